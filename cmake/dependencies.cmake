@@ -1,0 +1,11 @@
+# Libraries from Debian packages (scripts/packages.txt installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+if(VERDEL_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VERDEL_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,41 @@
+# Compiler flags and build configurations shared by every target.
+#   Test:    debug info, -O1, AddressSanitizer and UndefinedBehaviorSanitizer; builds the tests.
+#   Release: -O2; builds the program, the tools and the benchmarks.
+#   Fuzz:    clang with libFuzzer; builds only the fuzz targets.
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  # Base dir and no cwd hashing let separate checkouts share cached objects.
+  set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true ${CCACHE_PROGRAM})
+  set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+endif()
+
+add_compile_options(-Wall -Wextra -ffp-contract=off)
+
+set(CMAKE_C_FLAGS_TEST "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+set(CMAKE_CXX_FLAGS_TEST "${CMAKE_C_FLAGS_TEST}")
+set(CMAKE_EXE_LINKER_FLAGS_TEST "-fsanitize=address,undefined")
+set(CMAKE_SHARED_LINKER_FLAGS_TEST "-fsanitize=address,undefined")
+
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+
+set(CMAKE_C_FLAGS_FUZZ "-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined")
+set(CMAKE_CXX_FLAGS_FUZZ "${CMAKE_C_FLAGS_FUZZ}")
+
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
+set(VERDEL_TESTS OFF)
+set(VERDEL_BENCH OFF)
+set(VERDEL_FUZZ OFF)
+if(build_type STREQUAL "TEST")
+  set(VERDEL_TESTS ON)
+  add_compile_definitions(VERDEL_TEST_BUILD=1)
+elseif(build_type STREQUAL "FUZZ")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "The Fuzz configuration needs clang (CXX=clang++)")
+  endif()
+  set(VERDEL_FUZZ ON)
+else()
+  set(VERDEL_BENCH ON)
+endif()

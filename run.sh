@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release configuration and starts the program.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+scripts/configure.sh Release build/release
+cmake --build build/release
+if [ -x build/release/src/verdel/verdel ]; then
+  exec build/release/src/verdel/verdel "$@"
+fi
+exec build/release/bench/verdel_bench "$@"

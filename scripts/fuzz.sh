@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each briefly over its seed corpus.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+compgen -G "fuzz/*.cpp" >/dev/null || exit 0
+CC=clang CXX=clang++ scripts/configure.sh Fuzz build/fuzz
+cmake --build build/fuzz --target fuzz_all
+seconds=${VERDEL_FUZZ_SECONDS:-10}
+for src in fuzz/*.cpp; do
+  name=$(basename "$src" .cpp)
+  work=$(mktemp -d)
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  echo "fuzz $name: ${seconds}s"
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=0 "$work" "${seeds[@]}" >"$work.log" 2>&1 \
+    || { tail -50 "$work.log"; echo "fuzz $name failed"; exit 1; }
+  rm -rf "$work" "$work.log"
+done
