@@ -3,6 +3,7 @@
 // that an object stream can write the block as a value and keep sharing
 // intact across a save and a load. Not thread-safe: a Ptr and the objects it
 // shares belong to one thread.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -103,6 +104,8 @@ public:
         object_ = nullptr;
         if (refs) refs->release();
     }
+
+    void reset(std::nullptr_t) noexcept { reset(); }
 
     // Takes sole ownership of `object` with a fresh block (1, 1); holding it already changes nothing.
     template <class U>

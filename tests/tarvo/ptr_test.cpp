@@ -116,7 +116,7 @@ TEST(Ptr, NullPointerHasNoBlock) {
     EXPECT_TRUE(pointer_is_null(p));
     EXPECT_EQ(p.refs(), nullptr);
     p.reset();
-    p.reset(static_cast<Tracked*>(nullptr));
+    p.reset(nullptr);
     EXPECT_EQ(p.refs(), nullptr);
 
     // Adopting null lets go of what was held and ignores the block.
