@@ -70,7 +70,35 @@ public:
     virtual void SetVolatile(bool isVolatile);
     virtual bool Palletize();
 
+    // Drawing, in software on the 32-bit bits. Each starts with GetBits and ends with BitsChanged.
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                   const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                   int coverHeight) override;
+    void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+              int drawMode) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, bool fastStretch) override;
+
+    void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    void NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    void NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    void AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    // The clipped source rectangle of a stretch into destRect clipped to `clip`; false when nothing
+    // is left. The mirrored form takes the part clipped off at the right for the source x.
+    static bool StretchBltClipHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
+                                     FRect& clippedSrc, Rect& clippedDest);
+    static bool StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
+                                       FRect& clippedSrc, Rect& clippedDest);
+    void FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color);
+    void SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect);
 
 private:
     void Init();
