@@ -258,3 +258,24 @@ TEST_F(SoftwareBlitTest, SlowStretchShrinksToTheAverage)
         EXPECT_NEAR(static_cast<int>(p & 0xFF), 127, 2);
     }
 }
+
+TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
+{
+    // A run of partial-alpha pixels, wider than one vector step, over an opaque destination.
+    std::vector<uint32_t> sprite(11), background(11);
+    for (uint32_t i = 0; i < 11; ++i) {
+        sprite[i] = (1 + i * 23) << 24 | (i * 40 % 256) << 16 | (255 - i * 17) << 8 | (i * 91 % 256);
+        background[i] = 0xFF000000u | (i * 77 % 256) << 16 | (i * 13 % 256) << 8 | (200 - i * 9);
+    }
+    MemoryImage src;
+    src.SetBits(sprite.data(), 11, 1);
+    MemoryImage dest;
+    dest.SetBits(background.data(), 11, 1);
+    dest.Blt(&src, 0, 0, Rect(0, 0, 11, 1), Color::White, 0);
+    for (int i = 0; i < 11; ++i) {
+        const uint32_t s = sprite[i] >> 24, n = 256 - s;
+        auto ch = [&](int shift) { return ((((sprite[i] >> shift) & 0xFF) * s + ((background[i] >> shift) & 0xFF) * n) >> 8); };
+        const uint32_t blue = (((background[i] & 0xFF) * n) >> 8) + (((sprite[i] & 0xFF) * s) >> 8);
+        EXPECT_EQ(Pixel(dest, i, 0), 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue) << i;
+    }
+}
