@@ -8,4 +8,6 @@ if(VERDEL_TESTS)
 endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
+  # Reference compositing for the blitter benchmarks.
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
