@@ -9,3 +9,5 @@ endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Tremor, the integer Ogg Vorbis decoder of the sound effects.
+pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
