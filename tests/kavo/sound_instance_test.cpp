@@ -126,7 +126,7 @@ TEST_F(SoundInstanceTest, AFailedDuplicationEndsTheProcessWithAFailureCode) {
             }
             manager.GetSoundInstance(id);
         },
-        ::testing::ExitedWithCode(1), "Hey: DSERR_OUTOFMEMORY");
+        ::testing::ExitedWithCode(1), "Hey: DSERR_OUTOFMEMORY");  // the box, logged headless
 }
 
 } // namespace

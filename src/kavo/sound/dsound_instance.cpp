@@ -2,12 +2,12 @@
 
 #include "kavo/sound/dsound_manager.h"
 #include "kavo/sound/sound_log.h"
+#include "platform/message_box.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace Kavo {
 namespace {
@@ -27,8 +27,7 @@ const char* DuplicationErrorName(audio::Result result) {
 
 [[noreturn]] void DuplicationFailed(audio::Result result) {
     if (const char* name = DuplicationErrorName(result)) {
-        // STAND-IN for the message box captioned "Hey" with the result's name.
-        SoundLogError(std::string("Hey: ") + name);
+        platform::message_box(name, "Hey", platform::MB_OK);
     } else {
         char text[64];
         std::snprintf(text, sizeof text, "sound buffer duplication failed: 0x%08X", unsigned(result));

@@ -1,38 +1,31 @@
 #include "kavo/sound/sound_files.h"
 
-#include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "tarvo/file_system.h"
 
-#include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
 namespace Kavo {
 namespace {
 
-namespace fs = std::filesystem;
-
-// STAND-IN for the file layer's name boundary: back-slashes to slashes, the
-// code page to UTF-8 (no case-insensitive match).
-fs::path HostPath(const std::string& fileName) {
-    std::string name = fileName;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return fs::path(platform::cp1251::to_utf8(name));
-}
-
-class FileSoundReader final : public SoundReader {
+class DiskSoundReader final : public SoundReader {
 public:
-    FileSoundReader(std::ifstream&& in, uint64_t size) : mIn(std::move(in)), mSize(size) {}
+    DiskSoundReader(platform::FileHandle file, uint64_t size) : mFile(file), mSize(size) {}
+    ~DiskSoundReader() override { platform::close_file(mFile); }
+    DiskSoundReader(const DiskSoundReader&) = delete;
+    DiskSoundReader& operator=(const DiskSoundReader&) = delete;
+
     size_t Read(void* dest, size_t bytes) override {
-        if (mPosition >= mSize)
+        if (mPosition >= mSize || platform::seek_file(mFile, int64_t(mPosition), 0) < 0)
             return 0;
-        mIn.clear();
-        mIn.seekg(std::streamoff(mPosition));
-        mIn.read(static_cast<char*>(dest), std::streamsize(std::min<uint64_t>(bytes, mSize - mPosition)));
-        const size_t got = size_t(mIn.gcount());
-        mPosition += got;
-        return got;
+        const int64_t got = platform::read_file(mFile, dest, size_t(std::min<uint64_t>(bytes, mSize - mPosition)));
+        if (got <= 0)
+            return 0;
+        mPosition += uint64_t(got);
+        return size_t(got);
     }
     bool Seek(uint64_t position) override {
         mPosition = position;
@@ -42,7 +35,7 @@ public:
     uint64_t Size() const override { return mSize; }
 
 private:
-    std::ifstream mIn;
+    platform::FileHandle mFile;
     uint64_t mSize;
     uint64_t mPosition = 0;
 };
@@ -50,21 +43,21 @@ private:
 } // namespace
 
 std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName) {
-    const fs::path path = HostPath(fileName);
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    const platform::FileHandle file =
+        platform::create_file(fileName, platform::file_read, platform::Creation::open_existing);
+    if (file == platform::invalid_file_handle)
         return nullptr;
-    const uint64_t size = fs::file_size(path, ec);
-    if (ec)
+    const int64_t size = platform::file_size(file);
+    if (size < 0) {
+        platform::close_file(file);
         return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return nullptr;
-    return std::make_unique<FileSoundReader>(std::move(in), size);
+    }
+    return std::make_unique<DiskSoundReader>(file, uint64_t(size));
 }
 
 uint64_t GetSoundSourceTime(const std::string& fileName) {
-    const fs::path path = HostPath(fileName);
+    namespace fs = std::filesystem;
+    const fs::path path(platform::host_path(fileName));
     std::error_code ec;
     if (!fs::is_regular_file(path, ec))
         return 0;
@@ -72,46 +65,36 @@ uint64_t GetSoundSourceTime(const std::string& fileName) {
     if (ec)
         return 0;
     using namespace std::chrono;
-    const int64_t unix100ns = duration_cast<duration<int64_t, std::ratio<1, 10000000>>>(
-                                  file_clock::to_sys(written).time_since_epoch())
-                                  .count();
-    constexpr int64_t kFrom1601 = 116444736000000000; // 1601-01-01 to 1970-01-01 in 100 ns
-    return uint64_t(unix100ns + kFrom1601);
+    using FileTimeUnits = duration<int64_t, std::ratio<1, 10000000>>;
+    const int64_t since1970 = duration_cast<FileTimeUnits>(file_clock::to_sys(written).time_since_epoch()).count();
+    constexpr int64_t k1601To1970 = 116444736000000000;
+    return uint64_t(since1970 + k1601To1970);
 }
 
 std::string GetSoundAppDataFolder() {
     // STAND-IN for the framework's application-data folder: the per-user data
-    // folder without the company and product folders, which the game sets later.
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/";
-    return "";
+    // folder, without the company and product folders the game adds.
+    const std::string folder = platform::user_data_folder();
+    return folder.empty() ? folder : platform::narrow_path(folder) + "/";
 }
 
-void MakeSoundFolders(const std::string& folder) {
-    std::error_code ec;
-    fs::create_directories(HostPath(folder), ec);
-}
+void MakeSoundFolders(const std::string& folder) { tarvo::create_directories(folder + "\\"); }
 
 bool WriteSoundFile(const std::string& fileName, const std::function<bool(std::ostream&)>& write) {
-    const fs::path path = HostPath(fileName);
-    fs::path temporary = path;
-    temporary += ".part";
-    std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !write(out) || !out.flush()) {
-            out.close();
-            fs::remove(temporary, ec);
-            return false;
-        }
-    }
-    // A cut-short write never replaces a good cached copy.
-    fs::rename(temporary, path, ec);
-    if (!ec)
+    std::ostringstream out;
+    if (!write(out))
+        return false;
+    const std::string bytes = std::move(out).str();
+    const std::string part = fileName + ".part";
+    const platform::FileHandle file =
+        platform::create_file(part, platform::file_write, platform::Creation::create_always);
+    if (file == platform::invalid_file_handle)
+        return false;
+    const bool written = platform::write_file(file, bytes.data(), bytes.size()) == int64_t(bytes.size());
+    platform::close_file(file);
+    if (written && platform::replace_file(part, fileName))
         return true;
-    fs::remove(temporary, ec);
+    platform::delete_file(part);
     return false;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // File access of the sound manager, kept in this one place.
-// STAND-IN: reads host files through std::ifstream until the pak-aware file
-// functions and the framework's path helpers are available here; then these
-// functions go through them so sounds can come from pak archives.
+// STAND-IN: sounds are read from disk through the platform file layer until
+// the pak-aware file functions are available here; then OpenSoundFile goes
+// through them so that sounds can come from pak archives as well.
 #include "kavo/sound/sound_reader.h"
 
 #include <cstdint>
@@ -13,7 +13,8 @@
 
 namespace Kavo {
 
-// Opens a sound file by its program name (back-slashes allowed); null when it cannot be opened.
+// Opens a sound file by its program name (back-slashes allowed, any letter case);
+// null when it cannot be opened.
 std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName);
 
 // The last-write time of a plain file as a Windows FILETIME (100 ns units since
@@ -26,7 +27,8 @@ std::string GetSoundAppDataFolder();
 // Creates every folder along `folder`; failures are ignored.
 void MakeSoundFolders(const std::string& folder);
 
-// Writes a file through `write`; false when it cannot be created or written.
+// Writes a whole file through `write`, replacing any earlier one only once all
+// of it is written; false when it cannot be created or written.
 bool WriteSoundFile(const std::string& fileName, const std::function<bool(std::ostream&)>& write);
 
 } // namespace Kavo

@@ -1,12 +1,12 @@
 #include "platform/audio/mixer.h"
 
 #include "platform/clock.h"
+#include "platform/headless.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 namespace platform::audio {
@@ -16,11 +16,6 @@ constexpr uint64_t kNsPerSecond = 1000000000u;
 // Without capture the null device only moves play positions; one catch-up never
 // moves them by more than this, so a long idle gap costs nothing.
 constexpr uint64_t kMaxSkipFrames = uint64_t(1) << 30;
-
-bool audio_headless() {
-    const char* env = std::getenv("VERDEL_HEADLESS");
-    return env && std::strcmp(env, "1") == 0;
-}
 
 uint64_t ns_to_frames(uint64_t ns) {
     return ns / kNsPerSecond * kOutputRate + ns % kNsPerSecond * kOutputRate / kNsPerSecond;
@@ -99,7 +94,7 @@ Mixer::Mixer() {
 }
 
 void Mixer::open_output() {
-    if (audio_headless() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return;
     SDL_AudioSpec want{};
     want.freq = int(kOutputRate);
