@@ -162,6 +162,21 @@ TEST_F(MixerTest, MasterVolumeAndStreamsShareTheOutput) {
     EXPECT_EQ(out.back(), 0); // the stream was removed
 }
 
+TEST_F(MixerTest, CaptureKeepsItsLimitWhilePlayingGoesOn) {
+    device->start_capture(100);
+    auto a = make_buffer({1, 44100, 16}, 1000, [](uint32_t, int) { return int16_t(300); });
+    ASSERT_EQ(a->play(0), DS_OK);
+    clock_.advance_ms(20); // 882 frames
+    uint32_t position = 0;
+    ASSERT_EQ(a->get_current_position(position), DS_OK);
+    EXPECT_EQ(position, 882u * 2);
+    clock_.advance_ms(10);
+    EXPECT_FALSE(playing(*a));
+    const std::vector<int16_t> out = device->captured_frames();
+    ASSERT_EQ(out.size(), 200u);
+    EXPECT_EQ(out.back(), 300);
+}
+
 TEST_F(MixerTest, RejectsWhatDirectSoundRejects) {
     std::unique_ptr<SoundBuffer> b;
     EXPECT_EQ(device->create_sound_buffer({3, 44100, 16}, 600, b), DSERR_BADFORMAT);

@@ -13,8 +13,8 @@ namespace platform::audio {
 namespace {
 
 constexpr uint64_t kNsPerSecond = 1000000000u;
-// Without capture the null device only moves play positions; one catch-up never
-// moves them by more than this, so a long idle gap costs nothing.
+// Past what a capture holds, the null device only moves play positions, and one
+// catch-up never moves them by more than this, so a long gap costs nothing.
 constexpr uint64_t kMaxSkipFrames = uint64_t(1) << 30;
 
 uint64_t ns_to_frames(uint64_t ns) {
@@ -135,18 +135,17 @@ void Mixer::catch_up() {
         return;
     uint64_t frames = due - frames_done_;
     frames_done_ = due;
-    if (!capturing_) {
-        advance_without_mixing(frames);
-        return;
-    }
-    while (frames > 0) {
-        const size_t n = size_t(std::min<uint64_t>(frames, kChunkFrames));
+    // Only what the capture can still hold is mixed; the rest just moves on.
+    uint64_t room = capturing_ ? capture_limit_ - capture_.size() / kOutputChannels : 0;
+    while (frames > 0 && room > 0) {
+        const size_t n = size_t(std::min<uint64_t>({frames, room, kChunkFrames}));
         mix_chunk(scratch_.data(), n);
-        const size_t room = capture_limit_ * kOutputChannels - capture_.size();
-        const size_t take = std::min(room, n * kOutputChannels);
-        capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(take));
+        capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(n * kOutputChannels));
         frames -= n;
+        room -= n;
     }
+    if (frames > 0)
+        advance_without_mixing(frames);
 }
 
 void Mixer::advance_without_mixing(uint64_t frames) {
