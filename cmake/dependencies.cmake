@@ -11,3 +11,5 @@ if(VERDEL_BENCH)
   # Reference compositing for the blitter benchmarks.
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
+# Tremor, the integer Ogg Vorbis decoder of the sound effects.
+pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
