@@ -4,12 +4,12 @@
 //   pak list ARCHIVE         one line per entry: name, size, last-write time (UTC)
 //   pak cat ARCHIVE NAME     the entry's bytes on stdout
 #include "kavo/common.h"
-#include "kavo/host_name.h"
 #include "kavo/resources/pak_format.h"
 #include "kavo/resources/pak_interface.h"
 #include "kavo/resources/pak_table.h"
 #include "platform/code_page.h"
-#include "platform/disk.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/mapped_file.h"
 
 #include <algorithm>
@@ -33,16 +33,19 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool Collect(const std::string& host_folder, const std::string& prefix, std::vector<SourceFile>& out) {
-    std::vector<platform::disk::Entry> entries;
-    if (!platform::disk::list_directory(host_folder, entries)) return false;
-    for (const platform::disk::Entry& e : entries) {
-        const std::string host_path = host_folder + "/" + e.name;
-        const std::string name = prefix + Kavo::ProgramName(e.name);
-        if (e.is_directory) {
-            if (!Collect(host_path, name + "\\", out)) return false;
+// Every file below `folder` (a narrow name), named relative to it with '\'.
+bool Collect(const std::string& folder, const std::string& prefix, std::vector<SourceFile>& out) {
+    std::vector<platform::FindData> found;
+    if (!platform::find_files(folder + "\\*", found)) return false;
+    for (const platform::FindData& f : found) {
+        if (f.name == "." || f.name == "..") continue;
+        const std::string path = folder + "\\" + f.name;
+        const std::string name = prefix + f.name;
+        if (f.attributes & platform::attribute_directory) {
+            if (!Collect(path, name + "\\", out)) return false;
         } else {
-            out.push_back({name, host_path, e.size, Kavo::FileTimeFromUnixNs(e.write_time_ns)});
+            out.push_back({name, platform::host_path(path), uint64_t(f.size),
+                           Kavo::FileTimeFromUnixNs(f.write_time * 1000000000)});
         }
     }
     return true;
@@ -71,7 +74,7 @@ bool CopyScrambled(const SourceFile& file, std::FILE* out, std::string& error) {
 
 int Pack(const std::string& folder, const std::string& archive) {
     std::vector<SourceFile> files;
-    if (!Collect(folder, "", files)) return Fail("cannot list " + folder);
+    if (!Collect(platform::narrow_path(folder), "", files)) return Fail("cannot list " + folder);
     std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
 
     Kavo::PakTableWriter writer;
@@ -124,12 +127,12 @@ int Cat(const std::string& archive, const std::string& name) {
     platform::MappedFile view;
     Kavo::PakTable table;
     if (!ReadTable(archive, view, table)) return Fail(archive + " is not a pak archive");
-    const std::string key = PakInterface::NormalizePath(Kavo::ProgramName(name));
+    const std::string key = PakInterface::NormalizePath(platform::narrow_path(name));
     const bool held = std::any_of(table.mRecords.begin(), table.mRecords.end(),
                                   [&](const Kavo::PakTableRecord& r) { return Kavo::StringToUpper(r.mName) == key; });
     PakInterface pak;
-    if (!held || !pak.AddPakFile(Kavo::ProgramName(archive))) return Fail(name + " is not in " + archive);
-    PakFile* file = pak.FOpen(Kavo::ProgramName(name).c_str(), "rb");
+    if (!held || !pak.AddPakFile(platform::narrow_path(archive))) return Fail(name + " is not in " + archive);
+    PakFile* file = pak.FOpen(platform::narrow_path(name).c_str(), "rb");
     if (!file) return Fail("cannot open " + name);
     std::vector<char> chunk(1 << 16);
     for (size_t n; (n = pak.FRead(chunk.data(), 1, chunk.size(), file)) > 0;) std::fwrite(chunk.data(), 1, n, stdout);

@@ -1,8 +1,8 @@
 #include "kavo/memory_leak_tracker.h"
 
 #include "kavo/common.h"
-#include "kavo/debug_print.h"
-#include "kavo/host_name.h"
+#include "platform/debug_output.h"
+#include "platform/host_path.h"
 
 #include <cstdio>
 #include <ctime>
@@ -28,14 +28,14 @@ void MemoryLeakTracker::RemoveBlock(const void* address) {
 void MemoryLeakTracker::WriteReport(const std::string& file_name) {
     if (!mTracking) return;
     std::lock_guard lock(mLock);
-    std::FILE* file = std::fopen(HostName(file_name).c_str(), "w");
+    std::FILE* file = std::fopen(platform::host_path(file_name).c_str(), "w");
     if (!file) return;
     const auto emit = [file](const std::string& line) {
         std::fputs(line.c_str(), file);
-        OutputDebugText(line);
+        platform::output_debug_string(line);
     };
     const std::time_t now = std::time(nullptr);
-    OutputDebugText("\n");
+    platform::output_debug_string("\n");
     emit(StrFormat("Memory Leak Report for %s\n", std::asctime(std::localtime(&now))));
     size_t total = 0;
     for (const auto& [address, block] : mBlocks) {

@@ -1,9 +1,9 @@
 #include "kavo/paths.h"
 
-#include "kavo/host_name.h"
-#include "platform/disk.h"
+#include "platform/current_directory.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
 
-#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -31,7 +31,7 @@ std::string& AppDataPath() {
 
 } // namespace
 
-std::string GetCurDir() { return ProgramName(platform::disk::current_directory()); }
+std::string GetCurDir() { return platform::narrow_path(platform::current_directory()); }
 
 std::string GetFullPath(const std::string& path) { return GetPathFrom(path, GetCurDir()); }
 
@@ -105,33 +105,32 @@ std::string AddTrailingSlash(const std::string& path, bool backslash) {
 }
 
 int64_t GetFileDate(const std::string& path) {
-    platform::disk::Entry entry;
-    if (!platform::disk::status(HostName(path), entry)) return 0;
-    return entry.write_time_ns / 1000000000;
+    std::vector<platform::FindData> found;
+    if (!platform::find_files(path, found)) return 0;
+    return found.front().write_time;
 }
 
 void MakeDirectories(const std::string& path) {
     for (size_t i = 0; i < path.size(); ++i)
-        if (IsSeparator(path[i])) platform::disk::make_directory(HostName(path.substr(0, i)));
-    platform::disk::make_directory(HostName(path));
+        if (IsSeparator(path[i])) platform::create_directory(path.substr(0, i));
+    platform::create_directory(path);
 }
 
 bool DeleteDirectoryTree(const std::string& folder_in) {
     if (folder_in.size() < 2) return false;
     const std::string folder = IsSeparator(folder_in.back()) ? folder_in : folder_in + '\\';
-    std::vector<platform::disk::Entry> entries;
-    if (!platform::disk::list_directory(HostName(folder), entries)) return false;
+    std::vector<platform::FindData> entries;
+    if (!platform::find_files(folder + "*.*", entries)) return false;
     bool ok = true;
-    for (const platform::disk::Entry& e : entries) {
-        const std::string name = folder + ProgramName(e.name);
-        if (e.is_directory) {
-            ok = DeleteDirectoryTree(name) && ok;
-        } else {
-            // A read-only file refuses deletion, as the Windows file system does.
-            ok = !e.read_only && platform::disk::remove_file(HostName(name)) && ok;
-        }
+    for (const platform::FindData& e : entries) {
+        if (e.name == "." || e.name == "..") continue;
+        const std::string name = folder + e.name;
+        // A linked folder is removed as a link, never followed; read-only files refuse deletion.
+        const bool folder_itself = (e.attributes & platform::attribute_directory) &&
+                                   !(e.attributes & platform::attribute_reparse_point);
+        ok = (folder_itself ? DeleteDirectoryTree(name) : platform::delete_file(name)) && ok;
     }
-    return platform::disk::remove_directory(HostName(folder)) && ok;
+    return platform::remove_directory(folder) && ok;
 }
 
 bool IsWin9x() { return false; }
@@ -149,15 +148,9 @@ void SetAppDataSubFolder(const std::string& sub_folder) { AppDataSubFolder() = s
 std::string GetAppDataPath() {
     std::string& path = AppDataPath();
     if (!path.empty() || AppDataSubFolder().empty()) return path;
-    std::string user_folder;
-    if (const char* data_home = std::getenv("XDG_DATA_HOME"); data_home && *data_home) {
-        user_folder = data_home;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        user_folder = std::string(home) + "/.local/share";
-    } else {
-        return path;
-    }
-    user_folder = ProgramName(user_folder);
+    const std::string host_folder = platform::user_data_folder();
+    if (host_folder.empty()) return path;
+    const std::string user_folder = platform::narrow_path(host_folder);
     MakeDirectories(user_folder);
     path = user_folder + AppDataSubFolder();
     return path;

@@ -1,4 +1,5 @@
 #include "kavo/critical_section.h"
+#include "kavo/debug_print.h"
 #include "kavo/directx_error.h"
 #include "kavo/memory_leak_tracker.h"
 #include "kavo/mt_rand.h"
@@ -6,6 +7,7 @@
 #include "kavo/perf_timer.h"
 
 #include "platform/clock.h"
+#include "platform/debug_output.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +128,14 @@ TEST(CriticalSection, HolderMayEnterAgain) {
     EXPECT_TRUE(section.try_lock());
     section.unlock();
     section.Leave();
+}
+
+TEST(DebugPrint, FormatsAndNarrowsByteForUnit) {
+    platform::DebugOutputCapture capture;
+    DebugPrint(L"%d-%ls\n", 5, L"ok");
+    DebugPrint(L"%ls", L"\u0430"); // above 255: prints as nothing
+    const std::vector<std::string> texts = capture.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts[0], "5-ok\n");
+    EXPECT_TRUE(texts.size() == 1 || texts[1].empty());
 }

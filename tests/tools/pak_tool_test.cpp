@@ -100,10 +100,10 @@ TEST(PakTool, PackListAndCatRoundTripAFolder) {
     ASSERT_NE(find, nullptr);
     pak.FindClose(find);
     const auto host_time = fs::last_write_time(dir / "src/readme.txt");
-    const int64_t host_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+    const int64_t host_s = std::chrono::duration_cast<std::chrono::seconds>(
                                 std::chrono::file_clock::to_sys(host_time).time_since_epoch())
                                 .count();
-    EXPECT_EQ(data.ftLastWriteTime, Kavo::FileTimeFromUnixNs(host_ns));
+    EXPECT_EQ(data.ftLastWriteTime, Kavo::FileTimeFromUnixNs(host_s * 1000000000));
 }
 
 TEST(PakTool, RefusesBadInput) {

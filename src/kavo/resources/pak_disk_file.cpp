@@ -1,9 +1,8 @@
 #include "kavo/resources/pak_disk_file.h"
 
-#include "kavo/host_name.h"
 #include "kavo/resources/pak_format.h"
+#include "platform/host_path.h"
 
-#include <cctype>
 
 namespace Kavo::PakDisk {
 
@@ -11,7 +10,7 @@ PakFile* Open(const char* name, const char* mode) {
     std::string host_mode;
     for (const char* m = mode; *m; ++m)
         if (*m != 't' && *m != 'T') host_mode += *m; // text mode is the reading rule below, not a flag here
-    std::FILE* stream = std::fopen(HostName(name).c_str(), host_mode.c_str());
+    std::FILE* stream = std::fopen(platform::host_path(name).c_str(), host_mode.c_str());
     if (!stream) return nullptr;
     PakFile* file = new PakFile;
     file->mStream = stream;
@@ -73,55 +72,24 @@ char* GetS(char* buffer, int length, PakFile* file) {
 
 int Eof(PakFile* file) { return std::feof(file->mStream); }
 
-bool WildcardMatch(std::string_view pattern, std::string_view name) {
-    if (pattern == "*.*") pattern = "*";
-    size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || std::toupper(static_cast<unsigned char>(pattern[p])) ==
-                                             std::toupper(static_cast<unsigned char>(name[n])))) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
 bool Search::Start(const std::string& pattern, PakFindData* data) {
-    const size_t separator = pattern.find_last_of("\\/");
-    mFolder = separator == std::string::npos ? std::string() : pattern.substr(0, separator + 1);
-    mNamePattern = pattern.substr(separator == std::string::npos ? 0 : separator + 1);
-    mEntries.clear();
+    mFound.clear();
     mNext = 0;
-    platform::disk::list_directory(mFolder.empty() ? "." : HostName(mFolder), mEntries);
+    platform::find_files(pattern, mFound);
     return Next(data);
 }
 
 bool Search::Next(PakFindData* data) {
-    while (mNext < mEntries.size()) {
-        const platform::disk::Entry& e = mEntries[mNext++];
-        const std::string name = ProgramName(e.name);
-        if (!WildcardMatch(mNamePattern, name)) continue;
-        const uint64_t time = FileTimeFromUnixNs(e.write_time_ns);
-        *data = PakFindData{};
-        data->dwFileAttributes =
-            (e.is_directory ? kPakAttributeDirectory : 0) | (e.read_only ? kPakAttributeReadOnly : 0);
-        data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime = time;
-        data->nFileSizeHigh = uint32_t(e.size >> 32);
-        data->nFileSizeLow = uint32_t(e.size);
-        data->cFileName = name;
-        return true;
-    }
-    return false;
+    if (mNext >= mFound.size()) return false;
+    const platform::FindData& f = mFound[mNext++];
+    const uint64_t time = FileTimeFromUnixNs(f.write_time * 1000000000);
+    *data = PakFindData{};
+    data->dwFileAttributes = f.attributes;
+    data->ftCreationTime = data->ftLastAccessTime = data->ftLastWriteTime = time;
+    data->nFileSizeHigh = uint32_t(uint64_t(f.size) >> 32);
+    data->nFileSizeLow = uint32_t(f.size);
+    data->cFileName = f.name;
+    return true;
 }
 
 } // namespace Kavo::PakDisk

@@ -4,7 +4,7 @@
 // as LF for streams opened without 'b', and searches of a folder by a
 // Windows wildcard pattern.
 #include "kavo/resources/pak_interface.h"
-#include "platform/disk.h"
+#include "platform/file_system.h"
 
 #include <string>
 #include <vector>
@@ -24,19 +24,15 @@ int UnGetC(int character, PakFile* file);
 char* GetS(char* buffer, int length, PakFile* file);
 int Eof(PakFile* file);
 
-// '*' any run of characters, '?' any one, letter case ignored; "*.*" matches every name.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
-
 class Search {
 public:
-    // Lists the folder of the pattern; false when nothing matches.
+    // The files of the pattern's folder that match it ('*' and '?', letter
+    // case ignored); false when nothing matches.
     bool Start(const std::string& pattern, PakFindData* data);
     bool Next(PakFindData* data);
 
 private:
-    std::string mFolder;
-    std::string mNamePattern;
-    std::vector<platform::disk::Entry> mEntries;
+    std::vector<platform::FindData> mFound;
     size_t mNext = 0;
 };
 

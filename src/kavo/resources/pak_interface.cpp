@@ -1,7 +1,7 @@
 #include "kavo/resources/pak_interface.h"
 
 #include "kavo/common.h"
-#include "kavo/host_name.h"
+#include "platform/host_path.h"
 #include "kavo/log_line.h"
 #include "kavo/paths.h"
 #include "kavo/resources/pak_disk_file.h"
@@ -92,7 +92,7 @@ std::string PakInterface::NormalizePath(std::string_view name) {
 
 bool PakInterface::AddPakFile(const std::string& file_name) {
     auto view = std::make_unique<platform::MappedFile>();
-    if (!view->open(Kavo::HostName(file_name))) return false;
+    if (!view->open(platform::host_path(file_name))) return false;
     if (view->size() > size_t(INT32_MAX)) {
         Kavo::LogLine("PakInterface", file_name + ": archive larger than 2 GB, not added");
         return false;

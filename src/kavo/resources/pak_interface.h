@@ -41,8 +41,6 @@ struct PakFindData {
     std::string cFileName;          // name without folder
 };
 
-constexpr uint32_t kPakAttributeReadOnly = 0x01;
-constexpr uint32_t kPakAttributeDirectory = 0x10;
 constexpr int kPakEOF = -1;
 constexpr int kPakWEOF = 0xFFFF;
 
