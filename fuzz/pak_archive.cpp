@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -37,6 +38,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("fuzz_pak_archive_" + std::to_string(reinterpret_cast<uintptr_t>(&archive_path)));
     std::filesystem::create_directories(folder);
+    static const std::filesystem::path to_remove = folder;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(to_remove, ec);
+    });
     archive_path = (folder / "in.pak").string();
     return 0;
 }
