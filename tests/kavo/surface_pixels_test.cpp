@@ -22,24 +22,24 @@ TEST(SurfacePixels, ChannelWidthsShiftsAndTables) {
     struct Case { const NativeDisplay* d; int rs, gs, bs, rb, gb, bb; };
     for (const Case& c : {Case{&k565, 11, 5, 0, 5, 6, 5}, Case{&k555, 10, 5, 0, 5, 5, 5},
                           Case{&k888, 16, 8, 0, 8, 8, 8}}) {
-        EXPECT_EQ(c.d->redShift, c.rs);
-        EXPECT_EQ(c.d->greenShift, c.gs);
-        EXPECT_EQ(c.d->blueShift, c.bs);
-        EXPECT_EQ(c.d->redBits, c.rb);
-        EXPECT_EQ(c.d->greenBits, c.gb);
-        EXPECT_EQ(c.d->blueBits, c.bb);
+        EXPECT_EQ(c.d->mRedShift, c.rs);
+        EXPECT_EQ(c.d->mGreenShift, c.gs);
+        EXPECT_EQ(c.d->mBlueShift, c.bs);
+        EXPECT_EQ(c.d->mRedBits, c.rb);
+        EXPECT_EQ(c.d->mGreenBits, c.gb);
+        EXPECT_EQ(c.d->mBlueBits, c.bb);
     }
-    const std::vector<int> red565 = BuildSaturationTable(k565.redBits);
+    const std::vector<int> red565 = BuildSaturationTable(k565.mRedBits);
     ASSERT_EQ(red565.size(), 63u);
     EXPECT_EQ(red565[40], 31);
     EXPECT_EQ(red565[17], 17);
-    EXPECT_EQ(BuildSaturationTable(k565.greenBits).size(), 127u);
-    EXPECT_EQ(BuildSaturationTable(k555.greenBits).size(), 63u);
+    EXPECT_EQ(BuildSaturationTable(k565.mGreenBits).size(), 127u);
+    EXPECT_EQ(BuildSaturationTable(k555.mGreenBits).size(), 63u);
 
     int red[256], green[256], green555[256];
-    BuildFrom8BitTable(k565.redMask, red);
-    BuildFrom8BitTable(k565.greenMask, green);
-    BuildFrom8BitTable(k555.greenMask, green555);
+    BuildFrom8BitTable(k565.mRedMask, red);
+    BuildFrom8BitTable(k565.mGreenMask, green);
+    BuildFrom8BitTable(k555.mGreenMask, green555);
     EXPECT_EQ(red[128], 0x7800);
     EXPECT_EQ(red[255], 0xF800);
     EXPECT_EQ(green[8], 0x20);
@@ -63,7 +63,7 @@ TEST(SurfacePixels, ConversionsInAndOutOfEachFormat) {
              Case{&k555, 0x80123456, 0x08CA, 0xFF103050},
              Case{&k888, 0x40123456, 0x123456, 0xFF123456},
          }) {
-        const uint32_t s = ArgbToSurface(c.argb, *c.d, c.d->redMask, c.d->greenMask, c.d->blueMask);
+        const uint32_t s = ArgbToSurface(c.argb, *c.d, c.d->mRedMask, c.d->mGreenMask, c.d->mBlueMask);
         EXPECT_EQ(s, c.surface) << std::hex << c.argb;
         EXPECT_EQ(SurfaceToArgb(s, *c.d), c.back) << std::hex << c.argb;
     }

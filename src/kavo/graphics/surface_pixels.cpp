@@ -26,27 +26,27 @@ int ChannelBits(uint32_t mask, int shift) {
 }
 
 void NativeDisplay::SetPixelFormat(int bitsPerPixel, uint32_t red, uint32_t green, uint32_t blue) {
-    rgbBits = bitsPerPixel;
-    redMask = red;
-    greenMask = green;
-    blueMask = blue;
-    redShift = ChannelShift(red);
-    greenShift = ChannelShift(green);
-    blueShift = ChannelShift(blue);
-    redBits = ChannelBits(red, redShift);
-    greenBits = ChannelBits(green, greenShift);
-    blueBits = ChannelBits(blue, blueShift);
+    mRgbBits = bitsPerPixel;
+    mRedMask = red;
+    mGreenMask = green;
+    mBlueMask = blue;
+    mRedShift = ChannelShift(red);
+    mGreenShift = ChannelShift(green);
+    mBlueShift = ChannelShift(blue);
+    mRedBits = ChannelBits(red, mRedShift);
+    mGreenBits = ChannelBits(green, mGreenShift);
+    mBlueBits = ChannelBits(blue, mBlueShift);
 }
 
 SurfaceTarget SurfaceTarget::FromDesc(const platform::DDSURFACEDESC& desc) {
     SurfaceTarget t;
-    t.bitsPerPixel = int(desc.ddpfPixelFormat.dwRGBBitCount);
-    t.pitch = desc.lPitch;
-    t.rowAdvance = t.bitsPerPixel == 16 ? desc.lPitch / 2 : desc.lPitch / 4;
-    t.firstPixel = static_cast<uint8_t*>(desc.lpSurface);
-    t.redMask = desc.ddpfPixelFormat.dwRBitMask;
-    t.greenMask = desc.ddpfPixelFormat.dwGBitMask;
-    t.blueMask = desc.ddpfPixelFormat.dwBBitMask;
+    t.mBitsPerPixel = int(desc.ddpfPixelFormat.dwRGBBitCount);
+    t.mPitch = desc.lPitch;
+    t.mRowAdvance = t.mBitsPerPixel == 16 ? desc.lPitch / 2 : desc.lPitch / 4;
+    t.mFirstPixel = static_cast<uint8_t*>(desc.lpSurface);
+    t.mRedMask = desc.ddpfPixelFormat.dwRBitMask;
+    t.mGreenMask = desc.ddpfPixelFormat.dwGBitMask;
+    t.mBlueMask = desc.ddpfPixelFormat.dwBBitMask;
     return t;
 }
 
@@ -79,14 +79,14 @@ uint32_t FromChannel(uint32_t pixel, int bits, int shift) {
 
 uint32_t ArgbToSurface(uint32_t argb, const NativeDisplay& d, uint32_t redMask, uint32_t greenMask,
                        uint32_t blueMask) {
-    return ToChannel(argb, 24, d.redBits, d.redShift, redMask) |
-           ToChannel(argb, 16, d.greenBits, d.greenShift, greenMask) |
-           ToChannel(argb, 8, d.blueBits, d.blueShift, blueMask);
+    return ToChannel(argb, 24, d.mRedBits, d.mRedShift, redMask) |
+           ToChannel(argb, 16, d.mGreenBits, d.mGreenShift, greenMask) |
+           ToChannel(argb, 8, d.mBlueBits, d.mBlueShift, blueMask);
 }
 
 uint32_t SurfaceToArgb(uint32_t pixel, const NativeDisplay& d) {
-    return 0xFF000000u | (FromChannel(pixel, d.redBits, d.redShift) << 16) |
-           (FromChannel(pixel, d.greenBits, d.greenShift) << 8) | FromChannel(pixel, d.blueBits, d.blueShift);
+    return 0xFF000000u | (FromChannel(pixel, d.mRedBits, d.mRedShift) << 16) |
+           (FromChannel(pixel, d.mGreenBits, d.mGreenShift) << 8) | FromChannel(pixel, d.mBlueBits, d.mBlueShift);
 }
 
 uint32_t NativeValue(uint32_t argb, const NativeDisplay& d) {
@@ -95,8 +95,8 @@ uint32_t NativeValue(uint32_t argb, const NativeDisplay& d) {
         const uint32_t v = argb & (0xFFu << (top - 8));
         return ToChannel((v * scale) >> 8, top, bits, shift, mask);
     };
-    return channel(24, d.redBits, d.redShift, d.redMask) | channel(16, d.greenBits, d.greenShift, d.greenMask) |
-           channel(8, d.blueBits, d.blueShift, d.blueMask) | (argb & 0xFF000000u);
+    return channel(24, d.mRedBits, d.mRedShift, d.mRedMask) | channel(16, d.mGreenBits, d.mGreenShift, d.mGreenMask) |
+           channel(8, d.mBlueBits, d.mBlueShift, d.mBlueMask) | (argb & 0xFF000000u);
 }
 
 uint32_t PackFillChannel(uint32_t mask, int value) {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kavo/app/native_display.h"
+#include "kavo/graphics/native_display.h"
 #include "platform/video/dd_types.h"
 
 namespace Kavo {
@@ -23,16 +23,16 @@ int ChannelBits(uint32_t mask, int shift);
 
 // The destination as the lock describes it.
 struct SurfaceTarget {
-    int bitsPerPixel = 0;
-    int32_t pitch = 0;
+    int mBitsPerPixel = 0;
+    int32_t mPitch = 0;
     // Pixels from one row to the next: pitch / 2 or pitch / 4, truncating.
-    int32_t rowAdvance = 0;
-    uint8_t* firstPixel = nullptr;
-    uint32_t redMask = 0, greenMask = 0, blueMask = 0;
+    int32_t mRowAdvance = 0;
+    uint8_t* mFirstPixel = nullptr;
+    uint32_t mRedMask = 0, mGreenMask = 0, mBlueMask = 0;
 
     static SurfaceTarget FromDesc(const platform::DDSURFACEDESC& desc);
-    uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(firstPixel) + ptrdiff_t(y) * rowAdvance; }
-    uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(firstPixel) + ptrdiff_t(y) * rowAdvance; }
+    uint16_t* Row16(int y) const { return reinterpret_cast<uint16_t*>(mFirstPixel) + ptrdiff_t(y) * mRowAdvance; }
+    uint32_t* Row32(int y) const { return reinterpret_cast<uint32_t*>(mFirstPixel) + ptrdiff_t(y) * mRowAdvance; }
 };
 
 // Saturating-add table of a channel of the given width: 2 * max + 1 entries, entry i = min(i, max).
