@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "platform/video/headless_mode.h"
+#include "platform/headless.h"
 
 namespace platform {
 
@@ -24,7 +24,7 @@ uint32_t sdl_format(PixelFormat format) {
 
 Window::Window(const std::string& title, int width, int height, bool full_screen)
     : full_screen_(full_screen), width_(width), height_(height) {
-    if (video_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return;
     }
     video_started_ = true;

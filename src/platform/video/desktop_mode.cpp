@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/video/headless_mode.h"
+#include "platform/headless.h"
 
 namespace platform {
 
@@ -22,7 +22,7 @@ DesktopMode desktop_mode() {
         return *installed_mode();
     }
     DesktopMode mode;
-    if (video_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return mode;
     }
     SDL_DisplayMode sdl_mode;
