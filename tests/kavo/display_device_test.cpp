@@ -212,3 +212,19 @@ TEST(DisplayDevice, VideoOnlyDrawingWrapsTheVideoBuffer)
     ASSERT_TRUE(d.Redraw(nullptr));
     EXPECT_EQ(f.mApp.mMainWindow->last_frame()[801], Pattern(1, 1));
 }
+
+TEST(DisplayDevice, DrawingOnTheScreenImageReachesTheDrawSurface)
+{
+    DisplayFixture f(Desktop(PixelFormat::XRGB8888));
+    f.mApp.mFullScreenDepth = 16;
+    ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);
+    DDImage* screen = f.Display().GetScreenImage();
+    screen->FillRect(Rect(10, 20, 3, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
+    EXPECT_TRUE(screen->HasSurface());
+    EXPECT_FALSE(screen->mBits) << "after drawing on the surface it holds the only pixels";
+    ASSERT_TRUE(f.Display().Redraw(nullptr));
+    const std::vector<uint32_t>& frame = f.mApp.mMainWindow->last_frame();
+    EXPECT_EQ(frame[20 * 800 + 10], 0xFFFFFFFFu);
+    EXPECT_EQ(frame[21 * 800 + 12], 0xFFFFFFFFu);
+    EXPECT_EQ(frame[22 * 800 + 12], 0xFF000000u);
+}
