@@ -3,6 +3,8 @@
 // pixel sees the same inputs.
 #include "rasterizer_test_support.h"
 
+#include "kavo/rasterizer/raster_pixel_formats.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -74,6 +76,13 @@ TEST(TriangleArgb8888, GouraudThresholds) {
         EXPECT_EQ(Draw(c.index, c.dest, c.texel, c.colour, c.vertexColour), c.expected) << c.what;
         EXPECT_EQ(Draw(c.index + 8, c.dest, c.texel, c.colour, c.vertexColour), c.expected) << c.what << " (+8)";
     }
+}
+
+TEST(TriangleArgb8888, OutAlphaDivisionIsExact) {
+    // Every numerator a blend can form: up to 255 * 256 + 256 * 255.
+    for (uint32_t d = 1; d <= 256; ++d)
+        for (uint32_t n = 0; n <= 255 * 256 + 256 * 255; n += (d < 8 ? 1 : 7))
+            ASSERT_EQ(Kavo::raster::DivideByOutAlpha(n, d), n / d) << n << " / " << d;
 }
 
 TEST(TriangleArgb8888, TexelAddressing) {

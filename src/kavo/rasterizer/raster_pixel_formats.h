@@ -8,9 +8,22 @@
 //   Gouraud(d, R, G, B, alpha)           16.16 channels blended by alpha 9..240.
 // All arithmetic is unsigned 32-bit: products keep their low bits, shifts truncate.
 
+#include <array>
 #include <cstdint>
 
 namespace Kavo::raster {
+
+// ceil(2^32 / d) for d = 1..256: (n * kReciprocal[d]) >> 32 equals n / d for
+// every n * d below 2^32, which covers every blend numerator (below 2^17).
+inline constexpr std::array<uint64_t, 257> kReciprocal = [] {
+    std::array<uint64_t, 257> table{};
+    for (uint64_t d = 1; d <= 256; ++d) table[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    return table;
+}();
+
+inline uint32_t DivideByOutAlpha(uint32_t n, uint32_t outAlpha) {
+    return static_cast<uint32_t>((n * kReciprocal[outAlpha]) >> 32);
+}
 
 // 32-bit ARGB: the destination's alpha takes part and is written back.
 struct Argb8888 {
@@ -25,9 +38,9 @@ struct Argb8888 {
         const uint32_t outAlpha = 256 - (((256 - alpha) * (256 - da)) >> 8);
         if (outAlpha == 0) return d;
         const uint32_t keep = 256 - alpha;
-        const uint32_t r = (termR + keep * ((((d >> 16) & 0xFF) * da) >> 8)) / outAlpha;
-        const uint32_t g = (termG + keep * ((((d >> 8) & 0xFF) * da) >> 8)) / outAlpha;
-        const uint32_t b = (termB + keep * (((d & 0xFF) * da) >> 8)) / outAlpha;
+        const uint32_t r = DivideByOutAlpha(termR + keep * ((((d >> 16) & 0xFF) * da) >> 8), outAlpha);
+        const uint32_t g = DivideByOutAlpha(termG + keep * ((((d >> 8) & 0xFF) * da) >> 8), outAlpha);
+        const uint32_t b = DivideByOutAlpha(termB + keep * (((d & 0xFF) * da) >> 8), outAlpha);
         return ((outAlpha - 1) << 24) | (r << 16) | (g << 8) | b;
     }
 
