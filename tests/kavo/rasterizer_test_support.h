@@ -70,4 +70,33 @@ inline Kavo::RasterTexture Texture(const std::vector<uint32_t>& texels, int widt
     return Kavo::RasterTexture{texels.data(), width, uint32_t(texels.size())};
 }
 
+inline constexpr Kavo::RasterColor kOpaqueWhite{255, 255, 255, 255};
+
+// Draws entry `index` as a triangle whose three vertices share u, v (a texel
+// centre of a 2 x 2 texture filled with `texel`) and `vertexColour`, over a
+// destination filled with `dest`; returns the pixel at (2, 2).
+template <class P>
+P DrawConstant(int index, P dest, uint32_t texel, Kavo::RasterColor colour = kOpaqueWhite,
+               uint32_t vertexColour = 0xFFFFFFFFu) {
+    Kavo::InitTriangleDrawTable();
+    const std::vector<uint32_t> texels(4, texel);
+    const auto texture = Texture(texels, 2);
+    Canvas<P> canvas(8, 8, dest);
+    DrawEntry(index, canvas, Vtx(0, 0, 0.5, 0.5, vertexColour), Vtx(8, 0, 0.5, 0.5, vertexColour),
+              Vtx(0, 8, 0.5, 0.5, vertexColour), texture, colour);
+    return canvas.at(2, 2);
+}
+
+// One worked value: entry, destination pixel, texel, colours, expected pixel.
+template <class P>
+struct PixelCase {
+    int index;
+    P dest;
+    uint32_t texel;
+    Kavo::RasterColor colour;
+    uint32_t vertexColour;
+    P expected;
+    const char* what;
+};
+
 } // namespace rastertest

@@ -87,18 +87,22 @@ TEST(TriangleArgb8888, OutAlphaDivisionIsExact) {
 
 TEST(TriangleArgb8888, TexelAddressing) {
     // A 2 x 2 texture; u past the last column reads the next row, past the last row 0.
+    // Entry 56 is the blended point routine of 32-bit RGB: a texel 0 leaves the pixel.
     Kavo::InitTriangleDrawTable();
     const std::vector<uint32_t> texels = {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u};
     const auto texture = Texture(texels, 2);
-    const auto at = [&](double u, double v) {
-        Canvas<uint32_t> canvas(8, 8, 0x11223344u);
-        DrawEntry(16, canvas, Vtx(0, 0, u, v), Vtx(8, 0, u, v), Vtx(0, 8, u, v), texture, kWhite);
-        return canvas.at(1, 1);
-    };
-    EXPECT_EQ(at(0.5, 0.5), 0xFF000001u);
-    EXPECT_EQ(at(2.5, 0.5), 0xFF000003u);
-    EXPECT_EQ(at(2.5, 1.5), 0xFF000000u);
-    EXPECT_EQ(at(-0.5, 1.5), 0xFF000000u);  // column 65535 of row 1: outside
+    for (const int index : {16, 56}) {
+        const auto at = [&](double u, double v) {
+            Canvas<uint32_t> canvas(8, 8, 0x11223344u);
+            DrawEntry(index, canvas, Vtx(0, 0, u, v), Vtx(8, 0, u, v), Vtx(0, 8, u, v), texture, kWhite);
+            return canvas.at(1, 1);
+        };
+        const uint32_t outside = index == 16 ? 0xFF000000u : 0x11223344u;
+        EXPECT_EQ(at(0.5, 0.5), 0xFF000001u) << index;
+        EXPECT_EQ(at(2.5, 0.5), 0xFF000003u) << index;
+        EXPECT_EQ(at(2.5, 1.5), outside) << index;
+        EXPECT_EQ(at(-0.5, 1.5), outside) << index;  // column 65535 of row 1
+    }
 }
 
 } // namespace
