@@ -232,7 +232,7 @@ TEST(RasterizerDrawTriangleList, FuzzNeverWritesOutsideTheClip) {
         size_t touched = 0;
         for (int y = kGuard; y < kGuard + kH - 1; ++y)
             for (int x = kGuard; x < kGuard + kW - 1; ++x) touched += buffer[size_t(y) * kPitchPixels + size_t(x)] != 0xA5A5A5A5u;
-        if (format == 0x8888 || format == 0x888) {
+        {
             EXPECT_GT(touched, 0u) << "round " << round;
         }
     }

@@ -9,6 +9,8 @@ TriangleDrawFunction TriangleDrawTable[kTriangleTableSize] = {};
 void InitTriangleDrawTable() {
     raster::FillArgb8888Block(TriangleDrawTable);
     raster::FillRgb888Block(TriangleDrawTable + 32);
+    raster::FillRgb565Block(TriangleDrawTable + 64);
+    raster::FillRgb555Block(TriangleDrawTable + 96);
 }
 
 int TriangleDrawIndex(uint8_t textured, uint8_t blend, uint8_t vertexColours, uint8_t globalColour,

@@ -190,5 +190,7 @@ namespace Kavo::raster {
 // Each fills the 32 entries of its destination set, starting at `block`.
 void FillArgb8888Block(TriangleDrawFunction* block);
 void FillRgb888Block(TriangleDrawFunction* block);
+void FillRgb565Block(TriangleDrawFunction* block);
+void FillRgb555Block(TriangleDrawFunction* block);
 
 } // namespace Kavo::raster
