@@ -52,14 +52,17 @@ TEST(TriangleDrawTable, EveryEntryIsFilled) {
     Kavo::InitTriangleDrawTable();
     for (int i = 0; i < Kavo::kTriangleTableSize; ++i) EXPECT_NE(TriangleDrawTable[i], nullptr) << i;
     using namespace Kavo::raster;
-    for (int base : {64, 96})
+    for (int base : {64, 96}) {
         for (int i : {0, 1, 2, 3, 8, 9, 10, 11}) EXPECT_EQ(TriangleDrawTable[base + i], DrawTri16Flat) << base + i;
+    }
     EXPECT_EQ(TriangleDrawTable[71], TriangleDrawTable[70]);
     EXPECT_EQ(TriangleDrawTable[78], TriangleDrawTable[70]);
     // Each 16-bit and 32-bit RGB textured entry has its own routine, 48 and 49 aside.
-    for (int i = 50; i < 128; ++i)
-        for (int j = i + 1; j < 128; ++j)
+    for (int i = 50; i < 128; ++i) {
+        for (int j = i + 1; j < 128; ++j) {
             if ((i & 16) && (j & 16)) EXPECT_NE(TriangleDrawTable[i], TriangleDrawTable[j]) << i << " " << j;
+        }
+    }
     // Filling again writes the same values.
     Kavo::TriangleDrawFunction first[Kavo::kTriangleTableSize];
     std::copy(std::begin(TriangleDrawTable), std::end(TriangleDrawTable), first);
