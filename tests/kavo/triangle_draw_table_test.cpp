@@ -60,7 +60,9 @@ TEST(TriangleDrawTable, EveryEntryIsFilled) {
     // Each 16-bit and 32-bit RGB textured entry has its own routine, 48 and 49 aside.
     for (int i = 50; i < 128; ++i) {
         for (int j = i + 1; j < 128; ++j) {
-            if ((i & 16) && (j & 16)) EXPECT_NE(TriangleDrawTable[i], TriangleDrawTable[j]) << i << " " << j;
+            if ((i & 16) && (j & 16)) {
+                EXPECT_NE(TriangleDrawTable[i], TriangleDrawTable[j]) << i << " " << j;
+            }
         }
     }
     // Filling again writes the same values.
