@@ -2,6 +2,9 @@
 // and thin triangles that must never write outside the clip rectangle.
 #include "rasterizer_test_support.h"
 
+#include "kavo/graphics/color.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/rect.h"
 #include "kavo/rasterizer/draw_triangle_list.h"
 #include "kavo/rasterizer/triangle_clipper.h"
 
@@ -154,6 +157,33 @@ TEST(RasterizerDrawTriangleList, OptionFlags) {
     EXPECT_EQ(DrawQuad(&halfMarkedOpaque.source, kWhite, false, 0xFF000000u, 5, 5), 0xFFFFFFFFu);
     // Unknown format codes draw nothing.
     EXPECT_EQ(DrawQuad(&opaque.source, kWhite, false, 0x12345678u, 5, 5, 0x444), 0x12345678u);
+}
+
+TEST(RasterizerDrawTriangleList, MemoryImageEntry) {
+    Kavo::InitTriangleDrawTable();
+    std::vector<uint32_t> texels(16);
+    for (uint32_t i = 0; i < 16; ++i) texels[i] = (i * 16) << 24 | 0x00C86432u;
+    Kavo::MemoryImage image(nullptr);
+    image.SetBits(texels.data(), 4, 4);
+    const std::vector<RasterVertex> quad = {V(1, 2, 0, 0, 0), V(15, 1, 0, 1, 0), V(2, 14, 0, 0, 1), V(14, 15, 0, 1, 1)};
+    for (const bool filtered : {false, true}) {
+        for (const auto& colour : {Kavo::Color(255, 255, 255, 255), Kavo::Color(200, 255, 100, 254)}) {
+            // Through the image: its alpha makes the drawing blend; the draw mode (additive) is not used.
+            Canvas<uint32_t> viaImage(16, 16, 0xFF204060u), viaRaw(16, 16, 0xFF204060u);
+            Kavo::DrawTriangleList(quad.data(), 4, &image, colour, 1, Kavo::Rect(0, 0, 16, 16), viaImage.bits(),
+                                   viaImage.pitch(), 0x8888, filtered, false);
+            const Kavo::RasterSource raw{texels.data(), 4, 4, true};
+            Kavo::DrawTriangleList(quad.data(), 4, &raw, {colour.mAlpha, colour.mRed, colour.mGreen, colour.mBlue},
+                                   {0, 0, 16, 16}, viaRaw.bits(), viaRaw.pitch(), 0x8888, filtered, false);
+            EXPECT_EQ(viaImage.pixels, viaRaw.pixels);
+            EXPECT_NE(viaImage.at(8, 8), 0xFF204060u);
+        }
+    }
+    // No texture: only vertex colours paint.
+    Canvas<uint32_t> untextured(16, 16, 0xFF000000u);
+    Kavo::DrawTriangleList(quad.data(), 3, static_cast<Kavo::MemoryImage*>(nullptr), Kavo::Color::White, 0,
+                           Kavo::Rect(0, 0, 16, 16), untextured.bits(), untextured.pitch(), 0x8888, false, false);
+    for (uint32_t p : untextured.pixels) EXPECT_EQ(p, 0xFF000000u);
 }
 
 TEST(RasterizerDrawTriangleList, VertexColourZeroIsTransparentBlack) {

@@ -1,5 +1,8 @@
 #include "kavo/rasterizer/draw_triangle_list.h"
 
+#include "kavo/graphics/color.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/rect.h"
 #include "kavo/rasterizer/triangle_clipper.h"
 
 #include <algorithm>
@@ -100,6 +103,23 @@ void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSourc
                                        &fixedTexture, &record, formatCode, filtered, &box);
         }
     }
+}
+
+void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* texture, const Color& colour, int,
+                      const Rect& clip, void* destBits, uint32_t destPitch, int32_t formatCode, bool filtered,
+                      bool vertexColours) {
+    RasterSource source{};
+    if (texture) {
+        texture->CommitBits();
+        source.translucent = texture->mHasAlpha || texture->mHasTrans;
+        source.texels = texture->GetBits();
+        source.width = texture->GetWidth();
+        source.height = texture->GetHeight();
+    }
+    const RasterColor record{colour.mAlpha, colour.mRed, colour.mGreen, colour.mBlue};
+    const RasterClipRect rect{clip.mX, clip.mY, clip.mWidth, clip.mHeight};
+    DrawTriangleList(vertices, count, texture ? &source : nullptr, record, rect, destBits, destPitch, formatCode,
+                     filtered, vertexColours);
 }
 
 } // namespace Kavo

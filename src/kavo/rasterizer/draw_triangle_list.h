@@ -10,6 +10,10 @@
 
 namespace Kavo {
 
+class Color;
+class MemoryImage;
+class Rect;
+
 // A texture as raw 32-bit ARGB texels, `width` x `height`, rows top to bottom.
 // `translucent`: some texel has an alpha below 255 (the drawing then blends).
 struct RasterSource {
@@ -34,6 +38,13 @@ struct RasterClipRect {
 // A format code other than the four known ones draws nothing.
 void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSource* texture, const RasterColor& colour,
                       const RasterClipRect& clip, void* destBits, uint32_t destPitch, int32_t formatCode,
+                      bool filtered, bool vertexColours);
+
+// The framework's entry: the texture's bits are committed first so that its
+// transparency flags are current. The draw mode is not used: every triangle
+// is drawn in normal alpha mode, additive and multiply included.
+void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* texture, const Color& colour,
+                      int drawMode, const Rect& clip, void* destBits, uint32_t destPitch, int32_t formatCode,
                       bool filtered, bool vertexColours);
 
 } // namespace Kavo
