@@ -8,7 +8,7 @@ if(VERDEL_TESTS)
 endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
-  # Reference compositing for the blitter benchmarks.
+  # Reference compositing for the blitter and rasterizer benchmarks.
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
 # Tremor, the integer Ogg Vorbis decoder of the sound effects.
