@@ -1,0 +1,115 @@
+#include "tarvo/log_file_buf.h"
+
+#include "tarvo/log_rules.h"
+
+namespace tarvo {
+
+namespace {
+constexpr int mode_out = 2;
+constexpr size_t put_area_size = 4096;
+} // namespace
+
+std::recursive_mutex& log_lock() {
+    static auto* lock = new std::recursive_mutex;
+    return *lock;
+}
+
+LogFileBuf::LogFileBuf() : debugger_attached_(false) {}
+
+LogFileBuf::~LogFileBuf() {
+    delete[] buffer_;
+    if (file_) std::fclose(file_);
+}
+
+void LogFileBuf::set_file(const char* name, int mode) {
+    if (name && *name) {
+        file_name_ = name;
+        open_mode_ = mode;
+    } else {
+        file_name_.clear();
+        open_mode_ = 0;
+    }
+}
+
+void LogFileBuf::begin_entry(const std::string& channel, int level, int verbosity) {
+    if (pptr() != pbase() && (level != level_ || channel != channel_)) flush_(traits_type::eof());
+    channel_ = channel;
+    level_ = level;
+    verbosity_ = verbosity;
+    prefix_ = "[" + channel + "] ";
+    if (level == 0) prefix_ += "error: ";
+    else if (level == 1) prefix_ += "warning: ";
+    indent_pending_ = false;
+    prefix_pending_ = true;
+}
+
+LogFileBuf::int_type LogFileBuf::overflow(int_type c) {
+    if (!(open_mode_ & mode_out)) return traits_type::eof();
+    if (buffer_) return flush_(c) ? traits_type::not_eof(c) : traits_type::eof();
+    buffer_ = new char[put_area_size];
+    // Two bytes stay free: one for the character that overflows a full area, one for the terminator.
+    setp(buffer_, buffer_ + put_area_size - 2);
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+int LogFileBuf::sync() { return flush_(traits_type::eof()) ? 0 : -1; }
+
+bool LogFileBuf::flush_(int_type c) {
+    char* end = pptr();
+    if (!traits_type::eq_int_type(c, traits_type::eof()) && buffer_) *end++ = traits_type::to_char_type(c);
+    if (end == pbase()) return true;
+    *end = '\0';
+    if (!file_ && !file_name_.empty()) {
+        ++global_log_rules().suppress;
+        if (!open_file_()) file_name_.clear();
+        --global_log_rules().suppress;
+    }
+
+    const std::string indent(prefix_.size(), ' ');
+    std::string out;
+    out.reserve(size_t(end - pbase()) + prefix_.size());
+    if (prefix_pending_) {
+        out = prefix_;
+        prefix_pending_ = false;
+    } else if (indent_pending_) {
+        out = indent;
+        indent_pending_ = false;
+    }
+    for (const char* p = pbase(); p != end; ++p) {
+        out += *p;
+        if (*p == '\n' && p + 1 != end) out += indent;
+    }
+    if (end[-1] == '\n') indent_pending_ = true;
+
+    size_t written = 0;
+    if (file_) written = write_file_(out);
+    setp(pbase(), epptr());
+    return debugger_attached_ || written > 0;
+}
+
+bool LogFileBuf::open_file_() {
+    file_ = std::fopen(file_name_.c_str(), "wb");
+    return file_ != nullptr;
+}
+
+size_t LogFileBuf::write_file_(const std::string& text) {
+    const size_t n = std::fwrite(text.data(), 1, text.size(), file_);
+    std::fflush(file_);
+    return n;
+}
+
+LogStream::LogStream(LogFileBuf& buf, const char* file_name, int mode) : std::ostream(&buf), buf_(&buf) {
+    buf.set_file(file_name, mode | mode_out);
+}
+
+LogStream::LogStream(LogFileBuf& buf) : std::ostream(&buf), buf_(&buf) {}
+
+LogStream::Sentry::Sentry(LogStream& stream) : sentry_(stream), lock_(&stream.buffer().lock()) { lock_->lock(); }
+
+LogStream::Sentry::~Sentry() { lock_->unlock(); }
+
+} // namespace tarvo
