@@ -9,3 +9,6 @@ endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+# Call stacks of crashes: libunwind walks, libdw names frames and reads their parameters.
+pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)
+pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)

@@ -47,7 +47,8 @@ void load_log_rules() {
 }
 
 LogStream* global_log_stream() {
-    std::lock_guard lock(log_lock());
+    // The initialisation of the local static serialises its making; the crash
+    // filter fetches the stream too and must not wait for a lock.
     static LogStream* stream = [] {
         // Never destroyed: see the declaration. The flush at exit keeps text of unfinished entries.
         auto* buf = new LogFileBuf;

@@ -3,9 +3,15 @@
 // they are torn down in the reverse order at exit. Everything the log needs
 // besides these (its lock, stream, rules records and file names) is made at
 // first use, so entries can be made from the very first static initialiser on.
+#include "tarvo/crash_dump.h"
 #include "tarvo/log_channels.h"
 
 namespace tarvo {
+
+namespace {
+// First, so that the crash-dump filter replaces any handler installed before it.
+[[maybe_unused]] const bool crash_dump_filter_installed = (install_crash_dump_filter(), true);
+} // namespace
 
 // Constant-initialised: usable before any initialiser of the program has run.
 constinit Logger default_error_channel(Logger::error_flag);
