@@ -64,9 +64,8 @@ bool LogFileBuf::flush_(int_type c) {
     if (end == pbase()) return true;
     *end = '\0';
     if (!file_ && !file_name_.empty()) {
-        ++global_log_rules().suppress;
+        const LogSilence silence;
         if (!open_file_()) file_name_.clear();
-        --global_log_rules().suppress;
     }
 
     const std::string indent(prefix_.size(), ' ');

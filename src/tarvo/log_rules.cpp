@@ -69,6 +69,14 @@ void reset_log_rules() {
 }
 
 namespace {
+thread_local int silence_depth = 0;
+} // namespace
+
+LogSilence::LogSilence() { ++silence_depth; }
+LogSilence::~LogSilence() { --silence_depth; }
+bool LogSilence::active() { return silence_depth > 0; }
+
+namespace {
 
 bool is_space(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool is_digit(int c) { return c >= '0' && c <= '9'; }

@@ -64,6 +64,20 @@ struct LogRulesToken {
     int32_t value() const;
 };
 
+// Silences the log on the calling thread while it lives. The thread that reads
+// the rules file or opens the log file holds one, so that the file layer's own
+// lines about those files cannot recurse into the log; other threads go on
+// (they wait for the log lock instead of losing their entries).
+class LogSilence {
+public:
+    LogSilence();
+    ~LogSilence();
+    LogSilence(const LogSilence&) = delete;
+    LogSilence& operator=(const LogSilence&) = delete;
+
+    static bool active();
+};
+
 // Reads rules to the end of the input and applies them to the records.
 void parse_log_rules(std::istream& in);
 // Reads the rules file beside the program, once per process, from the first log entry.

@@ -38,10 +38,7 @@ const char* log_rules_file_name() {
 }
 
 void load_log_rules() {
-    struct Silence {
-        Silence() { ++global_log_rules().suppress; }
-        ~Silence() { --global_log_rules().suppress; }
-    } silence;
+    const LogSilence silence;
     std::ifstream in(program_path().parent_path() / log_rules_file_name(), std::ios::in | std::ios::binary);
     if (in) parse_log_rules(in);
 }
@@ -67,6 +64,7 @@ Logger::Logger(LogStream& stream, int flag, int verbosity)
     : stream_(&stream), stream_source_(nullptr), level_(level_of(flag)), verbosity_(verbosity) {}
 
 bool Logger::enabled(int level, int32_t verbosity) const {
+    if (LogSilence::active()) return false;
     const LogRules& global = global_log_rules();
     if (global.suppress > 0 || verbosity > global.limit[level]) return false;
     const LogRules& own = rules_ ? *rules_ : default_log_rules();
