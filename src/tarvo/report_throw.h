@@ -1,0 +1,29 @@
+#pragma once
+// Every reported throw passes report_throw just before it happens, which
+// writes the exception's type, the throw site and the message as one error
+// entry on the "exception" channel.
+#include <exception>
+#include <string_view>
+
+#include "tarvo/source_location.h"
+
+namespace tarvo {
+
+// Reports `e`, about to be thrown at `location`. Returns whether the thrower
+// should break into a debugger first; with no assertion dialog to ask, the
+// answer is always to continue.
+bool report_throw(const SourceLocation& location, const std::exception& e);
+
+// The standard exception of each name with `message`, reported, then thrown.
+[[noreturn]] void throw_logic_error(const SourceLocation& location, const char* message);
+[[noreturn]] void throw_domain_error(const SourceLocation& location, const char* message);
+[[noreturn]] void throw_runtime_error(const SourceLocation& location, const char* message);
+
+// Where throw reports go until the log channels exist: each report arrives as
+// its channel name ("exception") and the entry's body, lines ending in '\n'.
+// The default writes "[exception] error: " and the body to stderr.
+using ThrowReportSink = void (*)(std::string_view channel, std::string_view body);
+// Installs `sink` (null restores the default) and returns the one it replaces.
+ThrowReportSink set_throw_report_sink(ThrowReportSink sink);
+
+} // namespace tarvo
