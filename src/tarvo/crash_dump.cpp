@@ -2,10 +2,10 @@
 
 #include "tarvo/call_stack.h"
 #include "tarvo/logger.h"
+#include "tarvo/open_file_with_fallback.h"
+#include "tarvo/paths.h"
 
 #include <atomic>
-#include <filesystem>
-#include <fstream>
 
 namespace tarvo {
 
@@ -20,9 +20,11 @@ void install_crash_dump_filter() {
 }
 
 std::string crash_dump_file_name() {
-    std::error_code error;
-    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::string("minidump") : path.stem().string()) + ".dmp";
+    PathBuffer path;
+    if (module_file_path(path) == 0) return "minidump.dmp";
+    CharRange directory, name, extension;
+    split_path(CharRange(path.terminate(), path.length()), directory, name, extension);
+    return std::string(name.first(), name.end()) + ".dmp";
 }
 
 bool write_crash_dump(const platform::CrashContext& context) {
@@ -34,13 +36,10 @@ bool write_minidump(const char* file_name, const platform::CrashContext& context
     // Straight into the log stream, not through a channel: it continues the line
     // state of the last entry, and takes no lock that the crashed thread may hold.
     if (LogStream* log = global_log_stream()) *log << stack;
-    std::error_code error;
-    const auto folder = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
-    std::ofstream file(folder / file_name, std::ios::out | std::ios::binary);
-    if (!file) return false;
-    file << platform::crash_dump_text(context, stack.frames());
-    file.flush();
-    return bool(file);
+    File file;
+    if (!open_file_with_fallback(file, file_name, open_mode::out)) return false;
+    const std::string text = platform::crash_dump_text(context, stack.frames());
+    return file.write(text.data(), int(text.size())) == int(text.size());
 }
 
 } // namespace tarvo

@@ -1,12 +1,13 @@
 #include "tarvo/log_file_buf.h"
 
+#include "platform/debug_output.h"
 #include "tarvo/log_rules.h"
+#include "tarvo/open_file_with_fallback.h"
 
 namespace tarvo {
 
 namespace {
-constexpr int mode_out = 2;
-constexpr size_t put_area_size = 4096;
+constexpr size_t put_area_size = file_block_size;
 } // namespace
 
 std::recursive_mutex& log_lock() {
@@ -14,12 +15,9 @@ std::recursive_mutex& log_lock() {
     return *lock;
 }
 
-LogFileBuf::LogFileBuf() : debugger_attached_(false) {}
+LogFileBuf::LogFileBuf() : debugger_attached_(platform::is_debugger_present()) {}
 
-LogFileBuf::~LogFileBuf() {
-    delete[] buffer_;
-    if (file_) std::fclose(file_);
-}
+LogFileBuf::~LogFileBuf() { delete[] buffer_; }
 
 void LogFileBuf::set_file(const char* name, int mode) {
     if (name && *name) {
@@ -44,7 +42,7 @@ void LogFileBuf::begin_entry(const std::string& channel, int level, int verbosit
 }
 
 LogFileBuf::int_type LogFileBuf::overflow(int_type c) {
-    if (!(open_mode_ & mode_out)) return traits_type::eof();
+    if (!(open_mode_ & open_mode::out)) return traits_type::eof();
     if (buffer_) return flush_(c) ? traits_type::not_eof(c) : traits_type::eof();
     buffer_ = new char[put_area_size];
     // Two bytes stay free: one for the character that overflows a full area, one for the terminator.
@@ -63,9 +61,9 @@ bool LogFileBuf::flush_(int_type c) {
     if (!traits_type::eq_int_type(c, traits_type::eof()) && buffer_) *end++ = traits_type::to_char_type(c);
     if (end == pbase()) return true;
     *end = '\0';
-    if (!file_ && !file_name_.empty()) {
+    if (!file_.is_open() && !file_name_.empty()) {
         const LogSilence silence;
-        if (!open_file_()) file_name_.clear();
+        if (!open_file_with_fallback(file_, file_name_.c_str(), open_mode_)) file_name_.clear();
     }
 
     const std::string indent(prefix_.size(), ' ');
@@ -84,25 +82,15 @@ bool LogFileBuf::flush_(int_type c) {
     }
     if (end[-1] == '\n') indent_pending_ = true;
 
-    size_t written = 0;
-    if (file_) written = write_file_(out);
+    if (debugger_attached_ && level_ <= 1) platform::output_debug_string(out);
+    int written = 0;
+    if (file_.is_open()) written = file_.write(out.data(), int(out.size()));
     setp(pbase(), epptr());
     return debugger_attached_ || written > 0;
 }
 
-bool LogFileBuf::open_file_() {
-    file_ = std::fopen(file_name_.c_str(), "wb");
-    return file_ != nullptr;
-}
-
-size_t LogFileBuf::write_file_(const std::string& text) {
-    const size_t n = std::fwrite(text.data(), 1, text.size(), file_);
-    std::fflush(file_);
-    return n;
-}
-
 LogStream::LogStream(LogFileBuf& buf, const char* file_name, int mode) : std::ostream(&buf), buf_(&buf) {
-    buf.set_file(file_name, mode | mode_out);
+    buf.set_file(file_name, mode | open_mode::out);
 }
 
 LogStream::LogStream(LogFileBuf& buf) : std::ostream(&buf), buf_(&buf) {}

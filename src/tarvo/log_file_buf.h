@@ -4,7 +4,8 @@
 // that prefix, and writes each flush to the log file (opened at the first
 // flush) and, for errors and warnings while a debugger is attached, to the
 // debugger's output.
-#include <cstdio>
+#include "tarvo/file.h"
+
 #include <mutex>
 #include <ostream>
 #include <streambuf>
@@ -39,11 +40,9 @@ protected:
 
 private:
     bool flush_(int_type c);
-    bool open_file_();
-    size_t write_file_(const std::string& text);
 
     bool debugger_attached_;
-    std::FILE* file_ = nullptr;
+    File file_;
     int open_mode_ = 0;
     std::string file_name_;
     char* buffer_ = nullptr;

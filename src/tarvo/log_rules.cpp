@@ -1,8 +1,9 @@
 #include "tarvo/log_rules.h"
 
+#include "tarvo/exception.h"
+
 #include <algorithm>
 #include <charconv>
-#include <stdexcept>
 
 namespace tarvo {
 
@@ -137,8 +138,6 @@ bool read_section_name(std::istream& in, std::string& name) {
     return true;
 }
 
-[[noreturn]] void throw_not_implemented() { throw std::runtime_error("NOT IMPLEMENTED"); }
-
 } // namespace
 
 bool LogRulesToken::read(std::istream& in) {
@@ -170,7 +169,7 @@ bool LogRulesToken::read(std::istream& in) {
         if (next == EOF) return false;
         kind = rule;
         text += char(c);
-        if (next == '=') throw_not_implemented();
+        if (next == '=') throw_exception("NOT IMPLEMENTED");
         if (next == '*') {
             in.get();
             text += '*';

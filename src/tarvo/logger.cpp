@@ -1,26 +1,24 @@
 #include "tarvo/logger.h"
 
+#include "tarvo/io/file_buf.h"
+#include "tarvo/open_file_with_fallback.h"
+#include "tarvo/paths.h"
+
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
-#include <fstream>
+#include <istream>
 
 namespace tarvo {
 
 namespace {
 
-constexpr int mode_out_trunc = 18;
-
-// The program's path, or empty when it cannot be obtained.
-std::filesystem::path program_path() {
-    std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : path;
-}
-
+// The program's file name without folder and extension, or "_tarvo" when its path is unknown.
 std::string program_stem() {
-    const auto path = program_path();
-    return path.empty() ? std::string("_tarvo") : path.stem().string();
+    PathBuffer path;
+    if (module_file_path(path) == 0) return "_tarvo";
+    CharRange directory, name, extension;
+    split_path(CharRange(path.terminate(), path.length()), directory, name, extension);
+    return std::string(name.first(), name.end());
 }
 
 std::atomic<bool> rules_pending{true};
@@ -39,8 +37,11 @@ const char* log_rules_file_name() {
 
 void load_log_rules() {
     const LogSilence silence;
-    std::ifstream in(program_path().parent_path() / log_rules_file_name(), std::ios::in | std::ios::binary);
-    if (in) parse_log_rules(in);
+    File file;
+    if (!open_file_with_fallback(file, log_rules_file_name(), open_mode::in)) return;
+    io::FileBuf buffer(file.handle(), open_mode::in);
+    std::istream in(&buffer);
+    parse_log_rules(in);
 }
 
 LogStream* global_log_stream() {
@@ -49,7 +50,7 @@ LogStream* global_log_stream() {
     static LogStream* stream = [] {
         // Never destroyed: see the declaration. The flush at exit keeps text of unfinished entries.
         auto* buf = new LogFileBuf;
-        auto* s = new LogStream(*buf, log_file_name(), mode_out_trunc);
+        auto* s = new LogStream(*buf, log_file_name(), open_mode::out | open_mode::trunc);
         std::atexit([] { global_log_stream()->flush(); });
         return s;
     }();
@@ -89,7 +90,8 @@ LogEntry Logger::make_entry(int32_t verbosity) const {
         stream_.store(stream);
     }
     if (!stream) return {};
-    auto sentry = std::make_shared<LogStream::Sentry>(*stream);
+    Ptr<LogStream::Sentry> sentry;
+    sentry.reset(new LogStream::Sentry(*stream));
     stream->buffer().begin_entry(name_, level_, verbosity);
     return LogEntry(stream, std::move(sentry));
 }

@@ -5,10 +5,10 @@
 // Whether it reaches the log is decided by the rules records (log_rules.h).
 #include "tarvo/log_file_buf.h"
 #include "tarvo/log_rules.h"
+#include "tarvo/ptr.h"
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -23,12 +23,13 @@ class LogEntry {
 public:
     // A disabled entry: every write does nothing.
     LogEntry() = default;
-    LogEntry(LogStream* stream, std::shared_ptr<LogStream::Sentry> sentry)
+    LogEntry(LogStream* stream, Ptr<LogStream::Sentry> sentry)
         : stream_(stream), sentry_(std::move(sentry)) {}
 
     bool enabled() const { return stream_ != nullptr; }
     LogStream* stream() const { return stream_; }
 
+    // Text, characters, numbers, a SourceLocation: anything the stream takes.
     template <class T>
     LogEntry& operator<<(const T& value) {
         if (stream_) *stream_ << value;
@@ -42,7 +43,7 @@ public:
 private:
     LogStream* stream_ = nullptr;
     // Shared by every copy; the last copy gone ends the entry and leaves the log lock.
-    std::shared_ptr<LogStream::Sentry> sentry_;
+    Ptr<LogStream::Sentry> sentry_;
 };
 
 class Logger {
