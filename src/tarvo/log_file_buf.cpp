@@ -4,11 +4,34 @@
 #include "tarvo/log_rules.h"
 #include "tarvo/open_file_with_fallback.h"
 
+#include <utility>
+
 namespace tarvo {
 
 namespace {
 constexpr size_t put_area_size = file_block_size;
+LogCapture* current_capture = nullptr;
 } // namespace
+
+LogCapture::LogCapture() {
+    std::lock_guard lock(log_lock());
+    previous_ = std::exchange(current_capture, this);
+}
+
+LogCapture::~LogCapture() {
+    std::lock_guard lock(log_lock());
+    current_capture = previous_;
+}
+
+std::string LogCapture::text() const {
+    std::lock_guard lock(log_lock());
+    return text_;
+}
+
+std::string LogCapture::take() {
+    std::lock_guard lock(log_lock());
+    return std::exchange(text_, {});
+}
 
 std::recursive_mutex& log_lock() {
     static auto* lock = new std::recursive_mutex;
@@ -83,8 +106,16 @@ bool LogFileBuf::flush_(int_type c) {
     if (end[-1] == '\n') indent_pending_ = true;
 
     if (debugger_attached_ && level_ <= 1) platform::output_debug_string(out);
+    if (current_capture) {
+        std::lock_guard lock(log_lock());
+        current_capture->text_ += out;
+    }
     int written = 0;
-    if (file_.is_open()) written = file_.write(out.data(), int(out.size()));
+    if (file_.is_open()) {
+        // The file layer logs its own failures; they must not re-enter this buffer.
+        const LogSilence silence;
+        written = file_.write(out.data(), int(out.size()));
+    }
     setp(pbase(), epptr());
     return debugger_attached_ || written > 0;
 }

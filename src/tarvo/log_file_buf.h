@@ -54,6 +54,26 @@ private:
     bool indent_pending_ = false;
 };
 
+// While alive, collects the text of every flush of a log buffer that writes a
+// file (prefixes and indentation included), from any thread; for tests.
+// Captures nest: the newest one collects.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::string text() const;
+    // Takes the text collected so far, leaving the capture empty.
+    std::string take();
+
+private:
+    friend class LogFileBuf;
+    std::string text_;
+    LogCapture* previous_ = nullptr;
+};
+
 class LogStream : public std::ostream {
 public:
     // Over a buffer that writes the named file; the write bit is added to `mode`.
