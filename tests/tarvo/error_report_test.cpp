@@ -16,7 +16,8 @@ namespace {
 class ErrorReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        tarvo::default_info_channel.entry();
+        // The log file is opened at the first flush: have it open before its name is borrowed.
+        tarvo::default_info_channel.entry() << "error report test" << std::endl;
         stream_ = tarvo::default_info_channel.stream();
         ASSERT_NE(stream_, nullptr);
         saved_name_ = stream_->buffer().file_name();
