@@ -58,8 +58,13 @@ LogStream* global_log_stream() {
 }
 
 Logger::Logger(std::string name, int flag, int verbosity, StreamSource source)
-    : stream_source_(source ? source : global_log_stream), name_(std::move(name)),
-      rules_(&find_or_create_log_rules(name_)), level_(level_of(flag)), verbosity_(verbosity) {}
+    : stream_source_(source ? source : global_log_stream), name_(std::make_unique<const std::string>(std::move(name))),
+      rules_(&find_or_create_log_rules(*name_)), level_(level_of(flag)), verbosity_(verbosity) {}
+
+const std::string& Logger::name() const {
+    static const std::string* const unnamed = new std::string;
+    return name_ ? *name_ : *unnamed;
+}
 
 Logger::Logger(LogStream& stream, int flag, int verbosity)
     : stream_(&stream), stream_source_(nullptr), level_(level_of(flag)), verbosity_(verbosity) {}
@@ -92,7 +97,7 @@ LogEntry Logger::make_entry(int32_t verbosity) const {
     if (!stream) return {};
     Ptr<LogStream::Sentry> sentry;
     sentry.reset(new LogStream::Sentry(*stream));
-    stream->buffer().begin_entry(name_, level_, verbosity);
+    stream->buffer().begin_entry(name(), level_, verbosity);
     return LogEntry(stream, std::move(sentry));
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -68,7 +69,8 @@ public:
     LogEntry make_entry(int32_t verbosity) const;
     bool enabled(int level, int32_t verbosity) const;
 
-    const std::string& name() const { return name_; }
+    // The channel name written in the prefix; empty for unnamed channels.
+    const std::string& name() const;
     int level() const { return level_; }
     // The stream entries go to; null until the first entry needed it.
     LogStream* stream() const { return stream_.load(); }
@@ -78,7 +80,8 @@ private:
 
     mutable std::atomic<LogStream*> stream_ = nullptr;
     StreamSource stream_source_ = global_log_stream;
-    std::string name_;
+    // Held apart so that unnamed channels can be constant-initialised.
+    std::unique_ptr<const std::string> name_;
     LogRules* rules_ = nullptr;
     int level_;
     int32_t verbosity_ = 0;
