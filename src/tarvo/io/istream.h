@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "tarvo/io/object.h"
 #include "tarvo/io/stream.h"
 
 namespace tarvo {
@@ -55,6 +56,15 @@ public:
     // Reads an object reference; `factory`, when given, makes a new object
     // instead of the factory the stream names.
     Object* read_object(AbstractFactory* factory = nullptr);
+    // Reads an object reference that must be a T (or null); another class fails.
+    template <class T>
+    T* read_object_as() {
+        Object* object = read_object();
+        if (!object) return nullptr;
+        if (T* typed = dynamic_cast<T*>(object)) return typed;
+        set_failure("Object of another class than expected.");
+        return nullptr;
+    }
     // Reads a value object and returns its bytes; `factory`, when given, makes
     // the memory and fixes its size. Without a factory the memory comes from
     // the current tarvo::Allocator and belongs to the caller.
