@@ -1,0 +1,91 @@
+#pragma once
+// Stand-in for the Windows file API over POSIX. Names are narrow Windows-style
+// names (see host_path.h). Behaviour the callers rely on is kept: opening a
+// folder fails, a file without the owner's write bit is read-only (no writing,
+// no deleting), move and copy refuse an existing target. There are no share
+// modes: other openers are never locked out.
+// Error codes are the host's (errno values); their texts come from the host.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+using FileHandle = int;
+constexpr FileHandle invalid_file_handle = -1;
+
+// The error code of the calling thread's last failed call.
+int last_error();
+void set_last_error(int code);
+// The host's text for an error code.
+std::string error_text(int code);
+
+constexpr unsigned file_read = 1;
+constexpr unsigned file_write = 2;
+
+enum class Creation {
+    open_existing,  // fail when the file is missing
+    open_always,    // create when missing, keep content
+    create_always,  // create when missing, else empty it
+};
+
+// Opens a file (never a folder) with `access` (file_read, file_write or both).
+FileHandle create_file(std::string_view name, unsigned access, Creation creation);
+bool close_file(FileHandle h);
+// Bytes moved, or -1 on failure.
+int64_t read_file(FileHandle h, void* buffer, size_t count);
+int64_t write_file(FileHandle h, const void* buffer, size_t count);
+// Origin 0 start, 1 current, 2 end; the new position or -1.
+int64_t seek_file(FileHandle h, int64_t offset, int origin);
+int64_t file_size(FileHandle h);
+bool flush_file(FileHandle h);
+// Cuts the file at the current position.
+bool set_end_of_file(FileHandle h);
+
+bool path_exists(std::string_view name);
+bool is_directory(std::string_view name);
+bool is_read_only(std::string_view name);
+bool set_read_only(std::string_view name, bool read_only);
+// Files only; refuses read-only files.
+bool delete_file(std::string_view name);
+// Files and folders; refuses an existing target.
+bool move_file(std::string_view from, std::string_view to);
+// Puts the file `from` in the place of `to` in one step, whether `to` exists
+// or not: the way to write a file that must never be left half written.
+bool replace_file(std::string_view from, std::string_view to);
+// Refuses an existing target unless `overwrite`; then refuses a read-only one.
+bool copy_file(std::string_view from, std::string_view to, bool overwrite);
+// Fails when the folder exists already (error EEXIST).
+bool create_directory(std::string_view name);
+// Empty folders only.
+bool remove_directory(std::string_view name);
+
+constexpr unsigned attribute_read_only = 0x01;
+constexpr unsigned attribute_directory = 0x10;
+constexpr unsigned attribute_normal = 0x80;
+constexpr unsigned attribute_reparse_point = 0x400;  // a symbolic link
+
+struct FindData {
+    std::string name;  // narrow
+    unsigned attributes = 0;
+    int64_t size = 0;
+    int64_t write_time = 0;  // seconds since 1970
+};
+
+// The entries of a folder matching a wildcard pattern ("*" and "?", letter
+// case ignored, "*.*" matching every name), "." and ".." included, sorted by
+// name. False (and no entries) when the folder cannot be read or nothing matches.
+bool find_files(std::string_view pattern, std::vector<FindData>& found);
+
+// Host paths (UTF-8) of the special folders.
+// The per-user data folder: $XDG_DATA_HOME, else $HOME/.local/share; empty
+// when neither is set.
+std::string user_data_folder();
+// The temporary folder with a trailing slash: $TMPDIR, else /tmp/.
+std::string temp_folder();
+// The running program's own file; empty when it cannot be had.
+std::string executable_path();
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+// Whether the stand-ins run without a display: no window, a null audio
+// device, message boxes logged and recorded instead of shown.
+
+namespace platform {
+
+// True when VERDEL_HEADLESS=1, or when neither DISPLAY nor WAYLAND_DISPLAY is
+// set. Read on every call, so a test may change the environment.
+bool is_headless();
+
+} // namespace platform

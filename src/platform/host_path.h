@@ -1,0 +1,25 @@
+#pragma once
+// The one boundary between the program's file names and the host's.
+// The program names files the Windows way: Windows-1251 text, back-slashes,
+// any letter case. The host has UTF-8 names with slashes and exact case.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Turns a narrow Windows-style name (absolute or relative) into a host path:
+// back-slashes become slashes and the text becomes UTF-8. When the exact path
+// does not exist, each component is matched case-insensitively (ASCII and
+// Cyrillic) against the names on disk; components from the first one that has
+// no match on are kept as given, so a file about to be created keeps its name
+// inside folders found case-insensitively. Costs one stat when the path exists.
+std::string host_path(std::string_view windows_name);
+
+// The reverse: a host path (UTF-8) as a narrow name. Slashes stay; characters
+// the code page cannot hold become '?'.
+std::string narrow_path(std::string_view host_path);
+
+// Lower-case form of one Windows-1251 byte (ASCII and Cyrillic letters).
+char fold_case_cp1251(char c);
+
+} // namespace platform

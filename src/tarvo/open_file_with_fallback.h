@@ -1,0 +1,15 @@
+#pragma once
+// Opening a file in the first folder that lets it: the path's own folder, the
+// program's folder, a folder in the per-user data folder, the temporary folder
+// and the current folder. Before writing, an existing file is kept as its
+// ".prev" copy (x.log becomes x.prev.log); when the name cannot be opened,
+// unique names x_1.log, x_2.log, ... (base 36) are tried.
+#include "tarvo/file.h"
+
+namespace tarvo {
+
+// Opens the closed `file`; returns whether it is open. For reading only the
+// path's own folder (or, for a bare name, the program's folder) is tried.
+bool open_file_with_fallback(File& file, const char* path, int mode);
+
+} // namespace tarvo

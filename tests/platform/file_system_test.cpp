@@ -1,0 +1,55 @@
+#include "platform/file_system.h"
+#include "platform/host_path.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+
+using namespace platform;
+
+namespace {
+
+void write_raw(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string read_raw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(PlatformFiles, NamesAreWindowsStyle) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Saves");
+    write_raw(dir / "Saves/Slot_1.game", "data");
+    const std::string name = narrow_path(dir.path()) + "\\SAVES\\slot_1.GAME";
+    EXPECT_TRUE(path_exists(name));
+    const FileHandle h = create_file(name, file_read, Creation::open_existing);
+    ASSERT_NE(h, invalid_file_handle);
+    char buf[8];
+    EXPECT_EQ(read_file(h, buf, sizeof buf), 4);
+    EXPECT_EQ(file_size(h), 4);
+    EXPECT_TRUE(close_file(h));
+}
+
+TEST(PlatformFiles, ReplaceFileSwapsInTheNewContent) {
+    TempDir dir;
+    write_raw(dir / "save.tmp", "new");
+    write_raw(dir / "save", "old");
+    EXPECT_TRUE(replace_file(dir / "save.tmp", dir / "save"));
+    EXPECT_EQ(read_raw(dir / "save"), "new");
+    EXPECT_FALSE(path_exists(dir / "save.tmp"));
+    EXPECT_FALSE(replace_file(dir / "save.tmp", dir / "save"));
+    EXPECT_EQ(read_raw(dir / "save"), "new");
+}
+
+TEST(PlatformFiles, CreateDirectoryReportsAnExistingOne) {
+    TempDir dir;
+    EXPECT_TRUE(create_directory(dir / "d"));
+    EXPECT_FALSE(create_directory(dir / "d"));
+    EXPECT_EQ(last_error(), EEXIST);
+    EXPECT_FALSE(error_text(EEXIST).empty());
+}

@@ -1,0 +1,115 @@
+#include "tarvo/open_file_with_fallback.h"
+#include "tarvo/paths.h"
+
+#include "temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace tarvo;
+using namespace tarvo::open_mode;
+namespace fs = std::filesystem;
+
+namespace {
+
+void write_raw(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string read_raw(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Points the per-user and temporary folders into a test folder.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (old) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had_) ::setenv(name_, old_.c_str(), 1); else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    bool had_;
+    std::string old_;
+};
+
+void write_through(File& f, const std::string& text) {
+    f.write(text.data(), int(text.size()));
+    f.close();
+}
+
+} // namespace
+
+TEST(OpenFileWithFallback, KeepsThePreviousFileAsPrev) {
+    TempDir dir;
+    write_raw(dir / "x.log", "first");
+    write_raw(dir / "x.prev.log", "older");
+    File f;
+    ASSERT_TRUE(open_file_with_fallback(f, (dir / "x.log").c_str(), out | trunc));
+    write_through(f, "second");
+    EXPECT_EQ(read_raw(dir / "x.log"), "second");
+    EXPECT_EQ(read_raw(dir / "x.prev.log"), "first");
+
+    File open_one;
+    ASSERT_TRUE(open_one.open((dir / "other").c_str(), out));
+    EXPECT_FALSE(open_file_with_fallback(open_one, (dir / "x.log").c_str(), out));
+    EXPECT_EQ(read_raw(dir / "x.log"), "second");  // an open file tries nothing
+}
+
+TEST(OpenFileWithFallback, FallsBackToBase36UniqueNames) {
+    TempDir dir;
+    // x.log cannot be moved aside (its backup name is a folder) nor opened (read-only).
+    write_raw(dir / "x.log", "locked");
+    fs::permissions(dir / "x.log", fs::perms::owner_read);
+    fs::create_directories(dir / "x.prev.log/inside");
+    for (int n = 1; n <= 9; ++n) fs::create_directories(dir / ("x_" + std::to_string(n) + ".log"));
+
+    testing::internal::CaptureStderr();
+    File f;
+    ASSERT_TRUE(open_file_with_fallback(f, (dir / "x.log").c_str(), out | trunc));
+    testing::internal::GetCapturedStderr();
+    write_through(f, "unique");
+    EXPECT_EQ(read_raw(dir / "x_a.log"), "unique");
+    EXPECT_EQ(read_raw(dir / "x.log"), "locked");
+}
+
+TEST(OpenFileWithFallback, ReadingLooksOnlyInTheOwnFolder) {
+    TempDir dir;
+    ScopedModuleFilePath module(dir / "bin/program");
+    fs::create_directories(dir / "bin");
+    write_raw(dir / "bin/rules.ini", "r");
+    File f;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(open_file_with_fallback(f, (dir / "elsewhere/rules.ini").c_str(), in));
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(open_file_with_fallback(f, "rules.ini", in));  // a bare name: the program's folder
+    char c = 0;
+    EXPECT_EQ(f.read(&c, 1), 1);
+    EXPECT_EQ(c, 'r');
+}
+
+TEST(OpenFileWithFallback, UsesTheAppDataFolderOnEveryRun) {
+    TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME", dir / "data");
+    ScopedEnv tmp("TMPDIR", dir / "tmp");
+    fs::create_directories(dir / "data");
+    fs::create_directories(dir / "tmp");
+    // The program's folder does not exist, so the log cannot go beside it.
+    ScopedModuleFilePath module(dir / "gone/program");
+    testing::internal::CaptureStderr();
+    for (const char* run : {"run 1", "run 2"}) {
+        File f;
+        ASSERT_TRUE(open_file_with_fallback(f, "program.log", out | trunc));
+        write_through(f, run);
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_raw(dir / "data/program/program.log"), "run 2");
+    EXPECT_EQ(read_raw(dir / "data/program/program.prev.log"), "run 1");
+    EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+}
