@@ -39,6 +39,12 @@ void IStream::init(std::streambuf* buffer, Registry* registry) {
     objects_with_blocks_.clear();
 }
 
+void IStream::init(StreamBufEx* buffer, Registry* registry) {
+    Stream::init(buffer, registry);
+    legacy_registry_.reset();
+    objects_with_blocks_.clear();
+}
+
 bool IStream::read(void* bytes, size_t count) {
     std::streamsize got = 0;
     try {

@@ -26,6 +26,7 @@ public:
     ~IStream() override;
 
     void init(std::streambuf* buffer, Registry* registry = nullptr);
+    void init(StreamBufEx* buffer, Registry* registry = nullptr);
 
     // Asks the buffer for `count` bytes; fewer set state_short and state_fail.
     bool read(void* bytes, size_t count);

@@ -8,6 +8,7 @@
 #include "tarvo/io/failure.h"
 #include "tarvo/io/registry2.h"
 #include "tarvo/io/stream/boost_registry.h"
+#include "tarvo/io/stream_buf_ex.h"
 #include "tarvo/report_throw.h"
 
 namespace tarvo::io {
@@ -36,9 +37,15 @@ void Stream::init(std::streambuf* buffer, Registry* registry) {
     drop_boost_registry_();
     set_registry(registry);
     buffer_ = buffer;
+    ext_buffer_ = nullptr;
     state_ = buffer ? 0 : state_no_buffer;
     exceptions_ = default_exceptions;
     flags_ = default_flags;
+}
+
+void Stream::init(StreamBufEx* buffer, Registry* registry) {
+    init(static_cast<std::streambuf*>(buffer), registry);
+    ext_buffer_ = buffer;
 }
 
 void Stream::set_state(uint32_t bits, const ErrorInfo* info) {
@@ -55,6 +62,14 @@ void Stream::set_failure(const char* text) {
 void Stream::reset_state_(uint32_t state) {
     state_ = state | (buffer_ ? 0 : state_no_buffer);
     if (state_ & exceptions_) throw_failure_(nullptr);
+}
+
+void Stream::fail_to_open_(const char* name, const ErrorInfo* reason) {
+    state_ |= state_fail | (buffer_ ? 0 : state_no_buffer);
+    if (!(state_ & exceptions_)) return;
+    const TextualErrorInfo io_error(Failure::default_message);
+    const ErrorInfo info(name, reason ? reason : &io_error);
+    throw_failure_(&info);
 }
 
 void Stream::set_exceptions(uint32_t mask) {
@@ -97,7 +112,8 @@ void Stream::throw_failure_(const ErrorInfo* info) {
     const TextualErrorInfo io_error(Failure::default_message);
     const ErrorInfo* cause = info ? info : &io_error;
     std::string context;
-    if (!cause->context || !*cause->context) context = buffer_ ? buffer_class_name(*buffer_) : name_;
+    if (!cause->context || !*cause->context)
+        context = ext_buffer_ ? ext_buffer_->name() : buffer_ ? buffer_class_name(*buffer_) : name_;
     const ErrorInfo named(context.c_str(), cause);
     const ErrorInfo& chain = context.empty() ? *cause : named;
 

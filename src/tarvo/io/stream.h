@@ -12,6 +12,7 @@
 namespace tarvo::io {
 
 class Registry;
+class StreamBufEx;
 namespace stream {
 class BoostRegistry;
 }
@@ -41,6 +42,8 @@ public:
     // Attaches `buffer` (not owned; null for none) and `registry` (not owned;
     // null to make one on first use); state, mask and flags start again.
     void init(std::streambuf* buffer, Registry* registry = nullptr);
+    // The same with a buffer that names itself in failure texts.
+    void init(StreamBufEx* buffer, Registry* registry = nullptr);
 
     bool good() const { return (state_ & state_fail) == 0; }
     uint32_t state() const { return state_; }
@@ -76,8 +79,11 @@ protected:
     // Sets the state itself (plus state_no_buffer without a buffer) and tests the mask.
     void reset_state_(uint32_t state);
     void drop_boost_registry_();
+    // The failure of a file that would not open: the system's reason, then the file name.
+    void fail_to_open_(const char* name, const ErrorInfo* reason);
 
     std::streambuf* buffer_ = nullptr;
+    StreamBufEx* ext_buffer_ = nullptr;
     uint32_t state_ = state_no_buffer;
     uint32_t exceptions_ = default_exceptions;
     uint32_t flags_ = default_flags;
