@@ -1,6 +1,7 @@
 #include "tarvo/io/basic_registry.h"
 
 #include <string>
+#include <string_view>
 
 #include "tarvo/abstract_factory.h"
 #include "tarvo/io/istream.h"
@@ -21,7 +22,7 @@ void BasicRegistry::forget_factories() {
     written_factories_.clear();
 }
 
-bool BasicRegistry::write_object_header(OStream& stream, const void* object, const std::string& name,
+bool BasicRegistry::write_object_header(OStream& stream, const void* object, std::string_view name,
                                         bool anonymous) {
     uint32_t handle = null_handle;
     const auto written = object ? written_objects_.find(object) : written_objects_.end();
@@ -75,12 +76,12 @@ bool BasicRegistry::skip_object_header(IStream& stream) {
     return true;
 }
 
-int32_t BasicRegistry::factory_id(const std::string& name) const {
+int32_t BasicRegistry::factory_id(std::string_view name) const {
     auto found = written_factories_.find(name);
     return found != written_factories_.end() ? found->second : factory_count() + 1;
 }
 
-bool BasicRegistry::write_factory_name(OStream& stream, const std::string& name, int32_t length) {
+bool BasicRegistry::write_factory_name(OStream& stream, std::string_view name, int32_t length) {
     if (!stream.write_bytes(name.data(), size_t(length)) || !stream.good()) return false;
     written_factories_.emplace(name, factory_count() + 1);
     return true;

@@ -5,6 +5,7 @@
 // that writing the same data gives the same bytes on every run.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -20,20 +21,20 @@ public:
 
     void forget_objects() override;
     void forget_factories() override;
-    bool write_object_header(OStream& stream, const void* object, const std::string& name, bool anonymous) override;
+    bool write_object_header(OStream& stream, const void* object, std::string_view name, bool anonymous) override;
     bool read_object_header(IStream& stream, ReadTarget& target, ReferenceRecord& record) override;
     void register_read_object(void* object, const void* kind, const ReferenceRecord& record) override;
     void forget_read_object(const ReferenceRecord& record) override;
     bool skip_object_header(IStream& stream) override;
 
-    virtual bool write_factory(OStream& stream, const std::string& name) = 0;
+    virtual bool write_factory(OStream& stream, std::string_view name) = 0;
     virtual AbstractFactory* read_factory(IStream& stream, bool warn) = 0;
 
 protected:
     // The identifier of a name written before, or the next free one.
-    int32_t factory_id(const std::string& name) const;
+    int32_t factory_id(std::string_view name) const;
     int32_t factory_count() const { return int32_t(written_factories_.size()); }
-    bool write_factory_name(OStream& stream, const std::string& name, int32_t length);
+    bool write_factory_name(OStream& stream, std::string_view name, int32_t length);
     AbstractFactory* read_factory_name(IStream& stream, int32_t length, bool warn);
     uint32_t read_factory_count() const { return uint32_t(read_factories_.size()); }
     AbstractFactory* factory_at(uint32_t id) const { return read_factories_[id - 1]; }
@@ -49,7 +50,11 @@ private:
     std::unordered_map<uint32_t, ReadEntry> read_objects_;
     std::vector<AbstractFactory*> read_factories_; // identifier = position + 1
     std::unordered_map<const void*, uint32_t> written_objects_;
-    std::unordered_map<std::string, int32_t> written_factories_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> written_factories_;
     uint32_t next_handle_ = 2;
 };
 

@@ -77,17 +77,17 @@ void OStream::write_header() {
     write_uint32(flags_);
 }
 
-void OStream::write_value_object(const void* data, int32_t size, const std::string& type_name, bool anonymous) {
+void OStream::write_value_object(const void* data, int32_t size, std::string_view type_name, bool anonymous) {
     if (!registry().write_object_header(*this, data, type_name, anonymous && data)) return;
     write_int32(size);
     write_bytes(data, size_t(std::max(size, 0)));
 }
 
 void OStream::write_object_ref(const Object* object) {
-    write_object_ref(object, object ? object->type_name() : std::string());
+    write_object_ref(object, object ? object->type_name() : std::string_view());
 }
 
-void OStream::write_object_ref(const Object* object, const std::string& type_name, bool anonymous) {
+void OStream::write_object_ref(const Object* object, std::string_view type_name, bool anonymous) {
     if (!registry().write_object_header(*this, object, type_name, anonymous && object)) return;
     const auto write_body = [&] {
         try {

@@ -3,6 +3,7 @@
 // references, little-endian, field by field.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tarvo/io/stream.h"
 
@@ -40,14 +41,14 @@ public:
 
     // The handle and, at the first occurrence, the factory reference, the
     // int32 size and the raw bytes of `data`.
-    void write_value_object(const void* data, int32_t size, const std::string& type_name, bool anonymous);
-    void write_typed_value(const void* data, int32_t size, const std::string& type_name, bool anonymous) {
+    void write_value_object(const void* data, int32_t size, std::string_view type_name, bool anonymous);
+    void write_typed_value(const void* data, int32_t size, std::string_view type_name, bool anonymous) {
         write_value_object(data, size, type_name, anonymous);
     }
 
     // The handle and, at the first occurrence, the factory reference named
     // `type_name` and the object's body.
-    void write_object_ref(const Object* object, const std::string& type_name, bool anonymous = false);
+    void write_object_ref(const Object* object, std::string_view type_name, bool anonymous = false);
     // The same, named by the object's own type name.
     void write_object_ref(const Object* object);
 

@@ -5,6 +5,7 @@
 // reference that open every object reference; the stream does the bodies.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvo {
 class AbstractFactory;
@@ -48,7 +49,7 @@ public:
 
     // Writes the handle and, for a first occurrence or an anonymous object, the
     // factory reference; true when the body must follow.
-    virtual bool write_object_header(OStream& stream, const void* object, const std::string& name,
+    virtual bool write_object_header(OStream& stream, const void* object, std::string_view name,
                                      bool anonymous) = 0;
     // Reads the handle into `record` and, when a body follows, the factory
     // reference into `target` (unless it has a factory); true when a body follows.

@@ -8,7 +8,7 @@
 
 namespace tarvo::io {
 
-bool Registry1::write_factory(OStream& stream, const std::string& name) {
+bool Registry1::write_factory(OStream& stream, std::string_view name) {
     const int32_t id = factory_id(name);
     if (id <= factory_count()) {
         stream.write_int32(0);

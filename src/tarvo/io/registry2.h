@@ -7,7 +7,7 @@ namespace tarvo::io {
 
 class Registry2 : public BasicRegistry {
 public:
-    bool write_factory(OStream& stream, const std::string& name) override;
+    bool write_factory(OStream& stream, std::string_view name) override;
     AbstractFactory* read_factory(IStream& stream, bool warn) override;
 };
 
