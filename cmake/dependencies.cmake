@@ -11,3 +11,6 @@ if(VERDEL_BENCH)
   # Reference compositing for the blitter benchmarks.
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
+# System fonts: fontconfig finds the face, FreeType renders it.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
