@@ -14,3 +14,5 @@ endif()
 # System fonts: fontconfig finds the face, FreeType renders it.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+# Tremor, the integer Ogg Vorbis decoder of the sound effects.
+pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
