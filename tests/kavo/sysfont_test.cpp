@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <vector>
 
+#include "display_fixture.h"
+#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/sys_font.h"
-#include "support/image_fixture.h"
 
 using namespace Kavo;
-using KavoTest::ImageTest;
+using namespace KavoTest;
 
 namespace {
 
@@ -20,8 +22,26 @@ struct InkBox {
     bool Empty() const { return left > right; }
 };
 
-class SysFontTest : public ImageTest {
+// System-font text goes on surface images, so the tests open a headless display.
+class SysFontTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_EQ(mFixture.Open(), DDInterface::RESULT_OK); }
+
+    // A white surface image of the given size, its surface made.
+    std::unique_ptr<DDImage> SurfaceImage(int width, int height)
+    {
+        auto image = std::make_unique<DDImage>(&mFixture.Display());
+        std::vector<uint32_t> bits(static_cast<size_t>(width) * height, kWhite);
+        image->SetBits(bits.data(), width, height);
+        EXPECT_NE(image->GetSurface(), nullptr);
+        return image;
+    }
+
+    static uint32_t Pixel(MemoryImage& image, int x, int y)
+    {
+        return image.GetBits()[static_cast<size_t>(y) * image.mWidth + x];
+    }
+
     static InkBox Ink(MemoryImage& image)
     {
         InkBox box;
@@ -35,6 +55,8 @@ protected:
                 }
         return box;
     }
+
+    DisplayFixture mFixture{Desktop(platform::PixelFormat::XRGB8888)};
 };
 
 } // namespace
@@ -52,7 +74,7 @@ TEST_F(SysFontTest, HeightComesFromThePointSizeAt96PixelsPerInch)
     EXPECT_EQ(font.GetDescent(), 4);
     EXPECT_EQ(font.GetAscentPadding(), 0);
     EXPECT_EQ(font.GetLineSpacing(), 19);
-    EXPECT_EQ(font.mApp, &mApp);
+    EXPECT_EQ(font.mApp, &mFixture.mApp);
 
     std::unique_ptr<Font> copy(font.Duplicate());
     EXPECT_EQ(copy->GetAscent(), 15);
@@ -74,8 +96,8 @@ TEST_F(SysFontTest, WidthIsTheWidestLine)
 TEST_F(SysFontTest, InkLandsInTheTextBoxAboveTheBaseLine)
 {
     SysFont font("DejaVu Sans", 12);
-    MemoryImage image;
-    Fill(image, 120, 40, kWhite);
+    auto surface = SurfaceImage(120, 40);
+    DDImage& image = *surface;
     Graphics g(&image);
     g.Translate(3, 2);
     const int width = font.StringWidth("Hello");
@@ -99,28 +121,35 @@ TEST_F(SysFontTest, InkLandsInTheTextBoxAboveTheBaseLine)
     EXPECT_TRUE(solid);
 }
 
-TEST_F(SysFontTest, DrawingKeepsToTheClipAndSkipsWideTextAndPlaceholders)
+TEST_F(SysFontTest, DrawingKeepsToTheClipAndToSurfaceImages)
 {
     SysFont font("DejaVu Sans", 12);
-    MemoryImage image;
-    Fill(image, 120, 40, kWhite);
-    Graphics g(&image);
+    auto surface = SurfaceImage(120, 40);
+    Graphics g(surface.get());
     g.ClipRect(0, 0, 30, 40);
     font.DrawString(&g, 10, 20, "Hello", Color::Black, g.GetClipRect());
-    InkBox box = Ink(image);
+    InkBox box = Ink(*surface);
     ASSERT_FALSE(box.Empty());
     EXPECT_LE(box.right, 29);
 
-    Fill(image, 120, 40, kWhite);
-    font.DrawString(&g, 10, 20, std::wstring(L"Hello"), Color::Black, g.GetClipRect());
-    g.SetFont(&font);
-    g.DrawString(L"Hello", 10, 20); // the context passes wide text: a system font draws nothing
-    EXPECT_TRUE(Ink(image).Empty());
+    // Wide text (which the context passes), text off the image, a measuring context and a plain memory
+    // image all draw nothing.
+    auto clean = SurfaceImage(120, 40);
+    Graphics onClean(clean.get());
+    font.DrawString(&onClean, 10, 20, std::wstring(L"Hello"), Color::Black, onClean.GetClipRect());
+    onClean.SetFont(&font);
+    onClean.DrawString(L"Hello", 10, 20);
+    font.DrawString(&onClean, -500, 20, "Hello", Color::Black, Rect(-1000, -1000, 5000, 5000));
+    EXPECT_TRUE(Ink(*clean).Empty());
 
     Graphics measuring;
     font.DrawString(&measuring, 0, 10, "Hello", Color::Black, Rect(0, 0, 100, 100));
-    font.DrawString(&g, -500, 20, "Hello", Color::Black, Rect(-1000, -1000, 5000, 5000));
-    EXPECT_TRUE(Ink(image).Empty());
+    MemoryImage memory;
+    std::vector<uint32_t> bits(120 * 40, kWhite);
+    memory.SetBits(bits.data(), 120, 40);
+    Graphics onMemory(&memory);
+    font.DrawString(&onMemory, 10, 20, "Hello", Color::Black, onMemory.GetClipRect());
+    EXPECT_TRUE(Ink(memory).Empty());
 }
 
 TEST_F(SysFontTest, CodePageTextAndUnderline)
@@ -131,8 +160,8 @@ TEST_F(SysFontTest, CodePageTextAndUnderline)
     EXPECT_GT(plain.StringWidth("\xCF\xF0\xE8"), 0);
     EXPECT_EQ(plain.StringWidth("\xCF\xF0\xE8"), underlined.StringWidth("\xCF\xF0\xE8"));
 
-    MemoryImage image;
-    Fill(image, 80, 40, kWhite);
+    auto surface = SurfaceImage(80, 40);
+    DDImage& image = *surface;
     Graphics g(&image);
     // Capital A and BE of the code page have no descenders: ink below the base line is the underline.
     underlined.DrawString(&g, 5, 20, "\xC0\xC1", Color::Black, g.GetClipRect());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/image.h"
 
@@ -27,8 +28,7 @@ Graphics::Graphics(Image* destImage)
     }
     mDestImage = destImage;
     mClipRect = Rect(0, 0, destImage->GetWidth(), destImage->GetHeight());
-    // Surface images are the only 3D destinations; memory images never are.
-    mIs3D = false;
+    mIs3D = DDImage::Check3DImage(destImage);
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}

@@ -1,32 +1,19 @@
 #include "kavo/graphics/sys_font.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/graphics.h"
-#include "kavo/graphics/memory_image.h"
-#include "kavo/graphics/pixel_blend.h"
+#include "kavo/graphics/dd_image.h"
 #include "platform/fonts/font_face.h"
 
 namespace Kavo {
 namespace {
 
 constexpr int kDefaultPixelsPerInch = 96;
-
-// Blends one coverage row in (red, green, blue) onto `dest`; full coverage writes the opaque colour.
-void BlendCoverage(uint32_t* dest, const uint8_t* coverage, int count, uint32_t red, uint32_t green, uint32_t blue)
-{
-    const uint32_t opaque = PixelBlend::Pack(255, red, green, blue);
-    for (int i = 0; i < count; ++i) {
-        const uint32_t k = coverage[i];
-        if (k == 255)
-            dest[i] = opaque;
-        else if (k != 0)
-            dest[i] = PixelBlend::Over<false>(dest[i], red, green, blue, k);
-    }
-}
 
 } // namespace
 
@@ -114,58 +101,80 @@ int SysFont::StringWidth(const std::string& text)
 
 void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
 {
-    auto* image = dynamic_cast<MemoryImage*>(g->mDestImage);
-    if (image == nullptr || !mHFont)
+    // Only surface images take system-font text, as GDI drew it on their surfaces.
+    auto* image = dynamic_cast<DDImage*>(g->mDestImage);
+    if (image == nullptr || !mHFont || text.empty() || image->GetSurface() == nullptr)
         return;
-    const Rect area = clip.Intersection(Rect(0, 0, image->GetWidth(), image->GetHeight()));
-    if (area.mWidth <= 0 || area.mHeight <= 0)
-        return;
-    uint32_t* bits = image->GetBits();
-    if (bits == nullptr)
-        return;
-    const int stride = image->GetWidth();
-    const uint32_t red = static_cast<uint32_t>(color.mRed) & 0xFF;
-    const uint32_t green = static_cast<uint32_t>(color.mGreen) & 0xFF;
-    const uint32_t blue = static_cast<uint32_t>(color.mBlue) & 0xFF;
-    const int areaRight = area.mX + area.mWidth;
-    const int areaBottom = area.mY + area.mHeight;
 
     // The text cell's top is at y + 1 - ascent, so the last row of ink above the base line is y.
     const int penStart = static_cast<int>(static_cast<float>(x) + g->mTransX);
-    const int top = static_cast<int>(static_cast<float>(y + 1 - mAscent) + g->mTransY);
-    const int baseLine = top + mAscent;
+    const int baseLine = static_cast<int>(static_cast<float>(y + 1 - mAscent) + g->mTransY) + mAscent;
+
+    // The ink box of the whole string, cut to the clip and the image.
+    int left = INT_MAX, right = INT_MIN, top = INT_MAX, bottom = INT_MIN;
     int pen = penStart;
     for (char c : text) {
         const platform::fonts::Glyph& glyph = mHFont->glyph(static_cast<unsigned char>(c));
-        if (glyph.coverage == nullptr) {
-            pen += glyph.advance;
-            continue;
+        if (glyph.width > 0 && glyph.height > 0) {
+            left = std::min(left, pen + glyph.left);
+            right = std::max(right, pen + glyph.left + glyph.width);
+            top = std::min(top, baseLine - glyph.top);
+            bottom = std::max(bottom, baseLine - glyph.top + glyph.height);
         }
-        const int gx = pen + glyph.left;
-        const int gy = baseLine - glyph.top;
-        const int left = std::max(gx, area.mX);
-        const int right = std::min(gx + glyph.width, areaRight);
-        const int first = std::max(gy, area.mY);
-        const int last = std::min(gy + glyph.height, areaBottom);
-        for (int row = first; row < last && left < right; ++row)
-            BlendCoverage(bits + static_cast<size_t>(row) * stride + left,
-                          glyph.coverage + static_cast<size_t>(row - gy) * glyph.width + (left - gx), right - left,
-                          red, green, blue);
         pen += glyph.advance;
     }
-    if (mHFont->underline()) {
-        const int lineTop = std::max(baseLine + mHFont->underline_offset() - 1, area.mY);
-        const int lineBottom = std::min(baseLine + mHFont->underline_offset() - 1 + mHFont->underline_thickness(),
-                                        areaBottom);
-        const int left = std::max(penStart, area.mX);
-        const int right = std::min(pen, areaRight);
-        const uint32_t opaque = PixelBlend::Pack(255, red, green, blue);
-        for (int row = lineTop; row < lineBottom && left < right; ++row)
-            std::fill(bits + static_cast<size_t>(row) * stride + left, bits + static_cast<size_t>(row) * stride + right,
-                      opaque);
+    const int penEnd = pen;
+    const int underlineTop = baseLine + mHFont->underline_offset() - 1;
+    const int underlineBottom = underlineTop + mHFont->underline_thickness();
+    if (mHFont->underline() && penEnd > penStart) {
+        left = std::min(left, penStart);
+        right = std::max(right, penEnd);
+        top = std::min(top, underlineTop);
+        bottom = std::max(bottom, underlineBottom);
     }
-    // The pixels changed under the image's derived forms.
-    image->BitsChanged();
+    if (left >= right)
+        return;
+    const Rect box = Rect(left, top, right - left, bottom - top)
+                         .Intersection(clip)
+                         .Intersection(Rect(0, 0, image->GetWidth(), image->GetHeight()));
+    if (box.mWidth <= 0 || box.mHeight <= 0)
+        return;
+
+    // Coverage of every glyph over the box; overlapping glyphs keep the stronger ink.
+    mCoverage.assign(static_cast<size_t>(box.mWidth) * box.mHeight, 0);
+    const int boxRight = box.mX + box.mWidth;
+    const int boxBottom = box.mY + box.mHeight;
+    pen = penStart;
+    for (char c : text) {
+        const platform::fonts::Glyph& glyph = mHFont->glyph(static_cast<unsigned char>(c));
+        const int gx = pen + glyph.left;
+        const int gy = baseLine - glyph.top;
+        pen += glyph.advance;
+        const int from = std::max(gx, box.mX);
+        const int to = std::min(gx + glyph.width, boxRight);
+        if (from >= to)
+            continue;
+        for (int row = std::max(gy, box.mY); row < std::min(gy + glyph.height, boxBottom); ++row) {
+            const uint8_t* in = glyph.coverage + static_cast<size_t>(row - gy) * glyph.width + (from - gx);
+            uint8_t* out = mCoverage.data() + static_cast<size_t>(row - box.mY) * box.mWidth + (from - box.mX);
+            for (int i = 0; i < to - from; ++i)
+                out[i] = std::max(out[i], in[i]);
+        }
+    }
+    if (mHFont->underline()) {
+        const int from = std::max(penStart, box.mX);
+        const int to = std::min(penEnd, boxRight);
+        for (int row = std::max(underlineTop, box.mY); row < std::min(underlineBottom, boxBottom) && from < to; ++row)
+            std::fill_n(mCoverage.data() + static_cast<size_t>(row - box.mY) * box.mWidth + (from - box.mX), to - from,
+                        uint8_t{255});
+    }
+
+    mSpans.resize(static_cast<size_t>(box.mHeight));
+    for (int row = 0; row < box.mHeight; ++row)
+        mSpans[static_cast<size_t>(row)] = Span{box.mY + row, box.mX, box.mWidth};
+    // GDI ignores the colour's alpha. The image writes the pixels to its surface and drops its memory copies.
+    image->FillScanLinesWithCoverage(mSpans.data(), box.mHeight, Color::ColorOpaque(color), DRAWMODE_NORMAL,
+                                     mCoverage.data(), box.mX, box.mY, box.mWidth, box.mHeight);
 }
 
 } // namespace Kavo

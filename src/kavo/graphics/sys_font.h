@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kavo/graphics/draw_types.h"
 #include "kavo/graphics/font.h"
 
 namespace platform::fonts {
@@ -14,8 +16,8 @@ namespace Kavo {
 class KavoAppBase;
 
 // A system font: measures and draws narrow (Windows-1251) text. Wide text measures 0 and draws
-// nothing. Drawing renders anti-aliased glyphs in the colour's red, green and blue straight into the
-// pixels of a memory-image destination; other destinations are left alone.
+// nothing. Drawing renders anti-aliased glyphs in the colour's red, green and blue into a surface
+// image that has a surface; other destinations are left alone.
 class SysFont : public Font {
 public:
     // For the global application, at 96 pixels per inch.
@@ -54,6 +56,9 @@ private:
     bool mBold = false;
     bool mItalic = false;
     bool mUnderline = false;
+    // Scratch of DrawString, kept so that drawing does not allocate once warmed up.
+    std::vector<uint8_t> mCoverage;
+    std::vector<Span> mSpans;
 };
 
 } // namespace Kavo

@@ -17,7 +17,7 @@
 namespace platform::fonts {
 namespace {
 
-// Used when the requested family is missing and fontconfig offers nothing better.
+// Tried when the face fontconfig offers for the requested family cannot be loaded.
 constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 // FreeType's library object and fontconfig's configuration are shared by all
@@ -56,17 +56,15 @@ struct FontconfigSession {
     }
 };
 
-bool find_face(const FaceRequest& request, Match& match)
+// Fontconfig's own aliases pick the nearest installed face (a serif for "Times New Roman", ...).
+bool find_face(const FaceRequest& request, const std::string& family, Match& match)
 {
     static FontconfigSession session;
     if (!session.ready)
         return false;
     FcPattern* pattern = FcPatternCreate();
-    if (!request.family.empty()) {
-        std::string family = cp1251::to_utf8(request.family);
+    if (!family.empty())
         FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    }
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kFallbackFamily));
     FcPatternAddInteger(pattern, FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern, FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddDouble(pattern, FC_PIXEL_SIZE, request.pixel_height);
@@ -127,12 +125,18 @@ std::unique_ptr<FontFace> FontFace::open(const FaceRequest& request)
         if (library() == nullptr)
             return nullptr;
         Match match;
-        if (!find_face(request, match))
+        auto load = [&](const std::string& family) {
+            FT_Face face = nullptr;
+            if (find_face(request, family, match) &&
+                FT_New_Face(library(), match.file.c_str(), match.index, &face) == 0)
+                return face;
+            return static_cast<FT_Face>(nullptr);
+        };
+        impl->face = load(cp1251::to_utf8(request.family));
+        if (impl->face == nullptr)
+            impl->face = load(kFallbackFamily);
+        if (impl->face == nullptr)
             return nullptr;
-        if (FT_New_Face(library(), match.file.c_str(), match.index, &impl->face) != 0) {
-            impl->face = nullptr;
-            return nullptr;
-        }
         impl->synthetic_bold = match.synthetic_bold;
         impl->synthetic_italic = match.synthetic_italic;
     }
