@@ -71,6 +71,8 @@ TEST(DescParser, StatementsTokeniseIntoNestedLists)
         {L"X 'a\\'b'", "(X, 'a'b')"},
         {L"X (1)(2)a", "(X, (1), (2), a)"},
         {L"X ()", "(X, ())"},
+        {L"X " + std::wstring(64, L'(') + std::wstring(64, L')'),
+         "(X, " + std::string(64, '(') + std::string(64, ')') + ")"},
         {L", ,", ""},
         {L"", ""},
     };
@@ -97,6 +99,7 @@ TEST(DescParser, MalformedStatementsFailWithTheirMessage)
         {L"X 'a", L"Unterminated Single Quotes"},
         {L"X \"a'", L"Unterminated Double Quotes"},
         {L"( a ) b", L"Missing Command"},
+        {L"X " + std::wstring(1000, L'('), L"Lists Nested Too Deeply"},
     };
     for (const Case& c : cases) {
         RecordingParser parser;

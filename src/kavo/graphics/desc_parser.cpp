@@ -216,8 +216,13 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
         } else if (c == L'(') {
             if (token != nullptr)
                 return result(Error(L"Unexpected List Start"));
+            // Lists nest by recursion here and in every reader: a bound keeps hostile input off the stack's end.
+            if (mListDepth >= kMaxListDepth)
+                return result(Error(L"Lists Nested Too Deeply"));
             auto nested = std::make_unique<ListDataElement>();
+            ++mListDepth;
             bool ok = GetNextDataElement(text, nested.get(), true, &at);
+            --mListDepth;
             list->mElementVector.push_back(std::move(nested));
             if (!ok)
                 return result(false);

@@ -61,8 +61,12 @@ public:
     bool DataToIntVector(const DataElement* element, std::vector<int>* out);
     bool DataToDoubleVector(const DataElement* element, std::vector<double>* out);
 
+    static constexpr int kMaxListDepth = 64;
+
 private:
     bool UndefinedName(const std::wstring& name);
+
+    int mListDepth = 0;
 };
 
 } // namespace Kavo
