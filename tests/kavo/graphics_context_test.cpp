@@ -333,3 +333,17 @@ TEST(GraphicsContext, WordWrapSkipsBrokenLinesOutsideTheClip)
     EXPECT_EQ(g.WriteWordWrapped(Rect(0, 0, 35, 100), L"aa bb cc dd ee ff"), 82);
     EXPECT_EQ(font.mDrawn, Calls({"0,36 cc #ff000000", "0,50 dd #ff000000", "0,78 ff #ff000000"}));
 }
+
+TEST(GraphicsContext, WordWrapRestoresOpaqueWhiteOnOldColourEscapes)
+{
+    // Opaque white packs to -1, "no old colour": the wrap passes it without its alpha byte so that a
+    // later line's "^oldclr^" goes back to white rather than staying at the escape's colour.
+    RecordingImage dest(200, 100);
+    FixedFont font;
+    Graphics g(&dest);
+    g.SetFont(&font);
+    g.SetColor(Color::White);
+    EXPECT_EQ(g.WriteWordWrapped(Rect(0, 0, 25, 100), L"^FF0000^aa bb^oldclr^cc"), 40);
+    EXPECT_EQ(font.mDrawn, Calls({"0,8 aa #ffff0000", "0,22 bb #ffff0000", "0,36 cc #ffffffff"}));
+    EXPECT_EQ(g.GetColor(), Color::White);
+}

@@ -124,7 +124,7 @@ public:
                     int start = 0, int count = -1, int oldColor = -1);
     // As WriteString with the end held at `limit`; -1 when nothing is left before it.
     int WriteStringClamped(const std::wstring& text, int x, int y, int width, int justify, bool draw, int start,
-                           int count, int limit);
+                           int count, int limit, int oldColor = -1);
     // Word-wraps the text into the rectangle's width; returns the height written. A line spacing of -1
     // means the font's.
     int WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing = -1, int justify = -1,

@@ -55,6 +55,8 @@ int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int
 {
     if (mFont == nullptr)
         return 0;
+    if (start < 0)
+        start = 0;
     if (oldColor == -1)
         oldColor = static_cast<int>(mColor.ToInt());
     if (draw && (justify == 0 || justify == 1)) {
@@ -93,14 +95,14 @@ int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int
 }
 
 int Graphics::WriteStringClamped(const std::wstring& text, int x, int y, int width, int justify, bool draw,
-                                 int start, int count, int limit)
+                                 int start, int count, int limit, int oldColor)
 {
     if (start + count > limit) {
         count = limit - start;
         if (count <= 0)
             return -1;
     }
-    return WriteString(text, x, y, width, justify, draw, start, count);
+    return WriteString(text, x, y, width, justify, draw, start, count, oldColor);
 }
 
 int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing, int justify, int length)
@@ -151,7 +153,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
         if (breakPos == -1) {
             int lineEnd = i > lineStart ? i : lineStart + 1; // at least one character a line
             int result = WriteStringClamped(text, rect.mX, rect.mY + offsetY, rect.mWidth, justify, true, lineStart,
-                                            lineEnd - lineStart, length);
+                                            lineEnd - lineStart, length, oldColor);
             if (result == -1)
                 break;
             i = lineEnd;
@@ -159,7 +161,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
             int lineY = static_cast<int>(static_cast<float>(rect.mY + offsetY) + mTransY);
             if (lineY >= mClipRect.mY && lineY < mClipRect.mY + mClipRect.mHeight + lineSpacing)
                 WriteStringClamped(text, rect.mX, rect.mY + offsetY, rect.mWidth, justify, true, lineStart,
-                                   breakPos - lineStart, length);
+                                   breakPos - lineStart, length, oldColor);
             i = breakPos + 1;
             if (text[breakPos] != L'\n')
                 while (i < size && text[i] == L' ')
@@ -174,7 +176,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
 
     if (lineStart < size) {
         if (WriteStringClamped(text, rect.mX, rect.mY + offsetY, rect.mWidth, justify, true, lineStart,
-                               size - lineStart, length) >= 0)
+                               size - lineStart, length, oldColor) >= 0)
             offsetY += lineSpacing;
     } else if (lastWalked == L'\n') {
         offsetY += lineSpacing;
