@@ -12,5 +12,10 @@ if(VERDEL_TESTS)
 endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
+  # Reference compositing for the blitter benchmarks.
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+  # Reference XML parser for the XML parser benchmark.
   pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 endif()
+# Tremor, the integer Ogg Vorbis decoder of the sound effects.
+pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)

@@ -1,0 +1,247 @@
+// Software blitters of memory images, each beside a reference measured in the same run:
+// memcpy for the opaque copy, pixman for alpha compositing and bilinear rotation.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/memory_image.h"
+
+using namespace Kavo;
+
+namespace {
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+constexpr int kSprite = 64;
+
+// A round sprite: opaque core, anti-aliased rim, transparent corners.
+std::vector<uint32_t> SpritePixels(int size, uint32_t color)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
+    const double c = (size - 1) / 2.0, r = size / 2.0 - 2;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double d = std::hypot(x - c, y - c);
+            const double cover = std::clamp(r - d + 0.5, 0.0, 1.0);
+            pixels[static_cast<size_t>(y) * size + x] = static_cast<uint32_t>(cover * 255) << 24 | (color & 0xFFFFFF);
+        }
+    return pixels;
+}
+
+std::vector<uint32_t> Background()
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(kScreenW) * kScreenH);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+    return pixels;
+}
+
+struct Scene {
+    KavoAppBase app;
+    MemoryImage screen;
+    MemoryImage background;
+    MemoryImage sprite;
+    MemoryImage halfSprite; // every pixel partial alpha
+    MemoryImage glyphs;     // a palettised sheet of 16 glyph cells of 10 x 14
+
+    Scene()
+    {
+        const std::vector<uint32_t> bg = Background();
+        background.SetBits(bg.data(), kScreenW, kScreenH);
+        screen.SetBits(bg.data(), kScreenW, kScreenH);
+        const std::vector<uint32_t> s = SpritePixels(kSprite, 0x3080C0);
+        sprite.SetBits(s.data(), kSprite, kSprite);
+        std::vector<uint32_t> half(static_cast<size_t>(kSprite) * kSprite, 0x80C08030);
+        halfSprite.SetBits(half.data(), kSprite, kSprite);
+        std::vector<uint32_t> sheet(160 * 14);
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const int cx = x % 10;
+                const uint32_t a = (cx == 0 || cx == 9 || y == 0 || y == 13) ? 0 : ((x + y) % 3 == 0 ? 0x80 : 0xFF);
+                sheet[static_cast<size_t>(y) * 160 + x] = a << 24 | 0xFFFFFF;
+            }
+        glyphs.SetBits(sheet.data(), 160, 14);
+        glyphs.Palletize();
+        // Warm the derived forms and scratch buffers, as a running game has them.
+        sprite.GetRLAlphaData();
+        halfSprite.GetRLAlphaData();
+        glyphs.GetRLAlphaData();
+    }
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void SetPixels(benchmark::State& state, int64_t perIteration)
+{
+    state.SetItemsProcessed(state.iterations() * perIteration);
+}
+
+// Opaque copy of a full screen, and memcpy of the same bytes.
+void BM_Blit_OpaqueCopy(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    for (auto _ : state) {
+        s.screen.Blt(&s.background, 0, 0, Rect(0, 0, kScreenW, kScreenH), Color::White, 0);
+        benchmark::ClobberMemory();
+    }
+    SetPixels(state, kScreenW * kScreenH);
+}
+BENCHMARK(BM_Blit_OpaqueCopy);
+
+void BM_Blit_OpaqueCopy_Reference_Memcpy(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    for (auto _ : state) {
+        std::memcpy(s.screen.GetBits(), s.background.GetBits(), static_cast<size_t>(kScreenW) * kScreenH * 4);
+        benchmark::ClobberMemory();
+    }
+    SetPixels(state, kScreenW * kScreenH);
+}
+BENCHMARK(BM_Blit_OpaqueCopy_Reference_Memcpy);
+
+// 64 x 64 alpha sprites onto the opaque screen: the round sprite and one of partial alpha throughout.
+void BlitSprites(benchmark::State& state, MemoryImage& sprite, int mode)
+{
+    Scene& s = GetScene();
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
+        s.screen.Blt(&sprite, x, y, Rect(0, 0, kSprite, kSprite), Color::White, mode);
+        ++i;
+    }
+    SetPixels(state, kSprite * kSprite);
+}
+
+void BM_Blit_AlphaSprite(benchmark::State& state) { BlitSprites(state, GetScene().sprite, 0); }
+BENCHMARK(BM_Blit_AlphaSprite);
+void BM_Blit_AlphaHalf(benchmark::State& state) { BlitSprites(state, GetScene().halfSprite, 0); }
+BENCHMARK(BM_Blit_AlphaHalf);
+void BM_Blit_Additive(benchmark::State& state) { BlitSprites(state, GetScene().sprite, 1); }
+BENCHMARK(BM_Blit_Additive);
+
+struct PixmanImage {
+    pixman_image_t* image;
+    explicit PixmanImage(MemoryImage& m)
+        : image(pixman_image_create_bits(PIXMAN_a8r8g8b8, m.mWidth, m.mHeight, m.GetBits(), m.mWidth * 4))
+    {
+    }
+    ~PixmanImage() { pixman_image_unref(image); }
+};
+
+// pixman wants premultiplied pixels: give it its own premultiplied copy of the sprite.
+std::unique_ptr<MemoryImage> Premultiplied(MemoryImage& m)
+{
+    auto copy = std::make_unique<MemoryImage>(m);
+    uint32_t* p = copy->GetBits();
+    for (size_t i = 0; i < copy->GetPixelCount(); ++i) {
+        const uint32_t a = p[i] >> 24;
+        auto ch = [&](int shift) { return (((p[i] >> shift) & 0xFF) * a / 255) << shift; };
+        p[i] = (a << 24) | ch(16) | ch(8) | ch(0);
+    }
+    return copy;
+}
+
+void PixmanSprites(benchmark::State& state, MemoryImage& sprite)
+{
+    Scene& s = GetScene();
+    auto pre = Premultiplied(sprite);
+    PixmanImage src(*pre), dst(s.screen);
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, x, y, kSprite, kSprite);
+        ++i;
+    }
+    SetPixels(state, kSprite * kSprite);
+}
+
+void BM_Blit_AlphaSprite_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetScene().sprite); }
+BENCHMARK(BM_Blit_AlphaSprite_Reference_PixmanOver);
+void BM_Blit_AlphaHalf_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetScene().halfSprite); }
+BENCHMARK(BM_Blit_AlphaHalf_Reference_PixmanOver);
+
+void BM_Fill(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    const Color color(40, 80, 120, static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        s.screen.FillRect(Rect(0, 0, 256, 256), color, 0);
+    SetPixels(state, 256 * 256);
+}
+BENCHMARK(BM_Fill)->Arg(255)->Arg(128);
+
+void BM_Stretch(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    const bool fast = state.range(0) != 0;
+    for (auto _ : state)
+        s.screen.StretchBlt(&s.sprite, Rect(100, 100, 128, 96), Rect(0, 0, kSprite, kSprite),
+                            Rect(0, 0, kScreenW, kScreenH), Color::White, 0, fast);
+    SetPixels(state, 128 * 96);
+}
+BENCHMARK(BM_Stretch)->Arg(0)->Arg(1);
+
+constexpr double kAngle = 0.5235987755982988; // 30 degrees
+
+void BM_Rotate(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    for (auto _ : state)
+        s.screen.BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kScreenW, kScreenH),
+                            Color::White, 0, kAngle, 32, 32);
+    SetPixels(state, kSprite * kSprite);
+}
+BENCHMARK(BM_Rotate);
+
+void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    auto pre = Premultiplied(s.sprite);
+    PixmanImage src(*pre), dst(s.screen);
+    // Destination to source: about the sprite's centre.
+    pixman_f_transform f;
+    pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+    pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
+    pixman_f_transform_translate(&f, nullptr, 32, 32);
+    pixman_transform t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(src.image, &t);
+    pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, 187, 137, 91, 91);
+    SetPixels(state, kSprite * kSprite);
+}
+BENCHMARK(BM_Rotate_Reference_PixmanBilinear);
+
+// A typical 800 x 600 frame: opaque background, 300 alpha sprites, 20 rotated sprites, 1,000 glyphs.
+void BM_TypicalFrame(benchmark::State& state)
+{
+    Scene& s = GetScene();
+    const Rect screen(0, 0, kScreenW, kScreenH);
+    for (auto _ : state) {
+        s.screen.Blt(&s.background, 0, 0, screen, Color::White, 0);
+        for (int i = 0; i < 300; ++i)
+            s.screen.Blt(&s.sprite, (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite),
+                         Rect(0, 0, kSprite, kSprite), Color::White, 0);
+        for (int i = 0; i < 20; ++i)
+            s.screen.BltRotated(&s.sprite, static_cast<float>(40 + i * 35), static_cast<float>(300 + i * 7),
+                                Rect(0, 0, kSprite, kSprite), screen, Color::White, 0, 0.1 * i, 32, 32);
+        for (int i = 0; i < 1000; ++i)
+            s.screen.Blt(&s.glyphs, 10 + (i % 70) * 11, 20 + (i / 70) * 16, Rect((i % 16) * 10, 0, 10, 14),
+                         Color::White, 0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,399 @@
+#include "kavo/graphics/memory_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/blit_clip.h"
+#include "kavo/graphics/quantize_colors.h"
+
+namespace Kavo {
+
+namespace {
+
+template <typename T>
+std::unique_ptr<T[]> CopyBuffer(const std::unique_ptr<T[]>& from, size_t count)
+{
+    if (!from)
+        return nullptr;
+    auto copy = std::make_unique_for_overwrite<T[]>(count);
+    std::memcpy(copy.get(), from.get(), count * sizeof(T));
+    return copy;
+}
+
+// Fills one byte per pixel with the number of pixels from this one to the end of its run of equal
+// classes in the row, capped at 255; runs never cross a row end.
+template <typename ClassOf>
+void BuildRunLengths(uint8_t* out, int width, int height, ClassOf classOf)
+{
+    for (int y = 0; y < height; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
+        int run = 0;
+        int nextClass = -1;
+        for (int x = width - 1; x >= 0; --x) {
+            int cls = classOf(row + x);
+            run = cls == nextClass ? run + 1 : 1;
+            nextClass = cls;
+            out[row + x] = static_cast<uint8_t>(std::min(run, 255));
+        }
+    }
+}
+
+inline int AlphaClass(uint32_t pixel)
+{
+    uint32_t alpha = pixel >> 24;
+    return alpha == 0 ? 0 : (alpha == 255 ? 2 : 1);
+}
+
+inline uint32_t Premultiply(uint32_t color, const NativeDisplay& d)
+{
+    uint32_t a1 = (color >> 24) + 1;
+    auto channel = [&](uint32_t c, uint32_t mask, int bits, int shift) {
+        return ((((c * a1) >> 8) >> (8 - bits)) << shift) & mask;
+    };
+    return (color & 0xFF000000) | channel((color >> 16) & 0xFF, d.mRedMask, d.mRedBits, d.mRedShift) |
+           channel((color >> 8) & 0xFF, d.mGreenMask, d.mGreenBits, d.mGreenShift) |
+           channel(color & 0xFF, d.mBlueMask, d.mBlueBits, d.mBlueShift);
+}
+
+inline uint32_t Unpremultiply(uint32_t pixel, const NativeDisplay& d)
+{
+    uint32_t a1 = (pixel >> 24) + 1;
+    auto channel = [&](uint32_t mask, int bits, int shift) {
+        return ((mask & ((mask & pixel) * 256u / a1)) * 256u) >> (shift + bits);
+    };
+    return (pixel & 0xFF000000) | (channel(d.mRedMask, d.mRedBits, d.mRedShift) << 16) |
+           (channel(d.mGreenMask, d.mGreenBits, d.mGreenShift) << 8) |
+           channel(d.mBlueMask, d.mBlueBits, d.mBlueShift);
+}
+
+} // namespace
+
+const NativeDisplay& GlobalNativeDisplay()
+{
+    static const NativeDisplay argb8888;
+    return gKavoApp ? gKavoApp->GetNativeDisplay() : argb8888;
+}
+
+MemoryImage::MemoryImage() : mApp(gKavoApp)
+{
+    Init();
+}
+
+MemoryImage::MemoryImage(KavoAppBase* app) : mApp(app)
+{
+    Init();
+}
+
+void MemoryImage::Init()
+{
+    if (mApp)
+        mApp->AddMemoryImage(this);
+}
+
+MemoryImage::MemoryImage(const MemoryImage& other)
+    : Image(other),
+      mBitsChangedCount(other.mBitsChangedCount),
+      mD3DFlags(other.mD3DFlags),
+      mForcedMode(other.mForcedMode),
+      mHasTrans(other.mHasTrans),
+      mHasAlpha(other.mHasAlpha),
+      mIsVolatile(other.mIsVolatile),
+      mPurgeBits(other.mPurgeBits),
+      mWantPal(other.mWantPal),
+      mBitsChanged(other.mBitsChanged),
+      mApp(other.mApp)
+{
+    // An image held only as native or 3D data lends its rebuilt bits for the copy and ends as it was.
+    auto& source = const_cast<MemoryImage&>(other);
+    const bool borrowBits = !source.mBits && !source.mColorTable;
+    if (borrowBits)
+        source.GetBits();
+
+    const size_t pixels = other.GetPixelCount();
+    mBits = CopyBuffer(source.mBits, pixels + 1);
+    mColorTable = CopyBuffer(source.mColorTable, 256);
+    mColorIndices = CopyBuffer(source.mColorIndices, pixels);
+    mNativeAlphaData = CopyBuffer(source.mNativeAlphaData, source.mColorTable ? 256 : pixels);
+    mRLAlphaData = CopyBuffer(source.mRLAlphaData, pixels);
+    mRLAdditiveData = CopyBuffer(source.mRLAdditiveData, pixels);
+
+    if (borrowBits)
+        source.mBits.reset();
+    Init();
+}
+
+MemoryImage::~MemoryImage()
+{
+    if (mApp)
+        mApp->RemoveMemoryImage(this);
+}
+
+size_t MemoryImage::GetPixelCount() const
+{
+    if (mWidth <= 0 || mHeight <= 0)
+        return 0;
+    return static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+}
+
+void MemoryImage::AllocBits()
+{
+    const size_t pixels = GetPixelCount();
+    mBits = std::make_unique_for_overwrite<uint32_t[]>(pixels + 1);
+    mBits[pixels] = kBitsMarker;
+}
+
+uint32_t* MemoryImage::GetBits()
+{
+    if (mBits)
+        return mBits.get();
+    AllocBits();
+    const size_t pixels = GetPixelCount();
+    uint32_t* bits = mBits.get();
+    if (mColorTable) {
+        for (size_t i = 0; i < pixels; ++i)
+            bits[i] = mColorTable[mColorIndices[i]];
+        mColorIndices.reset();
+        mColorTable.reset();
+        mNativeAlphaData.reset();
+    } else if (mNativeAlphaData) {
+        const NativeDisplay& display = GlobalNativeDisplay();
+        for (size_t i = 0; i < pixels; ++i)
+            bits[i] = Unpremultiply(mNativeAlphaData[i], display);
+    } else {
+        // No texture read-back exists without the 3D path.
+        std::fill_n(bits, pixels, 0u);
+    }
+    return bits;
+}
+
+void MemoryImage::BitsChanged()
+{
+    mBitsChanged = true;
+    ++mBitsChangedCount;
+    mNativeAlphaData.reset();
+    mRLAlphaData.reset();
+    mRLAdditiveData.reset();
+}
+
+void MemoryImage::CommitBits()
+{
+    if (!mBitsChanged || mForcedMode)
+        return;
+    if (mBits || mColorTable) {
+        const uint32_t* colors = mBits ? mBits.get() : mColorTable.get();
+        const size_t count = mBits ? GetPixelCount() : 256;
+        bool hasTrans = false;
+        bool hasAlpha = false;
+        for (size_t i = 0; i < count && !(hasTrans && hasAlpha); ++i) {
+            uint32_t alpha = colors[i] >> 24;
+            if (alpha == 0)
+                hasTrans = true;
+            else if (alpha != 255)
+                hasAlpha = true;
+        }
+        mHasTrans = hasTrans;
+        mHasAlpha = hasAlpha;
+    } else {
+        mHasTrans = true;
+        mHasAlpha = false;
+    }
+    mBitsChanged = false;
+}
+
+uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display)
+{
+    if (mNativeAlphaData)
+        return mNativeAlphaData.get();
+    CommitBits();
+    if (mColorTable) {
+        mNativeAlphaData = std::make_unique_for_overwrite<uint32_t[]>(256);
+        for (int i = 0; i < 256; ++i)
+            mNativeAlphaData[i] = Premultiply(mColorTable[i], display);
+    } else {
+        const uint32_t* bits = GetBits();
+        const size_t pixels = GetPixelCount();
+        mNativeAlphaData = std::make_unique_for_overwrite<uint32_t[]>(pixels);
+        for (size_t i = 0; i < pixels; ++i)
+            mNativeAlphaData[i] = Premultiply(bits[i], display);
+    }
+    return mNativeAlphaData.get();
+}
+
+uint8_t* MemoryImage::GetRLAlphaData()
+{
+    CommitBits();
+    if (mRLAlphaData)
+        return mRLAlphaData.get();
+    mRLAlphaData = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
+    if (mColorTable) {
+        const uint32_t* table = mColorTable.get();
+        const uint8_t* indices = mColorIndices.get();
+        BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight,
+                        [&](size_t i) { return AlphaClass(table[indices[i]]); });
+    } else {
+        const uint32_t* colors = mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
+        BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(colors[i]); });
+    }
+    return mRLAlphaData.get();
+}
+
+uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay& display)
+{
+    if (mRLAdditiveData)
+        return mRLAdditiveData.get();
+    const uint32_t* native = GetNativeAlphaData(display);
+    mRLAdditiveData = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
+    if (mColorTable) {
+        const uint8_t* indices = mColorIndices.get();
+        BuildRunLengths(mRLAdditiveData.get(), mWidth, mHeight,
+                        [&](size_t i) { return (native[indices[i]] & 0xFFFFFF) != 0 ? 1 : 0; });
+    } else {
+        BuildRunLengths(mRLAdditiveData.get(), mWidth, mHeight,
+                        [&](size_t i) { return (native[i] & 0xFFFFFF) != 0 ? 1 : 0; });
+    }
+    return mRLAdditiveData.get();
+}
+
+void MemoryImage::PurgeBits()
+{
+    mPurgeBits = true;
+    if (mApp && mApp->Is3DAccelerated()) {
+        // Only a texture may stand in for the freed forms.
+        if (mD3DData) {
+            mBits.reset();
+            mColorIndices.reset();
+            mColorTable.reset();
+        }
+        return;
+    }
+    if (!mBits && !mColorIndices)
+        return;
+    GetNativeAlphaData(GlobalNativeDisplay());
+    mBits.reset();
+    if (mD3DData) {
+        mColorIndices.reset();
+        mColorTable.reset();
+    }
+}
+
+void MemoryImage::DeleteSWBuffers()
+{
+    if (!mBits && !mColorIndices)
+        GetBits();
+    mNativeAlphaData.reset();
+    mRLAdditiveData.reset();
+    mRLAlphaData.reset();
+}
+
+void MemoryImage::Delete3DBuffers()
+{
+    if (mApp)
+        mApp->Remove3DData(this);
+}
+
+void MemoryImage::DeleteExtraBuffers()
+{
+    DeleteSWBuffers();
+    Delete3DBuffers();
+}
+
+void MemoryImage::ReInit()
+{
+    if (mWantPal)
+        Palletize();
+    if (mPurgeBits)
+        PurgeBits();
+}
+
+void MemoryImage::DeleteNativeData()
+{
+    if (!mBits && !mColorIndices)
+        GetBits();
+    mNativeAlphaData.reset();
+    mRLAdditiveData.reset();
+}
+
+void MemoryImage::Clear()
+{
+    uint32_t* bits = GetBits();
+    std::fill_n(bits, GetPixelCount(), 0u);
+    BitsChanged();
+}
+
+void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool commitBits)
+{
+    if (bits == mBits.get())
+        return;
+    mColorIndices.reset();
+    mColorTable.reset();
+    if (width != mWidth || height != mHeight || !mBits) {
+        mWidth = width;
+        mHeight = height;
+        AllocBits();
+    }
+    if (bits)
+        std::memcpy(mBits.get(), bits, GetPixelCount() * sizeof(uint32_t));
+    else
+        std::fill_n(mBits.get(), GetPixelCount(), 0u);
+    BitsChanged();
+    if (commitBits)
+        CommitBits();
+}
+
+void MemoryImage::Create(int width, int height)
+{
+    mBits.reset();
+    // The palettised form describes the old size: keeping it would let GetBits read past its indices.
+    mColorIndices.reset();
+    mColorTable.reset();
+    mWidth = width;
+    mHeight = height;
+    mHasTrans = true;
+    mHasAlpha = true;
+    BitsChanged();
+}
+
+void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha)
+{
+    mForcedMode = true;
+    mHasTrans = hasTrans;
+    mHasAlpha = hasAlpha;
+}
+
+void MemoryImage::SetVolatile(bool isVolatile)
+{
+    mIsVolatile = isVolatile;
+}
+
+bool MemoryImage::Palletize()
+{
+    CommitBits();
+    if (mColorTable)
+        return true;
+    const uint32_t* bits = GetBits();
+    mColorIndices = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
+    mColorTable = std::make_unique<uint32_t[]>(256);
+    if (!QuantizeColors(bits, mWidth, mHeight, mColorIndices.get(), mColorTable.get())) {
+        mColorIndices.reset();
+        mColorTable.reset();
+        mWantPal = false;
+        return false;
+    }
+    mBits.reset();
+    mNativeAlphaData.reset();
+    mWantPal = true;
+    return true;
+}
+
+void MemoryImage::ClearRect(const Rect& rect)
+{
+    uint32_t* bits = GetBits();
+    Rect r = ClampToImage(rect, mWidth, mHeight);
+    CheckClipped(rect.mWidth > 0 && rect.mHeight > 0 && !(r == rect), "MemoryImage::ClearRect");
+    for (int y = 0; y < r.mHeight; ++y)
+        std::fill_n(bits + static_cast<size_t>(r.mY + y) * mWidth + r.mX, r.mWidth, 0u);
+    BitsChanged();
+}
+
+} // namespace Kavo

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "kavo/graphics/image.h"
+#include "kavo/graphics/native_display.h"
+
+namespace Kavo {
+
+class KavoAppBase;
+
+// An image whose pixels live in memory. The master form is an array of 0xAARRGGBB pixels followed by
+// the marker word; from it the image builds on demand, once until the pixels change, the derived
+// forms that blitters and the display need: an 8-bit palettised form, a premultiplied copy in the
+// display's layout, and run-length tables of alpha and additive classes. BitsChanged drops them.
+class MemoryImage : public Image {
+public:
+    static constexpr uint32_t kBitsMarker = 0x4BEEFADE;
+
+    // Texture hints, read only by the display's 3D interface.
+    enum TextureHint : uint32_t {
+        TEXTURE_MIN_SUBDIVIDE = 1,
+        TEXTURE_PREFER_A4R4G4B4 = 4,
+        TEXTURE_PREFER_A8R8G8B8 = 8,
+    };
+
+    std::unique_ptr<uint32_t[]> mBits; // width * height + 1 words, marker last; null when not built
+    int32_t mBitsChangedCount = 0;
+    void* mD3DData = nullptr; // owned by the display's 3D interface
+    uint32_t mD3DFlags = 0;
+    std::unique_ptr<uint32_t[]> mColorTable;  // 256 entries, with mColorIndices: the palettised form
+    std::unique_ptr<uint8_t[]> mColorIndices; // width * height bytes
+    bool mForcedMode = false;
+    bool mHasTrans = false; // some pixel has alpha 0
+    bool mHasAlpha = false; // some pixel has alpha strictly between 0 and 255
+    bool mIsVolatile = false;
+    bool mPurgeBits = false;
+    bool mWantPal = false;
+    std::unique_ptr<uint32_t[]> mNativeAlphaData; // premultiplied, per pixel or per colour-table entry
+    std::unique_ptr<uint8_t[]> mRLAlphaData;
+    std::unique_ptr<uint8_t[]> mRLAdditiveData;
+    bool mBitsChanged = false; // the transparency flags are out of date
+    KavoAppBase* mApp = nullptr;
+
+    MemoryImage();
+    explicit MemoryImage(KavoAppBase* app);
+    MemoryImage(const MemoryImage& other);
+    ~MemoryImage() override;
+
+    size_t GetPixelCount() const;
+
+    virtual uint32_t* GetNativeAlphaData(const NativeDisplay& display);
+    virtual uint8_t* GetRLAlphaData();
+    virtual uint8_t* GetRLAdditiveData(const NativeDisplay& display);
+    virtual void PurgeBits();
+    virtual void DeleteSWBuffers();
+    virtual void Delete3DBuffers();
+    virtual void DeleteExtraBuffers();
+    virtual void ReInit();
+    virtual void BitsChanged();
+    virtual void CommitBits();
+    virtual void DeleteNativeData();
+    virtual void Clear();
+    virtual void SetBits(const uint32_t* bits, int width, int height, bool commitBits = true);
+    virtual void Create(int width, int height);
+    virtual uint32_t* GetBits();
+    virtual void SetImageMode(bool hasTrans, bool hasAlpha);
+    virtual void SetVolatile(bool isVolatile);
+    virtual bool Palletize();
+
+    // Drawing, in software on the 32-bit bits. Each starts with GetBits and ends with BitsChanged.
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void ClearRect(const Rect& rect) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                   const uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                   int coverHeight) override;
+    void Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    void BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+              int drawMode) override;
+    void BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, double angle, float centerX, float centerY) override;
+    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                    int drawMode, bool fastStretch) override;
+
+    void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    void NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    void NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    void AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    // The clipped source rectangle of a stretch into destRect clipped to `clip`; false when nothing
+    // is left. The mirrored form takes the part clipped off at the right for the source x.
+    static bool StretchBltClipHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
+                                     FRect& clippedSrc, Rect& clippedDest);
+    static bool StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
+                                       FRect& clippedSrc, Rect& clippedDest);
+    void FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color);
+    void SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect);
+
+private:
+    void Init();
+    void AllocBits();
+};
+
+// The layout of the global application's display (32-bit ARGB when there is none).
+const NativeDisplay& GlobalNativeDisplay();
+
+} // namespace Kavo

@@ -1,0 +1,284 @@
+// The integer-position blit of one memory image into another, normal and additive.
+#include <algorithm>
+#include <cstring>
+
+#include <emmintrin.h>
+
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/blit_clip.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/pixel_blend.h"
+#include "kavo/graphics/pixel_source.h"
+
+namespace Kavo {
+
+using namespace PixelBlend;
+
+namespace {
+
+struct BltArea {
+    uint32_t* dest; // first destination pixel
+    int destPitch;  // in pixels
+    size_t src;     // first source index
+    int srcPitch;
+    int width;
+    int height;
+};
+
+inline uint32_t ClampChannel(int v)
+{
+    return static_cast<uint32_t>(std::clamp(v, 0, 255));
+}
+
+// Blends one partial-alpha pixel over an opaque destination with its own alpha; blue truncates twice.
+inline uint32_t BlendOverOpaque(uint32_t d, uint32_t p)
+{
+    const uint32_t s = Alpha(p);
+    const uint32_t ns = 256 - s;
+    const uint32_t rg = ((((p & 0xFF0000) * s + (d & 0xFF0000) * ns) >> 8) & 0xFF0000) |
+                        ((((p & 0xFF00) * s + (d & 0xFF00) * ns) >> 8) & 0xFF00);
+    const uint32_t b = ((Blue(d) * ns) >> 8) + ((Blue(p) * s) >> 8);
+    return 0xFF000000 | rg | b;
+}
+
+// Two pixels widened to 16-bit lanes (B G R A B G R A), blended as BlendOverOpaque does; the sums
+// stay below 65536, so 16-bit lanes hold them exactly.
+inline __m128i BlendTwoOverOpaque(__m128i src, __m128i dest)
+{
+    __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    const __m128i s = _mm_mullo_epi16(src, alpha);
+    const __m128i d = _mm_mullo_epi16(dest, keep);
+    const __m128i once = _mm_srli_epi16(_mm_add_epi16(s, d), 8);
+    const __m128i twice = _mm_add_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8));
+    const __m128i blue = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
+    return _mm_or_si128(_mm_and_si128(blue, twice), _mm_andnot_si128(blue, once));
+}
+
+// A run of partial-alpha pixels over an opaque destination, four at a time.
+inline void BlendRunOverOpaque(uint32_t* d, const uint32_t* s, int count)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i lo = BlendTwoOverOpaque(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dest, zero));
+        const __m128i hi = BlendTwoOverOpaque(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dest, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+    }
+    for (; i < count; ++i)
+        d[i] = BlendOverOpaque(d[i], s[i]);
+}
+
+// Opaque destination, untinted: copy opaque runs, skip transparent runs, blend only partial pixels.
+template <typename Src>
+void RunPathBlt(const BltArea& a, const Src& src, const uint8_t* runs)
+{
+    for (int row = 0; row < a.height; ++row) {
+        uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
+        const size_t s = a.src + static_cast<size_t>(row) * a.srcPitch;
+        const uint8_t* rl = runs + s;
+        int i = 0;
+        while (i < a.width) {
+            const int run = std::min<int>(rl[i], a.width - i);
+            const uint32_t alpha = Alpha(src[s + i]);
+            if (alpha == 255) {
+                if constexpr (Src::kContiguous)
+                    std::memmove(d + i, &src.mBits[s + i], static_cast<size_t>(run) * 4);
+                else
+                    for (int k = 0; k < run; ++k)
+                        d[i + k] = src[s + i + k];
+            } else if (alpha != 0) {
+                if constexpr (Src::kContiguous)
+                    BlendRunOverOpaque(d + i, &src.mBits[s + i], run);
+                else
+                    for (int k = i; k < i + run; ++k)
+                        d[k] = BlendOverOpaque(d[k], src[s + k]);
+            }
+            i += run;
+        }
+    }
+}
+
+template <typename Src, typename PixelFn>
+void ForEachPixel(const BltArea& a, const Src& src, PixelFn fn)
+{
+    for (int row = 0; row < a.height; ++row) {
+        uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
+        const size_t s = a.src + static_cast<size_t>(row) * a.srcPitch;
+        for (int i = 0; i < a.width; ++i)
+            d[i] = fn(d[i], src[s + i]);
+    }
+}
+
+template <typename Src>
+void UntintedBlt(const BltArea& a, const Src& src)
+{
+    ForEachPixel(a, src, [](uint32_t d, uint32_t p) {
+        const uint32_t s = Alpha(p);
+        return s == 0 ? d : Over<true>(d, Red(p), Green(p), Blue(p), s);
+    });
+}
+
+template <typename Src>
+void GreyTintBlt(const BltArea& a, const Src& src, uint32_t v, uint32_t colorAlpha)
+{
+    ForEachPixel(a, src, [=](uint32_t d, uint32_t p) {
+        const uint32_t s = colorAlpha * Alpha(p) / 255;
+        if (s == 0)
+            return d;
+        const uint32_t da = Alpha(d);
+        const uint32_t newAlpha = da + (255 - da) * s / 255;
+        const uint32_t w = s * 255 / newAlpha;
+        const uint32_t nw = 256 - w;
+        const uint32_t r = (((Red(p) * v) >> 8) * w + Red(d) * nw) >> 8;
+        const uint32_t g = (Green(p) * v * w + Green(d) * nw * 256) >> 16;
+        const uint32_t b = ((Blue(d) * nw) >> 8) + ((((Blue(p) * v) >> 8) * w) >> 8);
+        return Pack(newAlpha, r, g, b);
+    });
+}
+
+template <typename Src>
+void TintBlt(const BltArea& a, const Src& src, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t colorAlpha)
+{
+    ForEachPixel(a, src, [=](uint32_t d, uint32_t p) {
+        const uint32_t l = colorAlpha * Alpha(p) / 255;
+        if (l == 0)
+            return d;
+        const uint32_t da = Alpha(d);
+        const uint32_t newAlpha = da + (255 - da) * l / 255;
+        const uint32_t t = l * 255 / newAlpha;
+        const uint32_t nt = 256 - t;
+        const uint32_t r = (Red(d) * nt + Red(p) * cr * t / 256) / 256;
+        const uint32_t g = (Green(d) * nt + Green(p) * cg * t / 256) / 256;
+        const uint32_t b = Blue(d) * nt / 256 + (Blue(p) * cb * t / 256) / 256;
+        return Pack(newAlpha, r, g, b);
+    });
+}
+
+template <typename Src, typename AddFn>
+void AdditivePixels(const BltArea& a, const Src& src, AddFn add)
+{
+    const auto& sat = KavoAppBase::SaturationTable;
+    ForEachPixel(a, src, [&](uint32_t d, uint32_t p) {
+        uint32_t r, g, b;
+        add(p, r, g, b);
+        return (d & 0xFF000000) | static_cast<uint32_t>(sat[Red(d) + r]) << 16 |
+               static_cast<uint32_t>(sat[Green(d) + g]) << 8 | sat[Blue(d) + b];
+    });
+}
+
+// Clamps a blit at the entry; `trimmedByDesign` says whether passing the right or bottom edge is
+// part of the operation's own contract (the normal blit trims there).
+bool PrepareBlt(MemoryImage& dest, MemoryImage& src, int x, int y, const Rect& srcRect, bool trimmedByDesign,
+                const char* operation, BltClip& clip)
+{
+    const bool drawn = ClampBlt(x, y, srcRect, src.mWidth, src.mHeight, dest.mWidth, dest.mHeight, clip);
+    if (srcRect.mWidth > 0 && srcRect.mHeight > 0) {
+        const bool sourceOutside = !(ClampToImage(srcRect, src.mWidth, src.mHeight) == srcRect);
+        const bool passesEdge = static_cast<long long>(x) + srcRect.mWidth > dest.mWidth ||
+                                static_cast<long long>(y) + srcRect.mHeight > dest.mHeight;
+        CheckClipped(x < 0 || y < 0 || sourceOutside || (!trimmedByDesign && passesEdge), operation);
+    }
+    return drawn;
+}
+
+BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip)
+{
+    return BltArea{dest.GetBits() + static_cast<size_t>(clip.mY) * dest.mWidth + clip.mX, dest.mWidth,
+                   static_cast<size_t>(clip.mSrc.mY) * src.mWidth + clip.mSrc.mX, src.mWidth, clip.mSrc.mWidth,
+                   clip.mSrc.mHeight};
+}
+
+} // namespace
+
+void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    src->mDrawn = true;
+    if (drawMode == DRAWMODE_NORMAL)
+        NormalBlt(src, x, y, srcRect, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        AdditiveBlt(src, x, y, srcRect, color);
+}
+
+void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
+{
+    auto* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (!src)
+        return;
+    GetBits();
+    BltClip clip;
+    if (PrepareBlt(*this, *src, x, y, srcRect, true, "MemoryImage::NormalBlt", clip)) {
+        const BltArea area = AreaOf(*this, *src, clip);
+        const uint32_t cr = ClampChannel(color.mRed), cg = ClampChannel(color.mGreen);
+        const uint32_t cb = ClampChannel(color.mBlue), ca = ClampChannel(color.mAlpha);
+        if (color == Color::White && !mHasAlpha && !mHasTrans) {
+            const uint8_t* runs = src->GetRLAlphaData();
+            WithPixelSource(*src, [&](const auto& pixels) { RunPathBlt(area, pixels, runs); });
+        } else if (color == Color::White) {
+            WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
+        } else if (cr == cg && cg == cb) {
+            WithPixelSource(*src, [&](const auto& pixels) { GreyTintBlt(area, pixels, cr, ca); });
+        } else {
+            WithPixelSource(*src, [&](const auto& pixels) { TintBlt(area, pixels, cr, cg, cb, ca); });
+        }
+    }
+    BitsChanged();
+}
+
+void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
+{
+    auto* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (!src)
+        return;
+    GetBits();
+    BltClip clip;
+    if (PrepareBlt(*this, *src, x, y, srcRect, false, "MemoryImage::AdditiveBlt", clip)) {
+        src->CommitBits();
+        const BltArea area = AreaOf(*this, *src, clip);
+        const bool hasAlpha = src->mHasAlpha;
+        if (color == Color::White) {
+            WithPixelSource(*src, [&](const auto& pixels) {
+                if (hasAlpha)
+                    AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
+                        const uint32_t s = Alpha(p);
+                        r = Red(p) * s / 256;
+                        g = Green(p) * s / 256;
+                        b = Blue(p) * s / 256;
+                    });
+                else
+                    AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
+                        r = Red(p);
+                        g = Green(p);
+                        b = Blue(p);
+                    });
+            });
+        } else {
+            const uint32_t ca = ClampChannel(color.mAlpha);
+            const uint32_t tr = ca * ClampChannel(color.mRed) / 255;
+            const uint32_t tg = ca * ClampChannel(color.mGreen) / 255;
+            const uint32_t tb = ca * ClampChannel(color.mBlue) / 255;
+            WithPixelSource(*src, [&](const auto& pixels) {
+                if (hasAlpha)
+                    AdditivePixels(area, pixels, [=](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
+                        const uint32_t s = Alpha(p);
+                        r = (Red(p) * tr * s) >> 16;
+                        g = (Green(p) * tg * s) >> 16;
+                        b = (s * ((Blue(p) * tb) >> 8)) >> 8;
+                    });
+                else
+                    AdditivePixels(area, pixels, [=](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
+                        r = (Red(p) * tr) >> 8;
+                        g = (Green(p) * tg) >> 8;
+                        b = (Blue(p) * tb) >> 8;
+                    });
+            });
+        }
+    }
+    BitsChanged();
+}
+
+} // namespace Kavo

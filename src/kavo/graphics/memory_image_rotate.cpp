@@ -1,0 +1,196 @@
+// The float-position and rotated blits: bilinear sampling walked in 16.16 fixed point.
+#include <algorithm>
+#include <cmath>
+
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/pixel_blend.h"
+#include "kavo/graphics/pixel_source.h"
+
+namespace Kavo {
+
+using namespace PixelBlend;
+
+namespace {
+
+enum class RotateMode { Normal, NormalTinted, Additive, AdditiveTinted };
+
+struct Tint {
+    uint32_t alpha;   // colour alpha, scales the weights of the normal composite
+    uint32_t mul[3];  // colour channel + 1 (red, green, blue), scales the normal sample
+    uint32_t add[3];  // colour alpha * channel / 255, scales the additive sample
+};
+
+// The destination area of a rotated blit: the rotated source rectangle's bounding box, clipped.
+FRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float cx, float cy)
+{
+    const float c = std::cos(static_cast<float>(angle));
+    const float s = std::sin(static_cast<float>(angle));
+    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    float minX = 10000000, minY = 10000000, maxX = -10000000, maxY = -10000000;
+    for (const auto& p : corners) {
+        const float px = cx + (p[0] - cx) * c + (p[1] - cy) * s + x;
+        const float py = cy + (p[1] - cy) * c - (p[0] - cx) * s + y;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    return FRect(minX, minY, maxX - minX, maxY - minY)
+        .Intersection(FRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+}
+
+// Narrows a row's span [first, last] so that the bilinear sample (one pixel right and one below)
+// stays inside the source. Returns false when the row draws nothing.
+bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last)
+{
+    const int64_t full = size * 65536;
+    if (step < 0) {
+        if (start < 0)
+            return false;
+        first = std::max(first, std::max<int64_t>(0, (full - start - 0x27FFF) / step));
+        last = std::min(last, (0x7FFF - start) / step);
+    } else if (step == 0) {
+        if (start < 0 || start >= (size - 1) * 65536)
+            return false;
+    } else {
+        if ((start >> 16) >= size - 1)
+            return false;
+        const int64_t lead = (65536 - start) / step;
+        first = std::max(first, lead < 1 ? 0 : lead);
+        last = std::min(last, (full - start - 0x17FFF) / step);
+    }
+    return first <= last;
+}
+
+template <RotateMode kMode, typename Src>
+void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
+                int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
+                const Tint& tint)
+{
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int64_t du = static_cast<int64_t>(c * 65536), dv = static_cast<int64_t>(s * 65536);
+    const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
+    const int64_t lastColumn = static_cast<int64_t>(area.mWidth - 1);
+    const auto& sat = KavoAppBase::SaturationTable;
+
+    for (int i = 0; i < area.mHeight; ++i) {
+        const double dx = x0 - static_cast<double>(cx) - x;
+        const double dy = y0 + i - static_cast<double>(cy) - y;
+        const int64_t u0 = static_cast<int64_t>((cx + c * dx - s * dy) * 65536);
+        const int64_t v0 = static_cast<int64_t>((cy + s * dx + c * dy) * 65536);
+        int64_t first = 0, last = lastColumn;
+        if (!ClipSpan(u0, du, srcWidth, first, last) || !ClipSpan(v0, dv, srcHeight, first, last))
+            continue;
+        int64_t u = u0 + first * du, v = v0 + first * dv;
+        uint32_t* d = dest + static_cast<size_t>(y0 + i) * destWidth + x0;
+        for (int64_t j = first; j <= last; ++j, u += du, v += dv) {
+            const size_t at = srcOrigin + static_cast<size_t>(v >> 16) * srcPitch + static_cast<size_t>(u >> 16);
+            const uint32_t tl = src[at], tr = src[at + 1], bl = src[at + srcPitch], br = src[at + srcPitch + 1];
+            const uint64_t fu = (u & 0xFFFE) | 1, fv = (v & 0xFFFE) | 1;
+            uint32_t w0 = static_cast<uint32_t>(((65536 - fu) * (65536 - fv) / 65536 * Alpha(tl)) >> 16);
+            uint32_t w1 = static_cast<uint32_t>((Alpha(tr) * (((65536 - fv) * fu) >> 16)) >> 16);
+            uint32_t w2 = static_cast<uint32_t>((Alpha(bl) * (((65536 - fu) * fv) >> 16)) >> 16);
+            uint32_t w3 = static_cast<uint32_t>((fu * fv / 65536 * Alpha(br)) >> 16);
+            if constexpr (kMode == RotateMode::NormalTinted) {
+                w0 = (tint.alpha * w0) >> 8;
+                w1 = (tint.alpha * w1) >> 8;
+                w2 = (tint.alpha * w2) >> 8;
+                w3 = (tint.alpha * w3) >> 8;
+            }
+            const uint32_t coverage = w0 + w1 + w2 + w3;
+            if (coverage == 0)
+                continue;
+            uint32_t sum[3] = {Red(tl) * w0 + Red(tr) * w1 + Red(bl) * w2 + Red(br) * w3,
+                               Green(tl) * w0 + Green(tr) * w1 + Green(bl) * w2 + Green(br) * w3,
+                               Blue(tl) * w0 + Blue(tr) * w1 + Blue(bl) * w2 + Blue(br) * w3};
+            const uint32_t dp = d[j];
+            const uint32_t dc[3] = {Red(dp), Green(dp), Blue(dp)};
+            uint32_t out[3];
+            if constexpr (kMode == RotateMode::Additive) {
+                for (int k = 0; k < 3; ++k)
+                    out[k] = sat[dc[k] + (sum[k] >> 8)];
+                d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
+            } else if constexpr (kMode == RotateMode::AdditiveTinted) {
+                out[0] = sat[dc[0] + ((tint.add[0] * (sum[0] >> 8)) >> 8)];
+                out[1] = sat[dc[1] + ((tint.add[1] * sum[1]) >> 16)];
+                out[2] = sat[dc[2] + ((tint.add[2] * sum[2]) >> 16)];
+                d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
+            } else {
+                uint32_t p[3] = {sum[0] >> 8, sum[1] >> 8, sum[2] >> 8};
+                if constexpr (kMode == RotateMode::NormalTinted)
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = p[k] * tint.mul[k] / 256;
+                if (coverage >= 251) {
+                    d[j] = Pack(255, p[0], p[1], p[2]);
+                    continue;
+                }
+                const uint32_t a = Alpha(dp);
+                const uint32_t n = 256 - coverage;
+                const uint32_t q = 256 - n * (256 - a) / 256;
+                for (int k = 0; k < 3; ++k)
+                    out[k] = std::min<uint32_t>((256 * p[k] + n * ((dc[k] * a) >> 8)) / q, 255);
+                d[j] = Pack(q - 1, out[0], out[1], out[2]);
+            }
+        }
+    }
+}
+
+template <RotateMode kMode>
+void RotateWith(MemoryImage& dest, MemoryImage& src, const Rect& srcRect, const FRect& area, float x, float y,
+                double angle, float cx, float cy, const Tint& tint)
+{
+    const size_t origin = static_cast<size_t>(srcRect.mY) * src.mWidth + srcRect.mX;
+    WithPixelSource(src, [&](const auto& pixels) {
+        RotateRows<kMode>(dest.GetBits(), dest.mWidth, pixels, origin, src.mWidth, srcRect.mWidth,
+                          srcRect.mHeight, area, x, y, angle, cx, cy, tint);
+    });
+}
+
+} // namespace
+
+void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                       int drawMode)
+{
+    src->mDrawn = true;
+    BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectIn, const Rect& clipIn,
+                             const Color& color, int drawMode, double angle, float centerX, float centerY)
+{
+    srcImage->mDrawn = true;
+    auto* src = dynamic_cast<MemoryImage*>(srcImage);
+    if (!src)
+        return;
+    // A clip or source rectangle reaching outside its image is the caller's error; keep reads and
+    // writes inside the buffers.
+    const Rect clip = clipIn.Intersection(Rect(0, 0, mWidth, mHeight));
+    const Rect srcRect = srcRectIn.Intersection(Rect(0, 0, src->mWidth, src->mHeight));
+    const FRect area = RotatedArea(x, y, srcRect, clip, angle, centerX, centerY);
+    if (area.mWidth <= 0 || area.mHeight <= 0 || srcRect.mWidth < 2 || srcRect.mHeight < 2)
+        return;
+    if (!src->mColorTable)
+        src->GetBits();
+
+    const bool tinted = !(color == Color::White);
+    Tint tint{};
+    const int channels[3] = {color.mRed, color.mGreen, color.mBlue};
+    tint.alpha = static_cast<uint32_t>(std::clamp(color.mAlpha, 0, 255));
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t ch = static_cast<uint32_t>(std::clamp(channels[k], 0, 255));
+        tint.mul[k] = ch + 1;
+        tint.add[k] = tint.alpha * ch / 255;
+    }
+    if (drawMode == DRAWMODE_NORMAL)
+        tinted ? RotateWith<RotateMode::NormalTinted>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint)
+               : RotateWith<RotateMode::Normal>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint);
+    else
+        tinted ? RotateWith<RotateMode::AdditiveTinted>(*this, *src, srcRect, area, x, y, angle, centerX, centerY,
+                                                        tint)
+               : RotateWith<RotateMode::Additive>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint);
+    BitsChanged();
+}
+
+} // namespace Kavo

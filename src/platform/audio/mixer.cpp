@@ -1,0 +1,280 @@
+#include "platform/audio/mixer.h"
+
+#include "platform/clock.h"
+#include "platform/headless.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::audio {
+namespace {
+
+constexpr uint64_t kNsPerSecond = 1000000000u;
+// Past what a capture holds, the null device only moves play positions, and one
+// catch-up never moves them by more than this, so a long gap costs nothing.
+constexpr uint64_t kMaxSkipFrames = uint64_t(1) << 30;
+
+uint64_t ns_to_frames(uint64_t ns) {
+    return ns / kNsPerSecond * kOutputRate + ns % kNsPerSecond * kOutputRate / kNsPerSecond;
+}
+
+void sdl_callback(void* user, Uint8* stream, int length) {
+    auto* mixer = static_cast<Mixer*>(user);
+    std::lock_guard lock(mixer->mutex());
+    mixer->mix(reinterpret_cast<int16_t*>(stream), size_t(length) / (sizeof(int16_t) * kOutputChannels));
+}
+
+inline float sample_at(const uint8_t* base, uint32_t frame, int channel, int channels, int bits) {
+    if (bits == 8)
+        return float((int(base[size_t(frame) * channels + channel]) - 128) * 256);
+    int16_t s;
+    std::memcpy(&s, base + (size_t(frame) * channels + channel) * 2, 2);
+    return float(s);
+}
+
+template <int Bits, int Channels>
+void mix_voice(Voice& v, float* acc, size_t frames) {
+    const uint8_t* base = v.data->bytes.data();
+    const uint64_t end = uint64_t(v.frames) << 32;
+    for (size_t i = 0; i < frames; ++i) {
+        if (v.position >= end) {
+            if (!v.looping) {
+                v.playing = false;
+                v.position = 0;
+                return;
+            }
+            v.position %= end;
+        }
+        const uint32_t index = uint32_t(v.position >> 32);
+        const float frac = float(uint32_t(v.position)) * (1.0f / 4294967296.0f);
+        uint32_t next = index + 1;
+        if (next >= v.frames)
+            next = v.looping ? 0 : index;
+        const float l0 = sample_at(base, index, 0, Channels, Bits);
+        const float l1 = sample_at(base, next, 0, Channels, Bits);
+        const float left = l0 + (l1 - l0) * frac;
+        float right = left;
+        if (Channels == 2) {
+            const float r0 = sample_at(base, index, 1, Channels, Bits);
+            const float r1 = sample_at(base, next, 1, Channels, Bits);
+            right = r0 + (r1 - r0) * frac;
+        }
+        acc[2 * i] += left * v.gain_left;
+        acc[2 * i + 1] += right * v.gain_right;
+        v.position += v.step;
+    }
+}
+
+} // namespace
+
+void compute_gains(int32_t volume, int32_t pan, float& left, float& right) {
+    const double gain = attenuation_gain(volume);
+    left = float(gain * (pan > 0 ? attenuation_gain(-pan) : 1.0));
+    right = float(gain * (pan < 0 ? attenuation_gain(pan) : 1.0));
+}
+
+std::shared_ptr<Mixer> Mixer::acquire() {
+    static std::mutex guard;
+    static std::weak_ptr<Mixer> current;
+    std::lock_guard lock(guard);
+    std::shared_ptr<Mixer> mixer = current.lock();
+    if (!mixer) {
+        mixer.reset(new Mixer());
+        mixer->open_output();
+        current = mixer;
+    }
+    return mixer;
+}
+
+Mixer::Mixer() {
+    origin_ns_ = clock().now_ns();
+}
+
+void Mixer::open_output() {
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return;
+    SDL_AudioSpec want{};
+    want.freq = int(kOutputRate);
+    want.format = AUDIO_S16SYS;
+    want.channels = kOutputChannels;
+    want.samples = 1024;
+    want.callback = sdl_callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    sdl_device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (sdl_device_ == 0) {
+        // No output device: the null device stands in.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(sdl_device_, 0);
+}
+
+Mixer::~Mixer() {
+    if (sdl_device_ != 0) {
+        SDL_CloseAudioDevice(sdl_device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void Mixer::catch_up() {
+    if (!headless())
+        return;
+    const uint64_t now = clock().now_ns();
+    if (now < origin_ns_) {
+        // Another clock was installed: start counting afresh.
+        origin_ns_ = now;
+        frames_done_ = 0;
+        return;
+    }
+    const uint64_t due = ns_to_frames(now - origin_ns_);
+    if (due <= frames_done_)
+        return;
+    uint64_t frames = due - frames_done_;
+    frames_done_ = due;
+    // Only what the capture can still hold is mixed; the rest just moves on.
+    uint64_t room = capturing_ ? capture_limit_ - capture_.size() / kOutputChannels : 0;
+    while (frames > 0 && room > 0) {
+        const size_t n = size_t(std::min<uint64_t>({frames, room, kChunkFrames}));
+        mix_chunk(scratch_.data(), n);
+        capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(n * kOutputChannels));
+        frames -= n;
+        room -= n;
+    }
+    if (frames > 0)
+        advance_without_mixing(frames);
+}
+
+void Mixer::advance_without_mixing(uint64_t frames) {
+    frames = std::min(frames, kMaxSkipFrames);
+    for (int i = 0; i < voice_high_water_; ++i) {
+        Voice& v = voices_[size_t(i)];
+        if (!v.in_use || !v.playing)
+            continue;
+        const uint64_t end = uint64_t(v.frames) << 32;
+        // 2^30 frames times a step below 2^34 stays below 2^64.
+        v.position += v.step * frames;
+        if (v.position >= end) {
+            if (v.looping) {
+                v.position %= end;
+            } else {
+                v.playing = false;
+                v.position = 0;
+            }
+        }
+    }
+    // Streams still consume their samples, a bounded amount per catch-up.
+    const uint64_t stream_frames = std::min<uint64_t>(frames, kOutputRate);
+    for (Stream& s : streams_) {
+        if (!s.in_use)
+            continue;
+        for (uint64_t done = 0; done < stream_frames; done += kChunkFrames)
+            s.fill(scratch_.data(), size_t(std::min<uint64_t>(kChunkFrames, stream_frames - done)));
+    }
+}
+
+void Mixer::mix(int16_t* out, size_t frames) {
+    while (frames > 0) {
+        const size_t n = std::min(frames, kChunkFrames);
+        mix_chunk(out, n);
+        out += n * kOutputChannels;
+        frames -= n;
+    }
+}
+
+void Mixer::mix_chunk(int16_t* out, size_t frames) {
+    float* acc = accumulator_.data();
+    std::fill(acc, acc + frames * kOutputChannels, 0.0f);
+    for (int i = 0; i < voice_high_water_; ++i) {
+        Voice& v = voices_[size_t(i)];
+        if (!v.in_use || !v.playing)
+            continue;
+        const PcmFormat& f = v.data->format;
+        if (f.bits_per_sample == 8)
+            f.channels == 2 ? mix_voice<8, 2>(v, acc, frames) : mix_voice<8, 1>(v, acc, frames);
+        else
+            f.channels == 2 ? mix_voice<16, 2>(v, acc, frames) : mix_voice<16, 1>(v, acc, frames);
+    }
+    for (Stream& s : streams_) {
+        if (!s.in_use)
+            continue;
+        // The scratch block doubles as the stream's input; `out` may be that block too,
+        // so the stream is read before anything is written out.
+        int16_t* in = scratch_.data();
+        std::fill(in, in + frames * kOutputChannels, int16_t(0));
+        s.fill(in, frames);
+        for (size_t i = 0; i < frames; ++i) {
+            acc[2 * i] += float(in[2 * i]) * s.gain_left;
+            acc[2 * i + 1] += float(in[2 * i + 1]) * s.gain_right;
+        }
+    }
+    const float master = float(master_volume()) / 65535.0f;
+    for (size_t i = 0; i < frames * kOutputChannels; ++i) {
+        const float value = std::nearbyint(acc[i] * master);
+        out[i] = int16_t(std::clamp(value, -32768.0f, 32767.0f));
+    }
+}
+
+int Mixer::allocate_voice(std::shared_ptr<PcmData> data) {
+    for (int i = 0; i < kMaxVoices; ++i) {
+        Voice& v = voices_[size_t(i)];
+        if (v.in_use)
+            continue;
+        v = Voice{};
+        v.in_use = true;
+        const uint32_t align = data->format.block_align();
+        v.frames = align ? uint32_t(data->bytes.size() / align) : 0;
+        v.data = std::move(data);
+        set_frequency(v, v.data->format.samples_per_sec);
+        voice_high_water_ = std::max(voice_high_water_, i + 1);
+        return i;
+    }
+    return -1;
+}
+
+void Mixer::free_voice(int index) {
+    voices_[size_t(index)] = Voice{};
+    while (voice_high_water_ > 0 && !voices_[size_t(voice_high_water_ - 1)].in_use)
+        --voice_high_water_;
+}
+
+void Mixer::set_frequency(Voice& v, uint32_t frequency) {
+    v.frequency = frequency;
+    v.step = (uint64_t(frequency) << 32) / kOutputRate;
+}
+
+int Mixer::allocate_stream(StreamFill fill) {
+    for (int i = 0; i < kMaxStreams; ++i) {
+        Stream& s = streams_[size_t(i)];
+        if (s.in_use)
+            continue;
+        s = Stream{};
+        s.in_use = true;
+        s.fill = std::move(fill);
+        return i;
+    }
+    return -1;
+}
+
+void Mixer::free_stream(int index) {
+    if (Stream* s = stream(index))
+        *s = Stream{};
+}
+
+Stream* Mixer::stream(int index) {
+    if (index < 0 || index >= kMaxStreams || !streams_[size_t(index)].in_use)
+        return nullptr;
+    return &streams_[size_t(index)];
+}
+
+void Mixer::start_capture(size_t max_frames) {
+    capturing_ = true;
+    capture_limit_ = max_frames;
+    capture_.clear();
+    capture_.reserve(max_frames * kOutputChannels);
+}
+
+} // namespace platform::audio

@@ -1,0 +1,102 @@
+#pragma once
+// The software mixer behind SoundDevice: a fixed table of voices (one per buffer)
+// and of streams, mixed into 44.1 kHz stereo 16-bit frames. Everything the mixing
+// thread touches is reserved up front; mixing itself never allocates.
+#include "platform/audio/sound_device.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace platform::audio {
+
+struct PcmData {
+    PcmFormat format;
+    std::vector<uint8_t> bytes;
+};
+
+struct Voice {
+    bool in_use = false;
+    std::shared_ptr<PcmData> data; // shared with duplicates
+    uint32_t frames = 0;
+    uint32_t frequency = 0;
+    uint64_t step = 0;     // source frames per output frame, 32.32 fixed point
+    uint64_t position = 0; // source frame, 32.32 fixed point
+    bool playing = false;
+    bool looping = false;
+    int32_t volume = 0;
+    int32_t pan = 0;
+    float gain_left = 1.0f;
+    float gain_right = 1.0f;
+};
+
+struct Stream {
+    bool in_use = false;
+    StreamFill fill;
+    int32_t volume = 0;
+    int32_t pan = 0;
+    float gain_left = 1.0f;
+    float gain_right = 1.0f;
+};
+
+// Left and right amplitude factors of a volume and a pan, by DirectSound's law:
+// the pan attenuates the side it turns away from.
+void compute_gains(int32_t volume, int32_t pan, float& left, float& right);
+
+class Mixer {
+public:
+    static constexpr int kMaxVoices = 1024;
+    static constexpr int kMaxStreams = 8;
+    static constexpr size_t kChunkFrames = 1024;
+
+    // The process-wide mixer, opened on first use and closed with its last user.
+    static std::shared_ptr<Mixer> acquire();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+
+    // Everything below runs with mutex() held.
+    std::mutex& mutex() { return mutex_; }
+    bool headless() const { return sdl_device_ == 0; }
+
+    // Brings the null device up to the clock's present; nothing with a real device.
+    void catch_up();
+    void mix(int16_t* out, size_t frames);
+
+    int allocate_voice(std::shared_ptr<PcmData> data); // -1 when the table is full
+    void free_voice(int index);
+    Voice& voice(int index) { return voices_[size_t(index)]; }
+    void set_frequency(Voice& v, uint32_t frequency);
+
+    int allocate_stream(StreamFill fill); // -1 when full
+    void free_stream(int index);
+    Stream* stream(int index);
+
+    void start_capture(size_t max_frames);
+    std::vector<int16_t> captured() const { return capture_; }
+
+private:
+    Mixer();
+    void open_output();
+    void mix_chunk(int16_t* out, size_t frames);
+    void advance_without_mixing(uint64_t frames);
+
+    std::mutex mutex_;
+    std::array<Voice, kMaxVoices> voices_;
+    std::array<Stream, kMaxStreams> streams_;
+    std::array<float, kChunkFrames * kOutputChannels> accumulator_{};
+    std::array<int16_t, kChunkFrames * kOutputChannels> scratch_{};
+    int voice_high_water_ = 0;
+
+    uint32_t sdl_device_ = 0;
+    // Null device: frames consumed since `origin_ns_` on the platform clock.
+    uint64_t origin_ns_ = 0;
+    uint64_t frames_done_ = 0;
+    bool capturing_ = false;
+    size_t capture_limit_ = 0;
+    std::vector<int16_t> capture_;
+};
+
+} // namespace platform::audio

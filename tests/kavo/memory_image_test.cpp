@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kavo/graphics/quantize_colors.h"
+#include "support/image_fixture.h"
+
+using namespace Kavo;
+using KavoTest::ImageTest;
+
+using MemoryImageTest = ImageTest;
+
+TEST_F(MemoryImageTest, BitsEndWithTheMarkerWord)
+{
+    MemoryImage one;
+    const uint32_t pixel = 0xFF102030;
+    one.SetBits(&pixel, 1, 1);
+    EXPECT_EQ(one.GetBits()[0], pixel);
+    EXPECT_EQ(one.GetBits()[1], MemoryImage::kBitsMarker);
+
+    MemoryImage created;
+    created.Create(4, 3);
+    const uint32_t* bits = created.GetBits();
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(bits[i], 0u);
+    EXPECT_EQ(bits[12], MemoryImage::kBitsMarker);
+    EXPECT_TRUE(created.mHasTrans);
+    EXPECT_TRUE(created.mHasAlpha);
+}
+
+TEST_F(MemoryImageTest, RegistersWithItsApplication)
+{
+    EXPECT_EQ(mApp.GetMemoryImageCount(), 0u);
+    {
+        MemoryImage a;
+        MemoryImage b(a);
+        EXPECT_EQ(a.mApp, &mApp);
+        EXPECT_EQ(mApp.GetMemoryImageCount(), 2u);
+        KavoAppBase other;
+        MemoryImage c(&other);
+        EXPECT_EQ(other.GetMemoryImageCount(), 1u);
+        EXPECT_EQ(mApp.GetMemoryImageCount(), 2u);
+    }
+    EXPECT_EQ(mApp.GetMemoryImageCount(), 0u);
+}
+
+TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced)
+{
+    MemoryImage image;
+    const uint32_t pixels[] = {0x00FFFFFF, 0xFF000000, 0xFF000000};
+    image.SetBits(pixels, 3, 1, false);
+    EXPECT_TRUE(image.mBitsChanged);
+    image.CommitBits();
+    EXPECT_TRUE(image.mHasTrans);
+    EXPECT_FALSE(image.mHasAlpha);
+    EXPECT_FALSE(image.mBitsChanged);
+
+    image.GetBits()[2] = 0x80FFFFFF;
+    image.BitsChanged();
+    image.CommitBits();
+    EXPECT_TRUE(image.mHasAlpha);
+
+    // Forced mode: the flags stay as set and drawing does not recompute them.
+    image.SetImageMode(false, false);
+    image.GetBits()[0] = 0x00000000;
+    image.BitsChanged();
+    image.CommitBits();
+    EXPECT_FALSE(image.mHasTrans);
+    EXPECT_FALSE(image.mHasAlpha);
+    EXPECT_TRUE(image.mBitsChanged);
+}
+
+TEST_F(MemoryImageTest, RunLengthAlphaTable)
+{
+    MemoryImage image;
+    const uint32_t row[] = {0x00000000, 0x00FFFFFF, 0x00123456, 0xFF000000, 0x80000000, 0x80FFFFFF};
+    image.SetBits(row, 6, 1);
+    const uint8_t* rl = image.GetRLAlphaData();
+    EXPECT_EQ(std::vector<uint8_t>(rl, rl + 6), (std::vector<uint8_t>{3, 2, 1, 1, 2, 1}));
+
+    MemoryImage wide;
+    Fill(wide, 300, 2, 0xFF00FF00);
+    rl = wide.GetRLAlphaData();
+    for (int row2 = 0; row2 < 2; ++row2) {
+        const uint8_t* r = rl + row2 * 300;
+        for (int i = 0; i < 46; ++i)
+            EXPECT_EQ(r[i], 255) << i;
+        for (int i = 46; i < 300; ++i)
+            EXPECT_EQ(r[i], 300 - i) << i; // runs stop at the row end
+    }
+
+    MemoryImage column;
+    Fill(column, 1, 4, 0xFF000000);
+    rl = column.GetRLAlphaData();
+    EXPECT_EQ(std::vector<uint8_t>(rl, rl + 4), (std::vector<uint8_t>{1, 1, 1, 1}));
+
+    // The palettised form classifies through its colour table.
+    ASSERT_TRUE(image.Palletize());
+    rl = image.GetRLAlphaData();
+    EXPECT_EQ(std::vector<uint8_t>(rl, rl + 6), (std::vector<uint8_t>{3, 2, 1, 1, 2, 1}));
+}
+
+TEST_F(MemoryImageTest, RunLengthAdditiveTable)
+{
+    MemoryImage image;
+    const uint32_t row[] = {0xFF000000, 0xFF000000, 0x00FFFFFF, 0xFF010000, 0x80FFFFFF};
+    image.SetBits(row, 5, 1);
+    const uint8_t* rl = image.GetRLAdditiveData(GlobalNativeDisplay());
+    // Black after premultiplication: the opaque blacks and the transparent white.
+    EXPECT_EQ(std::vector<uint8_t>(rl, rl + 5), (std::vector<uint8_t>{3, 2, 1, 2, 1}));
+}
+
+TEST_F(MemoryImageTest, NativeCopyIsPremultiplied)
+{
+    MemoryImage image;
+    const uint32_t pixels[] = {0xFFFF8040, 0x80FF8040, 0x00FFFFFF, 0x7F102030};
+    image.SetBits(pixels, 4, 1);
+    const uint32_t* native = image.GetNativeAlphaData(GlobalNativeDisplay());
+    EXPECT_EQ(native[0], 0xFFFF8040u);
+    EXPECT_EQ(native[1], 0x80804020u); // (c * 129) >> 8 per channel
+    EXPECT_EQ(native[2], 0x00000000u);
+    EXPECT_EQ(native[3], 0x7F081018u);
+
+    // A 16-bit 565 layout drops the low bits and moves the channels.
+    NativeDisplay rgb565{0xF800, 5, 11, 0x07E0, 6, 5, 0x001F, 5, 0};
+    MemoryImage opaque;
+    const uint32_t white = 0xFFFFFFFF;
+    opaque.SetBits(&white, 1, 1);
+    EXPECT_EQ(opaque.GetNativeAlphaData(rgb565)[0], 0xFF00FFFFu);
+}
+
+TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms)
+{
+    MemoryImage image;
+    Fill(image, 2, 2, 0x80FFFFFF);
+    image.GetNativeAlphaData(GlobalNativeDisplay());
+    image.GetRLAlphaData();
+    image.GetRLAdditiveData(GlobalNativeDisplay());
+    const int before = image.mBitsChangedCount;
+    image.BitsChanged();
+    EXPECT_EQ(image.mBitsChangedCount, before + 1);
+    EXPECT_FALSE(image.mNativeAlphaData);
+    EXPECT_FALSE(image.mRLAlphaData);
+    EXPECT_FALSE(image.mRLAdditiveData);
+    EXPECT_TRUE(image.mBits);
+
+    image.GetRLAlphaData();
+    image.DeleteNativeData(); // the run-length alpha table stays
+    EXPECT_TRUE(image.mRLAlphaData);
+    image.DeleteSWBuffers();
+    EXPECT_FALSE(image.mRLAlphaData);
+}
+
+TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt)
+{
+    MemoryImage image;
+    const uint32_t pixels[] = {0xFF336699, 0x00000000, 0x80FF0000, 0xFFFFFFFF};
+    image.SetBits(pixels, 2, 2);
+    image.PurgeBits();
+    EXPECT_TRUE(image.mPurgeBits);
+    EXPECT_FALSE(image.mBits);
+    ASSERT_TRUE(image.mNativeAlphaData);
+
+    // The copy borrows rebuilt bits and leaves the original purged.
+    MemoryImage copy(image);
+    EXPECT_FALSE(image.mBits);
+    ASSERT_TRUE(copy.mBits);
+    EXPECT_EQ(copy.mBits[0], 0xFF336699u);
+
+    const uint32_t* bits = image.GetBits();
+    EXPECT_EQ(bits[0], 0xFF336699u);
+    EXPECT_EQ(bits[1], 0x00000000u);
+    EXPECT_EQ(bits[2], 0x80FE0000u); // premultiplying to 0x80 and back loses the lowest step
+    EXPECT_EQ(bits[3], 0xFFFFFFFFu);
+    EXPECT_EQ(bits[4], MemoryImage::kBitsMarker);
+
+    // Nothing to purge from: no bits and no indices.
+    MemoryImage empty;
+    empty.PurgeBits();
+    EXPECT_FALSE(empty.mNativeAlphaData);
+}
+
+TEST_F(MemoryImageTest, PalletizeRoundTripsAndFailsPast256Colours)
+{
+    MemoryImage image;
+    std::vector<uint32_t> colors(256 * 2);
+    for (size_t i = 0; i < colors.size(); ++i)
+        colors[i] = 0xFF000000u | static_cast<uint32_t>((i * 7919) % 256) << 8;
+    image.SetBits(colors.data(), 32, 16);
+    ASSERT_TRUE(image.Palletize());
+    EXPECT_TRUE(image.mWantPal);
+    EXPECT_FALSE(image.mBits);
+    EXPECT_TRUE(image.Palletize()); // already palettised
+    const uint32_t* back = image.GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(back, back + colors.size()), colors);
+    EXPECT_FALSE(image.mColorTable);
+
+    colors[300] = 0xFF123457; // a 257th colour
+    MemoryImage tooMany;
+    tooMany.SetBits(colors.data(), 32, 16);
+    EXPECT_FALSE(tooMany.Palletize());
+    EXPECT_FALSE(tooMany.mWantPal);
+    EXPECT_FALSE(tooMany.mColorTable);
+    EXPECT_EQ(std::vector<uint32_t>(tooMany.GetBits(), tooMany.GetBits() + colors.size()), colors);
+}
+
+TEST_F(MemoryImageTest, CreateDropsAnOldPalettisedForm)
+{
+    MemoryImage image;
+    Fill(image, 2, 2, 0xFF0000FF);
+    ASSERT_TRUE(image.Palletize());
+    image.Create(8, 8); // larger: the old indices would not cover it
+    const uint32_t* bits = image.GetBits();
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(bits[i], 0u);
+    EXPECT_EQ(bits[64], MemoryImage::kBitsMarker);
+}
+
+TEST_F(MemoryImageTest, CopyTakesEveryBufferAndFlag)
+{
+    MemoryImage image;
+    const uint32_t pixels[] = {0xFF000001, 0x40000002, 0xFF000001};
+    image.SetBits(pixels, 3, 1);
+    image.Palletize();
+    image.GetNativeAlphaData(GlobalNativeDisplay());
+    image.SetVolatile(true);
+    image.mD3DFlags = MemoryImage::TEXTURE_PREFER_A8R8G8B8;
+    MemoryImage copy(image);
+    EXPECT_TRUE(copy.mIsVolatile);
+    EXPECT_TRUE(copy.mWantPal);
+    EXPECT_EQ(copy.mD3DFlags, MemoryImage::TEXTURE_PREFER_A8R8G8B8);
+    EXPECT_EQ(copy.mBitsChangedCount, image.mBitsChangedCount);
+    ASSERT_TRUE(copy.mColorTable);
+    ASSERT_TRUE(copy.mNativeAlphaData);
+    EXPECT_EQ(copy.mNativeAlphaData[1], image.mNativeAlphaData[1]);
+    EXPECT_EQ(copy.GetBits()[1], 0x40000002u);
+}
+
+TEST_F(MemoryImageTest, ReInitReappliesWishes)
+{
+    MemoryImage image;
+    Fill(image, 2, 2, 0xFF00FF00);
+    image.mWantPal = true;
+    image.mPurgeBits = true;
+    image.ReInit();
+    EXPECT_TRUE(image.mColorTable);
+    EXPECT_FALSE(image.mBits);
+    EXPECT_TRUE(image.mNativeAlphaData);
+}
+
+TEST_F(MemoryImageTest, ImagesOutlivingTheApplicationDetach)
+{
+    auto app = std::make_unique<KavoAppBase>();
+    MemoryImage image(app.get());
+    app.reset();
+    EXPECT_EQ(image.mApp, nullptr);
+}
+
+TEST(QuantizeColors, PaletteInOrderOfFirstOccurrence)
+{
+    const uint32_t pixels[] = {5, 3, 5, 9, 3};
+    uint8_t indices[5];
+    uint32_t table[256];
+    ASSERT_TRUE(QuantizeColors(pixels, 5, 1, indices, table));
+    EXPECT_EQ(std::vector<uint32_t>(table, table + 3), (std::vector<uint32_t>{5, 3, 9}));
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 5), (std::vector<uint8_t>{0, 1, 0, 2, 1}));
+    EXPECT_TRUE(QuantizeColors(pixels, 0, 0, indices, table));
+}
+
+TEST(QuantizeColors, The257thColourFailsWhereverItOccurs)
+{
+    for (size_t where : {size_t{0}, size_t{128}, size_t{256}}) {
+        std::vector<uint32_t> pixels;
+        for (uint32_t i = 0; i < 256; ++i)
+            pixels.push_back(i * 0x010101u);
+        pixels.insert(pixels.begin() + static_cast<long>(where), 0xFFFFFFFFu);
+        std::vector<uint8_t> indices(pixels.size());
+        uint32_t table[256];
+        EXPECT_FALSE(QuantizeColors(pixels.data(), 257, 1, indices.data(), table)) << where;
+        EXPECT_TRUE(QuantizeColors(pixels.data(), 256, 1, indices.data(), table)) << where;
+    }
+}

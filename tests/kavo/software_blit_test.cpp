@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "kavo/graphics/blit_clip.h"
+#include "support/image_fixture.h"
+
+using namespace Kavo;
+using KavoTest::ImageTest;
+
+using SoftwareBlitTest = ImageTest;
+
+TEST_F(SoftwareBlitTest, NormalBlitPaths)
+{
+    const uint32_t sprite[] = {0xFFFF0000, 0x80FFFFFF, 0x00FFFFFF, 0xFF00FF00};
+    struct Case {
+        const char* name;
+        uint32_t background;
+        Color color;
+        std::vector<uint32_t> expected; // the four destination pixels under the sprite
+    };
+    const Case cases[] = {
+        // Run path: opaque copied, partial blended by its alpha (blue truncated twice), transparent skipped.
+        {"run", 0xFF000000, Color::White, {0xFFFF0000, 0xFF7F7F7F, 0xFF000000, 0xFF00FF00}},
+        // Untinted over a transparent destination: the over rule.
+        {"untinted", 0x00000000, Color::White, {0xFFFE0000, 0x80FEFEFE, 0x00000000, 0xFF00FE00}},
+        // Grey tint 128: red and blue scaled first, green within the weight's product.
+        {"grey", 0xFF000000, Color(128, 128, 128), {0xFF7E0000, 0xFF3F3F3F, 0xFF000000, 0xFF007F00}},
+        // Colour tint: each channel scaled by the colour.
+        {"tint", 0xFF000000, Color(255, 0, 0), {0xFFFD0000, 0xFF7F0000, 0xFF000000, 0xFF000000}},
+    };
+    for (const Case& c : cases) {
+        MemoryImage src;
+        src.SetBits(sprite, 4, 1);
+        MemoryImage dest;
+        Fill(dest, 6, 2, c.background);
+        dest.Blt(&src, 1, 1, Rect(0, 0, 4, 1), c.color, 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(Pixel(dest, 1 + i, 1), c.expected[i]) << c.name << " " << i;
+        EXPECT_EQ(Pixel(dest, 0, 1), c.background) << c.name;
+        EXPECT_EQ(Pixel(dest, 5, 1), c.background) << c.name;
+        EXPECT_TRUE(src.mDrawn);
+
+        // The palettised source draws the same.
+        ASSERT_TRUE(src.Palletize());
+        MemoryImage again;
+        Fill(again, 6, 2, c.background);
+        again.Blt(&src, 1, 1, Rect(0, 0, 4, 1), c.color, 0);
+        EXPECT_EQ(std::vector<uint32_t>(again.GetBits(), again.GetBits() + 12),
+                  std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + 12))
+            << c.name;
+    }
+}
+
+TEST_F(SoftwareBlitTest, NormalBlitTrimsAtTheRightAndBottomEdges)
+{
+    MemoryImage src;
+    Fill(src, 4, 4, 0xFF0000FF);
+    MemoryImage dest;
+    Fill(dest, 5, 5, 0xFF000000);
+    dest.Blt(&src, 3, 3, Rect(0, 0, 4, 4), Color::White, 0);
+    EXPECT_EQ(Pixel(dest, 4, 4), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(dest, 2, 2), 0xFF000000u);
+    EXPECT_EQ(dest.GetBits()[25], MemoryImage::kBitsMarker);
+}
+
+TEST_F(SoftwareBlitTest, TransparentSourceAndMultiplyChangeNothing)
+{
+    MemoryImage src;
+    Fill(src, 3, 3, 0x00FFFFFF);
+    MemoryImage dest;
+    Fill(dest, 3, 3, 0xFF102030);
+    dest.Blt(&src, 0, 0, Rect(0, 0, 3, 3), Color::White, 0);
+    EXPECT_EQ(Pixel(dest, 1, 1), 0xFF102030u);
+    EXPECT_TRUE(src.mRLAlphaData); // the run path was taken
+
+    MemoryImage opaque;
+    Fill(opaque, 3, 3, 0xFFFFFFFF);
+    const int before = dest.mBitsChangedCount;
+    dest.Blt(&opaque, 0, 0, Rect(0, 0, 3, 3), Color::White, 2);
+    EXPECT_TRUE(opaque.mDrawn);
+    EXPECT_EQ(Pixel(dest, 1, 1), 0xFF102030u);
+    EXPECT_EQ(dest.mBitsChangedCount, before);
+}
+
+TEST_F(SoftwareBlitTest, AdditiveBlitSaturatesAndKeepsAlpha)
+{
+    struct Case {
+        uint32_t source;
+        Color color;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0xFFC8C8C8, Color::White, 0x80FFFFFF},         // 200 + 100 saturates
+        {0x00143C00, Color::White, 0x8078A064},         // without partial alpha the source alpha is ignored
+        {0xFF804000, Color(255, 255, 255, 128), 0x80A48464}, // tinted: (source * T) >> 8, T = 128
+    };
+    for (const Case& c : cases) {
+        MemoryImage src;
+        Fill(src, 2, 2, c.source);
+        MemoryImage dest;
+        Fill(dest, 2, 2, 0x80646464);
+        dest.Blt(&src, 0, 0, Rect(0, 0, 2, 2), c.color, 1);
+        EXPECT_EQ(Pixel(dest, 1, 1), c.expected) << std::hex << c.source;
+    }
+    MemoryImage half; // with partial alpha: source * alpha / 256
+    Fill(half, 1, 1, 0x80C80000);
+    MemoryImage dest;
+    Fill(dest, 1, 1, 0xFF000000);
+    dest.Blt(&half, 0, 0, Rect(0, 0, 1, 1), Color::White, 1);
+    EXPECT_EQ(Pixel(dest, 0, 0), 0xFF640000u);
+}
+
+TEST(BltClamp, ClampsPositionAndSourceRectangle)
+{
+    struct Case {
+        int x, y;
+        Rect src;
+        bool drawn;
+        int outX, outY;
+        Rect outSrc;
+    };
+    // 10x10 source into a 20x20 destination.
+    const Case cases[] = {
+        {2, 3, {1, 1, 4, 4}, true, 2, 3, {1, 1, 4, 4}},      // inside: unchanged
+        {-2, -1, {0, 0, 4, 4}, true, 0, 0, {2, 1, 2, 3}},    // negative position drops left and top
+        {18, 0, {0, 0, 4, 4}, true, 18, 0, {0, 0, 2, 4}},    // trimmed at the right edge
+        {0, 0, {-3, 8, 5, 5}, true, 3, 0, {0, 8, 2, 2}},     // source rectangle outside the source
+        {25, 0, {0, 0, 4, 4}, false, 0, 0, {}},
+        {-4, 0, {0, 0, 4, 4}, false, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        BltClip clip{};
+        EXPECT_EQ(ClampBlt(c.x, c.y, c.src, 10, 10, 20, 20, clip), c.drawn);
+        if (!c.drawn)
+            continue;
+        EXPECT_EQ(clip.mX, c.outX);
+        EXPECT_EQ(clip.mY, c.outY);
+        EXPECT_EQ(clip.mSrc, c.outSrc);
+    }
+}
+
+TEST_F(SoftwareBlitTest, UnclippedCallsStopTheTestBuild)
+{
+    MemoryImage src;
+    Fill(src, 4, 4, 0xFFFFFFFF);
+    MemoryImage dest;
+    Fill(dest, 4, 4, 0xFF000000);
+    EXPECT_DEATH(dest.Blt(&src, -1, 0, Rect(0, 0, 4, 4), Color::White, 0), "outside the image");
+    EXPECT_DEATH(dest.Blt(&src, 2, 0, Rect(0, 0, 4, 4), Color::White, 1), "outside the image");
+    EXPECT_DEATH(dest.FillRect(Rect(-1, 0, 2, 2), Color::White, 0), "outside the image");
+}
+
+TEST_F(SoftwareBlitTest, FloatBlitDrawsInsideTheBilinearMargin)
+{
+    MemoryImage src;
+    std::vector<uint32_t> pixels(16);
+    for (int i = 0; i < 16; ++i)
+        pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 16) << 16 | 0xFFFF;
+    src.SetBits(pixels.data(), 4, 4);
+    MemoryImage dest;
+    dest.Create(20, 30);
+    dest.BltF(&src, 10, 20, Rect(0, 0, 4, 4), Rect(0, 0, 20, 30), Color::White, 0);
+    EXPECT_TRUE(src.mDrawn);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 20; ++x) {
+            const bool drawn = x >= 11 && x <= 12 && y >= 20 && y <= 22;
+            if (!drawn) {
+                EXPECT_EQ(Pixel(dest, x, y), 0u) << x << "," << y;
+                continue;
+            }
+            // Weight 254 on the top-left pixel alone: (c * 254) >> 8, alpha 255; white becomes 253.
+            const uint32_t s = pixels[(y - 20) * 4 + (x - 10)];
+            const uint32_t r = (((s >> 16) & 0xFF) * 254) >> 8;
+            EXPECT_EQ(Pixel(dest, x, y), 0xFF00FDFDu | r << 16) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(SoftwareBlitTest, RotatedOpaqueSamplesReplaceTheDestination)
+{
+    MemoryImage src;
+    Fill(src, 16, 16, 0xFF3366CC);
+    MemoryImage dest;
+    dest.Create(40, 40);
+    dest.BltRotated(&src, 10, 10, Rect(0, 0, 16, 16), Rect(0, 0, 40, 40), Color::White, 0, 0.7, 8, 8);
+    int drawn = 0;
+    for (int i = 0; i < 1600; ++i) {
+        const uint32_t p = dest.GetBits()[i];
+        if (p == 0)
+            continue;
+        ++drawn;
+        EXPECT_EQ(p >> 24, 255u);
+    }
+    EXPECT_GT(drawn, 150);
+    EXPECT_EQ(dest.GetBits()[1600], MemoryImage::kBitsMarker);
+
+    // Additive mode (and multiply, drawn the same) keeps the destination alpha.
+    MemoryImage additive;
+    Fill(additive, 40, 40, 0x10000000);
+    additive.BltRotated(&src, 10, 10, Rect(0, 0, 16, 16), Rect(0, 0, 40, 40), Color::White, 2, 0.7, 8, 8);
+    EXPECT_EQ(Pixel(additive, 18, 18) >> 24, 0x10u);
+    EXPECT_NE(Pixel(additive, 18, 18) & 0xFFFFFF, 0u);
+}
+
+TEST_F(SoftwareBlitTest, StretchClipsAndFilters)
+{
+    MemoryImage white;
+    Fill(white, 1, 1, 0xFFFFFFFF);
+    MemoryImage dest;
+    Fill(dest, 6, 6, 0xFF000000);
+    dest.StretchBlt(&white, Rect(1, 1, 4, 4), Rect(0, 0, 1, 1), Rect(0, 0, 6, 6), Color::White, 0, false);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(Pixel(dest, x, y), (x >= 1 && x <= 4 && y >= 1 && y <= 4) ? 0xFFFEFEFEu : 0xFF000000u);
+
+    // Fully outside the clip: nothing, not even a change.
+    const int before = dest.mBitsChangedCount;
+    dest.StretchBlt(&white, Rect(10, 10, 4, 4), Rect(0, 0, 1, 1), Rect(0, 0, 6, 6), Color::White, 0, false);
+    EXPECT_EQ(dest.mBitsChangedCount, before);
+    // A tinted fast stretch draws nothing.
+    dest.StretchBlt(&white, Rect(0, 0, 6, 6), Rect(0, 0, 1, 1), Rect(0, 0, 6, 6), Color(1, 2, 3), 0, true);
+    EXPECT_EQ(Pixel(dest, 0, 0), 0xFF000000u);
+}
+
+TEST_F(SoftwareBlitTest, FastStretchRepeatsSourcePixels)
+{
+    MemoryImage src;
+    const uint32_t pixels[] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
+    src.SetBits(pixels, 2, 2);
+    MemoryImage dest;
+    Fill(dest, 4, 4, 0xFF000000);
+    dest.StretchBlt(&src, Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), Rect(0, 0, 4, 4), Color::White, 0, true);
+    // Column j reads trunc((j + 1) / 2), kept inside the source rectangle; rows trunc(i / 2).
+    const int columns[] = {0, 1, 1, 1};
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint32_t s = pixels[(y / 2) * 2 + columns[x]];
+            // Opaque over opaque: weight 255, (c * 255) >> 8.
+            const uint32_t expected = 0xFF000000u | ((((s >> 16) & 0xFF) * 255) >> 8) << 16 |
+                                      ((((s >> 8) & 0xFF) * 255) >> 8) << 8 | (((s & 0xFF) * 255) >> 8);
+            EXPECT_EQ(Pixel(dest, x, y), expected) << x << "," << y;
+        }
+}
+
+TEST_F(SoftwareBlitTest, SlowStretchShrinksToTheAverage)
+{
+    MemoryImage src;
+    const uint32_t pixels[] = {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000};
+    src.SetBits(pixels, 4, 1);
+    MemoryImage dest;
+    Fill(dest, 2, 1, 0xFF000000);
+    dest.StretchBlt(&src, Rect(0, 0, 2, 1), Rect(0, 0, 4, 1), Rect(0, 0, 2, 1), Color::White, 0, false);
+    // Each output pixel takes two source pixels at 128/257 each: grey, fully covered.
+    for (int x = 0; x < 2; ++x) {
+        const uint32_t p = Pixel(dest, x, 0);
+        EXPECT_EQ(p >> 24, 255u);
+        EXPECT_NEAR(static_cast<int>(p & 0xFF), 127, 2);
+    }
+}
+
+TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
+{
+    // A run of partial-alpha pixels, wider than one vector step, over an opaque destination.
+    std::vector<uint32_t> sprite(11), background(11);
+    for (uint32_t i = 0; i < 11; ++i) {
+        sprite[i] = (1 + i * 23) << 24 | (i * 40 % 256) << 16 | (255 - i * 17) << 8 | (i * 91 % 256);
+        background[i] = 0xFF000000u | (i * 77 % 256) << 16 | (i * 13 % 256) << 8 | (200 - i * 9);
+    }
+    MemoryImage src;
+    src.SetBits(sprite.data(), 11, 1);
+    MemoryImage dest;
+    dest.SetBits(background.data(), 11, 1);
+    dest.Blt(&src, 0, 0, Rect(0, 0, 11, 1), Color::White, 0);
+    for (int i = 0; i < 11; ++i) {
+        const uint32_t s = sprite[i] >> 24, n = 256 - s;
+        auto ch = [&](int shift) { return ((((sprite[i] >> shift) & 0xFF) * s + ((background[i] >> shift) & 0xFF) * n) >> 8); };
+        const uint32_t blue = (((background[i] & 0xFF) * n) >> 8) + (((sprite[i] & 0xFF) * s) >> 8);
+        EXPECT_EQ(Pixel(dest, i, 0), 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue) << i;
+    }
+}
