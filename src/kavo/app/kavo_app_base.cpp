@@ -1,6 +1,9 @@
 #include "kavo/app/kavo_app_base.h"
 
+#include "kavo/app/dd_interface.h"
 #include "kavo/graphics/memory_image.h"
+#include "platform/code_page.h"
+#include "platform/window.h"
 
 namespace Kavo {
 
@@ -13,6 +16,9 @@ KavoAppBase::KavoAppBase()
 
 KavoAppBase::~KavoAppBase()
 {
+    delete mDDInterface;
+    mDDInterface = nullptr;
+    mMainWindow.reset();
     // Images that outlive the application must not reach back into it.
     {
         std::lock_guard lock(mDDInterfaceCritSect);
@@ -43,6 +49,34 @@ size_t KavoAppBase::GetMemoryImageCount()
 {
     std::lock_guard lock(mDDInterfaceCritSect);
     return mMemoryImageSet.size();
+}
+
+bool KavoAppBase::Is3DAccelerated() const
+{
+    return mDDInterface != nullptr && mDDInterface->mIs3D;
+}
+
+const NativeDisplay& KavoAppBase::GetNativeDisplay() const
+{
+    if (mDDInterface != nullptr && mDDInterface->mInitialized)
+        return *mDDInterface;
+    return mNativeDisplay;
+}
+
+void KavoAppBase::MakeWindow()
+{
+    if (mDDInterface != nullptr)
+        mDDInterface->Cleanup();
+    mMainWindow.reset();
+    mMainWindow = std::make_unique<platform::Window>(platform::cp1251::wide_to_utf8(mWindowTitle), mWidth, mHeight, !mWindowed);
+    if (mDDInterface == nullptr)
+        mDDInterface = new DDInterface(this);
+    mDisplayResult = InitDisplay();
+}
+
+int KavoAppBase::InitDisplay()
+{
+    return mDDInterface->Init(mMainWindow.get(), mWindowed);
 }
 
 } // namespace Kavo

@@ -3,16 +3,25 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <memory>
 #include <set>
+#include <string>
 
+#include "kavo/common/ratio.h"
 #include "kavo/graphics/native_display.h"
+
+namespace platform {
+class Window;
+} // namespace platform
 
 namespace Kavo {
 
+class DDInterface;
 class MemoryImage;
 
 // The framework's application object. So far it holds what the images need: the registry of live
-// memory images with its lock, the display's pixel layout and the additive saturation table.
+// memory images with its lock, the display's pixel layout and the additive saturation table; and
+// what the display device needs: the window, the screen settings it reads, and the display itself.
 class KavoAppBase {
 public:
     // Entry i is i below 256 and 255 from 256 to 511: additive drawing indexes it with
@@ -33,10 +42,19 @@ public:
     void RemoveMemoryImage(MemoryImage* image);
     // Drops the image's texture data in the display's 3D interface; nothing without a display.
     void Remove3DData(MemoryImage* image);
-    // No 3D path exists yet: the display always draws in software.
-    bool Is3DAccelerated() const { return false; }
+    // The display's 3D flag; no 3D path exists yet, so it stays off.
+    bool Is3DAccelerated() const;
 
-    const NativeDisplay& GetNativeDisplay() const { return mNativeDisplay; }
+    // (Re)makes the main window for mWindowed and sets the display up in it. Mode fallbacks on a
+    // refused display are not handled yet: the display's result stays in mDisplayResult.
+    virtual void MakeWindow();
+    // Sets the display up in the main window; its result code (DDInterface::Result).
+    int InitDisplay();
+    // Called by the display after a 3D capability test with new results; empty here.
+    virtual void New3DTestResults() {}
+
+    // The display's pixel layout once it is set up, else 32-bit ARGB.
+    const NativeDisplay& GetNativeDisplay() const;
     size_t GetMemoryImageCount();
 
     // The display's lock: guards the set of memory images, which loading threads fill while the
@@ -44,6 +62,27 @@ public:
     std::recursive_mutex mDDInterfaceCritSect;
     std::set<MemoryImage*> mMemoryImageSet;
     bool mCleanSharedImages = false;
+
+    // Window and screen, as the display reads them.
+    std::wstring mWindowTitle = L"KavoApp";
+    int mWidth = 640;
+    int mHeight = 480;
+    int mFullScreenDepth = 32;
+    bool mWindowed = true;
+    bool mFullScreenFlip = true;
+    bool mPopupShown = false;
+    bool mSizeMinimized = false;
+    bool mAutoEnable3D = false;
+    bool mRun3DTest = false;
+    bool mVSyncBroken = false;
+    // Video-memory figures (MB) handed to the 3D capability test: minimum and recommended.
+    int mMinVideoMemory = 6;
+    int mRecommendedVideoMemory = 14;
+    Ratio mAspectRatio{4, 3};
+    std::unique_ptr<platform::Window> mMainWindow;
+    // Made by the first MakeWindow, kept to the end (the destructor deletes it).
+    DDInterface* mDDInterface = nullptr;
+    int mDisplayResult = 0;
 
 private:
     NativeDisplay mNativeDisplay;

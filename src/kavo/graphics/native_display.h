@@ -4,7 +4,8 @@
 
 namespace Kavo {
 
-// The display's pixel layout: for red, green and blue the mask, the bit count and the shift.
+// The display's pixel layout: for red, green and blue the mask, the bit count and the shift, then the bits
+// per pixel. 32-bit ARGB until a display fills it from its primary surface.
 struct NativeDisplay {
     uint32_t mRedMask = 0x00FF0000;
     int mRedBits = 8;
@@ -15,6 +16,11 @@ struct NativeDisplay {
     uint32_t mBlueMask = 0x000000FF;
     int mBlueBits = 8;
     int mBlueShift = 0;
+    int mRgbBits = 32;
+
+    // Fills the fields from a pixel format: each shift is the lowest set bit of its mask, each width
+    // the distance from there to the highest set bit plus one.
+    void SetPixelFormat(int bitsPerPixel, uint32_t red, uint32_t green, uint32_t blue);
 };
 
 } // namespace Kavo

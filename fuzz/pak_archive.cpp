@@ -1,0 +1,79 @@
+// Archive bytes from the fuzzer: the table reader and every read operation on
+// the entries must stay inside the archive and never crash.
+#include "kavo/common.h"
+#include "kavo/resources/pak_interface.h"
+#include "kavo/resources/pak_table.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string archive_path;
+
+void Exercise(PakInterface& pak, PakFile* f, int32_t size) {
+    char line[17];
+    uint8_t block[64];
+    for (int i = 0; i <= size && pak.FGetC(f) != kPakEOF; ++i) {
+    }
+    pak.FSeek(f, 0, SEEK_SET);
+    while (pak.FGetS(line, sizeof line, f)) {
+    }
+    pak.FSeek(f, -3, SEEK_END);
+    pak.UnGetC('x', f);
+    for (int i = 0; i <= size && pak.FGetWC(f) != kPakWEOF; ++i) {
+    }
+    pak.FSeek(f, size / 2, SEEK_SET);
+    while (pak.FRead(block, 3, sizeof block / 3, f) > 0) {
+    }
+    pak.FEof(f);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("fuzz_pak_archive_" + std::to_string(reinterpret_cast<uintptr_t>(&archive_path)));
+    std::filesystem::create_directories(folder);
+    static const std::filesystem::path to_remove = folder;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(to_remove, ec);
+    });
+    archive_path = (folder / "in.pak").string();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Kavo::PakTable table;
+    Kavo::ReadPakTable(data, size, table);
+    for (const Kavo::PakTableRecord& r : table.mRecords)
+        if (uint64_t(r.mOffset) + r.mSize > size) __builtin_trap();
+
+    std::FILE* out = std::fopen(archive_path.c_str(), "wb");
+    if (!out) return 0;
+    std::fwrite(data, 1, size, out);
+    std::fclose(out);
+
+    PakInterface pak;
+    pak.AddPakFile(archive_path);
+    for (const Kavo::PakTableRecord& r : table.mRecords) {
+        // Only names whose key is the name itself: anything else would go to the disk.
+        if (PakInterface::NormalizePath(r.mName) != Kavo::StringToUpper(r.mName)) continue;
+        if (PakFile* f = pak.FOpen(r.mName.c_str(), "rb")) {
+            Exercise(pak, f, int32_t(r.mSize));
+            pak.FClose(f);
+        }
+    }
+    PakFindData find_data;
+    // Archive entries first; the listing stops before it reaches far into the disk files.
+    if (PakFind* find = pak.FindFirstFile("*", &find_data)) {
+        for (size_t i = 0; i <= table.mRecords.size() && pak.FindNextFile(find, &find_data); ++i) {
+        }
+        pak.FindClose(find);
+    }
+    return 0;
+}

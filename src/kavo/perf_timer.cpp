@@ -1,0 +1,56 @@
+#include "kavo/perf_timer.h"
+
+#include "platform/clock.h"
+
+#include <x86intrin.h>
+
+#include <atomic>
+
+namespace Kavo {
+
+void PerfTimer::Start() {
+    mRunning = true;
+    mStart = platform::performance_counter();
+}
+
+void PerfTimer::Stop() {
+    if (!mRunning) return;
+    CalcDuration();
+    mRunning = false;
+}
+
+double PerfTimer::GetDuration() {
+    if (mRunning) CalcDuration();
+    return mDuration;
+}
+
+void PerfTimer::CalcDuration() {
+    const int64_t elapsed = platform::performance_counter() - mStart;
+    mDuration = double(elapsed * 1000) / double(platform::performance_frequency());
+}
+
+int64_t ReadTimeStamp() { return int64_t(__rdtsc()); }
+
+int64_t CalcCPUSpeed() {
+    // Runs at the thread's own priority: raising it needs privileges here.
+    const int64_t frequency = platform::performance_frequency();
+    if (frequency <= 0) return 0;
+    const int64_t target = platform::performance_counter() + frequency / 100;
+    const int64_t first = ReadTimeStamp();
+    while (platform::performance_counter() < target) {
+    }
+    return (ReadTimeStamp() - first) * 100;
+}
+
+int64_t GetCPUSpeed() {
+    static std::atomic<int64_t> cached{0};
+    int64_t speed = cached.load();
+    if (speed <= 0) {
+        speed = CalcCPUSpeed();
+        if (speed <= 0) speed = 1;
+        cached.store(speed);
+    }
+    return speed;
+}
+
+} // namespace Kavo

@@ -1,0 +1,29 @@
+#pragma once
+// A stopwatch on the performance counter and the processor's time-stamp rate.
+#include <cstdint>
+
+namespace Kavo {
+
+class PerfTimer {
+public:
+    void Start();
+    void Stop();
+    // Milliseconds; while running, the time up to now.
+    double GetDuration();
+
+private:
+    void CalcDuration();
+
+    int64_t mStart = 0;
+    double mDuration = 0;
+    bool mRunning = false;
+};
+
+// The time-stamp counter's current value.
+int64_t ReadTimeStamp();
+// Time-stamp ticks per second, measured once over a hundredth of a second;
+// never below 1, so callers may divide by it.
+int64_t GetCPUSpeed();
+int64_t CalcCPUSpeed();
+
+} // namespace Kavo

@@ -1,0 +1,10 @@
+#pragma once
+// The process's current directory.
+#include <string>
+
+namespace platform {
+
+// A host path (UTF-8, '/' separators, no trailing separator); empty when it cannot be read.
+std::string current_directory();
+
+} // namespace platform

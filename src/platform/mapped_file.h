@@ -1,0 +1,31 @@
+#pragma once
+// A whole file mapped read-only into memory (the archive reader's view).
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile();
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+
+    // Maps the file at the host path; false (and nothing mapped) when it cannot
+    // be opened or is empty.
+    bool open(const std::string& host_path);
+    void close();
+
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+
+private:
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+};
+
+} // namespace platform

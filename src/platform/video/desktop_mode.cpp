@@ -1,0 +1,51 @@
+#include "platform/video/desktop_mode.h"
+
+#include <SDL.h>
+
+#include <optional>
+
+#include "platform/headless.h"
+
+namespace platform {
+
+namespace {
+
+std::optional<DesktopMode>& installed_mode() {
+    static std::optional<DesktopMode> mode;
+    return mode;
+}
+
+} // namespace
+
+DesktopMode desktop_mode() {
+    if (installed_mode()) {
+        return *installed_mode();
+    }
+    DesktopMode mode;
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return mode;
+    }
+    SDL_DisplayMode sdl_mode;
+    if (SDL_GetDesktopDisplayMode(0, &sdl_mode) == 0) {
+        mode.width = sdl_mode.w;
+        mode.height = sdl_mode.h;
+        mode.refresh_hz = sdl_mode.refresh_rate;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return mode;
+}
+
+ScopedDesktopMode::ScopedDesktopMode(const DesktopMode& mode)
+    : had_previous_(installed_mode().has_value()), previous_(installed_mode().value_or(DesktopMode{})) {
+    installed_mode() = mode;
+}
+
+ScopedDesktopMode::~ScopedDesktopMode() {
+    if (had_previous_) {
+        installed_mode() = previous_;
+    } else {
+        installed_mode().reset();
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// The desktop the display starts from: its size, pixel format and refresh rate.
+// Headless runs see a fixed desktop that tests may replace.
+#include "platform/video/pixel_format.h"
+
+namespace platform {
+
+struct DesktopMode {
+    int width = 1920;
+    int height = 1080;
+    PixelFormat format = PixelFormat::XRGB8888;
+    // Monitor refresh in Hz; 0 when the system does not report one.
+    int refresh_hz = 60;
+};
+
+// The headless desktop, or the real one's size and refresh (always XRGB8888,
+// the format we present in) unless a test installed another.
+DesktopMode desktop_mode();
+
+// For tests: while alive, desktop_mode() answers `mode`.
+class ScopedDesktopMode {
+public:
+    explicit ScopedDesktopMode(const DesktopMode& mode);
+    ~ScopedDesktopMode();
+    ScopedDesktopMode(const ScopedDesktopMode&) = delete;
+    ScopedDesktopMode& operator=(const ScopedDesktopMode&) = delete;
+
+private:
+    bool had_previous_;
+    DesktopMode previous_;
+};
+
+} // namespace platform

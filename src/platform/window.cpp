@@ -1,0 +1,99 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+
+#include "platform/headless.h"
+
+namespace platform {
+
+namespace {
+
+uint32_t sdl_format(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::XRGB8888: return SDL_PIXELFORMAT_RGB888;
+    case PixelFormat::RGB565: return SDL_PIXELFORMAT_RGB565;
+    case PixelFormat::XRGB1555: return SDL_PIXELFORMAT_RGB555;
+    case PixelFormat::RGB888: return SDL_PIXELFORMAT_RGB24;
+    }
+    return SDL_PIXELFORMAT_RGB888;
+}
+
+} // namespace
+
+Window::Window(const std::string& title, int width, int height, bool full_screen)
+    : full_screen_(full_screen), width_(width), height_(height) {
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return;
+    }
+    video_started_ = true;
+    const uint32_t flags = full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (window_ != nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    }
+    if (renderer_ == nullptr) {
+        // No way to show anything: carry on headless rather than fail the program.
+        if (window_ != nullptr) {
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
+        }
+        return;
+    }
+    // Full screen keeps the picture's aspect with black bars, as a monitor would.
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+}
+
+Window::~Window() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool Window::ensure_texture(PixelFormat format, int width, int height) {
+    if (texture_ != nullptr && texture_format_ == format && texture_width_ == width && texture_height_ == height) {
+        return true;
+    }
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, sdl_format(format), SDL_TEXTUREACCESS_STREAMING, width, height);
+    texture_format_ = format;
+    texture_width_ = width;
+    texture_height_ = height;
+    SDL_RenderSetLogicalSize(renderer_, width, height);
+    return texture_ != nullptr;
+}
+
+void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
+    ++frames_;
+    if (renderer_ == nullptr) {
+        keep_frame(pixels, pitch, format, width, height);
+        return;
+    }
+    if (!ensure_texture(format, width, height)) {
+        return;
+    }
+    SDL_UpdateTexture(texture_, nullptr, pixels, pitch);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
+    // Sized once per picture size, so steady presenting allocates nothing.
+    last_frame_.resize(size_t(width) * size_t(height));
+    last_width_ = width;
+    last_height_ = height;
+    const int bpp = bytes_per_pixel(format);
+    uint32_t* out = last_frame_.data();
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            *out++ = to_xrgb8888(format, row + x * bpp);
+        }
+    }
+}
+
+} // namespace platform

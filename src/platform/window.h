@@ -1,0 +1,60 @@
+#pragma once
+// The application's main window: an SDL window showing one streaming texture,
+// or, headless, no window at all: presenting then only counts the frame and
+// keeps a copy of it for tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/video/pixel_format.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class Window {
+public:
+    // Title in UTF-8; the client area is width x height. Full screen covers the
+    // desktop and scales what is presented to it, keeping its aspect.
+    Window(const std::string& title, int width, int height, bool full_screen);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool headless() const { return window_ == nullptr; }
+    bool full_screen() const { return full_screen_; }
+    int client_width() const { return width_; }
+    int client_height() const { return height_; }
+
+    // Shows a picture of the given format; rows `pitch` bytes apart.
+    void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
+
+    // Frames presented so far, and the last one as 0xFFRRGGBB words, row by row.
+    uint64_t presented_frames() const { return frames_; }
+    const std::vector<uint32_t>& last_frame() const { return last_frame_; }
+    int last_frame_width() const { return last_width_; }
+    int last_frame_height() const { return last_height_; }
+
+private:
+    bool ensure_texture(PixelFormat format, int width, int height);
+    void keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    PixelFormat texture_format_ = PixelFormat::XRGB8888;
+    int texture_width_ = 0;
+    int texture_height_ = 0;
+    bool video_started_ = false;
+    bool full_screen_;
+    int width_;
+    int height_;
+    uint64_t frames_ = 0;
+    std::vector<uint32_t> last_frame_;
+    int last_width_ = 0;
+    int last_height_ = 0;
+};
+
+} // namespace platform

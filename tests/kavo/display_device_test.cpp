@@ -1,0 +1,230 @@
+#include "display_fixture.h"
+
+#include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/surface_pixels.h"
+#include "platform/video/direct_draw_surface.h"
+#include "platform/window.h"
+
+using namespace Kavo;
+using namespace KavoTest;
+using platform::PixelFormat;
+
+TEST(DisplayDevice, WindowedInitDescribesTheDisplay)
+{
+    DisplayFixture f;
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    DDInterface& d = f.Display();
+    EXPECT_TRUE(d.mInitialized);
+    EXPECT_EQ(d.mRgbBits, 32);
+    EXPECT_EQ(d.mRedShift, 16);
+    EXPECT_EQ(d.mGreenBits, 8);
+    EXPECT_TRUE(gRgbOrderDisplay);
+    EXPECT_EQ(d.mAspect, Ratio(4, 3));
+    EXPECT_EQ(d.mDesktopAspect, Ratio(16, 9));
+    EXPECT_EQ(d.mPresentationRect, Rect(0, 0, 800, 600));
+    ASSERT_NE(d.GetScreenImage(), nullptr);
+    EXPECT_EQ(d.GetScreenImage()->mSurface, d.mDrawSurface);
+    EXPECT_EQ(d.GetScreenImage()->GetWidth(), 800);
+    EXPECT_EQ(d.mPrimarySurface->width(), 800);
+    EXPECT_EQ(d.mOldCursorAreaImage->GetWidth(), 64);
+    EXPECT_EQ(&f.mApp.GetNativeDisplay(), static_cast<NativeDisplay*>(&d));
+}
+
+TEST(DisplayDevice, FullScreen565BuildsItsChannelTables)
+{
+    DisplayFixture f(Desktop(PixelFormat::XRGB8888));
+    f.mApp.mFullScreenDepth = 16;
+    ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);
+    DDInterface& d = f.Display();
+    EXPECT_EQ(d.mRgbBits, 16);
+    EXPECT_EQ(d.mRedShift, 11);
+    EXPECT_EQ(d.mRedBits, 5);
+    EXPECT_EQ(d.mGreenShift, 5);
+    EXPECT_EQ(d.mGreenBits, 6);
+    ASSERT_EQ(d.mRedSaturate.size(), 63u);
+    EXPECT_EQ(d.mRedSaturate[40], 31);
+    EXPECT_EQ(d.mRedFrom8Bit[128], 0x7800);
+    EXPECT_EQ(d.mRedFrom8Bit[255], 0xF800);
+    EXPECT_EQ(d.mGreenFrom8Bit[8], 0x20);
+    EXPECT_NE(d.mBackBuffer, nullptr);
+    EXPECT_EQ(d.mPresentationRect, Rect(0, 0, 800, 600)) << "without 3D the mode is the application's size";
+}
+
+TEST(DisplayDevice, ResultCodesAndTheirTexts)
+{
+    struct Case {
+        const char* name;
+        platform::DesktopMode desktop;
+        bool windowed;
+        platform::DirectDrawFaults faults;
+        int result;
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"24-bit desktop", Desktop(PixelFormat::RGB888), true, {}, 6, "RESULT_INVALID_COLORDEPTH",
+         "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT"},
+        {"no DirectDraw", Desktop(PixelFormat::XRGB8888), true, {.create = true}, 2, "RESULT_DD_CREATE_FAIL",
+         "DirectDrawCreate: DDERR_GENERIC"},
+        {"no clipper", Desktop(PixelFormat::XRGB8888), true, {.clipper = true}, 1, "RESULT_FAIL",
+         "CreateClipper Windowed: DDERR_OUTOFMEMORY"},
+        {"no draw surface", Desktop(PixelFormat::XRGB8888), true, {.failing_surface_creation = 2}, 3,
+         "RESULT_SURFACE_FAIL", "CreateSurface Windowed DrawSurface: DDERR_OUTOFMEMORY"},
+        {"no cursor area", Desktop(PixelFormat::XRGB8888), true, {.failing_surface_creation = 4}, 3,
+         "RESULT_SURFACE_FAIL", "CreateSurface NewCursorArea: DDERR_OUTOFMEMORY"},
+        {"exclusive refused", Desktop(PixelFormat::XRGB8888), false, {.exclusive = true}, 4,
+         "RESULT_EXCLUSIVE_FAIL", "SetCooperativeLevel FullScreen: DDERR_NOEXCLUSIVEMODE"},
+        {"mode refused", Desktop(PixelFormat::XRGB8888), false, {.display_mode = true}, 5,
+         "RESULT_DISPCHANGE_FAIL", "SetDisplayMode FullScreen: DDERR_INVALIDMODE"},
+    };
+    for (const Case& c : cases) {
+        DisplayFixture f(c.desktop);
+        platform::ScopedDirectDrawFaults faults(c.faults);
+        EXPECT_EQ(f.Open(c.windowed), c.result) << c.name;
+        EXPECT_EQ(DDInterface::ResultToString(c.result), c.text) << c.name;
+        EXPECT_EQ(f.Display().mErrorText, c.error) << c.name;
+        EXPECT_FALSE(f.Display().Redraw(nullptr)) << c.name;
+    }
+    EXPECT_EQ(DDInterface::ResultToString(0), "RESULT_OK");
+    EXPECT_EQ(DDInterface::ResultToString(7), "RESULT_UNKNOWN");
+    EXPECT_EQ(DDInterface::ResultToString(42), "RESULT_UNKNOWN");
+}
+
+TEST(DisplayDevice, RefreshRateIsClampedAndFlagged)
+{
+    struct Case { int reported; unsigned rate, ms; bool broken; };
+    for (const Case& c : {Case{0, 60, 16, true}, Case{50, 60, 16, true}, Case{120, 100, 10, true},
+                          Case{75, 75, 13, false}}) {
+        DisplayFixture f(Desktop(PixelFormat::XRGB8888, c.reported));
+        ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+        EXPECT_EQ(f.Display().mRefreshRate, c.rate) << c.reported;
+        EXPECT_EQ(f.Display().mMillisecondsPerRefresh, c.ms) << c.reported;
+        EXPECT_EQ(f.mApp.mVSyncBroken, c.broken) << c.reported;
+    }
+}
+
+TEST(DisplayDevice, ThreeDCannotStartYetButCorrectsTheAspectFirst)
+{
+    DisplayFixture f(Desktop(PixelFormat::XRGB8888, 60, 1920, 1080));
+    f.mApp.mDDInterface = new DDInterface(&f.mApp);
+    f.mApp.mDDInterface->mIs3D = true;
+    EXPECT_EQ(f.Open(false), DDInterface::RESULT_3D_FAIL);
+    DDInterface& d = f.Display();
+    EXPECT_EQ(d.mErrorText, "3D init error: Direct3D is not available");
+    EXPECT_TRUE(d.mAspectCorrected);
+    EXPECT_EQ(d.mPresentationRect, Rect(240, 0, 1440, 1080));
+    EXPECT_EQ(d.mPrimarySurface->width(), 1920);
+
+    DisplayFixture square(Desktop(PixelFormat::XRGB8888, 60, 1280, 1024));
+    square.mApp.mDDInterface = new DDInterface(&square.mApp);
+    square.mApp.mDDInterface->mIs3D = true;
+    square.Open(false);
+    EXPECT_FALSE(square.Display().mAspectCorrected);
+    EXPECT_EQ(square.Display().mPrimarySurface->width(), 800);
+}
+
+TEST(DisplayDevice, SecondInitReleasesTheFirstSurfaces)
+{
+    DisplayFixture f;
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    platform::DirectDrawSurface* oldDraw = f.Display().mDrawSurface;
+    oldDraw->AddRef();
+    const DDImage* oldScreen = f.Display().GetScreenImage();
+    ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);
+    EXPECT_EQ(oldDraw->references(), 1u) << "only our own reference is left";
+    EXPECT_NE(f.Display().mDrawSurface, oldDraw);
+    EXPECT_EQ(f.Display().mDDImageSet.count(const_cast<DDImage*>(oldScreen)), 0u);
+    oldDraw->Release();
+}
+
+namespace {
+
+uint32_t Pattern(int x, int y)
+{
+    return 0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
+}
+
+// Draws the pattern straight into the screen image's surface.
+void DrawPattern(DDInterface& d)
+{
+    DDImage* screen = d.GetScreenImage();
+    ASSERT_TRUE(screen->LockSurface());
+    const SurfaceTarget target = SurfaceTarget::FromDesc(screen->mLockedSurfaceDesc);
+    for (int y = 0; y < screen->GetHeight(); ++y) {
+        for (int x = 0; x < screen->GetWidth(); ++x) {
+            const uint32_t p = ArgbToSurface(Pattern(x, y), d, target.mRedMask, target.mGreenMask, target.mBlueMask);
+            if (target.mBitsPerPixel == 16)
+                target.Row16(y)[x] = uint16_t(p);
+            else
+                target.Row32(y)[x] = p;
+        }
+    }
+    screen->UnlockSurface();
+}
+
+} // namespace
+
+TEST(DisplayDevice, HeadlessPresentShowsTheDrawnFrame)
+{
+    for (const bool windowed : {true, false}) {
+        DisplayFixture f;
+        ASSERT_EQ(f.Open(windowed), DDInterface::RESULT_OK);
+        DDInterface& d = f.Display();
+        const platform::Window& window = *f.mApp.mMainWindow;
+        ASSERT_TRUE(window.headless());
+        DrawPattern(d);
+        ASSERT_TRUE(d.Redraw(nullptr)) << d.mErrorText;
+        EXPECT_EQ(window.presented_frames(), 1u);
+        ASSERT_EQ(window.last_frame_width(), 800);
+        ASSERT_EQ(window.last_frame_height(), 600);
+        int wrong = 0;
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x)
+                wrong += window.last_frame()[size_t(y) * 800 + size_t(x)] != Pattern(x, y);
+        EXPECT_EQ(wrong, 0) << (windowed ? "windowed" : "full screen");
+
+        // A dirty rectangle presents only its part.
+        d.GetScreenImage()->LockSurface();
+        const SurfaceTarget target = SurfaceTarget::FromDesc(d.GetScreenImage()->mLockedSurfaceDesc);
+        target.Row32(0)[0] = 0;
+        target.Row32(10)[10] = 0;
+        d.GetScreenImage()->UnlockSurface();
+        Rect dirty(5, 5, 10, 10);
+        ASSERT_TRUE(d.Redraw(&dirty));
+        EXPECT_EQ(window.presented_frames(), 2u);
+        if (windowed) {
+            EXPECT_EQ(window.last_frame()[0], Pattern(0, 0));
+            EXPECT_EQ(window.last_frame()[10 * 800 + 10], 0xFF000000u);
+        }
+    }
+}
+
+TEST(DisplayDevice, VideoOnlyDrawingWrapsTheVideoBuffer)
+{
+    DisplayFixture f;
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    DDInterface& d = f.Display();
+    d.SetDrawToVideoMemory(true);
+    ASSERT_NE(d.mBackBuffer, nullptr);
+    EXPECT_EQ(d.GetScreenImage()->mSurface, d.mBackBuffer);
+    EXPECT_TRUE(d.GetScreenImage()->mVideoOnly);
+    DrawPattern(d);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(f.mApp.mMainWindow->last_frame()[801], Pattern(1, 1));
+}
+
+TEST(DisplayDevice, DrawingOnTheScreenImageReachesTheDrawSurface)
+{
+    DisplayFixture f(Desktop(PixelFormat::XRGB8888));
+    f.mApp.mFullScreenDepth = 16;
+    ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);
+    DDImage* screen = f.Display().GetScreenImage();
+    screen->FillRect(Rect(10, 20, 3, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
+    EXPECT_TRUE(screen->HasSurface());
+    EXPECT_FALSE(screen->mBits) << "after drawing on the surface it holds the only pixels";
+    ASSERT_TRUE(f.Display().Redraw(nullptr));
+    const std::vector<uint32_t>& frame = f.mApp.mMainWindow->last_frame();
+    EXPECT_EQ(frame[20 * 800 + 10], 0xFFFFFFFFu);
+    EXPECT_EQ(frame[21 * 800 + 12], 0xFFFFFFFFu);
+    EXPECT_EQ(frame[22 * 800 + 12], 0xFF000000u);
+}
