@@ -1,4 +1,6 @@
 #include "kavo/imagelib/image_lib.h"
+#include "kavo/pak_test_archive.h"
+#include "kavo/resources/pak_interface.h"
 #include "support/image_files.h"
 #include "tarvo/temp_dir.h"
 
@@ -329,6 +331,18 @@ TEST(ImageLibGetImage, AlphaOnlyImagesTakeTheAlphaOnlyColour) {
     EXPECT_EQ(Pixels(*ImageLib::GetImage(dir / "logo.png")), (std::vector<uint32_t>{0x40000000, 0xFF000000}));
     ImageLib::AlphaOnlyColor = 0x00FFFFFF;
     EXPECT_FALSE(ImageLib::GetImage(dir / "missing"));
+}
+
+TEST(ImageLibGetImage, ReadsFromArchives) {
+    pak_test::TempFolder temp;
+    ASSERT_TRUE(gPakInterface->AddPakFile(temp.Write(
+        "main.pak", pak_test::ArchiveBytes({{temp.EntryName("pic.gif"), image_files::Gif(Checker(true))},
+                                            {temp.EntryName("_pic.png"), SolidPng(5, 11, 0x0000FF)}}))));
+    auto image = ImageLib::GetImage((temp.path() / "pic").string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->mWidth, 5);
+    EXPECT_EQ(image->GetBits()[1], 0xFF000000u); // transparent index, alpha from the alpha image
+    EXPECT_EQ(image->GetBits()[3], 0xFFFF0000u);
 }
 
 TEST(ImageLibWriters, PngRoundTripAndJpegDropsAlpha) {

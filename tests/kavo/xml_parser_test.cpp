@@ -1,4 +1,6 @@
 #include "kavo/resources/xml_parser.h"
+#include "kavo/pak_test_archive.h"
+#include "kavo/resources/pak_interface.h"
 
 #include <gtest/gtest.h>
 
@@ -221,6 +223,17 @@ TEST(XMLParser, ReadsFilesAndNamesMissingOnes) {
     EXPECT_TRUE(missing.HasFailed());
     EXPECT_EQ(missing.GetErrorText(), L"Unable to open file no/such/file.xml");
     EXPECT_EQ(missing.GetCurrentLineNum(), 0);
+}
+
+TEST(XMLParser, ReadsFromArchives) {
+    pak_test::TempFolder temp;
+    const std::string text = Utf16("<a>\r\n<b x=\"1\"/>\r\n</a>", false);
+    ASSERT_TRUE(gPakInterface->AddPakFile(
+        temp.Write("xml.pak", pak_test::ArchiveBytes({{temp.EntryName("packed.xml"), text}}))));
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile((temp.path() / "packed.xml").string()));
+    EXPECT_EQ(ParseAll(parser), (Lines{"S a", "S b{x=1;}", "E b", "E a"}));
+    EXPECT_EQ(parser.GetCurrentLineNum(), 3);
 }
 
 } // namespace
