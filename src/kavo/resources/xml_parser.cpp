@@ -12,6 +12,12 @@ constexpr size_t kBlockSize = 4096;
 // The C runtime's white space in its "C" locale.
 bool IsSpace(wchar_t ch) { return ch == L' ' || (ch >= L'\t' && ch <= L'\r'); }
 
+// Entities are rare: most texts pass unchanged, without a copy.
+void Decode(std::wstring& text) {
+    if (text.find(L'&') != std::wstring::npos)
+        text = XMLDecodeString(text);
+}
+
 bool EndsWith(const std::wstring& text, std::wstring_view tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -86,6 +92,14 @@ bool XMLParser::Fail(std::wstring text) {
 }
 
 XMLParser::Got XMLParser::GetChar(wchar_t& ch) {
+    // Fast path: a plain byte straight from the buffer.
+    if (mPos < mBytes.size() && mPushBack.empty() && mPendingUnit == 0 &&
+        (mEncoding == Encoding::SingleByte || (mEncoding == Encoding::Utf8 && mBytes[mPos] < 0x80 && !mFirstChar))) {
+        ch = mBytes[mPos++];
+        if (ch == L'\n')
+            ++mLineNum;
+        return Got::Char;
+    }
     if (!mPushBack.empty()) {
         ch = mPushBack.back();
         mPushBack.pop_back();
@@ -218,14 +232,18 @@ bool XMLParser::NextElement(XMLElement* element) {
         bool attribute_mode = false;
         bool in_value = false;
         bool quote_closed = false;
-        std::wstring attribute_name;
-        std::wstring attribute_value;
+        std::wstring& attribute_name = mAttributeName;
+        std::wstring& attribute_value = mAttributeValue;
+        attribute_name.clear();
+        attribute_value.clear();
         int& kind = element->mKind;
         std::wstring& value = element->mValue;
         std::wstring& instruction = element->mInstruction;
 
         auto store_attribute = [&] {
-            AddAttribute(element, XMLDecodeString(attribute_name), XMLDecodeString(attribute_value));
+            Decode(attribute_name);
+            Decode(attribute_value);
+            AddAttribute(element, attribute_name, attribute_value);
             attribute_name.clear();
             attribute_value.clear();
         };
@@ -318,13 +336,15 @@ bool XMLParser::NextElement(XMLElement* element) {
                     if (attribute_name == L"/") {
                         self_closing = true;
                     } else if (!attribute_name.empty()) {
-                        const std::wstring name = XMLDecodeString(attribute_name);
-                        AddAttribute(element, name, XMLDecodeString(attribute_value));
-                        std::wstring& stored = element->mAttributes[name];
+                        Decode(attribute_name);
+                        Decode(attribute_value);
+                        AddAttribute(element, attribute_name, attribute_value);
+                        std::wstring& stored = element->mAttributes[attribute_name];
                         if (EndsWith(stored, L"/")) {
                             // "name=value/>": the '/' closes the tag. The value is
                             // replaced in place, so the name stays once in the order.
-                            stored = XMLDecodeString(stored.substr(0, stored.size() - 1));
+                            stored.pop_back();
+                            Decode(stored);
                             self_closing = true;
                         }
                     } else if (EndsWith(value, L"/")) {
@@ -374,7 +394,7 @@ bool XMLParser::NextElement(XMLElement* element) {
 
         if (!attribute_name.empty())
             store_attribute();
-        value = XMLDecodeString(value);
+        Decode(value);
         if (kind != XMLElement::KIND_COMMENT)
             return true;
     }

@@ -100,6 +100,9 @@ private:
     size_t mPos = 0;
     std::vector<wchar_t> mPushBack;
     std::wstring mSection;
+    // Scratch of NextElement, kept so that its capacity is reused.
+    std::wstring mAttributeName;
+    std::wstring mAttributeValue;
     Encoding mEncoding = Encoding::Utf8;
     bool mFirstChar = true;
     bool mByteSwap = false;
