@@ -1,4 +1,6 @@
+#include "kavo/graphics/memory_image.h"
 #include "kavo/resources/resource_manager.h"
+#include "support/image_files.h"
 #include "tarvo/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,10 @@ class Manager : public ResourceManager {
 public:
     Manager() : ResourceManager(nullptr) {}
 
+    using ResourceManager::LoadAlphaGridImage;
+    using ResourceManager::LoadAlphaImage;
+
+    ImageRes& MutableImage(const std::string& id) { return static_cast<ImageRes&>(*GetImageMap().at(id)); }
     const ImageRes& Image(const std::string& id) const {
         return static_cast<const ImageRes&>(*GetImageMap().at(id));
     }
@@ -215,6 +221,59 @@ TEST_F(Manifest, WrongRootsAndEarlyEnds) {
     Manager missing;
     EXPECT_FALSE(missing.ParseResourcesFile(dir_ / "none.xml"));
     EXPECT_EQ(missing.GetErrorText(), "Resource file not found: " + (dir_ / "none.xml"));
+}
+
+// A grey PNG of the given samples (the alpha images' blue channel).
+std::string GreyPng(int width, int height, std::vector<uint8_t> samples) {
+    image_files::PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colour_type = PNG_COLOR_TYPE_GRAY;
+    spec.samples = std::move(samples);
+    return image_files::Png(spec);
+}
+
+TEST_F(Manifest, AlphaImagesAndAlphaGrids) {
+    std::ofstream(dir_ / "alpha.png", std::ios::binary) << GreyPng(3, 2, {1, 2, 3, 4, 5, 6});
+    std::ofstream(dir_ / "narrow.png", std::ios::binary) << GreyPng(2, 2, {1, 2, 3, 4});
+    std::ofstream(dir_ / "cel.png", std::ios::binary) << GreyPng(2, 1, {0x10, 0x20});
+    ASSERT_TRUE(Parse("<ResourceManifest><Resources id=\"g\">"
+                      "<SetDefaults path=\"" + dir_.path() + "\"/>"
+                      "<Image path=\"a.png\" alphaimage=\"alpha.png\"/>"
+                      "<Image path=\"b.png\" alphaimage=\"narrow.png\"/>"
+                      "<Image path=\"c.png\" alphagrid=\"cel.png\" rows=\"2\" cols=\"2\"/>"
+                      "<Image path=\"d.png\" alphagrid=\"cel.png\" cols=\"0\"/>"
+                      "</Resources></ResourceManifest>"))
+        << manager_.GetErrorText();
+
+    Kavo::MemoryImage image;
+    image.Create(3, 2);
+    std::fill(image.GetBits(), image.GetBits() + 6, 0xFF123456u);
+    ASSERT_TRUE(manager_.LoadAlphaImage(&image, &manager_.MutableImage("a")));
+    EXPECT_EQ(image.GetBits()[0], 0x01123456u);
+    EXPECT_EQ(image.GetBits()[5], 0x06123456u);
+
+    // Cels 2 x 1 in a 5 x 2 image of 2 x 2 cels: the last column keeps its alpha.
+    Kavo::MemoryImage sheet;
+    sheet.Create(5, 2);
+    std::fill(sheet.GetBits(), sheet.GetBits() + 10, 0xFF000000u);
+    ASSERT_TRUE(manager_.LoadAlphaGridImage(&sheet, &manager_.MutableImage("c")));
+    const uint32_t* s = sheet.GetBits();
+    EXPECT_EQ(std::vector<uint32_t>(s, s + 5), (std::vector<uint32_t>{0x10000000, 0x20000000, 0x10000000, 0x20000000, 0xFF000000}));
+    EXPECT_EQ(s[5], 0x10000000u);
+
+    EXPECT_FALSE(manager_.LoadAlphaImage(&image, &manager_.MutableImage("b")));
+    EXPECT_EQ(manager_.GetErrorText(), "AlphaImage size mismatch between " + dir_.path() + "/b.png and " +
+                                           dir_.path() + "/narrow.png");
+    Manager other;
+    ASSERT_TRUE(other.ParseResourcesFile(dir_ / "resources.xml"));
+    EXPECT_FALSE(other.LoadAlphaGridImage(&image, &other.MutableImage("d")));
+    EXPECT_EQ(other.GetErrorText().rfind("GridAlphaImage size mismatch between ", 0), 0u);
+    Manager missing;
+    ASSERT_TRUE(missing.ParseResourcesFile(dir_ / "resources.xml"));
+    std::filesystem::remove(dir_ / "alpha.png");
+    EXPECT_FALSE(missing.LoadAlphaImage(&image, &missing.MutableImage("a")));
+    EXPECT_EQ(missing.GetErrorText(), "Failed to load image: " + dir_.path() + "/alpha.png");
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 namespace Kavo {
 
 class KavoAppBase;
+class MemoryImage;
 class XMLElement;
 class XMLParser;
 
@@ -105,6 +106,13 @@ protected:
     virtual bool ParseResources();
 
     bool DoParseResources();
+    // Each pixel's alpha becomes the blue channel of the record's separate
+    // alpha image at the same place; false with the error recorded when that
+    // image is missing or of another size.
+    bool LoadAlphaImage(MemoryImage* image, ImageRes* res);
+    // The same per cel, with one alpha image of one cel's size for all cels;
+    // pixels right of or below the last whole cel keep their alpha.
+    bool LoadAlphaGridImage(MemoryImage* image, ImageRes* res);
     // Records the error unless one is recorded already; always false.
     bool Fail(const std::string& error);
 
