@@ -70,7 +70,7 @@ TEST(ImageLibTGA, RefusesWhatItCannotRead) {
 // --- PNG
 
 TEST(ImageLibPNG, PaletteWithTransparencyAndGrey) {
-    image_files::PngSpec palette;
+    image_files::PngLayout palette;
     palette.width = 3;
     palette.height = 1;
     palette.colour_type = PNG_COLOR_TYPE_PALETTE;
@@ -81,7 +81,7 @@ TEST(ImageLibPNG, PaletteWithTransparencyAndGrey) {
     ASSERT_TRUE(image);
     EXPECT_EQ(Pixels(*image), (std::vector<uint32_t>{0xFFFF0000, 0x0000FF00, 0x800000FF}));
 
-    image_files::PngSpec grey;
+    image_files::PngLayout grey;
     grey.width = 2;
     grey.height = 1;
     grey.colour_type = PNG_COLOR_TYPE_GRAY;
@@ -92,7 +92,7 @@ TEST(ImageLibPNG, PaletteWithTransparencyAndGrey) {
 }
 
 TEST(ImageLibPNG, SixteenBitAndInterlacedFiles) {
-    image_files::PngSpec deep;
+    image_files::PngLayout deep;
     deep.width = 1;
     deep.height = 1;
     deep.colour_type = PNG_COLOR_TYPE_RGB;
@@ -102,12 +102,12 @@ TEST(ImageLibPNG, SixteenBitAndInterlacedFiles) {
     ASSERT_TRUE(image);
     EXPECT_EQ(Pixels(*image), (std::vector<uint32_t>{0xFF12569A}));
 
-    image_files::PngSpec plain;
+    image_files::PngLayout plain;
     plain.width = 11;
     plain.height = 9;
     for (int i = 0; i < plain.width * plain.height; ++i)
         plain.samples.insert(plain.samples.end(), {uint8_t(i), uint8_t(i * 3), uint8_t(255 - i), uint8_t(i * 7)});
-    image_files::PngSpec interlaced = plain;
+    image_files::PngLayout interlaced = plain;
     interlaced.interlaced = true;
     auto a = Read(ImageLib::ReadPNGImage, image_files::Png(plain));
     auto b = Read(ImageLib::ReadPNGImage, image_files::Png(interlaced));
@@ -117,7 +117,7 @@ TEST(ImageLibPNG, SixteenBitAndInterlacedFiles) {
 }
 
 TEST(ImageLibPNG, RefusesBrokenFiles) {
-    image_files::PngSpec grey;
+    image_files::PngLayout grey;
     grey.width = 4;
     grey.height = 4;
     grey.colour_type = PNG_COLOR_TYPE_GRAY;
@@ -167,16 +167,16 @@ TEST(ImageLibJPEG, TruncatedAndBrokenFiles) {
 
 // --- GIF
 
-image_files::GifSpec Checker(bool interlaced) {
-    image_files::GifSpec spec;
-    spec.width = 5;
-    spec.height = 11;
-    spec.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
-    spec.transparent = 3;
-    spec.interlaced = interlaced;
-    for (int i = 0; i < spec.width * spec.height; ++i)
-        spec.indices.push_back(uint8_t(i * 7 % 4));
-    return spec;
+image_files::GifLayout Checker(bool interlaced) {
+    image_files::GifLayout layout;
+    layout.width = 5;
+    layout.height = 11;
+    layout.colours = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF};
+    layout.transparent = 3;
+    layout.interlaced = interlaced;
+    for (int i = 0; i < layout.width * layout.height; ++i)
+        layout.indices.push_back(uint8_t(i * 7 % 4));
+    return layout;
 }
 
 TEST(ImageLibGIF, InterlacedWithTransparencyMatchesItsTwin) {
@@ -184,15 +184,15 @@ TEST(ImageLibGIF, InterlacedWithTransparencyMatchesItsTwin) {
     auto interlaced = Read(ImageLib::ReadGIFImage, image_files::Gif(Checker(true)));
     ASSERT_TRUE(plain && interlaced);
     const uint32_t expected[4] = {0xFF000000, 0xFFFF0000, 0xFF00FF00, 0x00000000};
-    const image_files::GifSpec spec = Checker(false);
+    const image_files::GifLayout layout = Checker(false);
     std::vector<uint32_t> want;
-    for (uint8_t index : spec.indices)
+    for (uint8_t index : layout.indices)
         want.push_back(expected[index]);
     EXPECT_EQ(Pixels(*plain), want);
     EXPECT_EQ(Pixels(*interlaced), want);
 
     // Images of fewer than five rows skip the passes that have no rows.
-    image_files::GifSpec small = Checker(true);
+    image_files::GifLayout small = Checker(true);
     small.height = 2;
     small.indices.resize(10);
     auto two_rows = Read(ImageLib::ReadGIFImage, image_files::Gif(small));
@@ -201,25 +201,25 @@ TEST(ImageLibGIF, InterlacedWithTransparencyMatchesItsTwin) {
 }
 
 TEST(ImageLibGIF, LongImagesGrowTheCodeWidth) {
-    image_files::GifSpec spec;
-    spec.width = 300;
-    spec.height = 40;
+    image_files::GifLayout layout;
+    layout.width = 300;
+    layout.height = 40;
     for (int i = 0; i < 256; ++i)
-        spec.colours.push_back(uint32_t(i * 0x010203));
-    for (int i = 0; i < spec.width * spec.height; ++i)
-        spec.indices.push_back(uint8_t(i * 31));
-    auto image = Read(ImageLib::ReadGIFImage, image_files::Gif(spec));
+        layout.colours.push_back(uint32_t(i * 0x010203));
+    for (int i = 0; i < layout.width * layout.height; ++i)
+        layout.indices.push_back(uint8_t(i * 31));
+    auto image = Read(ImageLib::ReadGIFImage, image_files::Gif(layout));
     ASSERT_TRUE(image);
-    for (size_t i = 0; i < spec.indices.size(); ++i)
-        ASSERT_EQ(image->GetBits()[i], 0xFF000000u | (spec.indices[i] * 0x010203u & 0xFFFFFF)) << i;
+    for (size_t i = 0; i < layout.indices.size(); ++i)
+        ASSERT_EQ(image->GetBits()[i], 0xFF000000u | (layout.indices[i] * 0x010203u & 0xFFFFFF)) << i;
 }
 
 TEST(ImageLibGIF, RefusalsAndPartialImages) {
     EXPECT_FALSE(Read(ImageLib::ReadGIFImage, std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00\x21\xFE\x01x\x00;", 18)));
-    image_files::GifSpec empty = Checker(false);
+    image_files::GifLayout empty = Checker(false);
     empty.width = 0;
     EXPECT_FALSE(Read(ImageLib::ReadGIFImage, image_files::Gif(empty)));
-    image_files::GifSpec wide_codes = Checker(false);
+    image_files::GifLayout wide_codes = Checker(false);
     wide_codes.min_code_size = 9;
     EXPECT_FALSE(Read(ImageLib::ReadGIFImage, image_files::Gif(wide_codes)));
     EXPECT_FALSE(Read(ImageLib::ReadGIFImage, "GIF88a"));
@@ -234,7 +234,7 @@ TEST(ImageLibGIF, RefusalsAndPartialImages) {
     EXPECT_EQ(partial->GetBits()[54], 0u);
 
     // Indices beyond a two-entry table are transparent black, not out of bounds.
-    image_files::GifSpec narrow = Checker(false);
+    image_files::GifLayout narrow = Checker(false);
     narrow.colours = {0xFFFFFF, 0x123456};
     narrow.min_code_size = 2;
     narrow.transparent = -1;
@@ -274,23 +274,23 @@ TEST(ImageLibJ2K, CodestreamAndJP2Files) {
 // --- Loading by name, alpha images, writers
 
 std::string SolidPng(int width, int height, uint32_t rgb) {
-    image_files::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colour_type = PNG_COLOR_TYPE_RGB;
+    image_files::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colour_type = PNG_COLOR_TYPE_RGB;
     for (int i = 0; i < width * height; ++i)
-        spec.samples.insert(spec.samples.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
-    return image_files::Png(spec);
+        layout.samples.insert(layout.samples.end(), {uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)});
+    return image_files::Png(layout);
 }
 
 // A 2 x 1 grey alpha image: blue channel 0x00 and 0xFF.
 std::string AlphaPng() {
-    image_files::PngSpec spec;
-    spec.width = 2;
-    spec.height = 1;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.samples = {0x00, 0xFF};
-    return image_files::Png(spec);
+    image_files::PngLayout layout;
+    layout.width = 2;
+    layout.height = 1;
+    layout.colour_type = PNG_COLOR_TYPE_GRAY;
+    layout.samples = {0x00, 0xFF};
+    return image_files::Png(layout);
 }
 
 TEST(ImageLibGetImage, ChoosesReadersAndMergesAlphaImages) {

@@ -225,12 +225,12 @@ TEST_F(Manifest, WrongRootsAndEarlyEnds) {
 
 // A grey PNG of the given samples (the alpha images' blue channel).
 std::string GreyPng(int width, int height, std::vector<uint8_t> samples) {
-    image_files::PngSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.colour_type = PNG_COLOR_TYPE_GRAY;
-    spec.samples = std::move(samples);
-    return image_files::Png(spec);
+    image_files::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colour_type = PNG_COLOR_TYPE_GRAY;
+    layout.samples = std::move(samples);
+    return image_files::Png(layout);
 }
 
 TEST_F(Manifest, AlphaImagesAndAlphaGrids) {

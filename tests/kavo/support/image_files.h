@@ -12,7 +12,7 @@
 
 namespace image_files {
 
-struct PngSpec {
+struct PngLayout {
     int width = 0;
     int height = 0;
     int colour_type = PNG_COLOR_TYPE_RGB_ALPHA;
@@ -27,7 +27,7 @@ inline void AppendPng(png_structp png, png_bytep data, png_size_t length) {
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<char*>(data), length);
 }
 
-inline std::string Png(const PngSpec& spec) {
+inline std::string Png(const PngLayout& layout) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -36,18 +36,18 @@ inline std::string Png(const PngSpec& spec) {
         return {};
     }
     png_set_write_fn(png, &out, AppendPng, nullptr);
-    png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.colour_type,
-                 spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, layout.width, layout.height, layout.bit_depth, layout.colour_type,
+                 layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(png, info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.trns.empty())
-        png_set_tRNS(png, info, spec.trns.data(), int(spec.trns.size()), nullptr);
+    if (!layout.palette.empty())
+        png_set_PLTE(png, info, layout.palette.data(), int(layout.palette.size()));
+    if (!layout.trns.empty())
+        png_set_tRNS(png, info, layout.trns.data(), int(layout.trns.size()), nullptr);
     png_write_info(png, info);
-    const size_t row_bytes = spec.samples.size() / spec.height;
+    const size_t row_bytes = layout.samples.size() / layout.height;
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y)
-        rows.push_back(const_cast<png_bytep>(spec.samples.data()) + y * row_bytes);
+    for (int y = 0; y < layout.height; ++y)
+        rows.push_back(const_cast<png_bytep>(layout.samples.data()) + y * row_bytes);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -88,7 +88,7 @@ inline void Le16(std::string& out, int v) {
 }
 
 // A GIF whose image is written as literal LZW codes (no string compression).
-struct GifSpec {
+struct GifLayout {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> colours; // 0xRRGGBB, a power of two entries (2..256)
@@ -98,25 +98,25 @@ struct GifSpec {
     int min_code_size = 0;        // 0: from the table size
 };
 
-inline std::string Gif(const GifSpec& spec) {
+inline std::string Gif(const GifLayout& layout) {
     int bits = 1;
-    while ((2 << (bits - 1)) < int(spec.colours.size()))
+    while ((2 << (bits - 1)) < int(layout.colours.size()))
         ++bits;
     std::string out = "GIF89a";
-    Le16(out, spec.width);
-    Le16(out, spec.height);
+    Le16(out, layout.width);
+    Le16(out, layout.height);
     out += char(0x80 | (bits - 1));
     out += '\0';
     out += '\0';
-    for (uint32_t c : spec.colours) {
+    for (uint32_t c : layout.colours) {
         out += char(c >> 16);
         out += char(c >> 8);
         out += char(c);
     }
-    if (spec.transparent >= 0) {
+    if (layout.transparent >= 0) {
         out += "\x21\xF9\x04\x01";
         Le16(out, 0);
-        out += char(spec.transparent);
+        out += char(layout.transparent);
         out += '\0';
     }
     out += "\x21\xFE\x03hi!";
@@ -124,23 +124,23 @@ inline std::string Gif(const GifSpec& spec) {
     out += ',';
     Le16(out, 0);
     Le16(out, 0);
-    Le16(out, spec.width);
-    Le16(out, spec.height);
-    out += char(spec.interlaced ? 0x40 : 0);
+    Le16(out, layout.width);
+    Le16(out, layout.height);
+    out += char(layout.interlaced ? 0x40 : 0);
 
-    const int m = spec.min_code_size ? spec.min_code_size : (bits < 2 ? 2 : bits);
+    const int m = layout.min_code_size ? layout.min_code_size : (bits < 2 ? 2 : bits);
     out += char(m);
     // The pixels in file order.
     std::vector<uint8_t> order;
-    auto add_row = [&](int y) { order.insert(order.end(), spec.indices.begin() + y * spec.width,
-                                             spec.indices.begin() + (y + 1) * spec.width); };
-    if (spec.interlaced) {
+    auto add_row = [&](int y) { order.insert(order.end(), layout.indices.begin() + y * layout.width,
+                                             layout.indices.begin() + (y + 1) * layout.width); };
+    if (layout.interlaced) {
         const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
         for (int p = 0; p < 4; ++p)
-            for (int y = start[p]; y < spec.height; y += step[p])
+            for (int y = start[p]; y < layout.height; y += step[p])
                 add_row(y);
     } else {
-        for (int y = 0; y < spec.height; ++y)
+        for (int y = 0; y < layout.height; ++y)
             add_row(y);
     }
     std::string data;
