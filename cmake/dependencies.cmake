@@ -12,10 +12,13 @@ if(VERDEL_TESTS)
 endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
-  # Reference compositing for the blitter benchmarks.
+  # Reference compositing for the blitter and rasterizer benchmarks.
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
   # Reference XML parser for the XML parser benchmark.
   pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 endif()
+# Call stacks of crashes: libunwind walks, libdw names frames and reads their parameters.
+pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)
+pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)
 # Tremor, the integer Ogg Vorbis decoder of the sound effects.
 pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)

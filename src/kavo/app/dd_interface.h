@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kavo/common/ratio.h"
+#include "kavo/ratio.h"
 #include "kavo/graphics/native_display.h"
 #include "kavo/graphics/rect.h"
 #include "platform/video/dd_types.h"

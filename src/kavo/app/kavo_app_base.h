@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "kavo/common/ratio.h"
+#include "kavo/ratio.h"
 #include "kavo/graphics/native_display.h"
 
 namespace platform {

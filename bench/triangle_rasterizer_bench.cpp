@@ -1,0 +1,116 @@
+// A 384 x 384 texture drawn as a quad rotated by 30 degrees into an 800 x 600
+// destination, through the software triangle rasterizer in every destination
+// format, beside pixman's affine composite of the same transform (reference
+// rows). Items are the quad's own pixels in every row; pixman walks the
+// quad's bounding box to cover them.
+#include "kavo/rasterizer/draw_triangle_list.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 384;
+constexpr int kDestW = 800;
+constexpr int kDestH = 600;
+constexpr double kAngle = 0.5235987755982988;  // 30 degrees
+constexpr double kCx = 400.0;
+constexpr double kCy = 300.0;
+constexpr int64_t kQuadPixels = int64_t{kSize} * kSize;
+
+std::vector<uint32_t> MakeTexture(bool translucent) {
+    std::vector<uint32_t> texels(size_t(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t alpha = translucent ? uint32_t((x ^ y) & 0xFF) : 0xFFu;
+            const uint32_t r = uint32_t(x * 255 / kSize), g = uint32_t(y * 255 / kSize), b = uint32_t((x + y) & 0xFF);
+            // Premultiplied for pixman; the rasterizer reads straight colour, the cost is the same.
+            texels[size_t(y) * kSize + size_t(x)] =
+                (alpha << 24) | ((r * alpha / 255) << 16) | ((g * alpha / 255) << 8) | (b * alpha / 255);
+        }
+    return texels;
+}
+
+void Corner(double sx, double sy, float& x, float& y) {
+    const double dx = sx - kSize / 2.0, dy = sy - kSize / 2.0;
+    x = float(kCx + dx * std::cos(kAngle) + dy * std::sin(kAngle));
+    y = float(kCy - dx * std::sin(kAngle) + dy * std::cos(kAngle));
+}
+
+// Args: format code, filtered, translucent texture.
+void BM_TriangleRotatedQuad(benchmark::State& state) {
+    const int32_t format = int32_t(state.range(0));
+    const bool filtered = state.range(1) != 0;
+    const bool translucent = state.range(2) != 0;
+    Kavo::InitTriangleDrawTable();
+    const std::vector<uint32_t> texels = MakeTexture(translucent);
+    const Kavo::RasterSource texture{texels.data(), kSize, kSize, translucent};
+    const bool wide = format == Kavo::kFormatArgb8888 || format == Kavo::kFormatRgb888;
+    const uint32_t pitch = uint32_t(kDestW) * (wide ? 4u : 2u);
+    std::vector<uint8_t> dest(size_t(pitch) * kDestH, 0x40);
+    Kavo::RasterVertex quad[4];
+    const double corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
+    for (int i = 0; i < 4; ++i) {
+        Corner(corners[i][0], corners[i][1], quad[i].x, quad[i].y);
+        quad[i].u = float(corners[i][0] / kSize);
+        quad[i].v = float(corners[i][1] / kSize);
+        quad[i].colour = 0xFFFFFFFFu;
+    }
+    const Kavo::RasterColor white{255, 255, 255, 255};
+    for (auto _ : state) {
+        Kavo::DrawTriangleList(quad, 4, &texture, white, {0, 0, kDestW, kDestH}, dest.data(), pitch, format, filtered,
+                               false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuadPixels);
+}
+BENCHMARK(BM_TriangleRotatedQuad)
+    ->ArgNames({"format", "filtered", "translucent"})
+    ->ArgsProduct({{Kavo::kFormatArgb8888, Kavo::kFormatRgb888, Kavo::kFormatRgb565, Kavo::kFormatRgb555},
+                   {0, 1},
+                   {0, 1}});
+
+// Reference: pixman's OVER composite of the same transform, a8r8g8b8 into a8r8g8b8.
+void BM_PixmanRotatedQuad(benchmark::State& state) {
+    const bool filtered = state.range(0) != 0;
+    const bool translucent = state.range(1) != 0;
+    std::vector<uint32_t> texels = MakeTexture(translucent);
+    std::vector<uint32_t> dest(size_t(kDestW) * kDestH, 0x40404040u);
+    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4);
+    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, dest.data(), kDestW * 4);
+    // Destination to source: rotate back about the centre, then into texture space.
+    const double c = std::cos(kAngle), s = std::sin(kAngle);
+    pixman_transform_t t;
+    const double m[3][3] = {{c, -s, -c * kCx + s * kCy + kSize / 2.0},
+                            {s, c, -s * kCx - c * kCy + kSize / 2.0},
+                            {0, 0, 1}};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k) t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
+    pixman_image_set_transform(src, &t);
+    pixman_image_set_filter(src, filtered ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    // Bounding box of the rotated quad.
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (const auto& corner : {std::pair{0.0, 0.0}, {double(kSize), 0.0}, {0.0, double(kSize)}, {double(kSize), double(kSize)}}) {
+        float x, y;
+        Corner(corner.first, corner.second, x, y);
+        minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+    }
+    const int x0 = int(std::floor(minX)), y0 = int(std::floor(minY));
+    const int w = int(std::ceil(maxX)) - x0, h = int(std::ceil(maxY)) - y0;
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, x0, y0, 0, 0, x0, y0, w, h);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kQuadPixels);
+    pixman_image_unref(src);
+    pixman_image_unref(dst);
+}
+BENCHMARK(BM_PixmanRotatedQuad)->ArgNames({"filtered", "translucent"})->ArgsProduct({{0, 1}, {0, 1}});
+
+} // namespace
