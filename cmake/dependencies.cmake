@@ -2,6 +2,10 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
+pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
+pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
+pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 if(VERDEL_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -10,6 +14,8 @@ if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)
   # Reference compositing for the blitter and rasterizer benchmarks.
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+  # Reference XML parser for the XML parser benchmark.
+  pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
 endif()
 # Call stacks of crashes: libunwind walks, libdw names frames and reads their parameters.
 pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)

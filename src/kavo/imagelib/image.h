@@ -1,0 +1,34 @@
+#pragma once
+// A decoded image file: width, height and 0xAARRGGBB pixels, rows top to
+// bottom without gaps. The record owns its pixels.
+#include <cstdint>
+#include <memory>
+
+namespace ImageLib {
+
+// The largest image the readers accept (4096 x 4096): a header claiming more
+// is refused before any memory is taken for it.
+constexpr int64_t kMaxImagePixels = int64_t(1) << 24;
+
+class Image {
+public:
+    Image() = default;
+    Image(int32_t width, int32_t height, std::unique_ptr<uint32_t[]> bits);
+    virtual ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetHeight() const { return mHeight; }
+    uint32_t* GetBits() const { return mBits.get(); }
+
+    int32_t mWidth = 0;
+    int32_t mHeight = 0;
+    std::unique_ptr<uint32_t[]> mBits;
+};
+
+// Pixels for a width x height image, uninitialised; null when either side is
+// not positive or the image is larger than kMaxImagePixels.
+std::unique_ptr<uint32_t[]> AllocatePixels(int64_t width, int64_t height);
+
+} // namespace ImageLib

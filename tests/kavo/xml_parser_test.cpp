@@ -1,0 +1,239 @@
+#include "kavo/resources/xml_parser.h"
+#include "kavo/pak_test_archive.h"
+#include "kavo/resources/pak_interface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kavo::XMLElement;
+using Kavo::XMLParser;
+
+// One line per element: S(tart) name{attributes in order}, E(nd) name,
+// T(ext) value, I(nstruction) target|text; then "!error" when the parse failed.
+std::string Describe(const XMLElement& e) {
+    std::wstring out;
+    switch (e.mKind) {
+    case XMLElement::KIND_START:
+        out = L"S " + e.mValue;
+        if (!e.mAttributes.empty()) {
+            out += L"{";
+            for (const std::wstring& name : e.mAttributeOrder)
+                out += name + L"=" + e.mAttributes.at(name) + L";";
+            out += L"}";
+        }
+        break;
+    case XMLElement::KIND_END: out = L"E " + e.mValue; break;
+    case XMLElement::KIND_TEXT: out = L"T " + e.mValue; break;
+    case XMLElement::KIND_INSTRUCTION: out = L"I " + e.mValue + L"|" + e.mInstruction; break;
+    default: out = L"?"; break;
+    }
+    std::string narrow;
+    for (wchar_t c : out)
+        narrow += c < 128 ? char(c) : '#';
+    return narrow;
+}
+
+std::vector<std::string> ParseAll(XMLParser& parser) {
+    std::vector<std::string> out;
+    XMLElement element;
+    while (parser.NextElement(&element))
+        out.push_back(Describe(element));
+    if (parser.HasFailed()) {
+        std::string error;
+        for (wchar_t c : parser.GetErrorText())
+            error += char(c);
+        out.push_back("!" + error);
+    }
+    return out;
+}
+
+std::vector<std::string> Parse(std::string_view text) {
+    XMLParser parser;
+    parser.OpenBuffer(text, "test.xml");
+    return ParseAll(parser);
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(XMLParser, EmptyOrBlankInputEndsWithoutError) {
+    EXPECT_EQ(Parse(""), Lines{});
+    EXPECT_EQ(Parse(" \r\n\t "), Lines{});
+}
+
+TEST(XMLParser, CasesFromTheFormat) {
+    struct Case {
+        const char* text;
+        Lines expected;
+    };
+    const Case cases[] = {
+        // Self-closing tags give a start and an end element.
+        {"<img src=\"a.png\"/>", {"S img{src=a.png;}", "E img"}},
+        {"<img src=\"a.png\" />", {"S img{src=a.png;}", "E img"}},
+        {"<br/>", {"S br", "E br"}},
+        // A last attribute value ending in '/' loses it and closes the tag.
+        {"<dir path=data/>", {"S dir{path=data;}", "E dir"}},
+        // White space around '=' does not split an attribute.
+        {"<a x = \"1\"  y=\"2\"></a>", {"S a{x=1;y=2;}", "E a"}},
+        {"<a x=\"1\"y=\"2\"></a>", {"S a{x=1y2;}", "E a"}},
+        {"<a b></a>", {"S a{b=;}", "E a"}},
+        {"<a x=\"1\" x=\"2\"></a>", {"S a{x=2;x=2;}", "E a"}},
+        {"<a\tx=\"1\"\ny=\"2\"></a>", {"S a{x=1;y=2;}", "E a"}},
+        {"<a x=\"q &lt; &amp;\"></a>", {"S a{x=q < &;}", "E a"}},
+        // White space in text folds; quoted parts keep theirs and their quotes.
+        {"<a>  Hello   big  world  </a>", {"S a", "T Hello big world", "E a"}},
+        {"<a>say \"  two  \" now</a>", {"S a", "T say \"  two  \" now", "E a"}},
+        {"<a>&lt;word&gt;</a>", {"S a", "T <word>", "E a"}},
+        // Comments vanish; one without white space after "!--" is a tag.
+        {"<a><!-- note <b> --></a>", {"S a", "E a"}},
+        {"<a><!--x--></a>", {"S a", "S !--x--", "!End 'a' Doesn't Match Start '!--x--'"}},
+        {"<?xml version=\"1.0\"?><a/>", {"I xml| version=\"1.0\"", "S a", "E a"}},
+        {"<?xml?>", {"I xml|"}},
+        // Errors.
+        {"</a>", {"!Unexpected End"}},
+        {"<a></b>", {"S a", "!End 'b' Doesn't Match Start 'a'"}},
+        {"<a>x > y</a>", {"S a", "!Unexpected '>'"}},
+        {">", {"!Unexpected '>'"}},
+        {"<a <b>", {"!Unexpected '<'"}},
+        {"<a>\x01</a>", {"S a", "!Illegal Character"}},
+        {"<a x=\"\x01\"></a>", {"S a{x=\x01;}", "E a"}},
+        {"<a", {"!Unexpected End of File"}},
+        {"<a>text", {"S a", "!Unexpected End of File"}},
+        {"<!-- open", {"!Unexpected End of File"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Parse(c.text), c.expected) << c.text;
+}
+
+TEST(XMLParser, SectionNamesTheOpenTags) {
+    XMLParser parser;
+    parser.OpenBuffer("<a><b><c/></b></a>", "s.xml");
+    std::vector<std::wstring> sections;
+    XMLElement e;
+    while (parser.NextElement(&e))
+        sections.push_back(e.mSection);
+    EXPECT_EQ(sections, (std::vector<std::wstring>{L"", L"a", L"a/b", L"a/b/c", L"a/b", L"a"}));
+}
+
+TEST(XMLParser, CountsLines) {
+    XMLParser parser;
+    parser.OpenBuffer("<a>\n\n<b>\n\n\n\ntext</b>\n</a>", "l.xml");
+    EXPECT_EQ(parser.GetCurrentLineNum(), 1);
+    XMLElement e;
+    while (parser.NextElement(&e) && e.mKind != XMLElement::KIND_TEXT) {
+    }
+    EXPECT_EQ(e.mValue, L"text");
+    EXPECT_EQ(parser.GetCurrentLineNum(), 7);
+}
+
+std::string Utf16(std::string_view ascii, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += big_endian ? '\0' : c;
+        out += big_endian ? c : '\0';
+    }
+    return out;
+}
+
+TEST(XMLParser, EncodingsGiveTheSameElements) {
+    const std::string text = "<?xml version=\"1.0\"?>\n<root a=\"1\">\n  <item>some text</item>\n</root>\n";
+    const Lines plain = Parse(text);
+    ASSERT_EQ(plain.size(), 6u);
+    EXPECT_EQ(Parse("\xEF\xBB\xBF" + text), plain);
+    EXPECT_EQ(Parse(Utf16(text, false)), plain);
+    EXPECT_EQ(Parse(Utf16(text, true)), plain);
+}
+
+std::wstring FirstText(std::string_view bytes) {
+    XMLParser parser;
+    parser.OpenBuffer(bytes, "t.xml");
+    XMLElement e;
+    while (parser.NextElement(&e))
+        if (e.mKind == XMLElement::KIND_TEXT)
+            return e.mValue;
+    return L"<none>";
+}
+
+TEST(XMLParser, DecodesCharacters) {
+    // Without a mark each byte is one unit.
+    EXPECT_EQ(FirstText("<a>\xC0\xFF</a>"), (std::wstring{0xC0, 0xFF}));
+    // UTF-8: two and three bytes, and a character beyond the BMP as a surrogate pair.
+    EXPECT_EQ(FirstText("\xEF\xBB\xBF<a>\xD0\x96\xE2\x82\xAC\xF0\x9F\x98\x80</a>"),
+              (std::wstring{0x416, 0x20AC, 0xD83D, 0xDE00}));
+    // UTF-16 little-endian with a surrogate pair.
+    EXPECT_EQ(FirstText(std::string("\xFF\xFE<\0a\0>\0\x3D\xD8\x00\xDE<\0/\0a\0>\0", 20)),
+              (std::wstring{0xD83D, 0xDE00}));
+}
+
+TEST(XMLParser, RefusesBadUtf8) {
+    const char* bad[] = {
+        "\xEF\xBB\xBF<a>x\xC0\x80</a>",         // overlong
+        "\xEF\xBB\xBF<a>x\xE0\x80\x80</a>",     // overlong
+        "\xEF\xBB\xBF<a>x\xED\xA0\x80</a>",     // surrogate
+        "\xEF\xBB\xBF<a>x\xEF\xBF\xBF</a>",     // U+FFFF
+        "\xEF\xBB\xBF<a>x\x80</a>",             // stray continuation
+        "\xEF\xBB\xBF<a>x\xFE</a>",             // no such lead
+        "\xEF\xBB\xBF<a>x\xF8\x88\x80\x80\x80</a>", // beyond U+10FFFF
+        "\xEF\xBB\xBF<a>x\xE2\x82",             // cut at the end
+    };
+    for (const char* text : bad) {
+        XMLParser parser;
+        parser.OpenBuffer(text, "u.xml");
+        XMLElement e;
+        while (parser.NextElement(&e)) {
+        }
+        EXPECT_TRUE(parser.HasFailed()) << text;
+        // Inside an element the end of input replaces the character error.
+        EXPECT_EQ(parser.GetErrorText(), L"Unexpected End of File") << text;
+    }
+    XMLParser parser;
+    parser.OpenBuffer("\xEF\xBB\xBF\xC0\x80", "u.xml");
+    XMLElement e;
+    EXPECT_FALSE(parser.NextElement(&e));
+    EXPECT_EQ(parser.GetErrorText(), L"Illegal Character");
+}
+
+TEST(XMLParser, ReadsFilesAndNamesMissingOnes) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "xml_parser_test";
+    std::filesystem::create_directories(dir);
+    const std::string name = (dir / "doc.xml").string();
+    {
+        std::ofstream out(name, std::ios::binary);
+        out << "\xEF\xBB\xBF<doc>";
+        for (int i = 0; i < 2000; ++i)
+            out << "<item n=\"" << i << "\"/>";
+        out << "</doc>";
+    }
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(name));
+    EXPECT_EQ(parser.GetFileName(), name);
+    const Lines lines = ParseAll(parser);
+    ASSERT_EQ(lines.size(), 4002u);
+    EXPECT_EQ(lines[1999 * 2 + 1], "S item{n=1999;}");
+    std::filesystem::remove_all(dir);
+
+    XMLParser missing;
+    EXPECT_FALSE(missing.OpenFile("no/such/file.xml"));
+    EXPECT_TRUE(missing.HasFailed());
+    EXPECT_EQ(missing.GetErrorText(), L"Unable to open file no/such/file.xml");
+    EXPECT_EQ(missing.GetCurrentLineNum(), 0);
+}
+
+TEST(XMLParser, ReadsFromArchives) {
+    pak_test::TempFolder temp;
+    const std::string text = Utf16("<a>\r\n<b x=\"1\"/>\r\n</a>", false);
+    ASSERT_TRUE(gPakInterface->AddPakFile(
+        temp.Write("xml.pak", pak_test::ArchiveBytes({{temp.EntryName("packed.xml"), text}}))));
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile((temp.path() / "packed.xml").string()));
+    EXPECT_EQ(ParseAll(parser), (Lines{"S a", "S b{x=1;}", "E b", "E a"}));
+    EXPECT_EQ(parser.GetCurrentLineNum(), 3);
+}
+
+} // namespace
