@@ -3,6 +3,8 @@
 // each road leaves in the surface and the memory copies.
 #include "display_fixture.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
