@@ -22,29 +22,35 @@ extern std::string gLast3DError;
 class D3DInterface {
 public:
     explicit D3DInterface(DDInterface* display) : mDDInterface(display) {}
+    virtual ~D3DInterface() = default;
+    D3DInterface(const D3DInterface&) = delete;
+    D3DInterface& operator=(const D3DInterface&) = delete;
 
     // Starts Direct3D on the display's draw surface; false (with gLast3DError set) when it cannot.
-    bool Attach();
+    virtual bool Attach();
     void Cleanup() {}
     void EndScene() {}
     // No textures are ever made, so there is nothing to drop.
     void DropImageTextures(MemoryImage*) {}
 
-    void FillRect(const Rect& rect, const Color& color, int drawMode);
-    void FillPoly(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx, int ty);
-    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
-    void Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode, bool linear);
-    void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode, bool linear);
-    void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                  int drawMode);
-    void BltTransformed(Image* src, const Rect& clip, const Color& color, int drawMode, const Rect& srcRect,
-                        const Matrix3& matrix, bool linear, float x, float y, bool centred);
-    void BltRotated(Image* src, float x, float y, const Rect& clip, const Color& color, int drawMode, double angle,
-                    float centerX, float centerY, const Rect& srcRect);
-    void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
-                    int drawMode, bool fastStretch, bool mirror);
-    void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode, Image* src,
-                          float tx, float ty, bool linear);
+    virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
+    virtual void FillPoly(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
+                          int ty);
+    virtual void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
+    virtual void Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
+                     bool linear);
+    virtual void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
+                           bool linear);
+    virtual void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                          int drawMode);
+    virtual void BltTransformed(Image* src, const Rect& clip, const Color& color, int drawMode, const Rect& srcRect,
+                                const Matrix3& matrix, bool linear, float x, float y, bool centred);
+    virtual void BltRotated(Image* src, float x, float y, const Rect& clip, const Color& color, int drawMode,
+                            double angle, float centerX, float centerY, const Rect& srcRect);
+    virtual void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                            const Color& color, int drawMode, bool fastStretch, bool mirror);
+    virtual void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
+                                  Image* src, float tx, float ty, bool linear);
 
     DDInterface* mDDInterface;
     // Transforms pushed by a transformed draw in progress; empty otherwise.

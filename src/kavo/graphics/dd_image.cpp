@@ -492,85 +492,6 @@ bool DDImage::OnSurfaceRoad() const
     return !mHasAlpha && !mHasTrans && (mDDInterface == nullptr || !mDDInterface->mIs3D);
 }
 
-bool DDImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
-                       int offsetX, int offsetY, int)
-{
-    if (!Check3D(this))
-        return false;
-    mDDInterface->mD3DInterface->FillPoly(vertices, count, clip, color, drawMode, offsetX, offsetY);
-    return true;
-}
-
-void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
-{
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->FillRect(rect, color, drawMode);
-        return;
-    }
-    CommitBits();
-    if (!OnSurfaceRoad()) {
-        MemoryImage::FillRect(rect, color, drawMode);
-    } else if (drawMode == DRAWMODE_NORMAL || drawMode == DRAWMODE_ADDITIVE) {
-        DrawThroughBits([&] { MemoryImage::FillRect(rect, color, drawMode); });
-    } else if (GetSurface() != nullptr) {
-        DeleteAllNonSurfaceData();
-    }
-}
-
-void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
-    const Rect dest = Rect(x, y, srcRect.mWidth, srcRect.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
-    if (dest.mWidth == 0 || dest.mHeight == 0)
-        return;
-    src->mDrawn = true;
-    const Rect clipped(srcRect.mX + dest.mX - x, srcRect.mY + dest.mY - y, dest.mWidth, dest.mHeight);
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->Blt(src, float(dest.mX), float(dest.mY), clipped, color, drawMode, false);
-        return;
-    }
-    const bool cursorImage = mDDInterface != nullptr && (this == mDDInterface->mOldCursorAreaImage.get() ||
-                                                         this == mDDInterface->mNewCursorAreaImage.get());
-    const bool surfaceRoad =
-        !mHasAlpha && !mHasTrans && (mDDInterface == nullptr || !mDDInterface->mIs3D || cursorImage);
-    if (!surfaceRoad) {
-        MemoryImage::Blt(src, dest.mX, dest.mY, clipped, color, drawMode);
-    } else if (drawMode == DRAWMODE_NORMAL || drawMode == DRAWMODE_ADDITIVE || drawMode == DRAWMODE_MULTIPLY) {
-        DrawThroughBits([&] { MemoryImage::Blt(src, dest.mX, dest.mY, clipped, color, drawMode); });
-    } else if (GetSurface() != nullptr) {
-        DeleteAllNonSurfaceData();
-    }
-}
-
-void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->BltMirror(src, float(x), float(y), srcRect, color, drawMode, false);
-    } else if (drawMode == DRAWMODE_NORMAL || drawMode == DRAWMODE_ADDITIVE) {
-        DrawThroughBits([&] { MemoryImage::BltMirror(src, x, y, srcRect, color, drawMode); });
-    } else if (GetSurface() != nullptr) {
-        DeleteAllNonSurfaceData();
-    }
-}
-
-void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                   int drawMode)
-{
-    src->mDrawn = true;
-    if (!Check3D(this)) {
-        BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
-        return;
-    }
-    const FRect dest(x, y, srcRect.mWidth, srcRect.mHeight);
-    const FRect inside = dest.Intersection(FRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
-    D3DInterface& d3d = *mDDInterface->mD3DInterface;
-    if (inside.mWidth == dest.mWidth && inside.mHeight == dest.mHeight)
-        d3d.Blt(src, x, y, srcRect, color, drawMode, true);
-    else if (inside.mWidth != 0 && inside.mHeight != 0)
-        d3d.BltClipF(src, x, y, srcRect, clip, color, drawMode);
-}
-
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                          int drawMode, double angle, float centerX, float centerY)
 {
@@ -627,44 +548,6 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
     CommitBits();
     auto draw = [&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); };
     OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
-}
-
-void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                        int drawMode, const Rect& srcRect, bool blend)
-{
-    src->mDrawn = true;
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->BltTransformed(src, clip, color, drawMode, srcRect, matrix, blend, x, y, true);
-        return;
-    }
-    DrawThroughBits([&] { MemoryImage::BltMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, blend); });
-}
-
-void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
-                              const Color& color, int drawMode, float offsetX, float offsetY, bool blend)
-{
-    if (texture != nullptr)
-        texture->mDrawn = true;
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->DrawTrianglesTex(triangles, count, color, drawMode, texture, offsetX, offsetY,
-                                                      blend);
-        return;
-    }
-    DrawThroughBits([&] {
-        MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, drawMode, offsetX, offsetY, blend);
-    });
-}
-
-void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
-                                        const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                        int coverHeight)
-{
-    if (count == 0)
-        return;
-    DrawThroughBits([&] {
-        MemoryImage::FillScanLinesWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
-                                               coverHeight);
-    });
 }
 
 } // namespace Kavo

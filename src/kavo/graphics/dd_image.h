@@ -4,14 +4,17 @@
 // surface is made on demand from the bits, the bits are read back from the
 // surface when missing, and drawing onto the surface drops the memory copies.
 //
-// Drawing: until the surface loops exist, a call that would take them draws
-// with the memory image's own operation on the surface's read-back bits and
-// writes the result back into the surface.
+// Drawing: each call picks its road (ChooseDrawRoad): Direct3D on the
+// display's 3D draw surface, the surface loops on the locked surface
+// (LockedSurface), or the memory image's drawing on the bits. Entries whose
+// surface loops are not built yet draw through the read-back bits instead
+// (DrawThroughBits) and write the result back into the surface.
 #include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/surface_canvas.h"
 #include "platform/video/dd_types.h"
 
 namespace platform {
@@ -20,6 +23,7 @@ class DirectDrawSurface;
 
 namespace Kavo {
 
+class D3DInterface;
 class DDInterface;
 
 class DDImage : public MemoryImage {
@@ -66,6 +70,15 @@ public:
     uint32_t* GetBits() override;
     bool Palletize() override;
 
+    // The surface loops (they draw nothing on a video-only image or when the lock fails).
+    virtual void NormalFillRect(const Rect& rect, const Color& color);
+    virtual void AdditiveFillRect(const Rect& rect, const Color& color);
+    virtual void NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    void MultiplyBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+
     virtual void SetVideoMemory(bool videoMemory);
     virtual void PrepareDDSurface();
     // Counted lock of the surface: only the first takes DirectDraw's lock and fills mLockedSurfaceDesc.
@@ -74,6 +87,36 @@ public:
     virtual bool UnlockSurface();
     // Wraps a surface made elsewhere (adds a reference) and takes its size.
     virtual void SetSurface(platform::DirectDrawSurface* surface);
+
+    // Where one drawing call happens.
+    enum class DrawRoad { Direct3D, Surface, Memory };
+    // Commits the bits, then: Direct3D when Check3D holds; the memory road for an image with partial
+    // alpha or transparency, while the display is in 3D mode (unless `cursorAreasOnSurface` and this
+    // is one of the display's cursor-area images), or when no surface can be made; else the surface.
+    DrawRoad ChooseDrawRoad(bool cursorAreasOnSurface = false);
+    // The display's Direct3D interface; only on the Direct3D road.
+    D3DInterface& Direct3D() const;
+    bool IsCursorAreaImage() const;
+    // Ends a surface road: the surface holds the only current pixels. Without a surface nothing is
+    // dropped, so that no pixels are lost.
+    void EndSurfaceDraw();
+
+    // The surface made on demand and locked for one loop, with the canvas the loops draw on.
+    // Unlocks when it goes. Not locked in 3D mode, without a display or surface, or when the lock fails.
+    class LockedSurface {
+    public:
+        explicit LockedSurface(DDImage& image);
+        ~LockedSurface();
+        LockedSurface(const LockedSurface&) = delete;
+        LockedSurface& operator=(const LockedSurface&) = delete;
+        explicit operator bool() const { return mLocked; }
+        const SurfaceCanvas& Canvas() const { return mCanvas; }
+
+    private:
+        DDImage& mImage;
+        bool mLocked = false;
+        SurfaceCanvas mCanvas;
+    };
 
     bool GenerateDDSurface();
     platform::DirectDrawSurface* GetSurface();
@@ -93,6 +136,11 @@ public:
 
 private:
     void Init();
+    // DirectDraw's own blitter from the source's surface, with its colour key when it has transparency.
+    void BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect& srcRect);
+    // The 3D road of the coverage spans: drawn into a memory image, then blitted.
+    void FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
+                                   const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight);
     bool FillSurface16(const platform::DDSURFACEDESC& desc);
     bool FillSurface32(const platform::DDSURFACEDESC& desc);
     uint32_t* ReadBackBits();

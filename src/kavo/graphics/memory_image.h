@@ -85,6 +85,19 @@ public:
                     int drawMode, double angle, float centerX, float centerY) override;
     void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
                     int drawMode, bool fastStretch) override;
+    // Matrix and textured-triangle blits through the triangle rasterizer, on the bits.
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                   int drawMode, const Rect& srcRect, bool blend) override;
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
+                         const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
+    // The rasterizer's side of those blits onto any pixel buffer of `dest` with the given pitch in
+    // bytes and pixel-format code (0x8888, 0x888, 0x565, 0x555). The clip must lie inside `dest`.
+    static void BltMatrixHelper(Image* dest, Image* src, float x, float y, const Matrix3& matrix, const Rect& clip,
+                                const Color& color, int drawMode, const Rect& srcRect, void* bits, int pitch,
+                                int formatCode, bool blend);
+    static void BltTrianglesTexHelper(Image* dest, Image* texture, const TriVertex (*triangles)[3], int count,
+                                      const Rect& clip, const Color& color, int drawMode, void* bits, int pitch,
+                                      int formatCode, float offsetX, float offsetY, bool blend);
 
     void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
     void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);

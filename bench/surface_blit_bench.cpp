@@ -1,0 +1,245 @@
+// Surface loops on 32-bit and 5-6-5 surfaces of a screen's size: the rectangle fill and the
+// alpha blit of a round sprite, beside the memory image's own fill and blit and pixman on the
+// same sizes and formats, measured in the same run.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/surface_blt.h"
+#include "kavo/graphics/surface_fill.h"
+
+using namespace Kavo;
+
+namespace {
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+constexpr int kSprite = 64;
+constexpr int kFill = 256;
+
+// A screen-sized surface of 16 or 32 bits with rows padded to 64 bytes, as the display makes them.
+struct BenchSurface {
+    explicit BenchSurface(int bits)
+        : bytesPerPixel(bits / 8), pitch((kScreenW * bytesPerPixel + 63) / 64 * 64),
+          bytes(size_t(pitch) * kScreenH, 0x40)
+    {
+        if (bits == 16)
+            display.SetPixelFormat(16, 0xF800, 0x07E0, 0x001F);
+        for (int c = 0; c < 3; ++c)
+            saturate[c] = BuildSaturationTable(c == 0 ? display.mRedBits : c == 1 ? display.mGreenBits
+                                                                                  : display.mBlueBits);
+        platform::DDSURFACEDESC desc;
+        desc.dwWidth = kScreenW;
+        desc.dwHeight = kScreenH;
+        desc.lPitch = pitch;
+        desc.lpSurface = bytes.data();
+        desc.ddpfPixelFormat.dwRGBBitCount = uint32_t(bits);
+        desc.ddpfPixelFormat.dwRBitMask = display.mRedMask;
+        desc.ddpfPixelFormat.dwGBitMask = display.mGreenMask;
+        desc.ddpfPixelFormat.dwBBitMask = display.mBlueMask;
+        canvas = MakeSurfaceCanvas(desc, display, saturate[0].data(), saturate[1].data(), saturate[2].data(), true);
+        pixman = pixman_image_create_bits(bits == 16 ? PIXMAN_r5g6b5 : PIXMAN_x8r8g8b8, kScreenW, kScreenH,
+                                          reinterpret_cast<uint32_t*>(bytes.data()), pitch);
+    }
+    ~BenchSurface() { pixman_image_unref(pixman); }
+
+    int bytesPerPixel;
+    int pitch;
+    std::vector<uint8_t> bytes;
+    NativeDisplay display;
+    std::vector<int> saturate[3];
+    SurfaceCanvas canvas;
+    pixman_image_t* pixman;
+};
+
+BenchSurface& Surface(int bits)
+{
+    static BenchSurface s16(16), s32(32);
+    return bits == 16 ? s16 : s32;
+}
+
+// A round sprite: opaque core, anti-aliased rim, transparent corners.
+std::vector<uint32_t> SpritePixels()
+{
+    std::vector<uint32_t> pixels(size_t(kSprite) * kSprite);
+    const double c = (kSprite - 1) / 2.0, r = kSprite / 2.0 - 2;
+    for (int y = 0; y < kSprite; ++y)
+        for (int x = 0; x < kSprite; ++x) {
+            const double cover = std::clamp(r - std::hypot(x - c, y - c) + 0.5, 0.0, 1.0);
+            pixels[size_t(y) * kSprite + size_t(x)] = uint32_t(cover * 255) << 24 | 0x3080C0u;
+        }
+    return pixels;
+}
+
+struct Sprite {
+    MemoryImage image;
+    SurfaceBltSource source[2]; // 16 and 32 bits
+    pixman_image_t* premultiplied;
+    std::vector<uint32_t> premultipliedPixels;
+
+    Sprite()
+    {
+        const std::vector<uint32_t> pixels = SpritePixels();
+        image.SetBits(pixels.data(), kSprite, kSprite);
+        for (int i = 0; i < 2; ++i) {
+            // Each display gets its own native copy, made once as a running game keeps it.
+            MemoryImage copy(image);
+            const uint32_t* native = copy.GetNativeAlphaData(Surface(i == 0 ? 16 : 32).display);
+            natives[i].assign(native, native + copy.GetPixelCount());
+            runs.assign(copy.GetRLAlphaData(), copy.GetRLAlphaData() + copy.GetPixelCount());
+            source[i].mWidth = source[i].mHeight = kSprite;
+            source[i].mNative = natives[i].data();
+            source[i].mRuns = runs.data();
+        }
+        premultipliedPixels = pixels;
+        for (uint32_t& p : premultipliedPixels) {
+            const uint32_t a = p >> 24;
+            auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+            p = (a << 24) | ch(16) | ch(8) | ch(0);
+        }
+        premultiplied = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, premultipliedPixels.data(),
+                                                 kSprite * 4);
+    }
+    std::vector<uint32_t> natives[2];
+    std::vector<uint8_t> runs;
+};
+
+Sprite& GetSprite()
+{
+    static Sprite sprite;
+    return sprite;
+}
+
+MemoryImage& MemoryScreen()
+{
+    static MemoryImage screen = [] {
+        MemoryImage m;
+        const std::vector<uint32_t> bits(size_t(kScreenW) * kScreenH, 0xFF404040u);
+        m.SetBits(bits.data(), kScreenW, kScreenH);
+        return m;
+    }();
+    return screen;
+}
+
+void Items(benchmark::State& state, int64_t perIteration)
+{
+    state.SetItemsProcessed(state.iterations() * perIteration);
+}
+
+// Args: bits per pixel, colour alpha.
+void BM_SurfaceFill(benchmark::State& state)
+{
+    BenchSurface& s = Surface(int(state.range(0)));
+    const Color color(40, 80, 120, int(state.range(1)));
+    for (auto _ : state) {
+        FillSurfaceNormal(s.canvas, Rect(100, 100, kFill, kFill), color);
+        benchmark::ClobberMemory();
+    }
+    Items(state, kFill * kFill);
+}
+BENCHMARK(BM_SurfaceFill)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
+
+void BM_SurfaceFill_Additive(benchmark::State& state)
+{
+    BenchSurface& s = Surface(int(state.range(0)));
+    const Color color(40, 80, 120, 128);
+    for (auto _ : state) {
+        FillSurfaceAdditive(s.canvas, Rect(100, 100, kFill, kFill), color);
+        benchmark::ClobberMemory();
+    }
+    Items(state, kFill * kFill);
+}
+BENCHMARK(BM_SurfaceFill_Additive)->Arg(32)->Arg(16);
+
+void BM_SurfaceFill_Reference_MemoryImage(benchmark::State& state)
+{
+    MemoryImage& m = MemoryScreen();
+    const Color color(40, 80, 120, int(state.range(0)));
+    for (auto _ : state)
+        m.FillRect(Rect(100, 100, kFill, kFill), color, 0);
+    Items(state, kFill * kFill);
+}
+BENCHMARK(BM_SurfaceFill_Reference_MemoryImage)->Arg(255)->Arg(128);
+
+// pixman premultiplies the colour itself; opaque fills are a plain source fill.
+void BM_SurfaceFill_Reference_Pixman(benchmark::State& state)
+{
+    BenchSurface& s = Surface(int(state.range(0)));
+    const int alpha = int(state.range(1));
+    const auto premultiply = [&](int v) { return uint16_t(v * alpha / 255 * 257); };
+    const pixman_color_t color{premultiply(40), premultiply(80), premultiply(120), uint16_t(alpha * 257)};
+    const pixman_op_t op = alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    const pixman_rectangle16_t rect{100, 100, kFill, kFill};
+    for (auto _ : state) {
+        pixman_image_fill_rectangles(op, s.pixman, &color, 1, &rect);
+        benchmark::ClobberMemory();
+    }
+    Items(state, kFill * kFill);
+}
+BENCHMARK(BM_SurfaceFill_Reference_Pixman)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
+
+// 64 x 64 round sprites walked over the screen: the run-length road.
+void BM_SurfaceAlphaBlit(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    BenchSurface& s = Surface(bits);
+    const SurfaceBltSource& source = GetSprite().source[bits == 16 ? 0 : 1];
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
+        BltSurfaceAlpha(s.canvas, source, x, y, Rect(0, 0, kSprite, kSprite), Color::White, false);
+        ++i;
+    }
+    Items(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceAlphaBlit)->Arg(32)->Arg(16);
+
+void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state)
+{
+    const int bits = int(state.range(0));
+    BenchSurface& s = Surface(bits);
+    const SurfaceBltSource& source = GetSprite().source[bits == 16 ? 0 : 1];
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
+        BltSurfaceAlpha(s.canvas, source, x, y, Rect(0, 0, kSprite, kSprite), Color(255, 200, 100, 200), false);
+        ++i;
+    }
+    Items(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceAlphaBlit_Tinted)->Arg(32)->Arg(16);
+
+void BM_SurfaceAlphaBlit_Reference_MemoryImage(benchmark::State& state)
+{
+    MemoryImage& m = MemoryScreen();
+    MemoryImage& sprite = GetSprite().image;
+    sprite.GetRLAlphaData();
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
+        m.Blt(&sprite, x, y, Rect(0, 0, kSprite, kSprite), Color::White, 0);
+        ++i;
+    }
+    Items(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceAlphaBlit_Reference_MemoryImage);
+
+void BM_SurfaceAlphaBlit_Reference_PixmanOver(benchmark::State& state)
+{
+    BenchSurface& s = Surface(int(state.range(0)));
+    pixman_image_t* sprite = GetSprite().premultiplied;
+    int i = 0;
+    for (auto _ : state) {
+        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, s.pixman, 0, 0, 0, 0, x, y, kSprite, kSprite);
+        ++i;
+    }
+    Items(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceAlphaBlit_Reference_PixmanOver)->Arg(32)->Arg(16);
+
+} // namespace
