@@ -319,6 +319,12 @@ void DDImage::DeleteAllNonSurfaceData()
     mColorIndices.reset();
 }
 
+void DDImage::DropMemoryCopiesForSurface()
+{
+    if (mSurface != nullptr)
+        DeleteAllNonSurfaceData();
+}
+
 // --- Memory-image operations ------------------------------------------------------------------
 
 void DDImage::CommitBits()
@@ -574,37 +580,42 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                          int drawMode, double angle, float centerX, float centerY)
 {
+    src->mDrawn = true;
+    if (mVideoOnly)
+        return;
+    CommitBits();
     if (Check3D(this)) {
         mDDInterface->mD3DInterface->BltRotated(src, x, y, clip, color, drawMode, angle, centerX, centerY, srcRect);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    if (OnSurfaceRoad())
+        SurfaceBltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+    else
+        MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
 }
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                          const Color& color, int drawMode, bool fastStretch)
 {
+    src->mDrawn = true;
+    CommitBits();
     if (Check3D(this)) {
         mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int drawMode, bool fastStretch)
 {
+    src->mDrawn = true;
+    CommitBits();
     if (Check3D(this)) {
         mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::StretchBltMirror(src, destRect, srcRect, clip, color, drawMode, fastStretch); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
@@ -613,9 +624,10 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
         mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    if (OnSurfaceRoad())
+        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, false);
+    else
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
@@ -624,9 +636,11 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
         mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    // Off the surface the line is the bits' one-pixel line, not an anti-aliased one.
+    if (OnSurfaceRoad())
+        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, true);
+    else
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
 }
 
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,

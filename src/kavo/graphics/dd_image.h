@@ -75,6 +75,23 @@ public:
     // Wraps a surface made elsewhere (adds a reference) and takes its size.
     virtual void SetSurface(platform::DirectDrawSurface* surface);
 
+    // Surface loops of the one-pixel and anti-aliased lines, each between a lock and an unlock of its
+    // own. End points outside the surface draw nothing. The additive anti-aliased line draws nothing.
+    virtual void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+
+    // The surface roads: a straight line as one rectangle, else the line loop of the draw mode
+    // (dd_image_line.cpp); the rotated blit from its destination rectangle on (dd_image_rotate.cpp);
+    // the stretched blits after the 3D test (dd_image_stretch.cpp).
+    void SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                         bool antiAliased);
+    void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                           int drawMode, double angle, float centerX, float centerY);
+    void SurfaceStretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                           const Color& color, int drawMode, bool fastStretch, bool mirror);
+
     bool GenerateDDSurface();
     platform::DirectDrawSurface* GetSurface();
     bool HasSurface() const { return mSurface != nullptr; }
@@ -93,6 +110,13 @@ public:
 
 private:
     void Init();
+    // True when the lock described a surface and both end points truncate to pixels of it.
+    bool LineInsideSurface(double x1, double y1, double x2, double y2) const;
+    // Drawing onto the surface leaves it the only current copy; without a surface the bits stay.
+    void DropMemoryCopiesForSurface();
+    // Takes DirectDraw's lock again after a blit by DirectDraw under a held lock; on failure the
+    // description is cleared so that the loops under that lock see no pixels.
+    bool RelockSurface();
     bool FillSurface16(const platform::DDSURFACEDESC& desc);
     bool FillSurface32(const platform::DDSURFACEDESC& desc);
     uint32_t* ReadBackBits();
