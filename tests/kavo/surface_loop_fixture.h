@@ -71,6 +71,18 @@ struct SurfaceLoopTest : ::testing::Test {
         return changed;
     }
 
+    // True while every byte between a row's last pixel and the next row is still 0 (as made).
+    static bool PaddingUntouched(Kavo::DDImage& image)
+    {
+        const platform::DirectDrawSurface& surface = *image.mSurface;
+        const int used = image.mWidth * platform::bytes_per_pixel(surface.format());
+        for (int y = 0; y < surface.height(); ++y)
+            for (int i = used; i < surface.pitch(); ++i)
+                if (surface.pixels()[size_t(y) * size_t(surface.pitch()) + size_t(i)] != 0)
+                    return false;
+        return true;
+    }
+
     std::optional<DisplayFixture> mFixture;
 };
 
