@@ -16,7 +16,8 @@ namespace Kavo {
 
 namespace {
 
-enum class StretchBlend { Normal, NormalTinted, Additive, AdditiveTinted };
+// NormalLanes is Normal on a 32-bit surface of the standard masks, red and blue scaled in one product.
+enum class StretchBlend { Normal, NormalLanes, NormalTinted, Additive, AdditiveTinted };
 
 struct DirectNatives {
     const uint32_t* mNative;
@@ -65,6 +66,12 @@ void StretchRows(const StretchSpans& st, const Source& src)
                 for (uint32_t m : st.mMask)
                     out += (((dp & m) * (256 - a)) >> 8) & m;
                 out += s;
+            } else if constexpr (kBlend == StretchBlend::NormalLanes) {
+                const uint32_t a = s >> 24;
+                if (a == 0)
+                    continue;
+                const uint32_t k = 256 - a;
+                out = ((((dp & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) + ((((dp & 0x0000FF00u) * k) >> 8) & 0x0000FF00u) + s;
             } else if constexpr (kBlend == StretchBlend::NormalTinted) {
                 const uint32_t t = st.mTintedAlpha[s >> 24];
                 if (t == 0)
@@ -97,6 +104,10 @@ void StretchWithBlend(const StretchSpans& st, StretchBlend blend, const Source& 
 {
     switch (blend) {
     case StretchBlend::Normal: return StretchRows<Pixel, StretchBlend::Normal>(st, src);
+    case StretchBlend::NormalLanes:
+        if constexpr (sizeof(Pixel) == 4)
+            return StretchRows<Pixel, StretchBlend::NormalLanes>(st, src);
+        return StretchRows<Pixel, StretchBlend::Normal>(st, src);
     case StretchBlend::NormalTinted: return StretchRows<Pixel, StretchBlend::NormalTinted>(st, src);
     case StretchBlend::Additive: return StretchRows<Pixel, StretchBlend::Additive>(st, src);
     case StretchBlend::AdditiveTinted: return StretchRows<Pixel, StretchBlend::AdditiveTinted>(st, src);
@@ -238,9 +249,12 @@ void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rec
             if (!white)
                 for (int a = 0; a < 256; ++a)
                     st.mTintedAlpha[a] = uint8_t(a * alpha / 255);
-            const StretchBlend blend = drawMode == DRAWMODE_NORMAL
-                                           ? (white ? StretchBlend::Normal : StretchBlend::NormalTinted)
-                                           : (white ? StretchBlend::Additive : StretchBlend::AdditiveTinted);
+            const bool lanes = target.mBitsPerPixel == 32 && target.mRedMask == 0x00FF0000u &&
+                               target.mGreenMask == 0x0000FF00u && target.mBlueMask == 0x000000FFu;
+            const StretchBlend blend =
+                drawMode == DRAWMODE_NORMAL
+                    ? (white ? (lanes ? StretchBlend::NormalLanes : StretchBlend::Normal) : StretchBlend::NormalTinted)
+                    : (white ? StretchBlend::Additive : StretchBlend::AdditiveTinted);
             if (src->mColorTable)
                 StretchWithSource(st, target.mBitsPerPixel, blend, PaletteNatives{src->mColorIndices.get(), native});
             else
