@@ -4,9 +4,10 @@
 // surface is made on demand from the bits, the bits are read back from the
 // surface when missing, and drawing onto the surface drops the memory copies.
 //
-// Drawing: until the surface loops exist, a call that would take them draws
-// with the memory image's own operation on the surface's read-back bits and
-// writes the result back into the surface.
+// Drawing: lines, anti-aliased lines, rotated and stretched blits have their
+// own surface loops. Until the other surface loops exist, a call that would take
+// them draws with the memory image's own operation on the surface's read-back
+// bits and writes the result back into the surface.
 #include <cstdint>
 #include <functional>
 #include <memory>
