@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,7 +100,7 @@ TEST(DirectXError, NamesAndFallback) {
 }
 
 TEST(MemoryLeakTracker, ReportCountsBytesInAddressOrder) {
-    const auto path = std::filesystem::temp_directory_path() / "kavo_mem_leaks_test.txt";
+    const auto path = std::filesystem::temp_directory_path() / ("kavo_mem_leaks_test_" + std::to_string(::getpid()) + ".txt");
     static const char blocks[2] = {};
     {
         MemoryLeakTracker tracker;

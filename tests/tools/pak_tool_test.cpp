@@ -13,13 +13,16 @@
 
 namespace fs = std::filesystem;
 
+#include <unistd.h>
+
 namespace {
 
 class ToolFolder {
 public:
     ToolFolder() {
         mRoot = fs::temp_directory_path() /
-                (std::string("pak_tool_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                (std::string("pak_tool_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                 std::to_string(::getpid()));
         fs::remove_all(mRoot);
         fs::create_directories(mRoot / "src");
     }

@@ -330,8 +330,8 @@ void DDImage::CommitBits()
 void DDImage::BitsChanged()
 {
     MemoryImage::BitsChanged();
-    // Drawing through the bits writes them back; any other change makes the surface stale.
-    if (mSurface != nullptr && !mDrawingThroughBits) {
+    // Changed bits make the surface stale.
+    if (mSurface != nullptr) {
         mSurface->Release();
         mSurface = nullptr;
         mLockCount = 0;
@@ -449,44 +449,6 @@ bool DDImage::Palletize()
 
 // --- Drawing ----------------------------------------------------------------------------------
 
-void DDImage::WriteBitsToSurface()
-{
-    if (!mBits || !LockSurface())
-        return;
-    const DDSURFACEDESC& desc = mLockedSurfaceDesc;
-    const NativeDisplay layout = LayoutOf(desc);
-    const SurfaceTarget target = SurfaceTarget::FromDesc(desc);
-    for (int y = 0; y < mHeight; ++y) {
-        const uint32_t* from = mBits.get() + size_t(y) * size_t(mWidth);
-        if (target.mBitsPerPixel == 16) {
-            uint16_t* row = target.Row16(y);
-            for (int x = 0; x < mWidth; ++x)
-                row[x] = uint16_t(ArgbToSurface(from[x], layout, target.mRedMask, target.mGreenMask, target.mBlueMask));
-        } else if (target.mBitsPerPixel == 32) {
-            uint32_t* row = target.Row32(y);
-            for (int x = 0; x < mWidth; ++x)
-                row[x] = ArgbToSurface(from[x], layout, target.mRedMask, target.mGreenMask, target.mBlueMask);
-        }
-    }
-    UnlockSurface();
-}
-
-void DDImage::DrawThroughBits(const std::function<void()>& draw)
-{
-    if (GetSurface() == nullptr) {
-        draw();
-        return;
-    }
-    GetBits();
-    if (!mBits)
-        return; // the surface cannot be read: nothing is drawn
-    mDrawingThroughBits = true;
-    draw();
-    mDrawingThroughBits = false;
-    WriteBitsToSurface();
-    DeleteAllNonSurfaceData();
-}
-
 bool DDImage::OnSurfaceRoad() const
 {
     return !mHasAlpha && !mHasTrans && (mDDInterface == nullptr || !mDDInterface->mIs3D);
@@ -495,37 +457,42 @@ bool DDImage::OnSurfaceRoad() const
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                          int drawMode, double angle, float centerX, float centerY)
 {
+    src->mDrawn = true;
+    if (mVideoOnly)
+        return;
+    CommitBits();
     if (Check3D(this)) {
         mDDInterface->mD3DInterface->BltRotated(src, x, y, clip, color, drawMode, angle, centerX, centerY, srcRect);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    if (OnSurfaceRoad())
+        SurfaceBltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+    else
+        MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
 }
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                          const Color& color, int drawMode, bool fastStretch)
 {
+    src->mDrawn = true;
+    CommitBits();
     if (Check3D(this)) {
         mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int drawMode, bool fastStretch)
 {
+    src->mDrawn = true;
+    CommitBits();
     if (Check3D(this)) {
         mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::StretchBltMirror(src, destRect, srcRect, clip, color, drawMode, fastStretch); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
@@ -534,9 +501,10 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
         mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    if (OnSurfaceRoad())
+        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, false);
+    else
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
@@ -545,9 +513,11 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
         mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
-    CommitBits();
-    auto draw = [&] { MemoryImage::DrawLineAA(x1, y1, x2, y2, color, drawMode); };
-    OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
+    // Off the surface the line is the bits' one-pixel line, not an anti-aliased one.
+    if (OnSurfaceRoad())
+        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, true);
+    else
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
 }
 
 } // namespace Kavo

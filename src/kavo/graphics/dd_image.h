@@ -6,11 +6,8 @@
 //
 // Drawing: each call picks its road (ChooseDrawRoad): Direct3D on the
 // display's 3D draw surface, the surface loops on the locked surface
-// (LockedSurface), or the memory image's drawing on the bits. Entries whose
-// surface loops are not built yet draw through the read-back bits instead
-// (DrawThroughBits) and write the result back into the surface.
+// (LockedSurface), or the memory image's drawing on the bits.
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "kavo/graphics/memory_image.h"
@@ -118,6 +115,23 @@ public:
         SurfaceCanvas mCanvas;
     };
 
+    // Surface loops of the one-pixel and anti-aliased lines, each between a lock and an unlock of its
+    // own. End points outside the surface draw nothing. The additive anti-aliased line draws nothing.
+    virtual void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void AdditiveDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);
+
+    // The surface roads: a straight line as one rectangle, else the line loop of the draw mode
+    // (dd_image_line.cpp); the rotated blit from its destination rectangle on (dd_image_rotate.cpp);
+    // the stretched blits after the 3D test (dd_image_stretch.cpp).
+    void SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                         bool antiAliased);
+    void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                           int drawMode, double angle, float centerX, float centerY);
+    void SurfaceStretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                           const Color& color, int drawMode, bool fastStretch, bool mirror);
+
     bool GenerateDDSurface();
     platform::DirectDrawSurface* GetSurface();
     bool HasSurface() const { return mSurface != nullptr; }
@@ -141,18 +155,19 @@ private:
     // The 3D road of the coverage spans: drawn into a memory image, then blitted.
     void FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight);
+
+    // True when the lock described a surface and both end points truncate to pixels of it.
+    bool LineInsideSurface(double x1, double y1, double x2, double y2) const;
+    // Takes DirectDraw's lock again after a blit by DirectDraw under a held lock; on failure the
+    // description is cleared so that the loops under that lock see no pixels.
+    bool RelockSurface();
     bool FillSurface16(const platform::DDSURFACEDESC& desc);
     bool FillSurface32(const platform::DDSURFACEDESC& desc);
     uint32_t* ReadBackBits();
-    // Draws with `draw` (a memory-image operation) on the surface's pixels, or on the bits alone
-    // when there is no surface to draw on.
-    void DrawThroughBits(const std::function<void()>& draw);
-    void WriteBitsToSurface();
     bool OnSurfaceRoad() const;
 
     // Zeros handed out when the surface cannot be read; the surface keeps the real pixels.
     std::unique_ptr<uint32_t[]> mUnreadableBits;
-    bool mDrawingThroughBits = false;
 };
 
 } // namespace Kavo

@@ -21,26 +21,6 @@ struct Tint {
     uint32_t add[3];  // colour alpha * channel / 255, scales the additive sample
 };
 
-// The destination area of a rotated blit: the rotated source rectangle's bounding box, clipped.
-FRect RotatedArea(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float cx, float cy)
-{
-    const float c = std::cos(static_cast<float>(angle));
-    const float s = std::sin(static_cast<float>(angle));
-    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
-    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
-    float minX = 10000000, minY = 10000000, maxX = -10000000, maxY = -10000000;
-    for (const auto& p : corners) {
-        const float px = cx + (p[0] - cx) * c + (p[1] - cy) * s + x;
-        const float py = cy + (p[1] - cy) * c - (p[0] - cx) * s + y;
-        minX = std::min(minX, px);
-        maxX = std::max(maxX, px);
-        minY = std::min(minY, py);
-        maxY = std::max(maxY, py);
-    }
-    return FRect(minX, minY, maxX - minX, maxY - minY)
-        .Intersection(FRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
-}
-
 // Narrows a row's span [first, last] so that the bilinear sample (one pixel right and one below)
 // stays inside the source. Returns false when the row draws nothing.
 bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last)
@@ -150,6 +130,31 @@ void RotateWith(MemoryImage& dest, MemoryImage& src, const Rect& srcRect, const 
 
 } // namespace
 
+bool MemoryImage::BltRotatedHelper(float x, float y, const Rect& srcRect, const Rect& clip, double angle,
+                                   float cx, float cy, FRect& destRect)
+{
+    destRect = FRect();
+    // A non-finite position or angle has no bounding box.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) || !std::isfinite(cx) || !std::isfinite(cy))
+        return false;
+    const float c = std::cos(static_cast<float>(angle));
+    const float s = std::sin(static_cast<float>(angle));
+    const float w = static_cast<float>(srcRect.mWidth), h = static_cast<float>(srcRect.mHeight);
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    float minX = 10000000, minY = 10000000, maxX = -10000000, maxY = -10000000;
+    for (const auto& p : corners) {
+        const float px = cx + (p[0] - cx) * c + (p[1] - cy) * s + x;
+        const float py = cy + (p[1] - cy) * c - (p[0] - cx) * s + y;
+        minX = std::min(minX, px);
+        maxX = std::max(maxX, px);
+        minY = std::min(minY, py);
+        maxY = std::max(maxY, py);
+    }
+    destRect = FRect(minX, minY, maxX - minX, maxY - minY)
+                   .Intersection(FRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+    return destRect.mWidth > 0 && destRect.mHeight > 0;
+}
+
 void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                        int drawMode)
 {
@@ -168,8 +173,9 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     // writes inside the buffers.
     const Rect clip = clipIn.Intersection(Rect(0, 0, mWidth, mHeight));
     const Rect srcRect = srcRectIn.Intersection(Rect(0, 0, src->mWidth, src->mHeight));
-    const FRect area = RotatedArea(x, y, srcRect, clip, angle, centerX, centerY);
-    if (area.mWidth <= 0 || area.mHeight <= 0 || srcRect.mWidth < 2 || srcRect.mHeight < 2)
+    FRect area;
+    if (!BltRotatedHelper(x, y, srcRect, clip, angle, centerX, centerY, area) || srcRect.mWidth < 2 ||
+        srcRect.mHeight < 2)
         return;
     if (!src->mColorTable)
         src->GetBits();

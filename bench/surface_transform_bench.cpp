@@ -1,0 +1,158 @@
+// Rotated and stretched blits straight into 32-bit and 5-6-5 surfaces, each
+// beside pixman's affine composite onto a buffer of the same format.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "kavo/app/dd_interface.h"
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/dd_image.h"
+#include "platform/video/desktop_mode.h"
+
+using namespace Kavo;
+
+namespace {
+
+constexpr int kScreenW = 800;
+constexpr int kScreenH = 600;
+constexpr int kSprite = 64;
+constexpr int kStretched = 160;
+constexpr double kAngle = 0.5235987755982988; // 30 degrees
+
+// A round sprite: opaque core, anti-aliased rim, transparent corners.
+std::vector<uint32_t> SpritePixels()
+{
+    std::vector<uint32_t> pixels(size_t(kSprite) * kSprite);
+    const double c = (kSprite - 1) / 2.0, r = kSprite / 2.0 - 2;
+    for (int y = 0; y < kSprite; ++y)
+        for (int x = 0; x < kSprite; ++x) {
+            const double cover = std::clamp(r - std::hypot(x - c, y - c) + 0.5, 0.0, 1.0);
+            pixels[size_t(y) * kSprite + x] = uint32_t(cover * 255) << 24 | 0x3080C0u;
+        }
+    return pixels;
+}
+
+// A headless display of 32 or 16 bits, an opaque screen-sized surface image and the sprite.
+struct SurfaceScene {
+    platform::ScopedDesktopMode desktop;
+    KavoAppBase app;
+    std::unique_ptr<DDImage> screen;
+    MemoryImage sprite;
+
+    explicit SurfaceScene(int bits)
+        : desktop(platform::DesktopMode{1920, 1080,
+                                        bits == 16 ? platform::PixelFormat::RGB565 : platform::PixelFormat::XRGB8888,
+                                        60}),
+          sprite(nullptr)
+    {
+        app.mWidth = kScreenW;
+        app.mHeight = kScreenH;
+        app.MakeWindow();
+        screen = std::make_unique<DDImage>(app.mDDInterface);
+        std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
+        for (size_t i = 0; i < background.size(); ++i)
+            background[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        screen->SetBits(background.data(), kScreenW, kScreenH);
+        screen->GenerateDDSurface();
+        screen->DeleteAllNonSurfaceData();
+        const std::vector<uint32_t> s = SpritePixels();
+        sprite.SetBits(s.data(), kSprite, kSprite);
+    }
+};
+
+void SetPixels(benchmark::State& state, int64_t perIteration)
+{
+    state.SetItemsProcessed(state.iterations() * perIteration);
+}
+
+void BM_SurfaceRotate(benchmark::State& state)
+{
+    SurfaceScene s(int(state.range(0)));
+    for (auto _ : state)
+        s.screen->BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite),
+                             Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, kAngle, 32, 32);
+    SetPixels(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceRotate)->ArgName("bits")->Arg(32)->Arg(16);
+
+void BM_SurfaceStretch(benchmark::State& state)
+{
+    SurfaceScene s(int(state.range(0)));
+    for (auto _ : state)
+        s.screen->StretchBlt(&s.sprite, Rect(300, 200, kStretched, kStretched), Rect(0, 0, kSprite, kSprite),
+                             Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, true);
+    SetPixels(state, kStretched * kStretched);
+}
+BENCHMARK(BM_SurfaceStretch)->ArgName("bits")->Arg(32)->Arg(16);
+
+// pixman: a premultiplied copy of the sprite composited OVER a screen buffer of the same format.
+struct PixmanScene {
+    std::vector<uint32_t> spritePixels;
+    std::vector<uint32_t> screenPixels; // 16-bit formats use the first half
+    pixman_image_t* sprite;
+    pixman_image_t* screen;
+
+    explicit PixmanScene(int bits)
+        : spritePixels(SpritePixels()), screenPixels(size_t(kScreenW) * kScreenH, 0x00406080u)
+    {
+        for (uint32_t& p : spritePixels) {
+            const uint32_t a = p >> 24;
+            auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+            p = (a << 24) | ch(16) | ch(8) | ch(0);
+        }
+        sprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spritePixels.data(), kSprite * 4);
+        screen = bits == 16 ? pixman_image_create_bits(PIXMAN_r5g6b5, kScreenW, kScreenH, screenPixels.data(),
+                                                       kScreenW * 2)
+                            : pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, screenPixels.data(),
+                                                       kScreenW * 4);
+    }
+    ~PixmanScene()
+    {
+        pixman_image_unref(sprite);
+        pixman_image_unref(screen);
+    }
+    PixmanScene(const PixmanScene&) = delete;
+    PixmanScene& operator=(const PixmanScene&) = delete;
+
+    void SetTransform(const pixman_f_transform& f, pixman_filter_t filter)
+    {
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(sprite, &t);
+        pixman_image_set_filter(sprite, filter, nullptr, 0);
+    }
+};
+
+void BM_SurfaceRotate_Reference_PixmanBilinear(benchmark::State& state)
+{
+    PixmanScene s(int(state.range(0)));
+    // Destination to source, about the sprite's centre.
+    pixman_f_transform f;
+    pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+    pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
+    pixman_f_transform_translate(&f, nullptr, 32, 32);
+    s.SetTransform(f, PIXMAN_FILTER_BILINEAR);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 0, 0, 0, 0, 187, 137, 91, 91);
+    SetPixels(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceRotate_Reference_PixmanBilinear)->ArgName("bits")->Arg(32)->Arg(16);
+
+void BM_SurfaceStretch_Reference_PixmanNearest(benchmark::State& state)
+{
+    PixmanScene s(int(state.range(0)));
+    pixman_f_transform f;
+    pixman_f_transform_init_scale(&f, double(kSprite) / kStretched, double(kSprite) / kStretched);
+    s.SetTransform(f, PIXMAN_FILTER_NEAREST);
+    for (auto _ : state)
+        pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 0, 0, 0, 0, 300, 200, kStretched,
+                                 kStretched);
+    SetPixels(state, kStretched * kStretched);
+}
+BENCHMARK(BM_SurfaceStretch_Reference_PixmanNearest)->ArgName("bits")->Arg(32)->Arg(16);
+
+} // namespace
