@@ -11,5 +11,8 @@ if(VERDEL_BENCH)
   # Reference compositing for the blitter and rasterizer benchmarks.
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()
+# Call stacks of crashes: libunwind walks, libdw names frames and reads their parameters.
+pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)
+pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)
 # Tremor, the integer Ogg Vorbis decoder of the sound effects.
 pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)

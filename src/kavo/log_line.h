@@ -1,6 +1,5 @@
 #pragma once
-// Temporary: the framework's warnings go to stderr through this one function
-// until the logging system is in place; then only its body changes.
+// The framework's warnings: one entry on the warning log channel of the given name.
 #include <string_view>
 
 namespace Kavo {

@@ -1,15 +1,10 @@
 #include "tarvo/file.h"
 
-#include <cstdio>
+#include "tarvo/log_channels.h"
+
 #include <string>
 
 namespace tarvo {
-
-void log_io_failure_(IoLogLevel level, std::string_view text) {
-    if (level == IoLogLevel::info) return;
-    const char* word = level == IoLogLevel::error ? "error: " : "warning: ";
-    std::fprintf(stderr, "[tarvo.io] %s%.*s", word, int(text.size()), text.data());
-}
 
 namespace {
 
@@ -53,7 +48,7 @@ File::~File() { close(); }
 
 void File::record_failure_(const char* what) {
     error_->set();
-    log_io_failure_(IoLogLevel::error, std::string(what) + describe(*error_) + "\n");
+    io_error_channel.entry() << what << describe(*error_) << std::endl;
 }
 
 bool File::open_(const char* name, int mode) {
@@ -78,14 +73,15 @@ bool File::open_(const char* name, int mode) {
     if (ok && (mode & ate)) ok = platform::seek_file(h, 0, 2) >= 0;
     if (!ok) {
         error_->set();
-        const std::string text = std::string("'") + (name ? name : "") + "' open failed: " + describe(*error_) + "\n";
-        log_io_failure_((mode & in) ? IoLogLevel::warning : IoLogLevel::error, text);
+        // A file that is not there to be read is an ordinary event, told only to talkative logs.
+        ((mode & in) ? io_warning_channel.make_entry(1) : io_error_channel.entry())
+            << "'" << (name ? name : "") << "' open failed: " << describe(*error_) << std::endl;
         if (h != invalid_file_handle) platform::close_file(h);
         return false;
     }
     handle_ = h;
     owns_handle_ = true;
-    log_io_failure_(IoLogLevel::info, std::string("'") + (name ? name : "") + "' file opened.");
+    io_info_channel.make_entry(5) << "'" << (name ? name : "") << "' file opened." << std::endl;
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include "tarvo/system_error_info.h"
 
 #include <memory>
-#include <string_view>
 
 namespace tarvo {
 
@@ -90,12 +89,5 @@ private:
     bool owns_handle_ = false;
     std::unique_ptr<SystemErrorInfo> error_;
 };
-
-// Levels of the file layer's log lines, as on the log channels.
-enum class IoLogLevel { error = 0, warning = 1, info = 5 };
-
-// The one place the file layer's log lines leave through; until the logging
-// system exists, errors and warnings go to stderr and info lines nowhere.
-void log_io_failure_(IoLogLevel level, std::string_view text);
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 #include "tarvo/open_file_with_fallback.h"
 
 #include "platform/file_system.h"
+#include "tarvo/logger.h"
 #include "tarvo/paths.h"
 
 #include <cerrno>
@@ -31,7 +32,7 @@ bool try_folder(File& file, std::string folder, std::string_view name, std::stri
     if (file.open(path.c_str(), mode)) return true;
     if (mode & open_mode::in) return false;
     for (int n = 1; n <= unique_name_tries; ++n) {
-        if (n > 1) log_io_failure_(IoLogLevel::info, "can't create unique file, trying again");
+        if (n > 1) default_info_channel.entry() << "can't create unique file, trying again" << std::endl;
         const std::string unique = folder + std::string(name) + "_" + base36(n) + std::string(ext);
         if (file.open(unique.c_str(), mode)) return true;
     }

@@ -1,24 +1,20 @@
 #include "tarvo/report_throw.h"
 
 #include <atomic>
-#include <cstdio>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "tarvo/exception.h"
+#include "tarvo/log_channels.h"
 
 namespace tarvo {
 namespace {
 
-// Stand-in for the "exception" log channel, to be replaced by the logging
-// subsystem: one entry per report on stderr.
-void write_to_stderr(std::string_view channel, std::string_view body) {
-    std::fprintf(stderr, "[%.*s] error: %.*s", int(channel.size()), channel.data(), int(body.size()), body.data());
-    std::fflush(stderr);
-}
+// One error entry on the "exception" channel, flushed.
+void write_to_log(std::string_view, std::string_view body) { exception_channel.entry() << body << std::flush; }
 
-std::atomic<ThrowReportSink> report_sink{&write_to_stderr};
+std::atomic<ThrowReportSink> report_sink{&write_to_log};
 
 template <class E>
 [[noreturn]] void report_and_throw(const SourceLocation& location, const char* message) {
@@ -30,7 +26,7 @@ template <class E>
 } // namespace
 
 ThrowReportSink set_throw_report_sink(ThrowReportSink sink) {
-    return report_sink.exchange(sink ? sink : &write_to_stderr);
+    return report_sink.exchange(sink ? sink : &write_to_log);
 }
 
 bool report_throw(const SourceLocation& location, const std::exception& e) {

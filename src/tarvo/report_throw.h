@@ -19,9 +19,9 @@ bool report_throw(const SourceLocation& location, const std::exception& e);
 [[noreturn]] void throw_domain_error(const SourceLocation& location, const char* message);
 [[noreturn]] void throw_runtime_error(const SourceLocation& location, const char* message);
 
-// Where throw reports go until the log channels exist: each report arrives as
-// its channel name ("exception") and the entry's body, lines ending in '\n'.
-// The default writes "[exception] error: " and the body to stderr.
+// Where throw reports go: each report arrives as its channel name
+// ("exception") and the entry's body, lines ending in '\n'. The default writes
+// it as one entry on the "exception" log channel; tests put their own in.
 using ThrowReportSink = void (*)(std::string_view channel, std::string_view body);
 // Installs `sink` (null restores the default) and returns the one it replaces.
 ThrowReportSink set_throw_report_sink(ThrowReportSink sink);

@@ -1,4 +1,5 @@
 #include "tarvo/io/file_buf.h"
+#include "tarvo/log_file_buf.h"
 
 #include "temp_dir.h"
 
@@ -118,17 +119,16 @@ TEST(FileBuf, AFailedWriteStopsWritingUntilTheNextSeek) {
     FileBuf buf;
     ASSERT_TRUE(buf.open("/dev/full", out | binary));
     buf.pubsetbuf(nullptr, 0);
-    testing::internal::CaptureStderr();
+    tarvo::LogCapture capture;
     EXPECT_EQ(buf.sputc('x'), EOF);
-    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string log = capture.take();
     EXPECT_EQ(log.rfind("[tarvo.io] error: writing failed: ", 0), 0u) << log;
     ASSERT_NE(buf.error_info(), nullptr);
     EXPECT_EQ(buf.error_info()->code(), uint32_t(ENOSPC));
     EXPECT_EQ(buf.sputc('y'), EOF);  // refused without trying
     EXPECT_EQ(buf.pubseekoff(0, std::ios_base::beg), 0);
-    testing::internal::CaptureStderr();
     EXPECT_EQ(buf.sputc('z'), EOF);  // tried again after the seek
-    EXPECT_FALSE(testing::internal::GetCapturedStderr().empty());
+    EXPECT_FALSE(capture.take().empty());
 }
 
 TEST(FileBuf, WorksOverAnAttachedHandle) {

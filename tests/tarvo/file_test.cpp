@@ -1,4 +1,5 @@
 #include "tarvo/file.h"
+#include "tarvo/log_file_buf.h"
 
 #include "temp_dir.h"
 
@@ -72,21 +73,19 @@ TEST(File, OpenModeTable) {
 TEST(File, FailedOpensLogByModeAndRefusedModesStaySilent) {
     TempDir dir;
     File f;
-    testing::internal::CaptureStderr();
+    tarvo::LogCapture capture;
     EXPECT_FALSE(f.open((dir / "missing").c_str(), in));
-    std::string log = testing::internal::GetCapturedStderr();
+    std::string log = capture.take();
     EXPECT_EQ(log.rfind("[tarvo.io] warning: '" + dir / "missing" + "' open failed: ", 0), 0u) << log;
     EXPECT_EQ(log.back(), '\n');
 
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(f.open((dir / "no_dir/x").c_str(), out));
-    log = testing::internal::GetCapturedStderr();
+    log = capture.take();
     EXPECT_EQ(log.rfind("[tarvo.io] error: ", 0), 0u) << log;
 
-    testing::internal::CaptureStderr();
     EXPECT_FALSE(f.open((dir / "x").c_str(), in | app));
     EXPECT_FALSE(f.open((dir / "x").c_str(), 0));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(capture.take(), "");
 }
 
 TEST(File, FoldersAndReadOnlyFiles) {
@@ -94,12 +93,10 @@ TEST(File, FoldersAndReadOnlyFiles) {
     std::filesystem::create_directory(dir / "sub");
     write_raw(dir / "ro.txt", "keep");
     std::filesystem::permissions(dir / "ro.txt", std::filesystem::perms::owner_read);
-    testing::internal::CaptureStderr();
     File f;
     EXPECT_FALSE(f.open((dir / "sub").c_str(), in));
     EXPECT_FALSE(f.open((dir / "sub").c_str(), out));
     EXPECT_FALSE(f.open((dir / "ro.txt").c_str(), out | trunc));
-    testing::internal::GetCapturedStderr();
     EXPECT_EQ(read_raw(dir / "ro.txt"), "keep");
     EXPECT_TRUE(f.open((dir / "ro.txt").c_str(), in | binary));
 }

@@ -1,11 +1,13 @@
 #include "kavo/sound/sound_log.h"
 
-#include <cstdio>
+#include "tarvo/logger.h"
 
 namespace Kavo {
 
-void SoundLogError(std::string_view text) {
-    std::fprintf(stderr, "[kavo.sound] error: %.*s\n", int(text.size()), text.data());
-}
+namespace {
+tarvo::Logger sound_error_channel("kavo.sound", tarvo::Logger::error_flag);
+} // namespace
+
+void SoundLogError(std::string_view text) { sound_error_channel.entry() << text << std::endl; }
 
 } // namespace Kavo

@@ -1,6 +1,5 @@
 #pragma once
-// STAND-IN: the sound code's error output until the logging channels exist;
-// writes one line to stderr.
+// The sound code's errors: one entry on the "kavo.sound" error log channel.
 #include <string_view>
 
 namespace Kavo {
