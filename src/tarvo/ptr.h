@@ -66,6 +66,9 @@ public:
         object_ = nullptr;
     }
 
+    // The managed object; null once disposed.
+    T* get() const noexcept { return object_; }
+
 private:
     T* object_;
 };

@@ -1,0 +1,16 @@
+#pragma once
+// The file buffer of a file stream.
+#include "tarvo/io/file_buf.h"
+
+namespace tarvo::io {
+
+class FStreamMixin {
+public:
+    // The file buffer has an open file.
+    bool has_file() const { return file_buf_.is_open(); }
+
+protected:
+    FileBuf file_buf_;
+};
+
+} // namespace tarvo::io

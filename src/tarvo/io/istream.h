@@ -1,0 +1,100 @@
+#pragma once
+// The input object stream. Every count and length read is checked before it
+// is used: a corrupt stream sets the fail state (and throws under the mask)
+// instead of reading out of bounds or reserving what the stream cannot hold.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+
+#include "tarvo/io/object.h"
+#include "tarvo/io/stream.h"
+
+namespace tarvo {
+class AbstractFactory;
+}
+
+namespace tarvo::io {
+
+class Object;
+class Registry1;
+
+class IStream : public virtual Stream {
+public:
+    IStream();
+    explicit IStream(std::streambuf* buffer, Registry* registry = nullptr);
+    ~IStream() override;
+
+    void init(std::streambuf* buffer, Registry* registry = nullptr);
+    void init(StreamBufEx* buffer, Registry* registry = nullptr);
+
+    // Asks the buffer for `count` bytes; fewer set state_short and state_fail.
+    bool read(void* bytes, size_t count);
+    // The bytes the buffer delivered; a partial read sets state_short, an empty one state_fail too.
+    size_t read_some(void* bytes, size_t count);
+
+    // Guarded read: reads only while there is a buffer and the state
+    // (state_incomplete aside) is clear, else adds state_fail.
+    bool read_bytes(void* bytes, size_t count);
+    // Raw 1, 4 and 8-byte values through a guarded read; true when read.
+    bool read_scalar1(void* bytes);
+    bool read_scalar4(void* bytes);
+    bool read_scalar8(void* bytes);
+    bool read_bool(bool& value);
+    bool read_int32(int32_t& value);
+    bool read_uint32(uint32_t& value);
+    bool read_float(float& value);
+
+    // Length -1 reads as empty; a length below -1 fails.
+    void read_string(std::string& text);
+    // UTF-16LE units, one per wide character.
+    void read_wstring(std::wstring& text);
+
+    // Reads the magic and the flags word, or falls back to a legacy stream
+    // (no header, Registry1, no sizes) from the start.
+    void read_header();
+
+    // Reads an object reference; `factory`, when given, makes a new object
+    // instead of the factory the stream names.
+    Object* read_object(AbstractFactory* factory = nullptr);
+    // Reads an object reference that must be a T (or null); another class fails.
+    template <class T>
+    T* read_object_as() {
+        Object* object = read_object();
+        if (!object) return nullptr;
+        if (T* typed = dynamic_cast<T*>(object)) return typed;
+        set_failure("Object of another class than expected.");
+        return nullptr;
+    }
+    // Reads a value object and returns its bytes; `factory`, when given, makes
+    // the memory and fixes its size. Without a factory the memory comes from
+    // the current tarvo::Allocator and belongs to the caller.
+    void* read_value_object(AbstractFactory* factory = nullptr);
+
+    bool skip_object();
+    bool skip_data(int32_t count);
+
+    int64_t tell();
+    int64_t seek(int64_t position);
+
+    // A count of elements at most `count` that the stream can still hold, for
+    // reserving a container.
+    size_t reservation(int32_t count) const;
+
+    // Counter blocks read so far belong to exactly one object each; these keep
+    // a corrupt stream from giving one object two blocks.
+    bool object_has_block(const Object* object) const { return objects_with_blocks_.contains(object); }
+    void set_object_has_block(const Object* object) { objects_with_blocks_.insert(object); }
+
+protected:
+    void objects_forgotten_() override { objects_with_blocks_.clear(); }
+
+private:
+    // Bytes left between the read position and the end, or -1.
+    int64_t remaining_();
+
+    std::unique_ptr<Registry1> legacy_registry_;
+    std::unordered_set<const Object*> objects_with_blocks_;
+};
+
+} // namespace tarvo::io
