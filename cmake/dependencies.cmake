@@ -14,5 +14,8 @@ endif()
 # Call stacks of crashes: libunwind walks, libdw names frames and reads their parameters.
 pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)
 pkg_check_modules(LIBDW REQUIRED IMPORTED_TARGET libdw)
+# System fonts: fontconfig finds the face, FreeType renders it.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Tremor, the integer Ogg Vorbis decoder of the sound effects.
 pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)

@@ -1,16 +1,18 @@
 #include "tarvo/io/stream_log.h"
 
-#include <cstdio>
+#include "tarvo/log_channels.h"
 
 namespace tarvo::io {
 namespace {
 
-void write_to_stderr(std::string_view channel, LogLevel level, std::string_view text) {
-    std::fprintf(stderr, "[%.*s] %s%.*s\n", int(channel.size()), channel.data(),
-                 level == LogLevel::error ? "error: " : "warning: ", int(text.size()), text.data());
+void write_to_channels(std::string_view channel, LogLevel level, std::string_view text) {
+    const bool io = channel == io_channel;
+    const Logger& logger = level == LogLevel::error ? (io ? io_error_channel : default_error_channel)
+                                                    : (io ? io_warning_channel : default_warning_channel);
+    logger.entry() << text << std::endl;
 }
 
-StreamLogSink log_sink = &write_to_stderr;
+StreamLogSink log_sink = &write_to_channels;
 
 } // namespace
 
@@ -18,7 +20,7 @@ void stream_log(std::string_view channel, LogLevel level, std::string_view text)
 
 StreamLogSink set_stream_log_sink(StreamLogSink sink) {
     StreamLogSink previous = log_sink;
-    log_sink = sink ? sink : &write_to_stderr;
+    log_sink = sink ? sink : &write_to_channels;
     return previous;
 }
 

@@ -1,0 +1,383 @@
+#include "kavo/graphics/desc_parser.h"
+
+#include <cstdint>
+
+#include "kavo/common.h"
+#include "kavo/resources/pak_interface.h"
+
+namespace Kavo {
+namespace {
+
+bool IsSeparator(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\n' || c == L',';
+}
+
+bool IsQuote(wchar_t c)
+{
+    return c == L'\'' || c == L'"';
+}
+
+// Reads one character of a descriptor file in the encoding its first bytes chose.
+class DescriptorReader {
+public:
+    enum class Encoding { Bytes, Utf16Le, Utf16Be };
+
+    explicit DescriptorReader(PakFile* file) : mFile(file)
+    {
+        uint8_t mark[2] = {0, 0};
+        if (PakFRead(mark, 1, 2, file) == 2 && mark[0] == 0xFF && mark[1] == 0xFE)
+            mEncoding = Encoding::Utf16Le;
+        else if (mark[0] == 0xFE && mark[1] == 0xFF)
+            mEncoding = Encoding::Utf16Be;
+        else
+            PakFSeek(file, 0, SEEK_SET);
+    }
+
+    bool AtEnd() const { return PakFEof(mFile) != 0; }
+
+    // False at the end of the input.
+    bool Next(wchar_t& c)
+    {
+        if (mEncoding == Encoding::Bytes) {
+            int byte = PakFGetC(mFile);
+            if (byte == kPakEOF)
+                return false;
+            c = static_cast<wchar_t>(byte & 0xFF);
+            return true;
+        }
+        auto unit = static_cast<uint16_t>(PakFGetWC(mFile));
+        if (mEncoding == Encoding::Utf16Be)
+            unit = static_cast<uint16_t>(unit << 8 | unit >> 8);
+        if (unit == 0xFFFF)
+            return false;
+        c = static_cast<wchar_t>(unit);
+        return true;
+    }
+
+private:
+    PakFile* mFile;
+    Encoding mEncoding = Encoding::Bytes;
+};
+
+} // namespace
+
+bool DescParserW::Error(const std::wstring& text)
+{
+    mError = text;
+    return false;
+}
+
+DataElement* DescParserW::FindDefine(const std::wstring& name)
+{
+    auto it = mDefineMap.find(WStringToUpper(name));
+    return it == mDefineMap.end() ? nullptr : it->second.get();
+}
+
+bool DescParserW::UndefinedName(const std::wstring& name)
+{
+    return Error(L"Unable to Dereference \"" + name + L"\"");
+}
+
+bool DescParserW::LoadDescriptor(const std::string& fileName)
+{
+    mCurrentLineNum = 0;
+    mError.clear();
+    int lineCounter = 0;
+    bool failed = false;
+
+    PakFile* file = PakFOpen(fileName.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    DescriptorReader reader(file);
+
+    while (!reader.AtEnd()) {
+        bool inComment = false;
+        bool atLineStart = true;
+        bool inSingle = false;
+        bool inDouble = false;
+        bool escaped = false;
+        wchar_t c = 0;
+        while (reader.Next(c)) {
+            if (c == L'\r')
+                continue;
+            if (c == L'\n')
+                ++lineCounter;
+            if (atLineStart) {
+                if (c == L' ' || c == L'\t' || c == L'\n')
+                    continue;
+                atLineStart = false;
+                if (c == L'#')
+                    inComment = true;
+            }
+            if (c == L'\n') {
+                atLineStart = true;
+                if (inComment) {
+                    inComment = false;
+                    continue;
+                }
+            }
+            if (inComment)
+                continue;
+            if (c == L'\\' && (inSingle || inDouble) && !escaped) {
+                escaped = true;
+                continue;
+            }
+            if (c == L'\'' && !inDouble && !escaped)
+                inSingle = !inSingle;
+            else if (c == L'"' && !inSingle && !escaped)
+                inDouble = !inDouble;
+            else if (c == L';' && !inSingle && !inDouble && (mCmdSep & SeparateAtSemicolon))
+                break;
+            if (escaped) {
+                mCurrentLine.push_back(L'\\');
+                escaped = false;
+            }
+            if (mCurrentLine.empty())
+                mCurrentLineNum = lineCounter + 1;
+            mCurrentLine.push_back(c);
+        }
+        if (!mCurrentLine.empty()) {
+            if (!ParseDescriptorLine(mCurrentLine)) {
+                failed = true;
+                break;
+            }
+            mCurrentLine.clear();
+        }
+    }
+
+    mCurrentLine.clear();
+    mCurrentLineNum = 0;
+    PakFClose(file);
+    return !failed;
+}
+
+bool DescParserW::ParseDescriptorLine(const std::wstring& line)
+{
+    ListDataElement params;
+    if (!GetNextDataElement(line, &params, false))
+        return false;
+    if (params.mElementVector.empty())
+        return true;
+    if (params.mElementVector.front()->mIsList)
+        return Error(L"Missing Command");
+    return HandleCommand(params);
+}
+
+bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos)
+{
+    size_t at = pos != nullptr ? *pos : 0;
+    SingleDataElementW* token = nullptr;
+    bool inSingle = false;
+    bool inDouble = false;
+    bool escaped = false;
+    auto append = [&](wchar_t c) {
+        if (token == nullptr) {
+            auto created = std::make_unique<SingleDataElementW>();
+            token = created.get();
+            list->mElementVector.push_back(std::move(created));
+        }
+        token->mString.push_back(c);
+    };
+    auto result = [&](bool ok) {
+        if (pos != nullptr)
+            *pos = at;
+        return ok;
+    };
+
+    while (true) {
+        if (at >= text.size()) {
+            if (inSingle)
+                return result(Error(L"Unterminated Single Quotes"));
+            if (inDouble)
+                return result(Error(L"Unterminated Double Quotes"));
+            if (insideList)
+                return result(Error(L"Unterminated List"));
+            return result(true);
+        }
+        wchar_t c = text[at++];
+        if (escaped) {
+            append(c);
+            escaped = false;
+            continue;
+        }
+        if (c == L'\'' && !inDouble)
+            inSingle = !inSingle;
+        else if (c == L'"' && !inSingle)
+            inDouble = !inDouble;
+        if (c == L'\\') {
+            escaped = true;
+        } else if (inSingle || inDouble) {
+            append(c);
+        } else if (c == L')') {
+            if (insideList)
+                return result(true);
+            return result(Error(L"Unexpected List End"));
+        } else if (c == L'(') {
+            if (token != nullptr)
+                return result(Error(L"Unexpected List Start"));
+            // Lists nest by recursion here and in every reader: a bound keeps hostile input off the stack's end.
+            if (mListDepth >= kMaxListDepth)
+                return result(Error(L"Lists Nested Too Deeply"));
+            auto nested = std::make_unique<ListDataElement>();
+            ++mListDepth;
+            bool ok = GetNextDataElement(text, nested.get(), true, &at);
+            --mListDepth;
+            list->mElementVector.push_back(std::move(nested));
+            if (!ok)
+                return result(false);
+        } else if (IsSeparator(c)) {
+            token = nullptr;
+        } else {
+            append(c);
+        }
+    }
+}
+
+bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest)
+{
+    for (const auto& element : src.mElementVector) {
+        if (element->mIsList) {
+            auto nested = std::make_unique<ListDataElement>();
+            bool ok = Dereference(static_cast<const ListDataElement&>(*element), nested.get());
+            dest->mElementVector.push_back(std::move(nested));
+            if (!ok)
+                return false;
+            continue;
+        }
+        const std::wstring& text = static_cast<const SingleDataElementW&>(*element).mString;
+        if (text.empty())
+            continue;
+        if (IsQuote(text[0])) {
+            dest->mElementVector.push_back(std::make_unique<SingleDataElementW>(Unquote(text)));
+        } else if (IsImmediate(text)) {
+            dest->mElementVector.push_back(std::make_unique<SingleDataElementW>(text));
+        } else if (DataElement* defined = FindDefine(text)) {
+            dest->mElementVector.push_back(defined->Duplicate());
+        } else {
+            return UndefinedName(text);
+        }
+    }
+    return true;
+}
+
+bool DescParserW::IsImmediate(const std::wstring& token)
+{
+    if (token.empty())
+        return false;
+    wchar_t c = token[0];
+    return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || IsQuote(c);
+}
+
+std::wstring DescParserW::Unquote(const std::wstring& token)
+{
+    if (token.empty() || !IsQuote(token[0]))
+        return token;
+    const wchar_t quote = token[0];
+    std::wstring out;
+    out.reserve(token.size());
+    for (size_t i = 0; i < token.size(); ++i) {
+        if (token[i] != quote || (i > 0 && token[i - 1] == quote))
+            out.push_back(token[i]);
+    }
+    return out;
+}
+
+std::wstring DescParserW::ElementToString(const DataElement* element)
+{
+    if (!element->mIsList)
+        return static_cast<const SingleDataElementW*>(element)->mString;
+    std::wstring out = L"(";
+    const auto& elements = static_cast<const ListDataElement*>(element)->mElementVector;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (i > 0)
+            out += L", ";
+        out += ElementToString(elements[i].get());
+    }
+    return out + L")";
+}
+
+bool DescParserW::DataToString(const DataElement* element, std::wstring* out)
+{
+    out->clear();
+    if (element->mIsList)
+        return false;
+    const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mString;
+    if (DataElement* defined = FindDefine(text)) {
+        if (defined->mIsList)
+            return false;
+        *out = Unquote(static_cast<const SingleDataElementW*>(defined)->mString);
+        return true;
+    }
+    *out = Unquote(text);
+    return true;
+}
+
+bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std::wstring>* out)
+{
+    out->clear();
+    ListDataElement values;
+    if (element->mIsList) {
+        if (!Dereference(static_cast<const ListDataElement&>(*element), &values))
+            return false;
+    } else {
+        const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mString;
+        DataElement* defined = FindDefine(text);
+        if (defined == nullptr)
+            return UndefinedName(text);
+        if (!defined->mIsList)
+            return false;
+        values = static_cast<const ListDataElement&>(*defined);
+    }
+    for (const auto& value : values.mElementVector) {
+        if (value->mIsList) {
+            out->clear();
+            return false;
+        }
+        out->push_back(static_cast<const SingleDataElementW&>(*value).mString);
+    }
+    return true;
+}
+
+bool DescParserW::DataToListElement(const DataElement* element, ListDataElement* out)
+{
+    if (element->mIsList)
+        return Dereference(static_cast<const ListDataElement&>(*element), out);
+    DataElement* defined = FindDefine(static_cast<const SingleDataElementW*>(element)->mString);
+    if (defined == nullptr || !defined->mIsList)
+        return false;
+    *out = static_cast<const ListDataElement&>(*defined);
+    return true;
+}
+
+bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* out)
+{
+    out->clear();
+    std::vector<std::wstring> texts;
+    if (!DataToStringVector(element, &texts))
+        return false;
+    for (const std::wstring& text : texts) {
+        int value = 0;
+        if (!WStringToInt(text, value))
+            return false;
+        out->push_back(value);
+    }
+    return true;
+}
+
+bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<double>* out)
+{
+    out->clear();
+    std::vector<std::wstring> texts;
+    if (!DataToStringVector(element, &texts))
+        return false;
+    for (const std::wstring& text : texts) {
+        double value = 0;
+        if (!WStringToDouble(text, value))
+            return false;
+        out->push_back(value);
+    }
+    return true;
+}
+
+} // namespace Kavo

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kavo/graphics/data_element.h"
+
+namespace Kavo {
+
+// Reads descriptor files: statements separated by ';', each a command word followed by parameters
+// that are tokens, quoted strings or parenthesised lists, with names defined by earlier statements.
+// The parser knows no commands: a derived class executes each statement in HandleCommand and uses
+// the value readers below for its parameters. All text is wide (UTF-16 units).
+class DescParserW {
+public:
+    enum CommandSeparators {
+        SeparateAtSemicolon = 1, // a ';' outside quotes ends a statement
+    };
+
+    int mCmdSep = SeparateAtSemicolon;
+    std::wstring mError;          // the text the base Error stores
+    int mCurrentLineNum = 0;      // 1-based line of the statement being collected; 0 outside loading
+    std::wstring mCurrentLine;    // the statement being collected
+    std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap; // keys upper-cased
+
+    DescParserW() = default;
+    DescParserW(const DescParserW&) = delete;
+    DescParserW& operator=(const DescParserW&) = delete;
+    virtual ~DescParserW() = default;
+
+    // Stores the text and returns false.
+    virtual bool Error(const std::wstring& text);
+    // The value defined under the upper-cased name, or null.
+    virtual DataElement* FindDefine(const std::wstring& name);
+    // Executes one statement; its first element is the command word.
+    virtual bool HandleCommand(const ListDataElement& params) = 0;
+
+    // Reads the file through the pak layer and executes every statement; stops at the first that
+    // fails. False also when the file cannot be opened (without an error text).
+    bool LoadDescriptor(const std::string& fileName);
+    bool ParseDescriptorLine(const std::wstring& line);
+    // Tokenises `text` from `*pos` (0 when null) into `list`; inside a list it returns at the ')'.
+    bool GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos = nullptr);
+    // Appends `src` to `dest` with every name replaced by its value and every quoted string unquoted.
+    bool Dereference(const ListDataElement& src, ListDataElement* dest);
+
+    // Starts with a digit, '-', '+' or a quote.
+    static bool IsImmediate(const std::wstring& token);
+    // Drops the quote characters of a quoted token; a doubled quote stands for one. Other tokens
+    // come back unchanged.
+    static std::wstring Unquote(const std::wstring& token);
+    // A token's text; a list as "(" + its elements joined by ", " + ")".
+    static std::wstring ElementToString(const DataElement* element);
+
+    // Value readers for command handlers.
+    bool DataToString(const DataElement* element, std::wstring* out);
+    bool DataToStringVector(const DataElement* element, std::vector<std::wstring>* out);
+    bool DataToListElement(const DataElement* element, ListDataElement* out);
+    bool DataToIntVector(const DataElement* element, std::vector<int>* out);
+    bool DataToDoubleVector(const DataElement* element, std::vector<double>* out);
+
+    static constexpr int kMaxListDepth = 64;
+
+private:
+    bool UndefinedName(const std::wstring& name);
+
+    int mListDepth = 0;
+};
+
+} // namespace Kavo

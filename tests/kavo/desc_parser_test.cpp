@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "kavo/graphics/desc_parser.h"
+#include "kavo/resources/pak_interface.h"
+#include "pak_test_archive.h"
+
+using namespace Kavo;
+using pak_test::TempFolder;
+
+namespace {
+
+std::string Narrow(const std::wstring& text)
+{
+    std::string out;
+    for (wchar_t c : text)
+        out += c < 128 ? static_cast<char>(c) : '?';
+    return out;
+}
+
+// Records every statement as its element text and the line it started on; "FAIL" fails.
+class RecordingParser : public DescParserW {
+public:
+    std::vector<std::string> mStatements;
+    std::vector<int> mLines;
+    std::vector<std::wstring> mTokens; // the raw tokens of the last statement
+
+    bool HandleCommand(const ListDataElement& params) override
+    {
+        mStatements.push_back(Narrow(ElementToString(&params)));
+        mLines.push_back(mCurrentLineNum);
+        mTokens.clear();
+        for (const auto& element : params.mElementVector)
+            if (!element->mIsList)
+                mTokens.push_back(static_cast<const SingleDataElementW&>(*element).mString);
+        return Narrow(ElementToString(params.mElementVector[0].get())) != "FAIL";
+    }
+
+    void Define(const std::wstring& name, const std::wstring& statementValue)
+    {
+        ListDataElement parsed;
+        size_t pos = 0;
+        ASSERT_TRUE(GetNextDataElement(statementValue, &parsed, false, &pos));
+        mDefineMap[name] = parsed.mElementVector.at(0)->Duplicate();
+    }
+
+    // The value of the first parameter of a one-parameter statement text.
+    std::unique_ptr<DataElement> Param(const std::wstring& text)
+    {
+        ListDataElement parsed;
+        EXPECT_TRUE(GetNextDataElement(text, &parsed, false));
+        return parsed.mElementVector.at(0)->Duplicate();
+    }
+};
+
+} // namespace
+
+TEST(DescParser, StatementsTokeniseIntoNestedLists)
+{
+    struct Case {
+        std::wstring line;
+        std::string statement; // empty: nothing handled
+    };
+    const Case cases[] = {
+        {L"X (1, (2 3)) 4", "(X, (1, (2, 3)), 4)"},
+        {L"X\t a,,b\n c", "(X, a, b, c)"},
+        {L"X 'a,(b) c' \"x'y\"", "(X, 'a,(b) c', \"x'y\")"},
+        {L"X a\\,b c\\) \\'d", "(X, a,b, c), 'd)"},
+        {L"X 'a\\'b'", "(X, 'a'b')"},
+        {L"X (1)(2)a", "(X, (1), (2), a)"},
+        {L"X ()", "(X, ())"},
+        {L"X " + std::wstring(64, L'(') + std::wstring(64, L')'),
+         "(X, " + std::string(64, '(') + std::string(64, ')') + ")"},
+        {L", ,", ""},
+        {L"", ""},
+    };
+    for (const Case& c : cases) {
+        RecordingParser parser;
+        EXPECT_TRUE(parser.ParseDescriptorLine(c.line)) << Narrow(c.line) << ": " << Narrow(parser.mError);
+        EXPECT_EQ(parser.mStatements, c.statement.empty() ? std::vector<std::string>{}
+                                                          : std::vector<std::string>{c.statement})
+            << Narrow(c.line);
+    }
+}
+
+TEST(DescParser, MalformedStatementsFailWithTheirMessage)
+{
+    struct Case {
+        std::wstring line;
+        std::wstring error;
+    };
+    const Case cases[] = {
+        {L"X a(1)", L"Unexpected List Start"},
+        {L"X 1)", L"Unexpected List End"},
+        {L"X (1", L"Unterminated List"},
+        {L"X ((1) 2", L"Unterminated List"},
+        {L"X 'a", L"Unterminated Single Quotes"},
+        {L"X \"a'", L"Unterminated Double Quotes"},
+        {L"( a ) b", L"Missing Command"},
+        {L"X " + std::wstring(1000, L'('), L"Lists Nested Too Deeply"},
+    };
+    for (const Case& c : cases) {
+        RecordingParser parser;
+        EXPECT_FALSE(parser.ParseDescriptorLine(c.line)) << Narrow(c.line);
+        EXPECT_EQ(parser.mError, c.error) << Narrow(c.line);
+        EXPECT_TRUE(parser.mStatements.empty()) << Narrow(c.line);
+    }
+}
+
+TEST(DescParser, TokenFormsAndUnquoting)
+{
+    struct Case {
+        std::wstring token;
+        bool immediate;
+        std::wstring unquoted;
+    };
+    const Case cases[] = {
+        {L"'it''s'", true, L"it's"},
+        {L"\"a b\"c", true, L"a bc"},
+        {L"'a'''b'", true, L"a''b"},
+        {L"''", true, L"'"}, // the second quote follows a quote, so it stays
+        {L"\"say 'hi'\"", true, L"say 'hi'"},
+        {L"12", true, L"12"},
+        {L"-3", true, L"-3"},
+        {L"+x", true, L"+x"},
+        {L"Name", false, L"Name"},
+        {L"", false, L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescParserW::IsImmediate(c.token), c.immediate) << Narrow(c.token);
+        EXPECT_EQ(DescParserW::Unquote(c.token), c.unquoted) << Narrow(c.token);
+    }
+}
+
+TEST(DescParser, ValuesDereferenceDefinedNames)
+{
+    RecordingParser parser;
+    parser.Define(L"SINGLE", L"'v''w'");
+    parser.Define(L"PAIR", L"(x, 'y z')");
+    EXPECT_EQ(parser.FindDefine(L"single"), parser.mDefineMap[L"SINGLE"].get());
+
+    ListDataElement out;
+    auto list = parser.Param(L"(1, 'a', single, (Pair))");
+    ASSERT_TRUE(parser.Dereference(static_cast<const ListDataElement&>(*list), &out));
+    EXPECT_EQ(Narrow(DescParserW::ElementToString(&out)), "(1, a, 'v''w', ((x, 'y z')))");
+
+    ListDataElement failed;
+    EXPECT_FALSE(parser.Dereference(static_cast<const ListDataElement&>(*parser.Param(L"(1, Missing)")), &failed));
+    EXPECT_EQ(parser.mError, L"Unable to Dereference \"Missing\"");
+
+    std::wstring text;
+    EXPECT_TRUE(parser.DataToString(parser.Param(L"single").get(), &text));
+    EXPECT_EQ(text, L"v'w");
+    EXPECT_TRUE(parser.DataToString(parser.Param(L"'own'").get(), &text));
+    EXPECT_EQ(text, L"own");
+    EXPECT_TRUE(parser.DataToString(parser.Param(L"file.png").get(), &text));
+    EXPECT_EQ(text, L"file.png");
+    EXPECT_FALSE(parser.DataToString(parser.Param(L"pair").get(), &text));
+    EXPECT_FALSE(parser.DataToString(parser.Param(L"(a)").get(), &text));
+    EXPECT_TRUE(text.empty());
+
+    std::vector<std::wstring> strings;
+    EXPECT_TRUE(parser.DataToStringVector(parser.Param(L"pair").get(), &strings));
+    EXPECT_EQ(strings, (std::vector<std::wstring>{L"x", L"'y z'"}));
+    EXPECT_TRUE(parser.DataToStringVector(parser.Param(L"('a', single, 3)").get(), &strings));
+    EXPECT_EQ(strings, (std::vector<std::wstring>{L"a", L"'v''w'", L"3"}));
+    parser.mError.clear();
+    EXPECT_FALSE(parser.DataToStringVector(parser.Param(L"single").get(), &strings));
+    EXPECT_TRUE(parser.mError.empty()); // a defined single value is no list, without a message
+    EXPECT_FALSE(parser.DataToStringVector(parser.Param(L"nothing").get(), &strings));
+    EXPECT_EQ(parser.mError, L"Unable to Dereference \"nothing\"");
+    EXPECT_FALSE(parser.DataToStringVector(parser.Param(L"(a, (b))").get(), &strings));
+    EXPECT_TRUE(strings.empty());
+
+    ListDataElement listOut;
+    EXPECT_TRUE(parser.DataToListElement(parser.Param(L"pair").get(), &listOut));
+    EXPECT_EQ(Narrow(DescParserW::ElementToString(&listOut)), "(x, 'y z')");
+    EXPECT_FALSE(parser.DataToListElement(parser.Param(L"single").get(), &listOut));
+}
+
+TEST(DescParser, NumberListsConvertEveryEntry)
+{
+    RecordingParser parser;
+    parser.Define(L"RECT", L"(0, 0x10, -3)");
+    std::vector<int> ints;
+    EXPECT_TRUE(parser.DataToIntVector(parser.Param(L"rect").get(), &ints));
+    EXPECT_EQ(ints, (std::vector<int>{0, 16, -3}));
+    EXPECT_FALSE(parser.DataToIntVector(parser.Param(L"(1, '2x')").get(), &ints));
+
+    std::vector<double> doubles;
+    EXPECT_TRUE(parser.DataToDoubleVector(parser.Param(L"(1, 0.5, -2.25)").get(), &doubles));
+    EXPECT_EQ(doubles, (std::vector<double>{1, 0.5, -2.25}));
+    EXPECT_FALSE(parser.DataToDoubleVector(parser.Param(L"(1e3)").get(), &doubles));
+}
+
+namespace {
+
+std::string Utf16(const std::string& ascii, bool bigEndian)
+{
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DescParser, FilesSplitIntoStatements)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> statements;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"bytes", "A;B", {"(A)", "(B)"}, {1, 1}},
+        {"little endian", Utf16("A;B", false), {"(A)", "(B)"}, {1, 1}},
+        {"big endian", Utf16("A 1;\nB", true), {"(A, 1)", "(B)"}, {1, 2}},
+        {"quoted semicolon", "Define Name 'a;b'", {"(Define, Name, 'a;b')"}, {1}},
+        {"escaped quote in quotes", "X 'a\\';b'", {"(X, 'a';b')"}, {1}},
+        {"backslash outside quotes", "X a\\;b", {"(X, a)", "(b)"}, {1, 1}},
+        {"comments", "   # note\nX 1; # note\nDefine X #1", {"(X, 1)", "(Define, X, #1)"}, {2, 3}},
+        {"statement over lines", "\n\nX 1\n  2;\nY\n", {"(X, 1, 2)", "(Y)"}, {3, 5}},
+        {"comment inside a statement", "X 1\n# c; d\n2;", {"(X, 1, 2)"}, {1}},
+        {"line ends do not separate", "A 1\r\nB 2\r\n", {"(A, 1, B, 2)"}, {1}},
+        {"empty", "", {}, {}},
+        {"only comments", "# a\n\n  # b\n", {}, {}},
+        {"separators only", " , ;;", {}, {}},
+    };
+    TempFolder temp;
+    for (const Case& c : cases) {
+        RecordingParser parser;
+        const std::string path = temp.Write("font.txt", c.bytes);
+        EXPECT_TRUE(parser.LoadDescriptor(path)) << c.name << ": " << Narrow(parser.mError);
+        EXPECT_EQ(parser.mStatements, c.statements) << c.name;
+        EXPECT_EQ(parser.mLines, c.lines) << c.name;
+        EXPECT_EQ(parser.mCurrentLineNum, 0) << c.name;
+        EXPECT_TRUE(parser.mCurrentLine.empty()) << c.name;
+    }
+}
+
+TEST(DescParser, FileCharactersKeepTheirCodes)
+{
+    TempFolder temp;
+    RecordingParser parser;
+    // Bytes are characters of the same value; UTF-16 units come through whole.
+    ASSERT_TRUE(parser.LoadDescriptor(temp.Write("bytes.txt", "X \xC6")));
+    EXPECT_EQ(parser.mTokens.at(1), std::wstring(1, wchar_t(0xC6)));
+    ASSERT_TRUE(parser.LoadDescriptor(temp.Write("wide.txt", std::string("\xFF\xFEX\0 \0\x16\x04", 8))));
+    EXPECT_EQ(parser.mTokens.at(1), std::wstring(1, wchar_t(0x416)));
+    ASSERT_TRUE(parser.LoadDescriptor(temp.Write("big.txt", std::string("\xFE\xFF\0X\0 \x04\x16", 8))));
+    EXPECT_EQ(parser.mTokens.at(1), std::wstring(1, wchar_t(0x416)));
+}
+
+TEST(DescParser, AFailingStatementStopsTheLoad)
+{
+    TempFolder temp;
+    RecordingParser parser;
+    EXPECT_FALSE(parser.LoadDescriptor(temp.Write("font.txt", "A;\nFAIL 1;\nB")));
+    EXPECT_EQ(parser.mStatements, (std::vector<std::string>{"(A)", "(FAIL, 1)"}));
+    EXPECT_EQ(parser.mLines, (std::vector<int>{1, 2}));
+    EXPECT_EQ(parser.mCurrentLineNum, 0);
+
+    EXPECT_FALSE(parser.LoadDescriptor(temp.Write("bad.txt", "A;X (1;B")));
+    EXPECT_EQ(parser.mError, L"Unterminated List");
+
+    parser.mStatements.clear();
+    EXPECT_FALSE(parser.LoadDescriptor((temp.path() / "missing.txt").string()));
+    EXPECT_TRUE(parser.mError.empty());
+    EXPECT_TRUE(parser.mStatements.empty());
+}
+
+TEST(DescParser, DescriptorsLoadFromPakArchives)
+{
+    TempFolder temp;
+    ASSERT_NE(GetPakInterface(), nullptr);
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(
+        temp.Write("fonts.pak", pak_test::ArchiveBytes({{temp.EntryName("packed\\font.txt"), "A 1;\r\nB"}}))));
+    RecordingParser parser;
+    ASSERT_TRUE(parser.LoadDescriptor((temp.path() / "packed" / "font.txt").string()));
+    EXPECT_EQ(parser.mStatements, (std::vector<std::string>{"(A, 1)", "(B)"}));
+    EXPECT_EQ(parser.mLines, (std::vector<int>{1, 2}));
+}
