@@ -1,0 +1,163 @@
+#include "tarvo/properties/properties.h"
+
+#include <algorithm>
+
+#include "tarvo/properties/property_manager.h"
+#include "tarvo/properties/value_updater.h"
+
+namespace tarvo::properties {
+
+namespace {
+
+bool contains(const std::vector<const Properties*>& sets, const Properties* set) {
+    return std::find(sets.begin(), sets.end(), set) != sets.end();
+}
+
+// Sets whose properties are being replayed to their inheritors; a link cycle
+// would otherwise replay them without end.
+std::vector<const Properties*> replaying;
+
+class ReplayGuard {
+public:
+    explicit ReplayGuard(const Properties* set) { replaying.push_back(set); }
+    ~ReplayGuard() { replaying.pop_back(); }
+    ReplayGuard(const ReplayGuard&) = delete;
+    ReplayGuard& operator=(const ReplayGuard&) = delete;
+};
+
+} // namespace
+
+Properties::~Properties() {
+    // Sets that outlive this one must not keep pointers to it.
+    for (Properties* linked : links_) linked->referrers_.erase(this);
+    for (Properties* referrer : referrers_) {
+        referrer->links_.erase(this);
+        std::erase_if(referrer->links_by_path_, [this](const auto& entry) { return entry.second == this; });
+    }
+    for (const PropertyPtr& property : list_)
+        if (property->owner_ == this) property->owner_ = nullptr;
+}
+
+Property* Properties::own_property(const std::string& name) const {
+    const auto it = by_name_.find(name);
+    return it == by_name_.end() ? nullptr : it->second.get();
+}
+
+Property* Properties::find_property(const std::string& name) const {
+    std::vector<const Properties*> visited;
+    return find_property_(name, visited);
+}
+
+Property* Properties::find_property_(const std::string& name, std::vector<const Properties*>& visited) const {
+    if (Property* own = own_property(name)) return own;
+    // Sets linked in a cycle are searched once.
+    visited.push_back(this);
+    for (const Properties* linked : links_) {
+        if (contains(visited, linked)) continue;
+        if (Property* found = linked->find_property_(name, visited)) return found;
+    }
+    return nullptr;
+}
+
+void Properties::mark_changed_() {
+    if (manager_) manager_->set_changed();
+}
+
+void Properties::add(PropertyPtr property) {
+    property->owner_ = this;
+    by_name_[property->name()] = property;
+    list_.push_back(std::move(property));
+    mark_changed_();
+}
+
+void Properties::remove_property(const std::string& name) {
+    const auto it = by_name_.find(name);
+    if (it == by_name_.end()) return;
+    const PropertyPtr property = it->second;
+    by_name_.erase(it);
+    std::erase(list_, property);
+    property->owner_ = nullptr;
+    updaters_.erase(name);
+    mark_changed_();
+}
+
+Properties* Properties::link(const std::string& path) {
+    const auto it = links_by_path_.find(path);
+    if (it != links_by_path_.end()) return it->second;
+    Properties* target = manager_ ? manager_->find_properties(path) : nullptr;
+    if (!target) return nullptr;
+    links_.insert(target);
+    links_by_path_[path] = target;
+    target->referrers_.insert(this);
+    return target;
+}
+
+Properties* Properties::unlink(const std::string& path) {
+    const auto it = links_by_path_.find(path);
+    if (it == links_by_path_.end()) return nullptr;
+    Properties* target = it->second;
+    links_by_path_.erase(it);
+    links_.erase(target);
+    target->referrers_.erase(this);
+    return target;
+}
+
+void Properties::unlink_set_(Properties* target) {
+    links_.erase(target);
+    std::erase_if(links_by_path_, [target](const auto& entry) { return entry.second == target; });
+    target->referrers_.erase(this);
+}
+
+void Properties::on_property_changed(Property& property, const std::string& old_value) {
+    std::vector<const Properties*> visited;
+    notify_(property, old_value, visited);
+}
+
+void Properties::notify_(Property& property, const std::string& old_value, std::vector<const Properties*>& visited) {
+    visited.push_back(this);
+
+    // Copies, since an updater may register or drop updaters.
+    const auto entry = updaters_.find(property.name());
+    if (entry != updaters_.end()) {
+        const HolderUpdaters lists = entry->second;
+        for (const auto& [holder, list] : lists)
+            for (const UpdaterPtr& updater : list) updater->update(property.value());
+    }
+
+    // Only the set that owns the link follows it: an inheriting set keeps the
+    // links its own properties name.
+    if (property.is_link() && property.owner() == this) {
+        unlink(old_value);
+        Properties* linked = link(property.value());
+        if (linked && !contains(replaying, linked)) {
+            // Everything that inherits from the newly linked set hears its values.
+            const ReplayGuard guard(linked);
+            const std::vector<PropertyPtr> replay = linked->list_;
+            for (const PropertyPtr& p : replay) linked->on_property_changed(*p, p->value());
+        }
+    }
+
+    const std::vector<Properties*> referrers(referrers_.begin(), referrers_.end());
+    for (Properties* referrer : referrers)
+        if (!contains(visited, referrer)) referrer->notify_(property, old_value, visited);
+
+    if (manager_) manager_->on_property_changed(property);
+}
+
+void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater) {
+    updaters_[name][holder].push_back(std::move(updater));
+}
+
+void Properties::remove_updaters_of(PropertyHolder* holder) {
+    for (auto it = updaters_.begin(); it != updaters_.end();) {
+        it->second.erase(holder);
+        it = it->second.empty() ? updaters_.erase(it) : std::next(it);
+    }
+}
+
+const Properties::HolderUpdaters* Properties::updaters(const std::string& name) const {
+    const auto it = updaters_.find(name);
+    return it == updaters_.end() ? nullptr : &it->second;
+}
+
+} // namespace tarvo::properties

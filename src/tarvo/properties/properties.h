@@ -1,0 +1,83 @@
+#pragma once
+// A property set: the properties of one path in the order they were added,
+// the sets it inherits from (links), the sets that inherit from it
+// (referrers), and per property name the value updaters that follow it.
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tarvo/properties/property.h"
+
+namespace tarvo::properties {
+
+class PropertyHolder;
+class PropertyManager;
+class PropertyValueUpdaterBase;
+
+class Properties {
+public:
+    using PropertyPtr = std::shared_ptr<Property>;
+    using UpdaterPtr = std::shared_ptr<PropertyValueUpdaterBase>;
+    using HolderUpdaters = std::map<PropertyHolder*, std::vector<UpdaterPtr>>;
+
+    explicit Properties(std::string name) : name_(std::move(name)) {}
+    ~Properties();
+    Properties(const Properties&) = delete;
+    Properties& operator=(const Properties&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::vector<PropertyPtr>& property_list() const { return list_; }
+    PropertyManager* manager() const { return manager_; }
+
+    // The property of that name here, else the first found in the linked
+    // sets (depth first); null when none holds it.
+    Property* find_property(const std::string& name) const;
+    // The property of that name in this set's own map, or null.
+    Property* own_property(const std::string& name) const;
+
+    // Takes the property over (replacing a map entry of its name, while an
+    // older property of the name stays in the list) and marks the manager changed.
+    void add(PropertyPtr property);
+    void remove_property(const std::string& name);
+
+    // The manager's set of `path`, linked first when needed; null when the
+    // manager has none.
+    Properties* link(const std::string& path);
+    // Undoes the link of `path` on both sides; the set that was linked, or null.
+    Properties* unlink(const std::string& path);
+    const std::set<Properties*>& links() const { return links_; }
+    const std::set<Properties*>& referrers() const { return referrers_; }
+
+    // Tells updaters, this set's link bookkeeping, inheriting sets and the
+    // manager that `property` changed from `old_value`.
+    void on_property_changed(Property& property, const std::string& old_value);
+
+    // Appends `updater` to the list of `holder` under `name`.
+    void add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater);
+    // Drops every updater `holder` registered, and names left without holders.
+    void remove_updaters_of(PropertyHolder* holder);
+    // The updaters registered under `name`, or null.
+    const HolderUpdaters* updaters(const std::string& name) const;
+
+private:
+    friend class PropertyManager;
+
+    void notify_(Property& property, const std::string& old_value, std::vector<const Properties*>& visited);
+    Property* find_property_(const std::string& name, std::vector<const Properties*>& visited) const;
+    void mark_changed_();
+    // Undoes the link to `target` on both sides, whatever path it was linked by.
+    void unlink_set_(Properties* target);
+
+    PropertyManager* manager_ = nullptr;
+    std::string name_;
+    std::map<std::string, PropertyPtr> by_name_;
+    std::vector<PropertyPtr> list_;
+    std::set<Properties*> links_;
+    std::map<std::string, Properties*> links_by_path_;
+    std::set<Properties*> referrers_;
+    std::map<std::string, HolderUpdaters> updaters_;
+};
+
+} // namespace tarvo::properties

@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tarvo/properties/property_holder.h"
+#include "tarvo/properties/property_manager.h"
+
+namespace {
+
+using namespace tarvo::properties;
+
+// Records what the manager tells its listeners.
+class Recorder : public PropertyManagerEvents {
+public:
+    std::vector<std::string> events;
+    void properties_attached(Properties& set) override { events.push_back("attached " + set.name()); }
+    void property_changed(Property& p) override { events.push_back("changed " + p.name() + "=" + p.value()); }
+    void holder_registered(PropertyHolder& h) override { events.push_back("registered " + h.path()); }
+    void holder_unregistered(PropertyHolder& h) override { events.push_back("unregistered " + h.path()); }
+};
+
+Property& add(Properties& set, const std::string& name, const std::string& value) {
+    auto property = std::make_shared<Property>(name, value);
+    Property& result = *property;
+    set.add(std::move(property));
+    return result;
+}
+
+using Heard = std::shared_ptr<std::vector<std::string>>;
+
+// Every later value an updater registered through `holder` hears under `name`.
+Heard listen(PropertyHolder& holder, const std::string& name) {
+    auto heard = std::make_shared<std::vector<std::string>>();
+    holder.value(name, "", make_string_callback_updater([heard](const std::string& v) { heard->push_back(v); }));
+    heard->clear(); // the value told at registration
+    return heard;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(Properties, ChangesReachUpdatersListenersAndTheChangedFlag) {
+    PropertyManager manager;
+    Recorder recorder;
+    manager.add_listener(&recorder);
+    Properties& set = *manager.create_properties("a");
+    Property& p = add(set, "x", "1");
+    PropertyHolder holder(manager, "a");
+    const Heard heard = listen(holder, "x");
+    manager.set_changed(false);
+    recorder.events.clear();
+
+    p.set_value("1"); // the same text: nothing happens
+    EXPECT_TRUE(heard->empty());
+    EXPECT_TRUE(recorder.events.empty());
+    EXPECT_FALSE(manager.changed());
+
+    p.set_value("2");
+    EXPECT_EQ(*heard, Strings{"2"});
+    EXPECT_EQ(recorder.events, Strings{"changed x=2"});
+    EXPECT_TRUE(manager.changed());
+}
+
+TEST(Properties, LinkedSetsLendPropertiesAndPassChangesOn) {
+    PropertyManager manager;
+    Properties& base = *manager.create_properties("base");
+    Property& shared = add(base, "speed", "5");
+    PropertyHolder derived_holder(manager, "derived");
+    PropertyHolder base_holder(manager, "base");
+    derived_holder.value("parent", "base");
+    ASSERT_EQ(derived_holder.link("parent", "unused"), &base);
+
+    // Found through the link, without a copy in the derived set.
+    EXPECT_EQ(derived_holder.value("speed", "0"), "5");
+    EXPECT_EQ(derived_holder.properties()->own_property("speed"), nullptr);
+    EXPECT_EQ(derived_holder.properties()->find_property("speed"), &shared);
+
+    const Heard in_derived = listen(derived_holder, "speed");
+    const Heard in_base = listen(base_holder, "speed");
+    shared.set_value("7");
+    EXPECT_EQ(*in_derived, Strings{"7"});
+    EXPECT_EQ(*in_base, Strings{"7"});
+}
+
+TEST(Properties, TurningALinkReplaysTheNewSetThroughItsInheritors) {
+    PropertyManager manager;
+    add(*manager.create_properties("A"), "color", "red");
+    Properties& b = *manager.create_properties("B");
+    add(b, "color", "blue");
+    add(b, "size", "3");
+    PropertyHolder holder(manager, "item");
+    Properties& item = *holder.properties();
+    ASSERT_NE(holder.link("style", "A"), nullptr);
+    // A set inheriting from the item hears the replay too.
+    PropertyHolder child(manager, "child");
+    child.link("base", "item");
+    const Heard heard = listen(child, "color");
+
+    item.own_property("style")->set_value("B");
+    EXPECT_EQ(item.links(), (std::set<Properties*>{&b}));
+    EXPECT_TRUE(manager.find_properties("A")->referrers().empty());
+    EXPECT_EQ(*heard, Strings{"blue"});
+    EXPECT_EQ(child.value("size", "0"), "3");
+
+    // To a path without a set: only the old link goes.
+    item.own_property("style")->set_value("missing");
+    EXPECT_TRUE(item.links().empty());
+    EXPECT_TRUE(b.referrers().empty());
+    EXPECT_EQ(child.value("color", "none"), "none");
+}
+
+TEST(Properties, LinkCyclesEndLookupsAndNotifications) {
+    PropertyManager manager;
+    PropertyHolder a(manager, "a");
+    PropertyHolder b(manager, "b");
+    a.value("next", "b");
+    b.value("next", "a");
+    ASSERT_NE(a.link("next", ""), nullptr);
+    ASSERT_NE(b.link("next", ""), nullptr);
+    EXPECT_EQ(a.properties()->find_property("absent"), nullptr);
+
+    const Heard heard = listen(a, "next");
+    a.properties()->own_property("next")->set_value("c");
+    a.properties()->own_property("next")->set_value("b"); // links the cycle again, replaying b
+    ASSERT_FALSE(heard->empty());
+    EXPECT_EQ(heard->front(), "c");
+    EXPECT_EQ(a.properties()->links(), (std::set<Properties*>{b.properties()}));
+}
+
+TEST(Properties, AnInheritedLinkChangeLeavesTheInheritorsOwnLinks) {
+    PropertyManager manager;
+    for (const char* path : {"C", "D", "E"}) manager.create_properties(path);
+    PropertyHolder base(manager, "B");
+    base.link("style", "C");
+    PropertyHolder item(manager, "S");
+    item.link("style", "E");
+    item.link("parent", "B");
+    Properties* e = manager.find_properties("E");
+    Properties* b = manager.find_properties("B");
+
+    base.properties()->own_property("style")->set_value("D");
+    EXPECT_EQ(item.properties()->links(), (std::set<Properties*>{e, b}));
+    EXPECT_EQ(base.properties()->links(), (std::set<Properties*>{manager.find_properties("D")}));
+}
+
+TEST(Properties, AddRemoveAndDuplicateNames) {
+    PropertyManager manager;
+    Properties& set = *manager.create_properties("s");
+    add(set, "k", "first");
+    add(set, "k", "second");
+    EXPECT_EQ(set.property_list().size(), 2u);
+    EXPECT_EQ(set.find_property("k")->value(), "second");
+
+    PropertyHolder holder(manager, "s");
+    const Heard heard = listen(holder, "k");
+    const auto kept = set.property_list().back();
+    manager.set_changed(false);
+    set.remove_property("k");
+    EXPECT_TRUE(manager.changed());
+    EXPECT_EQ(kept->owner(), nullptr);
+    EXPECT_EQ(set.updaters("k"), nullptr);
+    EXPECT_EQ(set.property_list().size(), 1u); // the older one of the name stays
+    kept->set_value("alone"); // ownerless: stored, nobody told
+    EXPECT_TRUE(heard->empty());
+
+    manager.set_changed(false);
+    set.remove_property("nothing");
+    EXPECT_FALSE(manager.changed());
+}
+
+TEST(PropertyManager, RemovingASetUnlinksItAndUnbindsItsHolders) {
+    PropertyManager manager;
+    Recorder recorder;
+    manager.add_listener(&recorder);
+    add(*manager.create_properties("shared"), "v", "1");
+    PropertyHolder user(manager, "user");
+    ASSERT_NE(user.link("base", "shared"), nullptr);
+    PropertyHolder bound(manager, "shared");
+    EXPECT_EQ(recorder.events, (Strings{"attached shared", "attached user", "registered user", "registered shared"}));
+
+    manager.remove_properties("shared");
+    EXPECT_EQ(manager.find_properties("shared"), nullptr);
+    EXPECT_TRUE(user.properties()->links().empty());
+    EXPECT_EQ(bound.properties(), nullptr);
+    EXPECT_EQ(bound.path(), "");
+    EXPECT_EQ(bound.value("v", "default"), "default");
+    EXPECT_EQ(user.value("v", "own"), "own");
+    manager.remove_properties("shared"); // unknown now: nothing happens
+}
+
+TEST(PropertyManager, AddingASetMovesItBetweenManagers) {
+    PropertyManager first;
+    PropertyManager second;
+    Recorder recorder;
+    second.add_listener(&recorder);
+    Properties* set = first.create_properties("moving");
+    PropertyHolder holder(first, "moving");
+    const auto keep = first.sets().at("moving");
+    second.add_properties(keep);
+    EXPECT_EQ(first.find_properties("moving"), nullptr);
+    EXPECT_EQ(second.find_properties("moving"), set);
+    EXPECT_EQ(set->manager(), &second);
+    EXPECT_EQ(holder.properties(), nullptr);
+    EXPECT_EQ(recorder.events, Strings{"attached moving"});
+
+    // A new set of a known path replaces the old one.
+    const Properties* replacement = second.create_properties("moving");
+    EXPECT_NE(replacement, set);
+    EXPECT_EQ(set->manager(), nullptr);
+}
+
+TEST(PropertyManager, SaveIfChangedWithoutAFileNameStaysChanged) {
+    PropertyManager manager;
+    manager.create_properties("x");
+    EXPECT_TRUE(manager.changed());
+    manager.save_if_changed();
+    EXPECT_TRUE(manager.changed());
+}
+
+} // namespace

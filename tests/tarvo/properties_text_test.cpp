@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/crt_random.h"
+#include "tarvo/properties/property_text.h"
+
+namespace {
+
+using namespace tarvo::properties;
+
+TEST(PropertiesText, ParseIntList) {
+    const struct {
+        const char* text;
+        std::vector<int> numbers;
+    } cases[] = {
+        {"10; 20", {10, 20}},
+        {"1,2,3", {1, 2, 3}},
+        {"10 20", {10, 0}}, // the 2 is read as the separator
+        {"42", {42}},
+        {"", {}},
+        {"x1", {}},
+        {" -5 ;  +6 ", {-5, 6}},
+        {"1;;2", {1}}, // the second separator is no number
+        {"255; 128; 0; 64", {255, 128, 0, 64}},
+        {"7;", {7}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_int_list(c.text), c.numbers) << '"' << c.text << '"';
+}
+
+TEST(PropertiesText, SplitSemicolonList) {
+    const struct {
+        const char* text;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a; b;;c", {"a", "b", "", "c"}},
+        {"a;", {"a"}},
+        {"", {}},
+        {"single", {"single"}},
+        {"  lead; \t\ntrail ", {"  lead", "trail "}},
+        {";x", {"", "x"}},
+        {"a; ", {"a"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(split_semicolon_list(c.text), c.pieces) << '"' << c.text << '"';
+}
+
+TEST(PropertiesText, RandomFractionSpansZeroToOne) {
+    const platform::ForcedCrtRand forced({0, 32767, 16384});
+    EXPECT_EQ(random_fraction(), 0.0f);
+    EXPECT_EQ(random_fraction(), 1.0f);
+    EXPECT_FLOAT_EQ(random_fraction(), 16384.0f / 32767.0f);
+}
+
+TEST(PropertiesText, RuntimeNumberReadingAtTheEdges) {
+    EXPECT_EQ(c_atoi("-2147483648"), -2147483647 - 1);
+    EXPECT_EQ(c_atoi("-99999999999"), -2147483647 - 1);
+    EXPECT_EQ(c_atoi("\t 12"), 12);
+    EXPECT_EQ(c_atoi("+-1"), 0);
+    EXPECT_DOUBLE_EQ(c_atof(".5"), 0.5);
+    EXPECT_DOUBLE_EQ(c_atof("1e-400"), 0.0);
+    EXPECT_EQ(c_atof_float("1e39"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(c_atof_float("-1e300"), -std::numeric_limits<float>::infinity());
+    EXPECT_DOUBLE_EQ(c_atof("+-1"), 0.0);
+}
+
+} // namespace
