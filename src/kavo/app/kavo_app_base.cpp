@@ -2,7 +2,10 @@
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/paths.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/window.h"
 
 namespace Kavo {
@@ -44,6 +47,15 @@ void KavoAppBase::RemoveMemoryImage(MemoryImage* image)
 }
 
 void KavoAppBase::Remove3DData(MemoryImage*) {}
+
+void KavoAppBase::InitAppDataFolder()
+{
+    const std::string userFolder = platform::user_data_folder();
+    if (userFolder.empty())
+        return;
+    SetAppDataFolder(RemoveTrailingSlash(platform::narrow_path(userFolder)) + "\\" + mCompanyName + "\\" +
+                     mProductName + "\\");
+}
 
 size_t KavoAppBase::GetMemoryImageCount()
 {

@@ -53,6 +53,10 @@ public:
     // Called by the display after a 3D capability test with new results; empty here.
     virtual void New3DTestResults() {}
 
+    // Initialisation's step for per-user files: the framework's application-data folder becomes the
+    // per-user data folder followed by the company and product folders.
+    void InitAppDataFolder();
+
     // The display's pixel layout once it is set up, else 32-bit ARGB.
     const NativeDisplay& GetNativeDisplay() const;
     size_t GetMemoryImageCount();
@@ -62,6 +66,10 @@ public:
     std::recursive_mutex mDDInterfaceCritSect;
     std::set<MemoryImage*> mMemoryImageSet;
     bool mCleanSharedImages = false;
+
+    // Name the application-data folder.
+    std::string mCompanyName;
+    std::string mProductName = "Product";
 
     // Window and screen, as the display reads them.
     std::wstring mWindowTitle = L"KavoApp";
