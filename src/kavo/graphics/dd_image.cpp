@@ -7,6 +7,7 @@
 #include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/surface_pixels.h"
+#include "kavo/rasterizer/triangle_draw_table.h"
 #include "platform/video/direct_draw_surface.h"
 
 namespace Kavo {
@@ -49,6 +50,22 @@ private:
     std::vector<uint64_t> mWords;
     size_t mSize;
 };
+
+// The rasterizer's code for a surface's pixel layout; 0 for a layout it has no routines for.
+int32_t RasterFormatOf(const DDSURFACEDESC& desc)
+{
+    const DDPIXELFORMAT& format = desc.ddpfPixelFormat;
+    const auto masks = [&](uint32_t red, uint32_t green, uint32_t blue) {
+        return format.dwRBitMask == red && format.dwGBitMask == green && format.dwBBitMask == blue;
+    };
+    if (format.dwRGBBitCount == 32 && masks(0xFF0000, 0x00FF00, 0x0000FF))
+        return kFormatRgb888;
+    if (format.dwRGBBitCount == 16 && masks(0xF800, 0x07E0, 0x001F))
+        return kFormatRgb565;
+    if (format.dwRGBBitCount == 16 && masks(0x7C00, 0x03E0, 0x001F))
+        return kFormatRgb555;
+    return 0;
+}
 
 } // namespace
 
@@ -637,7 +654,11 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
         mDDInterface->mD3DInterface->BltTransformed(src, clip, color, drawMode, srcRect, matrix, blend, x, y, true);
         return;
     }
-    DrawThroughBits([&] { MemoryImage::BltMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, blend); });
+    RasterizeOnSurface(
+        [&](void* pixels, int pitch, int32_t code) {
+            BltMatrixHelper(src, x, y, matrix, clip, color, drawMode, srcRect, pixels, pitch, code, blend);
+        },
+        [&] { MemoryImage::BltMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, blend); });
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
@@ -650,9 +671,34 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
                                                       blend);
         return;
     }
-    DrawThroughBits([&] {
-        MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, drawMode, offsetX, offsetY, blend);
-    });
+    RasterizeOnSurface(
+        [&](void* pixels, int pitch, int32_t code) {
+            BltTrianglesTexHelper(texture, triangles, count, clip, color, drawMode, pixels, pitch, code, offsetX,
+                                  offsetY, blend);
+        },
+        [&] { MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, drawMode, offsetX, offsetY, blend); });
+}
+
+void DDImage::RasterizeOnSurface(const std::function<void(void*, int, int32_t)>& onSurface,
+                                 const std::function<void()>& onBits)
+{
+    // No surface can be made (no display, or partial alpha): the memory image draws on its bits.
+    if (GetSurface() == nullptr) {
+        onBits();
+        return;
+    }
+    if (!LockSurface())
+        return;
+    const int32_t code = RasterFormatOf(mLockedSurfaceDesc);
+    if (code == 0) {
+        // A layout the rasterizer cannot write: draw on the read-back bits instead.
+        UnlockSurface();
+        DrawThroughBits(onBits);
+        return;
+    }
+    onSurface(mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, code);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,

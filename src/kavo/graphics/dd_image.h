@@ -6,7 +6,8 @@
 //
 // Drawing: until the surface loops exist, a call that would take them draws
 // with the memory image's own operation on the surface's read-back bits and
-// writes the result back into the surface.
+// writes the result back into the surface. Matrix and triangle blits draw on
+// the locked surface itself through the triangle rasterizer.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -100,6 +101,10 @@ private:
     // when there is no surface to draw on.
     void DrawThroughBits(const std::function<void()>& draw);
     void WriteBitsToSurface();
+    // Matrix and triangle blits: on the locked surface through the rasterizer (`onSurface` gets its
+    // first pixel, pitch and format code), else `onBits` on the memory image.
+    void RasterizeOnSurface(const std::function<void(void*, int, int32_t)>& onSurface,
+                            const std::function<void()>& onBits);
     bool OnSurfaceRoad() const;
 
     // Zeros handed out when the surface cannot be read; the surface keeps the real pixels.

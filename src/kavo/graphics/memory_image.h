@@ -85,6 +85,12 @@ public:
                     int drawMode, double angle, float centerX, float centerY) override;
     void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
                     int drawMode, bool fastStretch) override;
+    // The matrix turns the source rectangle about its centre, which lands on (x, y).
+    void BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                   int drawMode, const Rect& srcRect, bool blend) override;
+    // Each triangle is three vertices; vertex colours are used when any of the three is non-zero.
+    void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
+                         const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
 
     void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
     void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
@@ -97,6 +103,16 @@ public:
                                      FRect& clippedSrc, Rect& clippedDest);
     static bool StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
                                        FRect& clippedSrc, Rect& clippedDest);
+    // The two blits above on any pixels of this image's size (its bits, or a surface of it) in the
+    // rasterizer's format code; the clip rectangle is cut to the image.
+    void BltMatrixHelper(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                         int drawMode, const Rect& srcRect, void* destBits, int pitch, int32_t formatCode,
+                         bool blend);
+    void BltTrianglesTexHelper(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
+                               const Color& color, int drawMode, void* destBits, int pitch, int32_t formatCode,
+                               float offsetX, float offsetY, bool blend);
+    // The rasterizer's format code for this image's bits: opaque RGB when forced opaque, else ARGB.
+    int32_t RasterFormatCode() const;
     void FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color);
     void SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect);
 
