@@ -646,6 +646,28 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color
     OnSurfaceRoad() ? DrawThroughBits(draw) : draw();
 }
 
+template <typename OnSurface, typename OnBits>
+void DDImage::RasterizeOnSurface(const OnSurface& onSurface, const OnBits& onBits)
+{
+    // No surface can be made (no display, or partial alpha): the memory image draws on its bits.
+    if (GetSurface() == nullptr) {
+        onBits();
+        return;
+    }
+    if (!LockSurface())
+        return;
+    const int32_t code = RasterFormatOf(mLockedSurfaceDesc);
+    if (code == 0) {
+        // A layout the rasterizer cannot write: draw on the read-back bits instead.
+        UnlockSurface();
+        DrawThroughBits(onBits);
+        return;
+    }
+    onSurface(mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, code);
+    UnlockSurface();
+    DeleteAllNonSurfaceData();
+}
+
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
                         int drawMode, const Rect& srcRect, bool blend)
 {
@@ -677,28 +699,6 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
                                   offsetY, blend);
         },
         [&] { MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, drawMode, offsetX, offsetY, blend); });
-}
-
-void DDImage::RasterizeOnSurface(const std::function<void(void*, int, int32_t)>& onSurface,
-                                 const std::function<void()>& onBits)
-{
-    // No surface can be made (no display, or partial alpha): the memory image draws on its bits.
-    if (GetSurface() == nullptr) {
-        onBits();
-        return;
-    }
-    if (!LockSurface())
-        return;
-    const int32_t code = RasterFormatOf(mLockedSurfaceDesc);
-    if (code == 0) {
-        // A layout the rasterizer cannot write: draw on the read-back bits instead.
-        UnlockSurface();
-        DrawThroughBits(onBits);
-        return;
-    }
-    onSurface(mLockedSurfaceDesc.lpSurface, mLockedSurfaceDesc.lPitch, code);
-    UnlockSurface();
-    DeleteAllNonSurfaceData();
 }
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,

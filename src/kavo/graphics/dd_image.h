@@ -102,9 +102,10 @@ private:
     void DrawThroughBits(const std::function<void()>& draw);
     void WriteBitsToSurface();
     // Matrix and triangle blits: on the locked surface through the rasterizer (`onSurface` gets its
-    // first pixel, pitch and format code), else `onBits` on the memory image.
-    void RasterizeOnSurface(const std::function<void(void*, int, int32_t)>& onSurface,
-                            const std::function<void()>& onBits);
+    // first pixel, pitch and format code), else `onBits` on the memory image. A template, so that
+    // a blit per frame allocates nothing.
+    template <typename OnSurface, typename OnBits>
+    void RasterizeOnSurface(const OnSurface& onSurface, const OnBits& onBits);
     bool OnSurfaceRoad() const;
 
     // Zeros handed out when the surface cannot be read; the surface keeps the real pixels.
