@@ -155,6 +155,12 @@ int64_t file_size(FileHandle h) {
     return st.st_size;
 }
 
+int64_t file_write_time(FileHandle h) {
+    struct stat st;
+    if (::fstat(h, &st) != 0) return -1;
+    return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool flush_file(FileHandle h) { return ::fsync(h) == 0; }
 
 bool set_end_of_file(FileHandle h) {

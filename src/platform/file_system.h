@@ -40,6 +40,8 @@ int64_t write_file(FileHandle h, const void* buffer, size_t count);
 // Origin 0 start, 1 current, 2 end; the new position or -1.
 int64_t seek_file(FileHandle h, int64_t offset, int origin);
 int64_t file_size(FileHandle h);
+// Last-write time of an open file in nanoseconds since 1970, or -1.
+int64_t file_write_time(FileHandle h);
 bool flush_file(FileHandle h);
 // Cuts the file at the current position.
 bool set_end_of_file(FileHandle h);

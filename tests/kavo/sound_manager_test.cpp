@@ -1,8 +1,12 @@
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/resources/pak_interface.h"
 #include "kavo/sound/dsound_instance.h"
 #include "kavo/sound/dsound_manager.h"
 #include "kavo/sound/sound_files.h"
 #include "platform/clock.h"
+#include "platform/host_path.h"
 
+#include "pak_test_archive.h"
 #include "sound_test_support.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +197,62 @@ TEST_F(SoundManagerTest, AuSoundsLoadAndAreCached) {
     ASSERT_EQ(id, 255);
     EXPECT_EQ(manager.GetDataSize(id), 8u);
     EXPECT_TRUE(fs::exists(folders.Cache() / "click.wav"));
+}
+
+// Sources come through the pak layer: an archived WAV plays as it is, an archived
+// Ogg is decoded and cached with the time 0 that a source seen only in an
+// archive has, so its cached copy stays valid.
+TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
+    const Bytes ogg = ReadFile(DataFile("chime.ogg"));
+    const Bytes wav = PcmWav(2, 22050, {1, 2, 3, 4, 5, 6});
+    const std::string archive = pak_test::ArchiveBytes(
+        {{"paksnd\\tone.ogg", std::string(ogg.begin(), ogg.end()), 1234},
+         {"paksnd\\beep.wav", std::string(wav.begin(), wav.end())}});
+    const fs::path archivePath = folders.root / "sounds.pak";
+    WriteFile(archivePath, Bytes(archive.begin(), archive.end()));
+    ASSERT_NE(GetPakInterface(), nullptr);
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(archivePath.string()));
+
+    DSoundManager manager(&kWindow, false);
+    EXPECT_EQ(manager.LoadSound("paksnd/BEEP"), 255); // archive names match in any case
+    EXPECT_EQ(manager.GetDataSize(255), 12u);
+    EXPECT_FALSE(fs::exists(folders.Cache() / "paksnd" / "BEEP.wav")); // plain WAV: nothing cached
+
+    ASSERT_EQ(manager.LoadSound("paksnd\\tone"), 254);
+    EXPECT_EQ(manager.GetDataSize(254), 2205u * 2);
+    const Bytes cached = ReadFile(folders.Cache() / "paksnd" / "tone.wav");
+    ASSERT_EQ(cached.size(), 71 + 15 + 2205u * 2);
+    EXPECT_EQ(std::string(cached.begin() + 46, cached.begin() + 61), "paksnd\\tone.ogg");
+    EXPECT_EQ(GetU32(cached, 61), 0u); // not a plain file: time 0
+    EXPECT_EQ(GetU32(cached, 65), 0u);
+
+    // The cached copy is read back through the same functions and stays in use.
+    DSoundManager again(&kWindow, false);
+    EXPECT_EQ(again.LoadSound("paksnd\\tone"), 255);
+    EXPECT_EQ(again.GetDataSize(255), 2205u * 2);
+}
+
+// The framework's initialisation puts the application-data folder, and with it
+// the sound cache, under the per-user data folder and the company and product.
+TEST_F(SoundManagerTest, TheCacheLivesUnderTheUsersApplicationDataFolder) {
+    Kavo::SetAppDataFolder("");
+    {
+        Kavo::KavoAppBase app;
+        app.mCompanyName = "Acme";
+        app.mProductName = "Garden";
+        app.InitAppDataFolder();
+    }
+    const fs::path appData = folders.root / "data" / "Acme" / "Garden";
+    EXPECT_EQ(fs::path(platform::host_path(Kavo::GetAppDataFolder())), appData / "");
+
+    Bytes au{'.', 's', 'n', 'd'};
+    for (uint32_t v : {24u, 4u, 1u, 8000u, 1u})
+        PutBigU32(au, v);
+    au.insert(au.end(), {0xFF, 0x80, 0x00, 0x7F});
+    WriteFile(folders.Work() / "fx" / "pop.au", au);
+    DSoundManager manager(&kWindow, false);
+    ASSERT_EQ(manager.LoadSound("fx\\pop"), 255);
+    EXPECT_TRUE(fs::exists(appData / "cached" / "fx" / "pop.wav"));
 }
 
 TEST_F(SoundManagerTest, MasterVolumeIsTheProcessWideGain) {

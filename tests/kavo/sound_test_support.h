@@ -2,6 +2,7 @@
 // Shared pieces of the sound tests: files built in memory, a sink that keeps what
 // a decoder produced, and a temporary folder that stands in for the working and
 // per-user data folders.
+#include "kavo/paths.h"
 #include "kavo/sound/sound_reader.h"
 
 #include <cstdint>
@@ -102,7 +103,8 @@ public:
     bool created = false;
 };
 
-// A fresh folder that serves as working folder and as $XDG_DATA_HOME while alive.
+// A fresh folder that serves as working folder and as $XDG_DATA_HOME while alive;
+// the framework's application-data folder is its company and product folder.
 class TempFolders {
 public:
     TempFolders() {
@@ -116,8 +118,11 @@ public:
         if (xdg)
             previousXdg = xdg;
         setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
+        previousAppData = Kavo::GetAppDataFolder();
+        Kavo::SetAppDataFolder(AppData().string());
     }
     ~TempFolders() {
+        Kavo::SetAppDataFolder(previousAppData);
         std::filesystem::current_path(previousCwd);
         if (hadXdg)
             setenv("XDG_DATA_HOME", previousXdg.c_str(), 1);
@@ -127,13 +132,15 @@ public:
         std::filesystem::remove_all(root, ec);
     }
     std::filesystem::path Work() const { return root / "work"; }
-    std::filesystem::path Cache() const { return root / "data" / "cached"; }
+    std::filesystem::path AppData() const { return root / "data" / "Tarvo" / "Verdel"; }
+    std::filesystem::path Cache() const { return AppData() / "cached"; }
 
     std::filesystem::path root;
 
 private:
     std::filesystem::path previousCwd;
     std::string previousXdg;
+    std::string previousAppData;
     bool hadXdg = false;
 };
 

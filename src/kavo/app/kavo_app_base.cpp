@@ -1,8 +1,12 @@
 #include "kavo/app/kavo_app_base.h"
 
 #include "kavo/app/dd_interface.h"
+#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/paths.h"
 #include "platform/code_page.h"
+#include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "platform/window.h"
 
 namespace Kavo {
@@ -16,6 +20,10 @@ KavoAppBase::KavoAppBase()
 
 KavoAppBase::~KavoAppBase()
 {
+    // Shared images go while the display and the image registry they use still exist.
+    for (auto& entry : mSharedImageMap)
+        delete entry.second.mImage;
+    mSharedImageMap.clear();
     delete mDDInterface;
     mDDInterface = nullptr;
     mMainWindow.reset();
@@ -44,6 +52,67 @@ void KavoAppBase::RemoveMemoryImage(MemoryImage* image)
 }
 
 void KavoAppBase::Remove3DData(MemoryImage*) {}
+
+void KavoAppBase::InitAppDataFolder()
+{
+    const std::string userFolder = platform::user_data_folder();
+    if (userFolder.empty())
+        return;
+    SetAppDataFolder(RemoveTrailingSlash(platform::narrow_path(userFolder)) + "\\" + mCompanyName + "\\" +
+                     mProductName + "\\");
+}
+
+SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,
+                                           bool* createdNow)
+{
+    const auto fold = [](const std::string& text) {
+        std::string out(text);
+        for (char& c : out)
+            c = platform::fold_case_cp1251(c);
+        return out;
+    };
+    SharedImageRef ref;
+    bool inserted = false;
+    {
+        std::lock_guard lock(mDDInterfaceCritSect);
+        const auto [entry, isNew] = mSharedImageMap.try_emplace(std::make_pair(fold(fileName), fold(variant)));
+        ref.AssignShared(&entry->second);
+        inserted = isNew;
+    }
+    if (createdNow != nullptr)
+        *createdNow = inserted;
+    if (inserted)
+        ref.mSharedImage->mImage =
+            !fileName.empty() && fileName[0] == '!' ? new DDImage(mDDInterface) : GetImage(fileName, false);
+    return ref;
+}
+
+void KavoAppBase::CleanSharedImages()
+{
+    std::lock_guard lock(mDDInterfaceCritSect);
+    if (!mCleanSharedImages)
+        return;
+    for (auto it = mSharedImageMap.begin(); it != mSharedImageMap.end();) {
+        if (it->second.mRefCount == 0) {
+            delete it->second.mImage;
+            it = mSharedImageMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    mCleanSharedImages = false;
+}
+
+DDImage* KavoAppBase::GetImage(const std::string&, bool)
+{
+    return nullptr;
+}
+
+void KavoAppBase::UpdateFrames()
+{
+    ++mUpdateCount;
+    CleanSharedImages();
+}
 
 size_t KavoAppBase::GetMemoryImageCount()
 {

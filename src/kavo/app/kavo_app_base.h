@@ -1,14 +1,18 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "kavo/ratio.h"
 #include "kavo/graphics/native_display.h"
+#include "kavo/graphics/shared_image.h"
 
 namespace platform {
 class Window;
@@ -16,6 +20,7 @@ class Window;
 
 namespace Kavo {
 
+class DDImage;
 class DDInterface;
 class MemoryImage;
 
@@ -53,6 +58,25 @@ public:
     // Called by the display after a 3D capability test with new results; empty here.
     virtual void New3DTestResults() {}
 
+    // The shared image of the file name and variant (letter case ignored), made on first request:
+    // a name starting with '!' gives an empty image of the display to draw into, any other name
+    // the file read by GetImage (no image when it cannot be read). `createdNow` tells whether
+    // this call made the entry. Images load outside the display's lock.
+    SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
+                                  bool* createdNow = nullptr);
+    // Frees the shared images nobody references once a last reference has gone.
+    void CleanSharedImages();
+    // A new image of the display holding the file's pixels, owned by the caller; null when the
+    // file cannot be read. STAND-IN: no image file readers exist yet, so it gives null.
+    virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
+    // One fixed update. So far it counts updates and cleans the shared images; the widget and
+    // music updates join it when those exist.
+    virtual void UpdateFrames();
+
+    // Initialisation's step for per-user files: the framework's application-data folder becomes the
+    // per-user data folder followed by the company and product folders.
+    void InitAppDataFolder();
+
     // The display's pixel layout once it is set up, else 32-bit ARGB.
     const NativeDisplay& GetNativeDisplay() const;
     size_t GetMemoryImageCount();
@@ -61,7 +85,15 @@ public:
     // main thread draws.
     std::recursive_mutex mDDInterfaceCritSect;
     std::set<MemoryImage*> mMemoryImageSet;
-    bool mCleanSharedImages = false;
+    // Set by the last release of a shared image, on any thread.
+    std::atomic<bool> mCleanSharedImages{false};
+    // Shared images by (folded file name, folded variant); guarded by the display's lock.
+    std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
+    int mUpdateCount = 0;
+
+    // Name the application-data folder.
+    std::string mCompanyName;
+    std::string mProductName = "Product";
 
     // Window and screen, as the display reads them.
     std::wstring mWindowTitle = L"KavoApp";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kavo/rasterizer/raster_vertex.h"
+
 #include <cstdint>
 
 namespace Kavo {
@@ -17,13 +19,8 @@ struct Span {
     int32_t mWidth = 0;
 };
 
-// A textured vertex: position, texture coordinates and a packed 0xAARRGGBB colour.
-struct TriVertex {
-    float x = 0;
-    float y = 0;
-    float u = 0;
-    float v = 0;
-    uint32_t color = 0;
-};
+// A textured vertex of Image::BltTrianglesTex: the rasterizer's own record, so
+// that triangles reach it without conversion.
+using TriVertex = RasterVertex;
 
 } // namespace Kavo

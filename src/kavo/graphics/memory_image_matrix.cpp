@@ -11,7 +11,7 @@ namespace {
 
 RasterVertex ToRaster(const TriVertex& v, float tx, float ty)
 {
-    return RasterVertex{v.x + tx, v.y + ty, v.u, v.v, v.color};
+    return RasterVertex{v.x + tx, v.y + ty, v.u, v.v, v.colour};
 }
 
 // The rasterizer wants a clip inside the destination.
@@ -62,7 +62,7 @@ void MemoryImage::BltTrianglesTexHelper(Image* dest, Image* texture, const TriVe
         const TriVertex* t = triangles[i];
         const RasterVertex vertices[3] = {ToRaster(t[0], offsetX, offsetY), ToRaster(t[1], offsetX, offsetY),
                                           ToRaster(t[2], offsetX, offsetY)};
-        const bool vertexColours = t[0].color != 0 || t[1].color != 0 || t[2].color != 0;
+        const bool vertexColours = t[0].colour != 0 || t[1].colour != 0 || t[2].colour != 0;
         DrawTriangleList(vertices, 3, source, color, drawMode, inside, bits, uint32_t(pitch), formatCode, blend,
                          vertexColours);
     }

@@ -108,6 +108,13 @@ void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSourc
 void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* texture, const Color& colour, int,
                       const Rect& clip, void* destBits, uint32_t destPitch, int32_t formatCode, bool filtered,
                       bool vertexColours) {
+    // The table is filled once, by the first image drawing through here on any
+    // thread; the game's start-up fills it again with the same values.
+    static const bool tableReady = [] {
+        InitTriangleDrawTable();
+        return true;
+    }();
+    (void)tableReady;
     RasterSource source{};
     if (texture) {
         texture->CommitBits();

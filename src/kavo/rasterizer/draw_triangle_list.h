@@ -41,8 +41,9 @@ void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSourc
                       bool filtered, bool vertexColours);
 
 // The framework's entry: the texture's bits are committed first so that its
-// transparency flags are current. The draw mode is not used: every triangle
-// is drawn in normal alpha mode, additive and multiply included.
+// transparency flags are current. The first call fills the routine table.
+// The draw mode is not used: every triangle is drawn in normal alpha mode,
+// additive and multiply included.
 void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* texture, const Color& colour,
                       int drawMode, const Rect& clip, void* destBits, uint32_t destPitch, int32_t formatCode,
                       bool filtered, bool vertexColours);

@@ -4,18 +4,11 @@
 // routine, so that no pixel loop tests an option: the selector turns the
 // options into an index of the 128-entry table once per triangle.
 
+#include "kavo/rasterizer/raster_vertex.h"
+
 #include <cstdint>
 
 namespace Kavo {
-
-// The caller's vertex: five packed 32-bit fields.
-struct RasterVertex {
-    float x;        // destination pixels, pixel centres on whole numbers
-    float y;
-    float u;        // 0 at the texture's left edge, 1 at its right edge
-    float v;        // 0 at the top, 1 at the bottom
-    uint32_t colour;  // 0xAARRGGBB, used only with vertex colours
-};
 
 // A vertex as the drawing routines receive it. X, Y, U, V are 16.16;
 // A, R, G, B are 8-bit channels shifted left by 16. The order matters: the

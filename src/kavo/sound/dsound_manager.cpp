@@ -1,5 +1,6 @@
 #include "kavo/sound/dsound_manager.h"
 
+#include "kavo/paths.h"
 #include "kavo/sound/dsound_instance.h"
 #include "kavo/sound/sound_files.h"
 #include "platform/clock.h"
@@ -52,7 +53,7 @@ int DSoundManager::LoadSound(const std::string& fileName) {
 std::string DSoundManager::CacheName(const std::string& fileName) {
     const bool relative =
         fileName.size() > 2 && fileName[0] != '\\' && fileName[0] != '/' && fileName[1] != ':';
-    return relative ? GetSoundAppDataFolder() + "cached\\" + fileName + ".wav" : std::string();
+    return relative ? GetAppDataFolder() + "cached\\" + fileName + ".wav" : std::string();
 }
 
 bool DSoundManager::LoadSoundFile(int id, const std::string& fileName) {
@@ -67,8 +68,7 @@ bool DSoundManager::LoadSoundFile(int id, const std::string& fileName) {
     if (!cacheName.empty()) {
         if (LoadWAVSound(id, cacheName))
             return true;
-        const size_t separator = cacheName.find_last_of("\\/");
-        MakeSoundFolders(cacheName.substr(0, separator));
+        MakeDirectories(GetFileDir(cacheName));
     }
     if (LoadWAVSound(id, fileName + ".wav"))
         return true; // plain WAV files are not cached

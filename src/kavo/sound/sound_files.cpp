@@ -1,31 +1,38 @@
 #include "kavo/sound/sound_files.h"
 
+#include "kavo/resources/pak_format.h"
+#include "kavo/resources/pak_interface.h"
 #include "platform/file_system.h"
-#include "platform/host_path.h"
-#include "tarvo/file_system.h"
 
-#include <chrono>
-#include <filesystem>
+#include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 namespace Kavo {
 namespace {
 
-class DiskSoundReader final : public SoundReader {
+// A file opened through the pak layer. It keeps its own position so that a
+// seek past the end stays there (archive entries would clamp it) and only
+// seeks the file when a read does not follow on from the last one.
+class PakSoundReader final : public SoundReader {
 public:
-    DiskSoundReader(platform::FileHandle file, uint64_t size) : mFile(file), mSize(size) {}
-    ~DiskSoundReader() override { platform::close_file(mFile); }
-    DiskSoundReader(const DiskSoundReader&) = delete;
-    DiskSoundReader& operator=(const DiskSoundReader&) = delete;
+    PakSoundReader(PakFile* file, uint64_t size) : mFile(file), mSize(size) {}
+    ~PakSoundReader() override { PakFClose(mFile); }
+    PakSoundReader(const PakSoundReader&) = delete;
+    PakSoundReader& operator=(const PakSoundReader&) = delete;
 
     size_t Read(void* dest, size_t bytes) override {
-        if (mPosition >= mSize || platform::seek_file(mFile, int64_t(mPosition), 0) < 0)
+        if (mPosition >= mSize)
             return 0;
-        const int64_t got = platform::read_file(mFile, dest, size_t(std::min<uint64_t>(bytes, mSize - mPosition)));
-        if (got <= 0)
-            return 0;
-        mPosition += uint64_t(got);
-        return size_t(got);
+        if (mFilePosition != mPosition) {
+            if (PakFSeek(mFile, int32_t(mPosition), SEEK_SET) != 0)
+                return 0;
+            mFilePosition = mPosition;
+        }
+        const size_t got = PakFRead(dest, 1, size_t(std::min<uint64_t>(bytes, mSize - mPosition)), mFile);
+        mPosition += got;
+        mFilePosition = mPosition;
+        return got;
     }
     bool Seek(uint64_t position) override {
         mPosition = position;
@@ -35,50 +42,36 @@ public:
     uint64_t Size() const override { return mSize; }
 
 private:
-    platform::FileHandle mFile;
+    PakFile* mFile;
     uint64_t mSize;
     uint64_t mPosition = 0;
+    uint64_t mFilePosition = 0;
 };
 
 } // namespace
 
 std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName) {
-    const platform::FileHandle file =
-        platform::create_file(fileName, platform::file_read, platform::Creation::open_existing);
-    if (file == platform::invalid_file_handle)
+    PakFile* file = PakFOpen(fileName.c_str(), "rb");
+    if (file == nullptr)
         return nullptr;
-    const int64_t size = platform::file_size(file);
-    if (size < 0) {
-        platform::close_file(file);
+    // The pak layer seeks with 32-bit offsets: larger files are not sounds it can serve.
+    const int end = PakFSeek(file, 0, SEEK_END) == 0 ? PakFTell(file) : -1;
+    if (end < 0 || PakFSeek(file, 0, SEEK_SET) != 0) {
+        PakFClose(file);
         return nullptr;
     }
-    return std::make_unique<DiskSoundReader>(file, uint64_t(size));
+    return std::make_unique<PakSoundReader>(file, uint64_t(end));
 }
 
 uint64_t GetSoundSourceTime(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    const fs::path path(platform::host_path(fileName));
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec))
+    const platform::FileHandle file =
+        platform::create_file(fileName, platform::file_read, platform::Creation::open_existing);
+    if (file == platform::invalid_file_handle)
         return 0;
-    const fs::file_time_type written = fs::last_write_time(path, ec);
-    if (ec)
-        return 0;
-    using namespace std::chrono;
-    using FileTimeUnits = duration<int64_t, std::ratio<1, 10000000>>;
-    const int64_t since1970 = duration_cast<FileTimeUnits>(file_clock::to_sys(written).time_since_epoch()).count();
-    constexpr int64_t k1601To1970 = 116444736000000000;
-    return uint64_t(since1970 + k1601To1970);
+    const int64_t written = platform::file_write_time(file);
+    platform::close_file(file);
+    return written < 0 ? 0 : FileTimeFromUnixNs(written);
 }
-
-std::string GetSoundAppDataFolder() {
-    // STAND-IN for the framework's application-data folder: the per-user data
-    // folder, without the company and product folders the game adds.
-    const std::string folder = platform::user_data_folder();
-    return folder.empty() ? folder : platform::narrow_path(folder) + "/";
-}
-
-void MakeSoundFolders(const std::string& folder) { tarvo::create_directories(folder + "\\"); }
 
 bool WriteSoundFile(const std::string& fileName, const std::function<bool(std::ostream&)>& write) {
     std::ostringstream out;

@@ -1,8 +1,7 @@
 #pragma once
-// File access of the sound manager, kept in this one place.
-// STAND-IN: sounds are read from disk through the platform file layer until
-// the pak-aware file functions are available here; then OpenSoundFile goes
-// through them so that sounds can come from pak archives as well.
+// File access of the sound manager, kept in this one place. Sources and cached
+// copies are read through the pak layer, so a sound may lie in an archive or
+// on disk alike; cached copies are written to the disk.
 #include "kavo/sound/sound_reader.h"
 
 #include <cstdint>
@@ -13,19 +12,13 @@
 
 namespace Kavo {
 
-// Opens a sound file by its program name (back-slashes allowed, any letter case);
-// null when it cannot be opened.
+// Opens a sound file by its program name (back-slashes allowed, any letter
+// case) through the pak layer; null when it cannot be opened.
 std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName);
 
-// The last-write time of a plain file as a Windows FILETIME (100 ns units since
-// 1601); 0 when it cannot be opened.
+// The last-write time of a plain file on disk as a Windows FILETIME (100 ns
+// units since 1601); 0 when it cannot be opened. Archive entries are not seen.
 uint64_t GetSoundSourceTime(const std::string& fileName);
-
-// The framework's application-data folder, ending with a separator, or empty.
-std::string GetSoundAppDataFolder();
-
-// Creates every folder along `folder`; failures are ignored.
-void MakeSoundFolders(const std::string& folder);
 
 // Writes a whole file through `write`, replacing any earlier one only once all
 // of it is written; false when it cannot be created or written.
