@@ -25,3 +25,5 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 # Tremor, the integer Ogg Vorbis decoder of the sound effects.
 pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
+# libxmp renders the tracker-module music of the music backend.
+pkg_check_modules(LIBXMP REQUIRED IMPORTED_TARGET libxmp)

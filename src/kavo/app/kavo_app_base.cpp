@@ -3,7 +3,12 @@
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/imagelib/image_lib.h"
 #include "kavo/paths.h"
+#include "kavo/resources/resource_manager.h"
+#include "kavo/sound/bass_music_interface.h"
+#include "kavo/sound/fmod_music_interface.h"
+#include "kavo/sound/sound_manager.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -16,10 +21,19 @@ KavoAppBase* gKavoApp = nullptr;
 KavoAppBase::KavoAppBase()
 {
     gKavoApp = this;
+    mResourceManager = new ResourceManager(this);
 }
 
 KavoAppBase::~KavoAppBase()
 {
+    // Resources first: they hand their sounds back to the sound manager and their images to the
+    // shared-image map.
+    delete mResourceManager;
+    mResourceManager = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
     // Shared images go while the display and the image registry they use still exist.
     for (auto& entry : mSharedImageMap)
         delete entry.second.mImage;
@@ -103,15 +117,32 @@ void KavoAppBase::CleanSharedImages()
     mCleanSharedImages = false;
 }
 
-DDImage* KavoAppBase::GetImage(const std::string&, bool)
+DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
 {
-    return nullptr;
+    std::unique_ptr<ImageLib::Image> loaded = ImageLib::GetImage(fileName, true);
+    if (!loaded)
+        return nullptr;
+    auto* image = new DDImage(mDDInterface);
+    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
+    image->mFilePath = fileName;
+    return image;
 }
 
 void KavoAppBase::UpdateFrames()
 {
     ++mUpdateCount;
     CleanSharedImages();
+    if (mMusicInterface != nullptr)
+        mMusicInterface->Update();
+}
+
+MusicInterface* KavoAppBase::CreateMusicInterface()
+{
+    if (mNoSound)
+        return new MusicInterface();
+    if (mUseFMod)
+        return new FModMusicInterface(mMainWindow.get());
+    return new BassMusicInterface(mMainWindow.get());
 }
 
 size_t KavoAppBase::GetMemoryImageCount()

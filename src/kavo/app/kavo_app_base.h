@@ -23,6 +23,9 @@ namespace Kavo {
 class DDImage;
 class DDInterface;
 class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
 
 // The framework's application object. So far it holds what the images need: the registry of live
 // memory images with its lock, the display's pixel layout and the additive saturation table; and
@@ -66,12 +69,16 @@ public:
                                   bool* createdNow = nullptr);
     // Frees the shared images nobody references once a last reference has gone.
     void CleanSharedImages();
-    // A new image of the display holding the file's pixels, owned by the caller; null when the
-    // file cannot be read. STAND-IN: no image file readers exist yet, so it gives null.
+    // A new image of the display holding the file's pixels (a separate alpha file is looked for),
+    // with its path set to the name; owned by the caller, null when the file cannot be read.
     virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
-    // One fixed update. So far it counts updates and cleans the shared images; the widget and
-    // music updates join it when those exist.
+    // One fixed update. So far it counts updates, cleans the shared images and steps the music's
+    // fades; the widget update joins it when that exists.
     virtual void UpdateFrames();
+    // The plain (silent) interface with no-sound set, else the FMOD one with use-FMOD set, else the
+    // BASS one, for the main window. The caller owns it; the application keeps its own in
+    // mMusicInterface.
+    MusicInterface* CreateMusicInterface();
 
     // Initialisation's step for per-user files: the framework's application-data folder becomes the
     // per-user data folder followed by the company and product folders.
@@ -115,6 +122,16 @@ public:
     // Made by the first MakeWindow, kept to the end (the destructor deletes it).
     DDInterface* mDDInterface = nullptr;
     int mDisplayResult = 0;
+
+    // Sound settings read when the sound manager and the music interface are made; nothing in the
+    // framework turns them on.
+    bool mNoSound = false;
+    bool mUseFMod = false;
+    // Owned by the application, deleted by its destructor: the sound manager and the music
+    // interface (null until made), and the resource manager made by the constructor.
+    SoundManager* mSoundManager = nullptr;
+    MusicInterface* mMusicInterface = nullptr;
+    ResourceManager* mResourceManager = nullptr;
 
 private:
     NativeDisplay mNativeDisplay;

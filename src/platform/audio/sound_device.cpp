@@ -275,6 +275,11 @@ Result SoundDevice::set_stream_pan(StreamId id, int32_t pan) {
 
 bool SoundDevice::headless() const { return mixer_->headless(); }
 
+void SoundDevice::catch_up() {
+    std::lock_guard lock(mixer_->mutex());
+    mixer_->catch_up();
+}
+
 void SoundDevice::start_capture(size_t max_frames) {
     std::lock_guard lock(mixer_->mutex());
     mixer_->catch_up();

@@ -122,6 +122,9 @@ public:
     Result set_stream_pan(StreamId id, int32_t pan);
 
     bool headless() const;
+    // Headless only: mixes up to the clock's present, so a change made next takes
+    // effect from now on; nothing with a real device.
+    void catch_up();
     // Headless only: mixes up to the clock's present time, keeping at most
     // `max_frames` frames from now on for captured_frames().
     void start_capture(size_t max_frames);
