@@ -101,8 +101,16 @@ bool FModMusicInterface::LoadSampleWithIntro(int songId, const std::string& intr
                                              bool loop) {
     const FSOUND_SAMPLE intro = LoadCachedSample(introName);
     const FSOUND_SAMPLE body = LoadCachedSample(loopName);
-    if (intro == 0 || body == 0)
+    // A failed join frees the parts it loaded.
+    const auto freeParts = [&] {
+        if (intro != 0)
+            mFMod->FSOUND_Sample_Free(intro);
+        if (body != 0)
+            mFMod->FSOUND_Sample_Free(body);
         return false;
+    };
+    if (intro == 0 || body == 0)
+        return freeParts();
     int introRate = 0, bodyRate = 0;
     mFMod->FSOUND_Sample_GetDefaults(intro, &introRate, nullptr, nullptr, nullptr);
     mFMod->FSOUND_Sample_GetDefaults(body, &bodyRate, nullptr, nullptr, nullptr);
@@ -110,7 +118,7 @@ bool FModMusicInterface::LoadSampleWithIntro(int songId, const std::string& intr
     const unsigned introLength = mFMod->FSOUND_Sample_GetLength(intro);
     const unsigned bodyLength = mFMod->FSOUND_Sample_GetLength(body);
     if (introRate != bodyRate || mode != mFMod->FSOUND_Sample_GetMode(body))
-        return false;
+        return freeParts();
 
     const FSOUND_SAMPLE sample =
         mFMod->FSOUND_Sample_Alloc(-1, int(introLength + bodyLength), mode | FSOUND_LOOP_NORMAL, introRate, 255, 128, 0);

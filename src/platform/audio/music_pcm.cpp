@@ -110,11 +110,13 @@ bool decode_ogg(const uint8_t* data, size_t size, MusicPcm& pcm) {
             break;
         done += size_t(got);
     }
-    ov_clear(&vf);
+    const uint16_t channels = uint16_t(info->channels);
+    const uint32_t rate = uint32_t(info->rate);
+    ov_clear(&vf); // frees `info`
     if (done < bytes)
         return false;
-    pcm.channels = uint16_t(info->channels);
-    pcm.rate = uint32_t(info->rate);
+    pcm.channels = channels;
+    pcm.rate = rate;
     pcm.samples = std::move(samples);
     return true;
 }
