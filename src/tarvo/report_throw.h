@@ -9,10 +9,15 @@
 
 namespace tarvo {
 
-// Reports `e`, about to be thrown at `location`. Returns whether the thrower
-// should break into a debugger first; with no assertion dialog to ask, the
-// answer is always to continue.
+// Reports `e`, about to be thrown at `location`. While the dialog switch is on,
+// the assertion dialog asks first: debug breaks into an attached debugger and
+// makes the result true, abort ends the process; otherwise the result is false.
 bool report_throw(const SourceLocation& location, const std::exception& e);
+
+// The process-wide dialog switch, off at start; nothing in the game turns it on.
+// Read on the throwing thread without a lock: set it before the throws it is for.
+void set_show_dialog_on_throw(bool on);
+bool show_dialog_on_throw();
 
 // The standard exception of each name with `message`, reported, then thrown.
 [[noreturn]] void throw_logic_error(const SourceLocation& location, const char* message);

@@ -2,7 +2,7 @@
 #include "kavo/pak_test_archive.h"
 #include "kavo/resources/pak_interface.h"
 #include "support/image_files.h"
-#include "tarvo/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/resources/resource_manager.h"
 #include "support/image_files.h"
-#include "tarvo/temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

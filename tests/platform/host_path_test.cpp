@@ -1,6 +1,6 @@
 #include "platform/host_path.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "platform/message_box.h"
 #include "tarvo/exception.h"
 #include "tarvo/log_channels.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/message_box.h"
 #include "tarvo/error_info.h"
+#include "tarvo/error_report.h"
 #include "tarvo/io/failure.h"
 #include "tarvo/report_throw.h"
 #include "tarvo/source_location.h"
@@ -180,6 +182,40 @@ TEST_F(ReportTest, PlainThrowIsNotReported) {
         },
         tarvo::Exception);
     EXPECT_TRUE(reports.empty());
+}
+
+// The dialog switch: off, no box and the answer is to continue; on, the assertion dialog
+// asks before the entry is logged, and Ignore or Retry (no debugger here) let the throw go on.
+TEST_F(ReportTest, DialogSwitchAsksBeforeTheThrow) {
+    const tarvo::SourceLocation site{"skin.cpp", 7, "tarvo::vexlo::Skin::load"};
+    {
+        platform::MessageBoxRecorder boxes;
+        EXPECT_FALSE(tarvo::show_dialog_on_throw());
+        EXPECT_FALSE(tarvo::report_throw(site, std::runtime_error("quiet")));
+        EXPECT_TRUE(boxes.records().empty());
+    }
+    tarvo::set_show_dialog_on_throw(true);
+    {
+        platform::MessageBoxRecorder boxes({platform::IDIGNORE, platform::IDRETRY});
+        EXPECT_FALSE(tarvo::report_throw(site, std::runtime_error("ignored")));
+        EXPECT_TRUE(tarvo::report_throw(site, std::runtime_error("debugged")));
+        ASSERT_EQ(boxes.records().size(), 2u);
+        EXPECT_EQ(boxes.records()[0].caption, "Assertion failed!");
+        EXPECT_EQ(boxes.records()[0].text.rfind("ignored\n", 0), 0u);
+    }
+    tarvo::set_show_dialog_on_throw(false);
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_NE(reports[2].find("debugged"), std::string::npos);
+}
+
+TEST_F(ReportTest, DialogAbortEndsTheProcess) {
+    EXPECT_DEATH(
+        {
+            tarvo::set_show_dialog_on_throw(true);
+            platform::MessageBoxRecorder boxes({platform::IDABORT});
+            tarvo::report_throw({"a.cpp", 1, "f"}, std::runtime_error("stop"));
+        },
+        "");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "tarvo/io/file_buf.h"
 #include "tarvo/log_file_buf.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "tarvo/file_system.h"
 #include "tarvo/paths.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

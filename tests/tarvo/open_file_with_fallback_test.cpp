@@ -1,7 +1,7 @@
 #include "tarvo/open_file_with_fallback.h"
 #include "tarvo/paths.h"
 
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "tarvo/io/ofstream.h"
 #include "tarvo/properties/property_holder.h"
 #include "tarvo/properties/property_manager.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

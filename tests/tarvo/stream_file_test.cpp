@@ -9,7 +9,7 @@
 #include "tarvo/io/ofstream.h"
 #include "tarvo/stream_bytes.h"
 #include "tarvo/stream_test_classes.h"
-#include "temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
