@@ -4,7 +4,7 @@
 #include "kavo/sound/fmod_music_interface.h"
 #include "platform/audio/music_backend.h"
 #include "platform/clock.h"
-#include "platform/music_files.h"
+#include "support/music_files.h"
 #include "sound_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/audio/music_backend.h"
 #include "platform/clock.h"
-#include "platform/music_files.h"
+#include "support/music_files.h"
 
 #include <gtest/gtest.h>
 
