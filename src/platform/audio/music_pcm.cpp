@@ -20,7 +20,7 @@ bool decode_wav(const uint8_t* data, size_t size, MusicPcm& pcm) {
     uint32_t rate = 0;
     bool have_format = false;
     size_t at = 12;
-    while (size - at >= 8) {
+    while (at <= size && size - at >= 8) { // an odd last chunk pads past the end
         const uint8_t* chunk = data + at;
         const size_t length = u32(chunk + 4);
         const size_t body = at + 8;
