@@ -211,3 +211,16 @@ TEST(ImageFont, DefinesReadBackAsText)
     EXPECT_EQ(f.font->GetDefine("SIZES"), L"(1, 2)");
     EXPECT_EQ(f.font->GetDefine("none"), L"");
 }
+
+// A descriptor asking for an absurd size gets no scaled image rather than exhausting memory.
+TEST(ImageFont, AbsurdScaledSizesMakeNoImage)
+{
+    TestFont f(L"SetDefaultPointSize 100000; LayerSetPointSize Main 1; LayerSetSpacing Main 2000000000;");
+    ImageFont& font = *f.font;
+    ASSERT_EQ(font.mPreparedLayers.size(), 1u);
+    EXPECT_EQ(font.mPreparedLayers.front().mGlyphImage, nullptr);
+    int drawn = 0;
+    EXPECT_TRUE(f.Draw(L"AVAV", 0, 8, &drawn).empty());
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(font.StringWidth(L"AVAV"), 0);
+}

@@ -1,6 +1,8 @@
 #include "kavo/graphics/font_data.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -144,9 +146,12 @@ std::string ErrorPart(const std::wstring& text)
     return narrow;
 }
 
+// Held within a range where colour arithmetic cannot overflow; sane values are 0..1.
 int Fraction255(double value)
 {
-    return static_cast<int>(value * 255);
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp(value * 255, -double(1 << 23), double(1 << 23)));
 }
 
 } // namespace
@@ -465,7 +470,7 @@ bool FontData::CreateHorzSpanRectList(const ListDataElement& params, Outcome& ou
         for (int value : {x, rect[1], width, rect[3]})
             span->mElementVector.push_back(std::make_unique<SingleDataElementW>(StrFormatW(L"%d", value)));
         list->mElementVector.push_back(std::move(span));
-        x += width;
+        x = static_cast<int>(static_cast<uint32_t>(x) + static_cast<uint32_t>(width)); // wraps as the sum of ints would
     }
     StoreDefine(WStringToUpper(*name), std::move(list));
     return true;
@@ -524,12 +529,12 @@ bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outc
         const char16_t c = static_cast<char16_t>(chars[i][0]);
         layer->GetOrMakePage(c)[c % kCharPageSize].mImageRect = Rect(rect[0], rect[1], rect[2], rect[3]);
     }
-    int height = 0;
+    int64_t height = 0;
     for (const auto& page : layer->mCharPages)
         if (page)
             for (const CharData& data : *page)
-                height = std::max(height, data.mImageRect.mHeight + data.mOffsetY);
-    layer->mHeight = height;
+                height = std::max<int64_t>(height, int64_t(data.mImageRect.mHeight) + data.mOffsetY);
+    layer->mHeight = static_cast<int>(std::min<int64_t>(height, INT32_MAX));
     return true;
 }
 
@@ -590,7 +595,7 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& widthsPath)
         CharData& data = page[static_cast<unsigned char>(c)];
         data.mImageRect = Rect(x, 0, width, imageHeight);
         data.mWidth = width;
-        x += width;
+        x = static_cast<int>(static_cast<uint32_t>(x) + static_cast<uint32_t>(width));
     }
     for (int upper = 'A'; upper <= 'Z'; ++upper) {
         const int lower = upper - 'A' + 'a';

@@ -1,6 +1,9 @@
 #include "kavo/graphics/image_font.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <mutex>
 
 #include "kavo/app/kavo_app_base.h"
@@ -9,6 +12,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/imagelib/image.h"
 
 namespace Kavo {
 namespace {
@@ -55,7 +59,38 @@ int KerningOf(const CharData& data, char16_t next)
 
 int Channel(int color, int mult, int add)
 {
-    return std::min(255, color * mult / 255 + add);
+    return static_cast<int>(std::clamp<int64_t>(int64_t(color) * mult / 255 + add, INT32_MIN, 255));
+}
+
+// Descriptor values may be anything: glyph positions, sizes and advances are held within this many
+// pixels (far beyond any screen), so that sums of a few of them cannot overflow.
+constexpr int kMaxExtent = 1 << 24;
+
+int Limit(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, -kMaxExtent, kMaxExtent));
+}
+
+// Truncation toward zero, within the limit.
+int Trunc(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::clamp<double>(value, -kMaxExtent, kMaxExtent));
+}
+
+int ClampToInt(int64_t value)
+{
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+// The widest scaled glyph image made; glyphs are laid out in a single row.
+constexpr int64_t kMaxScaledSide = 1 << 20;
+
+// A scaled glyph side: negative sizes are empty, and no side exceeds what an image can hold.
+int ScaledSize(double size)
+{
+    return size > 0 ? static_cast<int>(std::min<double>(size, kMaxScaledSide)) : 0;
 }
 
 bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag)
@@ -198,7 +233,7 @@ void ImageFont::GenerateActiveLayers()
                 active.mGlyphRects[page] = std::move(rects);
             }
         }
-        auto scaled = [&](int value) { return static_cast<int>(value * factor / divisor); };
+        auto scaled = [&](int value) { return Trunc(value * factor / divisor); };
         mAscent = std::max(mAscent, scaled(layer.mAscent));
         mHeight = std::max(mHeight, scaled(layer.mHeight));
         mAscentPadding = first ? scaled(layer.mAscentPadding) : std::min(mAscentPadding, scaled(layer.mAscentPadding));
@@ -212,25 +247,29 @@ void ImageFont::GenerateActiveLayers()
 void ImageFont::PrepareScaledLayer(ActiveFontLayer& active, double factor, double divisor)
 {
     const FontLayer& layer = *active.mBaseFontLayer;
-    int x = 0;
-    int tallest = 0;
+    int64_t x = 0;
+    int64_t tallest = 0;
     for (int page = 0; page < kCharPageCount; ++page) {
         if (!layer.mCharPages[page])
             continue;
         auto rects = std::make_unique<GlyphRectPage>();
         for (int i = 0; i < kCharPageSize; ++i) {
             const Rect& glyph = (*layer.mCharPages[page])[i].mImageRect;
-            const int height = static_cast<int>(glyph.mHeight * factor / divisor);
-            const int width = static_cast<int>(factor * glyph.mWidth / divisor);
-            (*rects)[i] = Rect(x, 0, width, height);
-            tallest = std::max(tallest, height);
+            const int height = ScaledSize(glyph.mHeight * factor / divisor);
+            const int width = ScaledSize(factor * glyph.mWidth / divisor);
+            (*rects)[i] = Rect(static_cast<int>(std::min<int64_t>(x, kMaxScaledSide)), 0, width, height);
+            tallest = std::max<int64_t>(tallest, height);
             x += width;
         }
         active.mGlyphRects[page] = std::move(rects);
     }
 
+    // A size no image can have (a descriptor asking for absurd point sizes) leaves the layer
+    // without glyphs rather than exhausting memory.
+    if (x > kMaxScaledSide || x * tallest > ImageLib::kMaxImagePixels)
+        return;
     auto* image = new MemoryImage(AppOf(layer));
-    image->Create(x, tallest);
+    image->Create(static_cast<int>(x), static_cast<int>(tallest));
     if (MemoryImage* source = layer.mImage.GetImage()) {
         Graphics g(image);
         for (int page = 0; page < kCharPageCount; ++page) {
@@ -294,13 +333,13 @@ int ImageFont::WidthKern(Char c, Char prev)
         int extra = 0;
         if (layer.mPointSize != 0) {
             const double factor = mPointSize * mScale;
-            width = static_cast<int>(data.mWidth * factor / layer.mPointSize);
+            width = Trunc(data.mWidth * factor / layer.mPointSize);
             if (prev != 0)
-                extra = static_cast<int>((kerning + layer.mSpacing) * factor / layer.mPointSize);
+                extra = Trunc((kerning + double(layer.mSpacing)) * factor / layer.mPointSize);
         } else {
-            width = static_cast<int>(data.mWidth * mScale);
+            width = Trunc(data.mWidth * mScale);
             if (prev != 0)
-                extra = static_cast<int>((kerning + layer.mSpacing) * mScale);
+                extra = Trunc((kerning + double(layer.mSpacing)) * mScale);
         }
         widest = any ? std::max(widest, width + extra) : width + extra;
         any = true;
@@ -320,10 +359,10 @@ int ImageFont::CharWidth(wchar_t c)
 
 int ImageFont::StringWidth(const std::wstring& text)
 {
-    int width = 0;
+    int64_t width = 0;
     for (size_t i = 0; i < text.size(); ++i)
         width += CharWidthKern(text[i], i == 0 ? 0 : text[i - 1]);
-    return width;
+    return ClampToInt(width);
 }
 
 int ImageFont::CharWidthKernNarrow(char c, char prev)
@@ -338,10 +377,10 @@ int ImageFont::CharWidthNarrow(char c)
 
 int ImageFont::StringWidthNarrow(const std::string& text)
 {
-    int width = 0;
+    int64_t width = 0;
     for (size_t i = 0; i < text.size(); ++i)
         width += CharWidthKernNarrow(text[i], i == 0 ? 0 : text[i - 1]);
-    return width;
+    return ClampToInt(width);
 }
 
 void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip)
@@ -385,13 +424,13 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
     g->SetColorizeImages(true);
 
     // Queue every layer's glyph of every character by draw order.
-    int pen = x;
+    int64_t pen = x;
     int used = 0;
     bool full = false;
     for (size_t i = 0; i < text.size() && !full; ++i) {
         const char16_t c = MapChar(*mFontData, text[i]);
         const char16_t next = i + 1 < text.size() ? MapChar(*mFontData, text[i + 1]) : 0;
-        int right = pen;
+        int64_t right = pen;
         for (const ActiveFontLayer& active : mPreparedLayers) {
             if (used == kMaxQueuedGlyphs) {
                 full = true;
@@ -405,17 +444,18 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
                 scale *= static_cast<double>(mPointSize) / layer.mPointSize;
             int glyphX, glyphY, advance, extra = 0;
             if (scale != 1) {
-                glyphX = static_cast<int>(scale * (layer.mOffsetX + data.mOffsetX)) + pen;
-                glyphY = y - static_cast<int>(scale * (layer.mAscent - layer.mOffsetY - data.mOffsetY));
-                advance = static_cast<int>(scale * data.mWidth);
+                glyphX = ClampToInt(Trunc(scale * (double(layer.mOffsetX) + data.mOffsetX)) + pen);
+                glyphY = ClampToInt(int64_t(y) -
+                                    Trunc(scale * (double(layer.mAscent) - layer.mOffsetY - data.mOffsetY)));
+                advance = Trunc(scale * data.mWidth);
                 if (next != 0)
-                    extra = static_cast<int>((kerning + layer.mSpacing) * scale);
+                    extra = Trunc((kerning + double(layer.mSpacing)) * scale);
             } else {
-                glyphX = pen + layer.mOffsetX + data.mOffsetX;
-                glyphY = y + layer.mOffsetY + data.mOffsetY - layer.mAscent;
-                advance = data.mWidth;
+                glyphX = ClampToInt(pen + layer.mOffsetX + data.mOffsetX);
+                glyphY = ClampToInt(int64_t(y) + layer.mOffsetY + data.mOffsetY - layer.mAscent);
+                advance = Limit(data.mWidth);
                 if (next != 0)
-                    extra = kerning + layer.mSpacing;
+                    extra = Limit(int64_t(kerning) + layer.mSpacing);
             }
             const Color& mult = layer.mColorMult;
             const Color& add = layer.mColorAdd;
@@ -426,7 +466,7 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
             FontRenderRecord& record = gFontRenderPool[used++];
             record = FontRenderRecord{active.mGlyphImage, glyphX, glyphY, src != nullptr ? *src : Rect(),
                                       layer.mDrawMode, glyphColor, nullptr};
-            RenderBucket& bucket = gRenderBuckets[std::clamp(layer.mBaseOrder + data.mOrder + 128, 0, 255)];
+            RenderBucket& bucket = gRenderBuckets[std::clamp<int64_t>(int64_t(layer.mBaseOrder) + data.mOrder + 128, 0, 255)];
             if (bucket.mTail != nullptr)
                 bucket.mTail->mNext = &record;
             else
@@ -440,7 +480,7 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
         pen = right;
     }
     if (width != nullptr)
-        *width = pen - x;
+        *width = ClampToInt(pen - x);
 
     // Lower orders first; equal orders in queue order.
     const Color savedColor = g->GetColor();
