@@ -66,9 +66,17 @@ public:
                                   bool* createdNow = nullptr);
     // Frees the shared images nobody references once a last reference has gone.
     void CleanSharedImages();
-    // A new image of the display holding the file's pixels, owned by the caller; null when the
-    // file cannot be read. STAND-IN: no image file readers exist yet, so it gives null.
+    // A new image of the display holding the file's pixels (a separate alpha image merged in), owned
+    // by the caller and named by the file; null when the file cannot be read.
     virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
+    // A new image of the display holding a copy of the whole image's pixels, owned by the caller.
+    DDImage* CopyImage(MemoryImage* image);
+
+    // Shows the text (ANSI) in an error box titled "FATAL ERROR" and returns when it is closed.
+    virtual void Popup(const std::string& text);
+    // Around a box shown over the display: the display presents differently meanwhile.
+    virtual void BeginPopup();
+    virtual void EndPopup();
     // One fixed update. So far it counts updates and cleans the shared images; the widget and
     // music updates join it when those exist.
     virtual void UpdateFrames();
