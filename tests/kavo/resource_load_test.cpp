@@ -1,6 +1,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/font.h"
+#include "kavo/graphics/image_font.h"
 #include "kavo/graphics/sys_font.h"
 #include "kavo/resources/resource_manager.h"
 #include "kavo/sound/sound_manager.h"
@@ -282,6 +283,34 @@ TEST_F(ResourceLoad, SystemFontsAndReferencesToOtherFonts) {
     EXPECT_EQ(copy->GetHeight(), manager.GetFont("main")->GetHeight());
     manager.DeleteResources("g");
     EXPECT_EQ(manager.GetFont("copy"), nullptr);
+}
+
+TEST_F(ResourceLoad, ImageFontsFromAGlyphStripTakeTheirTags) {
+    Write("strip.png", Png(10, 4));
+    Write("widths.txt", "3 4 a 5 b 5");
+    Parse(Group("strip", "<Font path=\"widths.txt\" image=\"" + dir / "strip.png" + "\" tags=\"a, b\"/>") +
+          Group("noimage", "<Font path=\"widths.txt\" id=\"noimage\" image=\"" + dir / "none.png" + "\"/>") +
+          Group("nowidths", "<Font path=\"none.txt\" image=\"" + dir / "strip.png" + "\"/>") +
+          Group("nodesc", "<Font path=\"none.desc\" id=\"desc\"/>"));
+    ASSERT_TRUE(manager.LoadResources("strip")) << manager.GetErrorText();
+    auto* font = dynamic_cast<Kavo::ImageFont*>(manager.GetFontThrow("widths"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->mTags, (std::vector<std::wstring>{L"A", L"B"}));
+    EXPECT_EQ(font->CharWidth(L'b'), 5);
+    EXPECT_EQ(manager.loaded, (std::vector<std::string>{"widths"}));
+
+    const struct {
+        const char* group;
+        std::string error;
+    } failures[] = {
+        {"noimage", "Failed to load image: " + dir / "none.png"},
+        {"nowidths", "Failed to load font: " + dir / "none.txt"},
+        {"nodesc", "Failed to load font: " + dir / "none.desc"},
+    };
+    for (const auto& f : failures) {
+        EXPECT_FALSE(manager.LoadResources(f.group)) << f.group;
+        EXPECT_EQ(manager.GetErrorText(), f.error);
+    }
 }
 
 } // namespace

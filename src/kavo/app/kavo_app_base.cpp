@@ -1,5 +1,7 @@
 #include "kavo/app/kavo_app_base.h"
 
+#include <vector>
+
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/memory_image.h"
@@ -12,6 +14,7 @@
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/message_box.h"
 #include "platform/window.h"
 
 namespace Kavo {
@@ -126,6 +129,40 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
     image->mFilePath = fileName;
     return image;
+}
+
+DDImage* KavoAppBase::CopyImage(MemoryImage* image)
+{
+    auto* copy = new DDImage(mDDInterface);
+    if (!image->mColorTable) {
+        copy->SetBits(image->GetBits(), image->GetWidth(), image->GetHeight());
+        return copy;
+    }
+    // Read through the palette: GetBits would turn the source back into 32-bit pixels. The copy
+    // is palettised as its source was.
+    std::vector<uint32_t> bits(image->GetPixelCount());
+    for (size_t i = 0; i < bits.size(); ++i)
+        bits[i] = image->mColorTable[image->mColorIndices[i]];
+    copy->SetBits(bits.data(), image->GetWidth(), image->GetHeight());
+    copy->Palletize();
+    return copy;
+}
+
+void KavoAppBase::Popup(const std::string& text)
+{
+    BeginPopup();
+    platform::message_box(text, "FATAL ERROR", platform::MB_OK | platform::MB_ICONERROR);
+    EndPopup();
+}
+
+void KavoAppBase::BeginPopup()
+{
+    mPopupShown = true;
+}
+
+void KavoAppBase::EndPopup()
+{
+    mPopupShown = false;
 }
 
 void KavoAppBase::UpdateFrames()

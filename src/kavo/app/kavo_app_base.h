@@ -69,9 +69,17 @@ public:
                                   bool* createdNow = nullptr);
     // Frees the shared images nobody references once a last reference has gone.
     void CleanSharedImages();
-    // A new image of the display holding the file's pixels (a separate alpha file is looked for),
-    // with its path set to the name; owned by the caller, null when the file cannot be read.
+    // A new image of the display holding the file's pixels (a separate alpha image merged in), owned
+    // by the caller and named by the file; null when the file cannot be read.
     virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
+    // A new image of the display holding a copy of the whole image's pixels, owned by the caller.
+    DDImage* CopyImage(MemoryImage* image);
+
+    // Shows the text (ANSI) in an error box titled "FATAL ERROR" and returns when it is closed.
+    virtual void Popup(const std::string& text);
+    // Around a box shown over the display: the display presents differently meanwhile.
+    virtual void BeginPopup();
+    virtual void EndPopup();
     // One fixed update. So far it counts updates, cleans the shared images and steps the music's
     // fades; the widget update joins it when that exists.
     virtual void UpdateFrames();

@@ -3,6 +3,8 @@
 #include "kavo/common.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/font.h"
+#include "kavo/graphics/font_data.h"
+#include "kavo/graphics/image_font.h"
 #include "kavo/graphics/sys_font.h"
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/paths.h"
@@ -256,9 +258,35 @@ void ResourceManager::DeleteResources(const std::string& group) {
 
 namespace Kavo {
 
-// PENDING: image fonts are not in the tree yet; until they are, no image font loads.
 bool ResourceManager::LoadImageFont(FontRes* res) {
-    return Fail(StrFormat("Failed to load font: %s", res->mPath.c_str()));
+    std::unique_ptr<DDImage> image;
+    std::unique_ptr<ImageFont> font;
+    if (!res->mImagePath.empty()) {
+        image.reset(mApp->GetImage(res->mImagePath, true));
+        if (image == nullptr)
+            return Fail(StrFormat("Failed to load image: %s", res->mImagePath.c_str()));
+        font = std::make_unique<ImageFont>(image.get(), res->mPath);
+    } else {
+        font = std::make_unique<ImageFont>(mApp, res->mPath);
+    }
+    // A failed font takes its glyph image with it, so a later try starts afresh.
+    if (font->mFontData == nullptr || !font->mFontData->mInitialized)
+        return Fail(StrFormat("Failed to load font: %s", res->mPath.c_str()));
+    if (!res->mTags.empty()) {
+        // Tags of at most 1023 characters, split at commas and blanks, empty pieces skipped.
+        const std::string tags = res->mTags.substr(0, 1023);
+        size_t at = 0;
+        while ((at = tags.find_first_not_of(", \r\n\t", at)) != std::string::npos) {
+            const size_t end = tags.find_first_of(", \r\n\t", at);
+            font->AddTag(tags.substr(at, end - at));
+            at = end;
+        }
+        font->Prepare();
+    }
+    res->mImage = image.release();
+    res->mFont = font.release();
+    OnResourceLoaded(res);
+    return true;
 }
 
 } // namespace Kavo
