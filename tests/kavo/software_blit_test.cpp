@@ -285,7 +285,7 @@ TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels)
 {
     // Random colours over a random opaque destination. Alphas come in stretches of one class, mostly partial,
     // so that runs of every length meet the vector steps and their tails; every partial alpha occurs.
-    constexpr int kW = 67, kH = 61;
+    constexpr int kW = 67, kH = 245;
     std::mt19937 random(20240611);
     std::vector<uint32_t> sprite(kW * kH), background(kW * kH);
     uint32_t alpha = 1;
@@ -308,7 +308,8 @@ TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels)
     for (size_t i = 0; i < sprite.size(); ++i) {
         const uint32_t p = sprite[i], d = background[i], s = p >> 24, n = 256 - s;
         auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * s + ((d >> shift) & 0xFF) * n) >> 8; };
-        const uint32_t blended = 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ((((d & 0xFF) * n) >> 8) + (((p & 0xFF) * s) >> 8));
+        const uint32_t blue = (((d & 0xFF) * n) >> 8) + (((p & 0xFF) * s) >> 8);
+        const uint32_t blended = 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue;
         const uint32_t expected = s == 0 ? d : s == 255 ? p : blended;
         ASSERT_EQ(dest.GetBits()[i], expected) << "pixel " << i << " source " << std::hex << p << " over " << d;
     }
