@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 #include "kavo/graphics/memory_image.h"
@@ -266,6 +267,47 @@ TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun)
     for (int x = 0; x < 300; ++x) {
         ASSERT_EQ(surface.Get(x, 0), 0x8410u) << x;
         ASSERT_EQ(surface.Get(x, 1), x < 200 ? 0x8410u : 0u) << x;
+    }
+}
+
+TEST(SurfaceLoops, PartialRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
+{
+    // Random colours over a random destination, alphas in stretches of one class, mostly partial, so that
+    // runs of every length meet the vector steps and their tails; mirrored and not.
+    constexpr int kW = 67, kH = 61;
+    std::mt19937 random(7031);
+    std::vector<uint32_t> pixels(kW * kH), background(kW * kH);
+    uint32_t alpha = 1;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (random() % 9 == 0)
+            alpha = random() % 8 == 0 ? (random() % 2) * 255 : 1 + random() % 254;
+        else if (alpha != 0 && alpha != 255)
+            alpha = 1 + (alpha + 1) % 254;
+        pixels[i] = alpha << 24 | (random() & 0xFFFFFF);
+        background[i] = uint32_t(random());
+    }
+    for (uint32_t a = 1; a < 255; ++a)
+        pixels[a] = a << 24 | (pixels[a] & 0xFFFFFF);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "plain");
+        TestSurface surface(k888, kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                surface.Set(x, y, background[size_t(y) * kW + size_t(x)]);
+        TestSource source(pixels, kW, surface);
+        BltSurfaceAlpha(surface.canvas, source.source, 0, 0, Rect(0, 0, kW, kH), Color::White, mirrored);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t at = size_t(y) * kW + size_t(x);
+                const size_t from = size_t(y) * kW + size_t(mirrored ? kW - 1 - x : x);
+                const uint32_t v = source.source.mNative[from], d = background[at], a = pixels[from] >> 24;
+                uint32_t kept = 0;
+                for (const int shift : {0, 8, 16})
+                    kept |= (((d >> shift) & 0xFF) * (256 - a) >> 8) << shift;
+                const uint32_t expected = a == 0 ? d : a == 255 ? v : kept + v;
+                ASSERT_EQ(surface.Get(x, y), expected) << x << "," << y << std::hex << " item " << v << " over " << d;
+            }
+        EXPECT_TRUE(surface.PaddingIntact());
     }
 }
 
