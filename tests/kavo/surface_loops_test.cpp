@@ -3,6 +3,7 @@
 // to the surface and source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <random>
 #include <vector>
@@ -151,6 +152,38 @@ TEST(SurfaceLoops, FillWorkedValues)
         EXPECT_EQ(surface.Get(2, 2), c.before);
         EXPECT_TRUE(surface.PaddingIntact());
     }
+}
+
+TEST(SurfaceLoops, AdditiveFillOn32BitsSaturatesEachChannelOverRandomPixels)
+{
+    // Each channel gains value * alpha / 255 and stops at 255; the top byte is cleared. Rectangles of every width
+    // up to a few vector steps, each with its own colour, over a random destination.
+    std::mt19937 random(9173);
+    constexpr int kW = 23, kH = 12;
+    TestSurface surface(k888, kW, kH);
+    std::vector<uint32_t> before(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            surface.Set(x, y, before[size_t(y) * kW + size_t(x)] = uint32_t(random()));
+    for (int y = 0; y < kH; ++y) {
+        const Color color(int(random() % 256), int(random() % 256), int(random() % 256), int(random() % 256));
+        const int left = y % 3, width = 1 + y * 2 - y % 2;
+        FillSurfaceAdditive(surface.canvas, Rect(left, y, width, 1), color);
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t d = before[size_t(y) * kW + size_t(x)];
+            uint32_t expected = d;
+            if (x >= left && x < left + width) {
+                expected = 0;
+                const int channels[] = {color.mBlue, color.mGreen, color.mRed};
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t gain = uint32_t(channels[c] * color.mAlpha / 255);
+                    expected |= std::min<uint32_t>(((d >> (8 * c)) & 0xFF) + gain, 255) << (8 * c);
+                }
+            }
+            ASSERT_EQ(surface.Get(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(surface.PaddingIntact());
 }
 
 TEST(SurfaceLoops, FillsAreCutToTheSurface)
