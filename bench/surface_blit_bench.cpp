@@ -1,6 +1,6 @@
 // Surface loops on 32-bit and 5-6-5 surfaces of a screen's size: the rectangle fill and the
-// alpha blit of a round sprite, beside the memory image's own fill and blit and pixman on the
-// same sizes and formats, measured in the same run.
+// alpha blit of a round sprite and of one with partial alpha throughout, beside the memory image's
+// own fill and blit and pixman on the same sizes and formats, measured in the same run.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -81,9 +81,8 @@ struct Sprite {
     pixman_image_t* premultiplied;
     std::vector<uint32_t> premultipliedPixels;
 
-    Sprite()
+    explicit Sprite(const std::vector<uint32_t>& pixels)
     {
-        const std::vector<uint32_t> pixels = SpritePixels();
         image.SetBits(pixels.data(), kSprite, kSprite);
         for (int i = 0; i < 2; ++i) {
             // Each display gets its own native copy, made once as a running game keeps it.
@@ -110,7 +109,13 @@ struct Sprite {
 
 Sprite& GetSprite()
 {
-    static Sprite sprite;
+    static Sprite sprite(SpritePixels());
+    return sprite;
+}
+
+Sprite& GetHalfSprite()
+{
+    static Sprite sprite(std::vector<uint32_t>(size_t(kSprite) * kSprite, 0x80C08030u));
     return sprite;
 }
 
@@ -182,12 +187,12 @@ void BM_SurfaceFill_Reference_Pixman(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceFill_Reference_Pixman)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
 
-// 64 x 64 round sprites walked over the screen: the run-length road.
-void BM_SurfaceAlphaBlit(benchmark::State& state)
+// 64 x 64 sprites walked over the screen: the run-length road.
+void WalkSprites(benchmark::State& state, const Sprite& sprite)
 {
     const int bits = int(state.range(0));
     BenchSurface& s = Surface(bits);
-    const SurfaceBltSource& source = GetSprite().source[bits == 16 ? 0 : 1];
+    const SurfaceBltSource& source = sprite.source[bits == 16 ? 0 : 1];
     int i = 0;
     for (auto _ : state) {
         const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
@@ -196,7 +201,11 @@ void BM_SurfaceAlphaBlit(benchmark::State& state)
     }
     Items(state, kSprite * kSprite);
 }
+
+void BM_SurfaceAlphaBlit(benchmark::State& state) { WalkSprites(state, GetSprite()); }
 BENCHMARK(BM_SurfaceAlphaBlit)->Arg(32)->Arg(16);
+void BM_SurfaceAlphaBlit_Half(benchmark::State& state) { WalkSprites(state, GetHalfSprite()); }
+BENCHMARK(BM_SurfaceAlphaBlit_Half)->Arg(32)->Arg(16);
 
 void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state)
 {
@@ -228,18 +237,22 @@ void BM_SurfaceAlphaBlit_Reference_MemoryImage(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceAlphaBlit_Reference_MemoryImage);
 
-void BM_SurfaceAlphaBlit_Reference_PixmanOver(benchmark::State& state)
+void PixmanSprites(benchmark::State& state, const Sprite& sprite)
 {
     BenchSurface& s = Surface(int(state.range(0)));
-    pixman_image_t* sprite = GetSprite().premultiplied;
     int i = 0;
     for (auto _ : state) {
         const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
-        pixman_image_composite32(PIXMAN_OP_OVER, sprite, nullptr, s.pixman, 0, 0, 0, 0, x, y, kSprite, kSprite);
+        pixman_image_composite32(PIXMAN_OP_OVER, sprite.premultiplied, nullptr, s.pixman, 0, 0, 0, 0, x, y, kSprite,
+                                 kSprite);
         ++i;
     }
     Items(state, kSprite * kSprite);
 }
+
+void BM_SurfaceAlphaBlit_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetSprite()); }
 BENCHMARK(BM_SurfaceAlphaBlit_Reference_PixmanOver)->Arg(32)->Arg(16);
+void BM_SurfaceAlphaBlit_Half_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetHalfSprite()); }
+BENCHMARK(BM_SurfaceAlphaBlit_Half_Reference_PixmanOver)->Arg(32)->Arg(16);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "kavo/graphics/blit_clip.h"
@@ -277,5 +278,39 @@ TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
         auto ch = [&](int shift) { return ((((sprite[i] >> shift) & 0xFF) * s + ((background[i] >> shift) & 0xFF) * n) >> 8); };
         const uint32_t blue = (((background[i] & 0xFF) * n) >> 8) + (((sprite[i] & 0xFF) * s) >> 8);
         EXPECT_EQ(Pixel(dest, i, 0), 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue) << i;
+    }
+}
+
+TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels)
+{
+    // Random colours over a random opaque destination. Alphas come in stretches of one class, mostly partial,
+    // so that runs of every length meet the vector steps and their tails; every partial alpha occurs.
+    constexpr int kW = 67, kH = 245;
+    std::mt19937 random(20240611);
+    std::vector<uint32_t> sprite(kW * kH), background(kW * kH);
+    uint32_t alpha = 1;
+    for (size_t i = 0; i < sprite.size(); ++i) {
+        if (random() % 9 == 0)
+            alpha = random() % 8 == 0 ? (random() % 2) * 255 : 1 + random() % 254;
+        else if (alpha != 0 && alpha != 255)
+            alpha = 1 + (alpha + 1) % 254;
+        sprite[i] = alpha << 24 | (random() & 0xFFFFFF);
+        background[i] = 0xFF000000u | (random() & 0xFFFFFF);
+    }
+    for (uint32_t a = 1; a < 255; ++a)
+        sprite[a] = a << 24 | (sprite[a] & 0xFFFFFF);
+    MemoryImage src;
+    src.SetBits(sprite.data(), kW, kH);
+    MemoryImage dest;
+    dest.SetBits(background.data(), kW, kH);
+    dest.Blt(&src, 0, 0, Rect(0, 0, kW, kH), Color::White, 0);
+
+    for (size_t i = 0; i < sprite.size(); ++i) {
+        const uint32_t p = sprite[i], d = background[i], s = p >> 24, n = 256 - s;
+        auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * s + ((d >> shift) & 0xFF) * n) >> 8; };
+        const uint32_t blue = (((d & 0xFF) * n) >> 8) + (((p & 0xFF) * s) >> 8);
+        const uint32_t blended = 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue;
+        const uint32_t expected = s == 0 ? d : s == 255 ? p : blended;
+        ASSERT_EQ(dest.GetBits()[i], expected) << "pixel " << i << " source " << std::hex << p << " over " << d;
     }
 }

@@ -3,7 +3,9 @@
 // to the surface and source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
 #include <vector>
 
 #include "kavo/graphics/memory_image.h"
@@ -152,6 +154,38 @@ TEST(SurfaceLoops, FillWorkedValues)
     }
 }
 
+TEST(SurfaceLoops, AdditiveFillOn32BitsSaturatesEachChannelOverRandomPixels)
+{
+    // Each channel gains value * alpha / 255 and stops at 255; the top byte is cleared. Rectangles of every width
+    // up to a few vector steps, each with its own colour, over a random destination.
+    std::mt19937 random(9173);
+    constexpr int kW = 23, kH = 12;
+    TestSurface surface(k888, kW, kH);
+    std::vector<uint32_t> before(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            surface.Set(x, y, before[size_t(y) * kW + size_t(x)] = uint32_t(random()));
+    for (int y = 0; y < kH; ++y) {
+        const Color color(int(random() % 256), int(random() % 256), int(random() % 256), int(random() % 256));
+        const int left = y % 3, width = 1 + y * 2 - y % 2;
+        FillSurfaceAdditive(surface.canvas, Rect(left, y, width, 1), color);
+        for (int x = 0; x < kW; ++x) {
+            const uint32_t d = before[size_t(y) * kW + size_t(x)];
+            uint32_t expected = d;
+            if (x >= left && x < left + width) {
+                expected = 0;
+                const int channels[] = {color.mBlue, color.mGreen, color.mRed};
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t gain = uint32_t(channels[c] * color.mAlpha / 255);
+                    expected |= std::min<uint32_t>(((d >> (8 * c)) & 0xFF) + gain, 255) << (8 * c);
+                }
+            }
+            ASSERT_EQ(surface.Get(x, y), expected) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(surface.PaddingIntact());
+}
+
 TEST(SurfaceLoops, FillsAreCutToTheSurface)
 {
     for (const Layout* layout : {&k565, &k888}) {
@@ -266,6 +300,47 @@ TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun)
     for (int x = 0; x < 300; ++x) {
         ASSERT_EQ(surface.Get(x, 0), 0x8410u) << x;
         ASSERT_EQ(surface.Get(x, 1), x < 200 ? 0x8410u : 0u) << x;
+    }
+}
+
+TEST(SurfaceLoops, PartialRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
+{
+    // Random colours over a random destination, alphas in stretches of one class, mostly partial, so that
+    // runs of every length meet the vector steps and their tails; mirrored and not.
+    constexpr int kW = 67, kH = 61;
+    std::mt19937 random(7031);
+    std::vector<uint32_t> pixels(kW * kH), background(kW * kH);
+    uint32_t alpha = 1;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (random() % 9 == 0)
+            alpha = random() % 8 == 0 ? (random() % 2) * 255 : 1 + random() % 254;
+        else if (alpha != 0 && alpha != 255)
+            alpha = 1 + (alpha + 1) % 254;
+        pixels[i] = alpha << 24 | (random() & 0xFFFFFF);
+        background[i] = uint32_t(random());
+    }
+    for (uint32_t a = 1; a < 255; ++a)
+        pixels[a] = a << 24 | (pixels[a] & 0xFFFFFF);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "plain");
+        TestSurface surface(k888, kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                surface.Set(x, y, background[size_t(y) * kW + size_t(x)]);
+        TestSource source(pixels, kW, surface);
+        BltSurfaceAlpha(surface.canvas, source.source, 0, 0, Rect(0, 0, kW, kH), Color::White, mirrored);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const size_t at = size_t(y) * kW + size_t(x);
+                const size_t from = size_t(y) * kW + size_t(mirrored ? kW - 1 - x : x);
+                const uint32_t v = source.source.mNative[from], d = background[at], a = pixels[from] >> 24;
+                uint32_t kept = 0;
+                for (const int shift : {0, 8, 16})
+                    kept |= (((d >> shift) & 0xFF) * (256 - a) >> 8) << shift;
+                const uint32_t expected = a == 0 ? d : a == 255 ? v : kept + v;
+                ASSERT_EQ(surface.Get(x, y), expected) << x << "," << y << std::hex << " item " << v << " over " << d;
+            }
+        EXPECT_TRUE(surface.PaddingIntact());
     }
 }
 

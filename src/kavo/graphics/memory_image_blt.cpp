@@ -41,33 +41,32 @@ inline uint32_t BlendOverOpaque(uint32_t d, uint32_t p)
     return 0xFF000000 | rg | b;
 }
 
-// Two pixels widened to 16-bit lanes (B G R A B G R A), blended as BlendOverOpaque does; the sums
-// stay below 65536, so 16-bit lanes hold them exactly.
-inline __m128i BlendTwoOverOpaque(__m128i src, __m128i dest)
+// Four pixels at once, as BlendOverOpaque computes them. The channels are split into 16-bit lanes, blue and
+// red from the even bytes, green and alpha from the odd ones; every product and sum stays below 65536.
+// Clearing the low byte of blue's destination product makes its one shift truncate both terms.
+inline __m128i BlendFourOverOpaque(__m128i src, __m128i dest)
 {
-    __m128i alpha = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
-    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i srcOdd = _mm_srli_epi16(src, 8);
+    __m128i alpha = _mm_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1));
+    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1));
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
-    const __m128i s = _mm_mullo_epi16(src, alpha);
-    const __m128i d = _mm_mullo_epi16(dest, keep);
-    const __m128i once = _mm_srli_epi16(_mm_add_epi16(s, d), 8);
-    const __m128i twice = _mm_add_epi16(_mm_srli_epi16(s, 8), _mm_srli_epi16(d, 8));
-    const __m128i blue = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    return _mm_or_si128(_mm_and_si128(blue, twice), _mm_andnot_si128(blue, once));
+    const __m128i destEven = _mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep);
+    const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(src, evenBytes), alpha),
+                                       _mm_and_si128(destEven, _mm_set1_epi32(static_cast<int>(0xFFFFFF00u))));
+    const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(srcOdd, alpha), _mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep));
+    const __m128i rgb = _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0x0000FF00)));
+    return _mm_or_si128(rgb, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 // A run of partial-alpha pixels over an opaque destination, four at a time.
 inline void BlendRunOverOpaque(uint32_t* d, const uint32_t* s, int count)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     int i = 0;
     for (; i + 4 <= count; i += 4) {
         const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i lo = BlendTwoOverOpaque(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dest, zero));
-        const __m128i hi = BlendTwoOverOpaque(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dest, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_or_si128(_mm_packus_epi16(lo, hi), opaque));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendFourOverOpaque(src, dest));
     }
     for (; i < count; ++i)
         d[i] = BlendOverOpaque(d[i], s[i]);

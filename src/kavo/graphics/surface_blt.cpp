@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <type_traits>
 
+#include <emmintrin.h>
+
 #include "kavo/graphics/surface_layouts.h"
 
 namespace Kavo {
@@ -33,6 +35,11 @@ void WithItems(const uint32_t* items, const uint8_t* indices, Fn&& fn)
 
 enum class RunKind { Skip, Whole, Each };
 
+// An Each that can blend a whole run of direct 32-bit items at once offers Run(d, v, n).
+template <typename Each, typename Pixel, typename Items, bool Mirror>
+concept BlendsRuns = !Mirror && std::is_same_v<Pixel, uint32_t> && std::is_same_v<Items, DirectItems> &&
+                     requires(const Each& each, uint32_t* d, const uint32_t* v) { each.Run(d, v, 0); };
+
 // Walks the rectangle in runs of the run-length bytes; the class of a run is that of its first item.
 // Whole runs store whole(s); each pixel of an Each run becomes each(d, s).
 template <typename Pixel, bool Mirror, typename Items, typename Classify, typename Whole, typename Each>
@@ -52,9 +59,13 @@ void WalkRuns(const SurfaceCanvas& canvas, const Items& items, const uint8_t* ru
                 for (int k = i; k < i + n; ++k)
                     d[Mirror ? -k : k] = Pixel(whole(items[base + size_t(k)]));
             } else if (kind == RunKind::Each) {
-                for (int k = i; k < i + n; ++k) {
-                    Pixel& p = d[Mirror ? -k : k];
-                    p = Pixel(each(uint32_t(p), items[base + size_t(k)]));
+                if constexpr (BlendsRuns<Each, Pixel, Items, Mirror>) {
+                    each.Run(d + i, items.mItems + base + size_t(i), n);
+                } else {
+                    for (int k = i; k < i + n; ++k) {
+                        Pixel& p = d[Mirror ? -k : k];
+                        p = Pixel(each(uint32_t(p), items[base + size_t(k)]));
+                    }
                 }
             }
             i += n;
@@ -115,6 +126,37 @@ void WithPath(const SurfaceCanvas& canvas, Fn&& fn)
     }
 }
 
+// The untinted 32-bit blend of a premultiplied item: each channel of the destination keeps
+// 256 - alpha of itself, then the item is added as a whole word.
+struct KeepDest32 {
+    uint32_t operator()(uint32_t d, uint32_t v) const
+    {
+        const uint32_t na = 256 - Alpha(v);
+        return ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu) + v + ((((d & 0xFF00u) * na) >> 8) & 0xFF00u);
+    }
+
+    // Four pixels at a time in 16-bit lanes, blue and red from the even bytes, green from the odd
+    // ones; each product stays below 65536, so the lanes truncate as the word arithmetic does.
+    void Run(uint32_t* d, const uint32_t* v, int n) const
+    {
+        const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
+        const __m128i green = _mm_set1_epi32(0x0000FF00);
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k));
+            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
+            __m128i alpha = _mm_shufflelo_epi16(_mm_srli_epi16(src, 8), _MM_SHUFFLE(3, 3, 1, 1));
+            alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1));
+            const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+            const __m128i even = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep), 8);
+            const __m128i odd = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep), green);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(_mm_or_si128(even, odd), src));
+        }
+        for (; k < n; ++k)
+            d[k] = (*this)(d[k], v[k]);
+    }
+};
+
 struct Tint {
     uint32_t a;         // colour alpha A
     uint32_t k[3];      // k_c = v_c * A / 255
@@ -140,11 +182,7 @@ void AlphaUntinted(const SurfaceCanvas& canvas, const Items& items, const Surfac
     constexpr uint32_t K = Key::value;
     if constexpr (sizeof(Pixel) == 4) {
         WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
-                                       [](uint32_t d, uint32_t v) {
-                                           const uint32_t na = 256 - Alpha(v);
-                                           return ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu) + v +
-                                                  ((((d & 0xFF00u) * na) >> 8) & 0xFF00u);
-                                       });
+                                KeepDest32{});
     } else if constexpr (K != 0) {
         WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
                                        [](uint32_t d, uint32_t v) {

@@ -1,6 +1,9 @@
 #include "kavo/graphics/surface_fill.h"
 
 #include <algorithm>
+#include <type_traits>
+
+#include <emmintrin.h>
 
 #include "kavo/graphics/surface_layouts.h"
 
@@ -73,10 +76,29 @@ void AdditiveFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color
     const int* tg = canvas.mSaturate[1];
     const int* tb = canvas.mSaturate[2];
     const int shr = canvas.mShift[0], shg = canvas.mShift[1], shb = canvas.mShift[2];
-    ForEachPixel<Pixel, M>(canvas, r, [=](uint32_t d) {
+    auto add = [=](uint32_t d) {
         return (uint32_t(tr[((d & m.r) >> shr) + sr]) << shr) | (uint32_t(tg[((d & m.g) >> shg) + sg]) << shg) |
                (uint32_t(tb[((d & m.b) >> shb) + sb]) << shb);
-    });
+    };
+    if constexpr (std::is_same_v<M, Masks888>) {
+        // With 8-bit channels where the masks say, the tables are a byte's saturating add: four pixels at once.
+        if (shr == 16 && shg == 8 && shb == 0 && canvas.mBits[0] == 8 && canvas.mBits[1] == 8 && canvas.mBits[2] == 8) {
+            const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+            const __m128i s = _mm_set1_epi32(int(sr << 16 | sg << 8 | sb));
+            for (int y = 0; y < r.mHeight; ++y) {
+                uint32_t* p = Row<uint32_t>(canvas, r.mY + y) + r.mX;
+                int x = 0;
+                for (; x + 4 <= r.mWidth; x += 4) {
+                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), _mm_adds_epu8(_mm_and_si128(d, rgb), s));
+                }
+                for (; x < r.mWidth; ++x)
+                    p[x] = add(p[x]);
+            }
+            return;
+        }
+    }
+    ForEachPixel<Pixel, M>(canvas, r, add);
 }
 
 template <typename Pixel, typename M>
