@@ -12,13 +12,17 @@
 #include "kavo/graphics/surface_blt.h"
 #include "kavo/graphics/surface_fill.h"
 
+#include "support/round_sprite.h"
+
 using namespace Kavo;
+using bench::kScreenH;
+using bench::kScreenW;
+using bench::kSprite;
+using bench::Premultiply;
+using bench::SpritePixels;
 
 namespace {
 
-constexpr int kScreenW = 800;
-constexpr int kScreenH = 600;
-constexpr int kSprite = 64;
 constexpr int kFill = 256;
 
 // A screen-sized surface of 16 or 32 bits with rows padded to 64 bytes, as the display makes them.
@@ -62,19 +66,6 @@ BenchSurface& Surface(int bits)
     return bits == 16 ? s16 : s32;
 }
 
-// A round sprite: opaque core, anti-aliased rim, transparent corners.
-std::vector<uint32_t> SpritePixels()
-{
-    std::vector<uint32_t> pixels(size_t(kSprite) * kSprite);
-    const double c = (kSprite - 1) / 2.0, r = kSprite / 2.0 - 2;
-    for (int y = 0; y < kSprite; ++y)
-        for (int x = 0; x < kSprite; ++x) {
-            const double cover = std::clamp(r - std::hypot(x - c, y - c) + 0.5, 0.0, 1.0);
-            pixels[size_t(y) * kSprite + size_t(x)] = uint32_t(cover * 255) << 24 | 0x3080C0u;
-        }
-    return pixels;
-}
-
 struct Sprite {
     MemoryImage image;
     SurfaceBltSource source[2]; // 16 and 32 bits
@@ -95,11 +86,7 @@ struct Sprite {
             source[i].mRuns = runs.data();
         }
         premultipliedPixels = pixels;
-        for (uint32_t& p : premultipliedPixels) {
-            const uint32_t a = p >> 24;
-            auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
-            p = (a << 24) | ch(16) | ch(8) | ch(0);
-        }
+        Premultiply(premultipliedPixels);
         premultiplied = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, premultipliedPixels.data(),
                                                  kSprite * 4);
     }

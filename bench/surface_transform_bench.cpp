@@ -13,28 +13,19 @@
 #include "kavo/graphics/dd_image.h"
 #include "platform/video/desktop_mode.h"
 
+#include "support/round_sprite.h"
+
 using namespace Kavo;
+using bench::kScreenH;
+using bench::kScreenW;
+using bench::kSprite;
+using bench::Premultiply;
+using bench::SpritePixels;
 
 namespace {
 
-constexpr int kScreenW = 800;
-constexpr int kScreenH = 600;
-constexpr int kSprite = 64;
 constexpr int kStretched = 160;
 constexpr double kAngle = 0.5235987755982988; // 30 degrees
-
-// A round sprite: opaque core, anti-aliased rim, transparent corners.
-std::vector<uint32_t> SpritePixels()
-{
-    std::vector<uint32_t> pixels(size_t(kSprite) * kSprite);
-    const double c = (kSprite - 1) / 2.0, r = kSprite / 2.0 - 2;
-    for (int y = 0; y < kSprite; ++y)
-        for (int x = 0; x < kSprite; ++x) {
-            const double cover = std::clamp(r - std::hypot(x - c, y - c) + 0.5, 0.0, 1.0);
-            pixels[size_t(y) * kSprite + x] = uint32_t(cover * 255) << 24 | 0x3080C0u;
-        }
-    return pixels;
-}
 
 // A headless display of 32 or 16 bits, an opaque screen-sized surface image and the sprite.
 struct SurfaceScene {
@@ -99,11 +90,7 @@ struct PixmanScene {
     explicit PixmanScene(int bits)
         : spritePixels(SpritePixels()), screenPixels(size_t(kScreenW) * kScreenH, 0x00406080u)
     {
-        for (uint32_t& p : spritePixels) {
-            const uint32_t a = p >> 24;
-            auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
-            p = (a << 24) | ch(16) | ch(8) | ch(0);
-        }
+        Premultiply(spritePixels);
         sprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spritePixels.data(), kSprite * 4);
         screen = bits == 16 ? pixman_image_create_bits(PIXMAN_r5g6b5, kScreenW, kScreenH, screenPixels.data(),
                                                        kScreenW * 2)

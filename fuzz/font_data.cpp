@@ -2,9 +2,6 @@
 // from the result measures and draws a line. Each must end with a result, never a crash, and no
 // descriptor may make the font ask for an image larger than any image can be.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,9 +11,11 @@
 #include "kavo/graphics/image_font.h"
 #include "kavo/graphics/memory_image.h"
 
+#include "fuzz_input_file.h"
+
 namespace {
 
-std::string descriptor_path;
+const FuzzInputFile input("font_data", "font.txt");
 
 // Every image name reads as one 16 x 8 image; error boxes are dropped.
 class QuietApp : public Kavo::KavoAppBase {
@@ -33,30 +32,13 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("fuzz_font_data_" + std::to_string(reinterpret_cast<uintptr_t>(&descriptor_path)));
-    std::filesystem::create_directories(folder);
-    static const std::filesystem::path to_remove = folder;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(to_remove, ec);
-    });
-    descriptor_path = (folder / "font.txt").string();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::FILE* out = std::fopen(descriptor_path.c_str(), "wb");
-    if (!out)
+    if (!input.Write(data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     QuietApp app;
     {
-        Kavo::ImageFont font(&app, descriptor_path);
+        Kavo::ImageFont font(&app, input.Path());
         Kavo::MemoryImage canvas(&app);
         canvas.Create(64, 16);
         Kavo::Graphics g(&canvas);

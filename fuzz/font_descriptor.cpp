@@ -3,15 +3,14 @@
 #include "kavo/graphics/desc_parser.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fuzz_input_file.h"
+
 namespace {
 
-std::string descriptor_path;
+const FuzzInputFile input("font_descriptor", "font.txt");
 
 // Defines its first parameter as its second, as the font commands do, and reads every parameter in
 // every form.
@@ -45,28 +44,11 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("fuzz_font_descriptor_" + std::to_string(reinterpret_cast<uintptr_t>(&descriptor_path)));
-    std::filesystem::create_directories(folder);
-    static const std::filesystem::path to_remove = folder;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(to_remove, ec);
-    });
-    descriptor_path = (folder / "font.txt").string();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    std::FILE* out = std::fopen(descriptor_path.c_str(), "wb");
-    if (!out)
+    if (!input.Write(data, size))
         return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
     ExercisingParser parser;
-    parser.LoadDescriptor(descriptor_path);
+    parser.LoadDescriptor(input.Path());
     return 0;
 }

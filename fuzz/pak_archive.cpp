@@ -6,13 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "fuzz_input_file.h"
 
 namespace {
 
-std::string archive_path;
+const FuzzInputFile input("pak_archive", "in.pak");
 
 void Exercise(PakInterface& pak, PakFile* f, int32_t size) {
     char line[17];
@@ -34,32 +34,17 @@ void Exercise(PakInterface& pak, PakFile* f, int32_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("fuzz_pak_archive_" + std::to_string(reinterpret_cast<uintptr_t>(&archive_path)));
-    std::filesystem::create_directories(folder);
-    static const std::filesystem::path to_remove = folder;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(to_remove, ec);
-    });
-    archive_path = (folder / "in.pak").string();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Kavo::PakTable table;
     Kavo::ReadPakTable(data, size, table);
     for (const Kavo::PakTableRecord& r : table.mRecords)
         if (uint64_t(r.mOffset) + r.mSize > size) __builtin_trap();
 
-    std::FILE* out = std::fopen(archive_path.c_str(), "wb");
-    if (!out) return 0;
-    std::fwrite(data, 1, size, out);
-    std::fclose(out);
+    if (!input.Write(data, size))
+        return 0;
 
     PakInterface pak;
-    pak.AddPakFile(archive_path);
+    pak.AddPakFile(input.Path());
     for (const Kavo::PakTableRecord& r : table.mRecords) {
         // Only names whose key is the name itself: anything else would go to the disk.
         if (PakInterface::NormalizePath(r.mName) != Kavo::StringToUpper(r.mName)) continue;

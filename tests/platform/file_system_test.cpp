@@ -1,25 +1,14 @@
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <fstream>
 
 using namespace platform;
-
-namespace {
-
-void write_raw(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string read_raw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 TEST(PlatformFiles, NamesAreWindowsStyle) {
     TempDir dir;

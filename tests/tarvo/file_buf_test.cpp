@@ -1,11 +1,11 @@
 #include "tarvo/io/file_buf.h"
 #include "tarvo/log_file_buf.h"
 
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <istream>
 #include <ostream>
 
@@ -15,13 +15,6 @@ using tarvo::io::BasicFileBuf;
 using tarvo::io::FileBuf;
 
 namespace {
-
-void write_raw(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string read_raw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::string drain(std::streambuf& buf) {
     std::string out;

@@ -2,25 +2,14 @@
 #include "tarvo/file_system.h"
 #include "tarvo/paths.h"
 
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace tarvo;
 namespace fs = std::filesystem;
-
-namespace {
-
-void write_raw(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string read_raw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-} // namespace
 
 TEST(FileSystem, CreateDirectoriesMakesTheDirectoryPartOnly) {
     TempDir dir;

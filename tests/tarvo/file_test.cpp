@@ -1,29 +1,18 @@
 #include "tarvo/file.h"
 #include "tarvo/log_file_buf.h"
 
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 using namespace tarvo;
 using namespace tarvo::open_mode;
 
 namespace {
-
-void write_raw(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_raw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Reads the whole file in blocks of `block` bytes.
 std::string read_all(File& f, int block) {

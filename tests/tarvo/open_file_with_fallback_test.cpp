@@ -1,24 +1,17 @@
 #include "tarvo/open_file_with_fallback.h"
 #include "tarvo/paths.h"
 
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 
 using namespace tarvo;
 using namespace tarvo::open_mode;
 namespace fs = std::filesystem;
 
 namespace {
-
-void write_raw(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-std::string read_raw(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Points the per-user and temporary folders into a test folder.
 class ScopedEnv {

@@ -20,15 +20,23 @@ SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
     return s;
 }
 
+// Marks the source drawn: the memory image it is, with its bits committed; null for any other image.
+MemoryImage* DrawnSource(Image* src)
+{
+    src->mDrawn = true;
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (source != nullptr)
+        source->CommitBits();
+    return source;
+}
+
 } // namespace
 
 void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
 {
-    src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
+    MemoryImage* source = DrawnSource(src);
     if (source == nullptr)
         return;
-    source->CommitBits();
     auto* surfaceSource = dynamic_cast<DDImage*>(source);
     const bool sourceOnSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
     const bool untinted = color == Color::White;
@@ -69,11 +77,9 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
 
 void DDImage::NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
 {
-    src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
+    MemoryImage* source = DrawnSource(src);
     if (source == nullptr)
         return;
-    source->CommitBits();
     if (mVideoOnly)
         return;
     LockedSurface lock(*this);

@@ -80,6 +80,34 @@ void DDImage::BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect
 
 // --- Entries ----------------------------------------------------------------------------------
 
+namespace {
+
+// The rasterizer on the locked surface: runs `raster(clip within the surface, first pixel, pitch,
+// layout code)`, then ends the surface draw. False when the memory image must draw instead: no
+// surface, or a layout the rasterizer has no code for (it must not get 32-bit pixels: the memory
+// image draws on the bits). A lock that fails draws nothing and gives true.
+template <typename Raster>
+bool RasterOnSurface(DDImage& image, const Rect& clip, Raster raster)
+{
+    if (image.GetSurface() == nullptr)
+        return false;
+    {
+        DDImage::LockedSurface lock(image);
+        if (!lock)
+            return true;
+        const SurfaceCanvas& canvas = lock.Canvas();
+        const SurfaceTarget& t = canvas.mTarget;
+        const int code = RasterFormatCode(t.mBitsPerPixel, t.mRedMask, t.mGreenMask, t.mBlueMask);
+        if (code == 0)
+            return false;
+        raster(SurfaceLayouts::ClipToArea(clip, 0, 0, canvas.mWidth, canvas.mHeight), t.mFirstPixel, t.mPitch, code);
+    }
+    image.EndSurfaceDraw();
+    return true;
+}
+
+} // namespace
+
 bool DDImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
                        int offsetX, int offsetY, int)
 {
@@ -183,25 +211,10 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
         Direct3D().BltTransformed(src, clip, color, drawMode, srcRect, matrix, blend, x, y, true);
         return;
     }
-    bool onSurface = false;
-    if (GetSurface() != nullptr) {
-        LockedSurface lock(*this);
-        if (!lock)
-            return;
-        const SurfaceCanvas& canvas = lock.Canvas();
-        const SurfaceTarget& t = canvas.mTarget;
-        const int code = RasterFormatCode(t.mBitsPerPixel, t.mRedMask, t.mGreenMask, t.mBlueMask);
-        // A layout the rasterizer has no code for must not get 32-bit pixels: it draws on the bits.
-        if (code != 0) {
-            const Rect inside = SurfaceLayouts::ClipToArea(clip, 0, 0, canvas.mWidth, canvas.mHeight);
-            BltMatrixHelper(this, src, x, y, matrix, inside, color, drawMode, srcRect, t.mFirstPixel, t.mPitch, code,
-                            blend);
-            onSurface = true;
-        }
-    }
-    if (onSurface)
-        EndSurfaceDraw();
-    else
+    const bool drawn = RasterOnSurface(*this, clip, [&](const Rect& inside, uint8_t* bits, int pitch, int code) {
+        BltMatrixHelper(this, src, x, y, matrix, inside, color, drawMode, srcRect, bits, pitch, code, blend);
+    });
+    if (!drawn)
         MemoryImage::BltMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, blend);
 }
 
@@ -214,24 +227,11 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
         Direct3D().DrawTrianglesTex(triangles, count, color, drawMode, texture, offsetX, offsetY, blend);
         return;
     }
-    bool onSurface = false;
-    if (GetSurface() != nullptr) {
-        LockedSurface lock(*this);
-        if (!lock)
-            return;
-        const SurfaceCanvas& canvas = lock.Canvas();
-        const SurfaceTarget& t = canvas.mTarget;
-        const int code = RasterFormatCode(t.mBitsPerPixel, t.mRedMask, t.mGreenMask, t.mBlueMask);
-        if (code != 0) {
-            const Rect inside = SurfaceLayouts::ClipToArea(clip, 0, 0, canvas.mWidth, canvas.mHeight);
-            BltTrianglesTexHelper(this, texture, triangles, count, inside, color, drawMode, t.mFirstPixel, t.mPitch,
-                                  code, offsetX, offsetY, blend);
-            onSurface = true;
-        }
-    }
-    if (onSurface)
-        EndSurfaceDraw();
-    else
+    const bool drawn = RasterOnSurface(*this, clip, [&](const Rect& inside, uint8_t* bits, int pitch, int code) {
+        BltTrianglesTexHelper(this, texture, triangles, count, inside, color, drawMode, bits, pitch, code, offsetX,
+                              offsetY, blend);
+    });
+    if (!drawn)
         MemoryImage::BltTrianglesTex(texture, triangles, count, clip, color, drawMode, offsetX, offsetY, blend);
 }
 

@@ -17,6 +17,30 @@ Image& PlaceholderImage()
     return placeholder;
 }
 
+// Narrows a line to low <= a <= high - 1 along one axis (`a`), moving `b` along with it; false when
+// nothing of the line is inside. The end points come out ordered along that axis.
+bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, double high)
+{
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    if (low > a1) {
+        if (low > a2)
+            return false;
+        b1 += (low - a1) * (b2 - b1) / (a2 - a1);
+        a1 = low;
+    }
+    if (a2 >= high) {
+        if (high <= a1)
+            return false;
+        double last = high - 1;
+        b2 += (last - a2) * (b2 - b1) / (a2 - a1);
+        a2 = last;
+    }
+    return true;
+}
+
 } // namespace
 
 Graphics::Graphics(Image* destImage)
@@ -113,46 +137,8 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2)
 
 bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 {
-    if (x1 > x2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    double left = mClipRect.mX;
-    if (left > x1) {
-        if (left > x2)
-            return false;
-        y1 += (left - x1) * (y2 - y1) / (x2 - x1);
-        x1 = left;
-    }
-    double right = mClipRect.mX + mClipRect.mWidth;
-    if (x2 >= right) {
-        if (right <= x1)
-            return false;
-        double last = right - 1;
-        y2 += (last - x2) * (y2 - y1) / (x2 - x1);
-        x2 = last;
-    }
-
-    if (y1 > y2) {
-        std::swap(x1, x2);
-        std::swap(y1, y2);
-    }
-    double top = mClipRect.mY;
-    if (top > y1) {
-        if (top > y2)
-            return false;
-        x1 += (top - y1) * (x2 - x1) / (y2 - y1);
-        y1 = top;
-    }
-    double bottom = mClipRect.mY + mClipRect.mHeight;
-    if (y2 >= bottom) {
-        if (bottom <= y1)
-            return false;
-        double last = bottom - 1;
-        x2 += (last - y2) * (x2 - x1) / (y2 - y1);
-        y2 = last;
-    }
-    return true;
+    return ClipLineAxis(x1, y1, x2, y2, mClipRect.mX, mClipRect.mX + mClipRect.mWidth) &&
+           ClipLineAxis(y1, x1, y2, x2, mClipRect.mY, mClipRect.mY + mClipRect.mHeight);
 }
 
 void Graphics::DrawString(const std::wstring& text, int x, int y)

@@ -109,6 +109,16 @@ std::wstring FoldTag(const std::string& tag)
     return WStringToUpper(StringToWString(tag));
 }
 
+// The kerned widths of the text's characters, each after the one before it, summed.
+template <typename Text, typename KernedWidth>
+int KernedTextWidth(const Text& text, KernedWidth kernedWidth)
+{
+    int64_t width = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        width += kernedWidth(text[i], i == 0 ? 0 : text[i - 1]);
+    return ClampToInt(width);
+}
+
 } // namespace
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
@@ -359,10 +369,7 @@ int ImageFont::CharWidth(wchar_t c)
 
 int ImageFont::StringWidth(const std::wstring& text)
 {
-    int64_t width = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        width += CharWidthKern(text[i], i == 0 ? 0 : text[i - 1]);
-    return ClampToInt(width);
+    return KernedTextWidth(text, [this](wchar_t c, wchar_t prev) { return CharWidthKern(c, prev); });
 }
 
 int ImageFont::CharWidthKernNarrow(char c, char prev)
@@ -377,10 +384,7 @@ int ImageFont::CharWidthNarrow(char c)
 
 int ImageFont::StringWidthNarrow(const std::string& text)
 {
-    int64_t width = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        width += CharWidthKernNarrow(text[i], i == 0 ? 0 : text[i - 1]);
-    return ClampToInt(width);
+    return KernedTextWidth(text, [this](char c, char prev) { return CharWidthKernNarrow(c, prev); });
 }
 
 void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip)

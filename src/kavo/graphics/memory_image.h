@@ -99,6 +99,8 @@ public:
                                       const Rect& clip, const Color& color, int drawMode, void* bits, int pitch,
                                       int formatCode, float offsetX, float offsetY, bool blend);
 
+    // A horizontal or vertical line as a one-pixel rectangle; false for any other line.
+    bool FillStraightLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
     void NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
     void AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
     void NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color);

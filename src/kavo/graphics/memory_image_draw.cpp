@@ -166,33 +166,36 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
     BitsChanged();
 }
 
-void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+bool MemoryImage::FillStraightLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     if (y1 == y2) {
         const int left = static_cast<int>(std::min(x1, x2)), right = static_cast<int>(std::max(x1, x2));
         FillRect(Rect(left, static_cast<int>(y1), right - left + 1, 1), color, drawMode);
-    } else if (x1 == x2) {
+        return true;
+    }
+    if (x1 == x2) {
         const int top = static_cast<int>(std::min(y1, y2)), bottom = static_cast<int>(std::max(y1, y2));
         FillRect(Rect(static_cast<int>(x1), top, 1, bottom - top + 1), color, drawMode);
-    } else if (drawMode == DRAWMODE_NORMAL) {
-        NormalDrawLine(x1, y1, x2, y2, color);
-    } else if (drawMode == DRAWMODE_ADDITIVE) {
-        AdditiveDrawLine(x1, y1, x2, y2, color);
+        return true;
+    }
+    return false;
+}
+
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    if (!FillStraightLine(x1, y1, x2, y2, color, drawMode)) {
+        if (drawMode == DRAWMODE_NORMAL)
+            NormalDrawLine(x1, y1, x2, y2, color);
+        else if (drawMode == DRAWMODE_ADDITIVE)
+            AdditiveDrawLine(x1, y1, x2, y2, color);
     }
     BitsChanged();
 }
 
 void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (y1 == y2) {
-        const int left = static_cast<int>(std::min(x1, x2)), right = static_cast<int>(std::max(x1, x2));
-        FillRect(Rect(left, static_cast<int>(y1), right - left + 1, 1), color, drawMode);
-    } else if (x1 == x2) {
-        const int top = static_cast<int>(std::min(y1, y2)), bottom = static_cast<int>(std::max(y1, y2));
-        FillRect(Rect(static_cast<int>(x1), top, 1, bottom - top + 1), color, drawMode);
-    } else if (drawMode == DRAWMODE_NORMAL) {
+    if (!FillStraightLine(x1, y1, x2, y2, color, drawMode) && drawMode == DRAWMODE_NORMAL)
         NormalDrawLineAA(x1, y1, x2, y2, color);
-    }
     BitsChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "kavo/common.h"
 #include "kavo/resources/pak_interface.h"
 #include "kavo/sound/bass_instance.h"
+#include "kavo/sound/music_fade.h"
 #include "platform/audio/sound_device.h"
 
 #include <cstdio>
@@ -151,26 +152,15 @@ void BassMusicInterface::FadeOut(int songId, bool stopSong, double speed) {
 }
 
 void BassMusicInterface::FadeOutAll(bool stopSong, double speed) {
-    for (auto& [id, info] : mMusicMap) {
-        info.mVolumeAdd = -speed;
-        info.mStopOnFade = stopSong;
-    }
+    FadeOutAllSongs(mMusicMap, stopSong, speed);
 }
 
 void BassMusicInterface::Update() {
     for (auto& [id, info] : mMusicMap) {
         if (info.mVolumeAdd == 0.0)
             continue;
-        info.mVolume += info.mVolumeAdd;
-        if (info.mVolume > info.mVolumeCap) {
-            info.mVolume = info.mVolumeCap;
-            info.mVolumeAdd = 0.0;
-        } else if (info.mVolume < 0.0) {
-            info.mVolume = 0.0;
-            info.mVolumeAdd = 0.0;
-            if (info.mStopOnFade)
-                mBass->BASS_ChannelStop(info.GetHandle());
-        }
+        if (StepMusicFade(info) && info.mStopOnFade)
+            mBass->BASS_ChannelStop(info.GetHandle());
         SendVolume(info);
     }
 }

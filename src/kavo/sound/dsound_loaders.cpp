@@ -46,14 +46,20 @@ private:
     uint32_t mLength = 0;
 };
 
-bool DSoundManager::LoadWAVSound(int id, const std::string& fileName) {
+bool DSoundManager::LoadDecoded(int id, const std::string& fileName, Decoder decode) {
     if (!ValidId(id) || !mDevice)
         return false;
     std::unique_ptr<SoundReader> file = OpenSoundFile(fileName);
     if (!file)
         return false;
     BufferSink sink(*this, id);
-    return sink.Finish(DecodeWAV(*file, sink, GetSoundSourceTime));
+    return sink.Finish(decode(*file, sink));
+}
+
+bool DSoundManager::LoadWAVSound(int id, const std::string& fileName) {
+    return LoadDecoded(id, fileName, [](SoundReader& file, SoundSink& sink) {
+        return DecodeWAV(file, sink, GetSoundSourceTime);
+    });
 }
 
 bool DSoundManager::LoadFModSound(int, const std::string&) {
@@ -63,23 +69,11 @@ bool DSoundManager::LoadFModSound(int, const std::string&) {
 }
 
 bool DSoundManager::LoadOGGSound(int id, const std::string& fileName) {
-    if (!ValidId(id) || !mDevice)
-        return false;
-    std::unique_ptr<SoundReader> file = OpenSoundFile(fileName);
-    if (!file)
-        return false;
-    BufferSink sink(*this, id);
-    return sink.Finish(DecodeOGG(*file, sink));
+    return LoadDecoded(id, fileName, DecodeOGG);
 }
 
 bool DSoundManager::LoadAUSound(int id, const std::string& fileName) {
-    if (!ValidId(id) || !mDevice)
-        return false;
-    std::unique_ptr<SoundReader> file = OpenSoundFile(fileName);
-    if (!file)
-        return false;
-    BufferSink sink(*this, id);
-    return sink.Finish(DecodeAU(*file, sink));
+    return LoadDecoded(id, fileName, DecodeAU);
 }
 
 bool DSoundManager::WriteCachedWAV(int id, const std::string& cacheName, const std::string& sourceName) {

@@ -12,6 +12,8 @@
 namespace Kavo {
 
 class DSoundInstance;
+class SoundReader;
+class SoundSink;
 
 class DSoundManager : public SoundManager {
 public:
@@ -60,6 +62,9 @@ public:
 
 private:
     class BufferSink;
+    using Decoder = bool (*)(SoundReader& reader, SoundSink& sink);
+    // Opens the file and decodes it into the id's buffer; the id stays free when either fails.
+    bool LoadDecoded(int id, const std::string& fileName, Decoder decode);
     static bool ValidId(int id) { return id >= 0 && id < kMaxSounds; }
     // The cache name of a relative name, "" for any other.
     static std::string CacheName(const std::string& fileName);

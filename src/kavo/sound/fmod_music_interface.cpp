@@ -1,6 +1,7 @@
 #include "kavo/sound/fmod_music_interface.h"
 
 #include "kavo/paths.h"
+#include "kavo/sound/music_fade.h"
 #include "kavo/sound/sound_files.h"
 
 #include <cstring>
@@ -209,29 +210,18 @@ void FModMusicInterface::FadeOut(int songId, bool stopSong, double speed) {
 }
 
 void FModMusicInterface::FadeOutAll(bool stopSong, double speed) {
-    for (auto& [id, info] : mMusicMap) {
-        info.mVolumeAdd = -speed;
-        info.mStopOnFade = stopSong;
-    }
+    FadeOutAllSongs(mMusicMap, stopSong, speed);
 }
 
 void FModMusicInterface::Update() {
     for (auto& [id, info] : mMusicMap) {
         if (info.mVolumeAdd == 0.0)
             continue;
-        info.mVolume += info.mVolumeAdd;
-        if (info.mVolume > info.mVolumeCap) {
-            info.mVolume = info.mVolumeCap;
-            info.mVolumeAdd = 0.0;
-        } else if (info.mVolume < 0.0) {
-            info.mVolume = 0.0;
-            info.mVolumeAdd = 0.0;
-            if (info.mStopOnFade) {
-                if (info.mHMusic != 0)
-                    mFMod->FMUSIC_StopSong(info.mHMusic);
-                else
-                    mFMod->FSOUND_StopSound(id);
-            }
+        if (StepMusicFade(info) && info.mStopOnFade) {
+            if (info.mHMusic != 0)
+                mFMod->FMUSIC_StopSong(info.mHMusic);
+            else
+                mFMod->FSOUND_StopSound(id);
         }
         SendVolume(id, info);
     }

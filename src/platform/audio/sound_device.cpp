@@ -17,6 +17,18 @@ bool valid_format(const PcmFormat& f) {
            f.samples_per_sec >= DSBFREQUENCY_MIN && f.samples_per_sec <= DSBFREQUENCY_MAX;
 }
 
+// Sets a voice's volume or pan, refused outside [low, high], and the gains that follow from it.
+Result set_gain_setting(Mixer& mixer, int voice, int32_t Voice::*setting, int32_t value, int32_t low, int32_t high) {
+    if (value < low || value > high)
+        return DSERR_INVALIDPARAM;
+    std::lock_guard lock(mixer.mutex());
+    mixer.catch_up();
+    Voice& v = mixer.voice(voice);
+    v.*setting = value;
+    compute_gains(v.volume, v.pan, v.gain_left, v.gain_right);
+    return DS_OK;
+}
+
 } // namespace
 
 uint32_t master_volume() { return master.load(std::memory_order_relaxed); }
@@ -120,14 +132,7 @@ Result SoundBuffer::get_current_position(uint32_t& byte_offset) {
 }
 
 Result SoundBuffer::set_volume(int32_t hundredths_db) {
-    if (hundredths_db < DSBVOLUME_MIN || hundredths_db > DSBVOLUME_MAX)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard lock(mixer_->mutex());
-    mixer_->catch_up();
-    Voice& v = mixer_->voice(voice_);
-    v.volume = hundredths_db;
-    compute_gains(v.volume, v.pan, v.gain_left, v.gain_right);
-    return DS_OK;
+    return set_gain_setting(*mixer_, voice_, &Voice::volume, hundredths_db, DSBVOLUME_MIN, DSBVOLUME_MAX);
 }
 
 Result SoundBuffer::get_volume(int32_t& hundredths_db) const {
@@ -137,14 +142,7 @@ Result SoundBuffer::get_volume(int32_t& hundredths_db) const {
 }
 
 Result SoundBuffer::set_pan(int32_t pan) {
-    if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT)
-        return DSERR_INVALIDPARAM;
-    std::lock_guard lock(mixer_->mutex());
-    mixer_->catch_up();
-    Voice& v = mixer_->voice(voice_);
-    v.pan = pan;
-    compute_gains(v.volume, v.pan, v.gain_left, v.gain_right);
-    return DS_OK;
+    return set_gain_setting(*mixer_, voice_, &Voice::pan, pan, DSBPAN_LEFT, DSBPAN_RIGHT);
 }
 
 Result SoundBuffer::get_pan(int32_t& pan) const {

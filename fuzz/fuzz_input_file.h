@@ -1,0 +1,43 @@
+#pragma once
+// The file the fuzzer's bytes go to, for readers that take a file name: it lives in a folder of
+// its own under the temporary folder, removed when the process exits.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+class FuzzInputFile {
+public:
+    // `target` names the folder, `fileName` the file inside it.
+    FuzzInputFile(const std::string& target, const std::string& fileName)
+        : mFolder(std::filesystem::temp_directory_path() /
+                  ("fuzz_" + target + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)))),
+          mPath((mFolder / fileName).string())
+    {
+        std::filesystem::create_directories(mFolder);
+    }
+    ~FuzzInputFile()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(mFolder, ec);
+    }
+    FuzzInputFile(const FuzzInputFile&) = delete;
+    FuzzInputFile& operator=(const FuzzInputFile&) = delete;
+
+    // Writes the bytes over the file; false when it cannot be opened.
+    bool Write(const uint8_t* data, size_t size) const
+    {
+        std::FILE* out = std::fopen(mPath.c_str(), "wb");
+        if (!out)
+            return false;
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+        return true;
+    }
+
+    const std::string& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mFolder;
+    std::string mPath;
+};
