@@ -13,7 +13,7 @@ for src in fuzz/*.cpp; do
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   echo "fuzz $name: ${seconds}s"
-  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=0 "$work" "${seeds[@]}" >"$work.log" 2>&1 \
-    || { tail -50 "$work.log"; echo "fuzz $name failed"; exit 1; }
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work.crash-" "$work" "${seeds[@]}" >"$work.log" 2>&1 \
+    || { tail -50 "$work.log"; echo "fuzz $name failed; input kept as $work.crash-*"; exit 1; }
   rm -rf "$work" "$work.log"
 done

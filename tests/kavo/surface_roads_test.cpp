@@ -31,31 +31,37 @@ struct RecordingD3D : D3DInterface {
     };
     std::vector<Call> calls;
 
-    void FillRect(const Rect&, const Color&, int) override { calls.push_back({"FillRect"}); }
+    void record(std::string name, Image* source = nullptr, float x = 0, float y = 0, Rect srcRect = Rect(),
+                bool linear = false)
+    {
+        calls.push_back(Call{std::move(name), source, x, y, srcRect, linear});
+    }
+
+    void FillRect(const Rect&, const Color&, int) override { record("FillRect"); }
     void FillPoly(const Point*, int, const Rect&, const Color&, int, int, int) override
     {
-        calls.push_back({"FillPoly"});
+        record("FillPoly");
     }
     void Blt(Image* src, float x, float y, const Rect& srcRect, const Color&, int, bool linear) override
     {
-        calls.push_back({"Blt", src, x, y, srcRect, linear});
+        record("Blt", src, x, y, srcRect, linear);
     }
     void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color&, int, bool) override
     {
-        calls.push_back({"BltMirror", src, x, y, srcRect});
+        record("BltMirror", src, x, y, srcRect);
     }
     void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect&, const Color&, int) override
     {
-        calls.push_back({"BltClipF", src, x, y, srcRect});
+        record("BltClipF", src, x, y, srcRect);
     }
     void BltTransformed(Image* src, const Rect&, const Color&, int, const Rect& srcRect, const Matrix3&, bool,
                         float x, float y, bool) override
     {
-        calls.push_back({"BltTransformed", src, x, y, srcRect});
+        record("BltTransformed", src, x, y, srcRect);
     }
     void DrawTrianglesTex(const TriVertex (*)[3], int, const Color&, int, Image* src, float, float, bool) override
     {
-        calls.push_back({"DrawTrianglesTex", src});
+        record("DrawTrianglesTex", src);
     }
 };
 

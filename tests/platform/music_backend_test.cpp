@@ -129,7 +129,7 @@ TEST_F(MusicBackendTest, TrackerModuleRendersAndKeepsOrderPositions) {
 TEST_F(MusicBackendTest, BadSongDataGivesNoHandle) {
     const music_test::Bytes junk(600, 0x55);
     music_test::Bytes truncated = music_test::constant_wav(44100, 100, 1);
-    truncated.resize(truncated.size() - 150); // the data chunk claims more than there is
+    truncated.erase(truncated.end() - 150, truncated.end()); // the data chunk claims more than there is
     music_test::Bytes bad_ogg = {'O', 'g', 'g', 'S', 0, 1, 2, 3};
     // A last chunk of odd length whose pad byte would lie past the end.
     music_test::Bytes odd_end = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'j', 'u', 'n', 'k', 1, 0, 0, 0, 9};
