@@ -176,11 +176,8 @@ io::OStream& write_quest_state(io::OStream& stream, const Quest& quest) {
     write_conditions(stream, quest.enable_conditions());
     io::write_container(stream, quest.enabled_sub_quests());
     io::write_container(stream, quest.pending_sub_quests());
-    stream.write_int32(int32_t(quest.sub_quests().size()));
-    for (const auto& [name, sub_quest] : quest.sub_quests()) {
-        if (!stream.good()) break;
-        write_sub_quest_state(stream, *sub_quest);
-    }
+    io::write_container(stream, quest.sub_quests(),
+                        [](io::OStream& s, const auto& entry) { write_sub_quest_state(s, *entry.second); });
     return stream;
 }
 
@@ -207,11 +204,7 @@ io::IStream& read_quest_state(io::IStream& stream, Quest& quest) {
 
 io::OStream& write_quest_states(io::OStream& stream, const QuestMap& map) {
     stream.write_int32(current_version);
-    stream.write_int32(int32_t(map.size()));
-    for (const auto& [name, quest] : map) {
-        if (!stream.good()) break;
-        write_quest_state(stream, *quest);
-    }
+    io::write_container(stream, map, [](io::OStream& s, const auto& entry) { write_quest_state(s, *entry.second); });
     return stream;
 }
 
