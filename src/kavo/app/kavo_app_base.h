@@ -92,6 +92,11 @@ public:
     // per-user data folder followed by the company and product folders.
     void InitAppDataFolder();
 
+    // The cursor asked for (0 arrow, 1 hand, 2 drag, 3 text beam). Only the number is kept so far:
+    // the window's cursor does not follow it yet.
+    void SetCursor(int cursorNumber) { mCursorNumber = cursorNumber; }
+    int GetCursor() const { return mCursorNumber; }
+
     // The display's pixel layout once it is set up, else 32-bit ARGB.
     const NativeDisplay& GetNativeDisplay() const;
     size_t GetMemoryImageCount();
@@ -105,6 +110,7 @@ public:
     // Shared images by (folded file name, folded variant); guarded by the display's lock.
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
     int mUpdateCount = 0;
+    int mCursorNumber = 0;
 
     // Name the application-data folder.
     std::string mCompanyName;
