@@ -44,8 +44,12 @@ void Widget::SetVisible(bool visible)
     if (mVisible == visible)
         return;
     mVisible = visible;
-    if (visible)
+    if (visible) {
+        // A hidden widget keeps the dirty flag it got when hidden; marking stops at a dirty widget,
+        // so without a fresh mark neither its parent nor the widgets above it would be redrawn.
+        mDirty = false;
         MarkDirty();
+    }
     else
         MarkCoveredAreaDirty();
     if (mWidgetManager != nullptr)

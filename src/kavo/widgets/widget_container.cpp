@@ -223,12 +223,13 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child)
     auto at = std::find(mWidgets.begin(), mWidgets.end(), child);
     if (at == mWidgets.end())
         return;
-    // Down from the child itself: the first opaque widget covering the whole changed area hides
-    // everything below it.
+    // Down from below the child: the first opaque widget covering the whole changed area hides
+    // everything below it. The child itself never counts as that cover: it is being moved, resized
+    // or removed, so the area it covered must show what lies below.
     Rect area = child->GetRect().Intersection(Rect(0, 0, mWidth, mHeight));
     int right = area.mX + area.mWidth - 1;
     int bottom = area.mY + area.mHeight - 1;
-    for (auto it = std::make_reverse_iterator(std::next(at)); it != mWidgets.rend(); ++it) {
+    for (auto it = std::make_reverse_iterator(at); it != mWidgets.rend(); ++it) {
         Widget* below = *it;
         if (!below->mVisible)
             continue;
@@ -351,15 +352,13 @@ void WidgetContainer::DrawAll(ModalFlags& flags, Graphics& g)
         }
         Widget* baseModal = BaseModalWidget();
         for (Widget* child : mWidgets) {
-            // A hidden child counts as drawn too: left dirty, showing it again would not reach
-            // this container (marking stops at a dirty child), so it would never appear.
-            if (child->mVisible) {
-                if (child == baseModal)
-                    flags.mIsOver = true;
-                Graphics childG(g);
-                childG.Translate(child->mX, child->mY);
-                child->DrawAll(flags, childG);
-            }
+            if (!child->mVisible)
+                continue;
+            if (child == baseModal)
+                flags.mIsOver = true;
+            Graphics childG(g);
+            childG.Translate(child->mX, child->mY);
+            child->DrawAll(flags, childG);
             child->mDirty = false;
         }
     }
