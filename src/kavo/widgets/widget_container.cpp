@@ -196,22 +196,40 @@ void WidgetContainer::MarkDirtyChild(Widget* child)
 {
     if (child->mDirty)
         return;
+    if (mParent != nullptr) {
+        MarkDirty();
+        child->mDirty = true;
+        return;
+    }
+    auto it = std::find(mWidgets.begin(), mWidgets.end(), child);
+    if (it == mWidgets.end()) {
+        MarkDirty();
+        child->mDirty = true;
+        return;
+    }
+    MarkTopLevelDirty(it);
+}
+
+void WidgetContainer::MarkTopLevelDirty(WidgetList::iterator at)
+{
+    Widget* child = *at;
     MarkDirty();
     child->mDirty = true;
-    if (mParent != nullptr)
-        return;
     if (child->mHasAlpha) {
         MarkChildAreaDirty(child);
         return;
     }
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), child);
-    if (it == mWidgets.end())
-        return;
-    for (++it; it != mWidgets.end(); ++it) {
-        Widget* above = *it;
-        if (above->mVisible && above->Intersects(child))
-            MarkDirtyChild(above);
-    }
+    for (auto it = std::next(at); it != mWidgets.end(); ++it)
+        MarkIfIntersecting(it, child);
+}
+
+void WidgetContainer::MarkIfIntersecting(WidgetList::iterator it, Widget* changed)
+{
+    // A dirty widget is skipped before the overlap test: marking it again would do nothing. The
+    // position is known, so the mark goes on without searching the list again.
+    Widget* widget = *it;
+    if (widget->mVisible && !widget->mDirty && widget->Intersects(changed))
+        MarkTopLevelDirty(it);
 }
 
 void WidgetContainer::MarkChildAreaDirty(Widget* child)
@@ -238,14 +256,10 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child)
             below->MarkDirty();
             break;
         }
-        if (below->Intersects(child))
-            MarkDirtyChild(below);
+        MarkIfIntersecting(std::prev(it.base()), child);
     }
-    for (auto it = std::next(at); it != mWidgets.end(); ++it) {
-        Widget* above = *it;
-        if (above->mVisible && above->Intersects(child))
-            MarkDirtyChild(above);
-    }
+    for (auto it = std::next(at); it != mWidgets.end(); ++it)
+        MarkIfIntersecting(it, child);
 }
 
 void WidgetContainer::AddedToManager(WidgetManager* manager)

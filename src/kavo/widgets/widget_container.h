@@ -97,6 +97,10 @@ protected:
 private:
     // A (z-order) reinsertion of a child; nothing when it is not one.
     void Reinsert(Widget* widget, bool fromFront, Widget* reference, bool afterReference);
+    // MarkDirtyChild at the top of the tree for the child at `at`.
+    void MarkTopLevelDirty(WidgetList::iterator at);
+    // Dirty marking (at the top) of a visible widget that overlaps the changed one.
+    void MarkIfIntersecting(WidgetList::iterator it, Widget* changed);
     template <class ChildUpdate> void UpdateChildren(ModalFlags& flags, ChildUpdate update);
     // The manager's base modal widget, or none.
     Widget* BaseModalWidget() const;
