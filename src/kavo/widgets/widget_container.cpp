@@ -292,10 +292,46 @@ Widget* WidgetContainer::BaseModalWidget() const
     return mWidgetManager != nullptr ? mWidgetManager->mBaseModalWidget : nullptr;
 }
 
-// Walks the children with the container's own position, which a removal or reorder during a child's
-// update moves on itself (and says so), so that no sibling is skipped or visited twice.
-template <class ChildUpdate> void WidgetContainer::UpdateChildren(ModalFlags& flags, ChildUpdate update)
+namespace {
+
+// A container's flags modifier applied to both flag sets for the length of its walk. isOver is not
+// restored: once the walk has reached the base modal widget it stays set.
+class ScopedFlagsMod {
+public:
+    ScopedFlagsMod(ModalFlags& flags, const FlagsMod& mod)
+        : mFlags(flags), mOverFlags(flags.mOverFlags), mUnderFlags(flags.mUnderFlags)
+    {
+        flags.mOverFlags = mod.Apply(flags.mOverFlags);
+        flags.mUnderFlags = mod.Apply(flags.mUnderFlags);
+    }
+    ScopedFlagsMod(const ScopedFlagsMod&) = delete;
+    ScopedFlagsMod& operator=(const ScopedFlagsMod&) = delete;
+    ~ScopedFlagsMod()
+    {
+        mFlags.mOverFlags = mOverFlags;
+        mFlags.mUnderFlags = mUnderFlags;
+    }
+
+private:
+    ModalFlags& mFlags;
+    int mOverFlags;
+    int mUnderFlags;
+};
+
+} // namespace
+
+// The children are walked with the container's own position, which a removal or reorder during a
+// child's update moves on itself (and says so), so that no sibling is skipped or visited twice.
+template <class SelfUpdate, class ChildUpdate>
+void WidgetContainer::UpdateWalk(ModalFlags& flags, SelfUpdate selfUpdate, ChildUpdate childUpdate)
 {
+    ScopedFlagsMod scoped(flags, mWidgetFlagsMod);
+    if (flags.GetFlags() & WIDGET_FLAG_MARK_DIRTY)
+        MarkDirty();
+    if (mWidgetManager == nullptr)
+        return;
+    if (flags.GetFlags() & WIDGET_FLAG_UPDATE)
+        selfUpdate();
     Widget* baseModal = BaseModalWidget();
     mUpdateIterator = mWidgets.begin();
     while (mUpdateIterator != mWidgets.end()) {
@@ -303,7 +339,7 @@ template <class ChildUpdate> void WidgetContainer::UpdateChildren(ModalFlags& fl
         Widget* child = *mUpdateIterator;
         if (child == baseModal)
             flags.mIsOver = true;
-        update(child);
+        childUpdate(child);
         if (!mUpdateIteratorModified)
             ++mUpdateIterator;
     }
@@ -312,45 +348,27 @@ template <class ChildUpdate> void WidgetContainer::UpdateChildren(ModalFlags& fl
 
 void WidgetContainer::UpdateAll(ModalFlags& flags)
 {
-    ModalFlags saved = flags;
-    flags.mOverFlags = mWidgetFlagsMod.Apply(flags.mOverFlags);
-    flags.mUnderFlags = mWidgetFlagsMod.Apply(flags.mUnderFlags);
-    if (flags.GetFlags() & WIDGET_FLAG_MARK_DIRTY)
-        MarkDirty();
-    if (mWidgetManager != nullptr) {
-        if ((flags.GetFlags() & WIDGET_FLAG_UPDATE) && mLastWMUpdateCount != mWidgetManager->mUpdateCnt) {
+    // At most one update per manager update, even when the widget was reordered during the walk.
+    auto selfUpdate = [this] {
+        if (mLastWMUpdateCount != mWidgetManager->mUpdateCnt) {
             mLastWMUpdateCount = mWidgetManager->mUpdateCnt;
             Update();
         }
-        UpdateChildren(flags, [&flags](Widget* child) { child->UpdateAll(flags); });
-    }
-    flags.mOverFlags = saved.mOverFlags;
-    flags.mUnderFlags = saved.mUnderFlags;
+    };
+    UpdateWalk(flags, selfUpdate, [&flags](Widget* child) { child->UpdateAll(flags); });
 }
 
 void WidgetContainer::UpdateFAll(ModalFlags& flags, float fraction)
 {
-    ModalFlags saved = flags;
-    flags.mOverFlags = mWidgetFlagsMod.Apply(flags.mOverFlags);
-    flags.mUnderFlags = mWidgetFlagsMod.Apply(flags.mUnderFlags);
-    if (flags.GetFlags() & WIDGET_FLAG_MARK_DIRTY)
-        MarkDirty();
-    if (mWidgetManager != nullptr) {
-        if (flags.GetFlags() & WIDGET_FLAG_UPDATE)
-            UpdateF(fraction);
-        UpdateChildren(flags, [&flags, fraction](Widget* child) { child->UpdateFAll(flags, fraction); });
-    }
-    flags.mOverFlags = saved.mOverFlags;
-    flags.mUnderFlags = saved.mUnderFlags;
+    UpdateWalk(flags, [this, fraction] { UpdateF(fraction); },
+               [&flags, fraction](Widget* child) { child->UpdateFAll(flags, fraction); });
 }
 
 void WidgetContainer::DrawAll(ModalFlags& flags, Graphics& g)
 {
     if (mWidgetManager != nullptr && mWidgetManager->mMinDeferredOverlayPriority < mPriority)
         mWidgetManager->DrawDeferredOverlays(mPriority);
-    ModalFlags saved = flags;
-    flags.mOverFlags = mWidgetFlagsMod.Apply(flags.mOverFlags);
-    flags.mUnderFlags = mWidgetFlagsMod.Apply(flags.mUnderFlags);
+    ScopedFlagsMod scoped(flags, mWidgetFlagsMod);
     if (mClip && (flags.GetFlags() & WIDGET_FLAG_CLIP))
         g.ClipRect(0, 0, mWidth, mHeight);
     if (mWidgets.empty()) {
@@ -376,8 +394,6 @@ void WidgetContainer::DrawAll(ModalFlags& flags, Graphics& g)
             child->mDirty = false;
         }
     }
-    flags.mOverFlags = saved.mOverFlags;
-    flags.mUnderFlags = saved.mUnderFlags;
 }
 
 void WidgetContainer::NotifyAll()

@@ -101,7 +101,9 @@ private:
     void MarkTopLevelDirty(WidgetList::iterator at);
     // Dirty marking (at the top) of a visible widget that overlaps the changed one.
     void MarkIfIntersecting(WidgetList::iterator it, Widget* changed);
-    template <class ChildUpdate> void UpdateChildren(ModalFlags& flags, ChildUpdate update);
+    // The update walk shared by UpdateAll and UpdateFAll.
+    template <class SelfUpdate, class ChildUpdate>
+    void UpdateWalk(ModalFlags& flags, SelfUpdate selfUpdate, ChildUpdate childUpdate);
     // The manager's base modal widget, or none.
     Widget* BaseModalWidget() const;
 };
