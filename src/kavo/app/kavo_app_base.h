@@ -170,6 +170,7 @@ public:
     bool ReadDemoFile(std::string& error);
     void ReplayDemoCommands() {}
     bool ProcessDeferredMessages(bool /*singleMessage*/) { return true; }
+
     // The cursor asked for (0 arrow, 1 hand, 2 drag, 3 text beam). Only the number is kept so far:
     // the window's cursor does not follow it yet.
     void SetCursor(int cursorNumber) { mCursorNumber = cursorNumber; }
