@@ -4,16 +4,18 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/widget.h"
+#include "kavo/widgets/widget_manager.h"
 #include "kavo/support/image_fixture.h"
 
+// Widget operations that reach an application: drawing into its images and its cursor.
 namespace KavoTest {
 namespace {
 
-using WidgetTextTest = ImageTest;
+using WidgetAppTest = ImageTest;
 
 // A strip of the ten digits, each 2 pixels wide and 1 high, digit d painted 0xFF0000dd; the number
 // drawn from it shows each digit's colour in its cell and leaves the spacing untouched.
-TEST_F(WidgetTextTest, NumberFromStripDrawsEachDigitInItsCell)
+TEST_F(WidgetAppTest, NumberFromStripDrawsEachDigitInItsCell)
 {
     Kavo::MemoryImage strip;
     std::vector<uint32_t> digits;
@@ -30,6 +32,21 @@ TEST_F(WidgetTextTest, NumberFromStripDrawsEachDigitInItsCell)
                                  0xFFFFFFFF, 0xFF000005, 0xFF000005, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF};
     for (int x = 0; x < 12; ++x)
         EXPECT_EQ(Pixel(dest, x, 0), expected[x]) << x;
+}
+
+// A widget with the finger flag asks the application for the hand while the mouse is over it.
+TEST_F(WidgetAppTest, FingerWidgetSwitchesTheApplicationCursor)
+{
+    Kavo::WidgetManager& manager = *mApp.mWidgetManager;
+    Kavo::Widget link;
+    link.Resize(10, 10, 50, 20);
+    link.mDoFinger = true;
+    manager.AddWidget(&link);
+    manager.MouseMove(20, 20);
+    EXPECT_EQ(mApp.GetCursor(), 1);
+    manager.MouseMove(200, 200);
+    EXPECT_EQ(mApp.GetCursor(), 0);
+    manager.RemoveWidget(&link);
 }
 
 } // namespace
