@@ -256,7 +256,7 @@ TEST_F(MusicTest, TheApplicationMakesTheInterfaceItsSettingsAskFor) {
     ASSERT_TRUE(app.mMusicInterface->LoadMusic(1, "song.wav"));
     app.mMusicInterface->FadeIn(1, 0, 0.5, false);
     app.UpdateFrames();
-    EXPECT_DOUBLE_EQ(static_cast<BassMusicInterface*>(app.mMusicInterface)->GetMusicInfo(1)->mVolume, 0.5);
+    EXPECT_DOUBLE_EQ(static_cast<BassMusicInterface*>(app.mMusicInterface.get())->GetMusicInfo(1)->mVolume, 0.5);
 }
 
 // The FMOD road: never taken by the program, built over the same backend.

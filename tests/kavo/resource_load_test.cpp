@@ -8,6 +8,7 @@
 #include "support/image_files.h"
 #include "support/temp_dir.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -94,8 +95,9 @@ std::string GreyPng(int width, int height, uint8_t value) {
 class ResourceLoad : public ::testing::Test {
 protected:
     ResourceLoad() {
-        sounds = new RecordingSounds();
-        app.mSoundManager = sounds;
+        auto owned = std::make_unique<RecordingSounds>();
+        sounds = owned.get();
+        app.mSoundManager = std::move(owned);
     }
 
     void Write(const std::string& name, const std::string& bytes) {

@@ -20,7 +20,7 @@ public:
         mReads.push_back(fileName);
         if (fileName == "missing")
             return nullptr;
-        auto* image = new DDImage(mDDInterface);
+        auto* image = new DDImage(mDDInterface.get());
         const uint32_t bits[2] = {0xFF112233, 0xFF445566};
         image->SetBits(bits, 2, 1, commitBits);
         image->mFilePath = fileName;

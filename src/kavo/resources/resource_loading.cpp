@@ -147,7 +147,7 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
 }
 
 bool ResourceManager::DoLoadSound(SoundRes* res) {
-    SoundManager* sounds = mApp->mSoundManager;
+    SoundManager* sounds = mApp->mSoundManager.get();
     const int id = sounds != nullptr ? sounds->GetFreeSoundId() : -1;
     if (id < 0)
         return Fail("Out of free sound ids");

@@ -28,7 +28,7 @@ public:
         auto it = mImageSizes.find(Kavo::GetFileName(fileName));
         if (it == mImageSizes.end())
             return nullptr;
-        auto* image = new Kavo::DDImage(mDDInterface);
+        auto* image = new Kavo::DDImage(mDDInterface.get());
         std::vector<uint32_t> bits(static_cast<size_t>(it->second.first) * it->second.second, 0xFFFFFFFF);
         image->SetBits(bits.data(), it->second.first, it->second.second, commitBits);
         image->mFilePath = fileName;
