@@ -101,6 +101,36 @@ TEST(StreamGolden, NodeLinksNestSizesAndBodies) {
     EXPECT_EQ(out.bytes(), Bytes().i32(2).new_factory(node_name).i32(int32_t(body.data.size())).raw(body.data).data);
 }
 
+TEST(StreamGolden, WritingTracesEveryReferenceAndNestedBody) {
+    tarvo::test::LogCapture log;
+    Ptr<Node> tail;
+    tail.reset(new Node);
+    Node head;
+    head.next = tail;
+    head.peer = &head;
+    MemoryOut out;
+    out.stream.write_object_ref(&head);
+    out.stream.write_object_ref(tail.get(), "class tarvo::Box<class std::vector<int> >");
+    const std::vector<std::string> expected{
+        "<object tag=\"class tarvo::test::Node\">",
+        "<object tag=\"class tarvo::test::Node\">", // the tail, through the counted pointer
+        "<reference/>",                             // its null link
+        "<reference/>",                             // its null peer
+        "</object>",
+        "<reference/>", // the head's peer: a back reference to itself
+        "</object>",
+        "<reference/>", // the tail again
+    };
+    EXPECT_EQ(log.traces(), expected);
+    EXPECT_TRUE(log.entries().empty());
+
+    Node fresh;
+    log.traces().clear();
+    out.stream.write_object_ref(&fresh, "class tarvo::Box<class std::vector<int> >");
+    EXPECT_EQ(log.traces().front(), "<object tag=\"class tarvo::Box&lt;class std::vector&lt;int&gt; &gt;\">");
+    EXPECT_EQ(log.traces().back(), "</object>");
+}
+
 TEST(StreamGolden, Containers) {
     Holder h;
     h.names = {"x", "yz"};
