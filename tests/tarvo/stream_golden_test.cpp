@@ -83,7 +83,8 @@ TEST(StreamGolden, CountedPointersCarryTheirBlockAsLong) {
     EXPECT_EQ(p.refs()->use_count, 2); // the guard put the count back
 }
 
-TEST(StreamGolden, NodeLinksNestSizesAndBodies) {
+TEST(StreamGolden, NodeLinksNestSizesBodiesAndTraces) {
+    tarvo::test::LogCapture log;
     Ptr<Node> tail;
     tail.reset(new Node);
     Node head;
@@ -99,18 +100,9 @@ TEST(StreamGolden, NodeLinksNestSizesAndBodies) {
     Bytes body;
     body.i32(0).i32(0).wstr(u"").raw(tail_bytes.data).i32(2);
     EXPECT_EQ(out.bytes(), Bytes().i32(2).new_factory(node_name).i32(int32_t(body.data.size())).raw(body.data).data);
-}
 
-TEST(StreamGolden, WritingTracesEveryReferenceAndNestedBody) {
-    tarvo::test::LogCapture log;
-    Ptr<Node> tail;
-    tail.reset(new Node);
-    Node head;
-    head.next = tail;
-    head.peer = &head;
-    MemoryOut out;
-    out.stream.write_object_ref(&head);
-    out.stream.write_object_ref(tail.get(), "class tarvo::Box<class std::vector<int> >");
+    // Every reference writes a trace entry; bodies nest in writing order.
+    out.stream.write_object_ref(tail.get());
     const std::vector<std::string> expected{
         "<object tag=\"class tarvo::test::Node\">",
         "<object tag=\"class tarvo::test::Node\">", // the tail, through the counted pointer
@@ -123,10 +115,13 @@ TEST(StreamGolden, WritingTracesEveryReferenceAndNestedBody) {
     };
     EXPECT_EQ(log.traces(), expected);
     EXPECT_TRUE(log.entries().empty());
+}
 
-    Node fresh;
-    log.traces().clear();
-    out.stream.write_object_ref(&fresh, "class tarvo::Box<class std::vector<int> >");
+TEST(StreamGolden, TracesEscapeAngleBracketsOfClassNames) {
+    tarvo::test::LogCapture log;
+    Node node;
+    MemoryOut out;
+    out.stream.write_object_ref(&node, "class tarvo::Box<class std::vector<int> >");
     EXPECT_EQ(log.traces().front(), "<object tag=\"class tarvo::Box&lt;class std::vector&lt;int&gt; &gt;\">");
     EXPECT_EQ(log.traces().back(), "</object>");
 }
