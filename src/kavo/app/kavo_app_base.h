@@ -13,6 +13,7 @@
 #include "kavo/ratio.h"
 #include "kavo/graphics/native_display.h"
 #include "kavo/graphics/shared_image.h"
+#include "kavo/imagelib/image_lib.h"
 
 namespace platform {
 class Window;
@@ -64,14 +65,17 @@ public:
     // The shared image of the file name and variant (letter case ignored), made on first request:
     // a name starting with '!' gives an empty image of the display to draw into, any other name
     // the file read by GetImage (no image when it cannot be read). `createdNow` tells whether
-    // this call made the entry. Images load outside the display's lock.
+    // this call made the entry. Images load outside the display's lock; a new image that exists
+    // only as a separate alpha file takes `alphaOnlyColor` (ImageLib::GetImage).
     SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
-                                  bool* createdNow = nullptr);
+                                  bool* createdNow = nullptr,
+                                  int32_t alphaOnlyColor = ImageLib::kDefaultAlphaOnlyColor);
     // Frees the shared images nobody references once a last reference has gone.
     void CleanSharedImages();
     // A new image of the display holding the file's pixels (a separate alpha image merged in), owned
     // by the caller and named by the file; null when the file cannot be read.
-    virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
+    virtual DDImage* GetImage(const std::string& fileName, bool commitBits,
+                              int32_t alphaOnlyColor = ImageLib::kDefaultAlphaOnlyColor);
     // A new image of the display holding a copy of the whole image's pixels, owned by the caller.
     DDImage* CopyImage(MemoryImage* image);
 
