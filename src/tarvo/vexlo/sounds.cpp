@@ -15,7 +15,11 @@ namespace tarvo::vexlo {
 
 namespace {
 
+Kavo::SoundManager* application_sound_manager() { return Kavo::gKavoApp ? Kavo::gKavoApp->mSoundManager : nullptr; }
+
 struct PlayingSounds {
+    // The manager the instances belong to: they die with it.
+    Kavo::SoundManager* owner = nullptr;
     std::map<int32_t, Kavo::SoundInstance*> instances;
     uint32_t next_handle = 1;
 
@@ -28,6 +32,10 @@ struct PlayingSounds {
 
 PlayingSounds& playing() {
     static PlayingSounds sounds;
+    if (Kavo::SoundManager* current = application_sound_manager(); current != sounds.owner) {
+        sounds.instances.clear();
+        sounds.owner = current;
+    }
     return sounds;
 }
 
@@ -62,7 +70,7 @@ void put_le(std::string& out, uint32_t value, int bytes) {
 
 } // namespace
 
-Kavo::SoundManager* sound_manager() { return Kavo::gKavoApp ? Kavo::gKavoApp->mSoundManager : nullptr; }
+Kavo::SoundManager* sound_manager() { return application_sound_manager(); }
 
 std::string to_backslashes(std::string path) {
     for (char& c : path)
