@@ -97,20 +97,34 @@ TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
     EXPECT_EQ(surface->lock_calls(), 2);
 }
 
-TEST_F(SurfaceImageTest, FailedLockReadsZerosAndKeepsTheSurface)
+TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
 {
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF112233, 0xFF445566}, 2, 1);
     image->GenerateDDSurface();
     image->PurgeBits();
-    image->mSurface->fail_next_locks(2);
-    const uint32_t* zeros = image->GetBits();
-    EXPECT_EQ(zeros[0], 0u);
-    EXPECT_EQ(zeros[1], 0u);
+    image->mSurface->fail_next_locks(3);
+    EXPECT_EQ(image->GetBits(), nullptr) << "no bits rather than black ones";
     EXPECT_FALSE(image->mBits);
+    // As a source it draws nothing.
+    MemoryImage dest(&mFixture->mApp);
+    const uint32_t grey[2] = {0xFF808080, 0xFF808080};
+    dest.SetBits(grey, 2, 1);
+    dest.Blt(image.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(dest.GetBits()[0], 0xFF808080u);
+    EXPECT_EQ(dest.GetBits()[1], 0xFF808080u);
     image->DeleteDDSurface();
     EXPECT_TRUE(image->HasSurface()) << "pixels that could not be read stay in the surface";
     EXPECT_EQ(image->GetBits()[1], 0xFF445566u);
+
+    // Drawn on through the memory road (it has transparency) while unreadable: nothing drawn, nothing lost.
+    auto keyed = Image({0x00000000, 0xFF445566}, 2, 1);
+    ASSERT_TRUE(keyed->GenerateDDSurface());
+    keyed->PurgeBits();
+    keyed->mSurface->fail_next_locks(1);
+    keyed->FillRect(Rect(0, 0, 2, 1), Color(255, 0, 0), 0);
+    EXPECT_TRUE(keyed->HasSurface());
+    EXPECT_EQ(keyed->GetBits()[1], 0xFF445566u);
 }
 
 TEST_F(SurfaceImageTest, ColourKeyChoice)

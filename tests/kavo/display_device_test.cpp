@@ -2,6 +2,7 @@
 
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/surface_pixels.h"
+#include "platform/debug_output.h"
 #include "platform/video/direct_draw_surface.h"
 #include "platform/window.h"
 
@@ -18,7 +19,7 @@ TEST(DisplayDevice, WindowedInitDescribesTheDisplay)
     EXPECT_EQ(d.mRgbBits, 32);
     EXPECT_EQ(d.mRedShift, 16);
     EXPECT_EQ(d.mGreenBits, 8);
-    EXPECT_TRUE(gRgbOrderDisplay);
+    EXPECT_TRUE(d.mRgbOrderDisplay);
     EXPECT_EQ(d.mAspect, Ratio(4, 3));
     EXPECT_EQ(d.mDesktopAspect, Ratio(16, 9));
     EXPECT_EQ(d.mPresentationRect, Rect(0, 0, 800, 600));
@@ -88,6 +89,50 @@ TEST(DisplayDevice, ResultCodesAndTheirTexts)
     EXPECT_EQ(DDInterface::ResultToString(0), "RESULT_OK");
     EXPECT_EQ(DDInterface::ResultToString(7), "RESULT_UNKNOWN");
     EXPECT_EQ(DDInterface::ResultToString(42), "RESULT_UNKNOWN");
+}
+
+TEST(DisplayDevice, InitPrintsItsSizes)
+{
+    const std::vector<std::string> windowed = {
+        "Application requests  800 x  600 [ 4: 3]\n", "Hack aspect is                   [ 4: 3]\n",
+        "Window is             800 x  600 [ 4: 3]\n", "Draw buffer is        800 x  600 [ 4: 3]\n"};
+    const std::vector<std::string> fullScreen = {
+        "Application requests  800 x  600 [ 4: 3]\n", "Desktop is           1920 x 1080 [16: 9]\n",
+        "Display is            800 x  600 [ 4: 3]\n", "Draw buffer is        800 x  600 [ 4: 3]\n"};
+    for (const bool mode : {true, false}) {
+        DisplayFixture f;
+        platform::DebugOutputCapture capture;
+        ASSERT_EQ(f.Open(mode), DDInterface::RESULT_OK);
+        EXPECT_EQ(capture.texts(), mode ? windowed : fullScreen);
+    }
+}
+
+TEST(DisplayDevice, FailedDirectDrawCreationIsJudgedOnceTheSizesAreStored)
+{
+    DisplayFixture f;
+    platform::ScopedDirectDrawFaults faults({.create = true});
+    platform::DebugOutputCapture capture;
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_DD_CREATE_FAIL);
+    const DDInterface& d = f.Display();
+    EXPECT_EQ(d.mWidth, 800);
+    EXPECT_EQ(d.mDesktopWidth, 1920);
+    EXPECT_EQ(d.mPresentationRect, Rect(0, 0, 800, 600));
+    EXPECT_EQ(d.mWindow, f.mApp.mMainWindow.get());
+    EXPECT_EQ(capture.texts(), std::vector<std::string>{"Application requests  800 x  600 [ 4: 3]\n"});
+}
+
+TEST(DisplayDevice, PixelFormatIsZeroUntilInitialised)
+{
+    KavoAppBase app;
+    DDInterface d(&app);
+    const NativeDisplay& format = d;
+    EXPECT_EQ(format.mRgbBits, 0);
+    EXPECT_EQ(format.mRedMask | format.mGreenMask | format.mBlueMask, 0u);
+    EXPECT_EQ(format.mRedBits + format.mGreenBits + format.mBlueBits, 0);
+    EXPECT_EQ(format.mRedShift + format.mGreenShift + format.mBlueShift, 0);
+    // Memory images meanwhile build their native forms in 32-bit ARGB.
+    EXPECT_EQ(app.GetNativeDisplay().mRgbBits, 32);
+    EXPECT_EQ(app.GetNativeDisplay().mRedShift, 16);
 }
 
 TEST(DisplayDevice, RefreshRateIsClampedAndFlagged)
@@ -192,9 +237,15 @@ TEST(DisplayDevice, HeadlessPresentShowsTheDrawnFrame)
         Rect dirty(5, 5, 10, 10);
         ASSERT_TRUE(d.Redraw(&dirty));
         EXPECT_EQ(window.presented_frames(), 2u);
+        EXPECT_EQ(window.last_frame()[10 * 800 + 10], 0xFF000000u);
+        EXPECT_EQ(window.last_frame()[5 * 800 + 5], Pattern(5, 5));
         if (windowed) {
             EXPECT_EQ(window.last_frame()[0], Pattern(0, 0));
-            EXPECT_EQ(window.last_frame()[10 * 800 + 10], 0xFF000000u);
+        } else {
+            // The flip shows the back buffer: the dirty part of this frame over what the back buffer
+            // held, the primary's picture from before the first flip (black), not the pattern.
+            EXPECT_EQ(window.last_frame()[0], 0xFF000000u);
+            EXPECT_EQ(window.last_frame()[20 * 800 + 20], 0xFF000000u);
         }
     }
 }

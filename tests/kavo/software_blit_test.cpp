@@ -281,6 +281,20 @@ TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
     }
 }
 
+TEST_F(SoftwareBlitTest, ZeroRunByteCountsItsOwnPixel)
+{
+    // A damaged run table with a 0 byte: the walk steps over that pixel as a run of one and goes on.
+    const uint32_t sprite[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    MemoryImage src;
+    src.SetBits(sprite, 3, 1);
+    src.GetRLAlphaData()[0] = 0;
+    MemoryImage dest;
+    Fill(dest, 3, 1, 0xFF000000);
+    dest.Blt(&src, 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Pixel(dest, i, 0), sprite[i]) << i;
+}
+
 TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels)
 {
     // Random colours over a random opaque destination. Alphas come in stretches of one class, mostly partial,

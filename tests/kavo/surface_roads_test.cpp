@@ -374,11 +374,17 @@ TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency)
     EXPECT_EQ(image->loops.back(), "AdditiveMirrorBlt");
     EXPECT_FALSE(image->mBits) << "the multiply mode draws nothing and still drops the bits";
 
-    // An image with partial alpha has no surface: the mirrored blit loses nothing.
+    // An image with partial alpha has no surface: the mirrored blit draws nothing (the memory image
+    // has none) and loses nothing.
     auto partial = Image<CountingImage>({0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF}, 3);
-    partial->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
-    EXPECT_TRUE(partial->loops.empty());
-    EXPECT_EQ(partial->GetBits()[0], 0x80FFFFFFu);
+    for (const int mode : {0, 1}) {
+        partial->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, mode);
+        EXPECT_TRUE(partial->loops.empty());
+        EXPECT_EQ(partial->GetSurface(), nullptr);
+        ASSERT_TRUE(partial->mBits);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(partial->GetBits()[x], 0x80FFFFFFu) << "mode " << mode << " pixel " << x;
+    }
 }
 
 TEST_F(SurfaceRoadsTest, NormalBlitRoads)

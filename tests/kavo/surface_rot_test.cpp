@@ -1,5 +1,7 @@
 #include "surface_loop_fixture.h"
 
+#include "kavo/graphics/surface_rotate.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -158,10 +160,24 @@ TEST_F(SurfaceRotTest, PalettisedAndMaskPathsMatchTheDirectFastPath)
     };
     const std::vector<uint32_t> fast = draw(direct.get());
     EXPECT_EQ(draw(palettised.get()), fast);
-    const bool order = gRgbOrderDisplay;
-    gRgbOrderDisplay = false;
-    const std::vector<uint32_t> masks = draw(direct.get());
-    gRgbOrderDisplay = order;
+    // The rotate loop takes the channel order from its canvas: without it, the mask path.
+    auto image = Surface(24, 24, 0x406080);
+    {
+        DDImage::LockedSurface lock(*image);
+        ASSERT_TRUE(lock);
+        SurfaceCanvas canvas = lock.Canvas();
+        canvas.mRgbOrder = false;
+        FRect area;
+        ASSERT_TRUE(MemoryImage::BltRotatedHelper(4.5f, 3.25f, Rect(0, 0, w, h), Rect(0, 0, 24, 24), 0.6, 4.0f,
+                                                  4.0f, area));
+        const SurfaceRotateSource source{direct->GetBits(), nullptr, nullptr, w};
+        BltSurfaceRotated(canvas, source, Rect(0, 0, w, h), area, 4.5f, 3.25f, 0.6, 4.0f, 4.0f, Color::White,
+                          DRAWMODE_NORMAL);
+    }
+    std::vector<uint32_t> masks;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            masks.push_back(Raw(*image, x, y));
     ASSERT_EQ(masks.size(), fast.size());
     for (size_t i = 0; i < fast.size(); ++i)
         for (int shift : {0, 8, 16})

@@ -4,6 +4,7 @@
 
 #include "kavo/app/d3d_interface.h"
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/debug_print.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/surface_pixels.h"
 #include "platform/video/desktop_mode.h"
@@ -22,6 +23,13 @@ void ReleaseSurface(DirectDrawSurface*& surface)
         surface->Release();
         surface = nullptr;
     }
+}
+
+// One of the set-up lines of the debug output: a size and its ratio.
+void PrintSize(const wchar_t* format, int width, int height, const Ratio& ratio)
+{
+    DebugPrint(format, static_cast<unsigned long>(unsigned(width)), static_cast<unsigned long>(unsigned(height)),
+               ratio.mNumerator, ratio.mDenominator);
 }
 
 } // namespace
@@ -81,7 +89,7 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** surf
     DirectDrawSurface* primary = mPrimarySurface != nullptr ? mPrimarySurface : *surface;
     DDPIXELFORMAT format;
     primary->GetPixelFormat(&format);
-    gRgbOrderDisplay = IsStandardChannelOrder(format.dwRBitMask, format.dwGBitMask, format.dwBBitMask);
+    mRgbOrderDisplay = IsStandardChannelOrder(format.dwRBitMask, format.dwGBitMask, format.dwBBitMask);
     if (format.dwRGBBitCount != 16 && format.dwRGBBitCount != 32) {
         (*surface)->Release();
         *surface = nullptr;
@@ -144,6 +152,9 @@ int DDInterface::AttachClipper(const char* label)
 
 int DDInterface::InitWindowed()
 {
+    const Ratio& hack = mApp->mAspectRatio;
+    DebugPrint(L"Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator);
+    PrintSize(L"Window is            %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
     mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_NORMAL);
     const uint32_t primaryCaps = DDSCAPS_PRIMARYSURFACE | (mIs3D ? DDSCAPS_3DDEVICE : 0);
     DDSURFACEDESC desc;
@@ -161,6 +172,7 @@ int DDInterface::InitWindowed()
 
 int DDInterface::InitFullScreen()
 {
+    PrintSize(L"Desktop is           %4lu x %4lu [%2d:%2d]\n", mDesktopWidth, mDesktopHeight, mDesktopAspect);
     if (mIs3D) {
         // A ratio narrower than the desktop's is stretched into a centred band with black bars.
         const bool narrower =
@@ -175,6 +187,7 @@ int DDInterface::InitFullScreen()
             mPresentationRect = Rect((mDisplayWidth - w) / 2, 0, w, mDisplayHeight);
         }
     }
+    PrintSize(L"Display is           %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
     if (RecordFailure(mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
                       "SetCooperativeLevel FullScreen"))
         return RESULT_EXCLUSIVE_FAIL;
@@ -224,8 +237,8 @@ int DDInterface::Init(Window* window, bool windowed)
     mInitialized = false;
     Cleanup();
 
-    if (RecordFailure(DirectDrawCreate(&mDirectDraw), "DirectDrawCreate"))
-        return RESULT_DD_CREATE_FAIL;
+    // Only the old creation entry exists here: its result is judged once the sizes are stored.
+    const HRESULT created = DirectDrawCreate(&mDirectDraw);
     if (RunCapabilityTest(window))
         mApp->New3DTestResults();
 
@@ -245,10 +258,15 @@ int DDInterface::Init(Window* window, bool windowed)
     mWindowed = windowed;
     mCursorAreaSaved = false;
     mAspectCorrected = false;
+    PrintSize(L"Application requests %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    if (RecordFailure(created, "DirectDrawCreate"))
+        return RESULT_DD_CREATE_FAIL;
 
     const int modeResult = windowed ? InitWindowed() : InitFullScreen();
     if (modeResult != RESULT_OK)
         return modeResult;
+    PrintSize(L"Draw buffer is       %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
 
     uint32_t hz = 0;
     if (dd_failed(mDirectDraw->GetMonitorFrequency(&hz)) || hz < 60) {
@@ -286,7 +304,7 @@ int DDInterface::Init(Window* window, bool windowed)
     SetDrawToVideoMemory(mVideoOnly);
 
     if (mIs3D && !mD3DInterface->Attach()) {
-        mErrorText = "3D init error: " + gLast3DError;
+        mErrorText = "3D init error: " + mLast3DError;
         return RESULT_3D_FAIL;
     }
     mInitialized = true;
@@ -315,7 +333,7 @@ bool DDInterface::Redraw(const Rect* dirtyRect)
         return false;
     mInRedraw = true;
     if (mIs3D) {
-        if (!gLast3DError.empty()) {
+        if (!mLast3DError.empty()) {
             mInRedraw = false;
             mIs3D = false;
             return false;

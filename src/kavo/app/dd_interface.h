@@ -117,6 +117,11 @@ public:
     std::unique_ptr<DDImage> mOldCursorAreaImage;
     std::unique_ptr<DDImage> mNewCursorAreaImage;
     std::string mErrorText;
+    // Set on every surface creation from the primary surface's format (IsStandardChannelOrder): the
+    // surface loops' raw ARGB fast paths are taken only while set.
+    bool mRgbOrderDisplay = false;
+    // Text of the last failed Direct3D call; every present checks it.
+    std::string mLast3DError;
 
 private:
     int InitWindowed();

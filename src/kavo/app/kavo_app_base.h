@@ -142,7 +142,7 @@ public:
     ResourceManager* mResourceManager = nullptr;
 
 private:
-    NativeDisplay mNativeDisplay;
+    NativeDisplay mNativeDisplay = NativeDisplay::Argb8888();
 };
 
 // The one application of the process: set by its constructor, cleared by its destructor.

@@ -85,11 +85,12 @@ public:
     // Wraps a surface made elsewhere (adds a reference) and takes its size.
     virtual void SetSurface(platform::DirectDrawSurface* surface);
 
-    // Where one drawing call happens.
-    enum class DrawRoad { Direct3D, Surface, Memory };
+    // Where one drawing call happens; Nothing when it is the memory road but the bits cannot be read.
+    enum class DrawRoad { Direct3D, Surface, Memory, Nothing };
     // Commits the bits, then: Direct3D when Check3D holds; the memory road for an image with partial
     // alpha or transparency, while the display is in 3D mode (unless `cursorAreasOnSurface` and this
     // is one of the display's cursor-area images), or when no surface can be made; else the surface.
+    // Every drawing entry chooses here.
     DrawRoad ChooseDrawRoad(bool cursorAreasOnSurface = false);
     // The display's Direct3D interface; only on the Direct3D road.
     D3DInterface& Direct3D() const;
@@ -157,17 +158,18 @@ private:
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight);
 
     // True when the lock described a surface and both end points truncate to pixels of it.
-    bool LineInsideSurface(double x1, double y1, double x2, double y2) const;
+    void DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                        bool antiAliased);
     // Takes DirectDraw's lock again after a blit by DirectDraw under a held lock; on failure the
     // description is cleared so that the loops under that lock see no pixels.
     bool RelockSurface();
+    // DirectDraw's blit from the source's surface into this one (both exist), with the source's colour
+    // key when it has transparency. A lock held by the caller lets go around it and is taken again
+    // through RelockSurface, the count unchanged; false when that re-lock failed.
+    bool BltSurfaceThroughDirectDraw(platform::RECT& dest, const DDImage& source, platform::RECT& srcRect);
     bool FillSurface16(const platform::DDSURFACEDESC& desc);
     bool FillSurface32(const platform::DDSURFACEDESC& desc);
     uint32_t* ReadBackBits();
-    bool OnSurfaceRoad() const;
-
-    // Zeros handed out when the surface cannot be read; the surface keeps the real pixels.
-    std::unique_ptr<uint32_t[]> mUnreadableBits;
 };
 
 } // namespace Kavo

@@ -50,6 +50,9 @@ public:
     ~MemoryImage() override;
 
     size_t GetPixelCount() const;
+    // True when the pixels can be read: palettised, or GetBits answers bits. A source that cannot be
+    // read is not drawn.
+    bool PixelsReadable();
 
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay& display);
     virtual uint8_t* GetRLAlphaData();
@@ -65,6 +68,7 @@ public:
     virtual void Clear();
     virtual void SetBits(const uint32_t* bits, int width, int height, bool commitBits = true);
     virtual void Create(int width, int height);
+    // The 32-bit pixels; none when they cannot be read (a surface image whose surface cannot be locked).
     virtual uint32_t* GetBits();
     virtual void SetImageMode(bool hasTrans, bool hasAlpha);
     virtual void SetVolatile(bool isVolatile);
