@@ -29,7 +29,7 @@ struct SurfaceImageTest : ::testing::Test {
     static uint32_t ColorKey(DDImage& image)
     {
         platform::DDCOLORKEY key;
-        EXPECT_EQ(image.mSurface->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
+        EXPECT_EQ(image.GetSurface()->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
         return key.dwColorSpaceLowValue;
     }
 
@@ -57,7 +57,7 @@ TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
     ASSERT_TRUE(image->GenerateDDSurface());
     EXPECT_TRUE(image->HasSurface());
     EXPECT_TRUE(image->mBits) << "both forms";
-    EXPECT_TRUE(image->mWantDDSurface);
+    EXPECT_TRUE(image->WantsDDSurface());
 
     image->PurgeBits();
     EXPECT_TRUE(image->HasSurface());
@@ -87,7 +87,7 @@ TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
     auto image = Image({0xFF010203}, 1, 1);
     ASSERT_TRUE(image->LockSurface());
     ASSERT_TRUE(image->LockSurface());
-    platform::DirectDrawSurface* surface = image->mSurface;
+    platform::DirectDrawSurface* surface = image->GetSurface();
     EXPECT_EQ(surface->lock_calls(), 2) << "one for filling the new surface, one for the outer lock";
     EXPECT_TRUE(image->UnlockSurface());
     EXPECT_TRUE(surface->locked());
@@ -103,7 +103,7 @@ TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
     auto image = Image({0xFF112233, 0xFF445566}, 2, 1);
     image->GenerateDDSurface();
     image->PurgeBits();
-    image->mSurface->fail_next_locks(3);
+    image->GetSurface()->fail_next_locks(3);
     EXPECT_EQ(image->GetBits(), nullptr) << "no bits rather than black ones";
     EXPECT_FALSE(image->mBits);
     // As a source it draws nothing.
@@ -121,7 +121,7 @@ TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
     auto keyed = Image({0x00000000, 0xFF445566}, 2, 1);
     ASSERT_TRUE(keyed->GenerateDDSurface());
     keyed->PurgeBits();
-    keyed->mSurface->fail_next_locks(1);
+    keyed->GetSurface()->fail_next_locks(1);
     keyed->FillRect(Rect(0, 0, 2, 1), Color(255, 0, 0), 0);
     EXPECT_TRUE(keyed->HasSurface());
     EXPECT_EQ(keyed->GetBits()[1], 0xFF445566u);
@@ -167,7 +167,7 @@ TEST_F(SurfaceImageTest, TransparencyWithoutBitsGetsKeyZeroOnSixteenBits)
     wide.SetImageMode(true, false);
     ASSERT_TRUE(wide.GenerateDDSurface());
     platform::DDCOLORKEY key;
-    EXPECT_NE(wide.mSurface->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
+    EXPECT_NE(wide.GetSurface()->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
 }
 
 TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage)
@@ -189,7 +189,7 @@ TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage)
 TEST_F(SurfaceImageTest, DisplayLockIsReentrantForSurfaceCreation)
 {
     Open(PixelFormat::XRGB8888);
-    std::lock_guard held(Display().mCritSect);
+    std::lock_guard held(Display().GetCritSect());
     auto image = Image({0xFF000000}, 1, 1);
     EXPECT_TRUE(image->GenerateDDSurface());
 }
@@ -199,9 +199,9 @@ TEST_F(SurfaceImageTest, ImagesOutlivingTheDisplayLetGo)
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF123456}, 1, 1);
     image->GenerateDDSurface();
-    EXPECT_EQ(Display().mDDImageSet.count(image.get()), 1u);
+    EXPECT_TRUE(Display().HasDDImage(image.get()));
     delete mFixture->mApp.mDDInterface;
     mFixture->mApp.mDDInterface = nullptr;
-    EXPECT_EQ(image->mDDInterface, nullptr);
+    EXPECT_EQ(image->GetDisplay(), nullptr);
     EXPECT_EQ(image->GetBits()[0], 0xFF123456u);
 }

@@ -246,7 +246,7 @@ TEST_F(ResourceLoad, ImageRecordsShapeTheLoadedImage) {
     ASSERT_NE(sheet->mAnimInfo, nullptr);
     EXPECT_EQ(sheet->mAnimInfo->mAnimType, Kavo::AnimInfo::AnimLoop);
     EXPECT_EQ(sheet->mD3DFlags, 1u | 4u | 8u);
-    EXPECT_TRUE(sheet->mWantDDSurface); // opaque: it may live in a surface, without its bits
+    EXPECT_TRUE(sheet->WantsDDSurface()); // opaque: it may live in a surface, without its bits
     EXPECT_TRUE(sheet->mPurgeBits);
     // Palettised unless asked not to; more than 256 colours stay 32-bit.
     EXPECT_EQ(manager.GetImage("many").GetDDImage()->mColorTable, nullptr);

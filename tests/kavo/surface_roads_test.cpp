@@ -150,8 +150,8 @@ struct SurfaceRoadsTest : ::testing::Test {
     {
         auto d3d = std::make_unique<RecordingD3D>(&Display());
         RecordingD3D& recorder = *d3d;
-        Display().mD3DInterface = std::move(d3d);
-        Display().mIs3D = true;
+        Display().SetD3DInterface(std::move(d3d));
+        Display().Set3D(true);
         return recorder;
     }
 
@@ -244,24 +244,24 @@ TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter)
     ASSERT_TRUE(sprite->GenerateDDSurface());
     screen.FillRect(Rect(0, 0, 800, 600), Color::White, 0); // reaches the recorder only
     // A lock taken before 3D began lets go around the blit and is taken again.
-    Display().mIs3D = false;
+    Display().Set3D(false);
     ASSERT_TRUE(screen.LockSurface());
-    Display().mIs3D = true;
+    Display().Set3D(true);
     screen.Blt(sprite.get(), 10, 20, Rect(0, 0, 2, 2), Color::White, 0);
-    EXPECT_EQ(screen.mLockCount, 1);
-    EXPECT_TRUE(screen.mSurface->locked());
-    Display().mIs3D = false;
+    EXPECT_EQ(screen.GetLockCount(), 1);
+    EXPECT_TRUE(screen.GetSurface()->locked());
+    Display().Set3D(false);
     screen.UnlockSurface();
-    Display().mIs3D = true;
+    Display().Set3D(true);
     EXPECT_EQ(d3d.calls.size(), 1u) << "only the fill";
     EXPECT_TRUE(sprite->mDrawn);
 
-    Display().mIs3D = false; // read the draw surface back
+    Display().Set3D(false); // read the draw surface back
     const uint32_t* bits = screen.GetBits();
     EXPECT_EQ(bits[20 * 800 + 10], 0xFF102030u);
     EXPECT_EQ(bits[20 * 800 + 11], 0xFF000000u) << "the keyed pixel is not drawn";
     EXPECT_EQ(bits[21 * 800 + 11], 0xFF708090u);
-    Display().mIs3D = true;
+    Display().Set3D(true);
 
     // With a transform in progress, a tint or partial alpha, Direct3D draws.
     d3d.calls.clear();
@@ -291,7 +291,7 @@ TEST_F(SurfaceRoadsTest, In3DModeOnlyTheCursorAreasDrawWithSurfaceLoops)
     auto cursorArea = std::make_unique<CountingImage>(&Display());
     cursorArea->SetBits(std::vector<uint32_t>(4, 0xFF000000).data(), 2, 2);
     CountingImage& cursor = *cursorArea;
-    Display().mOldCursorAreaImage = std::move(cursorArea);
+    Display().SetOldCursorAreaImage(std::move(cursorArea));
     cursor.Blt(sprite.get(), 1, 1, Rect(0, 0, 1, 1), Color::White, 0);
     cursor.FillRect(Rect(0, 0, 1, 1), Color::White, 0);
     EXPECT_EQ(cursor.loops, std::vector<std::string>{"NormalBlt"}) << "fills take the memory road still";
@@ -421,9 +421,12 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     auto viaBlitter = greyImage();
     viaBlitter->Blt(keyed.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     EXPECT_EQ(viaBlitter->GetBits()[1], 0xFF808080u);
-    keyed->mVideoMemory = true;
+    auto keyedInVideo = Image({0xFFFFFFFF, 0x00000000}, 2);
+    keyedInVideo->SetVideoMemory(true);
+    ASSERT_TRUE(keyedInVideo->GenerateDDSurface());
+    keyedInVideo->PurgeBits();
     auto viaCopy = greyImage();
-    viaCopy->Blt(keyed.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    viaCopy->Blt(keyedInVideo.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     EXPECT_EQ(viaCopy->GetBits()[1], 0xFF000000u) << "the key, 0";
     EXPECT_EQ(viaCopy->GetBits()[0], 0xFFF8FCF8u);
 
@@ -446,7 +449,7 @@ TEST_F(SurfaceRoadsTest, CoverageSpans)
     // 10 pixels of 16 bits: rows are padded to 64 bytes.
     auto image = Image(std::vector<uint32_t>(30, 0xFF000000), 10);
     ASSERT_TRUE(image->GenerateDDSurface());
-    ASSERT_GT(image->mSurface->pitch(), 20);
+    ASSERT_GT(image->GetSurface()->pitch(), 20);
     std::vector<uint8_t> coverage(10 * 3, 255);
     coverage[1 * 10 + 4] = 0;
     const Span spans[] = {{0, 2, 3}, {1, 3, 2}, {2, 0, 10}};
@@ -505,7 +508,7 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     const std::vector<uint16_t> before = unknown->pixels;
     unknown->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
     EXPECT_EQ(unknown->pixels, before);
-    EXPECT_EQ(unknown->mLockCount, 0);
+    EXPECT_EQ(unknown->GetLockCount(), 0);
     ASSERT_TRUE(unknown->mBits);
     EXPECT_EQ(unknown->mBits[4 * 8 + 4], 0xFFFFFFFFu);
     EXPECT_EQ(unknown->mBits[0], 0xFF000000u);
@@ -521,7 +524,7 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     // A failing lock ends the call: nothing drawn, the memory copies stay.
     auto locked = Image(std::vector<uint32_t>(64, 0xFF000000), 8);
     ASSERT_TRUE(locked->GenerateDDSurface());
-    locked->mSurface->fail_next_locks(1);
+    locked->GetSurface()->fail_next_locks(1);
     locked->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
     ASSERT_TRUE(locked->mBits);
     EXPECT_EQ(locked->mBits[4 * 8 + 4], 0xFF000000u);

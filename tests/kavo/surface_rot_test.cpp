@@ -192,23 +192,23 @@ TEST_F(SurfaceRotTest, RoadsThatDrawNothing)
     // A clip that misses the rotated rectangle: nothing drawn, nothing locked, copies stay.
     auto missed = Surface(8, 8, 0);
     missed->GetBits();
-    const int locks = missed->mSurface->lock_calls();
+    const int locks = missed->GetSurface()->lock_calls();
     missed->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(7, 7, 1, 1), Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
     EXPECT_TRUE(missed->mBits);
-    EXPECT_EQ(missed->mSurface->lock_calls(), locks);
+    EXPECT_EQ(missed->GetSurface()->lock_calls(), locks);
 
     // The screen image in video-only drawing.
     auto videoOnly = Surface(8, 8, 0);
-    videoOnly->mVideoOnly = true;
+    videoOnly->SetVideoOnly(true);
     videoOnly->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.3, 0, 0);
-    videoOnly->mVideoOnly = false;
+    videoOnly->SetVideoOnly(false);
     EXPECT_TRUE(Changed(*videoOnly, 0).empty());
     EXPECT_TRUE(source->mDrawn);
 
     // A failing lock: nothing drawn, the copies stay.
     auto unlockable = Surface(8, 8, 0);
     unlockable->GetBits();
-    unlockable->mSurface->fail_next_locks(1);
+    unlockable->GetSurface()->fail_next_locks(1);
     unlockable->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
     EXPECT_TRUE(unlockable->mBits);
     EXPECT_TRUE(Changed(*unlockable, 0).empty());

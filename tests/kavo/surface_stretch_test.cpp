@@ -113,12 +113,12 @@ TEST_F(SurfaceStretchTest, DirectDrawRoadUnderAHeldLock)
     source->SetBits(bits.data(), 2, 2);
     auto image = Surface(8, 8, 0);
     ASSERT_TRUE(image->LockSurface());
-    const int locks = image->mSurface->lock_calls();
+    const int locks = image->GetSurface()->lock_calls();
     image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, Color::White, DRAWMODE_NORMAL, true);
-    EXPECT_EQ(image->mLockCount, 1);
-    EXPECT_TRUE(image->mSurface->locked());
-    EXPECT_EQ(image->mSurface->lock_calls(), locks + 1) << "let go around the blit and taken again";
-    EXPECT_NE(image->mLockedSurfaceDesc.lpSurface, nullptr);
+    EXPECT_EQ(image->GetLockCount(), 1);
+    EXPECT_TRUE(image->GetSurface()->locked());
+    EXPECT_EQ(image->GetSurface()->lock_calls(), locks + 1) << "let go around the blit and taken again";
+    EXPECT_NE(image->GetLockedSurfaceDesc().lpSurface, nullptr);
     image->UnlockSurface();
     EXPECT_EQ(Raw(*image, 3, 3) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(Raw(*image, 4, 4), 0u);
@@ -133,10 +133,10 @@ TEST_F(SurfaceStretchTest, FailedRelockLeavesTheLoopsNoPixels)
     auto image = Surface(8, 8, 0);
     image->GetBits();
     ASSERT_TRUE(image->LockSurface());
-    image->mSurface->fail_next_locks(1);
+    image->GetSurface()->fail_next_locks(1);
     image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, Color::White, DRAWMODE_NORMAL, true);
     EXPECT_TRUE(image->mBits) << "the call returns without dropping the copies";
-    EXPECT_EQ(image->mLockedSurfaceDesc.lpSurface, nullptr) << "no stale description";
+    EXPECT_EQ(image->GetLockedSurfaceDesc().lpSurface, nullptr) << "no stale description";
     // Loops run under the caller's lock now see no pixels and draw nothing.
     image->NormalDrawLine(0, 7, 7, 5, Color(255, 0, 0));
     image->NormalDrawLineAA(0, 7, 7, 5, Color(255, 0, 0));

@@ -6,13 +6,13 @@ namespace Kavo {
 
 bool D3DInterface::Attach()
 {
-    mDDInterface->mLast3DError = "Direct3D is not available";
+    mDDInterface->SetLast3DError("Direct3D is not available");
     return false;
 }
 
 void D3DInterface::NotBuilt(const char* call)
 {
-    mDDInterface->mLast3DError = std::string(call) + ": Direct3D is not available";
+    mDDInterface->SetLast3DError(std::string(call) + ": Direct3D is not available");
 }
 
 void D3DInterface::FillRect(const Rect&, const Color&, int) { NotBuilt("FillRect"); }

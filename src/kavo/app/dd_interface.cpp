@@ -45,7 +45,7 @@ DDInterface::~DDInterface()
     // Images that outlive the display must not reach back into it.
     std::lock_guard lock(mCritSect);
     for (DDImage* image : mDDImageSet)
-        image->mDDInterface = nullptr;
+        image->DetachFromDisplay();
     mDDImageSet.clear();
 }
 
@@ -120,6 +120,43 @@ void DDInterface::ClearSurface(DirectDrawSurface* surface)
     for (uint32_t y = 0; y < desc.dwHeight; ++y, row += desc.lPitch)
         std::fill_n(row, rowBytes, uint8_t(0));
     surface->Unlock(nullptr);
+}
+
+SurfaceCanvas DDInterface::CanvasOf(const DDSURFACEDESC& desc) const
+{
+    return MakeSurfaceCanvas(desc, *this, mRedSaturate.data(), mGreenSaturate.data(), mBlueSaturate.data(),
+                             mRgbOrderDisplay);
+}
+
+bool DDInterface::IsCursorAreaImage(const DDImage* image) const
+{
+    return image == mOldCursorAreaImage.get() || image == mNewCursorAreaImage.get();
+}
+
+bool DDInterface::HasDDImage(const DDImage* image) const
+{
+    std::lock_guard lock(mCritSect);
+    return mDDImageSet.count(const_cast<DDImage*>(image)) != 0;
+}
+
+const std::vector<int>& DDInterface::GetSaturationTable(int channel) const
+{
+    return channel == 0 ? mRedSaturate : channel == 1 ? mGreenSaturate : mBlueSaturate;
+}
+
+const int* DDInterface::GetFrom8BitTable(int channel) const
+{
+    return channel == 0 ? mRedFrom8Bit : channel == 1 ? mGreenFrom8Bit : mBlueFrom8Bit;
+}
+
+void DDInterface::SetD3DInterface(std::unique_ptr<D3DInterface> d3d)
+{
+    mD3DInterface = std::move(d3d);
+}
+
+void DDInterface::SetOldCursorAreaImage(std::unique_ptr<DDImage> image)
+{
+    mOldCursorAreaImage = std::move(image);
 }
 
 void DDInterface::AddDDImage(DDImage* image)
@@ -321,8 +358,7 @@ void DDInterface::SetDrawToVideoMemory(bool videoOnly)
     mScreenImage.reset();
     mScreenImage = std::make_unique<DDImage>(this);
     mScreenImage->SetSurface(mVideoOnly ? mBackBuffer : mDrawSurface);
-    mScreenImage->mVideoOnly = mVideoOnly;
-    mScreenImage->mVideoMemory = mVideoOnly;
+    mScreenImage->SetVideoOnly(mVideoOnly);
     mScreenImage->SetImageMode(false, false);
 }
 

@@ -190,12 +190,12 @@ size_t KavoAppBase::GetMemoryImageCount()
 
 bool KavoAppBase::Is3DAccelerated() const
 {
-    return mDDInterface != nullptr && mDDInterface->mIs3D;
+    return mDDInterface != nullptr && mDDInterface->Is3D();
 }
 
 const NativeDisplay& KavoAppBase::GetNativeDisplay() const
 {
-    if (mDDInterface != nullptr && mDDInterface->mInitialized)
+    if (mDDInterface != nullptr && mDDInterface->IsInitialized())
         return *mDDInterface;
     return mNativeDisplay;
 }

@@ -53,7 +53,7 @@ private:
 } // namespace
 
 DDImage::DDImage(DDInterface* display)
-    : MemoryImage(display != nullptr ? display->mApp : gKavoApp), mDDInterface(display)
+    : MemoryImage(display != nullptr ? display->GetApp() : gKavoApp), mDDInterface(display)
 {
     Init();
 }
@@ -81,8 +81,8 @@ DDImage::~DDImage()
 bool DDImage::Check3D(const DDImage* image)
 {
     const DDInterface* display = image->mDDInterface;
-    return display != nullptr && display->mIs3D && image->mSurface != nullptr &&
-           image->mSurface == display->mDrawSurface;
+    return display != nullptr && display->Is3D() && image->mSurface != nullptr &&
+           image->mSurface == display->GetDrawSurface();
 }
 
 bool DDImage::Check3DImage(const Image* image)
@@ -176,7 +176,7 @@ bool DDImage::GenerateDDSurface()
     desc.dwWidth = uint32_t(mWidth);
     desc.dwHeight = uint32_t(mHeight);
 
-    std::lock_guard lock(mDDInterface->mCritSect);
+    std::lock_guard lock(mDDInterface->GetCritSect());
     if (dd_failed(mDDInterface->CreateSurface(&desc, &mSurface))) {
         mSurface = nullptr;
         return false;
@@ -479,24 +479,12 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                          const Color& color, int drawMode, bool fastStretch)
 {
-    src->mDrawn = true;
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
-        return;
-    }
     SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int drawMode, bool fastStretch)
 {
-    src->mDrawn = true;
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
-        return;
-    }
     SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
 }
 

@@ -125,7 +125,7 @@ public:
 
     // The surface roads: a straight line as one rectangle, else the line loop of the draw mode
     // (dd_image_line.cpp); the rotated blit from its destination rectangle on (dd_image_rotate.cpp);
-    // the stretched blits after the 3D test (dd_image_stretch.cpp).
+    // the stretched blits, from the 3D test on (dd_image_stretch.cpp).
     void SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
                          bool antiAliased);
     void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
@@ -139,17 +139,36 @@ public:
     void DeleteDDSurface();
     void DeleteAllNonSurfaceData();
 
-    // Null once the display is gone.
+    // The display whose surfaces, pixel format and lock this image uses; null once it is gone.
+    DDInterface* GetDisplay() const { return mDDInterface; }
+    // Called by the display's destructor: the image no longer reaches back into it.
+    void DetachFromDisplay() { mDDInterface = nullptr; }
+    // Nested LockSurface calls not yet undone, and the description the first of them filled.
+    int32_t GetLockCount() const { return mLockCount; }
+    const platform::DDSURFACEDESC& GetLockedSurfaceDesc() const { return mLockedSurfaceDesc; }
+    // Drawing goes to a video-memory-only buffer: set by the display on its screen image (with the
+    // video-memory flag), cleared by SetSurface. The one-pixel lines and fills draw nothing then.
+    bool IsVideoOnly() const { return mVideoOnly; }
+    void SetVideoOnly(bool videoOnly) { mVideoOnly = mVideoMemory = videoOnly; }
+    bool IsVideoMemory() const { return mVideoMemory; }
+    // Set the first time GenerateDDSurface passes its alpha test, or by a loader that knows the image
+    // may live in a surface; never cleared.
+    bool WantsDDSurface() const { return mWantDDSurface; }
+    void WantDDSurface() { mWantDDSurface = true; }
+
+protected:
+    // A derived image that locks its own kind of surface keeps these as LockSurface does.
+    int32_t mLockCount = 0;
+    platform::DDSURFACEDESC mLockedSurfaceDesc;
+
+private:
     DDInterface* mDDInterface;
     platform::DirectDrawSurface* mSurface = nullptr;
     bool mSurfaceSet = false;
     bool mVideoOnly = false;
     bool mVideoMemory = false;
     bool mWantDDSurface = false;
-    int32_t mLockCount = 0;
-    platform::DDSURFACEDESC mLockedSurfaceDesc;
 
-private:
     void Init();
     // DirectDraw's own blitter from the source's surface, with its colour key when it has transparency.
     void BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect& srcRect);
@@ -157,7 +176,6 @@ private:
     void FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight);
 
-    // True when the lock described a surface and both end points truncate to pixels of it.
     void DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
                         bool antiAliased);
     // Takes DirectDraw's lock again after a blit by DirectDraw under a held lock; on failure the

@@ -36,12 +36,12 @@ MemoryImage* DrawnSource(Image* src)
 template <typename Loop>
 void WithNativeSource(DDImage& image, MemoryImage& source, Loop loop)
 {
-    if (image.mVideoOnly)
+    if (image.IsVideoOnly())
         return;
     DDImage::LockedSurface lock(image);
     if (!lock)
         return;
-    SurfaceBltSource s = NativeSource(source, *image.mDDInterface);
+    SurfaceBltSource s = NativeSource(source, *image.GetDisplay());
     if (s.mNative != nullptr)
         loop(lock.Canvas(), s);
 }
@@ -110,7 +110,7 @@ void RunAdditiveFrame(DDImage& image, Image* src, Loop loop)
         return;
     source->CommitBits();
     WithNativeSource(image, *source, [&](const SurfaceCanvas& canvas, SurfaceBltSource& s) {
-        s.mRuns = source->GetRLAdditiveData(*image.mDDInterface);
+        s.mRuns = source->GetRLAdditiveData(*image.GetDisplay());
         if (s.mRuns != nullptr)
             loop(canvas, s);
     });

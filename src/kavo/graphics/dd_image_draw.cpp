@@ -21,7 +21,7 @@ DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface)
     CommitBits();
     if (Check3D(this))
         return DrawRoad::Direct3D;
-    const bool display3D = mDDInterface != nullptr && mDDInterface->mIs3D;
+    const bool display3D = mDDInterface != nullptr && mDDInterface->Is3D();
     // An image whose surface cannot be made keeps drawing on its bits.
     if (!mHasAlpha && !mHasTrans && !(display3D && !(cursorAreasOnSurface && IsCursorAreaImage())) &&
         GetSurface() != nullptr)
@@ -31,13 +31,12 @@ DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface)
 
 D3DInterface& DDImage::Direct3D() const
 {
-    return *mDDInterface->mD3DInterface;
+    return mDDInterface->GetD3DInterface();
 }
 
 bool DDImage::IsCursorAreaImage() const
 {
-    return mDDInterface != nullptr &&
-           (this == mDDInterface->mOldCursorAreaImage.get() || this == mDDInterface->mNewCursorAreaImage.get());
+    return mDDInterface != nullptr && mDDInterface->IsCursorAreaImage(this);
 }
 
 void DDImage::EndSurfaceDraw()
@@ -52,8 +51,7 @@ DDImage::LockedSurface::LockedSurface(DDImage& image) : mImage(image)
     if (display == nullptr || image.GetSurface() == nullptr || !image.LockSurface())
         return;
     mLocked = true;
-    mCanvas = MakeSurfaceCanvas(image.mLockedSurfaceDesc, *display, display->mRedSaturate.data(),
-                                display->mGreenSaturate.data(), display->mBlueSaturate.data(), display->mRgbOrderDisplay);
+    mCanvas = display->CanvasOf(image.mLockedSurfaceDesc);
 }
 
 DDImage::LockedSurface::~LockedSurface()

@@ -3,6 +3,7 @@
 // scratch image that is then blitted.
 #include <algorithm>
 
+#include "kavo/app/d3d_interface.h"
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/fixed_point.h"
@@ -32,6 +33,12 @@ MemoryImage& FilteredScratch(int width, int height)
 void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                 const Color& color, int drawMode, bool fastStretch, bool mirror)
 {
+    srcImage->mDrawn = true;
+    CommitBits();
+    if (Check3D(this)) {
+        Direct3D().StretchBlt(srcImage, destRect, srcRect, clip, color, drawMode, fastStretch, mirror);
+        return;
+    }
     // A clip reaching past the image is the caller's error; the loops never write outside the surface.
     const Rect safeClip = clip.Intersection(Rect(0, 0, mWidth, mHeight));
     FRect cs;

@@ -120,7 +120,7 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
     if (res->mDDSurface) {
         image->CommitBits();
         if (!image->mHasAlpha) {
-            image->mWantDDSurface = true;
+            image->WantDDSurface();
             image->mPurgeBits = true;
         }
     }
