@@ -56,12 +56,12 @@ TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
 
     ASSERT_TRUE(image->GenerateDDSurface());
     EXPECT_TRUE(image->HasSurface());
-    EXPECT_TRUE(image->mBits) << "both forms";
+    EXPECT_TRUE(image->HasBits()) << "both forms";
     EXPECT_TRUE(image->WantsDDSurface());
 
     image->PurgeBits();
     EXPECT_TRUE(image->HasSurface());
-    EXPECT_FALSE(image->mBits) << "surface only";
+    EXPECT_FALSE(image->HasBits()) << "surface only";
 
     // The read-back brings white back as (248, 252, 248) from 5-6-5, alpha 255.
     const uint32_t* bits = image->GetBits();
@@ -73,12 +73,12 @@ TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
 
     image->BitsChanged();
     EXPECT_FALSE(image->HasSurface()) << "a change makes the surface stale";
-    EXPECT_TRUE(image->mBits);
+    EXPECT_TRUE(image->HasBits());
 
     image->GenerateDDSurface();
     image->Create(3, 3);
     EXPECT_FALSE(image->HasSurface());
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
 }
 
 TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
@@ -105,7 +105,7 @@ TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
     image->PurgeBits();
     image->GetSurface()->fail_next_locks(3);
     EXPECT_EQ(image->GetBits(), nullptr) << "no bits rather than black ones";
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
     // As a source it draws nothing.
     MemoryImage dest(&mFixture->mApp);
     const uint32_t grey[2] = {0xFF808080, 0xFF808080};

@@ -272,7 +272,7 @@ TEST(DisplayDevice, DrawingOnTheScreenImageReachesTheDrawSurface)
     DDImage* screen = f.Display().GetScreenImage();
     screen->FillRect(Rect(10, 20, 3, 2), Color(255, 255, 255), DRAWMODE_NORMAL);
     EXPECT_TRUE(screen->HasSurface());
-    EXPECT_FALSE(screen->mBits) << "after drawing on the surface it holds the only pixels";
+    EXPECT_FALSE(screen->HasBits()) << "after drawing on the surface it holds the only pixels";
     ASSERT_TRUE(f.Display().Redraw(nullptr));
     const std::vector<uint32_t>& frame = f.mApp.mMainWindow->last_frame();
     EXPECT_EQ(frame[20 * 800 + 10], 0xFFFFFFFFu);

@@ -125,7 +125,7 @@ TEST_F(SurfaceLineAATest, EntryDrawModes)
     auto image = Surface(16, 8, 0xFFFFFF);
     image->GetBits();
     image->DrawLineAA(0, 0, 10, 3, Color(0, 0, 0), DRAWMODE_ADDITIVE);
-    EXPECT_FALSE(image->mBits) << "the additive line draws nothing but the copies go";
+    EXPECT_FALSE(image->HasBits()) << "the additive line draws nothing but the copies go";
     EXPECT_TRUE(Changed(*image, 0x00FFFFFF).empty());
     image->DrawLineAA(0, 0, 10, 3, Color(0, 0, 0), DRAWMODE_NORMAL);
     EXPECT_EQ(Changed(*image, 0x00FFFFFF).size(), 20u);

@@ -330,7 +330,7 @@ TEST_F(SurfaceRoadsTest, FillAndBlitRoadsByModeAndImageAlpha)
         else
             image->FillRect(Rect(0, 0, 1, 1), Color::White, c.mode);
         EXPECT_EQ(image->loops, c.loops);
-        EXPECT_EQ(bool(image->mBits), c.bitsKept);
+        EXPECT_EQ(bool(image->HasBits()), c.bitsKept);
         // The memory road changes the bits, which makes the surface stale.
         EXPECT_EQ(image->HasSurface(), !c.bitsKept);
         EXPECT_EQ(image->GetBits()[0], c.pixel);
@@ -365,14 +365,14 @@ TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency)
     auto image = Image<CountingImage>({0x00000000, 0xFF000000, 0xFF000000}, 3);
     image->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
     EXPECT_EQ(image->loops, std::vector<std::string>{"NormalMirrorBlt"});
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
     const uint32_t* bits = image->GetBits();
     EXPECT_EQ(bits[1], 0xFF000002u);
     EXPECT_EQ(bits[2], 0xFF000001u);
     image->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 1);
     image->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 2);
     EXPECT_EQ(image->loops.back(), "AdditiveMirrorBlt");
-    EXPECT_FALSE(image->mBits) << "the multiply mode draws nothing and still drops the bits";
+    EXPECT_FALSE(image->HasBits()) << "the multiply mode draws nothing and still drops the bits";
 
     // An image with partial alpha has no surface: the mirrored blit draws nothing (the memory image
     // has none) and loses nothing.
@@ -381,7 +381,7 @@ TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency)
         partial->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, mode);
         EXPECT_TRUE(partial->loops.empty());
         EXPECT_EQ(partial->GetSurface(), nullptr);
-        ASSERT_TRUE(partial->mBits);
+        ASSERT_TRUE(partial->HasBits());
         for (int x = 0; x < 3; ++x)
             EXPECT_EQ(partial->GetBits()[x], 0x80FFFFFFu) << "mode " << mode << " pixel " << x;
     }
@@ -402,7 +402,7 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     auto changing = Image({0xFFFFFFFF}, 1);
     changing->SetVolatile(true);
     dest->Blt(changing.get(), 1, 0, Rect(0, 0, 1, 1), Color::White, 0);
-    EXPECT_FALSE(changing->mNativeAlphaData) << "the volatile road prepares nothing";
+    EXPECT_FALSE(changing->HasNativeAlphaData()) << "the volatile road prepares nothing";
     const uint32_t* bits = dest->GetBits();
     EXPECT_EQ(bits[0], 0xFFF8FCF8u);
     EXPECT_EQ(bits[1], 0xFFF0F4F0u);
@@ -412,7 +412,7 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     auto keyed = Image({0xFFFFFFFF, 0x00000000}, 2);
     ASSERT_TRUE(keyed->GenerateDDSurface());
     keyed->PurgeBits();
-    ASSERT_FALSE(keyed->mBits);
+    ASSERT_FALSE(keyed->HasBits());
     auto greyImage = [&] {
         auto image = Image({0xFF808080, 0xFF808080}, 2);
         EXPECT_TRUE(image->GenerateDDSurface());
@@ -454,7 +454,7 @@ TEST_F(SurfaceRoadsTest, CoverageSpans)
     coverage[1 * 10 + 4] = 0;
     const Span spans[] = {{0, 2, 3}, {1, 3, 2}, {2, 0, 10}};
     image->FillScanLinesWithCoverage(spans, 3, Color::White, 0, coverage.data(), 0, 0, 10, 3);
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
     const uint32_t* bits = image->GetBits();
     EXPECT_EQ(bits[1], 0xFF000000u);
     // White packs as (30, 62, 30); (0 * 1 + packed * 255) >> 8 gives (29, 61, 29).
@@ -466,7 +466,7 @@ TEST_F(SurfaceRoadsTest, CoverageSpans)
 
     image->GenerateDDSurface();
     image->FillScanLinesWithCoverage(spans, 0, Color::White, 0, coverage.data(), 0, 0, 10, 3);
-    EXPECT_TRUE(image->mBits) << "count 0 does nothing at all";
+    EXPECT_TRUE(image->HasBits()) << "count 0 does nothing at all";
 }
 
 TEST_F(SurfaceRoadsTest, CoverageSpansOnThe3DDrawSurfaceLeaveTheCallersSpans)
@@ -498,7 +498,7 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     auto onSurface = Image(std::vector<uint32_t>(64, 0xFF000000), 8);
     ASSERT_TRUE(onSurface->GenerateDDSurface());
     onSurface->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
-    EXPECT_FALSE(onSurface->mBits) << "drawn on the surface";
+    EXPECT_FALSE(onSurface->HasBits()) << "drawn on the surface";
     EXPECT_EQ(onSurface->GetBits()[4 * 8 + 4], 0xFFF8FCF8u);
     EXPECT_EQ(onSurface->GetBits()[0], 0xFF000000u);
 
@@ -509,9 +509,9 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     unknown->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
     EXPECT_EQ(unknown->pixels, before);
     EXPECT_EQ(unknown->GetLockCount(), 0);
-    ASSERT_TRUE(unknown->mBits);
-    EXPECT_EQ(unknown->mBits[4 * 8 + 4], 0xFFFFFFFFu);
-    EXPECT_EQ(unknown->mBits[0], 0xFF000000u);
+    ASSERT_TRUE(unknown->HasBits());
+    EXPECT_EQ(unknown->GetBits()[4 * 8 + 4], 0xFFFFFFFFu);
+    EXPECT_EQ(unknown->GetBits()[0], 0xFF000000u);
 
     const TriVertex triangles[1][3] = {{{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}}};
     auto unknownTriangles = Image<UnknownLayoutImage>(std::vector<uint32_t>(64, 0xFF000000), 8);
@@ -526,6 +526,6 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     ASSERT_TRUE(locked->GenerateDDSurface());
     locked->GetSurface()->fail_next_locks(1);
     locked->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
-    ASSERT_TRUE(locked->mBits);
-    EXPECT_EQ(locked->mBits[4 * 8 + 4], 0xFF000000u);
+    ASSERT_TRUE(locked->HasBits());
+    EXPECT_EQ(locked->GetBits()[4 * 8 + 4], 0xFF000000u);
 }

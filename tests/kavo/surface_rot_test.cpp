@@ -194,7 +194,7 @@ TEST_F(SurfaceRotTest, RoadsThatDrawNothing)
     missed->GetBits();
     const int locks = missed->GetSurface()->lock_calls();
     missed->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(7, 7, 1, 1), Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
-    EXPECT_TRUE(missed->mBits);
+    EXPECT_TRUE(missed->HasBits());
     EXPECT_EQ(missed->GetSurface()->lock_calls(), locks);
 
     // The screen image in video-only drawing.
@@ -210,13 +210,13 @@ TEST_F(SurfaceRotTest, RoadsThatDrawNothing)
     unlockable->GetBits();
     unlockable->GetSurface()->fail_next_locks(1);
     unlockable->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
-    EXPECT_TRUE(unlockable->mBits);
+    EXPECT_TRUE(unlockable->HasBits());
     EXPECT_TRUE(Changed(*unlockable, 0).empty());
 
     // After drawing, the surface holds the only copy.
     auto drawn = Surface(8, 8, 0);
     drawn->GetBits();
     drawn->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
-    EXPECT_FALSE(drawn->mBits);
+    EXPECT_FALSE(drawn->HasBits());
     EXPECT_FALSE(Changed(*drawn, 0).empty());
 }

@@ -48,7 +48,7 @@ KavoAppBase::~KavoAppBase()
     {
         std::lock_guard lock(mDDInterfaceCritSect);
         for (MemoryImage* image : mMemoryImageSet)
-            image->mApp = nullptr;
+            image->DetachFromApp();
         mMemoryImageSet.clear();
     }
     if (gKavoApp == this)
@@ -134,7 +134,7 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
 DDImage* KavoAppBase::CopyImage(MemoryImage* image)
 {
     auto* copy = new DDImage(mDDInterface);
-    if (!image->mColorTable) {
+    if (!image->GetColorTable()) {
         copy->SetBits(image->GetBits(), image->GetWidth(), image->GetHeight());
         return copy;
     }
@@ -142,7 +142,7 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     // is palettised as its source was.
     std::vector<uint32_t> bits(image->GetPixelCount());
     for (size_t i = 0; i < bits.size(); ++i)
-        bits[i] = image->mColorTable[image->mColorIndices[i]];
+        bits[i] = image->GetColorTable()[image->GetColorIndices()[i]];
     copy->SetBits(bits.data(), image->GetWidth(), image->GetHeight());
     copy->Palletize();
     return copy;

@@ -16,8 +16,8 @@ SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
     s.mWidth = source.mWidth;
     s.mHeight = source.mHeight;
     s.mNative = source.GetNativeAlphaData(display);
-    if (source.mColorTable)
-        s.mIndices = source.mColorIndices.get();
+    if (source.GetColorTable())
+        s.mIndices = source.GetColorIndices();
     return s;
 }
 
@@ -57,14 +57,14 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
     const bool sourceOnSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
     const bool untinted = color == Color::White;
 
-    if (source->mIsVolatile && !sourceOnSurface && !mVideoOnly && untinted) {
+    if (source->IsVolatile() && !sourceOnSurface && !mVideoOnly && untinted) {
         // Often-changing sources are blended from their bits, without preparing native or run data.
         SurfaceBltSource s;
         s.mWidth = source->mWidth;
         s.mHeight = source->mHeight;
-        if (source->mColorTable) {
-            s.mArgb = source->mColorTable.get();
-            s.mIndices = source->mColorIndices.get();
+        if (source->GetColorTable()) {
+            s.mArgb = source->GetColorTable();
+            s.mIndices = source->GetColorIndices();
         } else {
             s.mArgb = source->GetBits();
         }
@@ -73,13 +73,13 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
             BltSurfaceVolatile(lock.Canvas(), s, x, y, srcRect);
         return;
     }
-    if (!source->mHasAlpha && untinted && sourceOnSurface && (mVideoMemory || !surfaceSource->mVideoMemory)) {
+    if (!source->HasAlpha() && untinted && sourceOnSurface && (mVideoMemory || !surfaceSource->mVideoMemory)) {
         BltThroughDirectDraw(*surfaceSource, Rect(x, y, srcRect.mWidth, srcRect.mHeight), srcRect);
         return;
     }
     WithNativeSource(*this, *source, [&](const SurfaceCanvas& canvas, SurfaceBltSource& s) {
-        if (!source->mHasAlpha && untinted) {
-            BltSurfaceCopy(canvas, s, x, y, srcRect, source->mHasTrans);
+        if (!source->HasAlpha() && untinted) {
+            BltSurfaceCopy(canvas, s, x, y, srcRect, source->HasTrans());
         } else {
             s.mRuns = source->GetRLAlphaData();
             BltSurfaceAlpha(canvas, s, x, y, srcRect, color, false);

@@ -22,9 +22,9 @@ void DDImage::SurfaceBltRotated(Image* srcImage, float x, float y, const Rect& s
     src->CommitBits();
     SurfaceRotateSource source;
     source.mPitch = src->mWidth;
-    if (src->mColorTable != nullptr) {
-        source.mIndices = src->mColorIndices.get();
-        source.mTable = src->mColorTable.get();
+    if (src->GetColorTable() != nullptr) {
+        source.mIndices = src->GetColorIndices();
+        source.mTable = src->GetColorTable();
     } else if ((source.mBits = src->GetBits()) == nullptr) {
         return;
     }

@@ -18,11 +18,11 @@ namespace {
 MemoryImage& FilteredScratch(int width, int height)
 {
     thread_local MemoryImage scratch(nullptr);
-    if (scratch.mWidth != width || scratch.mHeight != height || !scratch.mBits) {
+    if (scratch.mWidth != width || scratch.mHeight != height || !scratch.HasBits()) {
         scratch.Create(width, height);
         scratch.GetBits();
     } else {
-        std::fill_n(scratch.mBits.get(), scratch.GetPixelCount(), 0u);
+        std::fill_n(scratch.GetBits(), scratch.GetPixelCount(), 0u);
         scratch.BitsChanged();
     }
     return scratch;
@@ -66,7 +66,7 @@ void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rec
     }
 
     if (!mirror && surfaceSource != nullptr && color == Color::White && drawMode == DRAWMODE_NORMAL &&
-        !surfaceSource->mHasAlpha && surfaceSource->GetSurface() != nullptr) {
+        !surfaceSource->HasAlpha() && surfaceSource->GetSurface() != nullptr) {
         if (GetSurface() != nullptr) {
             platform::RECT to{cd.mX, cd.mY, cd.mX + cd.mWidth, cd.mY + cd.mHeight};
             platform::RECT from{SaturatingTrunc<int>(cs.mX), SaturatingTrunc<int>(cs.mY),
@@ -84,8 +84,8 @@ void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rec
         source.mWidth = src->mWidth;
         source.mHeight = src->mHeight;
         source.mNative = src->GetNativeAlphaData(*mDDInterface);
-        if (src->mColorTable)
-            source.mIndices = src->mColorIndices.get();
+        if (src->GetColorTable())
+            source.mIndices = src->GetColorIndices();
         if (source.mNative == nullptr)
             return;
         LockedSurface lock(*this);

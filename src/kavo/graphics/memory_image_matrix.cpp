@@ -22,7 +22,7 @@ Rect ClipInside(const Rect& clip, const Image& dest)
 
 int MemoryFormatCode(const MemoryImage& image)
 {
-    return image.mForcedMode && !image.mHasTrans && !image.mHasAlpha ? 0x888 : 0x8888;
+    return image.IsForcedMode() && !image.HasTrans() && !image.HasAlpha() ? 0x888 : 0x8888;
 }
 
 } // namespace

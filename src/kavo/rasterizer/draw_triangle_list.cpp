@@ -114,7 +114,7 @@ void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* text
     RasterSource source{};
     if (texture) {
         texture->CommitBits();
-        source.translucent = texture->mHasAlpha || texture->mHasTrans;
+        source.translucent = texture->HasAlpha() || texture->HasTrans();
         source.texels = texture->GetBits();
         // A texture whose pixels cannot be read is not drawn.
         if (source.texels == nullptr)
