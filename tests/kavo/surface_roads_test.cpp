@@ -252,6 +252,17 @@ TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter)
     EXPECT_TRUE(screen.GetSurface()->locked());
     Display().Set3D(false);
     screen.UnlockSurface();
+    // A re-lock that fails keeps the count and leaves no stale description to loops under the lock.
+    ASSERT_TRUE(screen.LockSurface());
+    Display().Set3D(true);
+    screen.GetSurface()->fail_next_locks(1);
+    screen.Blt(sprite.get(), 30, 20, Rect(0, 0, 2, 2), Color::White, 0);
+    EXPECT_EQ(screen.GetLockCount(), 1);
+    EXPECT_FALSE(screen.GetSurface()->locked());
+    EXPECT_EQ(screen.GetLockedSurfaceDesc().lpSurface, nullptr);
+    Display().Set3D(false);
+    screen.UnlockSurface();
+    EXPECT_EQ(screen.GetLockCount(), 0);
     Display().Set3D(true);
     EXPECT_EQ(d3d.calls.size(), 1u) << "only the fill";
     EXPECT_TRUE(sprite->mDrawn);
@@ -261,6 +272,7 @@ TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter)
     EXPECT_EQ(bits[20 * 800 + 10], 0xFF102030u);
     EXPECT_EQ(bits[20 * 800 + 11], 0xFF000000u) << "the keyed pixel is not drawn";
     EXPECT_EQ(bits[21 * 800 + 11], 0xFF708090u);
+    EXPECT_EQ(bits[20 * 800 + 30], 0xFF102030u) << "blitted before the re-lock failed";
     Display().Set3D(true);
 
     // With a transform in progress, a tint or partial alpha, Direct3D draws.
