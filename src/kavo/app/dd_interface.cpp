@@ -136,7 +136,7 @@ bool DDInterface::IsCursorAreaImage(const DDImage* image) const
 bool DDInterface::HasDDImage(const DDImage* image) const
 {
     std::lock_guard lock(mCritSect);
-    return mDDImageSet.count(const_cast<DDImage*>(image)) != 0;
+    return mDDImageSet.count(image) != 0;
 }
 
 const std::vector<int>& DDInterface::GetSaturationTable(int channel) const

@@ -150,7 +150,7 @@ private:
     platform::Window* mWindow = nullptr;
     bool mWindowed = true;
     std::unique_ptr<DDImage> mScreenImage;
-    std::set<DDImage*> mDDImageSet;
+    std::set<DDImage*, std::less<>> mDDImageSet;
     bool mVideoOnly = false;
     int mCursorAreaWidth = 64;
     int mCursorAreaHeight = 64;

@@ -22,9 +22,10 @@ DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface)
     if (Check3D(this))
         return DrawRoad::Direct3D;
     const bool display3D = mDDInterface != nullptr && mDDInterface->Is3D();
-    // An image whose surface cannot be made keeps drawing on its bits.
-    if (!mHasAlpha && !mHasTrans && !(display3D && !(cursorAreasOnSurface && IsCursorAreaImage())) &&
-        GetSurface() != nullptr)
+    const bool onBits = mHasAlpha || mHasTrans || (display3D && !(cursorAreasOnSurface && IsCursorAreaImage()));
+    // An image whose surface cannot be made keeps drawing on its bits; bits that cannot be read
+    // (the surface keeps the pixels) are not drawn on.
+    if (!onBits && GetSurface() != nullptr)
         return DrawRoad::Surface;
     return GetBits() != nullptr ? DrawRoad::Memory : DrawRoad::Nothing;
 }

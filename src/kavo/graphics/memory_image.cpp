@@ -232,7 +232,8 @@ uint8_t* MemoryImage::GetRLAlphaData()
     CommitBits();
     if (mRLAlphaData)
         return mRLAlphaData.get();
-    const uint32_t* colors = mColorTable || mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
+    // Unpalettised: the native copy or the bits; pixels that cannot be read give no table.
+    const uint32_t* colors = mColorTable ? nullptr : mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
     if (!mColorTable && colors == nullptr)
         return nullptr;
     mRLAlphaData = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
