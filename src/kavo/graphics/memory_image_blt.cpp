@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
@@ -239,7 +240,13 @@ void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect
         src->CommitBits();
         const BltArea area = AreaOf(*this, *src, clip);
         const bool hasAlpha = src->mHasAlpha;
-        if (color == Color::White) {
+        if (color == Color::White && !src->mColorTable) {
+            const uint32_t* bits = src->GetBits() + area.src;
+            if (hasAlpha)
+                BlendRows::AddWeightedRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
+            else
+                BlendRows::AddPlainRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
+        } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) {
                 if (hasAlpha)
                     AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {

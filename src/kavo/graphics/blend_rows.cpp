@@ -1,0 +1,169 @@
+#include "kavo/graphics/blend_rows.h"
+
+#include <immintrin.h>
+
+#include "kavo/graphics/cpu_features.h"
+
+namespace Kavo::BlendRows {
+
+namespace {
+
+bool UseAvx2(Road road)
+{
+    return road == Road::Avx2 || (road == Road::Best && CpuHasAvx2());
+}
+
+// Four pixels: blue and red are multiplied in the even 16-bit lanes, green (and alpha, dropped) in the
+// odd ones; every product stays below 65536.
+inline __m128i WeightedFour(__m128i s)
+{
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i even = _mm_mullo_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)), a);
+    const __m128i odd = _mm_mullo_epi16(_mm_srli_epi16(s, 8), a);
+    return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0x0000FF00)));
+}
+
+// Eight pixels: the alpha is spread to the 16-bit lanes by a byte shuffle; blue and red are taken as the high
+// bytes of the even lanes so that the high half of the product is (c * a) >> 8.
+__attribute__((target("avx2"))) inline __m256i WeightedEight(__m256i s)
+{
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
+                                            -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i a = _mm256_shuffle_epi8(s, spread);
+    const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), a);
+    const __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), a);
+    return _mm256_or_si256(even, _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
+}
+
+template <bool kWeighted>
+__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        src = kWeighted ? WeightedEight(src) : _mm256_and_si256(src, _mm256_set1_epi32(0x00FFFFFF));
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dest, src));
+    }
+    return i;
+}
+
+template <bool kWeighted>
+void AddRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
+{
+    const bool avx2 = UseAvx2(road);
+    for (int row = 0; row < height; ++row, d += dPitch, s += sPitch) {
+        int i = avx2 ? AddRowAvx2<kWeighted>(d, s, width) : 0;
+        for (; i + 4 <= width; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            src = kWeighted ? WeightedFour(src) : _mm_and_si128(src, _mm_set1_epi32(0x00FFFFFF));
+            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(dest, src));
+        }
+        for (; i < width; ++i)
+            d[i] = kWeighted ? AddWeightedPixel(d[i], s[i]) : AddPlainPixel(d[i], s[i]);
+    }
+}
+
+// The affine coefficients in 16-bit lanes for a register of 32-bit pixels: bytes 0..3 of each pixel.
+struct AffineLanes {
+    uint16_t mul[8], add[8], plus[8];
+    explicit AffineLanes(const ByteAffine& f)
+    {
+        for (int k = 0; k < 8; ++k) {
+            mul[k] = f.mul[k % 4];
+            add[k] = f.add[k % 4];
+            plus[k] = f.plus[k % 4];
+        }
+    }
+};
+
+inline __m128i AffineFour(__m128i d, __m128i mul, __m128i add, __m128i plus)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), mul), add), 8), plus);
+    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), mul), add), 8), plus);
+    return _mm_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) inline __m256i AffineEight(__m256i d, __m256i mul, __m256i add, __m256i plus)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mul), add), 8), plus);
+    const __m256i hi = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mul), add), 8), plus);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Blends while the top bytes match (always when kAnyTop); returns the pixels done.
+template <bool kAnyTop>
+__attribute__((target("avx2"))) int AffineRowAvx2(uint32_t* d, int count, uint32_t top, const AffineLanes& l)
+{
+    const __m256i mul = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mul)));
+    const __m256i add = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.add)));
+    const __m256i plus = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.plus)));
+    const __m256i low = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i want = _mm256_set1_epi32(int(top << 24 | 0x00FFFFFF));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        if (!kAnyTop && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(v, low), want)) != -1)
+            break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), AffineEight(v, mul, add, plus));
+    }
+    return i;
+}
+
+template <bool kAnyTop>
+int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road)
+{
+    const AffineLanes l(f);
+    int i = UseAvx2(road) ? AffineRowAvx2<kAnyTop>(d, count, top, l) : 0;
+    const __m128i mul = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mul));
+    const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.add));
+    const __m128i plus = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.plus));
+    const __m128i low = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i want = _mm_set1_epi32(int(top << 24 | 0x00FFFFFF));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (!kAnyTop && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(v, low), want)) != 0xFFFF)
+            return i;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), AffineFour(v, mul, add, plus));
+    }
+    if constexpr (kAnyTop) {
+        for (; i < count; ++i)
+            d[i] = ByteAffinePixel(d[i], f);
+    }
+    return i;
+}
+
+} // namespace
+
+bool HasRoad(Road road)
+{
+    return road != Road::Avx2 || CpuHasAvx2();
+}
+
+void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
+{
+    AddRect<true>(d, dPitch, s, sPitch, width, height, road);
+}
+
+void AddPlainRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
+{
+    AddRect<false>(d, dPitch, s, sPitch, width, height, road);
+}
+
+void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road)
+{
+    AffineRow<true>(d, count, 0, f, road);
+}
+
+int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road)
+{
+    return AffineRow<false>(d, count, top, f, road);
+}
+
+} // namespace Kavo::BlendRows

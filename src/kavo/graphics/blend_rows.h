@@ -1,0 +1,64 @@
+#pragma once
+// Vectorised rows of the integer blends of the software drawing loops. Each computes exactly what its
+// scalar formula beside it computes, pixel for pixel; the widest road the processor offers is taken
+// unless a road is named (tests run each road against the scalar formula).
+#include <cstdint>
+
+namespace Kavo::BlendRows {
+
+enum class Road { Best, Sse2, Avx2 };
+
+// True when the processor can run the road.
+bool HasRoad(Road road);
+
+// The colour channels of `d` plus (r, g, b), each saturating at 255; the alpha of `d` stays.
+inline uint32_t AddSaturating(uint32_t d, uint32_t r, uint32_t g, uint32_t b)
+{
+    auto ch = [](uint32_t sum) { return sum > 255 ? 255 : sum; };
+    return (d & 0xFF000000) | ch(((d >> 16) & 0xFF) + r) << 16 | ch(((d >> 8) & 0xFF) + g) << 8 | ch((d & 0xFF) + b);
+}
+
+// The additive white blit of 0xAARRGGBB pixels: each colour channel of the source, weighted by the
+// source alpha as (c * a) >> 8, is added to the destination's.
+inline uint32_t AddWeightedPixel(uint32_t d, uint32_t p)
+{
+    const uint32_t a = p >> 24;
+    return AddSaturating(d, (((p >> 16) & 0xFF) * a) >> 8, (((p >> 8) & 0xFF) * a) >> 8, ((p & 0xFF) * a) >> 8);
+}
+// A rectangle of rows of `width` pixels; pitches in pixels.
+void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height,
+                     Road road = Road::Best);
+
+// The same without the weight, for sources whose alpha is only 0 or 255.
+inline uint32_t AddPlainPixel(uint32_t d, uint32_t p)
+{
+    return AddSaturating(d, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+}
+void AddPlainRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height,
+                  Road road = Road::Best);
+
+// An affine blend of each byte of a 32-bit pixel with its own coefficients: byte k becomes
+// ((d_k * mul_k + add_k) >> 8) + plus_k. The caller keeps every product-plus-add below 65536 and
+// every result below 256.
+struct ByteAffine {
+    uint16_t mul[4];
+    uint16_t add[4];
+    uint8_t plus[4];
+};
+
+inline uint32_t ByteAffinePixel(uint32_t d, const ByteAffine& f)
+{
+    uint32_t out = 0;
+    for (int k = 0; k < 4; ++k) {
+        const uint32_t v = (d >> (8 * k)) & 0xFF;
+        out |= (((v * f.mul[k] + f.add[k]) >> 8) + f.plus[k]) << (8 * k);
+    }
+    return out;
+}
+void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road = Road::Best);
+
+// As ByteAffineRow, but only while the pixels' top byte is `top`: returns how many leading pixels
+// were blended, a multiple of four (the caller finishes the rest its own way).
+int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road = Road::Best);
+
+} // namespace Kavo::BlendRows
