@@ -118,6 +118,38 @@ TEST(BlendRows, ByteAffineWhileTopStopsAtTheFirstGroupWithAnotherTop)
     }
 }
 
+TEST(BlendRows, TintedRowsMatchTheScalarFormula)
+{
+    // Every colour alpha, random factors; the item words are random, so channel sums also pass 65535.
+    std::mt19937 random(36);
+    for (uint32_t a = 0; a < 256; ++a) {
+        const Tint888 t{a, {uint32_t(random() % 256), uint32_t(random() % 256), a == 7 ? 255u : uint32_t(random() % 256)}};
+        ExpectRowsMatch(
+            a, [&](uint32_t* d, const uint32_t* v, int n, Road r) { TintedOverRow(d, v, n, t, r); },
+            [&](uint32_t d, uint32_t v) { return TintedOverPixel(d, v, t); });
+    }
+}
+
+TEST(BlendRows, Add565RowsMatchTheScalarFormula)
+{
+    std::mt19937 random(37);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 53; ++count) {
+            const Add565 add{uint32_t(random() % 32), uint32_t(random() % 64), uint32_t(random() % 32)};
+            std::vector<uint16_t> before(size_t(count) + 1);
+            for (uint16_t& p : before)
+                p = uint16_t(random());
+            std::vector<uint16_t> row = before;
+            Add565Row(row.data() + 1, count, add, road);
+            EXPECT_EQ(row[0], before[0]);
+            for (size_t i = 1; i < row.size(); ++i)
+                ASSERT_EQ(row[i], Add565Pixel(before[i], add)) << "road " << int(road) << " count " << count << " at " << i;
+        }
+    }
+}
+
 TEST(BlendRows, PartialAlphaFillOfMemoryImagesMatchesTheOverFormula)
 {
     // Destination alphas in stretches of random length (some a single pixel), so that the fill switches

@@ -8,9 +8,11 @@ namespace Kavo::BlendRows {
 
 namespace {
 
+const bool gHasAvx2 = CpuHasAvx2();
+
 bool UseAvx2(Road road)
 {
-    return road == Road::Avx2 || (road == Road::Best && CpuHasAvx2());
+    return road == Road::Avx2 || (road == Road::Best && gHasAvx2);
 }
 
 // Four pixels: blue and red are multiplied in the even 16-bit lanes, green (and alpha, dropped) in the
@@ -139,7 +141,130 @@ int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road ro
     return i;
 }
 
+// The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
+// (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
+// byte is the channel, as the 32-bit word arithmetic keeps it.
+inline __m128i TintedTwo(__m128i d, __m128i v, __m128i colorAlpha, __m128i k)
+{
+    __m128i a = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(a, colorAlpha), _mm_set1_epi16(short(0x8081))), 7);
+    const __m128i na = _mm_sub_epi16(_mm_set1_epi16(256), q);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, na), _mm_mullo_epi16(v, k)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i v, __m256i colorAlpha, __m256i k)
+{
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i q = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(a, colorAlpha), _mm256_set1_epi16(short(0x8081))), 7);
+    const __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(256), q);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, na), _mm256_mullo_epi16(v, k)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i TintedEightAvx2(__m256i dv, __m256i vv, __m256i colorAlpha, __m256i k)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = TintedTwoAvx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(vv, zero), colorAlpha, k);
+    const __m256i hi = TintedTwoAvx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(vv, zero), colorAlpha, k);
+    const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(vv, _mm256_set1_epi32(int(0xFF000000u))), zero);
+    return _mm256_blendv_epi8(_mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)), dv,
+                              transparent);
+}
+
+// A row of eight or more pixels. The blend is a function of the original pixels alone, so the last step may
+// overlap the one before it: it blends the last eight as they were before the row started.
+__attribute__((target("avx2"))) void TintedOverAvx2(uint32_t* d, const uint32_t* v, int count, const Tint888& t)
+{
+    const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
+    const __m256i k = _mm256_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
+                                        short(t.k[2]), 0, short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
+                                        short(t.k[0]), short(t.k[1]), short(t.k[2]), 0);
+    auto eight = [&](__m256i dv, __m256i vv) { return TintedEightAvx2(dv, vv, colorAlpha, k); };
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+    const __m256i lastV = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + count - 8));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i vv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), eight(dv, vv));
+    }
+    if (i < count)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), eight(lastD, lastV));
+}
+
+__attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add565& add)
+{
+    const __m256i r = _mm256_set1_epi16(short(add.r)), g = _mm256_set1_epi16(short(add.g));
+    const __m256i b = _mm256_set1_epi16(short(add.b));
+    const __m256i max5 = _mm256_set1_epi16(31), max6 = _mm256_set1_epi16(63);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i pr = _mm256_min_epi16(_mm256_add_epi16(_mm256_srli_epi16(p, 11), r), max5);
+        const __m256i pg = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), max6), g), max6);
+        const __m256i pb = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(p, max5), b), max5);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(pr, 11), _mm256_slli_epi16(pg, 5)), pb));
+    }
+    return i;
+}
+
+// A row of four or more pixels, the last step overlapping as in TintedOverAvx2.
+void TintedOverSse2(uint32_t* d, const uint32_t* v, int count, const Tint888& t)
+{
+    const __m128i colorAlpha = _mm_set1_epi16(short(t.a));
+    const __m128i k = _mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
+                                     short(t.k[2]), 0);
+    auto four = [&](__m128i dv, __m128i vv) {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = TintedTwo(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(vv, zero), colorAlpha, k);
+        const __m128i hi = TintedTwo(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(vv, zero), colorAlpha, k);
+        const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(vv, _mm_set1_epi32(int(0xFF000000u))), zero);
+        return _mm_or_si128(_mm_andnot_si128(transparent, blended), _mm_and_si128(transparent, dv));
+    };
+    const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
+    const __m128i lastV = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + count - 4));
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i vv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), four(dv, vv));
+    }
+    if (i < count)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), four(lastD, lastV));
+}
+
 } // namespace
+
+void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road)
+{
+    if (count >= 8 && UseAvx2(road))
+        TintedOverAvx2(d, v, count, t);
+    else if (count >= 4)
+        TintedOverSse2(d, v, count, t);
+    else
+        for (int i = 0; i < count; ++i)
+            d[i] = TintedOverPixel(d[i], v[i], t);
+}
+
+void Add565Row(uint16_t* d, int count, const Add565& add, Road road)
+{
+    int i = UseAvx2(road) ? Add565Avx2(d, count, add) : 0;
+    const __m128i r = _mm_set1_epi16(short(add.r)), g = _mm_set1_epi16(short(add.g)), b = _mm_set1_epi16(short(add.b));
+    const __m128i max5 = _mm_set1_epi16(31), max6 = _mm_set1_epi16(63);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i pr = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(p, 11), r), max5);
+        const __m128i pg = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), max6), g), max6);
+        const __m128i pb = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(p, max5), b), max5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(pr, 11), _mm_slli_epi16(pg, 5)), pb));
+    }
+    for (; i < count; ++i)
+        d[i] = Add565Pixel(d[i], add);
+}
 
 bool HasRoad(Road road)
 {

@@ -2,6 +2,7 @@
 // Vectorised rows of the integer blends of the software drawing loops. Each computes exactly what its
 // scalar formula beside it computes, pixel for pixel; the widest road the processor offers is taken
 // unless a road is named (tests run each road against the scalar formula).
+#include <algorithm>
 #include <cstdint>
 
 namespace Kavo::BlendRows {
@@ -60,5 +61,41 @@ void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road = Road
 // As ByteAffineRow, but only while the pixels' top byte is `top`: returns how many leading pixels
 // were blended, a multiple of four (the caller finishes the rest its own way).
 int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road = Road::Best);
+
+// The tinted over blend of premultiplied 8-8-8 items onto a 32-bit 8-8-8 destination: the destination keeps
+// 256 - alpha * A / 255 of itself and each item channel counts k_c / 256; each channel keeps the low byte
+// of its sum shifted down, and the top byte is cleared. Items of alpha 0 leave their pixel as it is.
+struct Tint888 {
+    uint32_t a;    // colour alpha A, 0..255
+    uint32_t k[3]; // blue, green, red factors, 0..255
+};
+
+inline uint32_t TintedOverPixel(uint32_t d, uint32_t v, const Tint888& t)
+{
+    if ((v >> 24) == 0)
+        return d;
+    const uint32_t na = 256 - (v >> 24) * t.a / 255;
+    uint32_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t shift = 8 * uint32_t(c);
+        out |= ((((d >> shift) & 0xFF) * na + ((v >> shift) & 0xFF) * t.k[c]) >> 8 & 0xFF) << shift;
+    }
+    return out;
+}
+void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road = Road::Best);
+
+// The additive fill of 5-6-5 pixels: each field gains its own amount and saturates at its largest value.
+struct Add565 {
+    uint32_t r, g, b; // 0..31, 0..63, 0..31
+};
+
+inline uint16_t Add565Pixel(uint16_t d, const Add565& add)
+{
+    const uint32_t r = std::min<uint32_t>((d >> 11) + add.r, 31);
+    const uint32_t g = std::min<uint32_t>(((d >> 5) & 63) + add.g, 63);
+    const uint32_t b = std::min<uint32_t>((d & 31) + add.b, 31);
+    return uint16_t(r << 11 | g << 5 | b);
+}
+void Add565Row(uint16_t* d, int count, const Add565& add, Road road = Road::Best);
 
 } // namespace Kavo::BlendRows

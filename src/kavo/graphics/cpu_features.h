@@ -4,7 +4,8 @@ namespace Kavo {
 
 inline bool CpuHasAvx2()
 {
-    static const bool has = __builtin_cpu_supports("avx2");
+    // Initialised first where asked during static initialisation, when the processor model may not be read yet.
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;
 }
 
