@@ -84,6 +84,46 @@ TEST(BlendRows, AdditiveRowsMatchTheScalarFormula)
         AddWeightedPixel);
 }
 
+TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula)
+{
+    ExpectRowsMatch(38, [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); },
+                    OverOpaquePixel);
+    // Through a colour table: the random source words serve as the table, indexed by their low bytes.
+    ExpectRowsMatch(
+        39,
+        [](uint32_t* d, const uint32_t* s, int n, Road r) {
+            std::vector<uint32_t> table(256);
+            std::vector<uint8_t> indices(size_t(n) + 8);
+            for (int i = 0; i < n; ++i) {
+                indices[size_t(i)] = uint8_t(i * 7);
+                table[uint8_t(i * 7)] = s[i];
+            }
+            OverOpaqueIndexedRow(d, indices.data(), table.data(), n, r);
+        },
+        OverOpaquePixel);
+}
+
+TEST(BlendRows, PalettisedBlitOntoAnOpaqueImageBlendsEachPixelByItsAlphaClass)
+{
+    // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
+    constexpr int kW = 37, kH = 7;
+    std::mt19937 random(39);
+    const uint32_t palette[] = {0x00123456, 0xFF102030, 0x80C08030, 0x01FFFFFF, 0xFEABCDEF, 0x7F00FF00};
+    std::vector<uint32_t> sheet(kW * kH), background(kW * kH);
+    for (size_t i = 0; i < sheet.size(); ++i) {
+        sheet[i] = palette[random() % 6];
+        background[i] = 0xFF000000u | (uint32_t(random()) & 0xFFFFFF);
+    }
+    MemoryImage src;
+    src.SetBits(sheet.data(), kW, kH);
+    ASSERT_TRUE(src.Palletize());
+    MemoryImage dest;
+    dest.SetBits(background.data(), kW, kH);
+    dest.Blt(&src, 0, 0, Rect(0, 0, kW, kH), Color::White, 0);
+    for (size_t i = 0; i < sheet.size(); ++i)
+        ASSERT_EQ(dest.GetBits()[i], OverOpaquePixel(background[i], sheet[i])) << i;
+}
+
 TEST(BlendRows, ByteAffineRowsMatchTheScalarFormula)
 {
     std::mt19937 random(33);

@@ -141,6 +141,115 @@ int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road ro
     return i;
 }
 
+// Four pixels of OverOpaquePixel. The channels are split into 16-bit lanes, blue and red from the even bytes,
+// green and alpha from the odd ones; every product and sum stays below 65536. Clearing the low byte of blue's
+// destination product makes its one shift truncate both terms. Alphas 0 and 255 then pick a side.
+inline __m128i OverOpaqueFour(__m128i src, __m128i dest)
+{
+    const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i srcOdd = _mm_srli_epi16(src, 8);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    const __m128i destEven = _mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep);
+    const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(src, evenBytes), alpha),
+                                       _mm_and_si128(destEven, _mm_set1_epi32(int(0xFFFFFF00u))));
+    const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(srcOdd, alpha), _mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep));
+    const __m128i rgb = _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0x0000FF00)));
+    const __m128i blended = _mm_or_si128(rgb, _mm_set1_epi32(int(0xFF000000u)));
+    const __m128i topBits = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, topBits), topBits);
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(src, topBits), _mm_setzero_si128());
+    const __m128i partial = _mm_andnot_si128(_mm_or_si128(opaque, clear), blended);
+    return _mm_or_si128(partial, _mm_or_si128(_mm_and_si128(opaque, src), _mm_and_si128(clear, dest)));
+}
+
+__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i srcOdd = _mm256_srli_epi16(src, 8);
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), alpha);
+    const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, evenBytes), keep);
+    const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, evenBytes), alpha),
+                                          _mm256_and_si256(destEven, _mm256_set1_epi32(int(0xFFFFFF00u))));
+    const __m256i odd =
+        _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
+    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i top = _mm256_and_si256(src, topBits);
+    __m256i out = _mm256_or_si256(rgb, topBits);
+    out = _mm256_blendv_epi8(out, src, _mm256_cmpeq_epi32(top, topBits));
+    return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
+}
+
+// Source pixels read directly or through a colour table.
+struct Direct {
+    const uint32_t* s;
+    __attribute__((target("avx2"))) __m256i Eight(int i) const
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    }
+    __m128i Four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
+};
+
+struct Indexed {
+    const uint8_t* indices;
+    const uint32_t* table;
+    __attribute__((target("avx2"))) __m256i Eight(int i) const
+    {
+        const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + i)));
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 4);
+    }
+    __m128i Four(int i) const
+    {
+        return _mm_setr_epi32(int(table[indices[i]]), int(table[indices[i + 1]]), int(table[indices[i + 2]]),
+                              int(table[indices[i + 3]]));
+    }
+};
+
+// Rows of a pure per-pixel blend of 8 or 4 pixels a step: the last step may overlap the one before, as it
+// blends the last pixels as they were before the row started.
+template <typename Source>
+__attribute__((target("avx2"))) void OverOpaqueAvx2(uint32_t* d, const Source& src, int count)
+{
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+    const __m256i lastS = src.Eight(count - 8);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverOpaqueEight(src.Eight(i), dest));
+    }
+    if (i < count)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), OverOpaqueEight(lastS, lastD));
+}
+
+template <typename Source>
+void OverOpaqueSse2(uint32_t* d, const Source& src, int count)
+{
+    const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
+    const __m128i lastS = src.Four(count - 4);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), OverOpaqueFour(src.Four(i), dest));
+    }
+    if (i < count)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), OverOpaqueFour(lastS, lastD));
+}
+
+template <typename Source, typename PixelAt>
+void OverOpaque(uint32_t* d, const Source& src, int count, Road road, PixelAt pixelAt)
+{
+    if (count >= 8 && UseAvx2(road))
+        OverOpaqueAvx2(d, src, count);
+    else if (count >= 4)
+        OverOpaqueSse2(d, src, count);
+    else
+        for (int i = 0; i < count; ++i)
+            d[i] = OverOpaquePixel(d[i], pixelAt(i));
+}
+
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
 // (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
 // byte is the channel, as the 32-bit word arithmetic keeps it.
@@ -247,6 +356,16 @@ void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, 
     else
         for (int i = 0; i < count; ++i)
             d[i] = TintedOverPixel(d[i], v[i], t);
+}
+
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road)
+{
+    OverOpaque(d, Direct{s}, count, road, [&](int i) { return s[i]; });
+}
+
+void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road)
+{
+    OverOpaque(d, Indexed{indices, table}, count, road, [&](int i) { return table[indices[i]]; });
 }
 
 void Add565Row(uint16_t* d, int count, const Add565& add, Road road)

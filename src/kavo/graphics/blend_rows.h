@@ -62,6 +62,26 @@ void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road = Road
 // were blended, a multiple of four (the caller finishes the rest its own way).
 int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road = Road::Best);
 
+// The untinted blit of 0xAARRGGBB pixels onto an opaque destination: alpha 0 keeps the destination, 255
+// takes the source, and a partial alpha s blends with weights s and 256 - s, blue truncated in two terms.
+inline uint32_t OverOpaquePixel(uint32_t d, uint32_t p)
+{
+    const uint32_t s = p >> 24;
+    if (s == 0)
+        return d;
+    if (s == 255)
+        return p;
+    const uint32_t ns = 256 - s;
+    const uint32_t rg = ((((p & 0xFF0000) * s + (d & 0xFF0000) * ns) >> 8) & 0xFF0000) |
+                        ((((p & 0xFF00) * s + (d & 0xFF00) * ns) >> 8) & 0xFF00);
+    const uint32_t b = (((d & 0xFF) * ns) >> 8) + (((p & 0xFF) * s) >> 8);
+    return 0xFF000000 | rg | b;
+}
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road = Road::Best);
+// The same with the source pixels given as indices into a colour table of 256 entries.
+void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count,
+                          Road road = Road::Best);
+
 // The tinted over blend of premultiplied 8-8-8 items onto a 32-bit 8-8-8 destination: the destination keeps
 // 256 - alpha * A / 255 of itself and each item channel counts k_c / 256; each channel keeps the low byte
 // of its sum shifted down, and the top byte is cleared. Items of alpha 0 leave their pixel as it is.
