@@ -183,72 +183,80 @@ __attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m2
     return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
 }
 
-// Source pixels read directly or through a colour table.
+// Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
+// alone, so the last step may overlap the one before it: it blends the last pixels as they were before the
+// row started. A blend offers Source8/Source4(i), the source pixels from i, and Eight/Four(dest, source).
+template <typename Blend>
+__attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, const Blend& blend)
+{
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+    const __m256i lastS = blend.Source8(count - 8);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blend.Eight(dest, blend.Source8(i)));
+    }
+    if (i < count)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), blend.Eight(lastD, lastS));
+}
+
+template <typename Blend>
+void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend)
+{
+    const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
+    const __m128i lastS = blend.Source4(count - 4);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), blend.Four(dest, blend.Source4(i)));
+    }
+    if (i < count)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), blend.Four(lastD, lastS));
+}
+
+// Rows too short for a step go pixel by pixel through the scalar formula.
+template <typename Blend, typename PixelFn>
+void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel)
+{
+    if (count >= 8 && UseAvx2(road))
+        OverlappingRowAvx2(d, count, blend);
+    else if (count >= 4)
+        OverlappingRowSse2(d, count, blend);
+    else
+        for (int i = 0; i < count; ++i)
+            d[i] = pixel(d[i], i);
+}
+
+// OverOpaquePixel from pixels read directly or through a colour table.
 struct Direct {
     const uint32_t* s;
-    __attribute__((target("avx2"))) __m256i Eight(int i) const
+    __attribute__((target("avx2"))) __m256i Source8(int i) const
     {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     }
-    __m128i Four(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
+    __m128i Source4(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
 };
 
 struct Indexed {
     const uint8_t* indices;
     const uint32_t* table;
-    __attribute__((target("avx2"))) __m256i Eight(int i) const
+    __attribute__((target("avx2"))) __m256i Source8(int i) const
     {
         const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + i)));
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 4);
     }
-    __m128i Four(int i) const
+    __m128i Source4(int i) const
     {
         return _mm_setr_epi32(int(table[indices[i]]), int(table[indices[i + 1]]), int(table[indices[i + 2]]),
                               int(table[indices[i + 3]]));
     }
 };
 
-// Rows of a pure per-pixel blend of 8 or 4 pixels a step: the last step may overlap the one before, as it
-// blends the last pixels as they were before the row started.
 template <typename Source>
-__attribute__((target("avx2"))) void OverOpaqueAvx2(uint32_t* d, const Source& src, int count)
-{
-    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
-    const __m256i lastS = src.Eight(count - 8);
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverOpaqueEight(src.Eight(i), dest));
-    }
-    if (i < count)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), OverOpaqueEight(lastS, lastD));
-}
-
-template <typename Source>
-void OverOpaqueSse2(uint32_t* d, const Source& src, int count)
-{
-    const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
-    const __m128i lastS = src.Four(count - 4);
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), OverOpaqueFour(src.Four(i), dest));
-    }
-    if (i < count)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), OverOpaqueFour(lastS, lastD));
-}
-
-template <typename Source, typename PixelAt>
-void OverOpaque(uint32_t* d, const Source& src, int count, Road road, PixelAt pixelAt)
-{
-    if (count >= 8 && UseAvx2(road))
-        OverOpaqueAvx2(d, src, count);
-    else if (count >= 4)
-        OverOpaqueSse2(d, src, count);
-    else
-        for (int i = 0; i < count; ++i)
-            d[i] = OverOpaquePixel(d[i], pixelAt(i));
-}
+struct OverOpaqueBlend : Source {
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const { return OverOpaqueEight(src, dest); }
+    __m128i Four(__m128i dest, __m128i src) const { return OverOpaqueFour(src, dest); }
+};
 
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
 // (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
@@ -271,36 +279,34 @@ __attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i 
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, na), _mm256_mullo_epi16(v, k)), 8);
 }
 
-__attribute__((target("avx2"))) inline __m256i TintedEightAvx2(__m256i dv, __m256i vv, __m256i colorAlpha, __m256i k)
-{
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = TintedTwoAvx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(vv, zero), colorAlpha, k);
-    const __m256i hi = TintedTwoAvx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(vv, zero), colorAlpha, k);
-    const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(vv, _mm256_set1_epi32(int(0xFF000000u))), zero);
-    return _mm256_blendv_epi8(_mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)), dv,
-                              transparent);
-}
-
-// A row of eight or more pixels. The blend is a function of the original pixels alone, so the last step may
-// overlap the one before it: it blends the last eight as they were before the row started.
-__attribute__((target("avx2"))) void TintedOverAvx2(uint32_t* d, const uint32_t* v, int count, const Tint888& t)
-{
-    const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
-    const __m256i k = _mm256_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
-                                        short(t.k[2]), 0, short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
-                                        short(t.k[0]), short(t.k[1]), short(t.k[2]), 0);
-    auto eight = [&](__m256i dv, __m256i vv) { return TintedEightAvx2(dv, vv, colorAlpha, k); };
-    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
-    const __m256i lastV = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + count - 8));
-    int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i vv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), eight(dv, vv));
+// Pixels of TintedOverPixel; the sources are the item words.
+struct TintedBlend : Direct {
+    Tint888 t;
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dv, __m256i vv) const
+    {
+        const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
+        const __m256i k = _mm256_broadcastsi128_si256(_mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
+                                                                      short(t.k[0]), short(t.k[1]), short(t.k[2]), 0));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = TintedTwoAvx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(vv, zero), colorAlpha, k);
+        const __m256i hi = TintedTwoAvx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(vv, zero), colorAlpha, k);
+        const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(vv, _mm256_set1_epi32(int(0xFF000000u))), zero);
+        return _mm256_blendv_epi8(_mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)), dv,
+                                  transparent);
     }
-    if (i < count)
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), eight(lastD, lastV));
-}
+    __m128i Four(__m128i dv, __m128i vv) const
+    {
+        const __m128i colorAlpha = _mm_set1_epi16(short(t.a));
+        const __m128i k = _mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
+                                         short(t.k[2]), 0);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = TintedTwo(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(vv, zero), colorAlpha, k);
+        const __m128i hi = TintedTwo(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(vv, zero), colorAlpha, k);
+        const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(vv, _mm_set1_epi32(int(0xFF000000u))), zero);
+        return _mm_or_si128(_mm_andnot_si128(transparent, blended), _mm_and_si128(transparent, dv));
+    }
+};
 
 __attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add565& add)
 {
@@ -319,53 +325,22 @@ __attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add
     return i;
 }
 
-// A row of four or more pixels, the last step overlapping as in TintedOverAvx2.
-void TintedOverSse2(uint32_t* d, const uint32_t* v, int count, const Tint888& t)
-{
-    const __m128i colorAlpha = _mm_set1_epi16(short(t.a));
-    const __m128i k = _mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
-                                     short(t.k[2]), 0);
-    auto four = [&](__m128i dv, __m128i vv) {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i lo = TintedTwo(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(vv, zero), colorAlpha, k);
-        const __m128i hi = TintedTwo(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(vv, zero), colorAlpha, k);
-        const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
-        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(vv, _mm_set1_epi32(int(0xFF000000u))), zero);
-        return _mm_or_si128(_mm_andnot_si128(transparent, blended), _mm_and_si128(transparent, dv));
-    };
-    const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
-    const __m128i lastV = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + count - 4));
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        const __m128i vv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), four(dv, vv));
-    }
-    if (i < count)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), four(lastD, lastV));
-}
-
 } // namespace
 
 void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road)
 {
-    if (count >= 8 && UseAvx2(road))
-        TintedOverAvx2(d, v, count, t);
-    else if (count >= 4)
-        TintedOverSse2(d, v, count, t);
-    else
-        for (int i = 0; i < count; ++i)
-            d[i] = TintedOverPixel(d[i], v[i], t);
+    OverlappingRow(d, count, road, TintedBlend{{v}, t}, [&](uint32_t p, int i) { return TintedOverPixel(p, v[i], t); });
 }
 
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road)
 {
-    OverOpaque(d, Direct{s}, count, road, [&](int i) { return s[i]; });
+    OverlappingRow(d, count, road, OverOpaqueBlend<Direct>{{s}}, [&](uint32_t p, int i) { return OverOpaquePixel(p, s[i]); });
 }
 
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road)
 {
-    OverOpaque(d, Indexed{indices, table}, count, road, [&](int i) { return table[indices[i]]; });
+    OverlappingRow(d, count, road, OverOpaqueBlend<Indexed>{{indices, table}},
+                   [&](uint32_t p, int i) { return OverOpaquePixel(p, table[indices[i]]); });
 }
 
 void Add565Row(uint16_t* d, int count, const Add565& add, Road road)
