@@ -219,3 +219,19 @@ TEST(BlendRows, PartialAlphaFillOfMemoryImagesMatchesTheOverFormula)
             }
     }
 }
+
+TEST(BlendRows, OpaqueSelfBlitMovesRowsAsMemmove)
+{
+    // Blitting an opaque image onto itself one pixel to the right: each row reads its own pixels as they were.
+    constexpr int kW = 9, kH = 3;
+    std::mt19937 random(40);
+    std::vector<uint32_t> pixels(kW * kH);
+    for (uint32_t& p : pixels)
+        p = 0xFF000000u | (uint32_t(random()) & 0xFFFFFF);
+    MemoryImage image;
+    image.SetBits(pixels.data(), kW, kH);
+    image.Blt(&image, 1, 0, Rect(0, 0, kW - 1, kH), Color::White, 0);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(image.GetBits()[y * kW + x], pixels[size_t(y * kW + (x == 0 ? 0 : x - 1))]) << x << "," << y;
+}

@@ -29,9 +29,25 @@ inline uint32_t ClampChannel(int v)
     return static_cast<uint32_t>(std::clamp(v, 0, 255));
 }
 
-// Opaque destination, untinted: copy opaque runs, skip transparent runs, blend only partial pixels. A source that
-// is the destination itself blends its partial runs pixel by pixel in order.
-void RunPathBlt(const BltArea& a, const BitsSource& src, const uint8_t* runs, bool self)
+// Opaque destination, untinted: each pixel by its own alpha class, kept, taken or blended, in vector rows.
+void OpaqueDestBlt(const BltArea& a, const BitsSource& src)
+{
+    for (int row = 0; row < a.height; ++row)
+        BlendRows::OverOpaqueRow(a.dest + static_cast<size_t>(row) * a.destPitch,
+                                 src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch, a.width);
+}
+
+void OpaqueDestBlt(const BltArea& a, const PaletteSource& src)
+{
+    for (int row = 0; row < a.height; ++row)
+        BlendRows::OverOpaqueIndexedRow(a.dest + static_cast<size_t>(row) * a.destPitch,
+                                        src.mIndices + a.src + static_cast<size_t>(row) * a.srcPitch, src.mTable,
+                                        a.width);
+}
+
+// The same from the destination itself: its alpha runs are walked, opaque runs moved as by memmove and partial
+// pixels blended one by one in order, so that overlapping parts read what the walk has left.
+void SelfRunBlt(const BltArea& a, const uint32_t* bits, const uint8_t* runs)
 {
     for (int row = 0; row < a.height; ++row) {
         uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
@@ -40,28 +56,15 @@ void RunPathBlt(const BltArea& a, const BitsSource& src, const uint8_t* runs, bo
         int i = 0;
         while (i < a.width) {
             const int run = std::min<int>(rl[i], a.width - i);
-            const uint32_t alpha = Alpha(src[s + i]);
-            if (alpha == 255) {
-                std::memmove(d + i, &src.mBits[s + i], static_cast<size_t>(run) * 4);
-            } else if (alpha != 0) {
-                if (self)
-                    for (int k = i; k < i + run; ++k)
-                        d[k] = BlendRows::OverOpaquePixel(d[k], src[s + k]);
-                else
-                    BlendRows::OverOpaqueRow(d + i, &src.mBits[s + i], run);
-            }
+            const uint32_t alpha = Alpha(bits[s + i]);
+            if (alpha == 255)
+                std::memmove(d + i, &bits[s + i], static_cast<size_t>(run) * 4);
+            else if (alpha != 0)
+                for (int k = i; k < i + run; ++k)
+                    d[k] = BlendRows::OverOpaquePixel(d[k], bits[s + k]);
             i += run;
         }
     }
-}
-
-// The same from a palettised source: each pixel blends by its own alpha class, as the runs would.
-void RunPathBlt(const BltArea& a, const PaletteSource& src, const uint8_t*, bool)
-{
-    for (int row = 0; row < a.height; ++row)
-        BlendRows::OverOpaqueIndexedRow(a.dest + static_cast<size_t>(row) * a.destPitch,
-                                        src.mIndices + a.src + static_cast<size_t>(row) * a.srcPitch, src.mTable,
-                                        a.width);
 }
 
 template <typename Src, typename PixelFn>
@@ -177,9 +180,12 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
         const uint32_t cr = ClampChannel(color.mRed), cg = ClampChannel(color.mGreen);
         const uint32_t cb = ClampChannel(color.mBlue), ca = ClampChannel(color.mAlpha);
         if (color == Color::White && !mHasAlpha && !mHasTrans) {
+            // The source's run lengths are built here as always, whichever road reads them.
             const uint8_t* runs = src->GetRLAlphaData();
-            const bool self = src == this;
-            WithPixelSource(*src, [&](const auto& pixels) { RunPathBlt(area, pixels, runs, self); });
+            if (src == this)
+                SelfRunBlt(area, GetBits(), runs);
+            else
+                WithPixelSource(*src, [&](const auto& pixels) { OpaqueDestBlt(area, pixels); });
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
         } else if (cr == cg && cg == cb) {
