@@ -29,15 +29,21 @@ inline uint32_t ClampChannel(int v)
     return static_cast<uint32_t>(std::clamp(v, 0, 255));
 }
 
-// Opaque destination, untinted: each pixel by its own alpha class, kept, taken or blended, in vector rows.
-void OpaqueDestBlt(const BltArea& a, const BitsSource& src)
+// Opaque destination, untinted: each pixel by its own alpha class, kept, taken or blended, in vector rows; a
+// source of opaque pixels only is copied.
+void OpaqueDestBlt(const BltArea& a, const BitsSource& src, bool allOpaque)
 {
-    for (int row = 0; row < a.height; ++row)
-        BlendRows::OverOpaqueRow(a.dest + static_cast<size_t>(row) * a.destPitch,
-                                 src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch, a.width);
+    for (int row = 0; row < a.height; ++row) {
+        uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
+        const uint32_t* s = src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch;
+        if (allOpaque)
+            std::memmove(d, s, static_cast<size_t>(a.width) * 4);
+        else
+            BlendRows::OverOpaqueRow(d, s, a.width);
+    }
 }
 
-void OpaqueDestBlt(const BltArea& a, const PaletteSource& src)
+void OpaqueDestBlt(const BltArea& a, const PaletteSource& src, bool)
 {
     for (int row = 0; row < a.height; ++row)
         BlendRows::OverOpaqueIndexedRow(a.dest + static_cast<size_t>(row) * a.destPitch,
@@ -185,7 +191,9 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
             if (src == this)
                 SelfRunBlt(area, GetBits(), runs);
             else
-                WithPixelSource(*src, [&](const auto& pixels) { OpaqueDestBlt(area, pixels); });
+                WithPixelSource(*src, [&](const auto& pixels) {
+                    OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans);
+                });
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
         } else if (cr == cg && cg == cb) {
