@@ -252,9 +252,19 @@ struct Indexed {
     }
 };
 
+// Sprites hold long stretches of opaque and of transparent pixels: eight of one kind skip the arithmetic.
 template <typename Source>
 struct OverOpaqueBlend : Source {
-    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const { return OverOpaqueEight(src, dest); }
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const
+    {
+        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i top = _mm256_and_si256(src, topBits);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
+            return src;
+        if (_mm256_testz_si256(top, top))
+            return dest;
+        return OverOpaqueEight(src, dest);
+    }
     __m128i Four(__m128i dest, __m128i src) const { return OverOpaqueFour(src, dest); }
 };
 
