@@ -103,6 +103,32 @@ TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula)
         OverOpaquePixel);
 }
 
+TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula)
+{
+    // Sprites hold stretches of one alpha class longer than a vector step, which the rows take whole.
+    std::mt19937 random(41);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int trial = 0; trial < 200; ++trial) {
+            const int count = 1 + int(random() % 70);
+            const auto n = static_cast<size_t>(count);
+            std::vector<uint32_t> src(n), dest(n);
+            uint32_t alpha = 0;
+            for (int i = 0; i < count; ++i) {
+                if (random() % 12 == 0)
+                    alpha = random() % 3 == 0 ? 0 : random() % 2 == 0 ? 255 : 1 + random() % 254;
+                src[size_t(i)] = alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
+                dest[size_t(i)] = uint32_t(random());
+            }
+            const std::vector<uint32_t> before = dest;
+            OverOpaqueRow(dest.data(), src.data(), count, road);
+            for (size_t i = 0; i < dest.size(); ++i)
+                ASSERT_EQ(dest[i], OverOpaquePixel(before[i], src[i])) << "road " << int(road) << " at " << i;
+        }
+    }
+}
+
 TEST(BlendRows, PalettisedBlitOntoAnOpaqueImageBlendsEachPixelByItsAlphaClass)
 {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
