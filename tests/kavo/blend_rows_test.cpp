@@ -129,7 +129,7 @@ TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula)
     }
 }
 
-TEST(BlendRows, PalettisedBlitOntoAnOpaqueImageBlendsEachPixelByItsAlphaClass)
+TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas)
 {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
     constexpr int kW = 37, kH = 7;
@@ -148,6 +148,18 @@ TEST(BlendRows, PalettisedBlitOntoAnOpaqueImageBlendsEachPixelByItsAlphaClass)
     dest.Blt(&src, 0, 0, Rect(0, 0, kW, kH), Color::White, 0);
     for (size_t i = 0; i < sheet.size(); ++i)
         ASSERT_EQ(dest.GetBits()[i], OverOpaquePixel(background[i], sheet[i])) << i;
+    // The additive blit of the same sheet, through the table and from the bits, adds alike.
+    MemoryImage added, addedFromBits;
+    added.SetBits(background.data(), kW, kH);
+    addedFromBits.SetBits(background.data(), kW, kH);
+    MemoryImage bits;
+    bits.SetBits(sheet.data(), kW, kH);
+    added.Blt(&src, 0, 0, Rect(0, 0, kW, kH), Color::White, 1);
+    addedFromBits.Blt(&bits, 0, 0, Rect(0, 0, kW, kH), Color::White, 1);
+    for (size_t i = 0; i < sheet.size(); ++i) {
+        ASSERT_EQ(added.GetBits()[i], AddWeightedPixel(background[i], sheet[i])) << i;
+        ASSERT_EQ(addedFromBits.GetBits()[i], AddWeightedPixel(background[i], sheet[i])) << i;
+    }
 }
 
 TEST(BlendRows, ByteAffineRowsMatchTheScalarFormula)

@@ -225,18 +225,9 @@ void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) {
                 if (hasAlpha)
-                    AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
-                        const uint32_t s = Alpha(p);
-                        r = Red(p) * s / 256;
-                        g = Green(p) * s / 256;
-                        b = Blue(p) * s / 256;
-                    });
+                    ForEachPixel(area, pixels, BlendRows::AddWeightedPixel);
                 else
-                    AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
-                        r = Red(p);
-                        g = Green(p);
-                        b = Blue(p);
-                    });
+                    ForEachPixel(area, pixels, BlendRows::AddPlainPixel);
             });
         } else {
             const uint32_t ca = ClampChannel(color.mAlpha);
