@@ -216,7 +216,8 @@ void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect
         src->CommitBits();
         const BltArea area = AreaOf(*this, *src, clip);
         const bool hasAlpha = src->mHasAlpha;
-        if (color == Color::White && !src->mColorTable) {
+        // The vector rows read a whole step before writing it; an image added onto itself goes pixel by pixel.
+        if (color == Color::White && !src->mColorTable && src != this) {
             const uint32_t* bits = src->GetBits() + area.src;
             if (hasAlpha)
                 BlendRows::AddWeightedRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
