@@ -218,7 +218,7 @@ void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend)
 template <typename Blend, typename PixelFn>
 void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel)
 {
-    if (count >= 8 && UseAvx2(road))
+    if (count >= Blend::kWideFrom && UseAvx2(road))
         OverlappingRowAvx2(d, count, blend);
     else if (count >= 4)
         OverlappingRowSse2(d, count, blend);
@@ -229,6 +229,7 @@ void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, Pixel
 
 // OverOpaquePixel from pixels read directly or through a colour table.
 struct Direct {
+    static constexpr int kWideFrom = 8;
     const uint32_t* s;
     __attribute__((target("avx2"))) __m256i Source8(int i) const
     {
@@ -238,6 +239,7 @@ struct Direct {
 };
 
 struct Indexed {
+    static constexpr int kWideFrom = 16;
     const uint8_t* indices;
     const uint32_t* table;
     __attribute__((target("avx2"))) __m256i Source8(int i) const
@@ -255,6 +257,7 @@ struct Indexed {
 // Sprites hold long stretches of opaque and of transparent pixels: eight of one kind skip the arithmetic.
 template <typename Source>
 struct OverOpaqueBlend : Source {
+    static constexpr int kWideFrom = Source::kWideFrom;
     __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const
     {
         const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
