@@ -171,6 +171,16 @@ TEST(XMLParser, DecodesCharacters) {
               (std::wstring{0xD83D, 0xDE00}));
 }
 
+TEST(XMLParser, TheEndTagOfASelfClosingTagOutlivesANewText) {
+    // The end tag owed is read before the new text, and no start tag is open there.
+    XMLParser parser;
+    parser.OpenBuffer("<a/>", "one.xml");
+    XMLElement e;
+    ASSERT_TRUE(parser.NextElement(&e));
+    parser.OpenBuffer("<b/>", "two.xml");
+    EXPECT_EQ(ParseAll(parser), (Lines{"!Unexpected End"}));
+}
+
 TEST(XMLParser, OnlyTheLeadingMarkIsSkipped) {
     // The mark clears the flag; a U+FEFF after it, even right after it, is text like any other character.
     EXPECT_EQ(FirstText("\xEF\xBB\xBF\xEF\xBB\xBF<a>b</a>"), (std::wstring{0xFEFF}));

@@ -351,6 +351,18 @@ std::wstring& XMLParser::AddAttribute(XMLElement* element, const std::wstring& n
     return *stored;
 }
 
+bool XMLParser::CloseSection(const std::wstring& name) {
+    const size_t slash = mSection.rfind(L'/');
+    if (slash == std::wstring::npos && mSection.empty())
+        return Fail(L"Unexpected End");
+    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::wstring_view component = std::wstring_view(mSection).substr(start);
+    if (component != name)
+        return Fail(L"End '" + name + L"' Doesn't Match Start '" + std::wstring(component) + L"'");
+    mSection.resize(slash == std::wstring::npos ? 0 : slash);
+    return true;
+}
+
 bool XMLParser::NextElement(XMLElement* element) {
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
@@ -363,9 +375,7 @@ bool XMLParser::NextElement(XMLElement* element) {
             element->mKind = XMLElement::KIND_END;
             element->mValue.swap(mPendingEnd);
             mPendingEnd.clear();
-            const size_t slash = mSection.rfind(L'/');
-            mSection.resize(slash == std::wstring::npos ? 0 : slash);
-            return true;
+            return CloseSection(element->mValue);
         }
 
         bool in_quotes = false;
@@ -525,14 +535,8 @@ bool XMLParser::NextElement(XMLElement* element) {
                     mSection += value;
                     complete = true;
                 } else if (kind == XMLElement::KIND_END) {
-                    const size_t slash = mSection.rfind(L'/');
-                    if (slash == std::wstring::npos && mSection.empty())
-                        return Fail(L"Unexpected End");
-                    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
-                    const std::wstring_view component = std::wstring_view(mSection).substr(start);
-                    if (component != value)
-                        return Fail(L"End '" + value + L"' Doesn't Match Start '" + std::wstring(component) + L"'");
-                    mSection.resize(slash == std::wstring::npos ? 0 : slash);
+                    if (!CloseSection(value))
+                        return false;
                     complete = true;
                 } else {
                     return Fail(L"Unexpected '>'");

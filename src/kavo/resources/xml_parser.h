@@ -108,6 +108,8 @@ private:
     void TakeRun(std::wstring& text, size_t length);
     bool Fail(const wchar_t* text);
     bool Fail(std::wstring text);
+    // Ends the innermost section, which must be `name`; false with the error set otherwise.
+    bool CloseSection(const std::wstring& name);
     // Empties the element, keeping its attribute nodes and names for reuse by AddAttribute.
     void Recycle(XMLElement* element);
     // Stores the attribute and answers its stored value; `value` is taken (its storage swapped for spare).
