@@ -68,6 +68,11 @@ public:
     int GetCurrentLineNum() const { return mLineNum; }
     std::string GetFileName() const { return mFileName; }
 
+    // The character reader the byte-order mark chose: UTF-8 after its mark;
+    // single bytes (each byte one unit) without a mark.
+    bool ReadsUtf8() const { return mEncoding == Encoding::Utf8; }
+    bool ReadsSingleBytes() const { return mEncoding == Encoding::SingleByte; }
+
 private:
     enum class Encoding { SingleByte, Utf8, Utf16 };
     enum class Got { Char, End, Illegal };

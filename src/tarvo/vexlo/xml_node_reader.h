@@ -1,0 +1,112 @@
+#pragma once
+// Whole XML documents in memory: a tree of nodes read in one pass through the
+// framework's parser, searched and extended by node paths ("farm/ridges"),
+// and written back in the encoding it was read in.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Kavo {
+class XMLParser;
+}
+
+namespace tarvo::vexlo::xml {
+
+class Attribute {
+public:
+    // An attribute with an empty value: the key for a lookup by name.
+    explicit Attribute(std::string name) : name_(std::move(name)) {}
+    Attribute(std::string name, std::wstring value) : name_(std::move(name)), value_(std::move(value)) {}
+
+    const std::string& name() const { return name_; }
+    const std::wstring& value() const { return value_; }
+    const wchar_t* value_c_str() const { return value_.c_str(); }
+    // The value's leading decimal integer (white space and a sign allowed), 0 when none.
+    int int_value() const;
+    // The value's leading decimal number as a float, 0 when none.
+    float float_value() const;
+    // True exactly for "true".
+    bool bool_value() const;
+
+    // Attributes compare by name alone, byte by byte.
+    bool operator<(const Attribute& other) const { return name_ < other.name_; }
+
+private:
+    std::string name_;
+    std::wstring value_;
+};
+
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+using NodeList = std::vector<NodePtr>;
+
+struct Node {
+    // Members in this order so that a node releases its children first and its name last.
+    std::string name;  // ANSI
+    std::wstring text; // the last character data between the node's tags
+    std::set<Attribute> attributes;
+    NodeList children; // document order
+
+    // The attribute of that name, or null.
+    const Attribute* attribute(const std::string& attribute_name) const;
+};
+
+// Document encodings: how texts and values are written back.
+constexpr int encoding_1251 = 0;
+constexpr int encoding_utf8 = 1;
+
+class XmlNodeReader {
+public:
+    // Loads the file when a name is given (whether that works shows in nodes()).
+    explicit XmlNodeReader(const std::string& file_name = {});
+
+    // Clears the document, then reads the file. False when it cannot be
+    // opened; a syntax error is logged with the file name and keeps the
+    // nodes read before it (still true).
+    bool load(const std::string& file_name);
+    // Writes the document (with its missing folders) through a temporary
+    // file, so a failed save leaves an old file intact; false on failure.
+    bool save(const std::string& file_name) const;
+
+    NodeList& nodes() { return nodes_; }
+    const NodeList& nodes() const { return nodes_; }
+
+    // encoding_utf8 when the file read began with the UTF-8 byte-order mark.
+    int encoding = encoding_1251;
+
+private:
+    NodeList nodes_;
+};
+
+// The next node the parser delivers below `parent` (which receives character
+// data; null at the top level), with everything inside it; null at the
+// parent's end tag, the end of the file or an error.
+NodePtr read_node(Kavo::XMLParser& parser, Node* parent);
+
+// Appends `node` and everything below it at `depth`, lines ending in CR LF,
+// values and texts in `encoding` with &, <, > and " escaped. A node without
+// a name writes nothing.
+void write_node(std::string& out, const Node& node, int depth, int encoding);
+
+// The node at the path: from the roots, the first node of each piece's name
+// in turn (no backtracking); '\' counts as '/'; an empty piece matches nothing.
+NodePtr find_node(const NodeList& nodes, const std::string& path);
+NodePtr find_node(const XmlNodeReader& document, const std::string& path);
+// The node at the path, creating the missing ones; the last piece always
+// gets a new node. Empty pieces are skipped.
+NodePtr ensure_node(NodeList& nodes, const std::string& path);
+NodePtr ensure_node(XmlNodeReader& document, const std::string& path);
+// The value of the attribute at the path into `value`; false (value
+// untouched) when the node or the attribute is missing.
+bool get_attribute(const XmlNodeReader& document, const std::string& path, const std::string& name,
+                   std::wstring& value);
+// Adds the attribute to the node at the path (made when find_node finds
+// none); an attribute of that name that exists keeps its old value.
+NodePtr set_attribute(XmlNodeReader& document, const std::string& path, const std::string& name,
+                      const std::wstring& value);
+
+// The pieces of a node path, cut at every '/' or '\' (empty pieces kept).
+std::vector<std::string> split_node_path(const std::string& path);
+
+} // namespace tarvo::vexlo::xml

@@ -1,0 +1,28 @@
+#pragma once
+// Text on its way between the framework's XML parser, the GUI layer's files
+// and memory.
+#include <string>
+#include <string_view>
+
+namespace Kavo {
+class XMLParser;
+}
+
+namespace tarvo::vexlo {
+
+// The parser's text in the ANSI code page. A file without a byte-order mark
+// arrives one unit per byte, and those bytes are ANSI text already; other
+// text is converted (empty when it does not convert).
+std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstring& text);
+// The parser's text as Unicode; the bytes of a file without a mark are read
+// in the ANSI code page, the encoding the GUI layer's files declare.
+std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text);
+
+// Appends `text` with &, <, > and " written as entities, which the parser
+// turns back, so that a value survives being written and read again.
+void append_xml_escaped(std::string& out, std::string_view text);
+
+// The declaration line the GUI layer's windows-1251 files begin with (no line end).
+inline constexpr std::string_view xml_declaration_1251 = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>";
+
+} // namespace tarvo::vexlo
