@@ -92,6 +92,12 @@ public:
     // per-user data folder followed by the company and product folders.
     void InitAppDataFolder();
 
+    // The application's cursor number: 0 arrow, 1 hand, 2 drag, 3 text beam, 4 no-entry, 5 four-way
+    // move, 6 to 9 sizing arrows, 10 wait, 11 and 12 none. So far the number is only kept: the
+    // window's system cursor does not follow it yet.
+    virtual void SetCursor(int cursorNum) { mCursorNum = cursorNum; }
+    int GetCursor() const { return mCursorNum; }
+
     // The display's pixel layout once it is set up, else 32-bit ARGB.
     const NativeDisplay& GetNativeDisplay() const;
     size_t GetMemoryImageCount();
@@ -105,6 +111,7 @@ public:
     // Shared images by (folded file name, folded variant); guarded by the display's lock.
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImageMap;
     int mUpdateCount = 0;
+    int mCursorNum = 0;
 
     // Name the application-data folder.
     std::string mCompanyName;
