@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 using namespace tarvo::verdel;
 
@@ -61,6 +62,20 @@ TEST_F(CacheTest, PlainCopyGroupsReleaseAndRetry) {
     EXPECT_EQ(cache.image("common", "data/missing.png"), nullptr);
     EXPECT_EQ(cache.image("common", "data/missing.png"), nullptr);
     EXPECT_EQ(app.image_requests.size(), 8u); // a failed load is tried again
+}
+
+TEST_F(CacheTest, AWorkerAndTheMainThreadShareOneImagePerName) {
+    constexpr int names = 40;
+    for (int i = 0; i < names; ++i) app.image_files["data/bug" + std::to_string(i)] = {1, 1};
+    std::vector<Kavo::DDImage*> seen[2];
+    auto fill = [&](std::vector<Kavo::DDImage*>& out) {
+        for (int i = 0; i < names; ++i) out.push_back(cache.image("loading", "data/bug" + std::to_string(i)));
+    };
+    std::thread worker(fill, std::ref(seen[0]));
+    fill(seen[1]);
+    worker.join();
+    EXPECT_EQ(seen[0], seen[1]);
+    for (int i = 0; i < names; ++i) EXPECT_EQ(cache.image("loading", "data/bug" + std::to_string(i)), seen[0][size_t(i)]);
 }
 
 TEST(GameResourceCache, TheInstanceIsMadeOnFirstUseAndCanBeReplaced) {

@@ -2,6 +2,7 @@
 // The application under the game's tests: images come from a table of names
 // instead of files, and the names asked for and the cursors set are recorded.
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,11 @@ public:
     }
 
     Kavo::DDImage* GetImage(const std::string& name, bool) override {
-        image_requests.push_back(name);
+        {
+            // The game's resource cache loads from a worker thread too.
+            std::lock_guard lock(requests_mutex_);
+            image_requests.push_back(name);
+        }
         const auto found = image_files.find(name);
         if (found == image_files.end()) return nullptr;
         auto* image = new Kavo::DDImage(nullptr);
@@ -32,4 +37,7 @@ public:
         image->mFilePath = name;
         return image;
     }
+
+private:
+    std::mutex requests_mutex_;
 };
