@@ -59,4 +59,58 @@
 
 #include <gtest/gtest.h>
 
-TEST(GameHeaders, Compile) { SUCCEED(); }
+namespace {
+
+using namespace tarvo::verdel;
+
+// Never run: makes every class's constructors, destructor and virtual table
+// needed at link time, so a declared operation without a body fails the build.
+void link_every_class() {
+    Game game("adventure");
+    Game empty;
+    Farm farm(&game, "location_1");
+    Vegetation plant;
+    Vegetation copy(plant);
+    Bug bug(&farm);
+    Bug named("bug", {0, 0}, &farm);
+    Helper helper;
+    Product product;
+    Weapon weapon;
+    Water water;
+    QuestItem quest_item;
+    DroppedItem dropped;
+    Obstacle obstacle;
+    Ridge ridge;
+    EffectsObject effects("product");
+    FlyingProduct flying;
+    BouquetOrder order;
+    SimpleTown town(&game, "location_1");
+    GameSession session(nullptr);
+    GameHolder holder(&game);
+    GatherProductMedalManager gather(&game);
+    DontHitVegetationMedalManager dont_hit(&game);
+    DontDieVegetationMedalManager dont_die(&game);
+    TargetClicksMedalManager clicks(&game);
+    BugKillMedalManager kills(&game);
+    FastReactionMedalManager fast(&game);
+    TradeMedalManager trade(&game);
+    BouqetMedalManager bouquets(&game);
+    FieldControl field(nullptr, &farm);
+    ItemStatControl stat(nullptr, &game);
+    WhetherTimeControl dial(nullptr, "");
+    WellControl well;
+    show_logo_screen(session);
+    show_main_menu(session);
+    release_logo_screen();
+    release_loading_screen();
+    release_bugs_loading_screen();
+    release_main_menu();
+    release_credits_screen();
+}
+
+} // namespace
+
+TEST(GameHeaders, CompileAndLink) {
+    void (*volatile keep)() = &link_every_class;
+    EXPECT_NE(keep, nullptr);
+}
