@@ -5,6 +5,7 @@
 
 #include "tarvo/stream_bytes.h"
 #include "tarvo/vexlo/xml_node_reader.h"
+#include "verdel/support/fixture_document.h"
 #include "verdel/support/property_managers.h"
 
 #include <gtest/gtest.h>
@@ -20,18 +21,6 @@ struct RunningTable {
     RunningTable() { set_difficulty_table(&table); }
     ~RunningTable() { set_difficulty_table(nullptr); }
 };
-
-xml::XmlNodeReader skills_with_steps(const std::vector<std::wstring>& steps) {
-    xml::XmlNodeReader document;
-    auto levels = xml::ensure_node(document, "exp_levels");
-    for (const auto& step : steps) {
-        auto child = std::make_shared<xml::Node>();
-        child->name = "level";
-        if (!step.empty()) child->attributes.insert(xml::Attribute("l", step));
-        levels->children.push_back(child);
-    }
-    return document;
-}
 
 } // namespace
 
@@ -84,7 +73,8 @@ TEST(ExperienceTable, StepsScaledByTheDifficultyAndExtrapolated) {
     managers.set_common("root/difficult/dif_0_casual", "exp_k", "1.5");
     RunningTable running;
     // A step without "l" is skipped.
-    const ExperienceTable table(skills_with_steps({L"100", L"", L"150", L"200"}));
+    const ExperienceTable table(fixture_document(
+        "<exp_levels><level l=\"100\"/><level/><level l=\"150\"/><level l=\"200\"/></exp_levels>"));
     EXPECT_EQ(table.thresholds(), (std::vector<int32_t>{150, 375, 675}));
     const std::pair<int, int> levels[] = {{149, 0}, {150, 1}, {675, 3}, {975, 4}, {1274, 4}, {1275, 5}};
     for (auto [experience, level] : levels) EXPECT_EQ(table.level_for(experience), level) << experience;
