@@ -3,10 +3,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/gui/skin.h"
-#include "verdel/model/resource_manager.h"
-#include "verdel/support/property_managers.h"
-#include "verdel/support/test_app.h"
+#include "verdel/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,15 +11,7 @@ using namespace tarvo::verdel;
 
 namespace {
 
-struct AnimImage : ::testing::Test {
-    TestApp app;
-    InMemoryPropertyManagers managers;
-    AnimImage() {
-        tarvo::vexlo::set_skin_language("en");
-        ResourceManager::set_instance(std::make_shared<ResourceManager>());
-    }
-    ~AnimImage() override { ResourceManager::set_instance(nullptr); }
-};
+using AnimImage = GameFixture;
 
 const std::string key = "root/shop/meadow/owl/levels/level_1/animations/stand";
 

@@ -2,10 +2,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/skin.h"
-#include "verdel/model/resource_manager.h"
-#include "verdel/support/property_managers.h"
-#include "verdel/support/test_app.h"
+#include "verdel/support/game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +12,7 @@ using namespace tarvo::verdel;
 
 namespace {
 
-struct CursorTest : ::testing::Test {
-    TestApp app;
-    InMemoryPropertyManagers managers;
-    CursorTest() {
-        tarvo::vexlo::set_skin_language("en");
-        ResourceManager::set_instance(std::make_shared<ResourceManager>());
-    }
-    ~CursorTest() override { ResourceManager::set_instance(nullptr); }
-
+struct CursorTest : GameFixture {
     bool requested(const std::string& name) const {
         return std::count(app.image_requests.begin(), app.image_requests.end(), name) > 0;
     }
