@@ -1,10 +1,11 @@
 #pragma once
-// What the game's tests run with: a fixture with the game's surroundings, a test application (images from a table,
-// cursors recorded), in-memory property managers, a recording sound manager,
-// data documents from text, and the platform's seeded generator
-// (platform::crt_srand, platform::ForcedCrtRand), manual clock
-// (platform::ManualClock with platform::ScopedClock) and message-box
-// recorder (platform::MessageBoxRecorder).
+// What the game's tests run with: a fixture with the game's surroundings,
+// a test application (images from a table, cursors recorded), in-memory
+// property managers, a recording sound manager, data documents from text,
+// and the platform's seeded generator (platform::crt_srand,
+// platform::ForcedCrtRand), manual clock (platform::ManualClock with
+// platform::ScopedClock) and message-box recorder
+// (platform::MessageBoxRecorder).
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/message_box.h"
