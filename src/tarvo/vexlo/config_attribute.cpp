@@ -24,6 +24,8 @@ bool parse_whole(const std::string& text, T& out) {
 
 } // namespace
 
+bool parse_whole_float(const std::string& text, float& out) { return parse_whole(text, out); }
+
 ConfigAttribute::operator int() const {
     int value = 0;
     if (!parse_whole(text_, value))
@@ -40,7 +42,7 @@ ConfigAttribute::operator unsigned int() const {
 
 ConfigAttribute::operator float() const {
     float value = 0;
-    if (!parse_whole(text_, value))
+    if (!parse_whole_float(text_, value))
         throw_domain_error(site("tarvo::vexlo::ConfigAttribute::operator float"), "Cannot convert value to float");
     return value;
 }

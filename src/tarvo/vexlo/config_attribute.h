@@ -42,4 +42,7 @@ private:
     std::string text_;
 };
 
+// The whole text as a float (no blanks, nothing after the number); false when it is not one.
+bool parse_whole_float(const std::string& text, float& out);
+
 } // namespace tarvo::vexlo
