@@ -115,6 +115,7 @@ TEST_F(SkinTest, ScalarValues) {
     EXPECT_FALSE(skin_->bool_value("root/panel", "missing"));
     EXPECT_EQ(language_property("root/panel", "missing"), "false");
     EXPECT_FLOAT_EQ(skin_->float_value("root/panel", "speed"), 1.5f);
+    EXPECT_FLOAT_EQ(skin_->float_value("root/panel", "speed"), 1.5f); // now from the property
     EXPECT_EQ(skin_->int_value("root/panel", "speed"), 1);
     EXPECT_EQ(skin_->int_value_or("root/panel", "absent", 4), 4);
     EXPECT_EQ(skin_->string_value("root/panel", "width"), "120");
