@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tarvo/vexlo/gui/sounds.h"
+#include "tarvo/vexlo/sounds.h"
 
 namespace tarvo::verdel {
 

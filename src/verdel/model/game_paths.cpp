@@ -2,7 +2,7 @@
 
 #include "kavo/paths.h"
 #include "tarvo/file_system.h"
-#include "tarvo/vexlo/gui/skin.h"
+#include "tarvo/vexlo/skin.h"
 
 namespace tarvo::verdel {
 

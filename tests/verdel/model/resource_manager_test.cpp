@@ -6,7 +6,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/gui/skin.h"
+#include "tarvo/vexlo/skin.h"
 #include "verdel/support/test_app.h"
 
 #include <gtest/gtest.h>

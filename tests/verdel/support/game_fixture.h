@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/gui/skin.h"
+#include "tarvo/vexlo/skin.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/support/property_managers.h"
 #include "verdel/support/test_app.h"

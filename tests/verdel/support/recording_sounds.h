@@ -1,5 +1,7 @@
 #pragma once
-// A sound manager that records the sound names asked of it and plays nothing.
+// A sound manager that records the sound names asked of it and plays nothing:
+// every name "loads" (so no silent stand-in file is written) but no instance
+// can be had.
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@ public:
     bool Initialized() override { return true; }
     int LoadSound(const std::string& name) override {
         loaded.push_back(name);
-        return -1;
+        return 0;
     }
     bool LoadSoundFile(int, const std::string&) override { return false; }
     void ReleaseSound(int) override {}

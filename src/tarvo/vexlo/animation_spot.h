@@ -1,13 +1,12 @@
 #pragma once
 // A spot that plays the frames of an animation image. So far the plain
 // forward play drawn at whole pixels: direction, rotation, scale, fading,
-// sub-pixel positions and cloning join here, and the frames come from the
-// image's cel grid rather than the skin's animation lookup.
+// sub-pixel positions and cloning join here.
 #include <memory>
 
 #include "kavo/graphics/rect.h"
-#include "tarvo/vexlo/gui/animation_data.h"
-#include "tarvo/vexlo/gui/basic_spot.h"
+#include "tarvo/vexlo/animation_data.h"
+#include "tarvo/vexlo/basic_spot.h"
 
 namespace Kavo {
 class Image;
@@ -17,7 +16,8 @@ namespace tarvo::vexlo {
 
 class AnimationSpot : public BasicSpot {
 public:
-    // Takes the image's frames, forgets the current frame and sizes the spot to one frame.
+    // Takes the image's frames from the main skin (its cel grid while there is
+    // no skin), forgets the current frame and sizes the spot to one frame.
     void set_image(Kavo::Image* image);
     Kavo::Image* image() const { return image_; }
     const std::shared_ptr<AnimationData>& animation_data() const { return data_; }

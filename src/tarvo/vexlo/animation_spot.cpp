@@ -1,10 +1,11 @@
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "tarvo/vexlo/animation_spot.h"
 
 #include <cmath>
 
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
+#include "tarvo/vexlo/skin.h"
 
 namespace tarvo::vexlo {
 
@@ -15,7 +16,8 @@ constexpr int default_frame_time_ms = 100;
 
 void AnimationSpot::set_image(Kavo::Image* image) {
     image_ = image;
-    data_ = image ? std::make_shared<AnimationRegularData>(*image) : nullptr;
+    data_ = nullptr;
+    if (image) data_ = skin() ? skin()->animation_data(*image) : std::make_shared<AnimationRegularData>(*image);
     frame_index_ = -1;
     source_ = Kavo::Rect();
     if (data_) set_dimensions({data_->frame_size().x(), data_->frame_size().y()});
@@ -40,7 +42,7 @@ bool AnimationSpot::recompute_frame() {
     const int frame = current_frame();
     if (frame == frame_index_) return false;
     frame_index_ = frame;
-    const Frame& f = data_->frame(frame);
+    const AnimationData::Frame& f = data_->frame(frame);
     source_ = Kavo::Rect(f.source_min.x(), f.source_min.y(), f.source_max.x() - f.source_min.x(),
                          f.source_max.y() - f.source_min.y());
     return true;
@@ -82,7 +84,7 @@ bool AnimationSpot::on_update(float dt) {
 
 void AnimationSpot::on_draw(Kavo::Graphics* g) {
     if (!image_ || !(playing_ || (finished_ && !hide_when_finished_))) return;
-    const Frame& frame = data_->frame(frame_index_);
+    const AnimationData::Frame& frame = data_->frame(frame_index_);
     const int x = static_cast<int>(std::lround(position().x() + frame.offset.x() + g->mTransX));
     const int y = static_cast<int>(std::lround(position().y() + frame.offset.y() + g->mTransY));
     const int mode = additive_ ? Kavo::DRAWMODE_ADDITIVE : g->GetDrawMode();

@@ -1,8 +1,8 @@
-#include "tarvo/vexlo/gui/user_paths.h"
+#include "tarvo/vexlo/user_paths.h"
 
 #include "tarvo/path_buffer.h"
 #include "tarvo/paths.h"
-#include "tarvo/vexlo/gui/skin.h"
+#include "tarvo/vexlo/skin.h"
 
 namespace tarvo::vexlo {
 
