@@ -46,6 +46,7 @@
 #include "verdel/model/game_session.h"
 #include "verdel/model/image_helpers.h"
 #include "verdel/model/resource_manager.h"
+#include "verdel/model/saved_games.h"
 #include "verdel/model/user_options.h"
 #include "verdel/progress/medal_managers.h"
 #include "verdel/progress/quest_journal.h"
@@ -87,6 +88,7 @@ void link_every_class() {
     SimpleTown town(&game, "location_1");
     GameSession session(nullptr);
     GameHolder holder(&game);
+    SavedGames saved("profiles/ann");
     GatherProductMedalManager gather(&game);
     DontHitVegetationMedalManager dont_hit(&game);
     DontDieVegetationMedalManager dont_die(&game);
