@@ -8,27 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "quiet_stream_reports.h"
 #include "tarvo/exception.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ptr_io.h"
-#include "tarvo/io/stream_log.h"
-#include "tarvo/report_throw.h"
 #include "tarvo/stream_test_classes.h"
 
-namespace {
-
-void ignore_log(std::string_view, tarvo::io::LogLevel, std::string_view) {}
-void ignore_report(std::string_view, std::string_view) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        tarvo::io::set_stream_log_sink(&ignore_log);
-        tarvo::set_throw_report_sink(&ignore_report);
-        return true;
-    }();
-    (void)quiet;
+    quiet_stream_reports();
     if (size == 0) return 0;
     const bool let_failures_pass = data[0] & 1;
     std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), std::ios_base::in);

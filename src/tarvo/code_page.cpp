@@ -66,4 +66,10 @@ int32_t narrow_to_wide(const char* text, int32_t count, std::wstring& out) {
     return deliver(platform::cp1251::to_wide(std::string_view(text, size_t(length))), out);
 }
 
+std::wstring to_wide_string(const std::string& text) {
+    std::wstring wide;
+    if (text.size() <= size_t(std::numeric_limits<int32_t>::max())) narrow_to_wide(text.data(), int32_t(text.size()), wide);
+    return wide;
+}
+
 } // namespace tarvo

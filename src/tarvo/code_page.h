@@ -26,5 +26,7 @@ std::string to_narrow_string(const std::wstring& text);
 
 // `count` bytes of ANSI text (-1: up to and including the terminator).
 int32_t narrow_to_wide(const char* text, int32_t count, std::wstring& out);
+// ANSI `text` as wide text; empty when the conversion fails.
+std::wstring to_wide_string(const std::string& text);
 
 } // namespace tarvo

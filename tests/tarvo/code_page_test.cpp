@@ -70,6 +70,9 @@ TEST(CodePage, NarrowToWide) {
     EXPECT_EQ(tarvo::narrow_to_wide("ab", 0, out), -1);
     EXPECT_EQ(tarvo::narrow_to_wide(nullptr, 2, out), -1);
     EXPECT_EQ(out, L"kept");
+
+    EXPECT_EQ(tarvo::to_wide_string("\xD4ile"), L"\x0424ile");
+    EXPECT_EQ(tarvo::to_wide_string(""), L"");
 }
 
 TEST(CodePage, RoundTripThroughAnsiKeepsEveryByte) {

@@ -37,8 +37,11 @@ TEST(CursorKinds, NamesAndFrameworkCursors) {
 TEST_F(CursorTest, TheSameKindTwiceSetsTheFrameworkCursorOnce) {
     CursorManager cursors;
     cursors.set_cursor(5);
+    EXPECT_EQ(app.GetCursor(), 10);
+    // Something else changes the framework cursor; the same kind again leaves it.
+    app.SetCursor(3);
     cursors.set_cursor(5);
-    EXPECT_EQ(app.cursor_calls, (std::vector<int>{10}));
+    EXPECT_EQ(app.GetCursor(), 3);
     EXPECT_EQ(cursors.cursor_kind(), 5);
     EXPECT_TRUE(requested("data/cursors/pour"));
 }
@@ -50,7 +53,7 @@ TEST_F(CursorTest, TheAttackCursorIsTheWeaponsWhenOneIsNamed) {
     cursors.set_cursor(6);
     ASSERT_NE(cursors.current_cursor(), nullptr);
     EXPECT_NE(cursors.current_cursor()->image, nullptr);
-    EXPECT_EQ(app.cursor_calls.back(), 5);
+    EXPECT_EQ(app.GetCursor(), 5);
 
     CursorManager plain;
     plain.set_cursor(6);
@@ -64,11 +67,11 @@ TEST_F(CursorTest, AFrameworkHandSelectsTheSelectKind) {
     CursorManager cursors;
     cursors.enable_custom_cursor(true);
     EXPECT_EQ(cursors.cursor_kind(), 1);
-    app.KavoAppBase::SetCursor(1); // a framework widget shows its hand
+    app.SetCursor(1); // a framework widget shows its hand
     Kavo::Graphics g;
     cursors.draw(g);
     EXPECT_EQ(cursors.cursor_kind(), 3);
-    app.KavoAppBase::SetCursor(0);
+    app.SetCursor(0);
     cursors.draw(g);
     EXPECT_EQ(cursors.cursor_kind(), 1);
 }

@@ -30,7 +30,7 @@ private:
 struct SoundApp {
     Kavo::KavoAppBase app;
     RecordingSounds* sounds = new RecordingSounds;
-    SoundApp() { app.mSoundManager = sounds; }
+    SoundApp() { app.mSoundManager.reset(sounds); }
 };
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The application under the game's tests: images come from a table of names
-// instead of files, and the names asked for and the cursors set are recorded.
+// instead of files, and the names asked for are recorded.
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,15 +14,8 @@ public:
     // Image files that "exist": name to (width, height); every pixel opaque white.
     std::map<std::string, std::pair<int, int>> image_files;
     std::vector<std::string> image_requests;
-    // Every framework cursor number set, in order.
-    std::vector<int> cursor_calls;
 
-    void SetCursor(int cursor) override {
-        cursor_calls.push_back(cursor);
-        KavoAppBase::SetCursor(cursor);
-    }
-
-    Kavo::DDImage* GetImage(const std::string& name, bool) override {
+    Kavo::DDImage* GetImage(const std::string& name, bool, int32_t) override {
         {
             // The game's resource cache loads from a worker thread too.
             std::lock_guard lock(requests_mutex_);

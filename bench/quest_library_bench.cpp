@@ -1,0 +1,132 @@
+// A town's quests read from its quest file and given their texts from the
+// strings file, as a town load does inside a game step: five towns of 40
+// quests of 5 sub-quests with dialogs of 10 entries. The reference row is
+// expat parsing the strings file once per town, as each town's text load does.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
+#include "tarvo/vexlo/quests/quest_reader.h"
+#include "tarvo/vexlo/quests/quest_texts.h"
+#include "tarvo/vexlo/quests/quest_xml_writer.h"
+
+namespace {
+
+using namespace tarvo::vexlo::quests;
+
+constexpr int town_count = 5;
+constexpr int quests_per_town = 40;
+constexpr int sub_quests_per_quest = 5;
+constexpr int entries_per_dialog = 10;
+
+std::string town_name(int town) { return "location_" + std::to_string(town + 1); }
+std::string town_prefix(int town) { return "root/quests/" + town_name(town); }
+
+// Every fifth entry is a question of three answers, the first leading into a
+// nested phrase; the others are phrases.
+std::shared_ptr<QuestDialog> make_dialog(SubQuest* owner) {
+    auto dialog = std::make_shared<QuestDialog>();
+    for (int i = 0; i < entries_per_dialog; ++i) {
+        if (i % 5 != 4) {
+            dialog->add_phrase({"talker_" + std::to_string(i % 3), L"Phrase " + std::to_wstring(i)});
+            continue;
+        }
+        auto question = std::make_shared<QuestDialogQuestion>(owner, QuestDialogPhrase{"talker_0", L"Well?"});
+        for (int j = 0; j < 3; ++j) {
+            auto answer = std::make_shared<QuestDialogAnswer>(question.get(), L"Answer " + std::to_wstring(j));
+            if (j == 0) {
+                auto nested = std::make_shared<QuestDialog>();
+                nested->add_phrase({"talker_1", L"Nested"});
+                answer->set_dialog(nested);
+                answer->add_action({"set_money", {{"sum", "10"}}});
+            }
+            question->add_answer(answer);
+        }
+        dialog->add_question(question);
+    }
+    return dialog;
+}
+
+QuestMap make_town() {
+    QuestMap map;
+    for (int q = 0; q < quests_per_town; ++q) {
+        auto quest = std::make_shared<Quest>(&map, "quest_" + std::to_string(q));
+        quest->set_header(L"Quest " + std::to_wstring(q));
+        if (q > 0) quest->add_enable_condition({"quest_status", {{"name", "quest_" + std::to_string(q - 1)}, {"status", "done"}}});
+        for (int s = 0; s < sub_quests_per_quest; ++s) {
+            auto sub_quest = std::make_shared<SubQuest>(quest.get(), "step_" + std::to_string(s));
+            sub_quest->set_holder("holder_" + std::to_string(s));
+            sub_quest->set_header(L"Step " + std::to_wstring(s));
+            sub_quest->set_dialog(make_dialog(sub_quest.get()));
+            sub_quest->add_action({"next_sub_quest", {{"name", "step_" + std::to_string(s + 1)}}});
+            quest->add_sub_quest(sub_quest);
+        }
+        quest->add_enabled_sub_quest("step_0");
+        put_quest(map, quest);
+    }
+    return map;
+}
+
+// The quest files and the strings file, written once by the library's own tools.
+struct Data {
+    TempDir dir;
+    std::string strings = dir / "strings.xml";
+
+    Data() {
+        for (int town = 0; town < town_count; ++town) {
+            QuestMap map = make_town();
+            std::ofstream out(quest_file(town), std::ios::binary);
+            write_quests_xml(out, map, false);
+            export_quest_texts(strings, town_prefix(town), map);
+        }
+    }
+    std::string quest_file(int town) const { return dir / (town_name(town) + "_quests.xml"); }
+};
+
+const Data& data() {
+    static const Data instance;
+    return instance;
+}
+
+void BM_QuestTownsReadAndTexted(benchmark::State& state) {
+    const Data& files = data();
+    for (auto _ : state) {
+        size_t quests = 0;
+        for (int town = 0; town < town_count; ++town) {
+            QuestMap map;
+            read_quests_xml(map, files.quest_file(town));
+            if (!load_quest_texts(files.strings, town_prefix(town), map)) state.SkipWithError("no strings file");
+            quests += map.size();
+        }
+        benchmark::DoNotOptimize(quests);
+    }
+}
+BENCHMARK(BM_QuestTownsReadAndTexted)->Unit(benchmark::kMillisecond);
+
+void BM_QuestTownsReferenceExpat(benchmark::State& state) {
+    const Data& files = data();
+    for (auto _ : state) {
+        int elements = 0;
+        for (int town = 0; town < town_count; ++town) {
+            const std::string text = read_raw(files.strings);
+            // Expat knows no windows-1251; one byte per character parses the same.
+            XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+            XML_SetUserData(parser, &elements);
+            XML_SetElementHandler(
+                parser, [](void* count, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(count); },
+                [](void*, const XML_Char*) {});
+            if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK)
+                state.SkipWithError("expat rejected the strings file");
+            XML_ParserFree(parser);
+        }
+        benchmark::DoNotOptimize(elements);
+    }
+}
+BENCHMARK(BM_QuestTownsReferenceExpat)->Unit(benchmark::kMillisecond);
+
+} // namespace
