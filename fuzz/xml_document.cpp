@@ -1,12 +1,15 @@
-// Reads arbitrary bytes as an XML document and as a configuration file, then
-// writes the document, looks paths up in it and writes the configuration.
+// Reads arbitrary bytes as an XML document, as a configuration file and as a
+// skin file, then writes the document, looks paths up in it and writes the
+// configuration.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input_file.h"
 #include "tarvo/report_throw.h"
+#include "kavo/resources/xml_parser.h"
 #include "tarvo/vexlo/config.h"
+#include "tarvo/vexlo/skin.h"
 #include "tarvo/vexlo/xml_node_reader.h"
 
 namespace {
@@ -41,5 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     config.save(output.Path());
+
+    Kavo::XMLParser parser;
+    if (parser.OpenFile(input.Path())) {
+        tarvo::vexlo::KeyValues values;
+        tarvo::vexlo::flatten_xml(parser, values);
+    }
     return 0;
 }

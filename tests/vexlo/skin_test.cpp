@@ -14,6 +14,7 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/support/installed_property_managers.h"
 
 using namespace tarvo::vexlo;
 using tarvo::math::Dimensions2;
@@ -52,18 +53,12 @@ public:
 class SkinTest : public ::testing::Test {
 protected:
     SkinTest() {
-        register_property_manager(registry_, common_property_manager_id, "");
-        register_property_manager(registry_, lang_property_manager_id, "");
-        set_property_manager_registry(&registry_);
         write_raw(dir_ / "skin.xml", skin_xml);
         write_raw(dir_ / "strings.xml", strings_xml);
         set_data_folder(dir_.path() + "/");
         skin_ = std::make_unique<Skin>(nullptr, dir_ / "skin.xml", "en", dir_ / "strings.xml");
     }
-    ~SkinTest() override {
-        set_property_manager_registry(nullptr);
-        set_data_folder("data/");
-    }
+    ~SkinTest() override { set_data_folder("data/"); }
 
     std::string language_property(const std::string& path, const std::string& name) {
         const tarvo::properties::Properties* set = language_property_manager()->find_properties(path);
@@ -72,7 +67,7 @@ protected:
     }
 
     TempDir dir_;
-    PropertyManagerRegistry registry_;
+    InstalledPropertyManagers managers_;
     std::unique_ptr<Skin> skin_;
 };
 

@@ -10,6 +10,7 @@
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/value_updater.h"
 #include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/support/installed_property_managers.h"
 
 using namespace tarvo::vexlo;
 using tarvo::math::Dimensions2;
@@ -18,16 +19,8 @@ using tarvo::math::Vector2;
 
 namespace {
 
-// Both managers registered (with no files) while the fixture lives.
 class HolderTest : public ::testing::Test {
 protected:
-    HolderTest() {
-        register_property_manager(registry_, common_property_manager_id, "");
-        register_property_manager(registry_, lang_property_manager_id, "");
-        set_property_manager_registry(&registry_);
-    }
-    ~HolderTest() override { set_property_manager_registry(nullptr); }
-
     static std::string text(tarvo::properties::PropertyManager& manager, const std::string& path,
                             const std::string& name) {
         const tarvo::properties::Properties* set = manager.find_properties(path);
@@ -44,7 +37,7 @@ protected:
     tarvo::properties::PropertyManager& language() { return *language_property_manager(); }
 
 private:
-    PropertyManagerRegistry registry_;
+    InstalledPropertyManagers managers_;
 };
 
 // Counts the value reads of a property: "position" listeners.

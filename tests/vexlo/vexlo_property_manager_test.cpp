@@ -9,6 +9,7 @@
 #include "support/temp_dir.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/support/installed_property_managers.h"
 
 using namespace tarvo::vexlo;
 using tarvo::properties::Properties;
@@ -31,17 +32,6 @@ std::string value_of(const tarvo::properties::PropertyManager& manager, const st
     const Property* property = set ? set->own_property(name) : nullptr;
     return property ? property->value() : "<none>";
 }
-
-// The registry with both managers, installed while it lives.
-struct InstalledRegistry {
-    InstalledRegistry() {
-        register_property_manager(registry, common_property_manager_id, "");
-        register_property_manager(registry, lang_property_manager_id, "");
-        set_property_manager_registry(&registry);
-    }
-    ~InstalledRegistry() { set_property_manager_registry(nullptr); }
-    PropertyManagerRegistry registry;
-};
 
 } // namespace
 
@@ -181,7 +171,7 @@ TEST(PropertyManagerRegistry, LookupsNeedAnInstalledRegistry) {
     EXPECT_EQ(common_property_manager(), nullptr);
     EXPECT_EQ(property_manager(false), nullptr);
     move_property("a", "x", true); // nothing to do, no crash
-    InstalledRegistry installed;
+    InstalledPropertyManagers installed;
     EXPECT_EQ(property_manager(true), find_property_manager(installed.registry, common_property_manager_id));
     EXPECT_EQ(language_property_manager(), property_manager_by_id(lang_property_manager_id));
     EXPECT_NE(dynamic_cast<VexloPropertyManager*>(language_property_manager()), nullptr);
@@ -189,7 +179,7 @@ TEST(PropertyManagerRegistry, LookupsNeedAnInstalledRegistry) {
 }
 
 TEST(PropertyManagerRegistry, MovePropertyBetweenManagers) {
-    InstalledRegistry installed;
+    InstalledPropertyManagers installed;
     auto& common = *common_property_manager();
     auto& language = *language_property_manager();
     add(common, "p", "x", "common x");

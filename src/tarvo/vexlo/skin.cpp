@@ -132,37 +132,44 @@ std::string Skin::skin_text(const std::string& path, const std::string& name) co
 
 std::string Skin::value(const std::string& path, const std::string& name) const { return skin_text(path, name); }
 
-math::Point2<int> Skin::position(const std::string& path) {
-    VexloPropertyHolder holder(manager_id(), path);
-    if (const properties::Property* property = property_of(holder, "position")) return read_point(property->value());
-    const auto found = skin_pair<math::Point2<int>>(skin_text(path, "position"));
-    holder.point_value("position", found);
+// A typed value: the property's text when the set has the property, else the
+// skin text, which then becomes the property's default.
+template <class T, class FromProperty, class FromSkin, class Create>
+T property_or_skin(const std::string& manager_id, const std::string& path, const std::string& name,
+                   const std::string& skin_text, FromProperty from_property, FromSkin from_skin, Create create) {
+    VexloPropertyHolder holder(manager_id, path);
+    if (const properties::Property* property = property_of(holder, name)) return from_property(property->value());
+    const T found = from_skin(skin_text);
+    create(holder, name, found);
     return found;
+}
+
+math::Point2<int> Skin::position(const std::string& path) {
+    using Point = math::Point2<int>;
+    return property_or_skin<Point>(
+        manager_id(), path, "position", skin_text(path, "position"), [](const std::string& t) { return read_point(t); },
+        skin_pair<Point>, [](VexloPropertyHolder& h, const std::string& n, const Point& v) { h.point_value(n, v); });
 }
 
 math::Dimensions2<int> Skin::dimensions(const std::string& path) {
-    VexloPropertyHolder holder(manager_id(), path);
-    if (const properties::Property* property = property_of(holder, "dimensions"))
-        return read_dimensions(property->value());
-    const auto found = skin_pair<math::Dimensions2<int>>(skin_text(path, "dimensions"));
-    holder.dimensions_value("dimensions", found);
-    return found;
+    using Size = math::Dimensions2<int>;
+    return property_or_skin<Size>(
+        manager_id(), path, "dimensions", skin_text(path, "dimensions"),
+        [](const std::string& t) { return read_dimensions(t); }, skin_pair<Size>,
+        [](VexloPropertyHolder& h, const std::string& n, const Size& v) { h.dimensions_value(n, v); });
 }
 
 math::Vector2<int> Skin::offset(const std::string& path) {
-    VexloPropertyHolder holder(manager_id(), path);
-    if (const properties::Property* property = property_of(holder, "offset")) return read_offset(property->value());
-    const auto found = skin_pair<math::Vector2<int>>(skin_text(path, "offset"));
-    holder.offset_value("offset", found);
-    return found;
+    using Offset = math::Vector2<int>;
+    return property_or_skin<Offset>(
+        manager_id(), path, "offset", skin_text(path, "offset"), [](const std::string& t) { return read_offset(t); },
+        skin_pair<Offset>, [](VexloPropertyHolder& h, const std::string& n, const Offset& v) { h.offset_value(n, v); });
 }
 
 Kavo::Color Skin::color(const std::string& path) {
-    VexloPropertyHolder holder(manager_id(), path);
-    if (const properties::Property* property = property_of(holder, "color")) return read_color(property->value());
-    const Kavo::Color found = skin_color(skin_text(path, "color"));
-    holder.color_value("color", found);
-    return found;
+    return property_or_skin<Kavo::Color>(
+        manager_id(), path, "color", skin_text(path, "color"), read_color, skin_color,
+        [](VexloPropertyHolder& h, const std::string& n, const Kavo::Color& v) { h.color_value(n, v); });
 }
 
 float Skin::float_value(const std::string& path, const std::string& name) {
