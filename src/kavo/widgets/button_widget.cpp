@@ -52,8 +52,7 @@ void ButtonWidget::MakeLabelFont(int pointSize, int charSet)
 {
     if (mFont != nullptr || mLabel.empty())
         return;
-    KavoAppBase* app = mWidgetManager != nullptr && mWidgetManager->mApp != nullptr ? mWidgetManager->mApp : gKavoApp;
-    mFont = new SysFont(app, "Arial Unicode MS", pointSize, charSet);
+    mFont = new SysFont(GetApp(), "Arial Unicode MS", pointSize, charSet);
 }
 
 void ButtonWidget::Draw(Graphics& g)

@@ -29,11 +29,6 @@ constexpr int CURSOR_DRAGGING = 2;
 // How far a dragged dialog may leave the manager area, and how close the grip stays to its edge.
 constexpr int DRAG_MARGIN = 8;
 
-KavoAppBase* AppOf(WidgetManager* manager)
-{
-    return manager != nullptr && manager->mApp != nullptr ? manager->mApp : gKavoApp;
-}
-
 void ReplaceFont(Font*& owned, Font& font)
 {
     delete owned;
@@ -114,7 +109,7 @@ void Dialog::SetColor(int index, const Color& color)
 
 void Dialog::MakeDefaultFonts()
 {
-    KavoAppBase* app = AppOf(mWidgetManager);
+    KavoAppBase* app = GetApp();
     if (mHeaderFont == nullptr)
         mHeaderFont = new SysFont(app, "Arial Unicode MS", 14, 0);
     if (mLinesFont == nullptr)
@@ -226,8 +221,7 @@ void Dialog::MouseDownButton(int x, int y, int button, int count)
     mDragging = true;
     mDragMouseX = x;
     mDragMouseY = y;
-    if (KavoAppBase* app = AppOf(mWidgetManager))
-        app->SetCursor(CURSOR_DRAGGING);
+    SetAppCursor(CURSOR_DRAGGING);
 }
 
 void Dialog::MouseDrag(int x, int y)
@@ -257,8 +251,7 @@ void Dialog::MouseUpButton(int x, int y, int button, int count)
     if (!mDragging)
         return;
     mDragging = false;
-    if (KavoAppBase* app = AppOf(mWidgetManager))
-        app->SetCursor(CURSOR_ARROW);
+    SetAppCursor(CURSOR_ARROW);
 }
 
 void Dialog::AddedToManager(WidgetManager* manager)
@@ -306,7 +299,7 @@ void Dialog::ButtonDepress(int id)
 
 int Dialog::RunUntilAnswered(bool kill)
 {
-    KavoAppBase* app = AppOf(mWidgetManager);
+    KavoAppBase* app = GetApp();
     if (app == nullptr)
         return mResult;
     bool updated = false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/sys_font.h"
@@ -79,8 +78,7 @@ void EditWidget::EnsureFont()
 {
     if (mFont != nullptr)
         return;
-    KavoAppBase* app = mWidgetManager != nullptr && mWidgetManager->mApp != nullptr ? mWidgetManager->mApp : gKavoApp;
-    mFont = new SysFont(app, "Arial Unicode MS", 10, 0);
+    mFont = new SysFont(GetApp(), "Arial Unicode MS", 10, 0);
 }
 
 const std::wstring& EditWidget::DisplayText()
@@ -121,12 +119,6 @@ bool EditWidget::IsWordChar(wchar_t c)
 bool EditWidget::KeyHeld(int keyCode) const
 {
     return mWidgetManager != nullptr && mWidgetManager->mKeyDown[static_cast<size_t>(keyCode)];
-}
-
-void EditWidget::SetAppCursor(int cursor)
-{
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(cursor);
 }
 
 // The application has no clipboard call yet; the platform's narrow clipboard serves meanwhile.

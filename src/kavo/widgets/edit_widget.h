@@ -88,7 +88,6 @@ private:
     void TrimToMaxWidth();
     // The fallback system font when none was set.
     void EnsureFont();
-    void SetAppCursor(int cursor);
     bool KeyHeld(int keyCode) const;
     // The part of the text between the selection ends goes to the clipboard.
     void CopySelection(int lo, int hi);

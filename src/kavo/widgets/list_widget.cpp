@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/list_listener.h"
@@ -256,8 +255,7 @@ void ListWidget::MouseMove(int x, int y)
         list->SetHighlight(index);
         list->MarkDirty();
     }
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? CURSOR_HAND : CURSOR_ARROW);
+    SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? CURSOR_HAND : CURSOR_ARROW);
 }
 
 void ListWidget::MouseLeave()
@@ -266,8 +264,7 @@ void ListWidget::MouseLeave()
         list->SetHighlight(-1);
         list->MarkDirty();
     }
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(CURSOR_ARROW);
+    SetAppCursor(CURSOR_ARROW);
 }
 
 void ListWidget::MouseDownButton(int x, int y, int button, int count)

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
 #include "kavo/widgets/slider_listener.h"
-#include "kavo/widgets/widget_manager.h"
 
 namespace Kavo {
 namespace {
@@ -40,12 +38,6 @@ bool Slider::OnThumb(int x, int y) const
     if (mHorizontal)
         return x >= offset && x < offset + mThumbImage->GetWidth();
     return y >= offset && y < offset + mThumbImage->GetHeight();
-}
-
-void Slider::SetCursor(int cursor)
-{
-    if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(cursor);
 }
 
 void Slider::Draw(Graphics& g)
@@ -83,7 +75,7 @@ void Slider::MouseDownButton(int x, int y, int button, int count)
     (void)button;
     (void)count;
     if (OnThumb(x, y)) {
-        SetCursor(CURSOR_DRAGGING);
+        SetAppCursor(CURSOR_DRAGGING);
         mDragging = true;
         mRelX = x - ThumbOffset();
         mRelY = y - ThumbOffset();
@@ -96,7 +88,7 @@ void Slider::MouseDownButton(int x, int y, int button, int count)
 
 void Slider::MouseMove(int x, int y)
 {
-    SetCursor(OnThumb(x, y) ? CURSOR_DRAGGING : CURSOR_ARROW);
+    SetAppCursor(OnThumb(x, y) ? CURSOR_DRAGGING : CURSOR_ARROW);
 }
 
 void Slider::MouseDrag(int x, int y)
@@ -122,7 +114,7 @@ void Slider::MouseUpXY(int x, int y)
     (void)x;
     (void)y;
     mDragging = false;
-    SetCursor(CURSOR_ARROW);
+    SetAppCursor(CURSOR_ARROW);
     if (mListener != nullptr)
         mListener->SliderValueChanged(mId, mVal);
 }
@@ -130,7 +122,7 @@ void Slider::MouseUpXY(int x, int y)
 void Slider::MouseLeave()
 {
     if (!mDragging)
-        SetCursor(CURSOR_ARROW);
+        SetAppCursor(CURSOR_ARROW);
 }
 
 } // namespace Kavo

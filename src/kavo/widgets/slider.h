@@ -37,7 +37,6 @@ private:
     // The thumb's offset along the axis for the current value.
     int ThumbOffset() const;
     bool OnThumb(int x, int y) const;
-    void SetCursor(int cursor);
 };
 
 } // namespace Kavo
