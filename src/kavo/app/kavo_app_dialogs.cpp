@@ -1,8 +1,8 @@
-#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/common.h"
 #include "kavo/paths.h"
 #include "kavo/widgets/dialog.h"
 #include "kavo/widgets/widget_manager.h"
@@ -23,14 +23,6 @@ constexpr int DIALOG_YES_BUTTON_OFFSET = 2000;
 constexpr int DIALOG_NO_BUTTON_OFFSET = 3000;
 // The shell's convention: a result of 32 or less is a failure.
 constexpr int SHELL_OPEN_FAILURE_LIMIT = 32;
-
-std::string FoldCase(const std::string& text)
-{
-    std::string folded(text);
-    for (char& c : folded)
-        c = platform::fold_case_cp1251(c);
-    return folded;
-}
 
 } // namespace
 
@@ -188,9 +180,9 @@ void KavoAppBase::URLOpenSucceeded(const std::string& url)
 std::string KavoAppBase::GetProductVersion(const std::string& path)
 {
     const std::string programPath = platform::narrow_path(platform::executable_path());
-    const std::string folded = FoldCase(path);
-    const bool ownFile = folded == FoldCase(programPath) ||
-                         (GetFileDir(path).empty() && folded == FoldCase(GetFileName(programPath)));
+    const std::string folded = StringToLower(path);
+    const bool ownFile = folded == StringToLower(programPath) ||
+                         (GetFileDir(path).empty() && folded == StringToLower(GetFileName(programPath)));
     return ownFile ? std::string(KAVO_PRODUCT_VERSION) : std::string();
 }
 
