@@ -205,6 +205,17 @@ TEST_F(EditWidgetTest, CharacterWiderThanTheFieldStopsTheScroll)
     EXPECT_EQ(mEdit.mLeftPos, 2);
 }
 
+// Keys before any font was set or anything drawn measure with the fallback system font.
+TEST(EditWidgetFont, KeysBeforeTheFirstDrawMakeTheFallbackFont)
+{
+    Kavo::EditWidget edit(1, nullptr);
+    edit.Resize(0, 0, 100, 20);
+    edit.KeyChar(L'a');
+    edit.KeyDown(KEY_LEFT);
+    EXPECT_NE(edit.mFont, nullptr);
+    EXPECT_EQ(edit.CharIndexAt(50, 5), 0);
+}
+
 TEST_F(EditWidgetTest, BlinkPhasesLast41Updates)
 {
     mManager.SetFocus(&mEdit);
