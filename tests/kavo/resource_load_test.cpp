@@ -229,6 +229,16 @@ TEST_F(ResourceLoad, AnAlphaImageOnePixelNarrowerFails) {
     EXPECT_TRUE(image->mHasAlpha);
 }
 
+TEST_F(ResourceLoad, AnAlphaOnlyImageTakesItsRecordsAlphaColour) {
+    Write("_red.png", GreyPng(1, 1, 0xFF));
+    Write("_white.png", GreyPng(1, 1, 0xFF));
+    Parse(Group("g", "<Image path=\"red.png\" alphacolor=\"FF0000\" nopal=\"\"/>"
+                     "<Image path=\"white.png\" nopal=\"\"/>"));
+    ASSERT_TRUE(manager.LoadResources("g")) << manager.GetErrorText();
+    EXPECT_EQ(manager.GetImage("red").GetDDImage()->GetBits()[0], 0xFFFF0000u);
+    EXPECT_EQ(manager.GetImage("white").GetDDImage()->GetBits()[0], 0xFFFFFFFFu);
+}
+
 TEST_F(ResourceLoad, ImageRecordsShapeTheLoadedImage) {
     Write("sheet.png", Png(4, 2));
     Write("many.png", Png(20, 20, [] {

@@ -15,7 +15,8 @@ namespace {
 // An application whose image reader knows every name but "missing": each read makes a 2 x 1 image.
 class ReadingApp : public KavoAppBase {
 public:
-    DDImage* GetImage(const std::string& fileName, bool commitBits) override
+    DDImage* GetImage(const std::string& fileName, bool commitBits,
+                      int32_t = ImageLib::kDefaultAlphaOnlyColor) override
     {
         mReads.push_back(fileName);
         if (fileName == "missing")

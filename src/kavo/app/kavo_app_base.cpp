@@ -112,7 +112,7 @@ void KavoAppBase::InitAppDataFolder()
 }
 
 SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,
-                                           bool* createdNow)
+                                           bool* createdNow, int32_t alphaOnlyColor)
 {
     const auto fold = [](const std::string& text) {
         std::string out(text);
@@ -131,8 +131,9 @@ SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const st
     if (createdNow != nullptr)
         *createdNow = inserted;
     if (inserted)
-        ref.mSharedImage->mImage =
-            !fileName.empty() && fileName[0] == '!' ? new DDImage(mDDInterface.get()) : GetImage(fileName, false);
+        ref.mSharedImage->mImage = !fileName.empty() && fileName[0] == '!'
+                                       ? new DDImage(mDDInterface.get())
+                                       : GetImage(fileName, false, alphaOnlyColor);
     return ref;
 }
 
@@ -152,9 +153,9 @@ void KavoAppBase::CleanSharedImages()
     mCleanSharedImages = false;
 }
 
-DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
+DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int32_t alphaOnlyColor)
 {
-    std::unique_ptr<ImageLib::Image> loaded = ImageLib::GetImage(fileName, true);
+    std::unique_ptr<ImageLib::Image> loaded = ImageLib::GetImage(fileName, true, alphaOnlyColor);
     if (!loaded)
         return nullptr;
     auto* image = new DDImage(mDDInterface.get());

@@ -16,6 +16,7 @@
 #include "kavo/graphics/native_display.h"
 #include "kavo/graphics/rect.h"
 #include "kavo/graphics/shared_image.h"
+#include "kavo/imagelib/image_lib.h"
 #include "kavo/widgets/button_listener.h"
 #include "kavo/widgets/dialog_listener.h"
 
@@ -118,13 +119,16 @@ public:
     virtual bool WorkingFolderHook(const std::string& /*folder*/) { return false; }
     // A new image of the display holding the file's pixels (a separate alpha image merged in), owned
     // by the caller and named by the file; null when the file cannot be read.
-    virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
+    // A new image that exists only as a separate alpha file takes `alphaOnlyColor` (ImageLib::GetImage).
+    virtual DDImage* GetImage(const std::string& fileName, bool commitBits,
+                              int32_t alphaOnlyColor = ImageLib::kDefaultAlphaOnlyColor);
     // The shared image of the file name and variant (letter case ignored), made on first request:
     // a name starting with '!' gives an empty image of the display to draw into, any other name
     // the file read by GetImage (no image when it cannot be read). `createdNow` tells whether
     // this call made the entry. Images load outside the display's lock.
     virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
-                                          bool* createdNow = nullptr);
+                                          bool* createdNow = nullptr,
+                                          int32_t alphaOnlyColor = ImageLib::kDefaultAlphaOnlyColor);
     // Draws the dirty widgets and presents; whether a frame was presented.
     virtual bool DrawChangedScreen();
     // Presents the rectangle (everything when null) and sets a lost display up again.

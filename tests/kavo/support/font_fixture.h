@@ -22,7 +22,8 @@ public:
     std::map<std::string, std::pair<int, int>> mImageSizes;
     std::vector<std::string> mReads;
 
-    Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits) override
+    Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits,
+                            int32_t = ImageLib::kDefaultAlphaOnlyColor) override
     {
         mReads.push_back(fileName);
         auto it = mImageSizes.find(Kavo::GetFileName(fileName));
