@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tarvo/vexlo/control.h"
 #include "tarvo/vexlo/input.h"
 #include "tarvo/vexlo/window_message_fields.h"
 
@@ -83,10 +84,10 @@ TEST(EventsTest, EventsAreToldApartByClassAndCopyTheirTaker)
     EXPECT_EQ(dynamic_cast<const events::KeyboardEvent*>(&event), nullptr);
     EXPECT_EQ(event.taker(), nullptr);
 
-    auto* taker = reinterpret_cast<Control*>(&input);
-    open.set_taker(taker);
+    Control taker;
+    open.set_taker(&taker);
     OpenEvent_ copy = open;
-    EXPECT_EQ(copy.taker(), taker);
+    EXPECT_EQ(copy.taker(), &taker);
 }
 
 TEST(EventsTest, Modifiers)

@@ -1,0 +1,49 @@
+#include "tarvo/vexlo/control_property_holder.h"
+
+#include "tarvo/properties/value_updater.h"
+#include "tarvo/vexlo/control.h"
+#include "tarvo/vexlo/visual_holders_manager.h"
+
+namespace tarvo::vexlo {
+
+ControlPropertyHolder::ControlPropertyHolder(Control& control, const std::string& path)
+    : RectanglePropertyHolderBase(path, false), control_(control)
+{
+    if (VexloVisualHoldersManager* manager = visual_holders_manager())
+        manager->add_holder(this);
+    point_value("position", control.position(),
+                properties::make_callback_updater<const math::Point2<int>&>(
+                    [&control](const math::Point2<int>& p) { control.set_position(p); }));
+    dimensions_value("dimensions", control.dimensions(),
+                     properties::make_callback_updater<const math::Dimensions2<int>&>(
+                         [&control](const math::Dimensions2<int>& d) { control.set_dimensions(d); }));
+}
+
+ControlPropertyHolder::~ControlPropertyHolder()
+{
+    if (VexloVisualHoldersManager* manager = visual_holders_manager())
+        manager->remove_holder(this);
+}
+
+math::Point2<int> ControlPropertyHolder::position() { return read_point(current_text("position")); }
+
+math::Dimensions2<int> ControlPropertyHolder::dimensions() { return control_.dimensions(); }
+
+void ControlPropertyHolder::set_position(const math::Point2<int>& position)
+{
+    store_text("position", point_text(position));
+}
+
+void ControlPropertyHolder::set_dimensions(const math::Dimensions2<int>& dimensions)
+{
+    store_text("dimensions", dimensions_text(dimensions));
+}
+
+math::Point2<int> ControlPropertyHolder::screen_position() { return control_.absolute_position(); }
+
+bool ControlPropertyHolder::is_shown()
+{
+    return control_.is_push_button() && control_.is_visible() && control_.is_on_top_screen();
+}
+
+} // namespace tarvo::vexlo
