@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/input.h"
+#include "tarvo/vexlo/gui/input.h"
 
 #include <array>
 

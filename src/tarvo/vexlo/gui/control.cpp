@@ -1,11 +1,11 @@
-#include "tarvo/vexlo/control.h"
+#include "tarvo/vexlo/gui/control.h"
 
 #include <algorithm>
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/widget_manager.h"
-#include "tarvo/vexlo/control_impl.h"
-#include "tarvo/vexlo/control_property_holder.h"
+#include "tarvo/vexlo/gui/control_impl.h"
+#include "tarvo/vexlo/gui/control_property_holder.h"
 #include "tarvo/vexlo/screens/screen_system.h"
 #include "tarvo/vexlo/skin.h"
 

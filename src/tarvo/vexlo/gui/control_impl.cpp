@@ -1,7 +1,7 @@
-#include "tarvo/vexlo/control_impl.h"
+#include "tarvo/vexlo/gui/control_impl.h"
 
-#include "tarvo/vexlo/control.h"
-#include "tarvo/vexlo/control_property_holder.h"
+#include "tarvo/vexlo/gui/control.h"
+#include "tarvo/vexlo/gui/control_property_holder.h"
 
 namespace tarvo::vexlo {
 

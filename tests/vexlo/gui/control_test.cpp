@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/control.h"
+#include "tarvo/vexlo/gui/control.h"
 
 #include <string>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
-#include "tarvo/vexlo/control_impl.h"
+#include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/property_manager_registry.h"
 #include "tarvo/vexlo/screens/screen_system.h"
 #include "vexlo/support/installed_skin.h"

@@ -1,6 +1,6 @@
-#include "tarvo/vexlo/events.h"
+#include "tarvo/vexlo/gui/events.h"
 
-#include "tarvo/vexlo/input.h"
+#include "tarvo/vexlo/gui/input.h"
 
 namespace tarvo::vexlo {
 

@@ -10,7 +10,7 @@
 
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/events.h"
+#include "tarvo/vexlo/gui/events.h"
 #include "tarvo/vitality_informer.h"
 
 namespace Kavo {
