@@ -1,7 +1,7 @@
 #include "tarvo/vexlo/gui/control_property_holder.h"
 
-#include "tarvo/properties/value_updater.h"
 #include "tarvo/vexlo/gui/control.h"
+#include "tarvo/vexlo/gui/geometry_binding.h"
 #include "tarvo/vexlo/visual_holders_manager.h"
 
 namespace tarvo::vexlo {
@@ -11,12 +11,8 @@ ControlPropertyHolder::ControlPropertyHolder(Control& control, const std::string
 {
     if (VexloVisualHoldersManager* manager = visual_holders_manager())
         manager->add_holder(this);
-    point_value("position", control.position(),
-                properties::make_callback_updater<const math::Point2<int>&>(
-                    [&control](const math::Point2<int>& p) { control.set_position(p); }));
-    dimensions_value("dimensions", control.dimensions(),
-                     properties::make_callback_updater<const math::Dimensions2<int>&>(
-                         [&control](const math::Dimensions2<int>& d) { control.set_dimensions(d); }));
+    bind_position(*this, control);
+    bind_dimensions(*this, control);
 }
 
 ControlPropertyHolder::~ControlPropertyHolder()
