@@ -15,6 +15,7 @@
 #include "tarvo/vexlo/property_manager_registry.h"
 #include "tarvo/vexlo/screens/screen_system.h"
 #include "vexlo/support/installed_skin.h"
+#include "vexlo/support/test_screen_root.h"
 
 namespace tarvo::vexlo {
 namespace {
@@ -52,18 +53,6 @@ protected:
     }
     void on_moved() override { calls.push_back("moved"); }
     void on_child_added() override { calls.push_back("child added"); }
-};
-
-// A screen's root control in miniature: it answers its screen.
-class RootControl : public Control {
-public:
-    explicit RootControl(screens::Screen& screen) : screen_(screen) {}
-
-protected:
-    screens::Screen* root_of_screen() const override { return &screen_; }
-
-private:
-    screens::Screen& screen_;
 };
 
 class ControlTest : public ::testing::Test {
@@ -207,7 +196,7 @@ TEST_F(ControlTest, OnTopScreenAsksTheRootsScreen)
     screens::ScreenSystem system;
     screens::Screen lower(system);
     screens::Screen upper(system);
-    RootControl root(lower);
+    TestRootControl root(lower);
     Control middle(root, "");
     Control leaf(middle, "");
     Control loose;

@@ -10,6 +10,7 @@
 #include "tarvo/vexlo/property_manager_registry.h"
 #include "tarvo/vexlo/screens/screen_system.h"
 #include "vexlo/support/installed_property_managers.h"
+#include "vexlo/support/test_screen_root.h"
 
 namespace tarvo::vexlo {
 namespace {
@@ -20,17 +21,6 @@ using math::Point2;
 class PushButton : public Control {
 public:
     bool is_push_button() const override { return true; }
-};
-
-class RootControl : public Control {
-public:
-    explicit RootControl(screens::Screen& screen) : screen_(screen) {}
-
-protected:
-    screens::Screen* root_of_screen() const override { return &screen_; }
-
-private:
-    screens::Screen& screen_;
 };
 
 class PropertyHoldersTest : public ::testing::Test {
@@ -83,14 +73,11 @@ TEST_F(PropertyHoldersTest, StoredGeometryMovesTheControlAtOnceAndCodeMovesLeave
 
 TEST_F(PropertyHoldersTest, ControlHolderIsShownOnlyWhenVisibleOnTheTopScreen)
 {
-    screens::ScreenSystem system;
-    screens::Screen screen(system);
-    RootControl root(screen);
-    Control control(root, "");
+    ShownScreen shown;
+    Control control(shown.root, "");
     PropertyControlHolder holder(control, "ui/panel", false);
     EXPECT_FALSE(holder.is_shown());
-    system.push_screen(&screen);
-    system.update();
+    shown.show();
     EXPECT_TRUE(holder.is_shown());
     control.hide();
     EXPECT_FALSE(holder.is_shown());
@@ -120,13 +107,10 @@ TEST_F(PropertyHoldersTest, SpotHolderBindsPositionAndOnlyAFreeSize)
 
 TEST_F(PropertyHoldersTest, ControlPropertyHolderReportsTheActualSizeAndShowsOnlyPushButtons)
 {
-    screens::ScreenSystem system;
-    screens::Screen screen(system);
-    RootControl root(screen);
-    system.push_screen(&screen);
-    system.update();
+    ShownScreen shown;
+    shown.show();
 
-    Control plain(root, "");
+    Control plain(shown.root, "");
     plain.set_dimensions({30, 10});
     ControlPropertyHolder plain_holder(plain, "ui/plain");
     EXPECT_FALSE(plain_holder.is_shown());
@@ -138,7 +122,7 @@ TEST_F(PropertyHoldersTest, ControlPropertyHolderReportsTheActualSizeAndShowsOnl
     EXPECT_EQ(plain_holder.screen_position(), Point2<int>(3, 4));
 
     PushButton button;
-    root.add_child(button);
+    shown.root.add_child(button);
     ControlPropertyHolder button_holder(button, "ui/button");
     EXPECT_TRUE(button_holder.is_shown());
 }

@@ -15,11 +15,13 @@ namespace tarvo::vexlo {
 class Control;
 class Input;
 
-// A control's answer to "do you want this event?"; no by default.
-class AcceptResult {
+// A control's answer to an event: one yes-or-no value, no by default. The
+// tag keeps the two answers apart as types.
+template <class Tag>
+class EventAnswer {
 public:
-    AcceptResult() = default;
-    explicit AcceptResult(bool value) : value_(value) {}
+    EventAnswer() = default;
+    explicit EventAnswer(bool value) : value_(value) {}
     bool value() const { return value_; }
     void set(bool value) { value_ = value; }
 
@@ -27,17 +29,10 @@ private:
     bool value_ = false;
 };
 
-// A control's answer to "did you take this event?"; no by default.
-class ProcessResult {
-public:
-    ProcessResult() = default;
-    explicit ProcessResult(bool value) : value_(value) {}
-    bool value() const { return value_; }
-    void set(bool value) { value_ = value; }
-
-private:
-    bool value_ = false;
-};
+// "Do you want this event?"
+using AcceptResult = EventAnswer<struct AcceptTag>;
+// "Did you take this event?"
+using ProcessResult = EventAnswer<struct ProcessTag>;
 
 namespace events {
 
