@@ -2,6 +2,7 @@
 
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
+#include "tarvo/vexlo/visual_holders_manager.h"
 
 namespace tarvo::vexlo {
 
@@ -38,18 +39,24 @@ RectanglePropertyHolder::RectanglePropertyHolder(const std::string& manager_id, 
     bind(position, usable(dimensions));
 }
 
+RectanglePropertyHolder::~RectanglePropertyHolder() {
+    if (VexloVisualHoldersManager* manager = visual_holders_manager())
+        manager->remove_holder(this);
+}
+
 void RectanglePropertyHolder::bind(const math::Point2<int>& position, const math::Dimensions2<int>& dimensions) {
-    // The visual holders editor, not built yet, would take the holder in here.
+    if (VexloVisualHoldersManager* manager = visual_holders_manager())
+        manager->add_holder(this);
     point_value("position", position);
     dimensions_value("dimensions", dimensions);
 }
 
-std::string RectanglePropertyHolder::current_text(const std::string& name) const {
+std::string RectanglePropertyHolderBase::current_text(const std::string& name) const {
     const properties::Property* property = properties() ? properties()->find_property(name) : nullptr;
     return property ? property->value() : std::string();
 }
 
-void RectanglePropertyHolder::store_text(const std::string& name, const std::string& text) {
+void RectanglePropertyHolderBase::store_text(const std::string& name, const std::string& text) {
     if (!properties()) return;
     if (properties::Property* property = properties()->find_property(name))
         property->set_value(text);

@@ -21,6 +21,12 @@ public:
     virtual math::Point2<int> screen_position() = 0;
     // Whether the holder's frame is to be shown.
     virtual bool is_shown() = 0;
+
+protected:
+    // A property's text, empty when missing.
+    std::string current_text(const std::string& name) const;
+    // Writes a property (created when missing); listeners hear of a changed text.
+    void store_text(const std::string& name, const std::string& text);
 };
 
 class RectanglePropertyHolder : public RectanglePropertyHolderBase {
@@ -35,6 +41,8 @@ public:
         : RectanglePropertyHolder(manager_id, std::string(path)) {}
     RectanglePropertyHolder(const std::string& manager_id, const std::string& path, const math::Point2<int>& position,
                             const math::Dimensions2<int>& dimensions);
+    // Leaves the visual holders manager.
+    ~RectanglePropertyHolder() override;
 
     // The properties' current texts read back ((0, 0) when missing or unreadable).
     math::Point2<int> position() override;
@@ -46,10 +54,9 @@ public:
     bool is_shown() override { return true; }
 
 private:
-    // Creates both properties with the given values when they are missing.
+    // Joins the visual holders manager, then creates both properties with
+    // the given values when they are missing.
     void bind(const math::Point2<int>& position, const math::Dimensions2<int>& dimensions);
-    std::string current_text(const std::string& name) const;
-    void store_text(const std::string& name, const std::string& text);
 };
 
 } // namespace tarvo::vexlo
