@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "kavo/graphics/dd_image.h"
-#include "tarvo/vexlo/animation_spot.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 #include "verdel/model/resource_manager.h"
 

@@ -1,7 +1,7 @@
 // Plain stand-in bodies until pests are built.
 #include "verdel/farm/bug.h"
 
-#include "tarvo/vexlo/animation_spot.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 
 namespace tarvo::verdel {

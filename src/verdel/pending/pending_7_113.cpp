@@ -2,7 +2,7 @@
 #include "verdel/farm/bug_animation_selecter.h"
 #include "verdel/farm/helper.h"
 
-#include "tarvo/vexlo/animation_spot.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 
 namespace tarvo::verdel {

@@ -2,7 +2,7 @@
 #include "verdel/items/power_up_object.h"
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/animation_spot.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 
 namespace tarvo::verdel {

@@ -1,7 +1,7 @@
 // Plain stand-in bodies until the owl is built.
 #include "verdel/items/power_up_object.h"
 
-#include "tarvo/vexlo/animation_spot.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 
 namespace tarvo::verdel {

@@ -2,7 +2,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/animation_spot.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "verdel/support/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,11 @@ using namespace tarvo::verdel;
 
 namespace {
 
-using AnimImage = GameFixture;
+// Animation spots take their frame layout from the main skin.
+struct AnimImage : GameFixture {
+    AnimImage() { tarvo::vexlo::create_skin(); }
+    ~AnimImage() override { tarvo::vexlo::destroy_skin(); }
+};
 
 const std::string key = "root/shop/meadow/owl/levels/level_1/animations/stand";
 
