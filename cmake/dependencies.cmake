@@ -27,3 +27,5 @@ pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
 # libxmp renders the tracker-module music of the music backend.
 pkg_check_modules(LIBXMP REQUIRED IMPORTED_TARGET libxmp)
+# HTTP transfers connect through libcurl.
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)

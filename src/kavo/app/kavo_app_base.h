@@ -109,6 +109,7 @@ public:
     // Name the application-data folder.
     std::string mCompanyName;
     std::string mProductName = "Product";
+    std::string mProductVersion;
 
     // Window and screen, as the display reads them.
     std::wstring mWindowTitle = L"KavoApp";
@@ -140,6 +141,10 @@ public:
     SoundManager* mSoundManager = nullptr;
     MusicInterface* mMusicInterface = nullptr;
     ResourceManager* mResourceManager = nullptr;
+
+    // Demo files as the command line chooses them.
+    bool mRecordingDemo = false;
+    bool mPlayingDemo = false;
 
 private:
     NativeDisplay mNativeDisplay;
