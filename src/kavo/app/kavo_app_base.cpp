@@ -11,6 +11,7 @@
 #include "kavo/sound/bass_music_interface.h"
 #include "kavo/sound/fmod_music_interface.h"
 #include "kavo/sound/sound_manager.h"
+#include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
@@ -24,6 +25,7 @@ KavoAppBase* gKavoApp = nullptr;
 KavoAppBase::KavoAppBase()
 {
     gKavoApp = this;
+    mConstructionTick = platform::tick_count();
     mResourceManager = new ResourceManager(this);
 }
 

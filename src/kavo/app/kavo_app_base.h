@@ -88,6 +88,14 @@ public:
     // mMusicInterface.
     MusicInterface* CreateMusicInterface();
 
+    // Crash report hooks (kavo_app_base_crash.cpp): the application's lines for the report, the
+    // clipboard (narrow text; nothing while a demo plays), a file to upload in place of the demo,
+    // and further fields of the upload form (none here).
+    virtual std::string GetCrashInfo();
+    virtual void CopyToClipboard(const std::string& text);
+    virtual std::string GetCrashUploadFileName() { return {}; }
+    virtual void GetCrashUploadFields(std::map<std::string, std::string>& /*fields*/) {}
+
     // Initialisation's step for per-user files: the framework's application-data folder becomes the
     // per-user data folder followed by the company and product folders.
     void InitAppDataFolder();
@@ -141,6 +149,8 @@ public:
     SoundManager* mSoundManager = nullptr;
     MusicInterface* mMusicInterface = nullptr;
     ResourceManager* mResourceManager = nullptr;
+
+    uint32_t mConstructionTick = 0;
 
     // Demo files as the command line chooses them.
     bool mRecordingDemo = false;
