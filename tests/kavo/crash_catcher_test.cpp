@@ -7,6 +7,7 @@
 #include "platform/clipboard.h"
 #include "platform/crash_details.h"
 #include "platform/message_box.h"
+#include "platform/process.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 
@@ -331,4 +332,20 @@ TEST_F(CrashCatcherTest, FailedUploadOffersRetryThenCancel)
         EXPECT_EQ(records[i].caption, "Connection Failed");
         EXPECT_EQ(records[i].type & platform::MB_TYPEMASK, platform::MB_RETRYCANCEL);
     }
+}
+
+TEST_F(CrashCatcherTest, CrashingProgramWritesCrashTextAndDies)
+{
+    // The sanitizers would otherwise take the fault themselves.
+    const platform::ProcessResult result =
+        platform::run_process(VERDEL_CRASH_CATCHER_HELPER, {}, {"ASAN_OPTIONS=handle_segv=0:detect_leaks=0", "VERDEL_HEADLESS=1"},
+                              dir_.path());
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.signal, SIGSEGV);
+    const std::string file = read_raw(dir_ / "crash.txt");
+    EXPECT_EQ(file.rfind("Exception: Access Violation (code 0xc0000005) at address ", 0), 0u) << file;
+    EXPECT_NE(file.find("\r\r\nModule: crash_catcher_helper\r\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("::write_through_null+"), std::string::npos) << file;
+    EXPECT_NE(file.find("\r\r\nParams: 00000007 "), std::string::npos) << file;
+    EXPECT_TRUE(file.ends_with("\r\r\n\r\n")) << file;
 }

@@ -1,5 +1,6 @@
 #include "kavo/app/crash_catcher.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "kavo/app/kavo_app_base.h"
@@ -69,8 +70,12 @@ std::string ParamsLine(const platform::CallFrame& frame)
     Word words[4] = {};
     for (size_t i = 0; i < 4 && i < frame.parameters.size(); ++i) {
         const platform::FrameParameter& parameter = frame.parameters[i];
+        // Only the parameter's own bytes: a narrower value leaves the rest of its word 0.
+        const size_t size = parameter.type.pointer_depth > 0 || parameter.type.size == 0
+                                ? sizeof words[i]
+                                : std::min(parameter.type.size, sizeof words[i]);
         if (parameter.has_address)
-            platform::read_memory(parameter.address, &words[i], sizeof words[i]);
+            platform::read_memory(parameter.address, &words[i], size);
     }
     return StrFormat("Params: %08llX %08llX %08llX %08llX\r\n", words[0], words[1], words[2], words[3]);
 }
