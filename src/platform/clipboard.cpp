@@ -18,7 +18,8 @@ bool system_clipboard() { return !is_headless() && SDL_WasInit(SDL_INIT_VIDEO) !
 } // namespace
 
 void set_clipboard_text(const std::string& text) {
-    if (system_clipboard() && SDL_SetClipboardText(text.c_str()) == 0) return;
+    if (system_clipboard() && SDL_SetClipboardText(text.c_str()) == 0)
+        return;
     std::lock_guard lock(process_clipboard_lock);
     process_clipboard = text;
 }

@@ -24,10 +24,12 @@ int find_segment(dl_phdr_info* info, size_t, void* data) {
     uint32_t section = 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const auto& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD) continue;
+        if (header.p_type != PT_LOAD)
+            continue;
         ++section;
         const uintptr_t start = info->dlpi_addr + header.p_vaddr;
-        if (search.address < start || search.address - start >= header.p_memsz) continue;
+        if (search.address < start || search.address - start >= header.p_memsz)
+            continue;
         search.out->section = section;
         search.out->offset = search.address - start;
         search.found = true;
@@ -62,7 +64,8 @@ uint32_t crash_exception_code(const CrashContext& context) {
 
 CrashRegisters crash_registers(const CrashContext& context) {
     CrashRegisters r;
-    if (!context.machine_context) return r;
+    if (!context.machine_context)
+        return r;
     const greg_t* g = static_cast<const ucontext_t*>(context.machine_context)->uc_mcontext.gregs;
     r.rax = uint64_t(g[REG_RAX]);
     r.rbx = uint64_t(g[REG_RBX]);
@@ -85,10 +88,12 @@ CrashRegisters crash_registers(const CrashContext& context) {
 LogicalAddress logical_address(uintptr_t address) {
     LogicalAddress out;
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(address), &info) == 0) return out;
+    if (dladdr(reinterpret_cast<void*>(address), &info) == 0)
+        return out;
     SegmentSearch search{address, &out};
     dl_iterate_phdr(find_segment, &search);
-    if (!search.found) return LogicalAddress{};
+    if (!search.found)
+        return LogicalAddress{};
     out.module = info.dli_fname ? info.dli_fname : "";
     return out;
 }
@@ -100,7 +105,8 @@ uint32_t main_thread_id() { return uint32_t(::getpid()); }
 
 std::string system_version_text() {
     utsname names{};
-    if (uname(&names) != 0) return {};
+    if (uname(&names) != 0)
+        return {};
     return std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine;
 }
 

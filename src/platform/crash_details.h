@@ -25,7 +25,7 @@ struct CrashRegisters {
 CrashRegisters crash_registers(const CrashContext& context);
 
 struct LogicalAddress {
-    std::string module;  // path of the module file; empty when no module holds the address
+    std::string module; // path of the module file; empty when no module holds the address
     uint32_t section = 0;
     uintptr_t offset = 0;
 };

@@ -31,9 +31,12 @@ HttpConnection::HttpConnection() {
 HttpConnection::~HttpConnection() { close(); }
 
 void HttpConnection::close() {
-    if (multi_ && easy_) curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
-    if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
-    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (multi_ && easy_)
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(easy_));
+    if (easy_)
+        curl_easy_cleanup(static_cast<CURL*>(easy_));
+    if (multi_)
+        curl_multi_cleanup(static_cast<CURLM*>(multi_));
     easy_ = multi_ = nullptr;
     socket_ = -1;
 }
@@ -45,15 +48,18 @@ HttpConnection::ConnectResult HttpConnection::connect(const std::string& host, i
     CURLM* multi = curl_multi_init();
     easy_ = easy;
     multi_ = multi;
-    if (!easy || !multi) return ConnectResult::socket_error;
+    if (!easy || !multi)
+        return ConnectResult::socket_error;
     // The host goes in through the URL parser, which refuses anything that is not a host name
     // or an address (no user part, no path), so the text cannot steer the connection elsewhere.
     CURLU* url = curl_url();
-    if (!url) return ConnectResult::socket_error;
+    if (!url)
+        return ConnectResult::socket_error;
     const bool url_ok = curl_url_set(url, CURLUPART_SCHEME, "http", 0) == CURLUE_OK &&
                         curl_url_set(url, CURLUPART_HOST, host.c_str(), 0) == CURLUE_OK &&
                         curl_url_set(url, CURLUPART_PATH, "/", 0) == CURLUE_OK && port > 0 && port < 65536;
-    if (url_ok) curl_easy_setopt(easy, CURLOPT_CURLU, url);
+    if (url_ok)
+        curl_easy_setopt(easy, CURLOPT_CURLU, url);
     curl_easy_setopt(easy, CURLOPT_PORT, long(port));
     curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(easy, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
@@ -63,8 +69,10 @@ HttpConnection::ConnectResult HttpConnection::connect(const std::string& host, i
         int running = 1;
         result = CURLE_FAILED_INIT;
         while (running) {
-            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-            if (!running) break;
+            if (curl_multi_perform(multi, &running) != CURLM_OK)
+                break;
+            if (!running)
+                break;
             if (stopped()) {
                 curl_url_cleanup(url);
                 return ConnectResult::stopped;
@@ -73,10 +81,12 @@ HttpConnection::ConnectResult HttpConnection::connect(const std::string& host, i
         }
         int queued = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &queued))
-            if (message->msg == CURLMSG_DONE) result = message->data.result;
+            if (message->msg == CURLMSG_DONE)
+                result = message->data.result;
     }
     curl_url_cleanup(url);
-    if (result != CURLE_OK) return connect_result(result);
+    if (result != CURLE_OK)
+        return connect_result(result);
     curl_socket_t socket = CURL_SOCKET_BAD;
     if (curl_easy_getinfo(easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
         return ConnectResult::socket_error;
@@ -85,31 +95,40 @@ HttpConnection::ConnectResult HttpConnection::connect(const std::string& host, i
 }
 
 HttpConnection::WaitResult HttpConnection::wait(bool read, bool write, int timeout_ms) const {
-    if (socket_ < 0) return WaitResult::error;
+    if (socket_ < 0)
+        return WaitResult::error;
     pollfd entry{socket_, short((read ? POLLIN : 0) | (write ? POLLOUT : 0)), 0};
     const int count = ::poll(&entry, 1, timeout_ms);
-    if (count < 0) return WaitResult::error;
-    if (count == 0) return WaitResult::timeout;
+    if (count < 0)
+        return WaitResult::error;
+    if (count == 0)
+        return WaitResult::timeout;
     // A reset or hung-up peer counts as ready, as a socket select reports readable: the
     // receive or send that follows reports the failure.
-    if (entry.revents & POLLNVAL) return WaitResult::error;
+    if (entry.revents & POLLNVAL)
+        return WaitResult::error;
     return WaitResult::ready;
 }
 
 HttpConnection::IoResult HttpConnection::send(const char* data, size_t size, size_t& moved) {
     moved = 0;
-    if (!easy_ || socket_ < 0) return IoResult::error;
+    if (!easy_ || socket_ < 0)
+        return IoResult::error;
     const CURLcode code = curl_easy_send(static_cast<CURL*>(easy_), data, size, &moved);
-    if (code == CURLE_AGAIN) return IoResult::again;
+    if (code == CURLE_AGAIN)
+        return IoResult::again;
     return code == CURLE_OK ? IoResult::done : IoResult::error;
 }
 
 HttpConnection::IoResult HttpConnection::receive(char* data, size_t size, size_t& moved) {
     moved = 0;
-    if (!easy_ || socket_ < 0) return IoResult::error;
+    if (!easy_ || socket_ < 0)
+        return IoResult::error;
     const CURLcode code = curl_easy_recv(static_cast<CURL*>(easy_), data, size, &moved);
-    if (code == CURLE_AGAIN) return IoResult::again;
-    if (code != CURLE_OK) return IoResult::error;
+    if (code == CURLE_AGAIN)
+        return IoResult::again;
+    if (code != CURLE_OK)
+        return IoResult::error;
     return moved == 0 ? IoResult::closed : IoResult::done;
 }
 

@@ -10,9 +10,24 @@ namespace platform {
 
 class HttpConnection {
 public:
-    enum class ConnectResult { connected, stopped, socket_error, host_not_found, connect_failed };
-    enum class WaitResult { ready, timeout, error };
-    enum class IoResult { done, again, closed, error };
+    enum class ConnectResult {
+        connected,
+        stopped,
+        socket_error,
+        host_not_found,
+        connect_failed
+    };
+    enum class WaitResult {
+        ready,
+        timeout,
+        error
+    };
+    enum class IoResult {
+        done,
+        again,
+        closed,
+        error
+    };
 
     HttpConnection();
     ~HttpConnection();

@@ -4,8 +4,7 @@
 
 namespace {
 
-__attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int write_through_null(int value)
-{
+__attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int write_through_null(int value) {
     volatile int* nowhere = nullptr;
     *nowhere = value;
     return value;
@@ -13,8 +12,7 @@ __attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int write_th
 
 } // namespace
 
-int main()
-{
+int main() {
     platform::install_crash_handler(Kavo::CrashCatcher::UnhandledExceptionFilter);
     return write_through_null(7);
 }

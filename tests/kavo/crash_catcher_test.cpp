@@ -21,18 +21,14 @@ using Kavo::CrashCatcher;
 
 namespace {
 
-__attribute__((noinline)) int CrashSite(int value)
-{
-    return value * 3;
-}
+__attribute__((noinline)) int CrashSite(int value) { return value * 3; }
 
 // A crash context with registers of our own; the instruction lies in CrashSite.
 struct SyntheticCrash {
     ucontext_t registers{};
     platform::CrashContext context;
 
-    SyntheticCrash(int signal, int code, const char* reason = "")
-    {
+    SyntheticCrash(int signal, int code, const char* reason = "") {
         registers.uc_mcontext.gregs[REG_RIP] = greg_t(reinterpret_cast<uintptr_t>(&CrashSite) + 4);
         registers.uc_mcontext.gregs[REG_RAX] = 0x1234;
         registers.uc_mcontext.gregs[REG_EFL] = 0x246;
@@ -48,13 +44,11 @@ struct SyntheticCrash {
 // Runs in a fresh folder and comes back, leaving the upload state as it found it.
 class CrashCatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_.path());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         std::filesystem::current_path(previous_);
         CrashCatcher::sUploadHost.clear();
         CrashCatcher::sHasDemoFile = false;
@@ -67,8 +61,7 @@ protected:
     std::filesystem::path previous_;
 };
 
-std::string Line(const std::string& text, int index)
-{
+std::string Line(const std::string& text, int index) {
     size_t start = 0;
     for (int i = 0; i < index; ++i)
         start = text.find("\r\n", start) + 2;
@@ -77,8 +70,7 @@ std::string Line(const std::string& text, int index)
 
 class UploadApp : public Kavo::KavoAppBase {
 public:
-    void GetCrashUploadFields(std::map<std::string, std::string>& fields) override
-    {
+    void GetCrashUploadFields(std::map<std::string, std::string>& fields) override {
         fields["zeta"] = "last";
         fields["alpha"] = "first";
     }
@@ -86,8 +78,7 @@ public:
 
 } // namespace
 
-TEST(CrashDetails, SignalsGiveWindowsExceptionCodes)
-{
+TEST(CrashDetails, SignalsGiveWindowsExceptionCodes) {
     struct Case {
         int signal;
         int code;
@@ -113,8 +104,7 @@ TEST(CrashDetails, SignalsGiveWindowsExceptionCodes)
     }
 }
 
-TEST(CrashDetails, LogicalAddressIsASegmentOfTheModule)
-{
+TEST(CrashDetails, LogicalAddressIsASegmentOfTheModule) {
     const auto address = reinterpret_cast<uintptr_t>(&CrashSite);
     const platform::LogicalAddress logical = platform::logical_address(address);
     EXPECT_EQ(CrashCatcher::GetFileNamePart(logical.module), "test_kavo");
@@ -123,8 +113,7 @@ TEST(CrashDetails, LogicalAddressIsASegmentOfTheModule)
     EXPECT_TRUE(platform::logical_address(0).module.empty());
 }
 
-TEST(CrashCatcherReport, LinesFromASyntheticContext)
-{
+TEST(CrashCatcherReport, LinesFromASyntheticContext) {
     const SyntheticCrash crash(SIGFPE, FPE_INTDIV);
     std::string title;
     const std::string report = CrashCatcher::BuildReport(crash.context, {}, title);
@@ -139,8 +128,8 @@ TEST(CrashCatcherReport, LinesFromASyntheticContext)
     EXPECT_EQ(title, "Exception at " + at);
     EXPECT_EQ(Line(report, 3), "");
     // No frames: the frame chain from the registers, which ends at once (no frame pointer).
-    EXPECT_EQ(Line(report, 4), Kavo::StrFormat("%08llX  %08llX  ", (unsigned long long)crash.address(), 0ull) + at +
-                                   " test_kavo");
+    EXPECT_EQ(Line(report, 4),
+              Kavo::StrFormat("%08llX  %08llX  ", (unsigned long long)crash.address(), 0ull) + at + " test_kavo");
     EXPECT_NE(report.find("\r\n\r\nEAX:00001234 EBX:00000000 ECX:"), std::string::npos) << report;
     EXPECT_NE(report.find(Kavo::StrFormat("\r\nEIP:%08llX ESP:00000000  EBP:00000000\r\n",
                                           (unsigned long long)crash.address())),
@@ -153,12 +142,12 @@ TEST(CrashCatcherReport, LinesFromASyntheticContext)
     EXPECT_EQ(report.find("DDraw"), std::string::npos);
 
     const SyntheticCrash thrown(SIGABRT, 0, "terminate: std::logic_error: no");
-    EXPECT_EQ(CrashCatcher::BuildReport(thrown.context, {}, title).rfind("Unknown exception: (code 0xe06d7363) at address ", 0),
+    EXPECT_EQ(CrashCatcher::BuildReport(thrown.context, {}, title)
+                  .rfind("Unknown exception: (code 0xe06d7363) at address ", 0),
               0u);
 }
 
-TEST(CrashCatcherReport, SymbolStackLines)
-{
+TEST(CrashCatcherReport, SymbolStackLines) {
     platform::CallFrame named;
     named.pc = 0x401234;
     named.sp = 0x7ffd1000;
@@ -170,8 +159,7 @@ TEST(CrashCatcherReport, SymbolStackLines)
     EXPECT_EQ(CrashCatcher::ImageHelpStackWalk({}), "");
 }
 
-TEST(CrashCatcherReport, MapFileSymbolsReplaceLogicalAddresses)
-{
+TEST(CrashCatcherReport, MapFileSymbolsReplaceLogicalAddresses) {
     const std::string symbols = " 0001:00001000       _ZN4Kavo6Widget4DrawEv     00401000 f   widget.obj\n"
                                 " 0001:00002000       not_mangled               00402000 f   other.obj\n";
     const std::string lines = "Line numbers for widget.obj(src\\widget.cpp) segment .text\n"
@@ -197,23 +185,21 @@ TEST(CrashCatcherReport, MapFileSymbolsReplaceLogicalAddresses)
     EXPECT_EQ(report, "Logical Address: Kavo::Widget::Draw()+0x10\r\n    src\\widget.cpp line 13 +0x8\r\n");
 }
 
-TEST_F(CrashCatcherTest, CrashTextKeepsTheTextModeLineEnds)
-{
+TEST_F(CrashCatcherTest, CrashTextKeepsTheTextModeLineEnds) {
     CrashCatcher::WriteToFile("one\r\ntwo\r\n");
     EXPECT_EQ(read_raw(dir_ / "crash.txt"), "one\r\r\ntwo\r\r\n\r\n");
 }
 
-TEST_F(CrashCatcherTest, HandleCrashWritesCopiesAndShowsTheReport)
-{
+TEST_F(CrashCatcherTest, HandleCrashWritesCopiesAndShowsTheReport) {
     Kavo::KavoAppBase app;
     app.mProductName = "Farm";
     app.mProductVersion = "1.0";
     app.mRecordingDemo = true;
     const SyntheticCrash crash(SIGSEGV, SEGV_MAPERR);
     const platform::LogicalAddress logical = platform::logical_address(crash.address());
-    write_raw(
-        dir_ / "program.map", Kavo::StrFormat(" %04X:%08llX       _ZN4Kavo9CrashSiteEv      00401000 f   x.obj\r\n",
-                                              logical.section, (unsigned long long)logical.offset));
+    write_raw(dir_ / "program.map",
+              Kavo::StrFormat(" %04X:%08llX       _ZN4Kavo9CrashSiteEv      00401000 f   x.obj\r\n", logical.section,
+                              (unsigned long long)logical.offset));
     platform::set_clipboard_text("");
     platform::MessageBoxRecorder boxes;
     CrashCatcher::HandleCrash(crash.context);
@@ -236,8 +222,7 @@ TEST_F(CrashCatcherTest, HandleCrashWritesCopiesAndShowsTheReport)
     EXPECT_EQ(CrashCatcher::sErrorTitle.rfind("Exception at ", 0), 0u);
 }
 
-TEST_F(CrashCatcherTest, CrashWindowButtons)
-{
+TEST_F(CrashCatcherTest, CrashWindowButtons) {
     auto buttons = CrashCatcher::GetErrorDialogButtons();
     ASSERT_EQ(buttons.size(), 1u);
     EXPECT_EQ(buttons[0].label, "Close Now");
@@ -257,8 +242,7 @@ TEST_F(CrashCatcherTest, CrashWindowButtons)
     EXPECT_TRUE(CrashCatcher::GetErrorDialogButtons()[0].enabled);
 }
 
-TEST_F(CrashCatcherTest, UploadFormAndRequest)
-{
+TEST_F(CrashCatcherTest, UploadFormAndRequest) {
     UploadApp app;
     app.mProductName = "Farm";
     app.mProductVersion = "1.2";
@@ -292,20 +276,18 @@ TEST_F(CrashCatcherTest, UploadFormAndRequest)
     EXPECT_NE(CrashCatcher::BuildUploadBody().find("octet-stream\r\n\r\n\r\n---"), std::string::npos);
 }
 
-TEST(CrashCatcherProgress, TextAndRules)
-{
+TEST(CrashCatcherProgress, TextAndRules) {
     EXPECT_EQ(CrashCatcher::GetProgressText(0), "Please Wait");
     EXPECT_EQ(CrashCatcher::GetProgressText(13), "Please Wait . . .");
     EXPECT_EQ(CrashCatcher::GetProgressText(19), "Please Wait . . . . . . . . .");
     using Step = CrashCatcher::ProgressStep;
-    const std::pair<int, Step> rules[] = {{0, Step::Close}, {1, Step::Wait}, {2, Step::Wait}, {3, Step::Failed},
+    const std::pair<int, Step> rules[] = {{0, Step::Close},  {1, Step::Wait},  {2, Step::Wait},   {3, Step::Failed},
                                           {4, Step::Failed}, {5, Step::Close}, {6, Step::Failed}, {9, Step::Failed}};
     for (const auto& [code, step] : rules)
         EXPECT_EQ(CrashCatcher::GetProgressStep(code), step) << code;
 }
 
-TEST_F(CrashCatcherTest, SendReportUploadsTheForm)
-{
+TEST_F(CrashCatcherTest, SendReportUploadsTheForm) {
     Kavo::KavoAppBase app;
     LoopbackServer server({"HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"}, LoopbackServer::End::close, 1);
     CrashCatcher::sUploadHost = "127.0.0.1:" + std::to_string(server.port());
@@ -319,8 +301,7 @@ TEST_F(CrashCatcherTest, SendReportUploadsTheForm)
     EXPECT_EQ(boxes.records().size(), 1u);
 }
 
-TEST_F(CrashCatcherTest, FailedUploadOffersRetryThenCancel)
-{
+TEST_F(CrashCatcherTest, FailedUploadOffersRetryThenCancel) {
     Kavo::KavoAppBase app;
     CrashCatcher::sUploadHost = "127.0.0.1:" + std::to_string(LoopbackServer::closed_port());
     platform::MessageBoxRecorder boxes({0, platform::IDRETRY, platform::IDCANCEL});
@@ -334,12 +315,11 @@ TEST_F(CrashCatcherTest, FailedUploadOffersRetryThenCancel)
     }
 }
 
-TEST_F(CrashCatcherTest, CrashingProgramWritesCrashTextAndDies)
-{
+TEST_F(CrashCatcherTest, CrashingProgramWritesCrashTextAndDies) {
     // The sanitizers would otherwise take the fault themselves.
     const platform::ProcessResult result =
-        platform::run_process(VERDEL_CRASH_CATCHER_HELPER, {}, {"ASAN_OPTIONS=handle_segv=0:detect_leaks=0", "VERDEL_HEADLESS=1"},
-                              dir_.path());
+        platform::run_process(VERDEL_CRASH_CATCHER_HELPER, {},
+                              {"ASAN_OPTIONS=handle_segv=0:detect_leaks=0", "VERDEL_HEADLESS=1"}, dir_.path());
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.signal, SIGSEGV);
     const std::string file = read_raw(dir_ / "crash.txt");

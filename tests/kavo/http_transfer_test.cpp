@@ -10,8 +10,7 @@ namespace {
 
 const std::string Request = "GET /x HTTP/1.1\r\nHost: here\r\n\r\n";
 
-std::string Chunk(const std::string& data)
-{
+std::string Chunk(const std::string& data) {
     char size[16];
     std::snprintf(size, sizeof size, "%zX", data.size());
     return size + std::string("\r\n") + data + "\r\n";
@@ -27,8 +26,7 @@ struct Exchange {
 
 } // namespace
 
-TEST(HTTPTransfer, UrlSplitsIntoSchemeHostPortAndPath)
-{
+TEST(HTTPTransfer, UrlSplitsIntoSchemeHostPortAndPath) {
     struct Case {
         const char* url;
         const char* scheme;
@@ -57,8 +55,7 @@ TEST(HTTPTransfer, UrlSplitsIntoSchemeHostPortAndPath)
     }
 }
 
-TEST(HTTPTransfer, LoopbackExchanges)
-{
+TEST(HTTPTransfer, LoopbackExchanges) {
     std::string big;
     for (int i = 0; i < 1500; ++i)
         big += char('a' + i % 26);
@@ -72,7 +69,10 @@ TEST(HTTPTransfer, LoopbackExchanges)
     const Exchange exchanges[] = {
         {"chunked over many reads", {chunkedHead + chunkedBig + "0\r\n\r\n"}, End::stay_open, 0, big},
         {"content length", {ok + "Content-Length: 11\r\n\r\nhello world"}, End::stay_open, 0, "hello world"},
-        {"content length in pieces", {ok + "Content-Length: 11\r\n\r\nhel", "lo wo", "rld"}, End::stay_open, 0,
+        {"content length in pieces",
+         {ok + "Content-Length: 11\r\n\r\nhel", "lo wo", "rld"},
+         End::stay_open,
+         0,
          "hello world"},
         {"close-delimited", {ok + "\r\nuntil", " the end"}, End::close, 0, "until the end"},
         {"not found", {"HTTP/1.1 404 Not Found\r\nContent-Length: 4\r\n\r\ngone"}, End::close, 3, ""},
@@ -82,10 +82,16 @@ TEST(HTTPTransfer, LoopbackExchanges)
         {"chunk size overflows", {chunkedHead + "100000000\r\nabc\r\n0\r\n\r\n"}, End::close, 4, ""},
         {"chunk size negative", {chunkedHead + "FFFFFFFF\r\nabc\r\n0\r\n\r\n"}, End::close, 4, ""},
         {"chunk size unreadable", {chunkedHead + "5;x=y\r\nhello\r\n0\r\n\r\n"}, End::close, 4, ""},
-        {"chunk line end split", {chunkedHead + "5\r\nhello\r", "\n3\r\nabc\r\n0\r\n\r\n"}, End::stay_open, 0,
+        {"chunk line end split",
+         {chunkedHead + "5\r\nhello\r", "\n3\r\nabc\r\n0\r\n\r\n"},
+         End::stay_open,
+         0,
          "helloabc"},
         {"chunk line end split after its first byte",
-         {chunkedHead + "5\r\nhello", "\r", "\n3\r\nabc\r\n0\r\n\r\n"}, End::stay_open, 0, "helloabc"},
+         {chunkedHead + "5\r\nhello", "\r", "\n3\r\nabc\r\n0\r\n\r\n"},
+         End::stay_open,
+         0,
+         "helloabc"},
         {"close before content length", {ok + "Content-Length: 20\r\n\r\nshort"}, End::close, 4, "short"},
         {"close inside a chunk", {chunkedHead + "A\r\nhalf"}, End::close, 4, "half"},
         {"close before the headers end", {ok + "Content-Le"}, End::close, 4, ""},
@@ -102,8 +108,7 @@ TEST(HTTPTransfer, LoopbackExchanges)
     }
 }
 
-TEST(HTTPTransfer, ContentLengthIsKept)
-{
+TEST(HTTPTransfer, ContentLengthIsKept) {
     LoopbackServer server({"HTTP/1.0 200 OK\r\nContent-Length: 3\r\n\r\nabc"});
     HTTPTransfer transfer;
     transfer.SendRequest(server.url(), Request);
@@ -112,8 +117,7 @@ TEST(HTTPTransfer, ContentLengthIsKept)
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::ResultDone);
 }
 
-TEST(HTTPTransfer, ConnectionFailures)
-{
+TEST(HTTPTransfer, ConnectionFailures) {
     HTTPTransfer transfer;
     transfer.SendRequest("127.0.0.1:" + std::to_string(LoopbackServer::closed_port()) + "/", Request);
     transfer.WaitFor();
@@ -129,8 +133,7 @@ TEST(HTTPTransfer, ConnectionFailures)
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::ResultHostNotFound);
 }
 
-TEST(HTTPTransfer, AbortStopsAWaitingTransfer)
-{
+TEST(HTTPTransfer, AbortStopsAWaitingTransfer) {
     LoopbackServer server({}, LoopbackServer::End::stay_open);
     HTTPTransfer transfer;
     transfer.SendRequest(server.url(), Request);
@@ -148,8 +151,7 @@ TEST(HTTPTransfer, AbortStopsAWaitingTransfer)
     EXPECT_TRUE(transfer.mPath.empty());
 }
 
-TEST(HTTPTransfer, AbortOfARunningTransferWaitsAndResets)
-{
+TEST(HTTPTransfer, AbortOfARunningTransferWaitsAndResets) {
     LoopbackServer server({}, LoopbackServer::End::stay_open);
     HTTPTransfer transfer;
     transfer.SendRequest(server.url(), Request);
@@ -159,8 +161,7 @@ TEST(HTTPTransfer, AbortOfARunningTransferWaitsAndResets)
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::ResultIdle);
 }
 
-TEST(HTTPTransfer, DemoPlaybackMakesNoConnection)
-{
+TEST(HTTPTransfer, DemoPlaybackMakesNoConnection) {
     Kavo::KavoAppBase app;
     app.mPlayingDemo = true;
     LoopbackServer server({"HTTP/1.1 200 OK\r\n\r\n"});

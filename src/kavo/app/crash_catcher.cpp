@@ -56,8 +56,7 @@ using Word = unsigned long long;
 
 constexpr size_t MaxChainFrames = 512;
 
-std::string LogicalAddressText(uintptr_t address, std::string* module = nullptr)
-{
+std::string LogicalAddressText(uintptr_t address, std::string* module = nullptr) {
     const platform::LogicalAddress logical = platform::logical_address(address);
     if (module != nullptr)
         *module = CrashCatcher::GetFileNamePart(logical.module);
@@ -65,8 +64,7 @@ std::string LogicalAddressText(uintptr_t address, std::string* module = nullptr)
 }
 
 // The first four parameter words of a frame, where the debugging information places them in memory.
-std::string ParamsLine(const platform::CallFrame& frame)
-{
+std::string ParamsLine(const platform::CallFrame& frame) {
     Word words[4] = {};
     for (size_t i = 0; i < 4 && i < frame.parameters.size(); ++i) {
         const platform::FrameParameter& parameter = frame.parameters[i];
@@ -81,8 +79,7 @@ std::string ParamsLine(const platform::CallFrame& frame)
 }
 
 // The crashed thread's frames from the symbol walker, which walks on a thread of its own.
-std::vector<platform::CallFrame> WalkStack(const platform::CrashContext& context)
-{
+std::vector<platform::CallFrame> WalkStack(const platform::CrashContext& context) {
     tarvo::CallStack stack(context);
     std::ostringstream ignored;
     stack.write(ignored);
@@ -91,22 +88,19 @@ std::vector<platform::CallFrame> WalkStack(const platform::CrashContext& context
 
 } // namespace
 
-const char* CrashCatcher::GetExceptionName(uint32_t code)
-{
+const char* CrashCatcher::GetExceptionName(uint32_t code) {
     for (const ExceptionName& entry : ExceptionNames)
         if (entry.code == code)
             return entry.name;
     return nullptr;
 }
 
-std::string CrashCatcher::GetFileNamePart(const std::string& path)
-{
+std::string CrashCatcher::GetFileNamePart(const std::string& path) {
     const size_t last = path.find_last_of("\\/");
     return last == std::string::npos ? path : path.substr(last + 1);
 }
 
-bool CrashCatcher::ParseHex(const std::string& text, size_t from, size_t count, uint32_t& out)
-{
+bool CrashCatcher::ParseHex(const std::string& text, size_t from, size_t count, uint32_t& out) {
     if (from > text.size() || text.size() - from < count)
         return false;
     out = 0;
@@ -126,8 +120,7 @@ bool CrashCatcher::ParseHex(const std::string& text, size_t from, size_t count, 
     return true;
 }
 
-std::string CrashCatcher::ImageHelpStackWalk(const std::vector<platform::CallFrame>& frames)
-{
+std::string CrashCatcher::ImageHelpStackWalk(const std::vector<platform::CallFrame>& frames) {
     std::string out;
     for (const platform::CallFrame& frame : frames) {
         if (frame.pc == 0 || frame.sp == 0)
@@ -138,7 +131,8 @@ std::string CrashCatcher::ImageHelpStackWalk(const std::vector<platform::CallFra
         } else {
             std::string module;
             const std::string logical = LogicalAddressText(frame.pc, &module);
-            out += StrFormat("%08llX %08llX %s %s\r\n", Word(frame.sp), Word(frame.pc), logical.c_str(), module.c_str());
+            out +=
+                StrFormat("%08llX %08llX %s %s\r\n", Word(frame.sp), Word(frame.pc), logical.c_str(), module.c_str());
         }
         out += ParamsLine(frame);
         out += "\r\n";
@@ -146,8 +140,7 @@ std::string CrashCatcher::ImageHelpStackWalk(const std::vector<platform::CallFra
     return out;
 }
 
-std::string CrashCatcher::IntelStackWalk(const platform::CrashContext& context)
-{
+std::string CrashCatcher::IntelStackWalk(const platform::CrashContext& context) {
     const platform::CrashRegisters registers = platform::crash_registers(context);
     std::string out;
     uintptr_t pc = registers.rip;
@@ -169,14 +162,10 @@ std::string CrashCatcher::IntelStackWalk(const platform::CrashContext& context)
     return out;
 }
 
-std::string CrashCatcher::GetSysInfo()
-{
-    return "Windows Ver: " + platform::system_version_text() + "\r\n";
-}
+std::string CrashCatcher::GetSysInfo() { return "Windows Ver: " + platform::system_version_text() + "\r\n"; }
 
 std::string CrashCatcher::BuildReport(const platform::CrashContext& context,
-                                      const std::vector<platform::CallFrame>& frames, std::string& title)
-{
+                                      const std::vector<platform::CallFrame>& frames, std::string& title) {
     const uint32_t code = platform::crash_exception_code(context);
     const platform::CrashRegisters registers = platform::crash_registers(context);
     const uintptr_t address = registers.rip;
@@ -188,8 +177,8 @@ std::string CrashCatcher::BuildReport(const platform::CrashContext& context,
         report += StrFormat("Exception: %s (code 0x%x) at address %08llX in thread %X\r\n", name, code, Word(address),
                             thread);
     else
-        report += StrFormat("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n", code, Word(address),
-                            thread);
+        report +=
+            StrFormat("Unknown exception: (code 0x%x) at address %08llX in thread %X\r\n", code, Word(address), thread);
     report += "Module: " + GetFileNamePart(logical.module) + "\r\n";
     report += StrFormat("Logical Address: %04X:%08llX\r\n", logical.section, Word(logical.offset));
     report += "\r\n";
@@ -203,8 +192,8 @@ std::string CrashCatcher::BuildReport(const platform::CrashContext& context,
                         Word(registers.rdi));
     report += StrFormat("EIP:%08llX ESP:%08llX  EBP:%08llX\r\n", Word(registers.rip), Word(registers.rsp),
                         Word(registers.rbp));
-    report += StrFormat("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", registers.cs, registers.ss,
-                        registers.ds, registers.es, registers.fs, registers.gs);
+    report += StrFormat("CS:%04X SS:%04X DS:%04X ES:%04X FS:%04X GS:%04X\r\n", registers.cs, registers.ss, registers.ds,
+                        registers.es, registers.fs, registers.gs);
     report += StrFormat("Flags:%08llX\r\n", Word(registers.flags));
     report += "\r\n";
     report += GetSysInfo();
@@ -212,8 +201,7 @@ std::string CrashCatcher::BuildReport(const platform::CrashContext& context,
     return report;
 }
 
-void CrashCatcher::WriteToFile(const std::string& report)
-{
+void CrashCatcher::WriteToFile(const std::string& report) {
     const platform::FileHandle file =
         platform::create_file("crash.txt", platform::file_write, platform::Creation::create_always);
     if (file == platform::invalid_file_handle)
@@ -229,8 +217,7 @@ void CrashCatcher::WriteToFile(const std::string& report)
     platform::close_file(file);
 }
 
-void CrashCatcher::HandleCrash(const platform::CrashContext& context)
-{
+void CrashCatcher::HandleCrash(const platform::CrashContext& context) {
     std::string title;
     std::string report = BuildReport(context, WalkStack(context), title);
     KavoAppBase* app = gKavoApp;
@@ -255,9 +242,6 @@ void CrashCatcher::HandleCrash(const platform::CrashContext& context)
     ShowErrorDialog(title, report);
 }
 
-void CrashCatcher::UnhandledExceptionFilter(const platform::CrashContext& context)
-{
-    HandleCrash(context);
-}
+void CrashCatcher::UnhandledExceptionFilter(const platform::CrashContext& context) { HandleCrash(context); }
 
 } // namespace Kavo

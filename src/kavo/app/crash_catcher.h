@@ -29,8 +29,8 @@ public:
     static void HandleCrash(const platform::CrashContext& context);
 
     // The report's first twelve lines (each ending "\r\n") and its title "Exception at %04X:%08X".
-    static std::string BuildReport(const platform::CrashContext& context, const std::vector<platform::CallFrame>& frames,
-                                   std::string& title);
+    static std::string BuildReport(const platform::CrashContext& context,
+                                   const std::vector<platform::CallFrame>& frames, std::string& title);
     // The exception's name by code; null for a code outside the table.
     static const char* GetExceptionName(uint32_t code);
     // The text after the last '\' or '/'; the whole text when neither occurs.
@@ -73,7 +73,11 @@ public:
     static void SubmitReport();
     // The progress text after `ticks` seconds (no progress window shows it here).
     static std::string GetProgressText(int ticks);
-    enum class ProgressStep { Wait, Close, Failed };
+    enum class ProgressStep {
+        Wait,
+        Close,
+        Failed
+    };
     // What the progress window does with the transfer's result code.
     static ProgressStep GetProgressStep(int resultCode);
     // Uploads under the progress rules: polls the transfer every 20 ms, offers Retry after a

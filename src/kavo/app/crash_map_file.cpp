@@ -27,8 +27,7 @@ struct MapSymbols {
 
 constexpr size_t MaxMapLine = 4095;
 
-MapSymbols ReadMapSymbols(const std::string& mapText)
-{
+MapSymbols ReadMapSymbols(const std::string& mapText) {
     MapSymbols map;
     std::istringstream in(mapText);
     std::string line;
@@ -50,12 +49,14 @@ MapSymbols ReadMapSymbols(const std::string& mapText)
             const size_t open = line.find('(');
             const size_t start = open == std::string::npos ? 0 : open + 1;
             const size_t close = line.rfind(')');
-            sourceFile = line.substr(start, close == std::string::npos || close < start ? std::string::npos : close - start);
+            sourceFile =
+                line.substr(start, close == std::string::npos || close < start ? std::string::npos : close - start);
             sourceOpen = true;
         } else if (sourceOpen && line.size() == 80) {
             for (size_t entry = 0; entry < 4; ++entry) {
                 const size_t at = entry * 20;
-                if (CrashCatcher::ParseHex(line, at + 7, 4, segment) && CrashCatcher::ParseHex(line, at + 12, 8, offset))
+                if (CrashCatcher::ParseHex(line, at + 7, 4, segment) &&
+                    CrashCatcher::ParseHex(line, at + 12, 8, offset))
                     map.lines[{segment, offset}] = {sourceFile, std::atoi(line.substr(at, 6).c_str())};
             }
         }
@@ -65,8 +66,7 @@ MapSymbols ReadMapSymbols(const std::string& mapText)
 
 // The entry with the greatest address not above `address`, in the same segment.
 template <typename Value>
-const std::pair<const MapAddress, Value>* FindBelow(const std::map<MapAddress, Value>& entries, MapAddress address)
-{
+const std::pair<const MapAddress, Value>* FindBelow(const std::map<MapAddress, Value>& entries, MapAddress address) {
     auto it = entries.upper_bound(address);
     if (it == entries.begin())
         return nullptr;
@@ -74,8 +74,7 @@ const std::pair<const MapAddress, Value>* FindBelow(const std::map<MapAddress, V
     return it->first.first == address.first ? &*it : nullptr;
 }
 
-std::string Demangled(const std::string& name)
-{
+std::string Demangled(const std::string& name) {
     int status = 0;
     char* plain = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
     std::string out = status == 0 && plain != nullptr ? plain : name;
@@ -85,8 +84,7 @@ std::string Demangled(const std::string& name)
 
 } // namespace
 
-void CrashCatcher::ReplaceWithMapSymbols(std::string& report, const std::string& mapText)
-{
+void CrashCatcher::ReplaceWithMapSymbols(std::string& report, const std::string& mapText) {
     const MapSymbols map = ReadMapSymbols(mapText);
     if (map.symbols.empty())
         return;
@@ -112,8 +110,7 @@ void CrashCatcher::ReplaceWithMapSymbols(std::string& report, const std::string&
     }
 }
 
-void CrashCatcher::GetMapFileLines(std::string& report)
-{
+void CrashCatcher::GetMapFileLines(std::string& report) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path first;

@@ -20,15 +20,14 @@ constexpr int ButtonRow = 268;
 constexpr int ButtonHeight = 24;
 constexpr int ButtonGap = 8;
 
-std::string FormField(const std::string& name, const std::string& value)
-{
+std::string FormField(const std::string& name, const std::string& value) {
     return "--" + Boundary + Disposition + name + "\"\r\n" + "\r\n" + value + "\r\n";
 }
 
 // The whole file, straight from the disk; empty when it cannot be read.
-std::string ReadWholeFile(const std::string& fileName)
-{
-    const platform::FileHandle file = platform::create_file(fileName, platform::file_read, platform::Creation::open_existing);
+std::string ReadWholeFile(const std::string& fileName) {
+    const platform::FileHandle file =
+        platform::create_file(fileName, platform::file_read, platform::Creation::open_existing);
     if (file == platform::invalid_file_handle)
         return {};
     std::string bytes;
@@ -44,14 +43,12 @@ std::string ReadWholeFile(const std::string& fileName)
 
 } // namespace
 
-HTTPTransfer& CrashCatcher::GetTransfer()
-{
+HTTPTransfer& CrashCatcher::GetTransfer() {
     static HTTPTransfer transfer;
     return transfer;
 }
 
-std::vector<CrashCatcher::Button> CrashCatcher::GetErrorDialogButtons()
-{
+std::vector<CrashCatcher::Button> CrashCatcher::GetErrorDialogButtons() {
     std::vector<Button> buttons;
     if (!sUploadHost.empty())
         buttons.push_back({"Send Report", 0, 0, 0, 0, gKavoApp != nullptr});
@@ -67,8 +64,7 @@ std::vector<CrashCatcher::Button> CrashCatcher::GetErrorDialogButtons()
     return buttons;
 }
 
-void CrashCatcher::ShowErrorDialog(const std::string& title, const std::string& text)
-{
+void CrashCatcher::ShowErrorDialog(const std::string& title, const std::string& text) {
     sErrorTitle = title;
     sErrorText = text;
     sCloseRequested = false;
@@ -89,8 +85,7 @@ void CrashCatcher::ShowErrorDialog(const std::string& title, const std::string& 
     }
 }
 
-std::string CrashCatcher::BuildUploadBody()
-{
+std::string CrashCatcher::BuildUploadBody() {
     std::string body;
     std::map<std::string, std::string> fields;
     if (gKavoApp != nullptr)
@@ -110,42 +105,32 @@ std::string CrashCatcher::BuildUploadBody()
     return body;
 }
 
-std::string CrashCatcher::BuildUploadRequest(const std::string& body)
-{
+std::string CrashCatcher::BuildUploadRequest(const std::string& body) {
     return "POST /brosto_error.php HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=" + Boundary +
            "\r\nUser-Agent: Mozilla/4.0 (compatible; vexlo)\r\n" + "Host: " + sUploadHost + "\r\n" +
            "Content-Length: " + std::to_string(body.size()) + "\r\n" + "Connection: close\r\n" + "\r\n" + body;
 }
 
-void CrashCatcher::SubmitReport()
-{
-    GetTransfer().SendRequest(sUploadHost, BuildUploadRequest(BuildUploadBody()));
-}
+void CrashCatcher::SubmitReport() { GetTransfer().SendRequest(sUploadHost, BuildUploadRequest(BuildUploadBody())); }
 
-std::string CrashCatcher::GetProgressText(int ticks)
-{
+std::string CrashCatcher::GetProgressText(int ticks) {
     std::string text = "Please Wait";
     for (int i = 0; i < ticks % 10; ++i)
         text += " .";
     return text;
 }
 
-CrashCatcher::ProgressStep CrashCatcher::GetProgressStep(int resultCode)
-{
+CrashCatcher::ProgressStep CrashCatcher::GetProgressStep(int resultCode) {
     switch (resultCode) {
     case HTTPTransfer::ResultIdle:
-    case HTTPTransfer::ResultInProgress:
-        return ProgressStep::Wait;
+    case HTTPTransfer::ResultInProgress: return ProgressStep::Wait;
     case HTTPTransfer::ResultDone:
-    case HTTPTransfer::ResultAborted:
-        return ProgressStep::Close;
-    default:
-        return ProgressStep::Failed;
+    case HTTPTransfer::ResultAborted: return ProgressStep::Close;
+    default: return ProgressStep::Failed;
     }
 }
 
-void CrashCatcher::RunSubmitProgress()
-{
+void CrashCatcher::RunSubmitProgress() {
     using namespace std::chrono;
     HTTPTransfer& transfer = GetTransfer();
     std::thread upload(SubmitReport);
@@ -155,11 +140,8 @@ void CrashCatcher::RunSubmitProgress()
         if (upload.joinable())
             upload.join();
         switch (GetProgressStep(transfer.GetResultCode())) {
-        case ProgressStep::Wait:
-            break;
-        case ProgressStep::Close:
-            sCloseRequested = true;
-            break;
+        case ProgressStep::Wait: break;
+        case ProgressStep::Close: sCloseRequested = true; break;
         case ProgressStep::Failed:
             transfer.Abort();
             if (platform::message_box(std::wstring_view(L"Failed to connect to server."), L"Connection Failed",

@@ -19,16 +19,14 @@ constexpr size_t ReceiveBlock = 256;
 constexpr int PollMs = 100;
 
 // atoi without its overflow: the decimal prefix of the text, held within int.
-int DecimalPrefix(const std::string& text)
-{
+int DecimalPrefix(const std::string& text) {
     const long value = std::strtol(text.c_str(), nullptr, 10);
     return int(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
 
 // A chunk-size line, blanks trimmed, as hexadecimal; false when it does not parse, does not
 // fit an int or is negative.
-bool ParseChunkSize(const std::string& line, int& size)
-{
+bool ParseChunkSize(const std::string& line, int& size) {
     const std::string digits = Trim(line);
     size_t first = 0;
     while (first + 1 < digits.size() && digits[first] == '0')
@@ -38,54 +36,45 @@ bool ParseChunkSize(const std::string& line, int& size)
     return size >= 0;
 }
 
-bool StartsWith(const std::string& text, const char* prefix)
-{
-    return text.rfind(prefix, 0) == 0;
-}
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 
 } // namespace
 
 HTTPTransfer::HTTPTransfer() : mTransferId(gNextTransferId++) {}
 
-HTTPTransfer::~HTTPTransfer()
-{
+HTTPTransfer::~HTTPTransfer() {
     mStopRequested = true;
     mAborted = true;
     if (mWorker.joinable())
         mWorker.join();
 }
 
-void HTTPTransfer::SendRequest(const std::string& url, const std::string& request)
-{
+void HTTPTransfer::SendRequest(const std::string& url, const std::string& request) {
     PrepareTransfer(url);
     mRequest = request;
     StartThread();
 }
 
-int HTTPTransfer::GetResultCode()
-{
+int HTTPTransfer::GetResultCode() {
     UpdateStatus();
     return mResultCode;
 }
 
-void HTTPTransfer::WaitFor()
-{
+void HTTPTransfer::WaitFor() {
     while (mPending) {
         UpdateStatus();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
-void HTTPTransfer::RequestAbort()
-{
+void HTTPTransfer::RequestAbort() {
     if (!mThreadRunning)
         return;
     mStopRequested = true;
     mAborted = true;
 }
 
-void HTTPTransfer::Abort()
-{
+void HTTPTransfer::Abort() {
     if (mThreadRunning) {
         RequestAbort();
         WaitFor();
@@ -108,14 +97,12 @@ void HTTPTransfer::Abort()
     mPath.clear();
 }
 
-std::string HTTPTransfer::GetContent() const
-{
+std::string HTTPTransfer::GetContent() const {
     std::lock_guard lock(mContentLock);
     return mContent;
 }
 
-void HTTPTransfer::PrepareTransfer(const std::string& url)
-{
+void HTTPTransfer::PrepareTransfer(const std::string& url) {
     Abort();
     mTransferId = gNextTransferId++;
     mUrl = url;
@@ -152,8 +139,7 @@ void HTTPTransfer::PrepareTransfer(const std::string& url)
     }
 }
 
-void HTTPTransfer::StartThread()
-{
+void HTTPTransfer::StartThread() {
     mPending = true;
     // A played demo supplies the result; no connection is made.
     if (gKavoApp != nullptr && gKavoApp->mPlayingDemo)
@@ -164,58 +150,43 @@ void HTTPTransfer::StartThread()
     mWorker = std::thread(&HTTPTransfer::GetThreadProc, this);
 }
 
-void HTTPTransfer::SetResult(int code)
-{
+void HTTPTransfer::SetResult(int code) {
     mResultCode = code;
     mStopRequested = true;
 }
 
-bool HTTPTransfer::SocketWait(bool read, bool write)
-{
+bool HTTPTransfer::SocketWait(bool read, bool write) {
     while (!mStopRequested) {
         switch (mSocket->wait(read, write, PollMs)) {
-        case platform::HttpConnection::WaitResult::ready:
-            return true;
-        case platform::HttpConnection::WaitResult::error:
-            SetResult(ResultSocketError);
-            return false;
-        case platform::HttpConnection::WaitResult::timeout:
-            break;
+        case platform::HttpConnection::WaitResult::ready: return true;
+        case platform::HttpConnection::WaitResult::error: SetResult(ResultSocketError); return false;
+        case platform::HttpConnection::WaitResult::timeout: break;
         }
     }
     return true;
 }
 
-void HTTPTransfer::UpdateStatus()
-{
+void HTTPTransfer::UpdateStatus() {
     // Recording results into a demo and taking them from a played one need the demo stream,
     // which does not exist yet: a transfer started during playback stays in progress.
 }
 
-void HTTPTransfer::AppendContent(const std::string& text, size_t from, size_t count)
-{
+void HTTPTransfer::AppendContent(const std::string& text, size_t from, size_t count) {
     std::lock_guard lock(mContentLock);
     mContent.append(text, from, count);
 }
 
-void HTTPTransfer::GetThreadProc()
-{
+void HTTPTransfer::GetThreadProc() {
     using Connection = platform::HttpConnection;
     mSocket = std::make_unique<Connection>();
     if (!mStopRequested) {
-        switch (mSocket->connect(mHost, mPort, [this] { return mStopRequested.load(); }, PollMs)) {
+        switch (mSocket->connect(
+            mHost, mPort, [this] { return mStopRequested.load(); }, PollMs)) {
         case Connection::ConnectResult::connected:
-        case Connection::ConnectResult::stopped:
-            break;
-        case Connection::ConnectResult::socket_error:
-            SetResult(ResultSocketError);
-            break;
-        case Connection::ConnectResult::host_not_found:
-            SetResult(ResultHostNotFound);
-            break;
-        case Connection::ConnectResult::connect_failed:
-            SetResult(ResultConnectFailed);
-            break;
+        case Connection::ConnectResult::stopped: break;
+        case Connection::ConnectResult::socket_error: SetResult(ResultSocketError); break;
+        case Connection::ConnectResult::host_not_found: SetResult(ResultHostNotFound); break;
+        case Connection::ConnectResult::connect_failed: SetResult(ResultConnectFailed); break;
         }
     }
     while (!mRequest.empty() && !mStopRequested) {
@@ -242,8 +213,7 @@ void HTTPTransfer::GetThreadProc()
     mPending = false;
 }
 
-bool HTTPTransfer::ReceiveResponse()
-{
+bool HTTPTransfer::ReceiveResponse() {
     using Connection = platform::HttpConnection;
     std::string received;
     size_t position = 0;
@@ -262,16 +232,12 @@ bool HTTPTransfer::ReceiveResponse()
                 return true;
             size_t count = 0;
             switch (mSocket->receive(block, sizeof block, count)) {
-            case Connection::IoResult::again:
-                continue;
-            case Connection::IoResult::error:
-                return false;
+            case Connection::IoResult::again: continue;
+            case Connection::IoResult::error: return false;
             case Connection::IoResult::closed:
                 // Only a body without length or chunks ends with the connection.
                 return headersDone && !chunked && lengthLeft < 1;
-            case Connection::IoResult::done:
-                received.append(block, count);
-                break;
+            case Connection::IoResult::done: received.append(block, count); break;
             }
         }
         positionAtLastPass = position;

@@ -8,8 +8,7 @@
 
 namespace Kavo {
 
-std::string KavoAppBase::GetCrashInfo()
-{
+std::string KavoAppBase::GetCrashInfo() {
     const uint32_t seconds = (platform::tick_count() - mConstructionTick) / 1000;
     return "Product: " + mProductName + "\r\n" + "Version: " + mProductVersion + "\r\n" + "Time Loaded: " +
            StrFormat("%02d:%02d:%02d", int(seconds / 3600), int(seconds / 60 % 60), int(seconds % 60)) +
@@ -17,8 +16,7 @@ std::string KavoAppBase::GetCrashInfo()
            StrFormat("\r\nPrimary ThreadId: %X\r\n", unsigned(platform::main_thread_id()));
 }
 
-void KavoAppBase::CopyToClipboard(const std::string& text)
-{
+void KavoAppBase::CopyToClipboard(const std::string& text) {
     if (mPlayingDemo)
         return;
     platform::set_clipboard_text(platform::cp1251::to_utf8(text));

@@ -17,7 +17,11 @@
 
 class LoopbackServer {
 public:
-    enum class End { close, reset, stay_open };
+    enum class End {
+        close,
+        reset,
+        stay_open
+    };
 
     LoopbackServer(std::vector<std::string> pieces, End end = End::close, size_t request_size = 0)
         : pieces_(std::move(pieces)), end_(end), request_size_(request_size) {
@@ -65,13 +69,15 @@ private:
     bool wait_readable(int fd) {
         while (!stop_) {
             pollfd entry{fd, POLLIN, 0};
-            if (::poll(&entry, 1, 20) > 0) return true;
+            if (::poll(&entry, 1, 20) > 0)
+                return true;
         }
         return false;
     }
 
     void serve() {
-        if (!wait_readable(listener_)) return;
+        if (!wait_readable(listener_))
+            return;
         const int client = ::accept(listener_, nullptr, nullptr);
         connected_ = true;
         // The request: up to its blank line and, when asked, until `request_size_` bytes came.
@@ -79,7 +85,8 @@ private:
         char block[4096];
         while ((text.find("\r\n\r\n") == std::string::npos || text.size() < request_size_) && wait_readable(client)) {
             const ssize_t n = ::recv(client, block, sizeof block, 0);
-            if (n <= 0) break;
+            if (n <= 0)
+                break;
             text.append(block, size_t(n));
         }
         {
@@ -94,7 +101,8 @@ private:
             linger hard{1, 0};
             ::setsockopt(client, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
         } else if (end_ == End::stay_open) {
-            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            while (!stop_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ::close(client);
     }
