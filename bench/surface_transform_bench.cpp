@@ -43,7 +43,7 @@ struct SurfaceScene {
         app.mWidth = kScreenW;
         app.mHeight = kScreenH;
         app.MakeWindow();
-        screen = std::make_unique<DDImage>(app.mDDInterface);
+        screen = std::make_unique<DDImage>(app.mDDInterface.get());
         std::vector<uint32_t> background(size_t(kScreenW) * kScreenH);
         for (size_t i = 0; i < background.size(); ++i)
             background[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);

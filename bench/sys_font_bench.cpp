@@ -35,7 +35,7 @@ struct Screen {
         app.mHeight = 600;
         app.mWindowed = true;
         app.MakeWindow();
-        image = std::make_unique<DDImage>(app.mDDInterface);
+        image = std::make_unique<DDImage>(app.mDDInterface.get());
         std::vector<uint32_t> bits(800 * 600, 0xFFFFFFFF);
         image->SetBits(bits.data(), 800, 600);
         image->GetSurface();

@@ -22,7 +22,7 @@ class QuietApp : public Kavo::KavoAppBase {
 public:
     Kavo::DDImage* GetImage(const std::string&, bool commitBits) override
     {
-        auto* image = new Kavo::DDImage(mDDInterface);
+        auto* image = new Kavo::DDImage(mDDInterface.get());
         std::vector<uint32_t> bits(16 * 8, 0x80FFFFFF);
         image->SetBits(bits.data(), 16, 8, commitBits);
         return image;

@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the music backend's song readers, chosen by the first
-// byte: even, the WAV and Ogg Vorbis decoder; odd, the tracker-module loader,
+// byte: even, the WAV, Ogg Vorbis and MPEG audio decoder; odd, the tracker-module loader,
 // rendering a little of any module it accepts.
 #include "platform/audio/music_module.h"
 #include "platform/audio/music_pcm.h"

@@ -35,21 +35,29 @@ int64_t CalcCPUSpeed() {
     // Runs at the thread's own priority: raising it needs privileges here.
     const int64_t frequency = platform::performance_frequency();
     if (frequency <= 0) return 0;
-    const int64_t target = platform::performance_counter() + frequency / 100;
+    const int64_t start = platform::performance_counter();
+    const int64_t target = start + frequency / 100;
     const int64_t first = ReadTimeStamp();
-    while (platform::performance_counter() < target) {
+    // A counter that stands still (a manual clock nobody moves) must not hold
+    // the caller forever: the wait ends after kMaxWaitTicks time stamps, many
+    // times the hundredth of a second on any processor.
+    int64_t now = start;
+    int64_t stamps = 0;
+    while ((now = platform::performance_counter()) < target && (stamps = ReadTimeStamp() - first) < kMaxWaitTicks) {
     }
-    return (ReadTimeStamp() - first) * 100;
+    if (now >= target) return (ReadTimeStamp() - first) * 100;
+    if (now <= start) return 0;
+    return int64_t(double(stamps) * double(frequency) / double(now - start));
 }
 
 int64_t GetCPUSpeed() {
     static std::atomic<int64_t> cached{0};
     int64_t speed = cached.load();
-    if (speed <= 0) {
-        speed = CalcCPUSpeed();
-        if (speed <= 0) speed = 1;
-        cached.store(speed);
-    }
+    if (speed > 0) return speed;
+    speed = CalcCPUSpeed();
+    // A wait that saw no time pass measured nothing: the next call tries again.
+    if (speed <= 0) return 1;
+    cached.store(speed);
     return speed;
 }
 

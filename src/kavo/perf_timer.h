@@ -22,8 +22,12 @@ private:
 // The time-stamp counter's current value.
 int64_t ReadTimeStamp();
 // Time-stamp ticks per second, measured once over a hundredth of a second;
-// never below 1, so callers may divide by it.
+// never below 1, so callers may divide by it. While the performance counter
+// stands still there is nothing to measure: the answer is 1 and the next call
+// measures again.
 int64_t GetCPUSpeed();
+// One measurement; 0 when the counter did not move within kMaxWaitTicks time stamps.
 int64_t CalcCPUSpeed();
+inline constexpr int64_t kMaxWaitTicks = int64_t(1) << 28;
 
 } // namespace Kavo

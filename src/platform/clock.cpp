@@ -1,7 +1,9 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <chrono>
 #include <ctime>
+#include <thread>
 
 namespace platform {
 namespace {
@@ -20,6 +22,8 @@ std::atomic<const Clock*> current{&system_clock};
 
 } // namespace
 
+void Clock::sleep_ms(uint32_t ms) const { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
 const Clock& clock() { return *current.load(std::memory_order_acquire); }
 
 void set_clock(const Clock* c) { current.store(c ? c : &system_clock, std::memory_order_release); }
@@ -30,5 +34,7 @@ int64_t performance_counter() {
 }
 
 uint32_t tick_count() { return uint32_t(clock().now_ns() / 1000000u); }
+
+void sleep_ms(uint32_t ms) { clock().sleep_ms(ms); }
 
 } // namespace platform

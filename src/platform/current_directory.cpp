@@ -19,4 +19,6 @@ std::string current_directory() {
     }
 }
 
+bool set_current_directory(const std::string& host_path) { return chdir(host_path.c_str()) == 0; }
+
 } // namespace platform

@@ -89,6 +89,7 @@ FileHandle create_file(std::string_view name, unsigned access, Creation creation
     else
         return fail_handle(EINVAL);
     if (creation != Creation::open_existing) flags |= O_CREAT;
+    if (creation == Creation::create_new) flags |= O_EXCL;
 
     const std::string path = host_path(name);
     if (access & file_write) {

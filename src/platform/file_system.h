@@ -29,6 +29,7 @@ enum class Creation {
     open_existing,  // fail when the file is missing
     open_always,    // create when missing, keep content
     create_always,  // create when missing, else empty it
+    create_new,     // create; fail when the file exists
 };
 
 // Opens a file (never a folder) with `access` (file_read, file_write or both).

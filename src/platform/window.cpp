@@ -22,6 +22,15 @@ uint32_t sdl_format(PixelFormat format) {
 
 } // namespace
 
+bool video_available() {
+    if (is_headless())
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return true;
+}
+
 Window::Window(const std::string& title, int width, int height, bool full_screen)
     : full_screen_(full_screen), width_(width), height_(height) {
     if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -63,6 +72,19 @@ bool Window::ensure_texture(PixelFormat format, int width, int height) {
     texture_height_ = height;
     SDL_RenderSetLogicalSize(renderer_, width, height);
     return texture_ != nullptr;
+}
+
+void Window::hide() {
+    if (window_ != nullptr)
+        SDL_HideWindow(window_);
+}
+
+void Window::raise() {
+    if (window_ == nullptr)
+        return;
+    if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
+        SDL_RestoreWindow(window_);
+    SDL_RaiseWindow(window_);
 }
 
 void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {

@@ -14,6 +14,10 @@ struct SDL_Texture;
 
 namespace platform {
 
+// Whether a window could be shown: always true headless (windows are then empty), else
+// whether the video system starts.
+bool video_available();
+
 class Window {
 public:
     // Title in UTF-8; the client area is width x height. Full screen covers the
@@ -27,6 +31,11 @@ public:
     bool full_screen() const { return full_screen_; }
     int client_width() const { return width_; }
     int client_height() const { return height_; }
+
+    // Hides the window; headless nothing.
+    void hide();
+    // Restores the window when minimised and brings it to the front; headless nothing.
+    void raise();
 
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);

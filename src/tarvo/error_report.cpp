@@ -24,6 +24,9 @@ void write_log_block(std::ostream& out) {
     const std::string name = stream->buffer().file_name();
     out << "Recent log entries (\"" << name << "\"):\n";
     char ring[ring_slots][slot_size] = {};
+    // Reading the log must not write to it: an entry about opening the file
+    // would show in the next report.
+    const LogSilence silence;
     io::FileBuf buffer;
     if (buffer.open(name.c_str(), open_mode::in)) {
         std::istream in(&buffer);

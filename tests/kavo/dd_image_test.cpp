@@ -186,8 +186,7 @@ TEST_F(SurfaceImageTest, ImagesOutlivingTheDisplayLetGo)
     auto image = Image({0xFF123456}, 1, 1);
     image->GenerateDDSurface();
     EXPECT_EQ(Display().mDDImageSet.count(image.get()), 1u);
-    delete mFixture->mApp.mDDInterface;
-    mFixture->mApp.mDDInterface = nullptr;
+    mFixture->mApp.mDDInterface.reset();
     EXPECT_EQ(image->mDDInterface, nullptr);
     EXPECT_EQ(image->GetBits()[0], 0xFF123456u);
 }

@@ -66,6 +66,21 @@ TEST(PerfSampling, NestedSectionsTimeTheOutermostSpan) {
     EXPECT_FALSE(PerfIsRecording());
 }
 
+TEST(PerfSampling, AStillClockEndsTheMeasurementAndTheSampling) {
+    {
+        platform::ManualClock still(1000000000);
+        platform::ScopedClock installed(still);
+        EXPECT_EQ(CalcCPUSpeed(), 0);
+        EXPECT_GE(GetCPUSpeed(), 1);
+        PerfBeginSampling(false);
+        PerfEndSampling();
+        EXPECT_FALSE(PerfIsRecording());
+    }
+    // Nothing measured under the still clock is kept: the system clock measures.
+    EXPECT_GT(CalcCPUSpeed(), 0);
+    EXPECT_GT(GetCPUSpeed(), 1);
+}
+
 TEST(PerfSampling, ScopeMarksNeverGoNegative) {
     PerfScopeMark(true);
     EXPECT_EQ(PerfScopeDepth(), 0);

@@ -106,7 +106,7 @@ TEST(DisplayDevice, RefreshRateIsClampedAndFlagged)
 TEST(DisplayDevice, ThreeDCannotStartYetButCorrectsTheAspectFirst)
 {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888, 60, 1920, 1080));
-    f.mApp.mDDInterface = new DDInterface(&f.mApp);
+    f.mApp.mDDInterface = std::make_unique<DDInterface>(&f.mApp);
     f.mApp.mDDInterface->mIs3D = true;
     EXPECT_EQ(f.Open(false), DDInterface::RESULT_3D_FAIL);
     DDInterface& d = f.Display();
@@ -116,7 +116,7 @@ TEST(DisplayDevice, ThreeDCannotStartYetButCorrectsTheAspectFirst)
     EXPECT_EQ(d.mPrimarySurface->width(), 1920);
 
     DisplayFixture square(Desktop(PixelFormat::XRGB8888, 60, 1280, 1024));
-    square.mApp.mDDInterface = new DDInterface(&square.mApp);
+    square.mApp.mDDInterface = std::make_unique<DDInterface>(&square.mApp);
     square.mApp.mDDInterface->mIs3D = true;
     square.Open(false);
     EXPECT_FALSE(square.Display().mAspectCorrected);

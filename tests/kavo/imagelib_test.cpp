@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -325,12 +327,25 @@ TEST(ImageLibGetImage, AlphaOnlyImagesTakeTheAlphaOnlyColour) {
     TempDir dir;
     WriteFile(dir / "_logo.png", AlphaPng());
     EXPECT_EQ(Pixels(*ImageLib::GetImage(dir / "logo.png")), (std::vector<uint32_t>{0x00FFFFFF, 0xFFFFFFFF}));
-    ImageLib::AlphaOnlyColor = 0x00FF0000;
-    EXPECT_EQ(Pixels(*ImageLib::GetImage(dir / "logo.png")), (std::vector<uint32_t>{0x00FF0000, 0xFFFF0000}));
-    ImageLib::AlphaOnlyColor = 0x40000000;
-    EXPECT_EQ(Pixels(*ImageLib::GetImage(dir / "logo.png")), (std::vector<uint32_t>{0x40000000, 0xFF000000}));
-    ImageLib::AlphaOnlyColor = 0x00FFFFFF;
+    EXPECT_EQ(Pixels(*ImageLib::GetImage(dir / "logo.png", true, 0x00FF0000)),
+              (std::vector<uint32_t>{0x00FF0000, 0xFFFF0000}));
+    EXPECT_EQ(Pixels(*ImageLib::GetImage(dir / "logo.png", true, 0x40000000)),
+              (std::vector<uint32_t>{0x40000000, 0xFF000000}));
     EXPECT_FALSE(ImageLib::GetImage(dir / "missing"));
+
+    // Two threads loading at once each get the colour they asked for.
+    const auto load_many = [&](uint32_t colour, bool& all_right) {
+        for (int i = 0; i < 20; ++i) {
+            const auto image = ImageLib::GetImage(dir / "logo.png", true, int32_t(colour));
+            all_right = all_right && image && Pixels(*image) == std::vector<uint32_t>{colour, 0xFF000000 | colour};
+        }
+    };
+    bool red_right = true, blue_right = true;
+    std::thread red(load_many, 0x00FF0000u, std::ref(red_right));
+    load_many(0x000000FFu, blue_right);
+    red.join();
+    EXPECT_TRUE(red_right);
+    EXPECT_TRUE(blue_right);
 }
 
 TEST(ImageLibGetImage, ReadsFromArchives) {

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "support/music_files.h"
 #include "sound_test_support.h"
+#include "support/tone_pitch.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,18 @@ TEST_F(BassMusicTest, TheExtensionPicksStreamOrModule) {
     music.PlayMusic(99, 0, false); // an unknown id does nothing
 }
 
+TEST_F(BassMusicTest, Mp3SongsStreamTheirTone) {
+    WriteFile(folders.Work() / "tone.mp3", sound_test::ReadFile(sound_test::DataFile("tone.mp3")));
+    ASSERT_TRUE(music.LoadMusic(1, "tone.mp3"));
+    ASSERT_NE(Info(1).mHStream, 0u);
+    auto device = std::unique_ptr<audio::SoundDevice>();
+    ASSERT_EQ(audio::SoundDevice::create(device), audio::DS_OK);
+    device->start_capture(4410);
+    music.PlayMusic(1, 0, false);
+    clock.advance_ms(100);
+    EXPECT_NEAR(test_support::HalfWavesPerSecond(device->captured_frames(), 2, 44100), 2 * 440, 20);
+}
+
 TEST_F(BassMusicTest, ModuleSongPlaysFromItsOrderAndPausesWithTheRest) {
     ASSERT_TRUE(music.LoadMusic(1, "tune.mod"));
     ASSERT_TRUE(music.LoadMusic(2, "song.wav"));
@@ -256,7 +269,7 @@ TEST_F(MusicTest, TheApplicationMakesTheInterfaceItsSettingsAskFor) {
     ASSERT_TRUE(app.mMusicInterface->LoadMusic(1, "song.wav"));
     app.mMusicInterface->FadeIn(1, 0, 0.5, false);
     app.UpdateFrames();
-    EXPECT_DOUBLE_EQ(static_cast<BassMusicInterface*>(app.mMusicInterface)->GetMusicInfo(1)->mVolume, 0.5);
+    EXPECT_DOUBLE_EQ(static_cast<BassMusicInterface*>(app.mMusicInterface.get())->GetMusicInfo(1)->mVolume, 0.5);
 }
 
 // The FMOD road: never taken by the program, built over the same backend.

@@ -254,6 +254,31 @@ TEST(PakInterface, DiskFilesReadInTextOrBinaryMode) {
     pak.FClose(binary);
 }
 
+TEST(PakInterface, DiskBlockReadsFoldTextAsTheCRuntime) {
+    TempFolder temp;
+    PakInterface pak;
+    // The chunks of ReadAll (7 bytes) end between a CR and its LF.
+    const std::string stored = "abcdef\r\ng\rh\r\r\n\x1Aafter";
+    const std::string path = temp.Write("text.txt", stored);
+    PakFile* text = pak.FOpen(path.c_str(), "rt");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(ReadAll(pak, text), "abcdef\ng\rh\r\n"); // Ctrl-Z ends the text
+    char buffer[8] = {};
+    EXPECT_EQ(pak.FRead(buffer, 1, 1, text), 0u); // and stays the end
+    pak.FClose(text);
+
+    // Whole elements only: five bytes of text make two elements of two.
+    const std::string pair_path = temp.Write("pairs.txt", "a\r\nbcd");
+    PakFile* pairs = pak.FOpen(pair_path.c_str(), "r");
+    EXPECT_EQ(pak.FRead(buffer, 2, 4, pairs), 2u);
+    EXPECT_EQ(std::string(buffer, 5), "a\nbcd");
+    pak.FClose(pairs);
+
+    PakFile* binary = pak.FOpen(path.c_str(), "rb");
+    EXPECT_EQ(ReadAll(pak, binary), stored);
+    pak.FClose(binary);
+}
+
 TEST(PakFunctions, GoThroughThePublishedInstance) {
     ASSERT_EQ(GetPakInterface(), gPakInterface);
     PakInterface second;

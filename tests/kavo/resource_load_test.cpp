@@ -8,6 +8,7 @@
 #include "support/image_files.h"
 #include "support/temp_dir.h"
 
+#include <memory>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -94,8 +95,9 @@ std::string GreyPng(int width, int height, uint8_t value) {
 class ResourceLoad : public ::testing::Test {
 protected:
     ResourceLoad() {
-        sounds = new RecordingSounds();
-        app.mSoundManager = sounds;
+        auto owned = std::make_unique<RecordingSounds>();
+        sounds = owned.get();
+        app.mSoundManager = std::move(owned);
     }
 
     void Write(const std::string& name, const std::string& bytes) {
@@ -225,6 +227,16 @@ TEST_F(ResourceLoad, AnAlphaImageOnePixelNarrowerFails) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetBits()[0], 0x40336699u);
     EXPECT_TRUE(image->mHasAlpha);
+}
+
+TEST_F(ResourceLoad, AnAlphaOnlyImageTakesItsRecordsAlphaColour) {
+    Write("_red.png", GreyPng(1, 1, 0xFF));
+    Write("_white.png", GreyPng(1, 1, 0xFF));
+    Parse(Group("g", "<Image path=\"red.png\" alphacolor=\"FF0000\" nopal=\"\"/>"
+                     "<Image path=\"white.png\" nopal=\"\"/>"));
+    ASSERT_TRUE(manager.LoadResources("g")) << manager.GetErrorText();
+    EXPECT_EQ(manager.GetImage("red").GetDDImage()->GetBits()[0], 0xFFFF0000u);
+    EXPECT_EQ(manager.GetImage("white").GetDDImage()->GetBits()[0], 0xFFFFFFFFu);
 }
 
 TEST_F(ResourceLoad, ImageRecordsShapeTheLoadedImage) {

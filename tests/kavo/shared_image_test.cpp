@@ -15,12 +15,13 @@ namespace {
 // An application whose image reader knows every name but "missing": each read makes a 2 x 1 image.
 class ReadingApp : public KavoAppBase {
 public:
-    DDImage* GetImage(const std::string& fileName, bool commitBits) override
+    DDImage* GetImage(const std::string& fileName, bool commitBits,
+                      int32_t = ImageLib::kDefaultAlphaOnlyColor) override
     {
         mReads.push_back(fileName);
         if (fileName == "missing")
             return nullptr;
-        auto* image = new DDImage(mDDInterface);
+        auto* image = new DDImage(mDDInterface.get());
         const uint32_t bits[2] = {0xFF112233, 0xFF445566};
         image->SetBits(bits, 2, 1, commitBits);
         image->mFilePath = fileName;

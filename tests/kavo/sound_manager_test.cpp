@@ -8,6 +8,7 @@
 
 #include "pak_test_archive.h"
 #include "sound_test_support.h"
+#include "support/tone_pitch.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,32 @@ TEST_F(SoundManagerTest, OnlyRelativeNamesOfMoreThanTwoCharactersAreCached) {
     EXPECT_FALSE(fs::exists(folders.Cache()));
     EXPECT_GE(manager.LoadSound("plain"), 0); // plain WAV files are read, never cached
     EXPECT_TRUE(fs::is_empty(folders.Cache()));
+}
+
+// MP3 files are the FMOD road: decoded (by libmpg123) only for a manager that
+// was asked to use FMOD, cached, and played as the tone they hold.
+TEST_F(SoundManagerTest, Mp3SoundsLoadOnTheFModRoadAndPlay) {
+    WriteFile(folders.Work() / "tone.mp3", ReadFile(DataFile("tone.mp3")));
+    {
+        DSoundManager without(&kWindow, false);
+        EXPECT_EQ(without.LoadSound("tone"), -1);
+    }
+    DSoundManager manager(&kWindow, true);
+    const int id = manager.LoadSound("tone");
+    ASSERT_EQ(id, 255);
+    // 4410 samples at 22050 Hz, 16-bit mono, and the encoder's padding of less than three frames.
+    EXPECT_GE(manager.GetDataSize(id), 4410u * 2);
+    EXPECT_LE(manager.GetDataSize(id), (4410u + 3 * 576) * 2);
+    EXPECT_TRUE(fs::exists(folders.Cache() / "tone.wav"));
+
+    std::unique_ptr<platform::audio::SoundDevice> capture;
+    ASSERT_EQ(platform::audio::SoundDevice::create(capture), platform::audio::DS_OK);
+    capture->start_capture(4410);
+    SoundInstance* instance = manager.GetSoundInstance(id);
+    ASSERT_NE(instance, nullptr);
+    ASSERT_TRUE(instance->Play(false, true));
+    clock.advance_ms(100);
+    EXPECT_NEAR(test_support::HalfWavesPerSecond(capture->captured_frames(), 2, 44100), 2 * 440, 20);
 }
 
 TEST_F(SoundManagerTest, AuSoundsLoadAndAreCached) {

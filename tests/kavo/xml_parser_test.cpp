@@ -225,6 +225,15 @@ TEST(XMLParser, ReadsFilesAndNamesMissingOnes) {
     EXPECT_EQ(missing.GetCurrentLineNum(), 0);
 }
 
+TEST(XMLParser, DiskFilesFoldLineEndsAsTextMode) {
+    pak_test::TempFolder temp;
+    const std::string name = temp.Write("crlf.xml", "<a v=\"one\r\ntwo\rthree\"/>\r\n");
+    XMLParser parser;
+    ASSERT_TRUE(parser.OpenFile(name));
+    // The CR of CR LF is gone from the multi-line value; a lone CR stays.
+    EXPECT_EQ(ParseAll(parser), (Lines{"S a{v=one\ntwo\rthree;}", "E a"}));
+}
+
 TEST(XMLParser, ReadsFromArchives) {
     pak_test::TempFolder temp;
     const std::string text = Utf16("<a>\r\n<b x=\"1\"/>\r\n</a>", false);

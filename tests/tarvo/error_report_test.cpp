@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace {
@@ -85,6 +86,26 @@ TEST_F(ErrorReport, ALineTooLongStopsTheReading) {
 TEST_F(ErrorReport, MissingLogFileLeavesTheHeaderAlone) {
     const auto box = shown([] { tarvo::report_error("E", "Error", 0); });
     EXPECT_EQ(box.text, "E\n\n" + header() + "\n");
+}
+
+TEST_F(ErrorReport, ReadingTheLogAddsNothingToIt) {
+    const auto read_file = [](const std::string& name) {
+        std::ifstream in(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    // The process's own log, which the file layer's entries would reach.
+    stream_->buffer().set_file(saved_name_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
+    ASSERT_NE(read_file(saved_name_).find("error report test"), std::string::npos);
+    const auto first = shown([] { tarvo::report_error("E", "Error", 0); });
+    EXPECT_NE(first.text.find("error report test"), std::string::npos);
+    const auto second = shown([] { tarvo::report_error("E", "Error", 0); });
+    EXPECT_EQ(second.text, first.text);
+
+    // A log block that looks elsewhere warns nobody either.
+    stream_->buffer().set_file(log_path_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
+    const std::string before = read_file(saved_name_);
+    EXPECT_EQ(shown([] { tarvo::report_error("E", "Error", 0); }).text, "E\n\n" + header() + "\n");
+    EXPECT_EQ(read_file(saved_name_), before);
 }
 
 TEST_F(ErrorReport, ButtonSetsAndAnswers) {

@@ -99,13 +99,17 @@ TEST(Properties, TurningALinkReplaysTheNewSetThroughItsInheritors) {
     item.own_property("style")->set_value("B");
     EXPECT_EQ(item.links(), (std::set<Properties*>{&b}));
     EXPECT_TRUE(manager.find_properties("A")->referrers().empty());
-    EXPECT_EQ(*heard, Strings{"blue"});
+    // The child inherits the link property and follows it too: it hears B's
+    // colour through the item's replay and through its own.
+    EXPECT_EQ(child.properties()->links(), (std::set<Properties*>{&item, &b}));
+    EXPECT_EQ(*heard, (Strings{"blue", "blue"}));
     EXPECT_EQ(child.value("size", "0"), "3");
 
     // To a path without a set: only the old link goes.
     item.own_property("style")->set_value("missing");
     EXPECT_TRUE(item.links().empty());
     EXPECT_TRUE(b.referrers().empty());
+    EXPECT_EQ(child.properties()->links(), (std::set<Properties*>{&item}));
     EXPECT_EQ(child.value("color", "none"), "none");
 }
 
@@ -125,22 +129,36 @@ TEST(Properties, LinkCyclesEndLookupsAndNotifications) {
     ASSERT_FALSE(heard->empty());
     EXPECT_EQ(heard->front(), "c");
     EXPECT_EQ(a.properties()->links(), (std::set<Properties*>{b.properties()}));
+    // b follows a's link property to its own path, which links nothing.
+    EXPECT_EQ(b.properties()->links(), (std::set<Properties*>{a.properties()}));
 }
 
-TEST(Properties, AnInheritedLinkChangeLeavesTheInheritorsOwnLinks) {
+TEST(Properties, AnInheritedLinkChangeMovesTheInheritorsLinkToo) {
     PropertyManager manager;
-    for (const char* path : {"C", "D", "E"}) manager.create_properties(path);
+    for (const char* path : {"C", "D"}) manager.create_properties(path);
+    add(*manager.find_properties("D"), "size", "4");
     PropertyHolder base(manager, "B");
     base.link("style", "C");
     PropertyHolder item(manager, "S");
-    item.link("style", "E");
     item.link("parent", "B");
-    Properties* e = manager.find_properties("E");
+    ASSERT_EQ(item.link("style", "unused"), manager.find_properties("C")); // the inherited path
+    PropertyHolder child(manager, "T");
+    child.link("parent", "S");
+    const Heard heard = listen(child, "size");
     Properties* b = manager.find_properties("B");
+    Properties* c = manager.find_properties("C");
+    Properties* d = manager.find_properties("D");
 
     base.properties()->own_property("style")->set_value("D");
-    EXPECT_EQ(item.properties()->links(), (std::set<Properties*>{e, b}));
-    EXPECT_EQ(base.properties()->links(), (std::set<Properties*>{manager.find_properties("D")}));
+    EXPECT_EQ(base.properties()->links(), (std::set<Properties*>{d}));
+    EXPECT_EQ(item.properties()->links(), (std::set<Properties*>{b, d}));
+    // The child inherits the link through the item and follows it as well.
+    EXPECT_EQ(child.properties()->links(), (std::set<Properties*>{item.properties(), d}));
+    EXPECT_TRUE(c->referrers().empty());
+    EXPECT_EQ(d->referrers(), (std::set<Properties*>{base.properties(), item.properties(), child.properties()}));
+    // The sets inheriting from the newly linked one hear its values.
+    ASSERT_FALSE(heard->empty());
+    EXPECT_EQ(heard->back(), "4");
 }
 
 TEST(Properties, AddRemoveAndDuplicateNames) {

@@ -61,18 +61,30 @@ struct MemoryIn {
     io::IStream stream{&buffer};
 };
 
-// Catches the stream's log entries as "channel|error|text" or "channel|warning|text".
+// Catches the stream's log entries as "channel|error|text" or "channel|warning|text",
+// and the writer's trace entries apart.
 class LogCapture {
 public:
-    LogCapture() : previous_(io::set_stream_log_sink(&catch_entry)) { entries().clear(); }
+    LogCapture() : previous_(io::set_stream_log_sink(&catch_entry)) {
+        entries().clear();
+        traces().clear();
+    }
     ~LogCapture() { io::set_stream_log_sink(previous_); }
     static std::vector<std::string>& entries() {
+        static std::vector<std::string> caught;
+        return caught;
+    }
+    static std::vector<std::string>& traces() {
         static std::vector<std::string> caught;
         return caught;
     }
 
 private:
     static void catch_entry(std::string_view channel, io::LogLevel level, std::string_view text) {
+        if (level == io::LogLevel::info) {
+            traces().emplace_back(text);
+            return;
+        }
         entries().push_back(std::string(channel) + (level == io::LogLevel::error ? "|error|" : "|warning|") +
                             std::string(text));
     }

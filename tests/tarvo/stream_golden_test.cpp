@@ -83,7 +83,8 @@ TEST(StreamGolden, CountedPointersCarryTheirBlockAsLong) {
     EXPECT_EQ(p.refs()->use_count, 2); // the guard put the count back
 }
 
-TEST(StreamGolden, NodeLinksNestSizesAndBodies) {
+TEST(StreamGolden, NodeLinksNestSizesBodiesAndTraces) {
+    tarvo::test::LogCapture log;
     Ptr<Node> tail;
     tail.reset(new Node);
     Node head;
@@ -99,6 +100,30 @@ TEST(StreamGolden, NodeLinksNestSizesAndBodies) {
     Bytes body;
     body.i32(0).i32(0).wstr(u"").raw(tail_bytes.data).i32(2);
     EXPECT_EQ(out.bytes(), Bytes().i32(2).new_factory(node_name).i32(int32_t(body.data.size())).raw(body.data).data);
+
+    // Every reference writes a trace entry; bodies nest in writing order.
+    out.stream.write_object_ref(tail.get());
+    const std::vector<std::string> expected{
+        "<object tag=\"class tarvo::test::Node\">",
+        "<object tag=\"class tarvo::test::Node\">", // the tail, through the counted pointer
+        "<reference/>",                             // its null link
+        "<reference/>",                             // its null peer
+        "</object>",
+        "<reference/>", // the head's peer: a back reference to itself
+        "</object>",
+        "<reference/>", // the tail again
+    };
+    EXPECT_EQ(log.traces(), expected);
+    EXPECT_TRUE(log.entries().empty());
+}
+
+TEST(StreamGolden, TracesEscapeAngleBracketsOfClassNames) {
+    tarvo::test::LogCapture log;
+    Node node;
+    MemoryOut out;
+    out.stream.write_object_ref(&node, "class tarvo::Box<class std::vector<int> >");
+    EXPECT_EQ(log.traces().front(), "<object tag=\"class tarvo::Box&lt;class std::vector&lt;int&gt; &gt;\">");
+    EXPECT_EQ(log.traces().back(), "</object>");
 }
 
 TEST(StreamGolden, Containers) {

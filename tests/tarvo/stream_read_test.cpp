@@ -350,6 +350,18 @@ TEST_F(StreamRead, NamedStreamsAppearInFailures) {
         EXPECT_STREQ(e.what(), "i/o error ('slots.dat')");
     }
     EXPECT_EQ(unbuffered.state(), Stream::state_no_buffer | Stream::state_fail);
+
+    // A plain buffer goes by its literal class name, the same with every compiler.
+    MemoryIn empty("");
+    empty.stream.set_name("ignored");
+    try {
+        empty.stream.read_int32(v);
+        FAIL();
+    } catch (const tarvo::io::Failure& e) {
+        EXPECT_STREQ(e.what(),
+                     "i/o error ('class std::basic_stringbuf<char,struct std::char_traits<char>,class "
+                     "std::allocator<char> >')");
+    }
 }
 
 } // namespace

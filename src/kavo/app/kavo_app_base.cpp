@@ -8,13 +8,16 @@
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/paths.h"
 #include "kavo/resources/resource_manager.h"
+#include "kavo/sound/dsound_manager.h"
 #include "kavo/sound/bass_music_interface.h"
 #include "kavo/sound/fmod_music_interface.h"
 #include "kavo/sound/sound_manager.h"
+#include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -25,27 +28,42 @@ KavoAppBase* gKavoApp = nullptr;
 KavoAppBase::KavoAppBase()
 {
     gKavoApp = this;
+    const std::string programPath = platform::narrow_path(platform::executable_path());
+    mProgramFolder = GetFileDir(programPath);
     mConstructionTick = platform::tick_count();
-    mResourceManager = new ResourceManager(this);
+    mLastDrawTime = mConstructionTick;
+    mNextDrawTime = mConstructionTick;
+    mStringTable = {
+        {"DIALOG_BUTTON_OK", L"OK"},
+        {"DIALOG_BUTTON_CANCEL", L"CANCEL"},
+        {"UPDATE_CHECK_TITLE", L"Update Check"},
+        {"UPDATE_CHECK_BODY", L"Checking if there are any updates available for this product ..."},
+        {"UP_TO_DATE_TITLE", L"Up to Date"},
+        {"UP_TO_DATE_BODY", L"There are no updates available for this product at this time."},
+        {"NEW_VERSION_TITLE", L"New Version"},
+        {"NEW_VERSION_BODY",
+         L"There is an update available for this product.  Would you like to visit the web site to download it?"},
+    };
+    mWidgetManager = std::make_unique<WidgetManager>(this);
+    mResourceManager = std::make_unique<ResourceManager>(this);
 }
 
 KavoAppBase::~KavoAppBase()
 {
-    // Resources first: they hand their sounds back to the sound manager and their images to the
+    Shutdown();
+    mWidgetManager.reset();
+    // Resources next: they hand their sounds back to the sound manager and their images to the
     // shared-image map.
-    delete mResourceManager;
-    mResourceManager = nullptr;
-    delete mSoundManager;
-    mSoundManager = nullptr;
-    delete mMusicInterface;
-    mMusicInterface = nullptr;
+    mResourceManager.reset();
+    mSoundManager.reset();
+    mMusicInterface.reset();
     // Shared images go while the display and the image registry they use still exist.
     for (auto& entry : mSharedImageMap)
         delete entry.second.mImage;
     mSharedImageMap.clear();
-    delete mDDInterface;
-    mDDInterface = nullptr;
+    mDDInterface.reset();
     mMainWindow.reset();
+    WaitForLoadingThread();
     // Images that outlive the application must not reach back into it.
     {
         std::lock_guard lock(mDDInterfaceCritSect);
@@ -55,6 +73,17 @@ KavoAppBase::~KavoAppBase()
     }
     if (gKavoApp == this)
         gKavoApp = nullptr;
+}
+
+std::wstring KavoAppBase::GetString(const std::string& id, const std::wstring& defaultText) const
+{
+    const auto found = mStringTable.find(id);
+    return found != mStringTable.end() ? found->second : defaultText;
+}
+
+void KavoAppBase::SetString(const std::string& id, const std::wstring& text)
+{
+    mStringTable[id] = text;
 }
 
 void KavoAppBase::AddMemoryImage(MemoryImage* image)
@@ -82,7 +111,7 @@ void KavoAppBase::InitAppDataFolder()
 }
 
 SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,
-                                           bool* createdNow)
+                                           bool* createdNow, int32_t alphaOnlyColor)
 {
     const auto fold = [](const std::string& text) {
         std::string out(text);
@@ -101,8 +130,9 @@ SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const st
     if (createdNow != nullptr)
         *createdNow = inserted;
     if (inserted)
-        ref.mSharedImage->mImage =
-            !fileName.empty() && fileName[0] == '!' ? new DDImage(mDDInterface) : GetImage(fileName, false);
+        ref.mSharedImage->mImage = !fileName.empty() && fileName[0] == '!'
+                                       ? new DDImage(mDDInterface.get())
+                                       : GetImage(fileName, false, alphaOnlyColor);
     return ref;
 }
 
@@ -122,12 +152,12 @@ void KavoAppBase::CleanSharedImages()
     mCleanSharedImages = false;
 }
 
-DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
+DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int32_t alphaOnlyColor)
 {
-    std::unique_ptr<ImageLib::Image> loaded = ImageLib::GetImage(fileName, true);
+    std::unique_ptr<ImageLib::Image> loaded = ImageLib::GetImage(fileName, true, alphaOnlyColor);
     if (!loaded)
         return nullptr;
-    auto* image = new DDImage(mDDInterface);
+    auto* image = new DDImage(mDDInterface.get());
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
     image->mFilePath = fileName;
     return image;
@@ -135,7 +165,7 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
 
 DDImage* KavoAppBase::CopyImage(MemoryImage* image)
 {
-    auto* copy = new DDImage(mDDInterface);
+    auto* copy = new DDImage(mDDInterface.get());
     if (!image->mColorTable) {
         copy->SetBits(image->GetBits(), image->GetWidth(), image->GetHeight());
         return copy;
@@ -150,11 +180,16 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     return copy;
 }
 
-void KavoAppBase::Popup(const std::string& text)
+void KavoAppBase::PopupW(const std::wstring& text)
 {
     BeginPopup();
-    platform::message_box(text, "FATAL ERROR", platform::MB_OK | platform::MB_ICONERROR);
+    platform::message_box(text, GetString("FATAL_ERROR", L"FATAL ERROR"), platform::MB_OK | platform::MB_ICONERROR);
     EndPopup();
+}
+
+void KavoAppBase::Popup(const std::string& text)
+{
+    PopupW(platform::cp1251::to_wide(text));
 }
 
 void KavoAppBase::BeginPopup()
@@ -167,21 +202,13 @@ void KavoAppBase::EndPopup()
     mPopupShown = false;
 }
 
-void KavoAppBase::UpdateFrames()
-{
-    ++mUpdateCount;
-    CleanSharedImages();
-    if (mMusicInterface != nullptr)
-        mMusicInterface->Update();
-}
-
-MusicInterface* KavoAppBase::CreateMusicInterface()
+std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface()
 {
     if (mNoSound)
-        return new MusicInterface();
+        return std::make_unique<MusicInterface>();
     if (mUseFMod)
-        return new FModMusicInterface(mMainWindow.get());
-    return new BassMusicInterface(mMainWindow.get());
+        return std::make_unique<FModMusicInterface>(mMainWindow.get());
+    return std::make_unique<BassMusicInterface>(mMainWindow.get());
 }
 
 size_t KavoAppBase::GetMemoryImageCount()
@@ -206,16 +233,30 @@ void KavoAppBase::MakeWindow()
 {
     if (mDDInterface != nullptr)
         mDDInterface->Cleanup();
+    mWidgetManager->mImage = nullptr;
     mMainWindow.reset();
     mMainWindow = std::make_unique<platform::Window>(platform::cp1251::wide_to_utf8(mWindowTitle), mWidth, mHeight, !mWindowed);
+    mWindowedNow = mWindowed;
     if (mDDInterface == nullptr)
-        mDDInterface = new DDInterface(this);
+        mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();
+    if (mDisplayResult == DDInterface::RESULT_OK) {
+        mWidgetManager->mImage = mDDInterface->GetScreenImage();
+        mWidgetManager->MarkAllDirty();
+    }
 }
 
 int KavoAppBase::InitDisplay()
 {
-    return mDDInterface->Init(mMainWindow.get(), mWindowed);
+    const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
+    mSyncRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
+    if (result != DDInterface::RESULT_OK)
+        return result;
+    const int drawWidth = mDDInterface->mWidth;
+    const int drawHeight = mDDInterface->mHeight;
+    mWidgetManager->SetScreenRects(Rect((mWidth - drawWidth) / 2, (mHeight - drawHeight) / 2, drawWidth, drawHeight),
+                                   mDDInterface->mPresentationRect);
+    return result;
 }
 
 } // namespace Kavo

@@ -6,8 +6,6 @@
 
 namespace ImageLib {
 
-std::atomic<int32_t> AlphaOnlyColor{0x00FFFFFF};
-
 namespace {
 
 bool SameNoCase(const std::string& a, const char* b) {
@@ -30,7 +28,7 @@ const Reader kReaders[] = {
 
 } // namespace
 
-std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha) {
+std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha, int32_t alpha_only_color) {
     const size_t dot = file_name.rfind('.');
     const size_t slash = file_name.find_last_of("\\/");
     const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
@@ -66,7 +64,7 @@ std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alph
         }
         return image;
     }
-    const uint32_t colour = uint32_t(AlphaOnlyColor.load());
+    const uint32_t colour = uint32_t(alpha_only_color);
     for (size_t i = 0; i < count; ++i)
         alpha_bits[i] = alpha_bits[i] << 24 | colour;
     return alpha;

@@ -7,7 +7,6 @@
 #include "kavo/imagelib/image.h"
 #include "kavo/imagelib/image_source.h"
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,14 +14,18 @@
 namespace ImageLib {
 
 // The colour (0x00RRGGBB) of an image that exists only as a separate alpha
-// image; white except while the resource manager loads one resource.
-extern std::atomic<int32_t> AlphaOnlyColor;
+// image, unless its loader names another: white.
+inline constexpr int32_t kDefaultAlphaOnlyColor = 0x00FFFFFF;
 
 // Reads `file_name` by its extension (".tga", ".jpg", ".gif", ".png", ".j2k",
 // ".jp2", any letter case) or, without one, by trying each in that order.
 // With `look_for_alpha`, a separate alpha image "_name" (same folder) or
-// "name_" gives the alpha channel from its blue channel.
-std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha = true);
+// "name_" gives the alpha channel from its blue channel; when only that alpha
+// image exists, each pixel is its alpha over `alpha_only_color` (bits of the
+// colour's top byte add to every pixel's alpha). The colour is a parameter, not
+// a process-wide value, so images loading on two threads keep their own.
+std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha = true,
+                                int32_t alpha_only_color = kDefaultAlphaOnlyColor);
 
 std::unique_ptr<Image> GetTGAImage(const std::string& file_name);
 std::unique_ptr<Image> GetPNGImage(const std::string& file_name);

@@ -3,6 +3,8 @@
 #include "kavo/resources/pak_format.h"
 #include "platform/host_path.h"
 
+#include <cstdint>
+#include <cstdio>
 
 namespace Kavo::PakDisk {
 
@@ -28,17 +30,40 @@ int Seek(PakFile* file, int32_t offset, int origin) { return std::fseek(file->mS
 
 int Tell(PakFile* file) { return int(std::ftell(file->mStream)); }
 
+namespace {
+
+constexpr int kCtrlZ = 26;
+
+// The next byte as the C runtime's text mode delivers it: CR LF as LF, and
+// EOF at a Ctrl-Z, which stays unread so that later reads end there too.
+int TextByte(std::FILE* stream) {
+    const int c = std::fgetc(stream);
+    if (c == kCtrlZ) {
+        std::ungetc(c, stream);
+        return EOF;
+    }
+    if (c != '\r') return c;
+    const int next = std::fgetc(stream);
+    if (next == '\n') return '\n';
+    if (next != EOF) std::ungetc(next, stream);
+    return c;
+}
+
+} // namespace
+
 size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
-    return std::fread(buffer, element_size, count, file->mStream);
+    if (!file->mTextMode) return std::fread(buffer, element_size, count, file->mStream);
+    if (element_size == 0 || count > SIZE_MAX / element_size) return 0;
+    // Whole elements of folded text, as many as the file holds up to the count.
+    char* const out = static_cast<char*>(buffer);
+    const size_t wanted = element_size * count;
+    size_t got = 0;
+    for (int c; got < wanted && (c = TextByte(file->mStream)) != EOF;) out[got++] = char(c);
+    return got / element_size;
 }
 
 int GetC(PakFile* file) {
-    const int c = std::fgetc(file->mStream);
-    if (c != '\r' || !file->mTextMode) return c;
-    const int next = std::fgetc(file->mStream);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, file->mStream);
-    return c;
+    return file->mTextMode ? TextByte(file->mStream) : std::fgetc(file->mStream);
 }
 
 int GetWC(PakFile* file) {

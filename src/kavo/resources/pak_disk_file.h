@@ -1,7 +1,7 @@
 #pragma once
 // Files on disk behind the archive file system: the C runtime's stream
-// operations on a PakFile handle, with the Windows text-mode reading of CR LF
-// as LF for streams opened without 'b', and searches of a folder by a
+// operations on a PakFile handle, with the Windows text-mode reading (CR LF
+// as LF, Ctrl-Z as the end) for streams opened without 'b', and searches of a folder by a
 // Windows wildcard pattern.
 #include "kavo/resources/pak_interface.h"
 #include "platform/file_system.h"

@@ -99,10 +99,8 @@ bool ResourceManager::LoadNextResource() {
 void ResourceManager::OnResourceLoaded(BaseRes*) {}
 
 bool ResourceManager::DoLoadImage(ImageRes* res) {
-    ImageLib::AlphaOnlyColor = res->mAlphaColor;
     bool createdNow = false;
-    SharedImageRef ref = mApp->GetSharedImage(res->mPath, res->mVariant, &createdNow);
-    ImageLib::AlphaOnlyColor = 0x00FFFFFF;
+    SharedImageRef ref = mApp->GetSharedImage(res->mPath, res->mVariant, &createdNow, res->mAlphaColor);
 
     DDImage* image = ref.GetDDImage();
     if (image == nullptr)
@@ -147,7 +145,7 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
 }
 
 bool ResourceManager::DoLoadSound(SoundRes* res) {
-    SoundManager* sounds = mApp->mSoundManager;
+    SoundManager* sounds = mApp->mSoundManager.get();
     const int id = sounds != nullptr ? sounds->GetFreeSoundId() : -1;
     if (id < 0)
         return Fail("Out of free sound ids");

@@ -62,10 +62,12 @@ bool DSoundManager::LoadWAVSound(int id, const std::string& fileName) {
     });
 }
 
-bool DSoundManager::LoadFModSound(int, const std::string&) {
-    // MP3 sound effects decode through the FMOD library, which this system never
-    // loads (the application's use-FMOD setting stays off), so this path always fails.
-    return false;
+bool DSoundManager::LoadFModSound(int id, const std::string& fileName) {
+    // MP3 sound effects are the FMOD road: taken only when the application asks
+    // for FMOD. libmpg123 decodes them in its place.
+    if (!mUseFMod)
+        return false;
+    return LoadDecoded(id, fileName, DecodeMP3);
 }
 
 bool DSoundManager::LoadOGGSound(int id, const std::string& fileName) {

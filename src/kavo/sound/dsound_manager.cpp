@@ -19,7 +19,7 @@ DSoundManager::DSoundManager(const void* window, bool useFMod) : mUseFMod(useFMo
     if (audio::SoundDevice::create(device) != audio::DS_OK)
         return;
     mDevice = std::move(device);
-    // FMOD is never loaded here: the MP3 path stays closed (see LoadFModSound).
+    // There is no FMOD library to start: MP3 files decode through our own decoder (see LoadFModSound).
     // The output format is the mixer's own (44.1 kHz, stereo, 16 bits), so there is
     // no primary buffer to set up; the priority level falls back to normal as before.
     if (mDevice->set_cooperative_level(window, audio::DSSCL_PRIORITY) != audio::DS_OK)

@@ -28,6 +28,11 @@ int16_t MuLawSample(uint8_t byte);
 // Ogg Vorbis through Tremor, as 16-bit PCM.
 bool DecodeOGG(SoundReader& reader, SoundSink& sink);
 
+// MPEG audio (MP3), as 16-bit PCM at the file's own rate, mono or stereo. The
+// file is read whole first: one of more than kMaxSoundFileBytes is refused.
+bool DecodeMP3(SoundReader& reader, SoundSink& sink);
+constexpr uint64_t kMaxSoundFileBytes = uint64_t(64) << 20;
+
 // The scrambling key of cached files.
 constexpr uint8_t kCachedWAVKey = 0x6B;
 

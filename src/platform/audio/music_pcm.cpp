@@ -1,5 +1,7 @@
 #include "platform/audio/music_pcm.h"
 
+#include "platform/audio/mpeg_audio.h"
+
 #include <tremor/ivorbisfile.h>
 
 #include <algorithm>
@@ -128,6 +130,8 @@ bool decode_music_pcm(const uint8_t* data, size_t size, MusicPcm& pcm) {
         return false;
     if (size >= 4 && std::memcmp(data, "OggS", 4) == 0)
         return decode_ogg(data, size, pcm);
+    if (looks_like_mpeg_audio(data, size))
+        return decode_mpeg_audio(data, size, pcm);
     return decode_wav(data, size, pcm);
 }
 

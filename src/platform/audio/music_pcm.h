@@ -1,6 +1,6 @@
 #pragma once
 // Whole songs decoded from memory for the music backend: RIFF WAVE (8- or 16-bit
-// PCM, read as 16-bit) and Ogg Vorbis through Tremor.
+// PCM, read as 16-bit), Ogg Vorbis through Tremor and MPEG audio through libmpg123.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,7 +16,7 @@ struct MusicPcm {
     uint32_t frames() const { return channels ? uint32_t(samples.size() / channels) : 0; }
 };
 
-// False on anything but a well-formed WAV or Ogg Vorbis file; `pcm` is then untouched.
+// False on anything but a well-formed WAV, Ogg Vorbis or MPEG audio file; `pcm` is then untouched.
 bool decode_music_pcm(const uint8_t* data, size_t size, MusicPcm& pcm);
 
 } // namespace platform::audio

@@ -5,6 +5,7 @@
 
 #include "tarvo/io/object.h"
 #include "tarvo/io/registry.h"
+#include "tarvo/io/stream_log.h"
 
 namespace tarvo::io {
 
@@ -87,11 +88,37 @@ void OStream::write_object_ref(const Object* object) {
     write_object_ref(object, object ? object->type_name() : std::string_view());
 }
 
+namespace {
+
+// The trace entry opening an object's body: <object tag="name">, with the
+// name's angle brackets escaped.
+std::string object_trace(std::string_view type_name) {
+    std::string text = "<object tag=\"";
+    for (char c : type_name) {
+        if (c == '<') text += "&lt;";
+        else if (c == '>') text += "&gt;";
+        else text += c;
+    }
+    text += "\">";
+    return text;
+}
+
+} // namespace
+
 void OStream::write_object_ref(const Object* object, std::string_view type_name, bool anonymous) {
-    if (!registry().write_object_header(*this, object, type_name, anonymous && object)) return;
+    if (!registry().write_object_header(*this, object, type_name, anonymous && object)) {
+        stream_trace("<reference/>");
+        return;
+    }
+    stream_trace(object_trace(type_name));
+    write_object_body_(*object);
+    stream_trace("</object>");
+}
+
+void OStream::write_object_body_(const Object& object) {
     const auto write_body = [&] {
         try {
-            object->write(*this);
+            object.write(*this);
         } catch (...) {
             state_ |= state_no_buffer | state_fail;
             throw;

@@ -61,6 +61,8 @@ private:
     // Without a buffer sets state_no_buffer and state_fail; else whether the
     // state (state_incomplete aside) is clear.
     bool writable_();
+    // The body, behind its byte size when the flags ask for sizes.
+    void write_object_body_(const Object& object);
 };
 
 } // namespace tarvo::io

@@ -1,9 +1,7 @@
 #include "tarvo/io/stream.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <typeinfo>
+#include <fstream>
+#include <sstream>
 
 #include "tarvo/io/failure.h"
 #include "tarvo/io/registry2.h"
@@ -14,14 +12,18 @@
 namespace tarvo::io {
 namespace {
 
-// "class " and the buffer's class name, to name an unnamed stream in failure texts.
-std::string buffer_class_name(const std::streambuf& buffer) {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(buffer).name(), nullptr, nullptr, &status);
-    std::string name = "class ";
-    name += status == 0 && demangled ? demangled : typeid(buffer).name();
-    std::free(demangled);
-    return name;
+template <class Buffer>
+bool is(const std::streambuf& buffer) {
+    return dynamic_cast<const Buffer*>(&buffer) != nullptr;
+}
+
+// The literal class name of a buffer that cannot name itself, for failure
+// texts; buffers of other classes go by their standard base.
+const char* buffer_class_name(const std::streambuf& buffer) {
+    if (is<std::stringbuf>(buffer))
+        return "class std::basic_stringbuf<char,struct std::char_traits<char>,class std::allocator<char> >";
+    if (is<std::filebuf>(buffer)) return "class std::basic_filebuf<char,struct std::char_traits<char> >";
+    return "class std::basic_streambuf<char,struct std::char_traits<char> >";
 }
 
 } // namespace

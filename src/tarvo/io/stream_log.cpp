@@ -6,6 +6,10 @@ namespace tarvo::io {
 namespace {
 
 void write_to_channels(std::string_view channel, LogLevel level, std::string_view text) {
+    if (level == LogLevel::info) {
+        stream_null_channel.entry() << text << std::endl;
+        return;
+    }
     const bool io = channel == io_channel;
     const Logger& logger = level == LogLevel::error ? (io ? io_error_channel : default_error_channel)
                                                     : (io ? io_warning_channel : default_warning_channel);
@@ -17,6 +21,8 @@ StreamLogSink log_sink = &write_to_channels;
 } // namespace
 
 void stream_log(std::string_view channel, LogLevel level, std::string_view text) { log_sink(channel, level, text); }
+
+void stream_trace(std::string_view text) { log_sink(default_channel, LogLevel::info, text); }
 
 StreamLogSink set_stream_log_sink(StreamLogSink sink) {
     StreamLogSink previous = log_sink;

@@ -85,7 +85,9 @@ Properties* Properties::link(const std::string& path) {
     const auto it = links_by_path_.find(path);
     if (it != links_by_path_.end()) return it->second;
     Properties* target = manager_ ? manager_->find_properties(path) : nullptr;
-    if (!target) return nullptr;
+    // A set that follows an inherited link can meet its own path; linking to
+    // itself would only make it its own referrer.
+    if (!target || target == this) return nullptr;
     links_.insert(target);
     links_by_path_[path] = target;
     target->referrers_.insert(this);
@@ -124,9 +126,9 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
             for (const UpdaterPtr& updater : list) updater->update(property.value());
     }
 
-    // Only the set that owns the link follows it: an inheriting set keeps the
-    // links its own properties name.
-    if (property.is_link() && property.owner() == this) {
+    // Every set the change reaches follows the link, so a set inheriting the
+    // link property moves its link along with the set that owns it.
+    if (property.is_link()) {
         unlink(old_value);
         Properties* linked = link(property.value());
         if (linked && !contains(replaying, linked)) {

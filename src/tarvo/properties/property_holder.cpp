@@ -23,6 +23,13 @@ PropertyHolder::~PropertyHolder() {
 
 std::string PropertyHolder::path() const { return properties_ ? properties_->name() : std::string(); }
 
+Properties* PropertyHolder::child_properties(const std::string& name) const {
+    if (!properties_) return nullptr;
+    if (Properties* direct = manager_->find_properties(properties_->name() + "/" + name)) return direct;
+    const Property* named = properties_->find_property(name);
+    return named ? manager_->find_properties(named->value()) : nullptr;
+}
+
 std::string PropertyHolder::value(const std::string& name, const std::string& default_value, UpdaterPtr updater) {
     if (!properties_) return default_value;
     Property* found = properties_->find_property(name);

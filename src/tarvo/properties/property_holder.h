@@ -29,6 +29,9 @@ public:
     PropertyHolder* parent() const { return parent_; }
     // The bound set's path, or empty when unbound.
     std::string path() const;
+    // The child set of that name below the bound set (path + "/" + name), else
+    // the set that a property of that name names; null when none or unbound.
+    Properties* child_properties(const std::string& name) const;
     // Called by the manager when it removes the bound set.
     void unbind() { properties_ = nullptr; }
 

@@ -2,23 +2,20 @@
 
 #include <algorithm>
 
+#include "tarvo/logger.h"
+
 namespace tarvo::vexlo {
 
-namespace {
-std::vector<ConfigValueBase*>& registry() {
-    // Never destroyed: values made by static initialisers unregister at exit in any order.
-    static auto* values = new std::vector<ConfigValueBase*>;
-    return *values;
-}
-} // namespace
-
-ConfigValueBase::ConfigValueBase(std::string key) : key_(std::move(key)) { registry().push_back(this); }
-
-ConfigValueBase::~ConfigValueBase() {
-    auto& values = registry();
-    values.erase(std::remove(values.begin(), values.end(), this), values.end());
+BasicConfigValue::BasicConfigValue(Config& config, std::string key) : config_(&config), key_(std::move(key)) {
+    config.register_value(this);
 }
 
-const std::vector<ConfigValueBase*>& registered_config_values() { return registry(); }
+BasicConfigValue::~BasicConfigValue() { config_->unregister_value(this); }
+
+void log_unconvertible_config_value(const Config& config, const std::string& key, const char* reason) {
+    const ConfigAttribute* attribute = config.find(key);
+    default_error_channel.entry() << "Configuration value " << key << "=\"" << (attribute ? attribute->text() : "")
+                                  << "\": " << reason << "; the default is used" << std::endl;
+}
 
 } // namespace tarvo::vexlo

@@ -7,9 +7,9 @@ namespace tarvo::vexlo {
 Logger path_channel("VexloWrapper.PathManager", Logger::info_flag);
 Logger message_channel("VexloWrapper.MessageEntry", Logger::info_flag);
 
-ConfigValueReadOnly<float> config_dt("app/@dt", 0.032f);
-ConfigValueReadOnly<bool> config_use_visual_property_holders("app/@use_visual_property_holders", false);
-ConfigValueReadOnly<bool> config_debug_keys("debug/@debug_keys", false);
-ConfigValueReadOnly<int> config_mouse_hover_time("app/@mouse_hover_time", -1);
+ConfigValueReadOnly<float>& config_dt = standard_config_values().dt;
+ConfigValueReadOnly<bool>& config_use_visual_property_holders = standard_config_values().use_visual_property_holders;
+ConfigValueReadOnly<bool>& config_debug_keys = standard_config_values().debug_keys;
+ConfigValueReadOnly<int>& config_mouse_hover_time = standard_config_values().mouse_hover_time;
 
 } // namespace tarvo::vexlo

@@ -70,7 +70,9 @@ void write_node(std::string& out, const Node& node, int depth, int encoding) {
 
 bool XmlNodeReader::save(const std::string& file_name) const {
     try {
-        std::string out;
+        // Kept between saves: a buffer of fresh pages costs more than the writing.
+        thread_local std::string out;
+        out.clear();
         if (encoding == encoding_utf8) out += "\xEF\xBB\xBF";
         out += "<?xml version=\"1.0\" encoding=\"";
         if (encoding == encoding_utf8)

@@ -22,13 +22,14 @@ public:
     std::map<std::string, std::pair<int, int>> mImageSizes;
     std::vector<std::string> mReads;
 
-    Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits) override
+    Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits,
+                            int32_t = ImageLib::kDefaultAlphaOnlyColor) override
     {
         mReads.push_back(fileName);
         auto it = mImageSizes.find(Kavo::GetFileName(fileName));
         if (it == mImageSizes.end())
             return nullptr;
-        auto* image = new Kavo::DDImage(mDDInterface);
+        auto* image = new Kavo::DDImage(mDDInterface.get());
         std::vector<uint32_t> bits(static_cast<size_t>(it->second.first) * it->second.second, 0xFFFFFFFF);
         image->SetBits(bits.data(), it->second.first, it->second.second, commitBits);
         image->mFilePath = fileName;

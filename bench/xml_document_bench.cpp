@@ -1,0 +1,138 @@
+// The GUI layer's XML files: a 500 KB document loaded into its node tree and
+// saved (goals 50 ms and 30 ms), and a properties file of 40,000 properties
+// loaded and saved (goal 150 ms each). Reference rows: the framework parser
+// alone and expat over the same document bytes.
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <string>
+
+#include "kavo/resources/xml_parser.h"
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
+#include "tarvo/properties/properties.h"
+#include "tarvo/vexlo/vexlo_property_manager.h"
+#include "tarvo/vexlo/xml_node_reader.h"
+
+namespace {
+
+// A data document of about 500 KB: items with attributes and a text each.
+const std::string& DocumentBytes() {
+    static const std::string text = [] {
+        std::string out = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n<items>\r\n";
+        for (int i = 0; out.size() < 500 * 1024; ++i) {
+            out += "  <item\r\n    name=\"item_" + std::to_string(i) + "\"\r\n    price=\"" + std::to_string(i * 7) +
+                   "\"\r\n    image=\"images\\items\\item_" + std::to_string(i) + "\"\r\n  >\r\n";
+            out += "    <effect kind=\"grow\" amount=\"1.5\"/>\r\n    A plain description &amp; more\r\n  </item>\r\n";
+        }
+        out += "</items>";
+        return out;
+    }();
+    return text;
+}
+
+struct DocumentFile {
+    DocumentFile() { write_raw(dir / "doc.xml", DocumentBytes()); }
+    TempDir dir;
+};
+
+const DocumentFile& SharedDocumentFile() {
+    static const DocumentFile file;
+    return file;
+}
+
+void BM_XmlDocumentLoad(benchmark::State& state) {
+    const std::string path = SharedDocumentFile().dir / "doc.xml";
+    for (auto _ : state) {
+        tarvo::vexlo::xml::XmlNodeReader document(path);
+        benchmark::DoNotOptimize(document.nodes().size());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
+}
+BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond);
+
+void BM_XmlDocumentSave(benchmark::State& state) {
+    const tarvo::vexlo::xml::XmlNodeReader document(SharedDocumentFile().dir / "doc.xml");
+    TempDir out;
+    for (auto _ : state) benchmark::DoNotOptimize(document.save(out / "saved.xml"));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
+}
+BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
+
+// Reference row: the framework parser alone over the same file.
+void BM_XmlDocumentReferenceParser(benchmark::State& state) {
+    const std::string path = SharedDocumentFile().dir / "doc.xml";
+    Kavo::XMLElement element;
+    for (auto _ : state) {
+        Kavo::XMLParser parser;
+        parser.OpenFile(path);
+        int count = 0;
+        while (parser.NextElement(&element)) ++count;
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
+}
+BENCHMARK(BM_XmlDocumentReferenceParser)->Unit(benchmark::kMillisecond);
+
+// Reference row: expat over the same bytes.
+void BM_XmlDocumentReferenceExpat(benchmark::State& state) {
+    const std::string& text = DocumentBytes();
+    for (auto _ : state) {
+        // Expat knows no Windows-1251; one byte per character reads the same markup.
+        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+        int count = 0;
+        XML_SetUserData(parser, &count);
+        XML_SetElementHandler(
+            parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
+            [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
+        if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK)
+            state.SkipWithError("expat rejected the document");
+        XML_ParserFree(parser);
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_XmlDocumentReferenceExpat)->Unit(benchmark::kMillisecond);
+
+// 4,000 sets of ten properties under 40 screens.
+struct PropertiesFile {
+    PropertiesFile() {
+        tarvo::vexlo::VexloPropertyManager manager;
+        for (int set = 0; set < 4000; ++set) {
+            tarvo::properties::Properties* properties =
+                manager.create_properties("root/screen_" + std::to_string(set % 40) + "/control_" + std::to_string(set));
+            for (int i = 0; i < 10; ++i)
+                properties->add(std::make_shared<tarvo::properties::Property>("value_" + std::to_string(i),
+                                                                               std::to_string(set) + "; " + std::to_string(i)));
+        }
+        manager.save(dir / "properties.xml");
+        manager.set_changed(false);
+    }
+    TempDir dir;
+};
+
+const PropertiesFile& SharedPropertiesFile() {
+    static const PropertiesFile file;
+    return file;
+}
+
+void BM_PropertiesXmlLoad(benchmark::State& state) {
+    const std::string path = SharedPropertiesFile().dir / "properties.xml";
+    for (auto _ : state) {
+        tarvo::vexlo::VexloPropertyManager manager;
+        manager.open(path);
+        benchmark::DoNotOptimize(manager.sets().size());
+    }
+}
+BENCHMARK(BM_PropertiesXmlLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PropertiesXmlSave(benchmark::State& state) {
+    tarvo::vexlo::VexloPropertyManager manager;
+    manager.open(SharedPropertiesFile().dir / "properties.xml");
+    TempDir out;
+    for (auto _ : state) benchmark::DoNotOptimize(manager.save(out / "properties.xml"));
+    manager.set_changed(false);
+}
+BENCHMARK(BM_PropertiesXmlSave)->Unit(benchmark::kMillisecond);
+
+} // namespace

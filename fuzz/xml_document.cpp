@@ -1,0 +1,54 @@
+// Reads arbitrary bytes as an XML document, as a configuration file and as a
+// skin file, then writes the document, looks paths up in it and writes the
+// configuration.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_input_file.h"
+#include "tarvo/report_throw.h"
+#include "kavo/resources/xml_parser.h"
+#include "tarvo/vexlo/config.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/xml_node_reader.h"
+
+namespace {
+
+void ignore_report(std::string_view, std::string_view) {}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzInputFile input("xml_document", "in.xml");
+    static FuzzInputFile output("xml_document_out", "out.xml");
+    static const bool quiet = (tarvo::set_throw_report_sink(&ignore_report), true);
+    (void)quiet;
+    if (!input.Write(data, size)) return 0;
+
+    tarvo::vexlo::xml::XmlNodeReader document(input.Path());
+    std::string written;
+    for (const auto& node : document.nodes()) tarvo::vexlo::xml::write_node(written, *node, 0, document.encoding);
+    for (const auto& node : document.nodes()) {
+        std::wstring value;
+        tarvo::vexlo::xml::get_attribute(document, node->name, "x", value);
+        for (const auto& child : node->children) tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
+    }
+
+    tarvo::vexlo::Config config;
+    config.load(input.Path());
+    for (const auto& [section, entries] : config.sections)
+        for (const auto& [name, attribute] : entries) {
+            try {
+                (void)static_cast<int>(attribute);
+            } catch (const std::exception&) {
+            }
+        }
+    config.save(output.Path());
+
+    Kavo::XMLParser parser;
+    if (parser.OpenFile(input.Path())) {
+        tarvo::vexlo::KeyValues values;
+        tarvo::vexlo::flatten_xml(parser, values);
+    }
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Initialisation, the single-instance check and shutdown.
+#include <cstdlib>
+
+#include "kavo/app/dd_interface.h"
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/mt_rand.h"
+#include "kavo/paths.h"
+#include "kavo/resources/pak_interface.h"
+#include "kavo/sound/dsound_manager.h"
+#include "kavo/sound/music_interface.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/clock.h"
+#include "platform/crt_random.h"
+#include "platform/current_directory.h"
+#include "platform/host_path.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/video/desktop_mode.h"
+#include "platform/window.h"
+
+namespace Kavo {
+
+std::string KavoAppBase::InAppDataFolder(const std::string& name)
+{
+    const bool absolute =
+        (name.size() > 1 && name[1] == ':') || (name.size() > 2 && name[2] == '\\') || (!name.empty() && name[0] == '/');
+    return absolute ? name : GetAppDataFolder() + name;
+}
+
+void KavoAppBase::Init()
+{
+    mMainThreadId = std::this_thread::get_id();
+    if (mShutDown)
+        return;
+    // Without a video system nothing can be shown; a missing audio device only means silence.
+    if (!platform::video_available()) {
+        platform::message_box(GetString("APP_REQUIRES_DIRECTX",
+                                        L"This application requires DirectX to run.  Its stand-in here, SDL 2, "
+                                        L"can be had from https://www.libsdl.org/"),
+                              GetString("YOU_NEED_DIRECTX", L"You need DirectX"), platform::MB_OK | platform::MB_ICONERROR);
+        ExitWithCode(0);
+    }
+    BeforeInit();
+    ReadFromRegistry();
+
+    InitAppDataFolder();
+    mDemoFileName = InAppDataFolder(mDemoFileName);
+
+    if (!mCommandLineParsed)
+        ReadCommandLine();
+    if (mScreenSaverMode)
+        mBroadcastOnSecondInstance = false;
+
+    if (!WorkingFolderHook(mProgramFolder))
+        platform::set_current_directory(platform::host_path(mProgramFolder));
+
+    if (PakInterface* pak = GetPakInterface())
+        pak->AddPakFile("main.pak");
+
+    mInstanceMutex = std::make_unique<platform::InstanceLock>(mProductName + "Mutex");
+    if (mInstanceMutex->acquired())
+        mInstanceChannel = std::make_unique<platform::InstanceChannel>("Notify" + mProductName);
+    else
+        BroadcastInstanceMessage();
+
+    mRandSeed = platform::tick_count();
+    SeedRandom(mRandSeed);
+
+    if (mPlayingDemo) {
+        std::string error;
+        if (!ReadDemoFile(error)) {
+            mPlayingDemo = false;
+            Popup(error);
+            ExitWithCode(0);
+        }
+    }
+    platform::crt_srand(platform::tick_count());
+
+    BeforeMakeWindow();
+    mWidgetManager->SetScreenRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
+    const platform::DesktopMode desktop = platform::desktop_mode();
+    if (mWindowed && (mWidth >= desktop.width || mHeight >= desktop.height)) {
+        mWindowed = false;
+        mFullScreenForced = true;
+    }
+    MakeWindow();
+
+    if (mSoundManager == nullptr)
+        mSoundManager = std::make_unique<DSoundManager>(mMainWindow.get(), mUseFMod);
+    mMusicInterface = CreateMusicInterface();
+
+    InitHook();
+    mInitialized = true;
+}
+
+bool KavoAppBase::ReadDemoFile(std::string& error)
+{
+    // Demo playback is not built: every demo counts as unreadable.
+    error = "Demo file playback is not available: " + mDemoFileName;
+    return false;
+}
+
+void KavoAppBase::BroadcastInstanceMessage()
+{
+    if (!mBroadcastOnSecondInstance)
+        return;
+    platform::send_instance_message("Notify" + mProductName, platform::InstanceMessage{});
+    ExitWithCode(0);
+}
+
+void KavoAppBase::PollInstanceMessages()
+{
+    if (mInstanceChannel == nullptr)
+        return;
+    platform::InstanceMessage message;
+    while (mInstanceChannel->poll(message))
+        HandleInstanceMessage(message.w_param, message.l_param);
+}
+
+void KavoAppBase::HandleInstanceMessage(uint64_t wParam, int64_t /*lParam*/)
+{
+    if (wParam == 0 && mMainWindow != nullptr)
+        mMainWindow->raise();
+}
+
+void KavoAppBase::ExitWithCode(int code)
+{
+    std::exit(code);
+}
+
+void KavoAppBase::Shutdown()
+{
+    if (mMainThreadId != std::thread::id() && std::this_thread::get_id() != mMainThreadId) {
+        mShutdownRequestedOffThread = true;
+        return;
+    }
+    if (mShutDown.exchange(true))
+        return;
+    mExitLoopRequest = true;
+    PreTerminate();
+    if (mMusicInterface != nullptr)
+        mMusicInterface->StopAllMusic();
+    if (mMainWindow != nullptr)
+        mMainWindow->hide();
+    if (mRegistryRead)
+        WriteToRegistry();
+}
+
+} // namespace Kavo

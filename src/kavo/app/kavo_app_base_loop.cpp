@@ -1,0 +1,347 @@
+// The main loop: message step, fixed-rate updates from a time accumulator (or vertical-sync
+// pacing), draws of the changed screen, and sleeping while nothing is due.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "kavo/app/dd_interface.h"
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/dd_image.h"
+#include "kavo/sound/music_interface.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/clock.h"
+#include "platform/debug_output.h"
+#include "platform/window.h"
+
+namespace Kavo {
+namespace {
+
+constexpr double kMaxAccumulatedMs = 200.0;
+
+// Tick counts wrap at 2^32: the signed difference stays right across the wrap.
+int TicksSince(uint32_t now, uint32_t then)
+{
+    return static_cast<int32_t>(now - then);
+}
+
+void PrintStatistic(const char* format, double value)
+{
+    char line[64];
+    std::snprintf(line, sizeof(line), format, value);
+    platform::output_debug_string(line);
+}
+
+void PrintStatistic(const char* format, int value)
+{
+    char line[64];
+    std::snprintf(line, sizeof(line), format, value);
+    platform::output_debug_string(line);
+}
+
+} // namespace
+
+void KavoAppBase::Start()
+{
+    if (mShutDown)
+        return;
+    if (mAutoStartLoadingThread)
+        StartLoadingThread();
+    const uint32_t start = platform::tick_count();
+    mInMainLoop = true;
+    mDisplaySetupTime = start;
+    MainLoop();
+    mInMainLoop = false;
+    WaitForLoadingThread();
+
+    PrintStatistic("Seconds       = %g\r\n", TicksSince(platform::tick_count(), start) / 1000.0);
+    PrintStatistic("Sleep Count   = %d\r\n", mSleepCount);
+    PrintStatistic("Update Count  = %d\r\n", mUpdateCount);
+    PrintStatistic("Draw Count    = %d\r\n", mDrawCount);
+    PrintStatistic("Draw Time     = %d\r\n", mDrawTimeTotal);
+    PrintStatistic("Screen Blt    = %d\r\n", mLastPresentTime);
+    if (mDrawTimeTotal + mLastPresentTime > 0)
+        PrintStatistic("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mDrawTimeTotal + mLastPresentTime));
+
+    AfterMainLoop();
+    WriteToRegistry();
+}
+
+void KavoAppBase::StartLoadingThread()
+{
+    if (mLoadingThreadStarted)
+        return;
+    mLoadingThrottle = true;
+    mLoadingThreadStarted = true;
+    mLoadingThread = std::thread([this] {
+        LoadingThreadProc();
+        PrintStatistic("Resource Loading Time: %d\r\n", TicksSince(platform::tick_count(), mConstructionTick));
+        mLoadingThreadDone = true;
+    });
+}
+
+void KavoAppBase::WaitForLoadingThread()
+{
+    if (mLoadingThread.joinable())
+        mLoadingThread.join();
+}
+
+void KavoAppBase::MainLoop()
+{
+    while (!mShutDown) {
+        mExitLoopRequest = false;
+        UpdateApp();
+    }
+}
+
+bool KavoAppBase::UpdateApp()
+{
+    bool updated = false;
+    while (RunLoopStep(updated) && !updated) {
+    }
+    return updated;
+}
+
+bool KavoAppBase::RunLoopStep(bool& updated)
+{
+    updated = false;
+    if (mExitLoopRequest)
+        return false;
+    if (mStepState == 3)
+        mStepState = 0;
+    ++mUpdateDepth;
+    if (mStepState == 0) {
+        if (!mShutDown)
+            PollInstanceMessages();
+        ReplayDemoCommands();
+        if (ProcessDeferredMessages(true))
+            mStepState = 1;
+    } else if (mDebugStepMode == 0) {
+        const int before = mUpdateCount;
+        Process(true);
+        updated = mUpdateCount != before;
+    } else if (mDebugStepMode == 2) {
+        platform::sleep_ms(static_cast<uint32_t>(mFrameTime));
+        mStepState = 3;
+    } else {
+        mDebugStepMode = 2;
+        RunOneUpdate();
+        RunSmoothUpdate(1.0f);
+        DrawChangedScreen();
+    }
+    --mUpdateDepth;
+    return true;
+}
+
+bool KavoAppBase::InVSyncMode() const
+{
+    return !mPlayingDemo && mVSyncWanted && !mLastDrawSkipped && !mVSyncBroken && !mWindowedNow;
+}
+
+void KavoAppBase::ResetFrameTimer()
+{
+    mLastAccumulateTime = platform::tick_count();
+    mTimeAccumulator = 0;
+}
+
+void KavoAppBase::AccumulateUpdateTime()
+{
+    const uint32_t now = platform::tick_count();
+    if (mLastAccumulateTime != 0)
+        mTimeAccumulator = std::min(mTimeAccumulator + TicksSince(now, mLastAccumulateTime), kMaxAccumulatedMs);
+    mLastAccumulateTime = now;
+}
+
+bool KavoAppBase::Process(bool allowSleep)
+{
+    if (mShutdownRequestedOffThread)
+        Shutdown();
+    if (mPaused || mUpdateMultiplier <= 0)
+        return true;
+
+    const bool vsync = InVSyncMode();
+    const double period = vsync ? 1000.0 / mSyncRefreshRate / mUpdateMultiplier : mFrameTime / mUpdateMultiplier;
+    const double step = vsync ? static_cast<float>(1000.0 / (mFrameTime * mSyncRefreshRate)) : 1.0;
+
+    const uint32_t t0 = platform::tick_count();
+    if (!vsync)
+        AccumulateUpdateTime();
+
+    bool updated = false;
+    if (mStepState == 1) {
+        ++mUpdatesSinceDraw;
+        const bool drawDue = mUpdatesSinceDraw >= static_cast<int>(std::ceil(mUpdateMultiplier * 10)) &&
+                             mLoadingCompletedHandled;
+        const bool due = !drawDue && (vsync ? !mUpdatedSinceDraw || std::trunc(period * 0.75) <= mTimeAccumulator
+                                            : period <= mTimeAccumulator);
+        if (due) {
+            if (!mPlayingDemo && mUpdateMultiplier == 1.0) {
+                if (++mVSyncBatchCount >= (mFrameTime + 999) / mFrameTime) {
+                    if (TicksSince(t0, mVSyncBatchStart) > 800)
+                        mFastBatchCount = 0;
+                    else if (++mFastBatchCount >= 3)
+                        mVSyncBroken = true;
+                    mVSyncBatchStart = t0;
+                    mVSyncBatchCount = 0;
+                }
+            }
+            if (RunOneUpdate())
+                mStepState = 2;
+            mUpdatedSinceDraw = true;
+            updated = true;
+        }
+    } else if (mStepState == 2) {
+        mStepState = 3;
+        RunUpdateBatch(step);
+        mTimeAccumulator = vsync ? std::max(0.0, mTimeAccumulator - period - 0.2) : mTimeAccumulator - period;
+        updated = true;
+    }
+
+    if (!updated) {
+        mStepState = 3;
+        mUpdatesSinceDraw = 0;
+        uint32_t slept = 0;
+        if (mUpdatedSinceDraw) {
+            DrawChangedScreen();
+        } else {
+            const int ms = static_cast<int>(period - mTimeAccumulator);
+            if (ms > 0) {
+                if (!allowSleep)
+                    return false;
+                ++mSleepCount;
+                platform::sleep_ms(static_cast<uint32_t>(ms));
+                slept = static_cast<uint32_t>(ms);
+            }
+        }
+        if (mLoadingThrottle) {
+            // While loading, give the loader twice the time the loop itself took.
+            const int extra =
+                std::min(2 * (TicksSince(platform::tick_count(), t0) - static_cast<int>(slept)) - static_cast<int>(slept), 250);
+            if (extra >= 0) {
+                if (!allowSleep)
+                    return false;
+                platform::sleep_ms(static_cast<uint32_t>(extra));
+            }
+        }
+    }
+    return true;
+}
+
+void KavoAppBase::RunUpdateBatch(double step)
+{
+    mUpdateFraction += step - 1.0;
+    while (mUpdateFraction >= 1.0) {
+        ReplayDemoCommands();
+        ++mUpdatesSinceDraw;
+        if (!RunOneUpdate())
+            break;
+        mUpdateFraction -= 1.0;
+    }
+    RunSmoothUpdate(static_cast<float>(step));
+}
+
+void KavoAppBase::HandleLoadingCompleted()
+{
+    if (!mLoadingThreadDone || mLoadingCompletedHandled)
+        return;
+    mLoadingCompletedHandled = true;
+    mLoadingThrottle = false;
+    LoadingThreadCompleted();
+}
+
+bool KavoAppBase::RunOneUpdate()
+{
+    HandleLoadingCompleted();
+    UpdateFrames();
+    return true;
+}
+
+void KavoAppBase::UpdateFrames()
+{
+    ++mUpdateCount;
+    if (!mSizeMinimized)
+        mWidgetManager->UpdateFrame();
+    if (mMusicInterface != nullptr)
+        mMusicInterface->Update();
+    CleanSharedImages();
+}
+
+void KavoAppBase::RunSmoothUpdate(float fraction)
+{
+    if (mVSyncWanted && !mSizeMinimized)
+        mWidgetManager->UpdateFrameF(fraction);
+}
+
+bool KavoAppBase::DrawChangedScreen()
+{
+    const auto skip = [this] {
+        mUpdatedSinceDraw = false;
+        mLastDrawSkipped = true;
+        return false;
+    };
+    if (mPresentFailed) {
+        Redraw(nullptr);
+        return skip();
+    }
+    const uint32_t start = platform::tick_count();
+    mDrawing = true;
+    const bool drew = mWidgetManager->DrawScreen();
+    mDrawing = false;
+    const uint32_t now = platform::tick_count();
+    if (!(drew || TicksSince(now, mLastDrawTime) >= 1000 || mForceRedraw) || TicksSince(now, mNextDrawTime) < 0)
+        return skip();
+
+    mLastDrawSkipped = false;
+    ++mDrawCount;
+    mDrawTimeTotal += TicksSince(now, start);
+    if (mWindowedNow && mWaitForVSync && mDDInterface != nullptr) {
+        const int wait = static_cast<int>(mDDInterface->mMillisecondsPerRefresh) - TicksSince(now, mLastDrawTime);
+        if (wait > 0)
+            platform::sleep_ms(static_cast<uint32_t>(wait));
+    }
+    const uint32_t presentStart = platform::tick_count();
+    mLastDrawTime = presentStart;
+    Redraw(nullptr);
+    AccumulateUpdateTime();
+    const uint32_t end = platform::tick_count();
+    mLastPresentTime = TicksSince(end, presentStart);
+
+    if (mLoadingThreadStarted && !mLoadingThreadDone) {
+        // Drawing is thinned while the loader runs, to leave it the time.
+        const int spent = std::max(TicksSince(end, start), 15);
+        mNextDrawTime += static_cast<uint32_t>(spent + 35);
+        if (TicksSince(mNextDrawTime, end) <= 0)
+            mNextDrawTime = end;
+    } else {
+        mNextDrawTime = end;
+    }
+    mUpdatedSinceDraw = false;
+    mForceRedraw = false;
+    return true;
+}
+
+void KavoAppBase::Redraw(const Rect* rect)
+{
+    if (mDrawing || mShutDown || mDDInterface == nullptr)
+        return;
+    if (mDDInterface->Redraw(rect)) {
+        mPresentFailed = false;
+        mPresentRetryTime = 0;
+        return;
+    }
+    mPresentFailed = true;
+    const uint32_t now = platform::tick_count();
+    const bool retryDue = mActive || (TicksSince(now, mPresentRetryTime) >= 1000 && mWindowedNow);
+    if (mSizeMinimized || !retryDue)
+        return;
+    mPresentRetryTime = now;
+    mWidgetManager->mImage = nullptr;
+    // Falling back to another screen mode when the display refuses comes with the mode switches;
+    // until then a refused display is retried on the next present.
+    if (InitDisplay() != DDInterface::RESULT_OK)
+        return;
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+    mDisplaySetupTime = platform::tick_count();
+}
+
+} // namespace Kavo

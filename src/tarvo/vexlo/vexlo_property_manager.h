@@ -1,0 +1,28 @@
+#pragma once
+// A property manager whose file is an XML document: every element with
+// attributes is a property set at its element path (the top-level element's
+// name included), each attribute a property. Sibling elements whose names end
+// in "." are numbered in document order ("wave.00001", "wave.00002"); the
+// numbers are not stored but follow from the order again when written.
+#include <string>
+
+#include "tarvo/properties/property_manager.h"
+
+namespace tarvo::vexlo {
+
+class VexloPropertyManager : public properties::PropertyManager {
+public:
+    VexloPropertyManager() = default;
+    // Writes the file when changed (and named).
+    ~VexloPropertyManager() override;
+
+    // Reads the sets of the file; a missing file or an empty name leaves the
+    // manager empty, a syntax error keeps the sets before it (logged).
+    void load(const std::string& file_name) override;
+    // Writes file_name + ".tmp", then keeps the old file as file_name +
+    // ".bak" and puts the new one in its place; false, with the old file
+    // intact, when that fails.
+    bool save(const std::string& file_name) override;
+};
+
+} // namespace tarvo::vexlo
