@@ -258,7 +258,7 @@ TEST(PakInterface, DiskBlockReadsFoldTextAsTheCRuntime) {
     TempFolder temp;
     PakInterface pak;
     // The chunks of ReadAll (7 bytes) end between a CR and its LF.
-    const std::string stored = "abcdef\r\ng\rh\r\r\n\x1Aafter";
+    const std::string stored = "abcdef\r\ng\rh\r\r\n\x1A" "after";
     const std::string path = temp.Write("text.txt", stored);
     PakFile* text = pak.FOpen(path.c_str(), "rt");
     ASSERT_NE(text, nullptr);

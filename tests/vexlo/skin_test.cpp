@@ -38,10 +38,10 @@ const char* const strings_xml = R"(<root><app title="The farm" count="%count% le
 // An application whose image reader counts its reads and knows only "data/known.png".
 class ReadingApp : public Kavo::KavoAppBase {
 public:
-    Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits) override {
+    Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits, int32_t) override {
         reads.push_back(fileName);
         if (fileName != "data/known.png") return nullptr;
-        auto* image = new Kavo::DDImage(mDDInterface);
+        auto* image = new Kavo::DDImage(mDDInterface.get());
         const uint32_t bits[4] = {};
         image->SetBits(bits, 2, 2, commitBits);
         image->mFilePath = fileName;

@@ -22,7 +22,7 @@ class SoundsTest : public ::testing::Test {
 protected:
     SoundsTest() {
         setenv("VERDEL_HEADLESS", "1", 1);
-        app.mSoundManager = manager = new Kavo::DSoundManager(&window, false);
+        app.mSoundManager.reset(manager = new Kavo::DSoundManager(&window, false));
     }
     void make_wav(const std::string& name) {
         std::filesystem::create_directories((folders.Work() / name).parent_path());

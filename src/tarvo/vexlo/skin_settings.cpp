@@ -25,7 +25,7 @@ SkinSettings& settings() {
 }
 
 Kavo::ResourceManager* application_resources() {
-    return Kavo::gKavoApp ? Kavo::gKavoApp->mResourceManager : nullptr;
+    return Kavo::gKavoApp ? Kavo::gKavoApp->mResourceManager.get() : nullptr;
 }
 
 } // namespace

@@ -15,7 +15,7 @@ namespace tarvo::vexlo {
 
 namespace {
 
-Kavo::SoundManager* application_sound_manager() { return Kavo::gKavoApp ? Kavo::gKavoApp->mSoundManager : nullptr; }
+Kavo::SoundManager* application_sound_manager() { return Kavo::gKavoApp ? Kavo::gKavoApp->mSoundManager.get() : nullptr; }
 
 struct PlayingSounds {
     // The manager the instances belong to: they die with it.
