@@ -29,7 +29,7 @@ struct SurfaceImageTest : ::testing::Test {
     static uint32_t ColorKey(DDImage& image)
     {
         platform::DDCOLORKEY key;
-        EXPECT_EQ(image.mSurface->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
+        EXPECT_EQ(image.GetSurface()->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
         return key.dwColorSpaceLowValue;
     }
 
@@ -56,12 +56,12 @@ TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
 
     ASSERT_TRUE(image->GenerateDDSurface());
     EXPECT_TRUE(image->HasSurface());
-    EXPECT_TRUE(image->mBits) << "both forms";
-    EXPECT_TRUE(image->mWantDDSurface);
+    EXPECT_TRUE(image->HasBits()) << "both forms";
+    EXPECT_TRUE(image->WantsDDSurface());
 
     image->PurgeBits();
     EXPECT_TRUE(image->HasSurface());
-    EXPECT_FALSE(image->mBits) << "surface only";
+    EXPECT_FALSE(image->HasBits()) << "surface only";
 
     // The read-back brings white back as (248, 252, 248) from 5-6-5, alpha 255.
     const uint32_t* bits = image->GetBits();
@@ -73,12 +73,12 @@ TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
 
     image->BitsChanged();
     EXPECT_FALSE(image->HasSurface()) << "a change makes the surface stale";
-    EXPECT_TRUE(image->mBits);
+    EXPECT_TRUE(image->HasBits());
 
     image->GenerateDDSurface();
     image->Create(3, 3);
     EXPECT_FALSE(image->HasSurface());
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
 }
 
 TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
@@ -87,7 +87,7 @@ TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
     auto image = Image({0xFF010203}, 1, 1);
     ASSERT_TRUE(image->LockSurface());
     ASSERT_TRUE(image->LockSurface());
-    platform::DirectDrawSurface* surface = image->mSurface;
+    platform::DirectDrawSurface* surface = image->GetSurface();
     EXPECT_EQ(surface->lock_calls(), 2) << "one for filling the new surface, one for the outer lock";
     EXPECT_TRUE(image->UnlockSurface());
     EXPECT_TRUE(surface->locked());
@@ -97,20 +97,34 @@ TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
     EXPECT_EQ(surface->lock_calls(), 2);
 }
 
-TEST_F(SurfaceImageTest, FailedLockReadsZerosAndKeepsTheSurface)
+TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
 {
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF112233, 0xFF445566}, 2, 1);
     image->GenerateDDSurface();
     image->PurgeBits();
-    image->mSurface->fail_next_locks(2);
-    const uint32_t* zeros = image->GetBits();
-    EXPECT_EQ(zeros[0], 0u);
-    EXPECT_EQ(zeros[1], 0u);
-    EXPECT_FALSE(image->mBits);
+    image->GetSurface()->fail_next_locks(3);
+    EXPECT_EQ(image->GetBits(), nullptr) << "no bits rather than black ones";
+    EXPECT_FALSE(image->HasBits());
+    // As a source it draws nothing.
+    MemoryImage dest(&mFixture->mApp);
+    const uint32_t grey[2] = {0xFF808080, 0xFF808080};
+    dest.SetBits(grey, 2, 1);
+    dest.Blt(image.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_EQ(dest.GetBits()[0], 0xFF808080u);
+    EXPECT_EQ(dest.GetBits()[1], 0xFF808080u);
     image->DeleteDDSurface();
     EXPECT_TRUE(image->HasSurface()) << "pixels that could not be read stay in the surface";
     EXPECT_EQ(image->GetBits()[1], 0xFF445566u);
+
+    // Drawn on through the memory road (it has transparency) while unreadable: nothing drawn, nothing lost.
+    auto keyed = Image({0x00000000, 0xFF445566}, 2, 1);
+    ASSERT_TRUE(keyed->GenerateDDSurface());
+    keyed->PurgeBits();
+    keyed->GetSurface()->fail_next_locks(1);
+    keyed->FillRect(Rect(0, 0, 2, 1), Color(255, 0, 0), 0);
+    EXPECT_TRUE(keyed->HasSurface());
+    EXPECT_EQ(keyed->GetBits()[1], 0xFF445566u);
 }
 
 TEST_F(SurfaceImageTest, ColourKeyChoice)
@@ -153,7 +167,7 @@ TEST_F(SurfaceImageTest, TransparencyWithoutBitsGetsKeyZeroOnSixteenBits)
     wide.SetImageMode(true, false);
     ASSERT_TRUE(wide.GenerateDDSurface());
     platform::DDCOLORKEY key;
-    EXPECT_NE(wide.mSurface->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
+    EXPECT_NE(wide.GetSurface()->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
 }
 
 TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage)
@@ -175,7 +189,7 @@ TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage)
 TEST_F(SurfaceImageTest, DisplayLockIsReentrantForSurfaceCreation)
 {
     Open(PixelFormat::XRGB8888);
-    std::lock_guard held(Display().mCritSect);
+    std::lock_guard held(Display().GetCritSect());
     auto image = Image({0xFF000000}, 1, 1);
     EXPECT_TRUE(image->GenerateDDSurface());
 }
@@ -185,8 +199,8 @@ TEST_F(SurfaceImageTest, ImagesOutlivingTheDisplayLetGo)
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF123456}, 1, 1);
     image->GenerateDDSurface();
-    EXPECT_EQ(Display().mDDImageSet.count(image.get()), 1u);
+    EXPECT_TRUE(Display().HasDDImage(image.get()));
     mFixture->mApp.mDDInterface.reset();
-    EXPECT_EQ(image->mDDInterface, nullptr);
+    EXPECT_EQ(image->GetDisplay(), nullptr);
     EXPECT_EQ(image->GetBits()[0], 0xFF123456u);
 }

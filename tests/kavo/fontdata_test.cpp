@@ -235,7 +235,7 @@ TEST(FontData, LayersNamingOneFileShareItsPalettisedImage)
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(font.Layer(L"B").mImage.GetImage(), image);
     EXPECT_EQ(font.app.mReads.size(), 1u);
-    EXPECT_NE(image->mColorTable, nullptr) << "palettised when first loaded";
+    EXPECT_NE(image->GetColorTable(), nullptr) << "palettised when first loaded";
     const std::string folder = Kavo::GetFileDir(font.data->mSourceFile);
     EXPECT_EQ(font.app.mReads[0], folder + "/glyphs.png") << "resolved against the descriptor's folder";
 }

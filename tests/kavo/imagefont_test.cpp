@@ -153,7 +153,7 @@ TEST(ImageFont, ScaledLayersGetTheirOwnGlyphImage)
     EXPECT_EQ(*scaled.FindRect('b'), Rect(44, 0, 12, 20));
     EXPECT_EQ(scaled.mGlyphImage->GetWidth(), 56);
     EXPECT_EQ(scaled.mGlyphImage->GetHeight(), 20);
-    EXPECT_NE(scaled.mGlyphImage->mColorTable, nullptr) << "palettised";
+    EXPECT_NE(scaled.mGlyphImage->GetColorTable(), nullptr) << "palettised";
     EXPECT_EQ(font.GetAscent(), 16);
     EXPECT_EQ(font.GetHeight(), 20);
     EXPECT_EQ(font.GetAscentPadding(), 6);

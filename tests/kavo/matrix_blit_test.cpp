@@ -122,11 +122,11 @@ TEST_F(MatrixBlitTest, TexturedTriangles)
     };
     MemoryImage dest;
     Fill(dest, 10, 10, kBackground);
-    const int32_t before = dest.mBitsChangedCount;
+    const int32_t before = dest.GetBitsChangedCount();
     dest.BltTrianglesTex(&texture, quad, 2, Rect(0, 0, 10, 10), Color::White, 0, 2, 3, false);
     EXPECT_EQ(Pixels(dest), Expected(10, 10, 2, 3, 4, texels));
     EXPECT_TRUE(texture.mDrawn);
-    EXPECT_NE(dest.mBitsChangedCount, before);
+    EXPECT_NE(dest.GetBitsChangedCount(), before);
 
     // Without a texture only the vertex colours paint.
     const TriVertex green[1][3] = {{{-0.5f, -0.5f, 0, 0, 0xFF00FF00}, {9.5f, -0.5f, 0, 0, 0xFF00FF00},
@@ -168,7 +168,7 @@ TEST(SurfaceMatrixBlit, DrawsOnTheSurfaceLikeTheMemoryImage)
         quarter.RotateRad(std::numbers::pi_v<float> / 2);
         dest.BltMatrix(&src, 4, 4, quarter, Rect(0, 0, 8, 8), Color::White, 0, Rect(0, 0, 2, 2), false);
         EXPECT_TRUE(dest.HasSurface());
-        EXPECT_FALSE(dest.mBits) << "the memory copies are stale and dropped";
+        EXPECT_FALSE(dest.HasBits()) << "the memory copies are stale and dropped";
         EXPECT_EQ(Pixels(dest), Expected(8, 8, 3, 3, 2, {c.green, c.white, c.red, c.blue}));
     }
 }

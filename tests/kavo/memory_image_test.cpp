@@ -24,8 +24,8 @@ TEST_F(MemoryImageTest, BitsEndWithTheMarkerWord)
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(bits[i], 0u);
     EXPECT_EQ(bits[12], MemoryImage::kBitsMarker);
-    EXPECT_TRUE(created.mHasTrans);
-    EXPECT_TRUE(created.mHasAlpha);
+    EXPECT_TRUE(created.HasTrans());
+    EXPECT_TRUE(created.HasAlpha());
 }
 
 TEST_F(MemoryImageTest, RegistersWithItsApplication)
@@ -34,7 +34,7 @@ TEST_F(MemoryImageTest, RegistersWithItsApplication)
     {
         MemoryImage a;
         MemoryImage b(a);
-        EXPECT_EQ(a.mApp, &mApp);
+        EXPECT_EQ(a.GetApp(), &mApp);
         EXPECT_EQ(mApp.GetMemoryImageCount(), 2u);
         KavoAppBase other;
         MemoryImage c(&other);
@@ -49,25 +49,25 @@ TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced)
     MemoryImage image;
     const uint32_t pixels[] = {0x00FFFFFF, 0xFF000000, 0xFF000000};
     image.SetBits(pixels, 3, 1, false);
-    EXPECT_TRUE(image.mBitsChanged);
+    EXPECT_TRUE(image.HasBitsChanged());
     image.CommitBits();
-    EXPECT_TRUE(image.mHasTrans);
-    EXPECT_FALSE(image.mHasAlpha);
-    EXPECT_FALSE(image.mBitsChanged);
+    EXPECT_TRUE(image.HasTrans());
+    EXPECT_FALSE(image.HasAlpha());
+    EXPECT_FALSE(image.HasBitsChanged());
 
     image.GetBits()[2] = 0x80FFFFFF;
     image.BitsChanged();
     image.CommitBits();
-    EXPECT_TRUE(image.mHasAlpha);
+    EXPECT_TRUE(image.HasAlpha());
 
     // Forced mode: the flags stay as set and drawing does not recompute them.
     image.SetImageMode(false, false);
     image.GetBits()[0] = 0x00000000;
     image.BitsChanged();
     image.CommitBits();
-    EXPECT_FALSE(image.mHasTrans);
-    EXPECT_FALSE(image.mHasAlpha);
-    EXPECT_TRUE(image.mBitsChanged);
+    EXPECT_FALSE(image.HasTrans());
+    EXPECT_FALSE(image.HasAlpha());
+    EXPECT_TRUE(image.HasBitsChanged());
 }
 
 TEST_F(MemoryImageTest, RunLengthAlphaTable)
@@ -136,19 +136,19 @@ TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms)
     image.GetNativeAlphaData(GlobalNativeDisplay());
     image.GetRLAlphaData();
     image.GetRLAdditiveData(GlobalNativeDisplay());
-    const int before = image.mBitsChangedCount;
+    const int before = image.GetBitsChangedCount();
     image.BitsChanged();
-    EXPECT_EQ(image.mBitsChangedCount, before + 1);
-    EXPECT_FALSE(image.mNativeAlphaData);
-    EXPECT_FALSE(image.mRLAlphaData);
-    EXPECT_FALSE(image.mRLAdditiveData);
-    EXPECT_TRUE(image.mBits);
+    EXPECT_EQ(image.GetBitsChangedCount(), before + 1);
+    EXPECT_FALSE(image.HasNativeAlphaData());
+    EXPECT_FALSE(image.HasRLAlphaData());
+    EXPECT_FALSE(image.HasRLAdditiveData());
+    EXPECT_TRUE(image.HasBits());
 
     image.GetRLAlphaData();
     image.DeleteNativeData(); // the run-length alpha table stays
-    EXPECT_TRUE(image.mRLAlphaData);
+    EXPECT_TRUE(image.HasRLAlphaData());
     image.DeleteSWBuffers();
-    EXPECT_FALSE(image.mRLAlphaData);
+    EXPECT_FALSE(image.HasRLAlphaData());
 }
 
 TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt)
@@ -157,15 +157,15 @@ TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt)
     const uint32_t pixels[] = {0xFF336699, 0x00000000, 0x80FF0000, 0xFFFFFFFF};
     image.SetBits(pixels, 2, 2);
     image.PurgeBits();
-    EXPECT_TRUE(image.mPurgeBits);
-    EXPECT_FALSE(image.mBits);
-    ASSERT_TRUE(image.mNativeAlphaData);
+    EXPECT_TRUE(image.GetPurgeBits());
+    EXPECT_FALSE(image.HasBits());
+    ASSERT_TRUE(image.HasNativeAlphaData());
 
     // The copy borrows rebuilt bits and leaves the original purged.
     MemoryImage copy(image);
-    EXPECT_FALSE(image.mBits);
-    ASSERT_TRUE(copy.mBits);
-    EXPECT_EQ(copy.mBits[0], 0xFF336699u);
+    EXPECT_FALSE(image.HasBits());
+    ASSERT_TRUE(copy.HasBits());
+    EXPECT_EQ(copy.GetBits()[0], 0xFF336699u);
 
     const uint32_t* bits = image.GetBits();
     EXPECT_EQ(bits[0], 0xFF336699u);
@@ -177,7 +177,7 @@ TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt)
     // Nothing to purge from: no bits and no indices.
     MemoryImage empty;
     empty.PurgeBits();
-    EXPECT_FALSE(empty.mNativeAlphaData);
+    EXPECT_FALSE(empty.HasNativeAlphaData());
 }
 
 TEST_F(MemoryImageTest, PalletizeRoundTripsAndFailsPast256Colours)
@@ -188,19 +188,19 @@ TEST_F(MemoryImageTest, PalletizeRoundTripsAndFailsPast256Colours)
         colors[i] = 0xFF000000u | static_cast<uint32_t>((i * 7919) % 256) << 8;
     image.SetBits(colors.data(), 32, 16);
     ASSERT_TRUE(image.Palletize());
-    EXPECT_TRUE(image.mWantPal);
-    EXPECT_FALSE(image.mBits);
+    EXPECT_TRUE(image.GetWantPal());
+    EXPECT_FALSE(image.HasBits());
     EXPECT_TRUE(image.Palletize()); // already palettised
     const uint32_t* back = image.GetBits();
     EXPECT_EQ(std::vector<uint32_t>(back, back + colors.size()), colors);
-    EXPECT_FALSE(image.mColorTable);
+    EXPECT_FALSE(image.GetColorTable());
 
     colors[300] = 0xFF123457; // a 257th colour
     MemoryImage tooMany;
     tooMany.SetBits(colors.data(), 32, 16);
     EXPECT_FALSE(tooMany.Palletize());
-    EXPECT_FALSE(tooMany.mWantPal);
-    EXPECT_FALSE(tooMany.mColorTable);
+    EXPECT_FALSE(tooMany.GetWantPal());
+    EXPECT_FALSE(tooMany.GetColorTable());
     EXPECT_EQ(std::vector<uint32_t>(tooMany.GetBits(), tooMany.GetBits() + colors.size()), colors);
 }
 
@@ -224,15 +224,15 @@ TEST_F(MemoryImageTest, CopyTakesEveryBufferAndFlag)
     image.Palletize();
     image.GetNativeAlphaData(GlobalNativeDisplay());
     image.SetVolatile(true);
-    image.mD3DFlags = MemoryImage::TEXTURE_PREFER_A8R8G8B8;
+    image.SetD3DFlags(MemoryImage::TEXTURE_PREFER_A8R8G8B8);
     MemoryImage copy(image);
-    EXPECT_TRUE(copy.mIsVolatile);
-    EXPECT_TRUE(copy.mWantPal);
-    EXPECT_EQ(copy.mD3DFlags, MemoryImage::TEXTURE_PREFER_A8R8G8B8);
-    EXPECT_EQ(copy.mBitsChangedCount, image.mBitsChangedCount);
-    ASSERT_TRUE(copy.mColorTable);
-    ASSERT_TRUE(copy.mNativeAlphaData);
-    EXPECT_EQ(copy.mNativeAlphaData[1], image.mNativeAlphaData[1]);
+    EXPECT_TRUE(copy.IsVolatile());
+    EXPECT_TRUE(copy.GetWantPal());
+    EXPECT_EQ(copy.GetD3DFlags(), MemoryImage::TEXTURE_PREFER_A8R8G8B8);
+    EXPECT_EQ(copy.GetBitsChangedCount(), image.GetBitsChangedCount());
+    ASSERT_TRUE(copy.GetColorTable());
+    ASSERT_TRUE(copy.HasNativeAlphaData());
+    EXPECT_EQ(copy.GetNativeAlphaData(GlobalNativeDisplay())[1], image.GetNativeAlphaData(GlobalNativeDisplay())[1]);
     EXPECT_EQ(copy.GetBits()[1], 0x40000002u);
 }
 
@@ -240,12 +240,12 @@ TEST_F(MemoryImageTest, ReInitReappliesWishes)
 {
     MemoryImage image;
     Fill(image, 2, 2, 0xFF00FF00);
-    image.mWantPal = true;
-    image.mPurgeBits = true;
+    image.SetWantPal(true);
+    image.SetPurgeBits(true);
     image.ReInit();
-    EXPECT_TRUE(image.mColorTable);
-    EXPECT_FALSE(image.mBits);
-    EXPECT_TRUE(image.mNativeAlphaData);
+    EXPECT_TRUE(image.GetColorTable());
+    EXPECT_FALSE(image.HasBits());
+    EXPECT_TRUE(image.HasNativeAlphaData());
 }
 
 TEST_F(MemoryImageTest, ImagesOutlivingTheApplicationDetach)
@@ -253,7 +253,7 @@ TEST_F(MemoryImageTest, ImagesOutlivingTheApplicationDetach)
     auto app = std::make_unique<KavoAppBase>();
     MemoryImage image(app.get());
     app.reset();
-    EXPECT_EQ(image.mApp, nullptr);
+    EXPECT_EQ(image.GetApp(), nullptr);
 }
 
 TEST(QuantizeColors, PaletteInOrderOfFirstOccurrence)

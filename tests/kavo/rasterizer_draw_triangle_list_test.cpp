@@ -148,8 +148,9 @@ TEST(RasterizerDrawTriangleList, OptionFlags) {
     EXPECT_EQ(DrawQuad(&opaque.source, {255, 255, 255, 254}, false, 0, 5, 5), 0xFFFEFEFDu);
     // Colour channels past 255 are held at 255.
     EXPECT_EQ(DrawQuad(&opaque.source, {300, 256, 999, 255}, false, 0, 5, 5), 0xFFFFFFFFu);
-    // Filtered drawing of an opaque texture blends: the texture's border fades into the destination.
-    EXPECT_NE(DrawQuad(&opaque.source, kWhite, true, 0xFF0000FFu, 0, 0) & 0xFF, 0u);
+    // Filtered drawing of an opaque texture blends: at the corner the sample reads one texel of four,
+    // alpha 63 and colour 62, and blends over opaque blue: 62 + 193 * 254 / 256 = 253 for blue.
+    EXPECT_EQ(DrawQuad(&opaque.source, kWhite, true, 0xFF0000FFu, 0, 0), 0xFF3E3EFDu);
     // A translucent texture blends; an opaque one is copied whatever its alpha bytes.
     const Textured half(0x80FFFFFFu, 4, 4, true);
     const Textured halfMarkedOpaque(0x80FFFFFFu, 4, 4, false);

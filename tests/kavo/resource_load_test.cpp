@@ -226,7 +226,7 @@ TEST_F(ResourceLoad, AnAlphaImageOnePixelNarrowerFails) {
     Kavo::DDImage* image = manager.GetImage("a").GetDDImage();
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->GetBits()[0], 0x40336699u);
-    EXPECT_TRUE(image->mHasAlpha);
+    EXPECT_TRUE(image->HasAlpha());
 }
 
 TEST_F(ResourceLoad, AnAlphaOnlyImageTakesItsRecordsAlphaColour) {
@@ -257,11 +257,11 @@ TEST_F(ResourceLoad, ImageRecordsShapeTheLoadedImage) {
     EXPECT_EQ(sheet->mNumRows, 2);
     ASSERT_NE(sheet->mAnimInfo, nullptr);
     EXPECT_EQ(sheet->mAnimInfo->mAnimType, Kavo::AnimInfo::AnimLoop);
-    EXPECT_EQ(sheet->mD3DFlags, 1u | 4u | 8u);
-    EXPECT_TRUE(sheet->mWantDDSurface); // opaque: it may live in a surface, without its bits
-    EXPECT_TRUE(sheet->mPurgeBits);
+    EXPECT_EQ(sheet->GetD3DFlags(), 1u | 4u | 8u);
+    EXPECT_TRUE(sheet->WantsDDSurface()); // opaque: it may live in a surface, without its bits
+    EXPECT_TRUE(sheet->GetPurgeBits());
     // Palettised unless asked not to; more than 256 colours stay 32-bit.
-    EXPECT_EQ(manager.GetImage("many").GetDDImage()->mColorTable, nullptr);
+    EXPECT_EQ(manager.GetImage("many").GetDDImage()->GetColorTable(), nullptr);
     Kavo::DDImage* canvas = manager.GetImage("canvas").GetDDImage();
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(canvas->mAnimInfo, nullptr);

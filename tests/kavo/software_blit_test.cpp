@@ -73,15 +73,15 @@ TEST_F(SoftwareBlitTest, TransparentSourceAndMultiplyChangeNothing)
     Fill(dest, 3, 3, 0xFF102030);
     dest.Blt(&src, 0, 0, Rect(0, 0, 3, 3), Color::White, 0);
     EXPECT_EQ(Pixel(dest, 1, 1), 0xFF102030u);
-    EXPECT_TRUE(src.mRLAlphaData); // the run path was taken
+    EXPECT_TRUE(src.HasRLAlphaData()); // the run path was taken
 
     MemoryImage opaque;
     Fill(opaque, 3, 3, 0xFFFFFFFF);
-    const int before = dest.mBitsChangedCount;
+    const int before = dest.GetBitsChangedCount();
     dest.Blt(&opaque, 0, 0, Rect(0, 0, 3, 3), Color::White, 2);
     EXPECT_TRUE(opaque.mDrawn);
     EXPECT_EQ(Pixel(dest, 1, 1), 0xFF102030u);
-    EXPECT_EQ(dest.mBitsChangedCount, before);
+    EXPECT_EQ(dest.GetBitsChangedCount(), before);
 }
 
 TEST_F(SoftwareBlitTest, AdditiveBlitSaturatesAndKeepsAlpha)
@@ -216,9 +216,9 @@ TEST_F(SoftwareBlitTest, StretchClipsAndFilters)
             EXPECT_EQ(Pixel(dest, x, y), (x >= 1 && x <= 4 && y >= 1 && y <= 4) ? 0xFFFEFEFEu : 0xFF000000u);
 
     // Fully outside the clip: nothing, not even a change.
-    const int before = dest.mBitsChangedCount;
+    const int before = dest.GetBitsChangedCount();
     dest.StretchBlt(&white, Rect(10, 10, 4, 4), Rect(0, 0, 1, 1), Rect(0, 0, 6, 6), Color::White, 0, false);
-    EXPECT_EQ(dest.mBitsChangedCount, before);
+    EXPECT_EQ(dest.GetBitsChangedCount(), before);
     // A tinted fast stretch draws nothing.
     dest.StretchBlt(&white, Rect(0, 0, 6, 6), Rect(0, 0, 1, 1), Rect(0, 0, 6, 6), Color(1, 2, 3), 0, true);
     EXPECT_EQ(Pixel(dest, 0, 0), 0xFF000000u);
@@ -279,6 +279,20 @@ TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
         const uint32_t blue = (((background[i] & 0xFF) * n) >> 8) + (((sprite[i] & 0xFF) * s) >> 8);
         EXPECT_EQ(Pixel(dest, i, 0), 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue) << i;
     }
+}
+
+TEST_F(SoftwareBlitTest, ZeroRunByteCountsItsOwnPixel)
+{
+    // A damaged run table with a 0 byte: the walk steps over that pixel as a run of one and goes on.
+    const uint32_t sprite[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    MemoryImage src;
+    src.SetBits(sprite, 3, 1);
+    src.GetRLAlphaData()[0] = 0;
+    MemoryImage dest;
+    Fill(dest, 3, 1, 0xFF000000);
+    dest.Blt(&src, 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Pixel(dest, i, 0), sprite[i]) << i;
 }
 
 TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels)

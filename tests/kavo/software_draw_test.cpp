@@ -81,10 +81,10 @@ TEST_F(SoftwareDrawTest, AntiAliasedDiagonalDrawsFullWeight)
 
     MemoryImage additive;
     additive.Create(6, 6);
-    const int before = additive.mBitsChangedCount;
+    const int before = additive.GetBitsChangedCount();
     additive.DrawLineAA(0, 0, 4, 3, Color::White, 1);
     EXPECT_TRUE(Changed(additive, 0).empty());
-    EXPECT_EQ(additive.mBitsChangedCount, before + 1);
+    EXPECT_EQ(additive.GetBitsChangedCount(), before + 1);
 }
 
 TEST_F(SoftwareDrawTest, FillsFollowTheOverRule)

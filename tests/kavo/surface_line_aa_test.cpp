@@ -99,11 +99,17 @@ TEST_F(SurfaceLineAATest, DegenerateLines)
     image->NormalDrawLineAA(3.2, 4.1, 3.7, 4.6, Color(0, 0, 0));
     EXPECT_EQ(Changed(*image, 0x00FFFFFF), (std::vector<std::pair<int, int>>{{3, 4}}));
 
-    // One whole-pixel row with y falling: no carry, the line stays in its row.
+    // One whole-pixel row with y falling: the step is negative and taken as 0, so the error keeps
+    // its start value trunc(0.5 * 0.9 * 65536) = 29491, fraction 115: the line stays in its row
+    // with weight 140, its neighbours below get 115, and the ends have none.
     auto flat = Surface(16, 8, 0xFFFFFF);
     flat->NormalDrawLineAA(0.5, 2.9, 12.5, 2.1, Color(0, 0, 0));
-    for (const auto& at : Changed(*flat, 0x00FFFFFF))
-        EXPECT_TRUE(at.second == 2 || at.second == 3);
+    Weights expected = {{{0, 2}, 140}, {{12, 2}, 140}};
+    for (int x = 1; x < 12; ++x) {
+        expected[{x, 2}] = 140;
+        expected[{x, 3}] = 115;
+    }
+    EXPECT_EQ(DrawnWeights(*this, *flat), expected);
 
     // Far and non-numeric ends draw nothing and return.
     auto far = Surface(16, 8, 0xFFFFFF);
@@ -119,7 +125,7 @@ TEST_F(SurfaceLineAATest, EntryDrawModes)
     auto image = Surface(16, 8, 0xFFFFFF);
     image->GetBits();
     image->DrawLineAA(0, 0, 10, 3, Color(0, 0, 0), DRAWMODE_ADDITIVE);
-    EXPECT_FALSE(image->mBits) << "the additive line draws nothing but the copies go";
+    EXPECT_FALSE(image->HasBits()) << "the additive line draws nothing but the copies go";
     EXPECT_TRUE(Changed(*image, 0x00FFFFFF).empty());
     image->DrawLineAA(0, 0, 10, 3, Color(0, 0, 0), DRAWMODE_NORMAL);
     EXPECT_EQ(Changed(*image, 0x00FFFFFF).size(), 20u);

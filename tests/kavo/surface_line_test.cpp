@@ -86,9 +86,9 @@ TEST_F(SurfaceLineTest, EntryTurnsStraightLinesIntoRectanglesAndDropsCopies)
     // Multiply draws nothing on the surface road, yet the bits go.
     auto multiplied = Surface(8, 8, 0);
     multiplied->GetBits();
-    ASSERT_TRUE(multiplied->mBits);
+    ASSERT_TRUE(multiplied->HasBits());
     multiplied->DrawLine(0, 0, 5, 3, Color(255, 255, 255), DRAWMODE_MULTIPLY);
-    EXPECT_FALSE(multiplied->mBits);
+    EXPECT_FALSE(multiplied->HasBits());
     EXPECT_TRUE(Changed(*multiplied, 0).empty());
 }
 
@@ -96,9 +96,9 @@ TEST_F(SurfaceLineTest, VideoOnlyAndOutsideDrawNothing)
 {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(8, 8, 0);
-    image->mVideoOnly = true;
+    image->SetVideoOnly(true);
     image->NormalDrawLine(0, 0, 5, 3, Color(255, 255, 255));
-    image->mVideoOnly = false;
+    image->SetVideoOnly(false);
     image->NormalDrawLine(0, 0, 9, 3, Color(255, 255, 255));
     image->AdditiveDrawLine(-3, 0, 5, 3, Color(255, 255, 255));
     image->NormalDrawLine(1e300, 0, 5, 3, Color(255, 255, 255));

@@ -43,7 +43,7 @@ struct SurfaceLoopTest : ::testing::Test {
     static uint32_t Raw(Kavo::DDImage& image, int x, int y)
     {
         EXPECT_TRUE(image.LockSurface());
-        const Kavo::SurfaceTarget target = Kavo::SurfaceTarget::FromDesc(image.mLockedSurfaceDesc);
+        const Kavo::SurfaceTarget target = Kavo::SurfaceTarget::FromDesc(image.GetLockedSurfaceDesc());
         const uint32_t value = target.mBitsPerPixel == 16 ? target.Row16(y)[x] : target.Row32(y)[x];
         image.UnlockSurface();
         return value;
@@ -52,7 +52,7 @@ struct SurfaceLoopTest : ::testing::Test {
     static void SetRaw(Kavo::DDImage& image, int x, int y, uint32_t value)
     {
         ASSERT_TRUE(image.LockSurface());
-        const Kavo::SurfaceTarget target = Kavo::SurfaceTarget::FromDesc(image.mLockedSurfaceDesc);
+        const Kavo::SurfaceTarget target = Kavo::SurfaceTarget::FromDesc(image.GetLockedSurfaceDesc());
         if (target.mBitsPerPixel == 16)
             target.Row16(y)[x] = uint16_t(value);
         else
@@ -74,7 +74,7 @@ struct SurfaceLoopTest : ::testing::Test {
     // True while every byte between a row's last pixel and the next row is still 0 (as made).
     static bool PaddingUntouched(Kavo::DDImage& image)
     {
-        const platform::DirectDrawSurface& surface = *image.mSurface;
+        const platform::DirectDrawSurface& surface = *image.GetSurface();
         const int used = image.mWidth * platform::bytes_per_pixel(surface.format());
         for (int y = 0; y < surface.height(); ++y)
             for (int i = used; i < surface.pitch(); ++i)

@@ -150,8 +150,8 @@ struct SurfaceRoadsTest : ::testing::Test {
     {
         auto d3d = std::make_unique<RecordingD3D>(&Display());
         RecordingD3D& recorder = *d3d;
-        Display().mD3DInterface = std::move(d3d);
-        Display().mIs3D = true;
+        Display().SetD3DInterface(std::move(d3d));
+        Display().Set3D(true);
         return recorder;
     }
 
@@ -244,24 +244,36 @@ TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter)
     ASSERT_TRUE(sprite->GenerateDDSurface());
     screen.FillRect(Rect(0, 0, 800, 600), Color::White, 0); // reaches the recorder only
     // A lock taken before 3D began lets go around the blit and is taken again.
-    Display().mIs3D = false;
+    Display().Set3D(false);
     ASSERT_TRUE(screen.LockSurface());
-    Display().mIs3D = true;
+    Display().Set3D(true);
     screen.Blt(sprite.get(), 10, 20, Rect(0, 0, 2, 2), Color::White, 0);
-    EXPECT_EQ(screen.mLockCount, 1);
-    EXPECT_TRUE(screen.mSurface->locked());
-    Display().mIs3D = false;
+    EXPECT_EQ(screen.GetLockCount(), 1);
+    EXPECT_TRUE(screen.GetSurface()->locked());
+    Display().Set3D(false);
     screen.UnlockSurface();
-    Display().mIs3D = true;
+    // A re-lock that fails keeps the count and leaves no stale description to loops under the lock.
+    ASSERT_TRUE(screen.LockSurface());
+    Display().Set3D(true);
+    screen.GetSurface()->fail_next_locks(1);
+    screen.Blt(sprite.get(), 30, 20, Rect(0, 0, 2, 2), Color::White, 0);
+    EXPECT_EQ(screen.GetLockCount(), 1);
+    EXPECT_FALSE(screen.GetSurface()->locked());
+    EXPECT_EQ(screen.GetLockedSurfaceDesc().lpSurface, nullptr);
+    Display().Set3D(false);
+    screen.UnlockSurface();
+    EXPECT_EQ(screen.GetLockCount(), 0);
+    Display().Set3D(true);
     EXPECT_EQ(d3d.calls.size(), 1u) << "only the fill";
     EXPECT_TRUE(sprite->mDrawn);
 
-    Display().mIs3D = false; // read the draw surface back
+    Display().Set3D(false); // read the draw surface back
     const uint32_t* bits = screen.GetBits();
     EXPECT_EQ(bits[20 * 800 + 10], 0xFF102030u);
     EXPECT_EQ(bits[20 * 800 + 11], 0xFF000000u) << "the keyed pixel is not drawn";
     EXPECT_EQ(bits[21 * 800 + 11], 0xFF708090u);
-    Display().mIs3D = true;
+    EXPECT_EQ(bits[20 * 800 + 30], 0xFF102030u) << "blitted before the re-lock failed";
+    Display().Set3D(true);
 
     // With a transform in progress, a tint or partial alpha, Direct3D draws.
     d3d.calls.clear();
@@ -291,7 +303,7 @@ TEST_F(SurfaceRoadsTest, In3DModeOnlyTheCursorAreasDrawWithSurfaceLoops)
     auto cursorArea = std::make_unique<CountingImage>(&Display());
     cursorArea->SetBits(std::vector<uint32_t>(4, 0xFF000000).data(), 2, 2);
     CountingImage& cursor = *cursorArea;
-    Display().mOldCursorAreaImage = std::move(cursorArea);
+    Display().SetOldCursorAreaImage(std::move(cursorArea));
     cursor.Blt(sprite.get(), 1, 1, Rect(0, 0, 1, 1), Color::White, 0);
     cursor.FillRect(Rect(0, 0, 1, 1), Color::White, 0);
     EXPECT_EQ(cursor.loops, std::vector<std::string>{"NormalBlt"}) << "fills take the memory road still";
@@ -330,7 +342,7 @@ TEST_F(SurfaceRoadsTest, FillAndBlitRoadsByModeAndImageAlpha)
         else
             image->FillRect(Rect(0, 0, 1, 1), Color::White, c.mode);
         EXPECT_EQ(image->loops, c.loops);
-        EXPECT_EQ(bool(image->mBits), c.bitsKept);
+        EXPECT_EQ(bool(image->HasBits()), c.bitsKept);
         // The memory road changes the bits, which makes the surface stale.
         EXPECT_EQ(image->HasSurface(), !c.bitsKept);
         EXPECT_EQ(image->GetBits()[0], c.pixel);
@@ -365,20 +377,26 @@ TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency)
     auto image = Image<CountingImage>({0x00000000, 0xFF000000, 0xFF000000}, 3);
     image->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
     EXPECT_EQ(image->loops, std::vector<std::string>{"NormalMirrorBlt"});
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
     const uint32_t* bits = image->GetBits();
     EXPECT_EQ(bits[1], 0xFF000002u);
     EXPECT_EQ(bits[2], 0xFF000001u);
     image->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 1);
     image->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 2);
     EXPECT_EQ(image->loops.back(), "AdditiveMirrorBlt");
-    EXPECT_FALSE(image->mBits) << "the multiply mode draws nothing and still drops the bits";
+    EXPECT_FALSE(image->HasBits()) << "the multiply mode draws nothing and still drops the bits";
 
-    // An image with partial alpha has no surface: the mirrored blit loses nothing.
+    // An image with partial alpha has no surface: the mirrored blit draws nothing (the memory image
+    // has none) and loses nothing.
     auto partial = Image<CountingImage>({0x80FFFFFF, 0x80FFFFFF, 0x80FFFFFF}, 3);
-    partial->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, 0);
-    EXPECT_TRUE(partial->loops.empty());
-    EXPECT_EQ(partial->GetBits()[0], 0x80FFFFFFu);
+    for (const int mode : {0, 1}) {
+        partial->BltMirror(row.get(), 0, 0, Rect(0, 0, 3, 1), Color::White, mode);
+        EXPECT_TRUE(partial->loops.empty());
+        EXPECT_EQ(partial->GetSurface(), nullptr);
+        ASSERT_TRUE(partial->HasBits());
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(partial->GetBits()[x], 0x80FFFFFFu) << "mode " << mode << " pixel " << x;
+    }
 }
 
 TEST_F(SurfaceRoadsTest, NormalBlitRoads)
@@ -396,7 +414,7 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     auto changing = Image({0xFFFFFFFF}, 1);
     changing->SetVolatile(true);
     dest->Blt(changing.get(), 1, 0, Rect(0, 0, 1, 1), Color::White, 0);
-    EXPECT_FALSE(changing->mNativeAlphaData) << "the volatile road prepares nothing";
+    EXPECT_FALSE(changing->HasNativeAlphaData()) << "the volatile road prepares nothing";
     const uint32_t* bits = dest->GetBits();
     EXPECT_EQ(bits[0], 0xFFF8FCF8u);
     EXPECT_EQ(bits[1], 0xFFF0F4F0u);
@@ -406,7 +424,7 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     auto keyed = Image({0xFFFFFFFF, 0x00000000}, 2);
     ASSERT_TRUE(keyed->GenerateDDSurface());
     keyed->PurgeBits();
-    ASSERT_FALSE(keyed->mBits);
+    ASSERT_FALSE(keyed->HasBits());
     auto greyImage = [&] {
         auto image = Image({0xFF808080, 0xFF808080}, 2);
         EXPECT_TRUE(image->GenerateDDSurface());
@@ -415,9 +433,12 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     auto viaBlitter = greyImage();
     viaBlitter->Blt(keyed.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     EXPECT_EQ(viaBlitter->GetBits()[1], 0xFF808080u);
-    keyed->mVideoMemory = true;
+    auto keyedInVideo = Image({0xFFFFFFFF, 0x00000000}, 2);
+    keyedInVideo->SetVideoMemory(true);
+    ASSERT_TRUE(keyedInVideo->GenerateDDSurface());
+    keyedInVideo->PurgeBits();
     auto viaCopy = greyImage();
-    viaCopy->Blt(keyed.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    viaCopy->Blt(keyedInVideo.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
     EXPECT_EQ(viaCopy->GetBits()[1], 0xFF000000u) << "the key, 0";
     EXPECT_EQ(viaCopy->GetBits()[0], 0xFFF8FCF8u);
 
@@ -440,12 +461,12 @@ TEST_F(SurfaceRoadsTest, CoverageSpans)
     // 10 pixels of 16 bits: rows are padded to 64 bytes.
     auto image = Image(std::vector<uint32_t>(30, 0xFF000000), 10);
     ASSERT_TRUE(image->GenerateDDSurface());
-    ASSERT_GT(image->mSurface->pitch(), 20);
+    ASSERT_GT(image->GetSurface()->pitch(), 20);
     std::vector<uint8_t> coverage(10 * 3, 255);
     coverage[1 * 10 + 4] = 0;
     const Span spans[] = {{0, 2, 3}, {1, 3, 2}, {2, 0, 10}};
     image->FillScanLinesWithCoverage(spans, 3, Color::White, 0, coverage.data(), 0, 0, 10, 3);
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
     const uint32_t* bits = image->GetBits();
     EXPECT_EQ(bits[1], 0xFF000000u);
     // White packs as (30, 62, 30); (0 * 1 + packed * 255) >> 8 gives (29, 61, 29).
@@ -457,7 +478,7 @@ TEST_F(SurfaceRoadsTest, CoverageSpans)
 
     image->GenerateDDSurface();
     image->FillScanLinesWithCoverage(spans, 0, Color::White, 0, coverage.data(), 0, 0, 10, 3);
-    EXPECT_TRUE(image->mBits) << "count 0 does nothing at all";
+    EXPECT_TRUE(image->HasBits()) << "count 0 does nothing at all";
 }
 
 TEST_F(SurfaceRoadsTest, CoverageSpansOnThe3DDrawSurfaceLeaveTheCallersSpans)
@@ -489,7 +510,7 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     auto onSurface = Image(std::vector<uint32_t>(64, 0xFF000000), 8);
     ASSERT_TRUE(onSurface->GenerateDDSurface());
     onSurface->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
-    EXPECT_FALSE(onSurface->mBits) << "drawn on the surface";
+    EXPECT_FALSE(onSurface->HasBits()) << "drawn on the surface";
     EXPECT_EQ(onSurface->GetBits()[4 * 8 + 4], 0xFFF8FCF8u);
     EXPECT_EQ(onSurface->GetBits()[0], 0xFF000000u);
 
@@ -499,10 +520,10 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     const std::vector<uint16_t> before = unknown->pixels;
     unknown->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
     EXPECT_EQ(unknown->pixels, before);
-    EXPECT_EQ(unknown->mLockCount, 0);
-    ASSERT_TRUE(unknown->mBits);
-    EXPECT_EQ(unknown->mBits[4 * 8 + 4], 0xFFFFFFFFu);
-    EXPECT_EQ(unknown->mBits[0], 0xFF000000u);
+    EXPECT_EQ(unknown->GetLockCount(), 0);
+    ASSERT_TRUE(unknown->HasBits());
+    EXPECT_EQ(unknown->GetBits()[4 * 8 + 4], 0xFFFFFFFFu);
+    EXPECT_EQ(unknown->GetBits()[0], 0xFF000000u);
 
     const TriVertex triangles[1][3] = {{{0, 0, 0, 0, 0}, {8, 0, 1, 0, 0}, {0, 8, 0, 1, 0}}};
     auto unknownTriangles = Image<UnknownLayoutImage>(std::vector<uint32_t>(64, 0xFF000000), 8);
@@ -515,8 +536,8 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     // A failing lock ends the call: nothing drawn, the memory copies stay.
     auto locked = Image(std::vector<uint32_t>(64, 0xFF000000), 8);
     ASSERT_TRUE(locked->GenerateDDSurface());
-    locked->mSurface->fail_next_locks(1);
+    locked->GetSurface()->fail_next_locks(1);
     locked->BltMatrix(sprite.get(), 4, 4, identity, all, Color::White, 0, Rect(0, 0, 4, 4), false);
-    ASSERT_TRUE(locked->mBits);
-    EXPECT_EQ(locked->mBits[4 * 8 + 4], 0xFF000000u);
+    ASSERT_TRUE(locked->HasBits());
+    EXPECT_EQ(locked->GetBits()[4 * 8 + 4], 0xFF000000u);
 }

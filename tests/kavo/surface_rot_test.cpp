@@ -1,5 +1,7 @@
 #include "surface_loop_fixture.h"
 
+#include "kavo/graphics/surface_rotate.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -158,10 +160,24 @@ TEST_F(SurfaceRotTest, PalettisedAndMaskPathsMatchTheDirectFastPath)
     };
     const std::vector<uint32_t> fast = draw(direct.get());
     EXPECT_EQ(draw(palettised.get()), fast);
-    const bool order = gRgbOrderDisplay;
-    gRgbOrderDisplay = false;
-    const std::vector<uint32_t> masks = draw(direct.get());
-    gRgbOrderDisplay = order;
+    // The rotate loop takes the channel order from its canvas: without it, the mask path.
+    auto image = Surface(24, 24, 0x406080);
+    {
+        DDImage::LockedSurface lock(*image);
+        ASSERT_TRUE(lock);
+        SurfaceCanvas canvas = lock.Canvas();
+        canvas.mRgbOrder = false;
+        FRect area;
+        ASSERT_TRUE(MemoryImage::BltRotatedHelper(4.5f, 3.25f, Rect(0, 0, w, h), Rect(0, 0, 24, 24), 0.6, 4.0f,
+                                                  4.0f, area));
+        const SurfaceRotateSource source{direct->GetBits(), nullptr, nullptr, w};
+        BltSurfaceRotated(canvas, source, Rect(0, 0, w, h), area, 4.5f, 3.25f, 0.6, 4.0f, 4.0f, Color::White,
+                          DRAWMODE_NORMAL);
+    }
+    std::vector<uint32_t> masks;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x)
+            masks.push_back(Raw(*image, x, y));
     ASSERT_EQ(masks.size(), fast.size());
     for (size_t i = 0; i < fast.size(); ++i)
         for (int shift : {0, 8, 16})
@@ -176,31 +192,31 @@ TEST_F(SurfaceRotTest, RoadsThatDrawNothing)
     // A clip that misses the rotated rectangle: nothing drawn, nothing locked, copies stay.
     auto missed = Surface(8, 8, 0);
     missed->GetBits();
-    const int locks = missed->mSurface->lock_calls();
+    const int locks = missed->GetSurface()->lock_calls();
     missed->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(7, 7, 1, 1), Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
-    EXPECT_TRUE(missed->mBits);
-    EXPECT_EQ(missed->mSurface->lock_calls(), locks);
+    EXPECT_TRUE(missed->HasBits());
+    EXPECT_EQ(missed->GetSurface()->lock_calls(), locks);
 
     // The screen image in video-only drawing.
     auto videoOnly = Surface(8, 8, 0);
-    videoOnly->mVideoOnly = true;
+    videoOnly->SetVideoOnly(true);
     videoOnly->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.3, 0, 0);
-    videoOnly->mVideoOnly = false;
+    videoOnly->SetVideoOnly(false);
     EXPECT_TRUE(Changed(*videoOnly, 0).empty());
     EXPECT_TRUE(source->mDrawn);
 
     // A failing lock: nothing drawn, the copies stay.
     auto unlockable = Surface(8, 8, 0);
     unlockable->GetBits();
-    unlockable->mSurface->fail_next_locks(1);
+    unlockable->GetSurface()->fail_next_locks(1);
     unlockable->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
-    EXPECT_TRUE(unlockable->mBits);
+    EXPECT_TRUE(unlockable->HasBits());
     EXPECT_TRUE(Changed(*unlockable, 0).empty());
 
     // After drawing, the surface holds the only copy.
     auto drawn = Surface(8, 8, 0);
     drawn->GetBits();
     drawn->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
-    EXPECT_FALSE(drawn->mBits);
+    EXPECT_FALSE(drawn->HasBits());
     EXPECT_FALSE(Changed(*drawn, 0).empty());
 }

@@ -113,12 +113,12 @@ TEST_F(SurfaceStretchTest, DirectDrawRoadUnderAHeldLock)
     source->SetBits(bits.data(), 2, 2);
     auto image = Surface(8, 8, 0);
     ASSERT_TRUE(image->LockSurface());
-    const int locks = image->mSurface->lock_calls();
+    const int locks = image->GetSurface()->lock_calls();
     image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, Color::White, DRAWMODE_NORMAL, true);
-    EXPECT_EQ(image->mLockCount, 1);
-    EXPECT_TRUE(image->mSurface->locked());
-    EXPECT_EQ(image->mSurface->lock_calls(), locks + 1) << "let go around the blit and taken again";
-    EXPECT_NE(image->mLockedSurfaceDesc.lpSurface, nullptr);
+    EXPECT_EQ(image->GetLockCount(), 1);
+    EXPECT_TRUE(image->GetSurface()->locked());
+    EXPECT_EQ(image->GetSurface()->lock_calls(), locks + 1) << "let go around the blit and taken again";
+    EXPECT_NE(image->GetLockedSurfaceDesc().lpSurface, nullptr);
     image->UnlockSurface();
     EXPECT_EQ(Raw(*image, 3, 3) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(Raw(*image, 4, 4), 0u);
@@ -133,10 +133,10 @@ TEST_F(SurfaceStretchTest, FailedRelockLeavesTheLoopsNoPixels)
     auto image = Surface(8, 8, 0);
     image->GetBits();
     ASSERT_TRUE(image->LockSurface());
-    image->mSurface->fail_next_locks(1);
+    image->GetSurface()->fail_next_locks(1);
     image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, Color::White, DRAWMODE_NORMAL, true);
-    EXPECT_TRUE(image->mBits) << "the call returns without dropping the copies";
-    EXPECT_EQ(image->mLockedSurfaceDesc.lpSurface, nullptr) << "no stale description";
+    EXPECT_TRUE(image->HasBits()) << "the call returns without dropping the copies";
+    EXPECT_EQ(image->GetLockedSurfaceDesc().lpSurface, nullptr) << "no stale description";
     // Loops run under the caller's lock now see no pixels and draw nothing.
     image->NormalDrawLine(0, 7, 7, 5, Color(255, 0, 0));
     image->NormalDrawLineAA(0, 7, 7, 5, Color(255, 0, 0));
@@ -157,7 +157,7 @@ TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture)
     for (int round = 0; round < 2; ++round) // the second reuses the scratch picture
         image->StretchBlt(source.get(), Rect(2, 2, 10, 10), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL,
                           false);
-    EXPECT_FALSE(image->mBits);
+    EXPECT_FALSE(image->HasBits());
     // The filter's fixed-point weights lose a step of a channel.
     auto near = [](uint32_t p, uint32_t q) {
         for (int shift : {0, 8, 16})
@@ -172,8 +172,8 @@ TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture)
     bits[0] = 0;
     keyed->SetBits(bits.data(), 8, 8);
     keyed->StretchBlt(source.get(), Rect(2, 2, 4, 4), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, false);
-    ASSERT_TRUE(keyed->mBits);
-    near(keyed->mBits[3 * 8 + 3], 0x2080C0u);
+    ASSERT_TRUE(keyed->HasBits());
+    near(keyed->GetBits()[3 * 8 + 3], 0x2080C0u);
 }
 
 TEST_F(SurfaceStretchTest, NothingLeftToDraw)
@@ -184,7 +184,7 @@ TEST_F(SurfaceStretchTest, NothingLeftToDraw)
     image->GetBits();
     image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 4, 1), Rect(5, 5, 2, 2), Color::White,
                       DRAWMODE_NORMAL, true);
-    EXPECT_TRUE(image->mBits) << "a clip that misses keeps the copies";
+    EXPECT_TRUE(image->HasBits()) << "a clip that misses keeps the copies";
     // A source rectangle reaching past its image would read outside it: nothing is drawn.
     image->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(2, 0, 4, 1), kAll, Color::White, DRAWMODE_NORMAL, true);
     EXPECT_TRUE(Changed(*image, 0).empty());

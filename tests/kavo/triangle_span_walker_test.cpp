@@ -78,10 +78,34 @@ TEST(TriangleSpanWalker, FlatTopAndFlatBottom) {
 }
 
 TEST(TriangleSpanWalker, DegenerateTrianglesDrawNothing) {
-    // The long edge's x at the middle falls a hair short: set up, but every span is empty.
-    EXPECT_TRUE(Cover(Vtx(0, 0), Vtx(5, 5), Vtx(10, 10)).empty());
-    // The middle vertex exactly on the long edge.
-    EXPECT_TRUE(Cover(Vtx(0, 0), Vtx(0, 5), Vtx(0, 10)).empty());
+    using Kavo::raster::LongEdgeAtMiddle;
+    using Kavo::raster::LongEdgeStep;
+    // The long edge's x at the middle falls 5/65536 short of 5.0: set up, but every span is empty.
+    const FixedVertex top = Vtx(0, 0), mid = Vtx(5, 5), bot = Vtx(10, 10);
+    EXPECT_EQ(LongEdgeAtMiddle(top, mid, LongEdgeStep(top, bot)), 5 * 65536 - 5);
+    EXPECT_TRUE(Cover(top, mid, bot).empty());
+    // The middle vertex exactly on the long edge: x 0 there, and the routine returns.
+    const FixedVertex column[3] = {Vtx(0, 0), Vtx(0, 5), Vtx(0, 10)};
+    EXPECT_EQ(LongEdgeAtMiddle(column[0], column[1], LongEdgeStep(column[0], column[2])), 0);
+    EXPECT_TRUE(Cover(column[0], column[1], column[2]).empty());
+}
+
+TEST(TriangleSpanWalker, NearlyDegenerateTriangleKeepsItsValues) {
+    // The middle vertex 4/65536 right of a vertical long edge whose x is 3/65536 short of column 2:
+    // row 5 covers column 2 only, carried 3/65536 from the long edge. The alpha step across is far
+    // beyond 32 bits; wrapped, it carried alpha below 0 and the pixel was written opaque.
+    Kavo::InitTriangleDrawTable();
+    auto raw = [](int32_t x, int y, uint32_t argb) {
+        FixedVertex v = Vtx(0, y, 0, 0, argb);
+        v.X = x;
+        return v;
+    };
+    Canvas<uint32_t> canvas(8, 12, 0x11223344u);
+    DrawEntry(4, canvas, raw(2 * 65536 - 3, 0, 0x00FFFFFFu), raw(2 * 65536 + 1, 5, 0xFFFFFFFFu),
+              raw(2 * 65536 - 3, 10, 0x00FFFFFFu), Kavo::RasterTexture{}, Kavo::RasterColor{255, 255, 255, 255});
+    for (int y = 0; y < canvas.height; ++y)
+        for (int x = 0; x < canvas.width; ++x)
+            EXPECT_EQ(canvas.at(x, y), 0x11223344u) << x << "," << y;
 }
 
 TEST(TriangleSpanWalker, VertexOrderDoesNotMatter) {

@@ -66,7 +66,7 @@ TEST(FontBake, OutputLoadsAsAnImageFontThatKernsAndDrawsTheGoldenLine)
     ASSERT_TRUE(font.mFontData->mInitialized);
     EXPECT_TRUE(boxes.records().empty());
     ASSERT_EQ(font.mPreparedLayers.size(), 2u) << "the outline under the main layer";
-    EXPECT_NE(font.mPreparedLayers.front().mGlyphImage->mColorTable, nullptr) << "the sheet is palettised";
+    EXPECT_NE(font.mPreparedLayers.front().mGlyphImage->GetColorTable(), nullptr) << "the sheet is palettised";
 
     const FontLayer& main = *font.mFontData->mFontLayerMap.at(L"MAIN");
     ASSERT_NE(main.FindChar(u'\u0416'), nullptr) << "the Cyrillic page";

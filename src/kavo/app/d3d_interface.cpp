@@ -1,18 +1,18 @@
 #include "kavo/app/d3d_interface.h"
 
-namespace Kavo {
+#include "kavo/app/dd_interface.h"
 
-std::string gLast3DError;
+namespace Kavo {
 
 bool D3DInterface::Attach()
 {
-    gLast3DError = "Direct3D is not available";
+    mDDInterface->SetLast3DError("Direct3D is not available");
     return false;
 }
 
 void D3DInterface::NotBuilt(const char* call)
 {
-    gLast3DError = std::string(call) + ": Direct3D is not available";
+    mDDInterface->SetLast3DError(std::string(call) + ": Direct3D is not available");
 }
 
 void D3DInterface::FillRect(const Rect&, const Color&, int) { NotBuilt("FillRect"); }

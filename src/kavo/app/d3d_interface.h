@@ -16,9 +16,6 @@ class DDInterface;
 class Image;
 class MemoryImage;
 
-// Text of the last failed Direct3D call; the display checks it at every present.
-extern std::string gLast3DError;
-
 class D3DInterface {
 public:
     explicit D3DInterface(DDInterface* display) : mDDInterface(display) {}
@@ -26,7 +23,8 @@ public:
     D3DInterface(const D3DInterface&) = delete;
     D3DInterface& operator=(const D3DInterface&) = delete;
 
-    // Starts Direct3D on the display's draw surface; false (with gLast3DError set) when it cannot.
+    // Starts Direct3D on the display's draw surface; false (with the display's last 3D error set) when
+    // it cannot.
     virtual bool Attach();
     void Cleanup() {}
     void EndScene() {}

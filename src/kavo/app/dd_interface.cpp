@@ -4,6 +4,7 @@
 
 #include "kavo/app/d3d_interface.h"
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/debug_print.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/surface_pixels.h"
 #include "platform/video/desktop_mode.h"
@@ -24,6 +25,13 @@ void ReleaseSurface(DirectDrawSurface*& surface)
     }
 }
 
+// One of the set-up lines of the debug output: a size and its ratio.
+void PrintSize(const wchar_t* format, int width, int height, const Ratio& ratio)
+{
+    DebugPrint(format, static_cast<unsigned long>(unsigned(width)), static_cast<unsigned long>(unsigned(height)),
+               ratio.mNumerator, ratio.mDenominator);
+}
+
 } // namespace
 
 DDInterface::DDInterface(KavoAppBase* app)
@@ -37,7 +45,7 @@ DDInterface::~DDInterface()
     // Images that outlive the display must not reach back into it.
     std::lock_guard lock(mCritSect);
     for (DDImage* image : mDDImageSet)
-        image->mDDInterface = nullptr;
+        image->DetachFromDisplay();
     mDDImageSet.clear();
 }
 
@@ -81,7 +89,7 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** surf
     DirectDrawSurface* primary = mPrimarySurface != nullptr ? mPrimarySurface : *surface;
     DDPIXELFORMAT format;
     primary->GetPixelFormat(&format);
-    gRgbOrderDisplay = IsStandardChannelOrder(format.dwRBitMask, format.dwGBitMask, format.dwBBitMask);
+    mRgbOrderDisplay = IsStandardChannelOrder(format.dwRBitMask, format.dwGBitMask, format.dwBBitMask);
     if (format.dwRGBBitCount != 16 && format.dwRGBBitCount != 32) {
         (*surface)->Release();
         *surface = nullptr;
@@ -114,6 +122,43 @@ void DDInterface::ClearSurface(DirectDrawSurface* surface)
     surface->Unlock(nullptr);
 }
 
+SurfaceCanvas DDInterface::CanvasOf(const DDSURFACEDESC& desc) const
+{
+    return MakeSurfaceCanvas(desc, *this, mRedSaturate.data(), mGreenSaturate.data(), mBlueSaturate.data(),
+                             mRgbOrderDisplay);
+}
+
+bool DDInterface::IsCursorAreaImage(const DDImage* image) const
+{
+    return image == mOldCursorAreaImage.get() || image == mNewCursorAreaImage.get();
+}
+
+bool DDInterface::HasDDImage(const DDImage* image) const
+{
+    std::lock_guard lock(mCritSect);
+    return mDDImageSet.count(image) != 0;
+}
+
+const std::vector<int>& DDInterface::GetSaturationTable(int channel) const
+{
+    return channel == 0 ? mRedSaturate : channel == 1 ? mGreenSaturate : mBlueSaturate;
+}
+
+const int* DDInterface::GetFrom8BitTable(int channel) const
+{
+    return channel == 0 ? mRedFrom8Bit : channel == 1 ? mGreenFrom8Bit : mBlueFrom8Bit;
+}
+
+void DDInterface::SetD3DInterface(std::unique_ptr<D3DInterface> d3d)
+{
+    mD3DInterface = std::move(d3d);
+}
+
+void DDInterface::SetOldCursorAreaImage(std::unique_ptr<DDImage> image)
+{
+    mOldCursorAreaImage = std::move(image);
+}
+
 void DDInterface::AddDDImage(DDImage* image)
 {
     std::lock_guard lock(mCritSect);
@@ -144,6 +189,9 @@ int DDInterface::AttachClipper(const char* label)
 
 int DDInterface::InitWindowed()
 {
+    const Ratio& hack = mApp->mAspectRatio;
+    DebugPrint(L"Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator);
+    PrintSize(L"Window is            %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
     mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_NORMAL);
     const uint32_t primaryCaps = DDSCAPS_PRIMARYSURFACE | (mIs3D ? DDSCAPS_3DDEVICE : 0);
     DDSURFACEDESC desc;
@@ -161,6 +209,7 @@ int DDInterface::InitWindowed()
 
 int DDInterface::InitFullScreen()
 {
+    PrintSize(L"Desktop is           %4lu x %4lu [%2d:%2d]\n", mDesktopWidth, mDesktopHeight, mDesktopAspect);
     if (mIs3D) {
         // A ratio narrower than the desktop's is stretched into a centred band with black bars.
         const bool narrower =
@@ -175,6 +224,7 @@ int DDInterface::InitFullScreen()
             mPresentationRect = Rect((mDisplayWidth - w) / 2, 0, w, mDisplayHeight);
         }
     }
+    PrintSize(L"Display is           %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
     if (RecordFailure(mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
                       "SetCooperativeLevel FullScreen"))
         return RESULT_EXCLUSIVE_FAIL;
@@ -224,8 +274,8 @@ int DDInterface::Init(Window* window, bool windowed)
     mInitialized = false;
     Cleanup();
 
-    if (RecordFailure(DirectDrawCreate(&mDirectDraw), "DirectDrawCreate"))
-        return RESULT_DD_CREATE_FAIL;
+    // Only the old creation entry exists here: its result is judged once the sizes are stored.
+    const HRESULT created = DirectDrawCreate(&mDirectDraw);
     if (RunCapabilityTest(window))
         mApp->New3DTestResults();
 
@@ -245,10 +295,15 @@ int DDInterface::Init(Window* window, bool windowed)
     mWindowed = windowed;
     mCursorAreaSaved = false;
     mAspectCorrected = false;
+    PrintSize(L"Application requests %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    if (RecordFailure(created, "DirectDrawCreate"))
+        return RESULT_DD_CREATE_FAIL;
 
     const int modeResult = windowed ? InitWindowed() : InitFullScreen();
     if (modeResult != RESULT_OK)
         return modeResult;
+    PrintSize(L"Draw buffer is       %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
 
     uint32_t hz = 0;
     if (dd_failed(mDirectDraw->GetMonitorFrequency(&hz)) || hz < 60) {
@@ -286,7 +341,7 @@ int DDInterface::Init(Window* window, bool windowed)
     SetDrawToVideoMemory(mVideoOnly);
 
     if (mIs3D && !mD3DInterface->Attach()) {
-        mErrorText = "3D init error: " + gLast3DError;
+        mErrorText = "3D init error: " + mLast3DError;
         return RESULT_3D_FAIL;
     }
     mInitialized = true;
@@ -303,8 +358,7 @@ void DDInterface::SetDrawToVideoMemory(bool videoOnly)
     mScreenImage.reset();
     mScreenImage = std::make_unique<DDImage>(this);
     mScreenImage->SetSurface(mVideoOnly ? mBackBuffer : mDrawSurface);
-    mScreenImage->mVideoOnly = mVideoOnly;
-    mScreenImage->mVideoMemory = mVideoOnly;
+    mScreenImage->SetVideoOnly(mVideoOnly);
     mScreenImage->SetImageMode(false, false);
 }
 
@@ -315,7 +369,7 @@ bool DDInterface::Redraw(const Rect* dirtyRect)
         return false;
     mInRedraw = true;
     if (mIs3D) {
-        if (!gLast3DError.empty()) {
+        if (!mLast3DError.empty()) {
             mInRedraw = false;
             mIs3D = false;
             return false;

@@ -14,6 +14,7 @@
 #include "kavo/ratio.h"
 #include "kavo/graphics/native_display.h"
 #include "kavo/graphics/rect.h"
+#include "kavo/graphics/surface_canvas.h"
 #include "platform/video/dd_types.h"
 
 namespace platform {
@@ -68,6 +69,53 @@ public:
     // For a failed result: errorText := "label: error name", true. Success: false, nothing changed.
     bool RecordFailure(platform::HRESULT result, const std::string& label);
 
+    // The state the surface images, the application and the Direct3D interface read.
+    KavoAppBase* GetApp() const { return mApp; }
+    std::recursive_mutex& GetCritSect() const { return mCritSect; }
+    D3DInterface& GetD3DInterface() const { return *mD3DInterface; }
+    bool Is3D() const { return mIs3D; }
+    // Turns Direct3D drawing on or off; a new Init follows for it to take effect.
+    void Set3D(bool is3D) { mIs3D = is3D; }
+    bool IsInitialized() const { return mInitialized; }
+    bool IsVideoOnly() const { return mVideoOnly; }
+    // Text of the last failed DirectDraw call, or of the 3D start failure.
+    const std::string& GetErrorText() const { return mErrorText; }
+    // Text of the last failed Direct3D call; every present checks it.
+    const std::string& GetLast3DError() const { return mLast3DError; }
+    void SetLast3DError(const std::string& text) { mLast3DError = text; }
+    // Blue mask below green mask below red mask in the primary surface's format, as of the last
+    // surface creation: the surface loops' raw ARGB fast paths are taken only then.
+    bool IsRgbOrderDisplay() const { return mRgbOrderDisplay; }
+    // The canvas of a surface of this display locked with `desc`: its masks and size, this display's
+    // channel widths, shifts, saturation tables and channel order.
+    SurfaceCanvas CanvasOf(const platform::DDSURFACEDESC& desc) const;
+    bool IsCursorAreaImage(const DDImage* image) const;
+    bool HasDDImage(const DDImage* image) const;
+
+    // Sizes, surfaces and tables as Init left them.
+    int GetWidth() const { return mWidth; }
+    int GetHeight() const { return mHeight; }
+    const Ratio& GetAspect() const { return mAspect; }
+    int GetDesktopWidth() const { return mDesktopWidth; }
+    const Ratio& GetDesktopAspect() const { return mDesktopAspect; }
+    bool IsAspectCorrected() const { return mAspectCorrected; }
+    const Rect& GetPresentationRect() const { return mPresentationRect; }
+    unsigned GetRefreshRate() const { return mRefreshRate; }
+    unsigned GetMillisecondsPerRefresh() const { return mMillisecondsPerRefresh; }
+    platform::Window* GetWindow() const { return mWindow; }
+    platform::DirectDrawSurface* GetPrimarySurface() const { return mPrimarySurface; }
+    platform::DirectDrawSurface* GetBackBuffer() const { return mBackBuffer; }
+    platform::DirectDrawSurface* GetDrawSurface() const { return mDrawSurface; }
+    DDImage* GetOldCursorAreaImage() const { return mOldCursorAreaImage.get(); }
+    // Channel 0 red, 1 green, 2 blue.
+    const std::vector<int>& GetSaturationTable(int channel) const;
+    const int* GetFrom8BitTable(int channel) const;
+
+    // Test seams: a Direct3D interface and an old-area cursor image of the caller's.
+    void SetD3DInterface(std::unique_ptr<D3DInterface> d3d);
+    void SetOldCursorAreaImage(std::unique_ptr<DDImage> image);
+
+private:
     KavoAppBase* mApp;
     std::unique_ptr<D3DInterface> mD3DInterface;
     bool mIs3D = false;
@@ -102,7 +150,7 @@ public:
     platform::Window* mWindow = nullptr;
     bool mWindowed = true;
     std::unique_ptr<DDImage> mScreenImage;
-    std::set<DDImage*> mDDImageSet;
+    std::set<DDImage*, std::less<>> mDDImageSet;
     bool mVideoOnly = false;
     int mCursorAreaWidth = 64;
     int mCursorAreaHeight = 64;
@@ -117,8 +165,9 @@ public:
     std::unique_ptr<DDImage> mOldCursorAreaImage;
     std::unique_ptr<DDImage> mNewCursorAreaImage;
     std::string mErrorText;
+    bool mRgbOrderDisplay = false;
+    std::string mLast3DError;
 
-private:
     int InitWindowed();
     int InitFullScreen();
     platform::HRESULT MakeSurface(uint32_t caps, int width, int height, platform::DirectDrawSurface** surface);

@@ -68,7 +68,7 @@ KavoAppBase::~KavoAppBase()
     {
         std::lock_guard lock(mDDInterfaceCritSect);
         for (MemoryImage* image : mMemoryImageSet)
-            image->mApp = nullptr;
+            image->DetachFromApp();
         mMemoryImageSet.clear();
     }
     if (gKavoApp == this)
@@ -166,7 +166,7 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int
 DDImage* KavoAppBase::CopyImage(MemoryImage* image)
 {
     auto* copy = new DDImage(mDDInterface.get());
-    if (!image->mColorTable) {
+    if (!image->GetColorTable()) {
         copy->SetBits(image->GetBits(), image->GetWidth(), image->GetHeight());
         return copy;
     }
@@ -174,7 +174,7 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     // is palettised as its source was.
     std::vector<uint32_t> bits(image->GetPixelCount());
     for (size_t i = 0; i < bits.size(); ++i)
-        bits[i] = image->mColorTable[image->mColorIndices[i]];
+        bits[i] = image->GetColorTable()[image->GetColorIndices()[i]];
     copy->SetBits(bits.data(), image->GetWidth(), image->GetHeight());
     copy->Palletize();
     return copy;
@@ -219,12 +219,12 @@ size_t KavoAppBase::GetMemoryImageCount()
 
 bool KavoAppBase::Is3DAccelerated() const
 {
-    return mDDInterface != nullptr && mDDInterface->mIs3D;
+    return mDDInterface != nullptr && mDDInterface->Is3D();
 }
 
 const NativeDisplay& KavoAppBase::GetNativeDisplay() const
 {
-    if (mDDInterface != nullptr && mDDInterface->mInitialized)
+    if (mDDInterface != nullptr && mDDInterface->IsInitialized())
         return *mDDInterface;
     return mNativeDisplay;
 }
@@ -249,13 +249,13 @@ void KavoAppBase::MakeWindow()
 int KavoAppBase::InitDisplay()
 {
     const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
-    mSyncRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
+    mSyncRefreshRate = static_cast<int>(mDDInterface->GetRefreshRate());
     if (result != DDInterface::RESULT_OK)
         return result;
-    const int drawWidth = mDDInterface->mWidth;
-    const int drawHeight = mDDInterface->mHeight;
+    const int drawWidth = mDDInterface->GetWidth();
+    const int drawHeight = mDDInterface->GetHeight();
     mWidgetManager->SetScreenRects(Rect((mWidth - drawWidth) / 2, (mHeight - drawHeight) / 2, drawWidth, drawHeight),
-                                   mDDInterface->mPresentationRect);
+                                   mDDInterface->GetPresentationRect());
     return result;
 }
 

@@ -332,7 +332,7 @@ private:
     // The message step's share of the single-instance channel.
     void PollInstanceMessages();
 
-    NativeDisplay mNativeDisplay;
+    NativeDisplay mNativeDisplay = NativeDisplay::Argb8888();
 };
 
 // The one application of the process: set by its constructor, cleared by its destructor.

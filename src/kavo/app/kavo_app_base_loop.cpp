@@ -294,7 +294,7 @@ bool KavoAppBase::DrawChangedScreen()
     ++mDrawCount;
     mDrawTimeTotal += TicksSince(now, start);
     if (mWindowedNow && mWaitForVSync && mDDInterface != nullptr) {
-        const int wait = static_cast<int>(mDDInterface->mMillisecondsPerRefresh) - TicksSince(now, mLastDrawTime);
+        const int wait = static_cast<int>(mDDInterface->GetMillisecondsPerRefresh()) - TicksSince(now, mLastDrawTime);
         if (wait > 0)
             platform::sleep_ms(static_cast<uint32_t>(wait));
     }

@@ -53,7 +53,7 @@ private:
 } // namespace
 
 DDImage::DDImage(DDInterface* display)
-    : MemoryImage(display != nullptr ? display->mApp : gKavoApp), mDDInterface(display)
+    : MemoryImage(display != nullptr ? display->GetApp() : gKavoApp), mDDInterface(display)
 {
     Init();
 }
@@ -81,8 +81,8 @@ DDImage::~DDImage()
 bool DDImage::Check3D(const DDImage* image)
 {
     const DDInterface* display = image->mDDInterface;
-    return display != nullptr && display->mIs3D && image->mSurface != nullptr &&
-           image->mSurface == display->mDrawSurface;
+    return display != nullptr && display->Is3D() && image->mSurface != nullptr &&
+           image->mSurface == display->GetDrawSurface();
 }
 
 bool DDImage::Check3DImage(const Image* image)
@@ -116,6 +116,15 @@ bool DDImage::UnlockSurface()
     if (--mLockCount == 0 && mSurface != nullptr)
         mSurface->Unlock(nullptr);
     return true;
+}
+
+bool DDImage::RelockSurface()
+{
+    mLockedSurfaceDesc = DDSURFACEDESC{};
+    if (mSurface != nullptr && !dd_failed(mSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT)))
+        return true;
+    mLockedSurfaceDesc = DDSURFACEDESC{};
+    return false;
 }
 
 void DDImage::SetSurface(DirectDrawSurface* surface)
@@ -167,12 +176,13 @@ bool DDImage::GenerateDDSurface()
     desc.dwWidth = uint32_t(mWidth);
     desc.dwHeight = uint32_t(mHeight);
 
-    std::lock_guard lock(mDDInterface->mCritSect);
+    std::lock_guard lock(mDDInterface->GetCritSect());
     if (dd_failed(mDDInterface->CreateSurface(&desc, &mSurface))) {
         mSurface = nullptr;
         return false;
     }
-    // A surface that cannot be filled would pass for the image's pixels: it goes again.
+    // A surface that cannot be filled goes again: kept, it would pass for the image's pixels, and the
+    // next drawing onto it (or PurgeBits) would free the bits that still hold them.
     bool filled = LockSurface();
     if (filled) {
         const int bits = int(mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount);
@@ -361,12 +371,9 @@ uint32_t* DDImage::GetBits()
 uint32_t* DDImage::ReadBackBits()
 {
     const size_t count = GetPixelCount();
-    if (mVideoOnly || !LockSurface()) {
-        // Nothing to read: zeros, while the surface keeps the pixels for a later read.
-        mUnreadableBits = std::make_unique<uint32_t[]>(count + 1);
-        mUnreadableBits[count] = kBitsMarker;
-        return mUnreadableBits.get();
-    }
+    // Nothing to read: none, while the surface keeps the pixels for a later read.
+    if (mVideoOnly || !LockSurface())
+        return nullptr;
     mBits = std::make_unique_for_overwrite<uint32_t[]>(count + 1);
     mBits[count] = kBitsMarker;
     uint32_t* out = mBits.get();
@@ -389,7 +396,6 @@ uint32_t* DDImage::ReadBackBits()
         }
     }
     UnlockSurface();
-    mUnreadableBits.reset();
     return out;
 }
 
@@ -449,75 +455,66 @@ bool DDImage::Palletize()
 
 // --- Drawing ----------------------------------------------------------------------------------
 
-bool DDImage::OnSurfaceRoad() const
-{
-    return !mHasAlpha && !mHasTrans && (mDDInterface == nullptr || !mDDInterface->mIs3D);
-}
-
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                          int drawMode, double angle, float centerX, float centerY)
 {
     src->mDrawn = true;
     if (mVideoOnly)
         return;
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->BltRotated(src, x, y, clip, color, drawMode, angle, centerX, centerY, srcRect);
+    switch (ChooseDrawRoad()) {
+    case DrawRoad::Direct3D:
+        Direct3D().BltRotated(src, x, y, clip, color, drawMode, angle, centerX, centerY, srcRect);
+        return;
+    case DrawRoad::Surface:
+        SurfaceBltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+        return;
+    case DrawRoad::Memory:
+        MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
+        return;
+    case DrawRoad::Nothing:
         return;
     }
-    if (OnSurfaceRoad())
-        SurfaceBltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
-    else
-        MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
 }
 
 void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                          const Color& color, int drawMode, bool fastStretch)
 {
-    src->mDrawn = true;
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
-        return;
-    }
     SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
                                const Color& color, int drawMode, bool fastStretch)
 {
-    src->mDrawn = true;
-    CommitBits();
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->StretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
-        return;
-    }
     SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
 }
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
-        return;
-    }
-    if (OnSurfaceRoad())
-        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, false);
-    else
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+    DrawLineOnRoad(x1, y1, x2, y2, color, drawMode, false);
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (Check3D(this)) {
-        mDDInterface->mD3DInterface->DrawLine(x1, y1, x2, y2, color, drawMode);
+    DrawLineOnRoad(x1, y1, x2, y2, color, drawMode, true);
+}
+
+void DDImage::DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                             bool antiAliased)
+{
+    switch (ChooseDrawRoad()) {
+    case DrawRoad::Direct3D:
+        Direct3D().DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    case DrawRoad::Surface:
+        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, antiAliased);
+        return;
+    case DrawRoad::Memory:
+        // Off the surface the line is the bits' one-pixel line, not an anti-aliased one.
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    case DrawRoad::Nothing:
         return;
     }
-    // Off the surface the line is the bits' one-pixel line, not an anti-aliased one.
-    if (OnSurfaceRoad())
-        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, true);
-    else
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
 }
 
 } // namespace Kavo

@@ -85,11 +85,12 @@ public:
     // Wraps a surface made elsewhere (adds a reference) and takes its size.
     virtual void SetSurface(platform::DirectDrawSurface* surface);
 
-    // Where one drawing call happens.
-    enum class DrawRoad { Direct3D, Surface, Memory };
+    // Where one drawing call happens; Nothing when it is the memory road but the bits cannot be read.
+    enum class DrawRoad { Direct3D, Surface, Memory, Nothing };
     // Commits the bits, then: Direct3D when Check3D holds; the memory road for an image with partial
     // alpha or transparency, while the display is in 3D mode (unless `cursorAreasOnSurface` and this
     // is one of the display's cursor-area images), or when no surface can be made; else the surface.
+    // Every drawing entry chooses here.
     DrawRoad ChooseDrawRoad(bool cursorAreasOnSurface = false);
     // The display's Direct3D interface; only on the Direct3D road.
     D3DInterface& Direct3D() const;
@@ -124,7 +125,7 @@ public:
 
     // The surface roads: a straight line as one rectangle, else the line loop of the draw mode
     // (dd_image_line.cpp); the rotated blit from its destination rectangle on (dd_image_rotate.cpp);
-    // the stretched blits after the 3D test (dd_image_stretch.cpp).
+    // the stretched blits, from the 3D test on (dd_image_stretch.cpp).
     void SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
                          bool antiAliased);
     void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
@@ -138,17 +139,36 @@ public:
     void DeleteDDSurface();
     void DeleteAllNonSurfaceData();
 
-    // Null once the display is gone.
+    // The display whose surfaces, pixel format and lock this image uses; null once it is gone.
+    DDInterface* GetDisplay() const { return mDDInterface; }
+    // Called by the display's destructor: the image no longer reaches back into it.
+    void DetachFromDisplay() { mDDInterface = nullptr; }
+    // Nested LockSurface calls not yet undone, and the description the first of them filled.
+    int32_t GetLockCount() const { return mLockCount; }
+    const platform::DDSURFACEDESC& GetLockedSurfaceDesc() const { return mLockedSurfaceDesc; }
+    // Drawing goes to a video-memory-only buffer: set by the display on its screen image (with the
+    // video-memory flag), cleared by SetSurface. The one-pixel lines and fills draw nothing then.
+    bool IsVideoOnly() const { return mVideoOnly; }
+    void SetVideoOnly(bool videoOnly) { mVideoOnly = mVideoMemory = videoOnly; }
+    bool IsVideoMemory() const { return mVideoMemory; }
+    // Set the first time GenerateDDSurface passes its alpha test, or by a loader that knows the image
+    // may live in a surface; never cleared.
+    bool WantsDDSurface() const { return mWantDDSurface; }
+    void WantDDSurface() { mWantDDSurface = true; }
+
+protected:
+    // A derived image that locks its own kind of surface keeps these as LockSurface does.
+    int32_t mLockCount = 0;
+    platform::DDSURFACEDESC mLockedSurfaceDesc;
+
+private:
     DDInterface* mDDInterface;
     platform::DirectDrawSurface* mSurface = nullptr;
     bool mSurfaceSet = false;
     bool mVideoOnly = false;
     bool mVideoMemory = false;
     bool mWantDDSurface = false;
-    int32_t mLockCount = 0;
-    platform::DDSURFACEDESC mLockedSurfaceDesc;
 
-private:
     void Init();
     // DirectDraw's own blitter from the source's surface, with its colour key when it has transparency.
     void BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect& srcRect);
@@ -156,18 +176,18 @@ private:
     void FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight);
 
-    // True when the lock described a surface and both end points truncate to pixels of it.
-    bool LineInsideSurface(double x1, double y1, double x2, double y2) const;
+    void DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                        bool antiAliased);
     // Takes DirectDraw's lock again after a blit by DirectDraw under a held lock; on failure the
     // description is cleared so that the loops under that lock see no pixels.
     bool RelockSurface();
+    // DirectDraw's blit from the source's surface into this one (both exist), with the source's colour
+    // key when it has transparency. A lock held by the caller lets go around it and is taken again
+    // through RelockSurface, the count unchanged; false when that re-lock failed.
+    bool BltSurfaceThroughDirectDraw(platform::RECT& dest, const DDImage& source, platform::RECT& srcRect);
     bool FillSurface16(const platform::DDSURFACEDESC& desc);
     bool FillSurface32(const platform::DDSURFACEDESC& desc);
     uint32_t* ReadBackBits();
-    bool OnSurfaceRoad() const;
-
-    // Zeros handed out when the surface cannot be read; the surface keeps the real pixels.
-    std::unique_ptr<uint32_t[]> mUnreadableBits;
 };
 
 } // namespace Kavo

@@ -8,15 +8,16 @@ namespace Kavo {
 
 namespace {
 
-// The source's native values in the display's layout, through its colour indices when palettised.
+// The source's native values in the display's layout, through its colour indices when palettised;
+// none when its pixels cannot be read.
 SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
 {
     SurfaceBltSource s;
     s.mWidth = source.mWidth;
     s.mHeight = source.mHeight;
     s.mNative = source.GetNativeAlphaData(display);
-    if (source.mColorTable)
-        s.mIndices = source.mColorIndices.get();
+    if (source.GetColorTable())
+        s.mIndices = source.GetColorIndices();
     return s;
 }
 
@@ -30,6 +31,21 @@ MemoryImage* DrawnSource(Image* src)
     return source;
 }
 
+// Runs loop(canvas, source) on the locked surface with the source's native values; nothing on a
+// video-only image, when the lock fails or when the source's pixels cannot be read.
+template <typename Loop>
+void WithNativeSource(DDImage& image, MemoryImage& source, Loop loop)
+{
+    if (image.IsVideoOnly())
+        return;
+    DDImage::LockedSurface lock(image);
+    if (!lock)
+        return;
+    SurfaceBltSource s = NativeSource(source, *image.GetDisplay());
+    if (s.mNative != nullptr)
+        loop(lock.Canvas(), s);
+}
+
 } // namespace
 
 void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
@@ -41,14 +57,14 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
     const bool sourceOnSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
     const bool untinted = color == Color::White;
 
-    if (source->mIsVolatile && !sourceOnSurface && !mVideoOnly && untinted) {
+    if (source->IsVolatile() && !sourceOnSurface && !mVideoOnly && untinted) {
         // Often-changing sources are blended from their bits, without preparing native or run data.
         SurfaceBltSource s;
         s.mWidth = source->mWidth;
         s.mHeight = source->mHeight;
-        if (source->mColorTable) {
-            s.mArgb = source->mColorTable.get();
-            s.mIndices = source->mColorIndices.get();
+        if (source->GetColorTable()) {
+            s.mArgb = source->GetColorTable();
+            s.mIndices = source->GetColorIndices();
         } else {
             s.mArgb = source->GetBits();
         }
@@ -57,22 +73,18 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
             BltSurfaceVolatile(lock.Canvas(), s, x, y, srcRect);
         return;
     }
-    if (!source->mHasAlpha && untinted && sourceOnSurface && (mVideoMemory || !surfaceSource->mVideoMemory)) {
+    if (!source->HasAlpha() && untinted && sourceOnSurface && (mVideoMemory || !surfaceSource->mVideoMemory)) {
         BltThroughDirectDraw(*surfaceSource, Rect(x, y, srcRect.mWidth, srcRect.mHeight), srcRect);
         return;
     }
-    if (mVideoOnly)
-        return;
-    LockedSurface lock(*this);
-    if (!lock)
-        return;
-    SurfaceBltSource s = NativeSource(*source, *mDDInterface);
-    if (!source->mHasAlpha && untinted) {
-        BltSurfaceCopy(lock.Canvas(), s, x, y, srcRect, source->mHasTrans);
-    } else {
-        s.mRuns = source->GetRLAlphaData();
-        BltSurfaceAlpha(lock.Canvas(), s, x, y, srcRect, color, false);
-    }
+    WithNativeSource(*this, *source, [&](const SurfaceCanvas& canvas, SurfaceBltSource& s) {
+        if (!source->HasAlpha() && untinted) {
+            BltSurfaceCopy(canvas, s, x, y, srcRect, source->HasTrans());
+        } else {
+            s.mRuns = source->GetRLAlphaData();
+            BltSurfaceAlpha(canvas, s, x, y, srcRect, color, false);
+        }
+    });
 }
 
 void DDImage::NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
@@ -80,14 +92,10 @@ void DDImage::NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, con
     MemoryImage* source = DrawnSource(src);
     if (source == nullptr)
         return;
-    if (mVideoOnly)
-        return;
-    LockedSurface lock(*this);
-    if (!lock)
-        return;
-    SurfaceBltSource s = NativeSource(*source, *mDDInterface);
-    s.mRuns = source->GetRLAlphaData();
-    BltSurfaceAlpha(lock.Canvas(), s, x, y, srcRect, color, true);
+    WithNativeSource(*this, *source, [&](const SurfaceCanvas& canvas, SurfaceBltSource& s) {
+        s.mRuns = source->GetRLAlphaData();
+        BltSurfaceAlpha(canvas, s, x, y, srcRect, color, true);
+    });
 }
 
 namespace {
@@ -98,15 +106,14 @@ void RunAdditiveFrame(DDImage& image, Image* src, Loop loop)
 {
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
-    if (image.mVideoOnly || source == nullptr)
+    if (source == nullptr)
         return;
-    DDImage::LockedSurface lock(image);
-    if (!lock)
-        return;
-    SurfaceBltSource s = NativeSource(*source, *image.mDDInterface);
     source->CommitBits();
-    s.mRuns = source->GetRLAdditiveData(*image.mDDInterface);
-    loop(lock.Canvas(), s);
+    WithNativeSource(image, *source, [&](const SurfaceCanvas& canvas, SurfaceBltSource& s) {
+        s.mRuns = source->GetRLAdditiveData(*image.GetDisplay());
+        if (s.mRuns != nullptr)
+            loop(canvas, s);
+    });
 }
 
 } // namespace

@@ -21,22 +21,23 @@ DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface)
     CommitBits();
     if (Check3D(this))
         return DrawRoad::Direct3D;
-    const bool display3D = mDDInterface != nullptr && mDDInterface->mIs3D;
-    if (mHasAlpha || mHasTrans || (display3D && !(cursorAreasOnSurface && IsCursorAreaImage())))
-        return DrawRoad::Memory;
-    // An image whose surface cannot be made keeps drawing on its bits.
-    return GetSurface() != nullptr ? DrawRoad::Surface : DrawRoad::Memory;
+    const bool display3D = mDDInterface != nullptr && mDDInterface->Is3D();
+    const bool onBits = mHasAlpha || mHasTrans || (display3D && !(cursorAreasOnSurface && IsCursorAreaImage()));
+    // An image whose surface cannot be made keeps drawing on its bits; bits that cannot be read
+    // (the surface keeps the pixels) are not drawn on.
+    if (!onBits && GetSurface() != nullptr)
+        return DrawRoad::Surface;
+    return GetBits() != nullptr ? DrawRoad::Memory : DrawRoad::Nothing;
 }
 
 D3DInterface& DDImage::Direct3D() const
 {
-    return *mDDInterface->mD3DInterface;
+    return mDDInterface->GetD3DInterface();
 }
 
 bool DDImage::IsCursorAreaImage() const
 {
-    return mDDInterface != nullptr &&
-           (this == mDDInterface->mOldCursorAreaImage.get() || this == mDDInterface->mNewCursorAreaImage.get());
+    return mDDInterface != nullptr && mDDInterface->IsCursorAreaImage(this);
 }
 
 void DDImage::EndSurfaceDraw()
@@ -51,8 +52,7 @@ DDImage::LockedSurface::LockedSurface(DDImage& image) : mImage(image)
     if (display == nullptr || image.GetSurface() == nullptr || !image.LockSurface())
         return;
     mLocked = true;
-    mCanvas = MakeSurfaceCanvas(image.mLockedSurfaceDesc, *display, display->mRedSaturate.data(),
-                                display->mGreenSaturate.data(), display->mBlueSaturate.data(), gRgbOrderDisplay);
+    mCanvas = display->CanvasOf(image.mLockedSurfaceDesc);
 }
 
 DDImage::LockedSurface::~LockedSurface()
@@ -63,19 +63,23 @@ DDImage::LockedSurface::~LockedSurface()
 
 void DDImage::BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect& srcRect)
 {
-    DirectDrawSurface* to = GetSurface();
     DirectDrawSurface* from = source.GetSurface();
-    if (to == nullptr || from == nullptr)
+    if (GetSurface() == nullptr || from == nullptr)
         return;
-    // A lock held by the caller lets go around the blit; the count stays.
-    if (mLockCount > 0)
-        to->Unlock(nullptr);
     RECT destRect{dest.mX, dest.mY, dest.mX + dest.mWidth, dest.mY + dest.mHeight};
     RECT fromRect{srcRect.mX, srcRect.mY, srcRect.mX + srcRect.mWidth, srcRect.mY + srcRect.mHeight};
-    const uint32_t flags = DDBLT_WAIT | (source.mHasTrans ? DDBLT_KEYSRC : 0u);
-    to->Blt(&destRect, from, &fromRect, flags);
+    BltSurfaceThroughDirectDraw(destRect, source, fromRect);
+}
+
+bool DDImage::BltSurfaceThroughDirectDraw(RECT& dest, const DDImage& source, RECT& srcRect)
+{
+    // A lock held by the caller lets go around the blit; the count stays.
     if (mLockCount > 0)
-        to->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT);
+        mSurface->Unlock(nullptr);
+    const uint32_t flags = DDBLT_WAIT | (source.mHasTrans ? DDBLT_KEYSRC : 0u);
+    // Our blitter takes no effects record; its result is not judged.
+    mSurface->Blt(&dest, source.mSurface, &srcRect, flags);
+    return mLockCount == 0 || RelockSurface();
 }
 
 // --- Entries ----------------------------------------------------------------------------------
@@ -126,6 +130,8 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
     case DrawRoad::Memory:
         MemoryImage::FillRect(rect, color, drawMode);
         return;
+    case DrawRoad::Nothing:
+        return;
     case DrawRoad::Surface:
         if (drawMode == DRAWMODE_NORMAL)
             NormalFillRect(rect, color);
@@ -156,6 +162,8 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
     case DrawRoad::Memory:
         MemoryImage::Blt(src, dest.mX, dest.mY, clipped, color, drawMode);
         return;
+    case DrawRoad::Nothing:
+        return;
     case DrawRoad::Surface:
         if (drawMode == DRAWMODE_NORMAL)
             NormalBlt(src, dest.mX, dest.mY, clipped, color);
@@ -175,7 +183,9 @@ void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Col
         Direct3D().BltMirror(src, float(x), float(y), srcRect, color, drawMode, false);
         return;
     }
-    // The mirrored blit draws on the surface whatever the image's alpha; without one, the bits.
+    // The mirrored blit draws on the surface whatever the image's alpha. Without one (an image with
+    // partial alpha never gets one) it draws nothing, and the bits stay: the memory image has no
+    // mirrored blit.
     if (GetSurface() == nullptr) {
         MemoryImage::BltMirror(src, x, y, srcRect, color, drawMode);
         return;

@@ -71,7 +71,7 @@ inline uint32_t Unpremultiply(uint32_t pixel, const NativeDisplay& d)
 
 const NativeDisplay& GlobalNativeDisplay()
 {
-    static const NativeDisplay argb8888;
+    static const NativeDisplay argb8888 = NativeDisplay::Argb8888();
     return gKavoApp ? gKavoApp->GetNativeDisplay() : argb8888;
 }
 
@@ -201,6 +201,11 @@ void MemoryImage::CommitBits()
     mBitsChanged = false;
 }
 
+bool MemoryImage::PixelsReadable()
+{
+    return mColorTable != nullptr || GetBits() != nullptr;
+}
+
 uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display)
 {
     if (mNativeAlphaData)
@@ -212,6 +217,8 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display)
             mNativeAlphaData[i] = Premultiply(mColorTable[i], display);
     } else {
         const uint32_t* bits = GetBits();
+        if (bits == nullptr)
+            return nullptr;
         const size_t pixels = GetPixelCount();
         mNativeAlphaData = std::make_unique_for_overwrite<uint32_t[]>(pixels);
         for (size_t i = 0; i < pixels; ++i)
@@ -225,6 +232,10 @@ uint8_t* MemoryImage::GetRLAlphaData()
     CommitBits();
     if (mRLAlphaData)
         return mRLAlphaData.get();
+    // Unpalettised: the native copy or the bits; pixels that cannot be read give no table.
+    const uint32_t* colors = mColorTable ? nullptr : mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
+    if (!mColorTable && colors == nullptr)
+        return nullptr;
     mRLAlphaData = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
     if (mColorTable) {
         const uint32_t* table = mColorTable.get();
@@ -232,7 +243,6 @@ uint8_t* MemoryImage::GetRLAlphaData()
         BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight,
                         [&](size_t i) { return AlphaClass(table[indices[i]]); });
     } else {
-        const uint32_t* colors = mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
         BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(colors[i]); });
     }
     return mRLAlphaData.get();
@@ -243,6 +253,8 @@ uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay& display)
     if (mRLAdditiveData)
         return mRLAdditiveData.get();
     const uint32_t* native = GetNativeAlphaData(display);
+    if (native == nullptr)
+        return nullptr;
     mRLAdditiveData = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
     if (mColorTable) {
         const uint8_t* indices = mColorIndices.get();

@@ -26,23 +26,35 @@ public:
         TEXTURE_PREFER_A8R8G8B8 = 8,
     };
 
-    std::unique_ptr<uint32_t[]> mBits; // width * height + 1 words, marker last; null when not built
-    int32_t mBitsChangedCount = 0;
-    void* mD3DData = nullptr; // owned by the display's 3D interface
-    uint32_t mD3DFlags = 0;
-    std::unique_ptr<uint32_t[]> mColorTable;  // 256 entries, with mColorIndices: the palettised form
-    std::unique_ptr<uint8_t[]> mColorIndices; // width * height bytes
-    bool mForcedMode = false;
-    bool mHasTrans = false; // some pixel has alpha 0
-    bool mHasAlpha = false; // some pixel has alpha strictly between 0 and 255
-    bool mIsVolatile = false;
-    bool mPurgeBits = false;
-    bool mWantPal = false;
-    std::unique_ptr<uint32_t[]> mNativeAlphaData; // premultiplied, per pixel or per colour-table entry
-    std::unique_ptr<uint8_t[]> mRLAlphaData;
-    std::unique_ptr<uint8_t[]> mRLAdditiveData;
-    bool mBitsChanged = false; // the transparency flags are out of date
-    KavoAppBase* mApp = nullptr;
+    // The state the drawing roads, loaders and tests read.
+    KavoAppBase* GetApp() const { return mApp; }
+    // Called by the application's destructor: the image no longer reaches back into it.
+    void DetachFromApp() { mApp = nullptr; }
+    // True while the 32-bit bits exist (GetBits builds them when they do not).
+    bool HasBits() const { return mBits != nullptr; }
+    // The palettised form: 256 colours and a byte per pixel; both null when the image has none.
+    const uint32_t* GetColorTable() const { return mColorTable.get(); }
+    const uint8_t* GetColorIndices() const { return mColorIndices.get(); }
+    // Some pixel has alpha 0; some pixel has alpha strictly between 0 and 255 (as of CommitBits).
+    bool HasTrans() const { return mHasTrans; }
+    bool HasAlpha() const { return mHasAlpha; }
+    // The transparency flags are out of date until the next CommitBits.
+    bool HasBitsChanged() const { return mBitsChanged; }
+    int32_t GetBitsChangedCount() const { return mBitsChangedCount; }
+    bool IsVolatile() const { return mIsVolatile; }
+    // The image mode was set by SetImageMode rather than found by CommitBits.
+    bool IsForcedMode() const { return mForcedMode; }
+    bool HasNativeAlphaData() const { return mNativeAlphaData != nullptr; }
+    bool HasRLAlphaData() const { return mRLAlphaData != nullptr; }
+    bool HasRLAdditiveData() const { return mRLAdditiveData != nullptr; }
+    // Wishes a loader leaves on the image: free the bits once other forms stand in for them
+    // (PurgeBits), keep a palettised form (ReInit), and the texture hints.
+    bool GetPurgeBits() const { return mPurgeBits; }
+    void SetPurgeBits(bool purge) { mPurgeBits = purge; }
+    bool GetWantPal() const { return mWantPal; }
+    void SetWantPal(bool wantPal) { mWantPal = wantPal; }
+    uint32_t GetD3DFlags() const { return mD3DFlags; }
+    void SetD3DFlags(uint32_t flags) { mD3DFlags = flags; }
 
     MemoryImage();
     explicit MemoryImage(KavoAppBase* app);
@@ -50,6 +62,9 @@ public:
     ~MemoryImage() override;
 
     size_t GetPixelCount() const;
+    // True when the pixels can be read: palettised, or GetBits answers bits. A source that cannot be
+    // read is not drawn.
+    bool PixelsReadable();
 
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay& display);
     virtual uint8_t* GetRLAlphaData();
@@ -65,6 +80,7 @@ public:
     virtual void Clear();
     virtual void SetBits(const uint32_t* bits, int width, int height, bool commitBits = true);
     virtual void Create(int width, int height);
+    // The 32-bit pixels; none when they cannot be read (a surface image whose surface cannot be locked).
     virtual uint32_t* GetBits();
     virtual void SetImageMode(bool hasTrans, bool hasAlpha);
     virtual void SetVolatile(bool isVolatile);
@@ -118,6 +134,25 @@ public:
                                  float centerX, float centerY, FRect& destRect);
     void FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color);
     void SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect);
+
+protected:
+    std::unique_ptr<uint32_t[]> mBits; // width * height + 1 words, marker last; null when not built
+    int32_t mBitsChangedCount = 0;
+    void* mD3DData = nullptr; // owned by the display's 3D interface
+    uint32_t mD3DFlags = 0;
+    std::unique_ptr<uint32_t[]> mColorTable;  // 256 entries, with mColorIndices: the palettised form
+    std::unique_ptr<uint8_t[]> mColorIndices; // width * height bytes
+    bool mForcedMode = false;
+    bool mHasTrans = false; // some pixel has alpha 0
+    bool mHasAlpha = false; // some pixel has alpha strictly between 0 and 255
+    bool mIsVolatile = false;
+    bool mPurgeBits = false;
+    bool mWantPal = false;
+    std::unique_ptr<uint32_t[]> mNativeAlphaData; // premultiplied, per pixel or per colour-table entry
+    std::unique_ptr<uint8_t[]> mRLAlphaData;
+    std::unique_ptr<uint8_t[]> mRLAdditiveData;
+    bool mBitsChanged = false; // the transparency flags are out of date
+    KavoAppBase* mApp = nullptr;
 
 private:
     void Init();

@@ -6,9 +6,11 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/blit_clip.h"
+#include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "kavo/graphics/pixel_source.h"
+#include "kavo/graphics/run_lengths.h"
 
 namespace Kavo {
 
@@ -24,11 +26,6 @@ struct BltArea {
     int width;
     int height;
 };
-
-inline uint32_t ClampChannel(int v)
-{
-    return static_cast<uint32_t>(std::clamp(v, 0, 255));
-}
 
 // Blends one partial-alpha pixel over an opaque destination with its own alpha; blue truncates twice.
 inline uint32_t BlendOverOpaque(uint32_t d, uint32_t p)
@@ -79,10 +76,7 @@ void RunPathBlt(const BltArea& a, const Src& src, const uint8_t* runs)
     for (int row = 0; row < a.height; ++row) {
         uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
         const size_t s = a.src + static_cast<size_t>(row) * a.srcPitch;
-        const uint8_t* rl = runs + s;
-        int i = 0;
-        while (i < a.width) {
-            const int run = std::min<int>(rl[i], a.width - i);
+        ForEachRun(runs + s, a.width, [&](int i, int run) {
             const uint32_t alpha = Alpha(src[s + i]);
             if (alpha == 255) {
                 if constexpr (Src::kContiguous)
@@ -97,8 +91,7 @@ void RunPathBlt(const BltArea& a, const Src& src, const uint8_t* runs)
                     for (int k = i; k < i + run; ++k)
                         d[k] = BlendOverOpaque(d[k], src[s + k]);
             }
-            i += run;
-        }
+        });
     }
 }
 
@@ -197,6 +190,9 @@ BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip)
 void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     src->mDrawn = true;
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (source != nullptr && !source->PixelsReadable())
+        return;
     if (drawMode == DRAWMODE_NORMAL)
         NormalBlt(src, x, y, srcRect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
@@ -212,8 +208,8 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
     BltClip clip;
     if (PrepareBlt(*this, *src, x, y, srcRect, true, "MemoryImage::NormalBlt", clip)) {
         const BltArea area = AreaOf(*this, *src, clip);
-        const uint32_t cr = ClampChannel(color.mRed), cg = ClampChannel(color.mGreen);
-        const uint32_t cb = ClampChannel(color.mBlue), ca = ClampChannel(color.mAlpha);
+        const uint32_t cr = Channel8(color.mRed), cg = Channel8(color.mGreen);
+        const uint32_t cb = Channel8(color.mBlue), ca = Channel8(color.mAlpha);
         if (color == Color::White && !mHasAlpha && !mHasTrans) {
             const uint8_t* runs = src->GetRLAlphaData();
             WithPixelSource(*src, [&](const auto& pixels) { RunPathBlt(area, pixels, runs); });
@@ -256,10 +252,10 @@ void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect
                     });
             });
         } else {
-            const uint32_t ca = ClampChannel(color.mAlpha);
-            const uint32_t tr = ca * ClampChannel(color.mRed) / 255;
-            const uint32_t tg = ca * ClampChannel(color.mGreen) / 255;
-            const uint32_t tb = ca * ClampChannel(color.mBlue) / 255;
+            const uint32_t ca = Channel8(color.mAlpha);
+            const uint32_t tr = ca * Channel8(color.mRed) / 255;
+            const uint32_t tg = ca * Channel8(color.mGreen) / 255;
+            const uint32_t tb = ca * Channel8(color.mBlue) / 255;
             WithPixelSource(*src, [&](const auto& pixels) {
                 if (hasAlpha)
                     AdditivePixels(area, pixels, [=](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {

@@ -5,6 +5,7 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/blit_clip.h"
+#include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 
@@ -14,11 +15,6 @@ using namespace PixelBlend;
 
 namespace {
 
-inline uint32_t Clamp255(int value)
-{
-    return static_cast<uint32_t>(std::clamp(value, 0, 255));
-}
-
 struct Rgba {
     uint32_t r, g, b, a;
 };
@@ -26,7 +22,7 @@ struct Rgba {
 // Channels outside 0..255 are the caller's error; clamping keeps them from spilling into neighbours.
 inline Rgba Channels(const Color& c)
 {
-    return Rgba{Clamp255(c.mRed), Clamp255(c.mGreen), Clamp255(c.mBlue), Clamp255(c.mAlpha)};
+    return Rgba{Channel8(c.mRed), Channel8(c.mGreen), Channel8(c.mBlue), Channel8(c.mAlpha)};
 }
 
 // Caches the over blend's alpha and weight for the last destination alpha met, since fills meet
@@ -269,7 +265,7 @@ void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, c
     auto weightOf = [](uint32_t accumulator) { return 255 - ((accumulator >> 8) & 255); };
     auto stepOf = [](double num, double den) {
         const double step = den != 0 ? num / den * 65536 : 0;
-        return static_cast<uint32_t>(static_cast<int64_t>(std::clamp(step, -2147483648.0, 2147483647.0)));
+        return static_cast<uint32_t>(SaturatingTrunc<int32_t>(step));
     };
 
     int x = ix1, y = iy1;

@@ -22,7 +22,7 @@ Rect ClipInside(const Rect& clip, const Image& dest)
 
 int MemoryFormatCode(const MemoryImage& image)
 {
-    return image.mForcedMode && !image.mHasTrans && !image.mHasAlpha ? 0x888 : 0x8888;
+    return image.IsForcedMode() && !image.HasTrans() && !image.HasAlpha() ? 0x888 : 0x8888;
 }
 
 } // namespace
@@ -73,6 +73,9 @@ void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix,
 {
     src->mDrawn = true;
     uint32_t* bits = GetBits();
+    // Bits that cannot be read are not drawn on: the surface keeps the pixels.
+    if (bits == nullptr)
+        return;
     BltMatrixHelper(this, src, x, y, matrix, clip, color, drawMode, srcRect, bits, mWidth * 4,
                     MemoryFormatCode(*this), blend);
     BitsChanged();
@@ -84,6 +87,9 @@ void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3
     if (texture != nullptr)
         texture->mDrawn = true;
     uint32_t* bits = GetBits();
+    // Bits that cannot be read are not drawn on: the surface keeps the pixels.
+    if (bits == nullptr)
+        return;
     BltTrianglesTexHelper(this, texture, triangles, count, clip, color, drawMode, bits, mWidth * 4,
                           MemoryFormatCode(*this), offsetX, offsetY, blend);
     BitsChanged();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "kavo/graphics/pixel_source.h"
@@ -177,15 +178,15 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     if (!BltRotatedHelper(x, y, srcRect, clip, angle, centerX, centerY, area) || srcRect.mWidth < 2 ||
         srcRect.mHeight < 2)
         return;
-    if (!src->mColorTable)
-        src->GetBits();
+    if (!src->PixelsReadable())
+        return;
 
     const bool tinted = !(color == Color::White);
     Tint tint{};
     const int channels[3] = {color.mRed, color.mGreen, color.mBlue};
-    tint.alpha = static_cast<uint32_t>(std::clamp(color.mAlpha, 0, 255));
+    tint.alpha = Channel8(color.mAlpha);
     for (int k = 0; k < 3; ++k) {
-        const uint32_t ch = static_cast<uint32_t>(std::clamp(channels[k], 0, 255));
+        const uint32_t ch = Channel8(channels[k]);
         tint.mul[k] = ch + 1;
         tint.add[k] = tint.alpha * ch / 255;
     }

@@ -236,8 +236,8 @@ void MemoryImage::FastStretchBlt(MemoryImage* src, const Rect& destRect, const F
     if (!(color == Color::White))
         return;
     uint32_t* bits = GetBits();
-    if (!src->mColorTable)
-        src->GetBits();
+    if (bits == nullptr || !src->PixelsReadable())
+        return;
     WithPixelSource(*src, [&](const auto& pixels) {
         FastStretch(bits, mWidth, pixels, src->mWidth, src->mWidth, src->mHeight, destRect, srcRect);
     });
@@ -247,8 +247,8 @@ void MemoryImage::FastStretchBlt(MemoryImage* src, const Rect& destRect, const F
 void MemoryImage::SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect)
 {
     uint32_t* bits = GetBits();
-    if (!src->mColorTable)
-        src->GetBits();
+    if (bits == nullptr || !src->PixelsReadable())
+        return;
     WithPixelSource(*src, [&](const auto& pixels) {
         SlowStretch(bits, mWidth, pixels, src->mWidth, src->mWidth, src->mHeight, destRect, srcRect);
     });

@@ -27,8 +27,8 @@ struct PaletteSource {
 template <typename Fn>
 decltype(auto) WithPixelSource(MemoryImage& image, Fn&& fn)
 {
-    if (image.mColorTable)
-        return fn(PaletteSource{image.mColorIndices.get(), image.mColorTable.get()});
+    if (image.GetColorTable())
+        return fn(PaletteSource{image.GetColorIndices(), image.GetColorTable()});
     return fn(BitsSource{image.GetBits()});
 }
 

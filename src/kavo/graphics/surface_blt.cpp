@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "kavo/graphics/run_lengths.h"
 #include "kavo/graphics/surface_layouts.h"
 
 namespace Kavo {
@@ -49,11 +50,7 @@ void WalkRuns(const SurfaceCanvas& canvas, const Items& items, const uint8_t* ru
     for (int j = 0; j < s.mHeight; ++j) {
         Pixel* d = Row<Pixel>(canvas, y + j) + x + (Mirror ? s.mWidth - 1 : 0);
         const size_t base = size_t(s.mY + j) * size_t(pitch) + size_t(s.mX);
-        const uint8_t* rl = runs + base;
-        int i = 0;
-        while (i < s.mWidth) {
-            // Every byte counts at least its own pixel; a zero would otherwise stall the walk.
-            const int n = std::max(1, std::min<int>(rl[i], s.mWidth - i));
+        ForEachRun(runs + base, s.mWidth, [&](int i, int n) {
             const RunKind kind = classify(items[base + size_t(i)]);
             if (kind == RunKind::Whole) {
                 for (int k = i; k < i + n; ++k)
@@ -68,8 +65,7 @@ void WalkRuns(const SurfaceCanvas& canvas, const Items& items, const uint8_t* ru
                     }
                 }
             }
-            i += n;
-        }
+        });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/surface_canvas.h"
 
 namespace Kavo::SurfaceLayouts {
@@ -59,12 +60,6 @@ inline Rect ClipToArea(const Rect& r, int left, int top, int width, int height)
     if (x1 <= x0 || y1 <= y0)
         return Rect();
     return Rect(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
-}
-
-// A colour channel as the loops take it: 0..255.
-inline uint32_t Channel8(int value)
-{
-    return uint32_t(std::clamp(value, 0, 255));
 }
 
 } // namespace Kavo::SurfaceLayouts

@@ -4,7 +4,6 @@
 
 namespace Kavo {
 
-bool gRgbOrderDisplay = false;
 
 bool IsStandardChannelOrder(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
     return blueMask < greenMask && greenMask < redMask;
@@ -23,6 +22,12 @@ int ChannelBits(uint32_t mask, int shift) {
         if ((mask >> (i + shift)) != 0) bits = i + 1;
     }
     return bits;
+}
+
+NativeDisplay NativeDisplay::Argb8888() {
+    NativeDisplay display;
+    display.SetPixelFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    return display;
 }
 
 void NativeDisplay::SetPixelFormat(int bitsPerPixel, uint32_t red, uint32_t green, uint32_t blue) {

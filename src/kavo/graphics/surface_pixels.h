@@ -13,9 +13,7 @@
 
 namespace Kavo {
 
-// Set on every surface creation from the primary surface's format: blue mask
-// below green mask below red mask. Raw ARGB fast paths are taken only while set.
-extern bool gRgbOrderDisplay;
+// Blue mask below green mask below red mask: raw ARGB fast paths are taken only then.
 bool IsStandardChannelOrder(uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
 
 int ChannelShift(uint32_t mask);

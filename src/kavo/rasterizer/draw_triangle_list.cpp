@@ -1,6 +1,7 @@
 #include "kavo/rasterizer/draw_triangle_list.h"
 
 #include "kavo/graphics/color.h"
+#include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/rect.h"
 #include "kavo/rasterizer/triangle_clipper.h"
@@ -15,19 +16,14 @@ namespace {
 
 // Truncation toward zero into 32 bits; out-of-range values saturate and NaN
 // gives 0, so no input makes the conversion undefined.
-int32_t TruncateToFixed(float value) {
-    if (!(value == value)) return 0;
-    if (value >= 2147483520.0f) return INT32_MAX;
-    if (value <= -2147483648.0f) return INT32_MIN;
-    return static_cast<int32_t>(value);
-}
+int32_t TruncateToFixed(float value) { return SaturatingTrunc<int32_t>(value); }
 
 bool KnownFormat(int32_t formatCode) {
     return formatCode == kFormatArgb8888 || formatCode == kFormatRgb888 || formatCode == kFormatRgb565 ||
            formatCode == kFormatRgb555;
 }
 
-int32_t Channel(int32_t value) { return std::clamp(value, 0, 255); }
+int32_t Channel(int32_t value) { return static_cast<int32_t>(Channel8(value)); }
 
 } // namespace
 
@@ -118,8 +114,11 @@ void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* text
     RasterSource source{};
     if (texture) {
         texture->CommitBits();
-        source.translucent = texture->mHasAlpha || texture->mHasTrans;
+        source.translucent = texture->HasAlpha() || texture->HasTrans();
         source.texels = texture->GetBits();
+        // A texture whose pixels cannot be read is not drawn.
+        if (source.texels == nullptr)
+            return;
         source.width = texture->GetWidth();
         source.height = texture->GetHeight();
     }

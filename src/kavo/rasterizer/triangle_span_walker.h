@@ -11,7 +11,13 @@
 // positions and slopes are kept in 64 bits instead: a nearly horizontal edge
 // can move more than 32767 pixels per row, which 32 bits cannot hold, and its
 // spans would land anywhere. For every edge that fits 32 bits the results are
-// the same; rows and spans are also cut to the clip box.
+// the same; rows and spans are also cut to the clip box. Per-pixel steps
+// saturate at the 32-bit limits instead of wrapping: in a nearly degenerate
+// triangle the middle vertex lies a hair off the long edge, the true step is
+// far beyond 32 bits, and a wrapped one would carry the first pixel of a span
+// to a value no vertex has. A saturated step carries it less far than the
+// true one, so that pixel stays within the vertices' values; steps that fit
+// are unchanged.
 
 #include "kavo/rasterizer/triangle_draw_table.h"
 
@@ -47,6 +53,23 @@ constexpr int64_t MulShift64(int64_t a, int64_t b, int shift) {
 
 inline constexpr int64_t kOne48 = int64_t{1} << 48;
 
+// (a * b) >> shift held within the signed 32-bit range, for the per-pixel steps.
+constexpr uint32_t MulShiftSaturate32(int64_t a, int64_t b, int shift) {
+    const Int128 full = (static_cast<Int128>(a) * b) >> shift;
+    const Int128 held = full > INT32_MAX ? Int128{INT32_MAX} : full < INT32_MIN ? Int128{INT32_MIN} : full;
+    return static_cast<uint32_t>(static_cast<int32_t>(held));
+}
+
+// Per-row x step of the long edge, top to bottom (top.Y < bot.Y).
+constexpr int64_t LongEdgeStep(const FixedVertex& top, const FixedVertex& bot) {
+    return MulShift64(int64_t{bot.X} - top.X, kOne48 / (int64_t{bot.Y} - top.Y), 32);
+}
+
+// The long edge's x at the middle vertex's y, for the long edge's per-row step dxL.
+constexpr int64_t LongEdgeAtMiddle(const FixedVertex& top, const FixedVertex& mid, int64_t dxL) {
+    return top.X + MulShift64(int64_t{mid.Y} - top.Y, dxL, 16);
+}
+
 // Op provides:
 //   using Pixel (uint32_t or uint16_t);
 //   static constexpr int kFirst, kCount: its interpolant fields;
@@ -78,13 +101,13 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
 
     // Long edge, top to bottom.
     const int64_t rl = kOne48 / (int64_t{bot->Y} - top->Y);
-    const int64_t dxL = MulShift64(int64_t{bot->X} - top->X, rl, 32);
+    const int64_t dxL = LongEdgeStep(*top, *bot);
     uint32_t dcL[kSlots] = {};
     for (int k = 0; k < kCount; ++k) dcL[k] = MulShiftLow32(field(bot, k) - field(top, k), rl, 32);
 
     // The long edge at the middle vertex's y; no width there, nothing to draw.
     const int64_t dm = int64_t{mid->Y} - top->Y;
-    const int64_t xm = top->X + MulShift64(dm, dxL, 16);
+    const int64_t xm = LongEdgeAtMiddle(*top, *mid, dxL);
     if (xm == mid->X) return;
 
     // Pre-step of the long edge to the first row.
@@ -99,7 +122,7 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
     uint32_t dcX[kSlots] = {};
     for (int k = 0; k < kCount; ++k) {
         const int64_t cm = field(top, k) + ((dm * static_cast<int32_t>(dcL[k])) >> 16);
-        dcX[k] = MulShiftLow32(field(mid, k) - cm, rx, 32);
+        dcX[k] = MulShiftSaturate32(field(mid, k) - cm, rx, 32);
     }
 
     const bool longLeft = xm < mid->X;

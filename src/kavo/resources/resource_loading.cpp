@@ -114,31 +114,31 @@ bool ResourceManager::DoLoadImage(ImageRes* res) {
 
     image->CommitBits();
     res->mImage = ref;
-    image->mPurgeBits = res->mPurgeBits;
+    image->SetPurgeBits(res->mPurgeBits);
     if (res->mDDSurface) {
         image->CommitBits();
-        if (!image->mHasAlpha) {
-            image->mWantDDSurface = true;
-            image->mPurgeBits = true;
+        if (!image->HasAlpha()) {
+            image->WantDDSurface();
+            image->SetPurgeBits(true);
         }
     }
     if (res->mPalletize) {
         if (image->HasSurface())
-            image->mWantPal = true;
+            image->SetWantPal(true);
         else
             image->Palletize();
     }
     if (res->mA4R4G4B4)
-        image->mD3DFlags |= MemoryImage::TEXTURE_PREFER_A4R4G4B4;
+        image->SetD3DFlags(image->GetD3DFlags() | MemoryImage::TEXTURE_PREFER_A4R4G4B4);
     if (res->mA8R8G8B8)
-        image->mD3DFlags |= MemoryImage::TEXTURE_PREFER_A8R8G8B8;
+        image->SetD3DFlags(image->GetD3DFlags() | MemoryImage::TEXTURE_PREFER_A8R8G8B8);
     if (res->mMinimizeSubdivisions)
-        image->mD3DFlags |= MemoryImage::TEXTURE_MIN_SUBDIVIDE;
+        image->SetD3DFlags(image->GetD3DFlags() | MemoryImage::TEXTURE_MIN_SUBDIVIDE);
     if (res->mAnimInfo.mAnimType != AnimInfo::AnimNone)
         image->mAnimInfo = std::make_unique<AnimInfo>(res->mAnimInfo);
     image->mNumRows = res->mRows;
     image->mNumCols = res->mCols;
-    if (image->mPurgeBits)
+    if (image->GetPurgeBits())
         image->PurgeBits();
     OnResourceLoaded(res);
     return true;

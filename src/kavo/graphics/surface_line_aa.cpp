@@ -1,12 +1,13 @@
 // Anti-aliased lines straight into the locked surface, in the manner of Wu's
 // algorithm: one pixel per step of the major axis, the position across it kept
 // in a 16.16 error whose fraction weighs the pixel and its minor-axis neighbour.
+#include "kavo/graphics/surface_line.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
-#include "kavo/graphics/dd_image.h"
-#include "kavo/graphics/surface_channels.h"
+#include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/surface_pixels.h"
 
 namespace Kavo {
@@ -107,28 +108,25 @@ void WalkAALine(const SurfaceTarget& target, int width, int height, const AALine
     plot(line.ix2, line.iy2, 255 - fraction(e));
 }
 
-// The error and step are 16.16 values; a double beyond any 64-bit value only comes from a degenerate line.
+// The error and step are 16.16 values, the low 32 bits of the truncation to 64 bits; a double beyond
+// any 64-bit value only comes from a degenerate line.
 uint32_t Fixed(double value)
 {
-    return uint32_t(int64_t(std::clamp(value, -9.0e18, 9.0e18)));
+    return uint32_t(SaturatingTrunc<int64_t>(value));
 }
 
 } // namespace
 
-void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color)
+void DrawSurfaceLineAA(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2, const Color& color)
 {
-    if (GetSurface() == nullptr || !LockSurface())
+    if (!LineInsideCanvas(canvas, x1, y1, x2, y2))
         return;
-    const SurfaceTarget target = SurfaceTarget::FromDesc(mLockedSurfaceDesc);
-    if (!LineInsideSurface(x1, y1, x2, y2)) {
-        UnlockSurface();
-        return;
-    }
+    const SurfaceTarget& target = canvas.mTarget;
     const uint32_t masks[3] = {target.mRedMask, target.mGreenMask, target.mBlueMask};
-    const int channels[3] = {ClampChannel(color.mRed), ClampChannel(color.mGreen), ClampChannel(color.mBlue)};
+    const uint32_t channels[3] = {Channel8(color.mRed), Channel8(color.mGreen), Channel8(color.mBlue)};
     uint32_t pixel = 0;
     for (int c = 0; c < 3; ++c)
-        pixel |= ((uint32_t(channels[c]) * masks[c]) >> 8) & masks[c];
+        pixel |= ((channels[c] * masks[c]) >> 8) & masks[c];
 
     AALine line{int(x1), int(y1), int(x2), int(y2), 1, 0, true, 0, 0};
     if (line.iy1 > line.iy2) {
@@ -151,12 +149,12 @@ void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const
     line.majorCount = line.xMajor ? idx : idy;
     // A line inside one whole-pixel row (or column) may run against the carry; it takes no carry.
     if (line.majorCount > 0) {
-        const int64_t step = int64_t(std::clamp((line.xMajor ? ddy / ddx : ddx / ddy) * 65536.0, -9.0e18, 9.0e18));
+        const int64_t step = SaturatingTrunc<int64_t>((line.xMajor ? ddy / ddx : ddx / ddy) * 65536.0);
         line.step = step < 0 ? 0 : uint32_t(step);
     }
 
-    const int width = int(mLockedSurfaceDesc.dwWidth), height = int(mLockedSurfaceDesc.dwHeight);
-    const uint32_t alpha = uint32_t(ClampChannel(color.mAlpha));
+    const int width = canvas.mWidth, height = canvas.mHeight;
+    const uint32_t alpha = Channel8(color.mAlpha);
     if (target.mBitsPerPixel == 32) {
         WalkAALine<uint32_t>(target, width, height, line, alpha, Blend32{pixel});
     } else if (target.mBitsPerPixel == 16) {
@@ -175,12 +173,6 @@ void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const
             break;
         }
     }
-    UnlockSurface();
-}
-
-void DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&)
-{
-    // No additive anti-aliased line, as on the memory image.
 }
 
 } // namespace Kavo
