@@ -11,6 +11,8 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/memory_image.h"
 
+#include "support/ratio.h"
+
 using namespace Kavo;
 
 namespace {
@@ -125,8 +127,6 @@ void BM_Blit_AlphaSprite(benchmark::State& state) { BlitSprites(state, GetScene(
 BENCHMARK(BM_Blit_AlphaSprite);
 void BM_Blit_AlphaHalf(benchmark::State& state) { BlitSprites(state, GetScene().halfSprite, 0); }
 BENCHMARK(BM_Blit_AlphaHalf);
-void BM_Blit_Additive(benchmark::State& state) { BlitSprites(state, GetScene().sprite, 1); }
-BENCHMARK(BM_Blit_Additive);
 
 struct PixmanImage {
     pixman_image_t* image;
@@ -164,20 +164,106 @@ void PixmanSprites(benchmark::State& state, MemoryImage& sprite)
     SetPixels(state, kSprite * kSprite);
 }
 
+// The additive blit beside pixman's ADD of the premultiplied sprite, which is the same sum.
+struct SpriteWalk {
+    int i = 0;
+    int x() const { return (i * 97) % (kScreenW - kSprite); }
+    int y() const { return (i * 53) % (kScreenH - kSprite); }
+};
+
+struct AdditiveBlit {
+    Scene& s = GetScene();
+    SpriteWalk walk;
+    void operator()()
+    {
+        s.screen.Blt(&s.sprite, walk.x(), walk.y(), Rect(0, 0, kSprite, kSprite), Color::White, 1);
+        ++walk.i;
+    }
+};
+
+struct PixmanAdd {
+    std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
+    PixmanImage src{*pre};
+    PixmanImage dst{GetScene().screen};
+    SpriteWalk walk;
+    void operator()()
+    {
+        pixman_image_composite32(PIXMAN_OP_ADD, src.image, nullptr, dst.image, 0, 0, 0, 0, walk.x(), walk.y(), kSprite,
+                                 kSprite);
+        ++walk.i;
+    }
+};
+
+void BM_Blit_Additive(benchmark::State& state)
+{
+    AdditiveBlit blit;
+    for (auto _ : state)
+        blit();
+    SetPixels(state, kSprite * kSprite);
+    bench::ReportRatio(state, 200, AdditiveBlit(), PixmanAdd());
+}
+BENCHMARK(BM_Blit_Additive);
+
+void BM_Blit_Additive_Reference_PixmanAdd(benchmark::State& state)
+{
+    PixmanAdd add;
+    for (auto _ : state)
+        add();
+    SetPixels(state, kSprite * kSprite);
+}
+BENCHMARK(BM_Blit_Additive_Reference_PixmanAdd);
+
 void BM_Blit_AlphaSprite_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetScene().sprite); }
 BENCHMARK(BM_Blit_AlphaSprite_Reference_PixmanOver);
 void BM_Blit_AlphaHalf_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetScene().halfSprite); }
 BENCHMARK(BM_Blit_AlphaHalf_Reference_PixmanOver);
 
+// A 256 x 256 fill of the opaque screen, beside pixman's solid fill: OVER with the premultiplied colour,
+// or a plain source fill when opaque.
+struct Fill {
+    Scene& s = GetScene();
+    Color color;
+    void operator()() { s.screen.FillRect(Rect(0, 0, 256, 256), color, 0); }
+};
+
+struct PixmanFill {
+    PixmanImage dst{GetScene().screen};
+    pixman_color_t color;
+    pixman_op_t op;
+    explicit PixmanFill(int alpha)
+        : color{uint16_t(40 * alpha / 255 * 257), uint16_t(80 * alpha / 255 * 257), uint16_t(120 * alpha / 255 * 257),
+                uint16_t(alpha * 257)},
+          op(alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER)
+    {
+    }
+    void operator()()
+    {
+        const pixman_rectangle16_t rect{0, 0, 256, 256};
+        pixman_image_fill_rectangles(op, dst.image, &color, 1, &rect);
+    }
+};
+
 void BM_Fill(benchmark::State& state)
 {
-    Scene& s = GetScene();
-    const Color color(40, 80, 120, static_cast<int>(state.range(0)));
+    const int alpha = static_cast<int>(state.range(0));
+    Fill fill{GetScene(), Color(40, 80, 120, alpha)};
     for (auto _ : state)
-        s.screen.FillRect(Rect(0, 0, 256, 256), color, 0);
+        fill();
     SetPixels(state, 256 * 256);
+    bench::ReportRatio(state, 10, fill, PixmanFill(alpha));
 }
 BENCHMARK(BM_Fill)->Arg(255)->Arg(128);
+
+void BM_Fill_Reference_Pixman(benchmark::State& state)
+{
+    PixmanFill fill(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        fill();
+        benchmark::ClobberMemory();
+    }
+    SetPixels(state, 256 * 256);
+}
+BENCHMARK(BM_Fill_Reference_Pixman)->Arg(255)->Arg(128);
 
 void BM_Stretch(benchmark::State& state)
 {
@@ -223,24 +309,30 @@ void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state)
 BENCHMARK(BM_Rotate_Reference_PixmanBilinear);
 
 // A typical 800 x 600 frame: opaque background, 300 alpha sprites, 20 rotated sprites, 1,000 glyphs.
-void BM_TypicalFrame(benchmark::State& state)
+void DrawTypicalFrame()
 {
     Scene& s = GetScene();
     const Rect screen(0, 0, kScreenW, kScreenH);
-    for (auto _ : state) {
-        s.screen.Blt(&s.background, 0, 0, screen, Color::White, 0);
-        for (int i = 0; i < 300; ++i)
-            s.screen.Blt(&s.sprite, (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite),
-                         Rect(0, 0, kSprite, kSprite), Color::White, 0);
-        for (int i = 0; i < 20; ++i)
-            s.screen.BltRotated(&s.sprite, static_cast<float>(40 + i * 35), static_cast<float>(300 + i * 7),
-                                Rect(0, 0, kSprite, kSprite), screen, Color::White, 0, 0.1 * i, 32, 32);
-        for (int i = 0; i < 1000; ++i)
-            s.screen.Blt(&s.glyphs, 10 + (i % 70) * 11, 20 + (i / 70) * 16, Rect((i % 16) * 10, 0, 10, 14),
-                         Color::White, 0);
-        benchmark::ClobberMemory();
-    }
+    s.screen.Blt(&s.background, 0, 0, screen, Color::White, 0);
+    for (int i = 0; i < 300; ++i)
+        s.screen.Blt(&s.sprite, (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite),
+                     Rect(0, 0, kSprite, kSprite), Color::White, 0);
+    for (int i = 0; i < 20; ++i)
+        s.screen.BltRotated(&s.sprite, static_cast<float>(40 + i * 35), static_cast<float>(300 + i * 7),
+                            Rect(0, 0, kSprite, kSprite), screen, Color::White, 0, 0.1 * i, 32, 32);
+    for (int i = 0; i < 1000; ++i)
+        s.screen.Blt(&s.glyphs, 10 + (i % 70) * 11, 20 + (i / 70) * 16, Rect((i % 16) * 10, 0, 10, 14),
+                     Color::White, 0);
+    benchmark::ClobberMemory();
+}
+
+// The ratio is the frame's time over a budget of 1 ms.
+void BM_TypicalFrame(benchmark::State& state)
+{
+    for (auto _ : state)
+        DrawTypicalFrame();
     state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    bench::ReportBudgetRatio(state, 3, 1e-3, DrawTypicalFrame);
 }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
 

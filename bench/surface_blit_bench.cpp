@@ -12,6 +12,7 @@
 #include "kavo/graphics/surface_blt.h"
 #include "kavo/graphics/surface_fill.h"
 
+#include "support/ratio.h"
 #include "support/round_sprite.h"
 
 using namespace Kavo;
@@ -122,30 +123,67 @@ void Items(benchmark::State& state, int64_t perIteration)
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
+// pixman's fill of the same rectangle: the colour premultiplied by pixman's rule, opaque fills a plain source fill.
+struct PixmanFill {
+    BenchSurface& s;
+    pixman_op_t op;
+    pixman_color_t color;
+    PixmanFill(int bits, int alpha, pixman_op_t blend)
+        : s(Surface(bits)), op(alpha == 255 && blend == PIXMAN_OP_OVER ? PIXMAN_OP_SRC : blend),
+          color{Premultiply(40, alpha), Premultiply(80, alpha), Premultiply(120, alpha), uint16_t(alpha * 257)}
+    {
+    }
+    static uint16_t Premultiply(int v, int alpha) { return uint16_t(v * alpha / 255 * 257); }
+    void operator()()
+    {
+        const pixman_rectangle16_t rect{100, 100, kFill, kFill};
+        pixman_image_fill_rectangles(op, s.pixman, &color, 1, &rect);
+        benchmark::ClobberMemory();
+    }
+};
+
 // Args: bits per pixel, colour alpha.
 void BM_SurfaceFill(benchmark::State& state)
 {
-    BenchSurface& s = Surface(int(state.range(0)));
-    const Color color(40, 80, 120, int(state.range(1)));
-    for (auto _ : state) {
+    const int bits = int(state.range(0)), alpha = int(state.range(1));
+    BenchSurface& s = Surface(bits);
+    const Color color(40, 80, 120, alpha);
+    auto fill = [&] {
         FillSurfaceNormal(s.canvas, Rect(100, 100, kFill, kFill), color);
         benchmark::ClobberMemory();
-    }
+    };
+    for (auto _ : state)
+        fill();
     Items(state, kFill * kFill);
+    bench::ReportRatio(state, 10, fill, PixmanFill(bits, alpha, PIXMAN_OP_OVER));
 }
 BENCHMARK(BM_SurfaceFill)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
 
+// The additive fill beside pixman's ADD of the premultiplied colour, the same sum.
 void BM_SurfaceFill_Additive(benchmark::State& state)
 {
-    BenchSurface& s = Surface(int(state.range(0)));
+    const int bits = int(state.range(0));
+    BenchSurface& s = Surface(bits);
     const Color color(40, 80, 120, 128);
-    for (auto _ : state) {
+    auto fill = [&] {
         FillSurfaceAdditive(s.canvas, Rect(100, 100, kFill, kFill), color);
         benchmark::ClobberMemory();
-    }
+    };
+    for (auto _ : state)
+        fill();
     Items(state, kFill * kFill);
+    bench::ReportRatio(state, 10, fill, PixmanFill(bits, 128, PIXMAN_OP_ADD));
 }
 BENCHMARK(BM_SurfaceFill_Additive)->Arg(32)->Arg(16);
+
+void BM_SurfaceFill_Additive_Reference_PixmanAdd(benchmark::State& state)
+{
+    PixmanFill fill(int(state.range(0)), 128, PIXMAN_OP_ADD);
+    for (auto _ : state)
+        fill();
+    Items(state, kFill * kFill);
+}
+BENCHMARK(BM_SurfaceFill_Additive_Reference_PixmanAdd)->Arg(32)->Arg(16);
 
 void BM_SurfaceFill_Reference_MemoryImage(benchmark::State& state)
 {
@@ -157,19 +195,11 @@ void BM_SurfaceFill_Reference_MemoryImage(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceFill_Reference_MemoryImage)->Arg(255)->Arg(128);
 
-// pixman premultiplies the colour itself; opaque fills are a plain source fill.
 void BM_SurfaceFill_Reference_Pixman(benchmark::State& state)
 {
-    BenchSurface& s = Surface(int(state.range(0)));
-    const int alpha = int(state.range(1));
-    const auto premultiply = [&](int v) { return uint16_t(v * alpha / 255 * 257); };
-    const pixman_color_t color{premultiply(40), premultiply(80), premultiply(120), uint16_t(alpha * 257)};
-    const pixman_op_t op = alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    const pixman_rectangle16_t rect{100, 100, kFill, kFill};
-    for (auto _ : state) {
-        pixman_image_fill_rectangles(op, s.pixman, &color, 1, &rect);
-        benchmark::ClobberMemory();
-    }
+    PixmanFill fill(int(state.range(0)), int(state.range(1)), PIXMAN_OP_OVER);
+    for (auto _ : state)
+        fill();
     Items(state, kFill * kFill);
 }
 BENCHMARK(BM_SurfaceFill_Reference_Pixman)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
@@ -194,20 +224,61 @@ BENCHMARK(BM_SurfaceAlphaBlit)->Arg(32)->Arg(16);
 void BM_SurfaceAlphaBlit_Half(benchmark::State& state) { WalkSprites(state, GetHalfSprite()); }
 BENCHMARK(BM_SurfaceAlphaBlit_Half)->Arg(32)->Arg(16);
 
+// The tinted blit beside pixman's OVER through a solid mask of the colour's alpha.
+const Color kTint(255, 200, 100, 200);
+
+struct TintedBlit {
+    BenchSurface& s;
+    const SurfaceBltSource& source;
+    int i = 0;
+    TintedBlit(int bits) : s(Surface(bits)), source(GetSprite().source[bits == 16 ? 0 : 1]) {}
+    void operator()()
+    {
+        BltSurfaceAlpha(s.canvas, source, (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite),
+                        Rect(0, 0, kSprite, kSprite), kTint, false);
+        ++i;
+    }
+};
+
+struct PixmanMaskedOver {
+    BenchSurface& s;
+    pixman_image_t* mask;
+    int i = 0;
+    explicit PixmanMaskedOver(int bits) : s(Surface(bits))
+    {
+        const pixman_color_t alpha{0, 0, 0, uint16_t(kTint.mAlpha * 257)};
+        mask = pixman_image_create_solid_fill(&alpha);
+    }
+    PixmanMaskedOver(const PixmanMaskedOver& other) : s(other.s), mask(pixman_image_ref(other.mask)), i(other.i) {}
+    PixmanMaskedOver& operator=(const PixmanMaskedOver&) = delete;
+    ~PixmanMaskedOver() { pixman_image_unref(mask); }
+    void operator()()
+    {
+        pixman_image_composite32(PIXMAN_OP_OVER, GetSprite().premultiplied, mask, s.pixman, 0, 0, 0, 0,
+                                 (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite), kSprite, kSprite);
+        ++i;
+    }
+};
+
 void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state)
 {
     const int bits = int(state.range(0));
-    BenchSurface& s = Surface(bits);
-    const SurfaceBltSource& source = GetSprite().source[bits == 16 ? 0 : 1];
-    int i = 0;
-    for (auto _ : state) {
-        const int x = (i * 97) % (kScreenW - kSprite), y = (i * 53) % (kScreenH - kSprite);
-        BltSurfaceAlpha(s.canvas, source, x, y, Rect(0, 0, kSprite, kSprite), Color(255, 200, 100, 200), false);
-        ++i;
-    }
+    TintedBlit blit(bits);
+    for (auto _ : state)
+        blit();
     Items(state, kSprite * kSprite);
+    bench::ReportRatio(state, 200, TintedBlit(bits), PixmanMaskedOver(bits));
 }
 BENCHMARK(BM_SurfaceAlphaBlit_Tinted)->Arg(32)->Arg(16);
+
+void BM_SurfaceAlphaBlit_Tinted_Reference_PixmanMaskedOver(benchmark::State& state)
+{
+    PixmanMaskedOver over(int(state.range(0)));
+    for (auto _ : state)
+        over();
+    Items(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceAlphaBlit_Tinted_Reference_PixmanMaskedOver)->Arg(32)->Arg(16);
 
 void BM_SurfaceAlphaBlit_Reference_MemoryImage(benchmark::State& state)
 {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "support/ratio.h"
+
 namespace {
 
 // A manifest-like UTF-8 document: groups of elements with attributes, text
@@ -29,37 +31,46 @@ const std::string& Document() {
     return text;
 }
 
+int ParseAll(const std::string& text, Kavo::XMLElement& element) {
+    Kavo::XMLParser parser;
+    parser.OpenBuffer(text, "bench.xml");
+    int count = 0;
+    while (parser.NextElement(&element))
+        ++count;
+    return count;
+}
+
+// Reference: expat over the same bytes, counting elements and text runs.
+int ExpatParseAll(const std::string& text) {
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    int count = 0;
+    XML_SetUserData(parser, &count);
+    XML_SetElementHandler(
+        parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
+        [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
+    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char*, int) { ++*static_cast<int*>(data); });
+    const bool ok = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok ? count : -1;
+}
+
 void BM_XMLParser(benchmark::State& state) {
     const std::string& text = Document();
     Kavo::XMLElement element;
-    for (auto _ : state) {
-        Kavo::XMLParser parser;
-        parser.OpenBuffer(text, "bench.xml");
-        int count = 0;
-        while (parser.NextElement(&element))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseAll(text, element));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    bench::ReportRatio(
+        state, 1, [&] { benchmark::DoNotOptimize(ParseAll(text, element)); },
+        [&] { benchmark::DoNotOptimize(ExpatParseAll(text)); });
 }
 BENCHMARK(BM_XMLParser)->Unit(benchmark::kMillisecond);
 
-// Reference row: expat over the same bytes, counting elements and text runs.
 void BM_XMLParserReferenceExpat(benchmark::State& state) {
     const std::string& text = Document();
-    for (auto _ : state) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        int count = 0;
-        XML_SetUserData(parser, &count);
-        XML_SetElementHandler(
-            parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
-            [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
-        XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char*, int) { ++*static_cast<int*>(data); });
-        if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK)
+    for (auto _ : state)
+        if (ExpatParseAll(text) < 0)
             state.SkipWithError("expat rejected the document");
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(count);
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_XMLParserReferenceExpat)->Unit(benchmark::kMillisecond);

@@ -1,38 +1,47 @@
 #include "platform/clipboard.h"
 
-#include "platform/headless.h"
-
 #include <SDL.h>
 
 #include <mutex>
 
-namespace platform {
+#include "platform/code_page.h"
+#include "platform/headless.h"
 
+namespace platform {
 namespace {
 
-std::mutex process_clipboard_lock;
-std::string process_clipboard;
+std::mutex headless_mutex;
+std::string headless_text;
 
-bool system_clipboard() { return !is_headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool video_ready()
+{
+    return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
 
 } // namespace
 
-void set_clipboard_text(const std::string& text) {
-    if (system_clipboard() && SDL_SetClipboardText(text.c_str()) == 0)
+void set_clipboard_text(const std::string& text)
+{
+    if (is_headless() || !video_ready()) {
+        std::lock_guard lock(headless_mutex);
+        headless_text = text;
         return;
-    std::lock_guard lock(process_clipboard_lock);
-    process_clipboard = text;
+    }
+    SDL_SetClipboardText(cp1251::to_utf8(text).c_str());
 }
 
-std::string clipboard_text() {
-    if (system_clipboard()) {
-        char* text = SDL_GetClipboardText();
-        std::string out = text ? text : "";
-        SDL_free(text);
-        return out;
+std::string clipboard_text()
+{
+    if (is_headless() || !video_ready()) {
+        std::lock_guard lock(headless_mutex);
+        return headless_text;
     }
-    std::lock_guard lock(process_clipboard_lock);
-    return process_clipboard;
+    char* utf8 = SDL_GetClipboardText();
+    if (utf8 == nullptr)
+        return {};
+    std::string text = cp1251::from_utf8(utf8);
+    SDL_free(utf8);
+    return text;
 }
 
 } // namespace platform

@@ -1,12 +1,11 @@
 #pragma once
-// Stand-in for the system clipboard's text: SDL's clipboard where the video subsystem runs,
-// else (headless, or before any window) a clipboard of this process only.
+// The system clipboard as narrow (Windows-1251) text. Headless, it lives in the process.
 #include <string>
 
 namespace platform {
 
-// Text in UTF-8.
 void set_clipboard_text(const std::string& text);
+// Empty when the clipboard holds no text or cannot be read.
 std::string clipboard_text();
 
 } // namespace platform

@@ -418,3 +418,79 @@ TEST(SurfaceLoops, CoverageSpans)
     EXPECT_EQ(surface.Get(0, 1), 0u) << "left of the coverage area";
     EXPECT_TRUE(surface.PaddingIntact());
 }
+
+TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
+{
+    // A colour that is not grey: each channel blends on its own, the destination keeping 256 - a * A / 255.
+    constexpr int kW = 45, kH = 23;
+    std::mt19937 random(7032);
+    std::vector<uint32_t> pixels(kW * kH), background(kW * kH);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t a = random() % 4 == 0 ? (random() % 2) * 255 : random() % 256;
+        pixels[i] = a << 24 | (random() & 0xFFFFFF);
+        background[i] = uint32_t(random());
+    }
+    for (const Color color : {Color(255, 200, 100, 200), Color(10, 255, 90, 255), Color(0, 1, 2, 1)}) {
+        TestSurface surface(k888, kW, kH);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                surface.Set(x, y, background[size_t(y) * kW + size_t(x)]);
+        TestSource source(pixels, kW, surface);
+        BltSurfaceAlpha(surface.canvas, source.source, 0, 0, Rect(0, 0, kW, kH), color, false);
+        const uint32_t ca = uint32_t(color.mAlpha);
+        const uint32_t k[3] = {uint32_t(color.mBlue) * ca / 255, uint32_t(color.mGreen) * ca / 255,
+                               uint32_t(color.mRed) * ca / 255};
+        for (size_t at = 0; at < pixels.size(); ++at) {
+            const uint32_t v = source.source.mNative[at], d = background[at], a = pixels[at] >> 24;
+            const uint32_t na = 256 - a * ca / 255;
+            uint32_t blended = 0, whole = 0;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t dc = (d >> (8 * c)) & 0xFF, vc = (v >> (8 * c)) & 0xFF;
+                blended |= ((dc * na + vc * k[c]) >> 8 & 0xFF) << (8 * c);
+                whole |= (vc * k[c] >> 8) << (8 * c);
+            }
+            const uint32_t expected = a == 0 ? d : (a == 255 && ca == 255) ? whole : blended;
+            ASSERT_EQ(surface.Get(int(at % kW), int(at / kW)), expected) << at << std::hex << " item " << v << " over " << d;
+        }
+        EXPECT_TRUE(surface.PaddingIntact());
+    }
+}
+
+TEST(SurfaceLoops, PartialFillOn32BitsAndAdditiveFillOn565MatchTheScalarFormulasOverRandomPixels)
+{
+    // Rectangles of every width up to a few vector steps, each with its own colour, over random destinations.
+    std::mt19937 random(7033);
+    constexpr int kW = 41, kH = 19;
+    TestSurface wide(k888, kW, kH), narrow(k565, kW, kH);
+    std::vector<uint32_t> before(kW * kH), before16(kW * kH);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            wide.Set(x, y, before[size_t(y) * kW + size_t(x)] = uint32_t(random()));
+            narrow.Set(x, y, before16[size_t(y) * kW + size_t(x)] = uint32_t(random()) & 0xFFFF);
+        }
+    for (int y = 0; y < kH; ++y) {
+        const Color color(int(random() % 256), int(random() % 256), int(random() % 256), int(1 + random() % 254));
+        const int left = y % 3, width = 1 + y * 2 - y % 2;
+        FillSurfaceNormal(wide.canvas, Rect(left, y, width, 1), color);
+        FillSurfaceAdditive(narrow.canvas, Rect(left, y, width, 1), color);
+        const uint32_t a = uint32_t(color.mAlpha);
+        const uint32_t channels[3] = {uint32_t(color.mBlue), uint32_t(color.mGreen), uint32_t(color.mRed)};
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= left && x < left + width;
+            const uint32_t d = before[size_t(y) * kW + size_t(x)], d16 = before16[size_t(y) * kW + size_t(x)];
+            uint32_t expected = 0;
+            for (int c = 0; c < 3; ++c)
+                expected |= ((((d >> (8 * c)) & 0xFF) * (256 - a) >> 8) + ((channels[c] * a + 127) >> 8)) << (8 * c);
+            ASSERT_EQ(wide.Get(x, y), inside ? expected : d) << x << "," << y;
+            const uint32_t fields[3][3] = {{0, 5, 31}, {5, 6, 63}, {11, 5, 31}}; // shift, bits, largest
+            uint32_t expected16 = 0;
+            for (int c = 0; c < 3; ++c) {
+                const uint32_t gain = (channels[c] * a / 255) >> (8 - fields[c][1]);
+                expected16 |= std::min(((d16 >> fields[c][0]) & fields[c][2]) + gain, fields[c][2]) << fields[c][0];
+            }
+            ASSERT_EQ(narrow.Get(x, y), inside ? expected16 : d16) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(wide.PaddingIntact());
+    EXPECT_TRUE(narrow.PaddingIntact());
+}

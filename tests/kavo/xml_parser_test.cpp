@@ -171,6 +171,59 @@ TEST(XMLParser, DecodesCharacters) {
               (std::wstring{0xD83D, 0xDE00}));
 }
 
+TEST(XMLParser, TheEndTagOfASelfClosingTagOutlivesANewText) {
+    // The end tag owed is read before the new text, and no start tag is open there.
+    XMLParser parser;
+    parser.OpenBuffer("<a/>", "one.xml");
+    XMLElement e;
+    ASSERT_TRUE(parser.NextElement(&e));
+    parser.OpenBuffer("<b/>", "two.xml");
+    EXPECT_EQ(ParseAll(parser), (Lines{"!Unexpected End"}));
+}
+
+TEST(XMLParser, OnlyTheLeadingMarkIsSkipped) {
+    // The mark clears the flag; a U+FEFF after it, even right after it, is text like any other character.
+    EXPECT_EQ(FirstText("\xEF\xBB\xBF\xEF\xBB\xBF<a>b</a>"), (std::wstring{0xFEFF}));
+    EXPECT_EQ(FirstText("\xEF\xBB\xBF<a>\xEF\xBB\xBFx\xEF\xBB\xBF</a>"), (std::wstring{0xFEFF, L'x', 0xFEFF}));
+    EXPECT_EQ(FirstText(std::string("\xFF\xFE\xFF\xFE<\0a\0>\0b\0<\0/\0a\0>\0", 20)), (std::wstring{0xFEFF}));
+    // Beyond the BMP, in a long text that the parser takes in runs, a character stays its surrogate pair.
+    const std::string run(40, 'x');
+    EXPECT_EQ(FirstText("\xEF\xBB\xBF<a>" + run + "\xF4\x8F\xBF\xBD" + run + "</a>"),
+              (std::wstring(40, L'x') + std::wstring{0xDBFF, 0xDFFD} + std::wstring(40, L'x')));
+}
+
+TEST(XMLParser, LongRunsAndSelfClosingTags) {
+    // Runs longer than a vector step with entities, quotes, line feeds and bytes from 0x80 inside them, and
+    // self-closing tags whose end tag must be read back (entity, quoted space), in single bytes and in UTF-8.
+    auto document = [](const std::string& c0) {
+        return "<r>\n  <item path=\"" + std::string(37, 'p') + "&amp;q\" long" + std::string(20, 'n') +
+               "=\"a\nb\"/>\n  <a&amp;b/>\n  <x\"y z\"/>\n  text " + std::string(33, 't') + " &lt;" +
+               std::string(17, 'u') + c0 + " end\n<!--" + std::string(40, ' ') + "c-->\n</r>";
+    };
+    const Lines expected = {
+        "S r",
+        "S item{path=" + std::string(37, 'p') + "&q;long" + std::string(20, 'n') + "=a\nb;}",
+        "E item",
+        "S a&b",
+        "E a&b",
+        "S xy z",
+        "E xy z",
+        "T text " + std::string(33, 't') + " <" + std::string(17, 'u') + "# end",
+        "E r",
+    };
+    EXPECT_EQ(Parse(document("\xC0")), expected);
+    EXPECT_EQ(Parse("\xEF\xBB\xBF" + document("\xC3\x80")), expected);
+    XMLParser parser;
+    parser.OpenBuffer(document("\xC0"), "l.xml");
+    XMLElement e;
+    std::vector<std::wstring> sections;
+    while (parser.NextElement(&e))
+        sections.push_back(e.mSection);
+    EXPECT_EQ(parser.GetCurrentLineNum(), 8);
+    EXPECT_EQ(sections, (std::vector<std::wstring>{L"", L"r", L"r/item", L"r", L"r/a&amp;b", L"r", L"r/xy z", L"r",
+                                                   L"r"}));
+}
+
 TEST(XMLParser, RefusesBadUtf8) {
     const char* bad[] = {
         "\xEF\xBB\xBF<a>x\xC0\x80</a>",         // overlong

@@ -51,6 +51,7 @@ KavoAppBase::KavoAppBase()
 KavoAppBase::~KavoAppBase()
 {
     Shutdown();
+    DeleteDialogsAndPendingWidgets();
     mWidgetManager.reset();
     // Resources next: they hand their sounds back to the sound manager and their images to the
     // shared-image map.

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -16,6 +17,8 @@
 #include "kavo/graphics/rect.h"
 #include "kavo/graphics/shared_image.h"
 #include "kavo/imagelib/image_lib.h"
+#include "kavo/widgets/button_listener.h"
+#include "kavo/widgets/dialog_listener.h"
 
 namespace platform {
 class InstanceChannel;
@@ -27,17 +30,20 @@ namespace Kavo {
 
 class DDImage;
 class DDInterface;
+class Dialog;
 class MemoryImage;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
+class Widget;
 class WidgetManager;
 
 // The framework's application object, one per process: it owns the main window, the display, the
 // widget manager, the resources, the sounds and the music; it keeps the settings the command line
 // changes; it runs the initialisation, the main loop with its fixed-rate updates and its draws, and
-// the shutdown. Derived layers override its virtual operations.
-class KavoAppBase {
+// the shutdown. Derived layers override its virtual operations. It listens to the framework dialogs
+// it shows.
+class KavoAppBase : public ButtonListener, public DialogListener {
 public:
     // Entry i is i below 256 and 255 from 256 to 511: additive drawing indexes it with
     // destination channel + contribution instead of testing for overflow.
@@ -52,7 +58,7 @@ public:
     KavoAppBase(const KavoAppBase&) = delete;
     KavoAppBase& operator=(const KavoAppBase&) = delete;
 
-    // Virtual operations, in the order derived layers know them.
+    // Virtual operations, in the order derived layers know them (the button listener's come first).
 
     // One timing step: updates that are due, else a draw, else a sleep until the next update.
     // False only when it would have to sleep and allowSleep is false.
@@ -139,6 +145,47 @@ public:
 
     // Called by the display after a 3D capability test with new results; empty here.
     virtual void New3DTestResults() {}
+
+    // Dialog registry, URL opening and product information (kavo_app_dialogs.cpp).
+
+    // A new dialog without component images, not registered.
+    virtual Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, int buttonMode);
+    // Called with the verdict on a URL open.
+    virtual void URLOpenFailed(const std::string& url);
+    virtual void URLOpenSucceeded(const std::string& url);
+    // Starts opening the URL in the system's browser; false when the system refused it. The same URL
+    // while its open is pending is not opened again.
+    virtual bool OpenURL(const std::string& url, bool shutdownAfter = false);
+    // The product version of a program file: the build's version for the program's own file, else "".
+    virtual std::string GetProductVersion(const std::string& path);
+    // The application's facts for a crash report, one "Name: value" per CR LF line.
+    virtual std::string GetCrashInfo();
+    // Replaces the dialog under the id by a new one and registers it.
+    virtual Dialog* DoDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                             const std::wstring& footer, int buttonMode);
+    virtual Dialog* GetDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    // A dialog without a width gets half the application's width, its preferred height, and sits
+    // centred a fifth of the height from the top; a modal one becomes a modal layer.
+    virtual void AddDialog(int id, Dialog* dialog);
+    virtual bool KillDialog(Dialog* dialog);
+    virtual bool KillDialog(int id);
+    // False when no dialog has the id.
+    virtual bool KillDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual int GetDialogCount();
+    virtual void ModalDialogOpened() {}
+    virtual void ModalDialogClosed() {}
+    // Buttons 1000 and 1001 of a dialog press (release) application buttons id + 2000 and id + 3000.
+    void DialogButtonPress(int dialogId, int buttonId) override;
+    void DialogButtonDepress(int dialogId, int buttonId) override;
+
+    // Deferred deletion: a widget queued at an update depth is deleted once the loop is back at
+    // that depth or above it.
+    virtual void DeleteWidgetLater(Widget* widget);
+    void DeletePendingWidgets();
+    // The destructor's share: the dialogs still registered and the queued widgets are deleted.
+    void DeleteDialogsAndPendingWidgets();
 
     void AddMemoryImage(MemoryImage* image);
     void RemoveMemoryImage(MemoryImage* image);
@@ -268,6 +315,17 @@ public:
 
     // The cursor asked for through SetCursor.
     int mCursorNumber = 0;
+
+    // Dialogs by id and in the order they were added; owned.
+    std::map<int, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    // The URL whose open awaits a verdict.
+    bool mURLOpenPending = false;
+    bool mShutdownOnURLOpen = false;
+    std::string mPendingURL;
+    uint32_t mURLOpenTime = 0;
+    // Widgets to delete, by the update depth that queued them.
+    std::multimap<int, Widget*> mSafeDeleteWidgets;
 
     // Demo files as the command line chooses them.
     bool mRecordingDemo = false;

@@ -3,7 +3,6 @@
 #include "kavo/common.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
-#include "platform/code_page.h"
 #include "platform/crash_details.h"
 
 namespace Kavo {
@@ -19,7 +18,7 @@ std::string KavoAppBase::GetCrashInfo() {
 void KavoAppBase::CopyToClipboard(const std::string& text) {
     if (mPlayingDemo)
         return;
-    platform::set_clipboard_text(platform::cp1251::to_utf8(text));
+    platform::set_clipboard_text(text);
 }
 
 } // namespace Kavo

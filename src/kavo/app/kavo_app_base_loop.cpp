@@ -50,6 +50,7 @@ void KavoAppBase::Start()
     mInMainLoop = true;
     mDisplaySetupTime = start;
     MainLoop();
+    DeletePendingWidgets();
     mInMainLoop = false;
     WaitForLoadingThread();
 
@@ -229,14 +230,17 @@ bool KavoAppBase::Process(bool allowSleep)
 void KavoAppBase::RunUpdateBatch(double step)
 {
     mUpdateFraction += step - 1.0;
+    DeletePendingWidgets();
     while (mUpdateFraction >= 1.0) {
         ReplayDemoCommands();
         ++mUpdatesSinceDraw;
         if (!RunOneUpdate())
             break;
+        DeletePendingWidgets();
         mUpdateFraction -= 1.0;
     }
     RunSmoothUpdate(static_cast<float>(step));
+    DeletePendingWidgets();
 }
 
 void KavoAppBase::HandleLoadingCompleted()

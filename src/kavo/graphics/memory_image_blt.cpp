@@ -2,9 +2,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include <emmintrin.h>
-
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
@@ -27,70 +26,42 @@ struct BltArea {
     int height;
 };
 
-// Blends one partial-alpha pixel over an opaque destination with its own alpha; blue truncates twice.
-inline uint32_t BlendOverOpaque(uint32_t d, uint32_t p)
+// Opaque destination, untinted: each pixel by its own alpha class, kept, taken or blended, in vector rows; a
+// source of opaque pixels only is copied.
+void OpaqueDestBlt(const BltArea& a, const BitsSource& src, bool allOpaque)
 {
-    const uint32_t s = Alpha(p);
-    const uint32_t ns = 256 - s;
-    const uint32_t rg = ((((p & 0xFF0000) * s + (d & 0xFF0000) * ns) >> 8) & 0xFF0000) |
-                        ((((p & 0xFF00) * s + (d & 0xFF00) * ns) >> 8) & 0xFF00);
-    const uint32_t b = ((Blue(d) * ns) >> 8) + ((Blue(p) * s) >> 8);
-    return 0xFF000000 | rg | b;
-}
-
-// Four pixels at once, as BlendOverOpaque computes them. The channels are split into 16-bit lanes, blue and
-// red from the even bytes, green and alpha from the odd ones; every product and sum stays below 65536.
-// Clearing the low byte of blue's destination product makes its one shift truncate both terms.
-inline __m128i BlendFourOverOpaque(__m128i src, __m128i dest)
-{
-    const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
-    const __m128i srcOdd = _mm_srli_epi16(src, 8);
-    __m128i alpha = _mm_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1));
-    alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1));
-    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
-    const __m128i destEven = _mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep);
-    const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(src, evenBytes), alpha),
-                                       _mm_and_si128(destEven, _mm_set1_epi32(static_cast<int>(0xFFFFFF00u))));
-    const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(srcOdd, alpha), _mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep));
-    const __m128i rgb = _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0x0000FF00)));
-    return _mm_or_si128(rgb, _mm_set1_epi32(static_cast<int>(0xFF000000u)));
-}
-
-// A run of partial-alpha pixels over an opaque destination, four at a time.
-inline void BlendRunOverOpaque(uint32_t* d, const uint32_t* s, int count)
-{
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), BlendFourOverOpaque(src, dest));
+    for (int row = 0; row < a.height; ++row) {
+        uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
+        const uint32_t* s = src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch;
+        if (allOpaque)
+            std::memmove(d, s, static_cast<size_t>(a.width) * 4);
+        else
+            BlendRows::OverOpaqueRow(d, s, a.width);
     }
-    for (; i < count; ++i)
-        d[i] = BlendOverOpaque(d[i], s[i]);
 }
 
-// Opaque destination, untinted: copy opaque runs, skip transparent runs, blend only partial pixels.
-template <typename Src>
-void RunPathBlt(const BltArea& a, const Src& src, const uint8_t* runs)
+void OpaqueDestBlt(const BltArea& a, const PaletteSource& src, bool)
+{
+    for (int row = 0; row < a.height; ++row)
+        BlendRows::OverOpaqueIndexedRow(a.dest + static_cast<size_t>(row) * a.destPitch,
+                                        src.mIndices + a.src + static_cast<size_t>(row) * a.srcPitch, src.mTable,
+                                        a.width);
+}
+
+// The same from the destination itself: its alpha runs are walked, opaque runs moved as by memmove and partial
+// pixels blended one by one in order, so that overlapping parts read what the walk has left.
+void SelfRunBlt(const BltArea& a, const uint32_t* bits, const uint8_t* runs)
 {
     for (int row = 0; row < a.height; ++row) {
         uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
         const size_t s = a.src + static_cast<size_t>(row) * a.srcPitch;
         ForEachRun(runs + s, a.width, [&](int i, int run) {
-            const uint32_t alpha = Alpha(src[s + i]);
-            if (alpha == 255) {
-                if constexpr (Src::kContiguous)
-                    std::memmove(d + i, &src.mBits[s + i], static_cast<size_t>(run) * 4);
-                else
-                    for (int k = 0; k < run; ++k)
-                        d[i + k] = src[s + i + k];
-            } else if (alpha != 0) {
-                if constexpr (Src::kContiguous)
-                    BlendRunOverOpaque(d + i, &src.mBits[s + i], run);
-                else
-                    for (int k = i; k < i + run; ++k)
-                        d[k] = BlendOverOpaque(d[k], src[s + k]);
-            }
+            const uint32_t alpha = Alpha(bits[s + i]);
+            if (alpha == 255)
+                std::memmove(d + i, &bits[s + i], static_cast<size_t>(run) * 4);
+            else if (alpha != 0)
+                for (int k = i; k < i + run; ++k)
+                    d[k] = BlendRows::OverOpaquePixel(d[k], bits[s + k]);
         });
     }
 }
@@ -211,8 +182,14 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
         const uint32_t cr = Channel8(color.mRed), cg = Channel8(color.mGreen);
         const uint32_t cb = Channel8(color.mBlue), ca = Channel8(color.mAlpha);
         if (color == Color::White && !mHasAlpha && !mHasTrans) {
+            // The source's run lengths are built here as always, whichever road reads them.
             const uint8_t* runs = src->GetRLAlphaData();
-            WithPixelSource(*src, [&](const auto& pixels) { RunPathBlt(area, pixels, runs); });
+            if (src == this)
+                SelfRunBlt(area, GetBits(), runs);
+            else
+                WithPixelSource(*src, [&](const auto& pixels) {
+                    OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans);
+                });
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
         } else if (cr == cg && cg == cb) {
@@ -235,21 +212,19 @@ void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect
         src->CommitBits();
         const BltArea area = AreaOf(*this, *src, clip);
         const bool hasAlpha = src->mHasAlpha;
-        if (color == Color::White) {
+        // The vector rows read a whole step before writing it; an image added onto itself goes pixel by pixel.
+        if (color == Color::White && !src->mColorTable && src != this) {
+            const uint32_t* bits = src->GetBits() + area.src;
+            if (hasAlpha)
+                BlendRows::AddWeightedRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
+            else
+                BlendRows::AddPlainRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
+        } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) {
                 if (hasAlpha)
-                    AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
-                        const uint32_t s = Alpha(p);
-                        r = Red(p) * s / 256;
-                        g = Green(p) * s / 256;
-                        b = Blue(p) * s / 256;
-                    });
+                    ForEachPixel(area, pixels, BlendRows::AddWeightedPixel);
                 else
-                    AdditivePixels(area, pixels, [](uint32_t p, uint32_t& r, uint32_t& g, uint32_t& b) {
-                        r = Red(p);
-                        g = Green(p);
-                        b = Blue(p);
-                    });
+                    ForEachPixel(area, pixels, BlendRows::AddPlainPixel);
             });
         } else {
             const uint32_t ca = Channel8(color.mAlpha);

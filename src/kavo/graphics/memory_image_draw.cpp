@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
@@ -29,26 +30,60 @@ inline Rgba Channels(const Color& c)
 // long stretches of one alpha.
 class OverCache {
 public:
-    explicit OverCache(uint32_t s) : mS(s) {}
-    uint32_t Blend(uint32_t dest, uint32_t r, uint32_t g, uint32_t b)
+    OverCache(uint32_t s, uint32_t r, uint32_t g, uint32_t b) : mS(s), mR(r), mG(g), mB(b) {}
+    uint32_t Blend(uint32_t dest)
     {
-        const uint32_t a = Alpha(dest);
+        Meet(Alpha(dest));
+        const uint32_t nw = 256 - mW;
+        return Pack(mNewAlpha, (mR * mW + Red(dest) * nw) >> 8, (mG * mW + Green(dest) * nw) >> 8,
+                    (mB * mW + Blue(dest) * nw) >> 8);
+    }
+    // The blend onto destination alpha `a` as byte coefficients, for the vector rows.
+    const BlendRows::ByteAffine& Affine(uint32_t a)
+    {
+        if (a != mAffineA) {
+            Meet(a);
+            mAffineA = a;
+            const auto nw = static_cast<uint16_t>(256 - mW);
+            mAffine = BlendRows::ByteAffine{{nw, nw, nw, 0},
+                                            {static_cast<uint16_t>(mB * mW), static_cast<uint16_t>(mG * mW),
+                                             static_cast<uint16_t>(mR * mW), 0},
+                                            {0, 0, 0, static_cast<uint8_t>(mNewAlpha)}};
+        }
+        return mAffine;
+    }
+
+private:
+    void Meet(uint32_t a)
+    {
         if (a != mLastA) {
             mLastA = a;
             mNewAlpha = a + (255 - a) * mS / 255;
             mW = mS * 255 / mNewAlpha;
         }
-        const uint32_t nw = 256 - mW;
-        return Pack(mNewAlpha, (r * mW + Red(dest) * nw) >> 8, (g * mW + Green(dest) * nw) >> 8,
-                    (b * mW + Blue(dest) * nw) >> 8);
     }
 
-private:
-    uint32_t mS;
+    uint32_t mS, mR, mG, mB;
     uint32_t mLastA = 0x100;
     uint32_t mNewAlpha = 0;
     uint32_t mW = 0;
+    uint32_t mAffineA = 0x100;
+    BlendRows::ByteAffine mAffine{};
 };
+
+// A row of the partial-alpha fill: vector runs over stretches of one destination alpha, and a few
+// pixels one by one where the alpha changes.
+void OverFillRow(uint32_t* p, int width, OverCache& over)
+{
+    constexpr int kScalarAfterMiss = 8;
+    int x = 0;
+    while (x < width) {
+        const uint32_t a = Alpha(p[x]);
+        x += BlendRows::ByteAffineRowWhileTop(p + x, width - x, a, over.Affine(a));
+        for (const int end = std::min(width, x + kScalarAfterMiss); x < end; ++x)
+            p[x] = over.Blend(p[x]);
+    }
+}
 
 // Plots line pixels; pixels off the image are skipped so that a wrong end point cannot write outside.
 struct Plotter {
@@ -120,15 +155,13 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
     CheckClipped(rect.mWidth > 0 && rect.mHeight > 0 && !(r == rect), "MemoryImage::FillRect");
     const Rgba c = Channels(color);
     if (r.mWidth > 0 && c.a != 0) {
+        OverCache over(c.a, c.r, c.g, c.b);
         for (int y = 0; y < r.mHeight; ++y) {
             uint32_t* p = bits + static_cast<size_t>(r.mY + y) * mWidth + r.mX;
-            if (c.a == 255) {
+            if (c.a == 255)
                 std::fill_n(p, r.mWidth, Pack(255, c.r, c.g, c.b));
-            } else {
-                OverCache over(c.a);
-                for (int x = 0; x < r.mWidth; ++x)
-                    p[x] = over.Blend(p[x], c.r, c.g, c.b);
-            }
+            else
+                OverFillRow(p, r.mWidth, over);
         }
     }
     BitsChanged();

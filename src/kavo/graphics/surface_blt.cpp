@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/run_lengths.h"
 #include "kavo/graphics/surface_layouts.h"
 
@@ -165,6 +166,14 @@ struct Tint {
     }
 };
 
+// The tinted blend onto 8-8-8 layouts, each channel on its own, as the mask road computes it; whole runs of
+// direct items go through the vector rows.
+struct Tinted888 {
+    BlendRows::Tint888 tint;
+    uint32_t operator()(uint32_t d, uint32_t v) const { return BlendRows::TintedOverPixel(d, v, tint); }
+    void Run(uint32_t* d, const uint32_t* v, int n) const { BlendRows::TintedOverRow(d, v, n, tint); }
+};
+
 // Untinted run-length road: opaque runs copied, partial pixels keep 256 - alpha of the destination.
 template <typename Pixel, typename Key, typename Items>
 void AlphaUntinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y,
@@ -240,11 +249,31 @@ void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceB
     }
     const uint32_t mr = canvas.mTarget.mRedMask, mg = canvas.mTarget.mGreenMask, mb = canvas.mTarget.mBlueMask;
     const uint32_t kr = tint.k[0], kg = tint.k[1], kb = tint.k[2];
+    auto whole = [=](uint32_t v) {
+        return ((((v & mr) * kr) >> 8) & mr) + ((((v & mg) * kg) >> 8) & mg) + ((((v & mb) * kb) >> 8) & mb);
+    };
+    if constexpr (sizeof(Pixel) == 4) {
+        if (mr == Masks888::r && mg == Masks888::g && mb == Masks888::b) {
+            const Tinted888 each{{ca, {kb, kg, kr}}};
+            if constexpr (std::is_same_v<Items, DirectItems>) {
+                if (ca != 255 && !mirrored) {
+                    // Every item of some alpha is blended alike and the vector rows leave those of alpha 0
+                    // alone: a row is one run from its first item that is not transparent.
+                    for (int j = 0; j < s.mHeight; ++j) {
+                        const size_t base = size_t(s.mY + j) * size_t(src.mWidth) + size_t(s.mX);
+                        const int skip = Alpha(items[base]) == 0 ? std::min<int>(src.mRuns[base], s.mWidth) : 0;
+                        each.Run(Row<uint32_t>(canvas, y + j) + x + skip, items.mItems + base + size_t(skip),
+                                 s.mWidth - skip);
+                    }
+                    return;
+                }
+            }
+            WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole, each);
+            return;
+        }
+    }
     WalkRunsMirrored<Pixel>(
-        mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify,
-        [=](uint32_t v) {
-            return ((((v & mr) * kr) >> 8) & mr) + ((((v & mg) * kg) >> 8) & mg) + ((((v & mb) * kb) >> 8) & mb);
-        },
+        mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
         [=](uint32_t d, uint32_t v) {
             const uint32_t na = weight(v);
             return ((((d & mr) * na + (v & mr) * kr) >> 8) & mr) + ((((d & mg) * na + (v & mg) * kg) >> 8) & mg) +

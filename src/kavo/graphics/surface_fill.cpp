@@ -5,6 +5,7 @@
 
 #include <emmintrin.h>
 
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/surface_layouts.h"
 
 namespace Kavo {
@@ -58,6 +59,16 @@ void NormalFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, 
         const uint32_t p = PackFillChannel(m.r, int((vr * a + 127) >> 8)) +
                            PackFillChannel(m.g, int((vg * a + 127) >> 8)) +
                            PackFillChannel(m.b, int((vb * a + 127) >> 8));
+        if constexpr (std::is_same_v<M, Masks888>) {
+            // Bytewise: each channel keeps (d * (256 - a)) >> 8 and gains its part of p, which never carries;
+            // the top byte is cleared.
+            const auto na16 = uint16_t(na);
+            const BlendRows::ByteAffine f{{na16, na16, na16, 0}, {0, 0, 0, 0},
+                                          {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 0}};
+            for (int y = 0; y < r.mHeight; ++y)
+                BlendRows::ByteAffineRow(Row<uint32_t>(canvas, r.mY + y) + r.mX, r.mWidth, f);
+            return;
+        }
         ForEachPixel<Pixel, M>(canvas, r, [=](uint32_t d) {
             return p + ((((d & m.r) * na) >> 8) & m.r) + ((((d & m.g) * na) >> 8) & m.g) +
                    ((((d & m.b) * na) >> 8) & m.b);
@@ -80,6 +91,14 @@ void AdditiveFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color
         return (uint32_t(tr[((d & m.r) >> shr) + sr]) << shr) | (uint32_t(tg[((d & m.g) >> shg) + sg]) << shg) |
                (uint32_t(tb[((d & m.b) >> shb) + sb]) << shb);
     };
+    if constexpr (std::is_same_v<M, Masks565>) {
+        // 5-6-5 fields where the masks say: the tables are each field's saturating add, eight pixels at once.
+        if (shr == 11 && shg == 5 && shb == 0 && canvas.mBits[0] == 5 && canvas.mBits[1] == 6 && canvas.mBits[2] == 5) {
+            for (int y = 0; y < r.mHeight; ++y)
+                BlendRows::Add565Row(Row<uint16_t>(canvas, r.mY + y) + r.mX, r.mWidth, BlendRows::Add565{sr, sg, sb});
+            return;
+        }
+    }
     if constexpr (std::is_same_v<M, Masks888>) {
         // With 8-bit channels where the masks say, the tables are a byte's saturating add: four pixels at once.
         if (shr == 16 && shg == 8 && shb == 0 && canvas.mBits[0] == 8 && canvas.mBits[1] == 8 && canvas.mBits[2] == 8) {

@@ -1,13 +1,49 @@
 #include "kavo/resources/xml_parser.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include <emmintrin.h>
+
 #include "kavo/common.h"
 #include "kavo/resources/pak_interface.h"
 
 namespace Kavo {
 
+using namespace std::literals;
+
 namespace {
 
-constexpr size_t kBlockSize = 4096;
+constexpr size_t kReadBlock = 1 << 16;
+
+// Byte classes for reading runs of characters at once. A byte is in a class when each character of a
+// run of them has the same effect as the first: taken into the same string, or (white space) nothing.
+enum : uint8_t {
+    // Runs of kept characters stop at '&' too, so that only texts that met one need decoding.
+    kTagOrText = 1, // kept outside quotes: not white space, control, quote or a character a tag gives meaning
+    kQuoted = 2,    // kept inside quotes: anything but the quote and the line feed, which is counted
+    kComment = 4,   // comment text: anything but '>', which may end it, and the line feed
+    kBlank = 8,     // white space
+};
+
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int b = 0; b < 256; ++b) {
+        uint8_t c = 0;
+        const bool space = b == ' ' || (b >= '\t' && b <= '\r');
+        if (b > ' ' && b != '"' && b != '<' && b != '>' && b != '/' && b != '?' && b != '=' && b != '&')
+            c |= kTagOrText;
+        if (b != '"' && b != '\n' && b != '&')
+            c |= kQuoted;
+        if (b != '>' && b != '\n')
+            c |= kComment;
+        if (space)
+            c |= kBlank;
+        classes[size_t(b)] = c;
+    }
+    return classes;
+}();
 
 // The C runtime's white space in its "C" locale.
 bool IsSpace(wchar_t ch) { return ch == L' ' || (ch >= L'\t' && ch <= L'\r'); }
@@ -16,6 +52,14 @@ bool IsSpace(wchar_t ch) { return ch == L' ' || (ch >= L'\t' && ch <= L'\r'); }
 void Decode(std::wstring& text) {
     if (text.find(L'&') != std::wstring::npos)
         text = XMLDecodeString(text);
+}
+
+// A tag name that an end tag "</name>" reads back unchanged, so that its end tag can be given without
+// reading it: no white space, control, quote, angle bracket, '/' or entity.
+bool IsPlainName(const std::wstring& name) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](wchar_t ch) {
+               return ch > L' ' && ch != L'"' && ch != L'<' && ch != L'>' && ch != L'/' && ch != L'&';
+           });
 }
 
 bool EndsWith(const std::wstring& text, std::wstring_view tail) {
@@ -37,7 +81,16 @@ bool XMLParser::OpenFile(const std::string& file_name) {
         mLineNum = 0;
         return Fail(L"Unable to open file " + StringToWString(file_name));
     }
-    Refill();
+    // The whole text at once: the readers then walk memory only. (Text mode may fold line ends, so the
+    // size is what the reads give, not the file's length.)
+    for (;;) {
+        const size_t have = mBytes.size();
+        mBytes.resize(have + kReadBlock);
+        const size_t got = PakFRead(mBytes.data() + have, 1, kReadBlock, mFile);
+        mBytes.resize(have + got);
+        if (got == 0)
+            break;
+    }
     Reset(file_name);
     return true;
 }
@@ -48,18 +101,10 @@ void XMLParser::CloseFile() {
     mFile = nullptr;
 }
 
-bool XMLParser::Refill() {
-    if (mFile == nullptr)
-        return false;
-    mBytes.resize(kBlockSize);
-    mBytes.resize(PakFRead(mBytes.data(), 1, kBlockSize, mFile));
-    mPos = 0;
-    return !mBytes.empty();
-}
-
 void XMLParser::OpenBuffer(std::string_view bytes, const std::string& file_name) {
     CloseFile();
-    mBytes.assign(bytes.begin(), bytes.end());
+    mBytes.resize(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(mBytes.data()));
     mPos = 0;
     Reset(file_name);
 }
@@ -91,15 +136,7 @@ bool XMLParser::Fail(std::wstring text) {
     return false;
 }
 
-XMLParser::Got XMLParser::GetChar(wchar_t& ch) {
-    // Fast path: a plain byte straight from the buffer.
-    if (mPos < mBytes.size() && mPushBack.empty() && mPendingUnit == 0 &&
-        (mEncoding == Encoding::SingleByte || (mEncoding == Encoding::Utf8 && mBytes[mPos] < 0x80 && !mFirstChar))) {
-        ch = mBytes[mPos++];
-        if (ch == L'\n')
-            ++mLineNum;
-        return Got::Char;
-    }
+XMLParser::Got XMLParser::GetCharSlow(wchar_t& ch) {
     if (!mPushBack.empty()) {
         ch = mPushBack.back();
         mPushBack.pop_back();
@@ -166,11 +203,11 @@ XMLParser::Got XMLParser::ReadUtf8(wchar_t& ch) {
         // Beyond U+10FFFF nothing can be written as UTF-16.
         if ((code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF || code > 0x10FFFF)
             return Got::Illegal;
-        // Only a mark at the very start is a byte-order mark.
-        const bool first_char = mFirstChar;
-        mFirstChar = false;
-        if (first_char && code == 0xFEFF)
+        // The mark expected at the start is skipped; only it clears the flag, so a U+FEFF after it is text.
+        if (mFirstChar && code == 0xFEFF) {
+            mFirstChar = false;
             continue;
+        }
         if (code >= 0x10000) {
             code -= 0x10000;
             ch = static_cast<wchar_t>(0xD800 + (code >> 10));
@@ -212,10 +249,118 @@ XMLParser::Got XMLParser::ReadUtf16(wchar_t& ch) {
     return Got::Char;
 }
 
-void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value) {
-    element->mAttributes[name] = value;
-    if (name != L"/")
-        element->mAttributeOrder.push_back(name);
+namespace {
+
+// The bytes of 16 that end a run of the class `mask` (not white space), as bits.
+inline int RunStops(__m128i v, uint8_t mask) {
+    auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    __m128i stop;
+    if (mask == kTagOrText) {
+        const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+        stop = _mm_or_si128(_mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>'))),
+                            _mm_or_si128(_mm_or_si128(is('/'), is('?')), _mm_or_si128(is('='), is('&'))));
+    } else if (mask == kQuoted) {
+        stop = _mm_or_si128(_mm_or_si128(is('"'), is('&')), is('\n'));
+    } else {
+        stop = _mm_or_si128(is('>'), is('\n'));
+    }
+    return _mm_movemask_epi8(stop);
+}
+
+} // namespace
+
+size_t XMLParser::PlainRun(uint8_t mask) const {
+    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return 0;
+    const unsigned limit = PlainLimit();
+    const uint8_t* start = mBytes.data() + mPos;
+    const uint8_t* end = mBytes.data() + mBytes.size();
+    const uint8_t* p = start;
+    if (limit != 0 && mask != kBlank) {
+        for (; end - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Bytes from 0x80 start UTF-8 sequences.
+            const int stops = RunStops(v, mask) | (limit == 0x80 ? _mm_movemask_epi8(v) : 0);
+            if (stops != 0)
+                return size_t(p - start) + size_t(__builtin_ctz(unsigned(stops)));
+        }
+    }
+    while (p != end && *p < limit && (kByteClasses[*p] & mask) != 0)
+        ++p;
+    return size_t(p - start);
+}
+
+void XMLParser::TakeRun(std::wstring& text, size_t length) {
+    if (length == 0)
+        return;
+    const uint8_t* run = mBytes.data() + mPos;
+    const size_t at = text.size();
+    text.resize(at + length);
+    wchar_t* out = text.data() + at;
+    size_t i = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= length; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+        auto* o = reinterpret_cast<__m128i*>(out + i);
+        _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, zero));
+        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, zero));
+        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, zero));
+        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, zero));
+    }
+    for (; i < length; ++i)
+        out[i] = run[i];
+    mPos += length;
+}
+
+void XMLParser::Recycle(XMLElement* element) {
+    auto& attributes = element->mAttributes;
+    while (!attributes.empty())
+        mSpareNodes.push_back(attributes.extract(attributes.begin()));
+    for (std::wstring& name : element->mAttributeOrder)
+        mSpareNames.push_back(std::move(name));
+    element->mAttributeOrder.clear();
+}
+
+std::wstring& XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value) {
+    auto& attributes = element->mAttributes;
+    std::wstring* stored;
+    if (mSpareNodes.empty()) {
+        stored = &attributes.insert_or_assign(name, value).first->second;
+    } else {
+        auto node = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        node.key() = name;
+        node.mapped().swap(value);
+        auto result = attributes.insert(std::move(node));
+        stored = &result.position->second;
+        if (!result.inserted) {
+            stored->swap(result.node.mapped());
+            mSpareNodes.push_back(std::move(result.node));
+        }
+    }
+    if (name != L"/"sv) {
+        if (mSpareNames.empty()) {
+            element->mAttributeOrder.push_back(name);
+        } else {
+            element->mAttributeOrder.push_back(std::move(mSpareNames.back()));
+            mSpareNames.pop_back();
+            element->mAttributeOrder.back() = name;
+        }
+    }
+    return *stored;
+}
+
+bool XMLParser::CloseSection(const std::wstring& name) {
+    const size_t slash = mSection.rfind(L'/');
+    if (slash == std::wstring::npos && mSection.empty())
+        return Fail(L"Unexpected End");
+    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
+    const std::wstring_view component = std::wstring_view(mSection).substr(start);
+    if (component != name)
+        return Fail(L"End '" + name + L"' Doesn't Match Start '" + std::wstring(component) + L"'");
+    mSection.resize(slash == std::wstring::npos ? 0 : slash);
+    return true;
 }
 
 bool XMLParser::NextElement(XMLElement* element) {
@@ -224,14 +369,21 @@ bool XMLParser::NextElement(XMLElement* element) {
         element->mSection = mSection;
         element->mValue.clear();
         element->mInstruction.clear();
-        element->mAttributes.clear();
-        element->mAttributeOrder.clear();
+        Recycle(element);
+        if (!mPendingEnd.empty()) {
+            // What reading "</name>" gives: the end tag, closing the innermost section.
+            element->mKind = XMLElement::KIND_END;
+            element->mValue.swap(mPendingEnd);
+            mPendingEnd.clear();
+            return CloseSection(element->mValue);
+        }
 
         bool in_quotes = false;
         bool pending_space = false;
         bool attribute_mode = false;
         bool in_value = false;
         bool quote_closed = false;
+        bool entity = false; // an '&' was kept: the texts need decoding
         std::wstring& attribute_name = mAttributeName;
         std::wstring& attribute_value = mAttributeValue;
         attribute_name.clear();
@@ -240,9 +392,13 @@ bool XMLParser::NextElement(XMLElement* element) {
         std::wstring& value = element->mValue;
         std::wstring& instruction = element->mInstruction;
 
+        auto decode = [&](std::wstring& text) {
+            if (entity)
+                Decode(text);
+        };
         auto store_attribute = [&] {
-            Decode(attribute_name);
-            Decode(attribute_value);
+            decode(attribute_name);
+            decode(attribute_value);
             AddAttribute(element, attribute_name, attribute_value);
             attribute_name.clear();
             attribute_value.clear();
@@ -250,6 +406,8 @@ bool XMLParser::NextElement(XMLElement* element) {
 
         // Takes a character into the tag name, the attribute or the text.
         auto keep = [&](wchar_t ch) {
+            if (ch == L'&')
+                entity = true;
             if (kind == XMLElement::KIND_NONE)
                 kind = XMLElement::KIND_TEXT;
             if (kind == XMLElement::KIND_START) {
@@ -283,6 +441,13 @@ bool XMLParser::NextElement(XMLElement* element) {
             }
         };
 
+        // The string that keep() fills for the next character once no white space is pending.
+        auto keep_target = [&]() -> std::wstring& {
+            if (kind != XMLElement::KIND_START || !attribute_mode)
+                return value;
+            return in_value ? attribute_value : attribute_name;
+        };
+
         bool complete = false;
         while (!complete) {
             wchar_t ch;
@@ -301,11 +466,13 @@ bool XMLParser::NextElement(XMLElement* element) {
                     instruction.resize(instruction.size() - 3);
                     complete = true;
                 }
+                TakeRun(instruction, complete ? 0 : PlainRun(kComment));
                 continue;
             }
             if (kind == XMLElement::KIND_INSTRUCTION) {
                 std::wstring& field = (instruction.empty() && !IsSpace(ch)) ? value : instruction;
                 field += ch;
+                entity = entity || ch == L'&';
                 if (ch == L'>' && EndsWith(field, L"?>")) {
                     field.resize(field.size() - 2);
                     complete = true;
@@ -319,8 +486,11 @@ bool XMLParser::NextElement(XMLElement* element) {
                     quote_closed = true;
                 if (kind == XMLElement::KIND_NONE || kind == XMLElement::KIND_TEXT)
                     keep(ch);
+                if (in_quotes && !pending_space)
+                    TakeRun(keep_target(), PlainRun(kQuoted));
             } else if (in_quotes) {
                 keep(ch);
+                TakeRun(keep_target(), PlainRun(kQuoted));
             } else if (ch == L'<') {
                 if (kind == XMLElement::KIND_TEXT) {
                     mPushBack.push_back(ch);
@@ -333,25 +503,26 @@ bool XMLParser::NextElement(XMLElement* element) {
             } else if (ch == L'>') {
                 if (kind == XMLElement::KIND_START) {
                     bool self_closing = false;
-                    if (attribute_name == L"/") {
+                    if (attribute_name == L"/"sv) {
                         self_closing = true;
                     } else if (!attribute_name.empty()) {
-                        Decode(attribute_name);
-                        Decode(attribute_value);
-                        AddAttribute(element, attribute_name, attribute_value);
-                        std::wstring& stored = element->mAttributes[attribute_name];
+                        decode(attribute_name);
+                        decode(attribute_value);
+                        std::wstring& stored = AddAttribute(element, attribute_name, attribute_value);
                         if (EndsWith(stored, L"/")) {
                             // "name=value/>": the '/' closes the tag. The value is
                             // replaced in place, so the name stays once in the order.
                             stored.pop_back();
-                            Decode(stored);
+                            decode(stored);
                             self_closing = true;
                         }
                     } else if (EndsWith(value, L"/")) {
                         value.pop_back();
                         self_closing = true;
                     }
-                    if (self_closing) {
+                    if (self_closing && mPushBack.empty() && IsPlainName(value)) {
+                        mPendingEnd = value;
+                    } else if (self_closing) {
                         mPushBack.push_back(L'>');
                         mPushBack.insert(mPushBack.end(), value.rbegin(), value.rend());
                         mPushBack.push_back(L'/');
@@ -364,14 +535,8 @@ bool XMLParser::NextElement(XMLElement* element) {
                     mSection += value;
                     complete = true;
                 } else if (kind == XMLElement::KIND_END) {
-                    const size_t slash = mSection.rfind(L'/');
-                    if (slash == std::wstring::npos && mSection.empty())
-                        return Fail(L"Unexpected End");
-                    const size_t start = slash == std::wstring::npos ? 0 : slash + 1;
-                    const std::wstring component = mSection.substr(start);
-                    if (component != value)
-                        return Fail(L"End '" + value + L"' Doesn't Match Start '" + component + L"'");
-                    mSection.resize(slash == std::wstring::npos ? 0 : slash);
+                    if (!CloseSection(value))
+                        return false;
                     complete = true;
                 } else {
                     return Fail(L"Unexpected '>'");
@@ -383,18 +548,24 @@ bool XMLParser::NextElement(XMLElement* element) {
             } else if (IsSpace(ch)) {
                 if (!value.empty())
                     pending_space = true;
-                if (kind == XMLElement::KIND_START && value == L"!--")
+                if (kind == XMLElement::KIND_START && value == L"!--"sv) {
                     kind = XMLElement::KIND_COMMENT;
+                } else {
+                    // More white space changes nothing; only its line feeds count.
+                    for (size_t blank = PlainRun(kBlank); blank > 0; --blank)
+                        mLineNum += mBytes[mPos++] == '\n';
+                }
             } else if (ch < L'!') {
                 return Fail(L"Illegal Character");
             } else {
                 keep(ch);
+                TakeRun(keep_target(), PlainRun(kTagOrText));
             }
         }
 
         if (!attribute_name.empty())
             store_attribute();
-        Decode(value);
+        decode(value);
         if (kind != XMLElement::KIND_COMMENT)
             return true;
     }

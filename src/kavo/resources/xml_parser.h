@@ -79,35 +79,65 @@ private:
 
     void Reset(const std::string& file_name);
     void CloseFile();
-    bool Refill();
     bool NextByte(uint8_t& byte) {
-        if (mPos == mBytes.size() && !Refill())
+        if (mPos == mBytes.size())
             return false;
         byte = mBytes[mPos++];
         return true;
     }
-    Got GetChar(wchar_t& ch);
+    // Bytes below this are characters as they are: all in single-byte text, those below 0x80 in UTF-8
+    // after its mark, none in UTF-16.
+    unsigned PlainLimit() const {
+        if (mEncoding == Encoding::SingleByte)
+            return 256;
+        return mEncoding == Encoding::Utf8 && !mFirstChar ? 0x80 : 0;
+    }
+    Got GetChar(wchar_t& ch) {
+        if (mPos < mBytes.size() && mBytes[mPos] < PlainLimit() && mPushBack.empty() && mPendingUnit == 0) {
+            ch = mBytes[mPos++];
+            if (ch == L'\n')
+                ++mLineNum;
+            return Got::Char;
+        }
+        return GetCharSlow(ch);
+    }
+    Got GetCharSlow(wchar_t& ch);
     Got ReadSingleByte(wchar_t& ch);
     Got ReadUtf8(wchar_t& ch);
     Got ReadUtf16(wchar_t& ch);
     bool ReadUtf16Unit(uint16_t& unit);
+    // The number of bytes from the read position that are characters of the class `mask` (see the
+    // table in the source), each byte its own character; 0 when the next characters come otherwise.
+    size_t PlainRun(uint8_t mask) const;
+    // Takes `length` plain bytes into `text`.
+    void TakeRun(std::wstring& text, size_t length);
     bool Fail(const wchar_t* text);
     bool Fail(std::wstring text);
-    void AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value);
+    // Ends the innermost section, which must be `name`; false with the error set otherwise.
+    bool CloseSection(const std::wstring& name);
+    // Empties the element, keeping its attribute nodes and names for reuse by AddAttribute.
+    void Recycle(XMLElement* element);
+    // Stores the attribute and answers its stored value; `value` is taken (its storage swapped for spare).
+    std::wstring& AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value);
 
     std::string mFileName;
     std::wstring mErrorText;
     bool mHasFailed = false;
     int mLineNum = 0;
     PakFile* mFile = nullptr;
-    // Bytes not yet read: the whole text of a buffer, or the current block of a file.
+    // The whole text, read at opening; mPos is the next byte.
     std::vector<uint8_t> mBytes;
     size_t mPos = 0;
     std::vector<wchar_t> mPushBack;
+    // The name of a self-closing tag whose end tag the next call gives, as if "</name>" were pushed back.
+    std::wstring mPendingEnd;
     std::wstring mSection;
     // Scratch of NextElement, kept so that its capacity is reused.
     std::wstring mAttributeName;
     std::wstring mAttributeValue;
+    // Attribute nodes and names of earlier elements, whose storage the next ones reuse.
+    std::vector<std::map<std::wstring, std::wstring>::node_type> mSpareNodes;
+    std::vector<std::wstring> mSpareNames;
     Encoding mEncoding = Encoding::Utf8;
     bool mFirstChar = true;
     bool mByteSwap = false;

@@ -110,8 +110,18 @@ void Widget::SetDisabled(bool disabled)
 
 void Widget::ShowFinger(bool on)
 {
+    SetAppCursor(on ? CURSOR_HAND : CURSOR_ARROW);
+}
+
+KavoAppBase* Widget::GetApp() const
+{
+    return mWidgetManager != nullptr && mWidgetManager->mApp != nullptr ? mWidgetManager->mApp : gKavoApp;
+}
+
+void Widget::SetAppCursor(int cursorNumber)
+{
     if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
-        mWidgetManager->mApp->SetCursor(on ? CURSOR_HAND : CURSOR_ARROW);
+        mWidgetManager->mApp->SetCursor(cursorNumber);
 }
 
 void Widget::ResizeRect(const Rect& rect)

@@ -13,6 +13,7 @@ namespace Kavo {
 
 class Graphics;
 class Image;
+class KavoAppBase;
 
 // A container that can be seen and used: visibility, enabling, focus, hover and press state, a colour
 // table, hit-area insets, tab neighbours, text drawing and the empty input and drawing hooks that
@@ -86,6 +87,12 @@ public:
     // Parent coordinates.
     virtual bool Contains(int x, int y);
     virtual Rect GetInsetRect();
+
+    // The application of the widget's manager, else the process's one (none before it exists).
+    KavoAppBase* GetApp() const;
+    // Asks the manager's application for the cursor (0 arrow, 1 hand, 2 drag, 3 text beam); nothing
+    // while detached.
+    void SetAppCursor(int cursorNumber);
 
     // Takes the subtree out of its manager: drops every reference the manager holds to it and marks
     // what it covered. Nothing when detached.

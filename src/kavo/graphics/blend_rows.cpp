@@ -1,0 +1,401 @@
+#include "kavo/graphics/blend_rows.h"
+
+#include <immintrin.h>
+
+#include "kavo/graphics/cpu_features.h"
+
+namespace Kavo::BlendRows {
+
+namespace {
+
+const bool gHasAvx2 = CpuHasAvx2();
+
+bool UseAvx2(Road road)
+{
+    return road == Road::Avx2 || (road == Road::Best && gHasAvx2);
+}
+
+// Four pixels: blue and red are multiplied in the even 16-bit lanes, green (and alpha, dropped) in the
+// odd ones; every product stays below 65536.
+inline __m128i WeightedFour(__m128i s)
+{
+    __m128i a = _mm_srli_epi32(s, 24);
+    a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    const __m128i even = _mm_mullo_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)), a);
+    const __m128i odd = _mm_mullo_epi16(_mm_srli_epi16(s, 8), a);
+    return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0x0000FF00)));
+}
+
+// Eight pixels: the alpha is spread to the 16-bit lanes by a byte shuffle; blue and red are taken as the high
+// bytes of the even lanes so that the high half of the product is (c * a) >> 8.
+__attribute__((target("avx2"))) inline __m256i WeightedEight(__m256i s)
+{
+    const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
+                                            -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    const __m256i a = _mm256_shuffle_epi8(s, spread);
+    const __m256i even = _mm256_mulhi_epu16(_mm256_slli_epi16(s, 8), a);
+    const __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(s, 8), a);
+    return _mm256_or_si256(even, _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
+}
+
+template <bool kWeighted>
+__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int count)
+{
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        src = kWeighted ? WeightedEight(src) : _mm256_and_si256(src, _mm256_set1_epi32(0x00FFFFFF));
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(dest, src));
+    }
+    return i;
+}
+
+template <bool kWeighted>
+void AddRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
+{
+    const bool avx2 = UseAvx2(road);
+    for (int row = 0; row < height; ++row, d += dPitch, s += sPitch) {
+        int i = avx2 ? AddRowAvx2<kWeighted>(d, s, width) : 0;
+        for (; i + 4 <= width; i += 4) {
+            __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            src = kWeighted ? WeightedFour(src) : _mm_and_si128(src, _mm_set1_epi32(0x00FFFFFF));
+            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(dest, src));
+        }
+        for (; i < width; ++i)
+            d[i] = kWeighted ? AddWeightedPixel(d[i], s[i]) : AddPlainPixel(d[i], s[i]);
+    }
+}
+
+// The affine coefficients in 16-bit lanes for a register of 32-bit pixels: bytes 0..3 of each pixel.
+struct AffineLanes {
+    uint16_t mul[8], add[8], plus[8];
+    explicit AffineLanes(const ByteAffine& f)
+    {
+        for (int k = 0; k < 8; ++k) {
+            mul[k] = f.mul[k % 4];
+            add[k] = f.add[k % 4];
+            plus[k] = f.plus[k % 4];
+        }
+    }
+};
+
+inline __m128i AffineFour(__m128i d, __m128i mul, __m128i add, __m128i plus)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), mul), add), 8), plus);
+    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), mul), add), 8), plus);
+    return _mm_packus_epi16(lo, hi);
+}
+
+__attribute__((target("avx2"))) inline __m256i AffineEight(__m256i d, __m256i mul, __m256i add, __m256i plus)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i lo = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mul), add), 8), plus);
+    const __m256i hi = _mm256_add_epi16(
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), mul), add), 8), plus);
+    return _mm256_packus_epi16(lo, hi);
+}
+
+// Blends while the top bytes match (always when kAnyTop); returns the pixels done.
+template <bool kAnyTop>
+__attribute__((target("avx2"))) int AffineRowAvx2(uint32_t* d, int count, uint32_t top, const AffineLanes& l)
+{
+    const __m256i mul = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mul)));
+    const __m256i add = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.add)));
+    const __m256i plus = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.plus)));
+    const __m256i low = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i want = _mm256_set1_epi32(int(top << 24 | 0x00FFFFFF));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        if (!kAnyTop && _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_or_si256(v, low), want)) != -1)
+            break;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), AffineEight(v, mul, add, plus));
+    }
+    return i;
+}
+
+template <bool kAnyTop>
+int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road)
+{
+    const AffineLanes l(f);
+    int i = UseAvx2(road) ? AffineRowAvx2<kAnyTop>(d, count, top, l) : 0;
+    const __m128i mul = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mul));
+    const __m128i add = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.add));
+    const __m128i plus = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.plus));
+    const __m128i low = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i want = _mm_set1_epi32(int(top << 24 | 0x00FFFFFF));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        if (!kAnyTop && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_or_si128(v, low), want)) != 0xFFFF)
+            return i;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), AffineFour(v, mul, add, plus));
+    }
+    if constexpr (kAnyTop) {
+        for (; i < count; ++i)
+            d[i] = ByteAffinePixel(d[i], f);
+    }
+    return i;
+}
+
+// Four pixels of OverOpaquePixel. The channels are split into 16-bit lanes, blue and red from the even bytes,
+// green and alpha from the odd ones; every product and sum stays below 65536. Clearing the low byte of blue's
+// destination product makes its one shift truncate both terms. Alphas 0 and 255 then pick a side.
+inline __m128i OverOpaqueFour(__m128i src, __m128i dest)
+{
+    const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
+    const __m128i srcOdd = _mm_srli_epi16(src, 8);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    const __m128i destEven = _mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep);
+    const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(src, evenBytes), alpha),
+                                       _mm_and_si128(destEven, _mm_set1_epi32(int(0xFFFFFF00u))));
+    const __m128i odd = _mm_add_epi16(_mm_mullo_epi16(srcOdd, alpha), _mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep));
+    const __m128i rgb = _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, _mm_set1_epi32(0x0000FF00)));
+    const __m128i blended = _mm_or_si128(rgb, _mm_set1_epi32(int(0xFF000000u)));
+    const __m128i topBits = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(src, topBits), topBits);
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(src, topBits), _mm_setzero_si128());
+    const __m128i partial = _mm_andnot_si128(_mm_or_si128(opaque, clear), blended);
+    return _mm_or_si128(partial, _mm_or_si128(_mm_and_si128(opaque, src), _mm_and_si128(clear, dest)));
+}
+
+__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest)
+{
+    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i srcOdd = _mm256_srli_epi16(src, 8);
+    const __m256i alpha =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), alpha);
+    const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, evenBytes), keep);
+    const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, evenBytes), alpha),
+                                          _mm256_and_si256(destEven, _mm256_set1_epi32(int(0xFFFFFF00u))));
+    const __m256i odd =
+        _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
+    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i top = _mm256_and_si256(src, topBits);
+    __m256i out = _mm256_or_si256(rgb, topBits);
+    out = _mm256_blendv_epi8(out, src, _mm256_cmpeq_epi32(top, topBits));
+    return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
+}
+
+// Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
+// alone, so the last step may overlap the one before it: it blends the last pixels as they were before the
+// row started. A blend offers Source8/Source4(i), the source pixels from i, and Eight/Four(dest, source).
+template <typename Blend>
+__attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, const Blend& blend)
+{
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+    const __m256i lastS = blend.Source8(count - 8);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blend.Eight(dest, blend.Source8(i)));
+    }
+    if (i < count)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), blend.Eight(lastD, lastS));
+}
+
+template <typename Blend>
+void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend)
+{
+    const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
+    const __m128i lastS = blend.Source4(count - 4);
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), blend.Four(dest, blend.Source4(i)));
+    }
+    if (i < count)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), blend.Four(lastD, lastS));
+}
+
+// Rows too short for a step go pixel by pixel through the scalar formula.
+template <typename Blend, typename PixelFn>
+void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel)
+{
+    if (count >= Blend::kWideFrom && UseAvx2(road))
+        OverlappingRowAvx2(d, count, blend);
+    else if (count >= 4)
+        OverlappingRowSse2(d, count, blend);
+    else
+        for (int i = 0; i < count; ++i)
+            d[i] = pixel(d[i], i);
+}
+
+// OverOpaquePixel from pixels read directly or through a colour table.
+struct Direct {
+    static constexpr int kWideFrom = 8;
+    const uint32_t* s;
+    __attribute__((target("avx2"))) __m256i Source8(int i) const
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    }
+    __m128i Source4(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
+};
+
+struct Indexed {
+    static constexpr int kWideFrom = 16;
+    const uint8_t* indices;
+    const uint32_t* table;
+    __attribute__((target("avx2"))) __m256i Source8(int i) const
+    {
+        const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + i)));
+        return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 4);
+    }
+    __m128i Source4(int i) const
+    {
+        return _mm_setr_epi32(int(table[indices[i]]), int(table[indices[i + 1]]), int(table[indices[i + 2]]),
+                              int(table[indices[i + 3]]));
+    }
+};
+
+// Sprites hold long stretches of opaque and of transparent pixels: eight of one kind skip the arithmetic.
+template <typename Source>
+struct OverOpaqueBlend : Source {
+    static constexpr int kWideFrom = Source::kWideFrom;
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const
+    {
+        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i top = _mm256_and_si256(src, topBits);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
+            return src;
+        if (_mm256_testz_si256(top, top))
+            return dest;
+        return OverOpaqueEight(src, dest);
+    }
+    __m128i Four(__m128i dest, __m128i src) const { return OverOpaqueFour(src, dest); }
+};
+
+// The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
+// (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
+// byte is the channel, as the 32-bit word arithmetic keeps it.
+inline __m128i TintedTwo(__m128i d, __m128i v, __m128i colorAlpha, __m128i k)
+{
+    __m128i a = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(a, colorAlpha), _mm_set1_epi16(short(0x8081))), 7);
+    const __m128i na = _mm_sub_epi16(_mm_set1_epi16(256), q);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, na), _mm_mullo_epi16(v, k)), 8);
+}
+
+__attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i v, __m256i colorAlpha, __m256i k)
+{
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i q = _mm256_srli_epi16(
+        _mm256_mulhi_epu16(_mm256_mullo_epi16(a, colorAlpha), _mm256_set1_epi16(short(0x8081))), 7);
+    const __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(256), q);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, na), _mm256_mullo_epi16(v, k)), 8);
+}
+
+// Pixels of TintedOverPixel; the sources are the item words.
+struct TintedBlend : Direct {
+    Tint888 t;
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dv, __m256i vv) const
+    {
+        const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
+        const __m256i k = _mm256_broadcastsi128_si256(_mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
+                                                                      short(t.k[0]), short(t.k[1]), short(t.k[2]), 0));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = TintedTwoAvx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(vv, zero), colorAlpha, k);
+        const __m256i hi = TintedTwoAvx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(vv, zero), colorAlpha, k);
+        const __m256i transparent = _mm256_cmpeq_epi32(_mm256_and_si256(vv, _mm256_set1_epi32(int(0xFF000000u))), zero);
+        return _mm256_blendv_epi8(_mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)), dv,
+                                  transparent);
+    }
+    __m128i Four(__m128i dv, __m128i vv) const
+    {
+        const __m128i colorAlpha = _mm_set1_epi16(short(t.a));
+        const __m128i k = _mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
+                                         short(t.k[2]), 0);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = TintedTwo(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(vv, zero), colorAlpha, k);
+        const __m128i hi = TintedTwo(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(vv, zero), colorAlpha, k);
+        const __m128i blended = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(vv, _mm_set1_epi32(int(0xFF000000u))), zero);
+        return _mm_or_si128(_mm_andnot_si128(transparent, blended), _mm_and_si128(transparent, dv));
+    }
+};
+
+__attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add565& add)
+{
+    const __m256i r = _mm256_set1_epi16(short(add.r)), g = _mm256_set1_epi16(short(add.g));
+    const __m256i b = _mm256_set1_epi16(short(add.b));
+    const __m256i max5 = _mm256_set1_epi16(31), max6 = _mm256_set1_epi16(63);
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i pr = _mm256_min_epi16(_mm256_add_epi16(_mm256_srli_epi16(p, 11), r), max5);
+        const __m256i pg = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(_mm256_srli_epi16(p, 5), max6), g), max6);
+        const __m256i pb = _mm256_min_epi16(_mm256_add_epi16(_mm256_and_si256(p, max5), b), max5);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i),
+                            _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi16(pr, 11), _mm256_slli_epi16(pg, 5)), pb));
+    }
+    return i;
+}
+
+} // namespace
+
+void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road)
+{
+    OverlappingRow(d, count, road, TintedBlend{{v}, t}, [&](uint32_t p, int i) { return TintedOverPixel(p, v[i], t); });
+}
+
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road)
+{
+    OverlappingRow(d, count, road, OverOpaqueBlend<Direct>{{s}}, [&](uint32_t p, int i) { return OverOpaquePixel(p, s[i]); });
+}
+
+void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road)
+{
+    OverlappingRow(d, count, road, OverOpaqueBlend<Indexed>{{indices, table}},
+                   [&](uint32_t p, int i) { return OverOpaquePixel(p, table[indices[i]]); });
+}
+
+void Add565Row(uint16_t* d, int count, const Add565& add, Road road)
+{
+    int i = UseAvx2(road) ? Add565Avx2(d, count, add) : 0;
+    const __m128i r = _mm_set1_epi16(short(add.r)), g = _mm_set1_epi16(short(add.g)), b = _mm_set1_epi16(short(add.b));
+    const __m128i max5 = _mm_set1_epi16(31), max6 = _mm_set1_epi16(63);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        const __m128i pr = _mm_min_epi16(_mm_add_epi16(_mm_srli_epi16(p, 11), r), max5);
+        const __m128i pg = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(_mm_srli_epi16(p, 5), max6), g), max6);
+        const __m128i pb = _mm_min_epi16(_mm_add_epi16(_mm_and_si128(p, max5), b), max5);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                         _mm_or_si128(_mm_or_si128(_mm_slli_epi16(pr, 11), _mm_slli_epi16(pg, 5)), pb));
+    }
+    for (; i < count; ++i)
+        d[i] = Add565Pixel(d[i], add);
+}
+
+bool HasRoad(Road road)
+{
+    return road != Road::Avx2 || CpuHasAvx2();
+}
+
+void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
+{
+    AddRect<true>(d, dPitch, s, sPitch, width, height, road);
+}
+
+void AddPlainRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
+{
+    AddRect<false>(d, dPitch, s, sPitch, width, height, road);
+}
+
+void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road)
+{
+    AffineRow<true>(d, count, 0, f, road);
+}
+
+int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road)
+{
+    return AffineRow<false>(d, count, top, f, road);
+}
+
+} // namespace Kavo::BlendRows

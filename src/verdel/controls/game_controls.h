@@ -1,0 +1,64 @@
+#pragma once
+// What the farm keeps of the game screen's controls: the field view, the
+// status panel, the weather and time dial and the well. Their looks and
+// input come with the controls themselves.
+#include <string>
+
+#include "tarvo/math/point2.h"
+
+namespace tarvo::vexlo {
+class Control;
+}
+
+namespace tarvo::verdel {
+
+class Farm;
+class Game;
+class Vegetation;
+
+// The farm field view; sets the cursor kind under the mouse.
+class FieldControl {
+public:
+    FieldControl(vexlo::Control* parent, Farm* farm);
+    ~FieldControl();
+    void update(float dt);
+    void show_vegetation_hint(Vegetation* plant);
+};
+
+// The status panel.
+class ItemStatControl {
+public:
+    ItemStatControl(vexlo::Control* parent, Game* game);
+    ~ItemStatControl();
+    void update(float dt);
+    bool menu_requested() const;
+    void clear_menu_request();
+    math::Point2<int> counter_position(const std::string& counter) const;
+    math::Point2<int> item_target_point(const std::string& item) const;
+};
+
+// The weather and time dial.
+class WhetherTimeControl {
+public:
+    WhetherTimeControl(vexlo::Control* parent, const std::string& skin_key);
+    ~WhetherTimeControl();
+    void set_time(float seconds_left);
+    void set_weather(int kind);
+    void set_day_length(float seconds);
+};
+
+// The well's fill control.
+class WellControl {
+public:
+    // Empty, for a farm being read.
+    WellControl();
+    ~WellControl();
+    const std::string& name() const { return name_; }
+    void update(float dt);
+    void start_filling();
+
+private:
+    std::string name_;
+};
+
+} // namespace tarvo::verdel

@@ -1,0 +1,125 @@
+#pragma once
+// A pest on the field. The farm's step moves it (`step`); `update` is the
+// field view's and does nothing.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tarvo/math/point2.h"
+#include "tarvo/math/vector2.h"
+#include "verdel/farm/aura.h"
+#include "verdel/farm/bug_behaviour.h"
+#include "verdel/farm/visual_object.h"
+
+namespace Kavo {
+class Image;
+}
+
+namespace tarvo::vexlo {
+class AnimationSpot;
+class VexloPropertyHolder;
+} // namespace tarvo::vexlo
+
+namespace tarvo::verdel {
+
+class Farm;
+class Shadow;
+
+class Bug : public VisualObject {
+public:
+    using AnimationSet = std::vector<std::shared_ptr<vexlo::AnimationSpot>>; // 8, by direction code
+
+    // An empty pest to be read from a stream.
+    explicit Bug(Farm* farm);
+    Bug(const std::string& kind, const math::Vector2<float>& position, Farm* farm);
+    ~Bug() override;
+
+    int draw_priority() const override;
+    void draw(Kavo::Graphics& g) override;
+
+    // Binds the kind and loads the animations; may throw.
+    void init();
+    void set_kind(const std::string& kind);
+    void bind_properties();
+    void set_aura(const Aura& aura);
+    void load_animations();
+    void load_animation_set(const std::string& name, AnimationSet& set);
+    void set_keep_moving(bool keep_moving) { keep_moving_ = keep_moving; }
+    void set_stolen_product(const std::string& product);
+    void set_prize_k(float factor) { prize_k_ = factor; }
+    float prize_k() const { return prize_k_; }
+
+    void step(float dt);
+    const AnimationSet& current_animations() const;
+    void show_tutorial();
+    void stop_sounds();
+
+    // Damage times the factor; on death the farm's drops follow.
+    void hit(float damage, float factor);
+    bool is_dead() const;
+    bool is_gone() const { return gone_; }
+    bool is_leaving() const { return behaviour_.is_leaving(); }
+    void place_target();
+    bool has_target() const { return target_shown_; }
+    void hide_target() { target_shown_ = false; }
+    const math::Point2<int>& target_offset() const { return target_offset_; }
+
+    const std::string& kind() const { return kind_; }
+    Farm* farm() const { return farm_; }
+    const math::Vector2<float>& position() const { return behaviour_.position(); }
+    const std::list<WayMap::NodeIndex>& path() const { return behaviour_.path(); }
+    int speed() const { return speed_; }
+    int attack() const { return attack_; }
+    float life() const { return life_; }
+    float max_life() const { return max_life_; }
+    int exp() const { return exp_; }
+    int obst_radius() const { return obst_radius_; }
+    int click_radius() const { return click_radius_; }
+    const std::string& stolen_product() const { return stolen_product_; }
+    const std::vector<std::string>& items() const { return items_; }
+    const Aura& aura() const { return aura_; }
+    BugBehaviour& behaviour() { return behaviour_; }
+    int32_t mark() const { return behaviour_.mark(); }
+    void remove_mark() { behaviour_.remove_mark(); }
+
+    friend void write_bug(io::OStream& out, const Bug& bug);
+    friend void read_bug(io::IStream& in, Bug& bug);
+
+private:
+    Farm* farm_;
+    std::string kind_;
+    int32_t speed_ = 0;
+    int32_t speed_copy_ = 0;
+    int32_t attack_ = 0;
+    float life_ = 0;
+    float max_life_ = 0;
+    int32_t exp_ = 10;
+    int32_t obst_radius_ = 1;
+    int32_t click_radius_ = 1;
+    std::string reincorn_;
+    float tutorial_delay_ = 3.0f;
+    math::Point2<int> target_offset_;
+    Aura aura_;
+    bool hit_playing_ = false;
+    bool hit_pending_ = false;
+    bool target_shown_ = false;
+    bool keep_moving_ = false;
+    float animation_speed_k_ = 1.0f;
+    bool gone_ = false;
+    BugBehaviour behaviour_;
+    std::vector<std::string> items_;
+    float prize_k_ = 1.0f;
+    Kavo::Image* target_image_ = nullptr;
+    std::string stolen_product_;
+    std::shared_ptr<Shadow> shadow_;
+    AnimationSet move_, stand_, eat_, hit_, reincorn_set_, arrive_, leave_, stolen_;
+    std::shared_ptr<vexlo::AnimationSpot> mole_arrive_;
+    std::shared_ptr<vexlo::AnimationSpot> mole_leave_;
+    std::shared_ptr<vexlo::AnimationSpot> aura_animation_;
+    std::shared_ptr<vexlo::VexloPropertyHolder> properties_;
+};
+
+void write_bug(io::OStream& out, const Bug& bug);
+void read_bug(io::IStream& in, Bug& bug);
+
+} // namespace tarvo::verdel

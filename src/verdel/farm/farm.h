@@ -1,0 +1,246 @@
+#pragma once
+// The play field of one location: its day, ridges and plants, pests,
+// storages, power-ups, drops, bouquets and the well.
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tarvo/math/point2.h"
+#include "verdel/farm/bouquet_order.h"
+#include "verdel/farm/bug_arriver.h"
+#include "verdel/farm/marks_obstacle_object.h"
+#include "verdel/farm/storages.h"
+#include "verdel/farm/way_map.h"
+#include "verdel/controls/game_controls.h"
+#include "verdel/items/inventory_manager.h"
+#include "verdel/items/power_up_object.h"
+#include "verdel/model/auto_bouquet_level.h"
+#include "verdel/model/controller.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+
+namespace tarvo::io {
+class IStream;
+class OStream;
+} // namespace tarvo::io
+
+namespace tarvo::verdel {
+
+class BouqetMedalManager;
+class Bug;
+class DroppedItem;
+class EffectsObject;
+class FlyingProduct;
+class Game;
+class Obstacle;
+class Product;
+class QuestItem;
+class Ridge;
+class Vegetation;
+
+class Farm {
+public:
+    struct PrizeEntry {
+        std::string prizes; // ";"-separated prize names
+        float prize_k = 0;
+    };
+    struct BouquetSet {
+        std::vector<std::string> flowers;
+        std::shared_ptr<vexlo::VexloPropertyHolder> holder;
+    };
+    struct FlowerWeight {
+        std::string name;
+        float weight = 0;
+    };
+    struct RandomBouquetSet {
+        std::vector<FlowerWeight> weights;
+        float p_size3 = 0;
+        float p_size4 = 0;
+        float p_size5 = 0;
+        int32_t day = 0;
+        std::shared_ptr<vexlo::VexloPropertyHolder> holder;
+    };
+
+    // A farm of the location, built from its data.
+    Farm(Game* game, const std::string& location);
+    // An empty farm to be read from a stream.
+    explicit Farm(Game* game);
+    ~Farm();
+    Farm(const Farm&) = delete;
+    Farm& operator=(const Farm&) = delete;
+
+    void load_config();
+
+    // Step and day.
+    void update(float dt);
+    void update_vegetation(float dt);
+    void start_day();
+    void end_day();
+    int weather_kind() const { return weather_kind_; }
+    float time_left() const { return time_left_; }
+    float day_length() const { return day_length_; }
+    int days_played() const { return days_played_; }
+
+    // Input.
+    void click(const math::Point2<int>& point);
+    int cursor_kind_at(const math::Point2<int>& point);
+    float attack_damage(const Bug& bug) const;
+    void call_helper();
+
+    // Pests and drops.
+    std::shared_ptr<Bug> add_bug(const std::string& kind, const math::Point2<int>& point);
+    void remove_bug(Bug* bug);
+    void drop_bug_prizes(float prize_k, const math::Point2<int>& point, bool forced);
+    void drop_altar_prize(const math::Point2<int>& point);
+    void drop_quest_items(const std::vector<std::string>& names, const math::Point2<int>& point);
+    void add_flying_product(std::shared_ptr<FlyingProduct> product);
+
+    // Ridges, plants, power-ups and obstacles.
+    bool has_free_ridge() const;
+    int planted_ridge_count() const;
+    bool has_product_kind(const std::string& name) const;
+    bool has_products_to_gather() const;
+    bool has_thirsty_vegetation() const;
+    bool has_bugs() const { return !bugs_.empty(); }
+    void install_ridge(const std::shared_ptr<Ridge>& ridge);
+    void plant_vegetation(const std::shared_ptr<Vegetation>& plant);
+    const std::list<std::string>& buy_vegetation_set() const { return buy_vegetation_set_; }
+    void pour_all();
+    void grow_product_all();
+    int product_capacity() const { return product_storage_.capacity(); }
+    int water_capacity() const { return water_storage_.capacity(); }
+    void place_dynamic_obstacle(const std::string& name);
+    bool remove_dynamic_obstacle(const std::string& name);
+    void set_dynamic_obstacle(const std::string& name, std::shared_ptr<Obstacle> obstacle);
+    Obstacle& dynamic_obstacle(const std::string& name);
+    int well_level() const { return well_level_; }
+    bool buy_well_enabled() const { return buy_well_enabled_; }
+    bool buy_water_enabled() const { return buy_water_enabled_; }
+    void add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
+                          int pail_height);
+    void add_owl();
+    void remove_owl();
+    void remove_altar();
+    void remove_neptun();
+    void remove_horn();
+    void remove_clock();
+    float time_factor() const { return time_factor_; }
+    void set_time_factor(float factor) { time_factor_ = factor; }
+
+    // Bouquets.
+    int bouquet_count() const { return static_cast<int>(bouquets_.size()); }
+    BouquetOrder& bouquet(int i) { return bouquets_[size_t(i)]; }
+    void submit_bouquet(const BouquetOrder& order);
+    void clear_bouquets();
+
+    // Accessors.
+    Game* game() const { return game_; }
+    const std::string& location() const { return location_; }
+    WayMap& way_map() { return way_map_; }
+    const std::list<std::shared_ptr<Obstacle>>& obstacles() const { return obstacles_; }
+    const std::list<std::shared_ptr<Ridge>>& ridges() const { return ridges_; }
+    const std::list<std::shared_ptr<Ridge>>& uninstalled_ridges() const { return uninstalled_ridges_; }
+    const std::list<std::shared_ptr<Bug>>& bugs() const { return bugs_; }
+    const std::list<std::shared_ptr<FlyingProduct>>& flying_products() const { return flying_products_; }
+    const std::list<std::shared_ptr<EffectsObject>>& effects() const { return effects_; }
+    ControllerList& controllers() { return controllers_; }
+    WaterStorage& water_storage() { return water_storage_; }
+    ProductStorage& product_storage() { return product_storage_; }
+    InventoryManager& inventory() { return inventory_; }
+    BugArriver& bug_arriver() { return bug_arriver_; }
+    Owl& owl() { return owl_; }
+    Altar& altar() { return altar_; }
+    Neptun& neptun() { return neptun_; }
+    Horn& horn() { return horn_; }
+    Clock& clock() { return clock_; }
+    MarksObstacleObject& marks_obstacle() { return marks_obstacle_; }
+    AutoBouquetLevel& auto_bouquet_level() { return auto_bouquet_level_; }
+    const std::map<int32_t, std::shared_ptr<QuestItem>>& dropped_quest_items() const { return dropped_quest_items_; }
+    const std::map<int32_t, std::shared_ptr<DroppedItem>>& dropped_items() const { return dropped_items_; }
+    FieldControl* field_control() const { return field_control_.get(); }
+    ItemStatControl* stat_control() const { return stat_control_.get(); }
+    WhetherTimeControl* weather_time_control() const { return weather_time_control_.get(); }
+    WellControl* well_control() const { return well_control_.get(); }
+    bool manual_work_enabled() const { return manual_work_enabled_; }
+
+    friend void write_farm(io::OStream& out, const Farm& farm);
+    friend void read_farm(io::IStream& in, Farm& farm);
+
+private:
+    std::set<std::string> owned_flowers_;
+    Game* game_;
+    std::string location_;
+    float min_time_ = 0;
+    float max_time_ = 0;
+    float inc_time_ = 0;
+    float day_length_ = 10.0f;
+    float time_left_ = 10.0f;
+    int32_t days_played_ = 0;
+    int32_t reserved_a_ = 0;
+    int32_t reserved_b_ = 0;
+    WayMap way_map_;
+    std::list<std::shared_ptr<Obstacle>> obstacles_;
+    std::list<std::shared_ptr<Ridge>> ridges_;
+    std::list<std::shared_ptr<Ridge>> uninstalled_ridges_;
+    std::list<std::shared_ptr<Ridge>> removed_ridges_;
+    std::list<std::shared_ptr<Bug>> bugs_;
+    std::vector<BouquetOrder> bouquets_;
+    std::list<std::shared_ptr<EffectsObject>> effects_;
+    BugArriver bug_arriver_;
+    InventoryManager inventory_;
+    ControllerList controllers_;
+    WaterStorage water_storage_;
+    Owl owl_;
+    Altar altar_;
+    Neptun neptun_;
+    Horn horn_;
+    Clock clock_;
+    MarksObstacleObject marks_obstacle_;
+    bool prize_dropped_ = false;
+    float combo_timer_ = 0;
+    float combo_time_ = 3.0f;
+    int32_t combo_count_ = 0;
+    ProductStorage product_storage_;
+    bool day_start_sound_pending_ = false;
+    std::list<std::shared_ptr<FlyingProduct>> flying_products_;
+    AutoBouquetLevel auto_bouquet_level_;
+    std::unique_ptr<FieldControl> field_control_;
+    std::unique_ptr<ItemStatControl> stat_control_;
+    std::unique_ptr<WhetherTimeControl> weather_time_control_;
+    std::unique_ptr<WellControl> well_control_;
+    int32_t well_level_ = 0;
+    std::string well_obstacle_name_;
+    std::string pail_obstacle_name_;
+    bool buy_well_enabled_ = true;
+    bool buy_water_enabled_ = true;
+    bool manual_work_enabled_ = true;
+    bool weather_chosen_ = false;
+    int32_t weather_kind_ = 0;
+    float time_factor_ = 1.0f;
+    float helper_hint_delay_ = 3.0f;
+    float prize_hint_delay_ = 1.5f;
+    std::map<std::string, std::shared_ptr<Obstacle>> dynamic_obstacles_;
+    std::vector<std::shared_ptr<BouquetSet>> bouquet_sets_;
+    int32_t next_bouquet_set_ = 0;
+    std::vector<std::string> random_bouquet_products_;
+    std::list<std::shared_ptr<RandomBouquetSet>> random_bouquet_sets_;
+    std::shared_ptr<vexlo::VexloPropertyHolder> bouquet_set_holder_;
+    std::shared_ptr<vexlo::VexloPropertyHolder> random_bouquet_set_holder_;
+    std::map<int32_t, std::shared_ptr<QuestItem>> dropped_quest_items_;
+    std::map<int32_t, std::shared_ptr<DroppedItem>> dropped_items_;
+    std::list<std::string> buy_vegetation_set_;
+    std::vector<PrizeEntry> prizes_;
+    std::vector<std::string> prize_names_;
+    std::unique_ptr<vexlo::VexloPropertyHolder> prize_holder_;
+    std::unique_ptr<vexlo::VexloPropertyHolder> prizes_set_holder_;
+    bool bug_tutorial_shown_ = false;
+    std::unique_ptr<BouqetMedalManager> bouquet_medal_manager_;
+    vexlo::VexloPropertyHolder bug_config_;
+};
+
+void write_farm(io::OStream& out, const Farm& farm);
+void read_farm(io::IStream& in, Farm& farm);
+
+} // namespace tarvo::verdel

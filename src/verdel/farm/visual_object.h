@@ -1,0 +1,32 @@
+#pragma once
+// Everything that stands or moves on the farm field: drawn in ascending
+// order of its draw priority. `update` is the field view's per-frame call;
+// the farm's own step of plants, pests and the helper is their `step`.
+#include "tarvo/math/point2.h"
+#include "tarvo/math/vector2.h"
+
+namespace Kavo {
+class Graphics;
+}
+
+namespace tarvo::verdel {
+
+class VisualObject {
+public:
+    VisualObject() = default;
+    // Copies nothing: a field object has no data of its own here.
+    VisualObject(const VisualObject&) {}
+    VisualObject& operator=(const VisualObject&) { return *this; }
+    virtual ~VisualObject() = default;
+
+    virtual int draw_priority() const = 0;
+    virtual void update(float /*dt*/) {}
+    virtual void draw(Kavo::Graphics& g) = 0;
+};
+
+// Each coordinate plus 0.5, cut toward zero: (2.5, -1.7) gives (3, -1).
+inline math::Point2<int> round_to_point(const math::Vector2<float>& v) {
+    return {static_cast<int>(v.x() + 0.5f), static_cast<int>(v.y() + 0.5f)};
+}
+
+} // namespace tarvo::verdel

@@ -1,0 +1,70 @@
+#pragma once
+// The occupancy grid of the field: counts per cell of the rectangles and
+// marks covering it; a cell is free only while its count is 0.
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <vector>
+
+#include "tarvo/math/dimensions2.h"
+#include "tarvo/math/point2.h"
+
+namespace tarvo::io {
+class IStream;
+class OStream;
+} // namespace tarvo::io
+
+namespace tarvo::verdel {
+
+class WayMap {
+public:
+    struct NodeIndex {
+        int32_t column = 0;
+        int32_t row = 0;
+        bool operator==(const NodeIndex&) const = default;
+        bool operator<(const NodeIndex& other) const {
+            return row != other.row ? row < other.row : column < other.column;
+        }
+    };
+
+    void init(int width, int height, int cell_width, int cell_height);
+    void add_rect(const math::Point2<int>& position, const math::Dimensions2<int>& size);
+    void remove_rect(const math::Point2<int>& position, const math::Dimensions2<int>& size);
+    // A new mark id, or -1 on an empty grid.
+    int32_t add_mark(const math::Point2<int>& point, int radius);
+    void remove_mark(int32_t id);
+    bool is_area_free(int column, int row, int radius) const;
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
+    bool is_free(int column, int row) const {
+        return column >= 0 && column < columns_ && row >= 0 && row < rows_ &&
+               grid_[size_t(column)][size_t(row)] == 0;
+    }
+    math::Point2<int> cell_position(int column, int row) const {
+        return {column * cell_width_, row * cell_height_};
+    }
+    NodeIndex cell_at(int x, int y) const;
+
+    friend void write_way_map(io::OStream& out, const WayMap& map);
+    friend void read_way_map(io::IStream& in, WayMap& map);
+
+private:
+    std::vector<std::vector<int32_t>> grid_; // grid_[column][row]
+    int32_t next_mark_id_ = 0;
+    int32_t columns_ = 0;
+    int32_t rows_ = 0;
+    int32_t cell_width_ = 0;
+    int32_t cell_height_ = 0;
+    std::map<int32_t, std::list<NodeIndex>> marks_;
+};
+
+// A path of cells from start to target (true), or false with the list empty.
+bool find_path(std::list<WayMap::NodeIndex>& path, const WayMap& map, const WayMap::NodeIndex& start,
+               const WayMap::NodeIndex& target);
+bool find_nearest_free_cell(const WayMap& map, const WayMap::NodeIndex& cell, int max_radius,
+                            WayMap::NodeIndex& result);
+void write_way_map(io::OStream& out, const WayMap& map);
+void read_way_map(io::IStream& in, WayMap& map);
+
+} // namespace tarvo::verdel

@@ -1,0 +1,38 @@
+#pragma once
+// The item catalogue: one prototype per item name, from which new items are cloned.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "verdel/items/inventory_item.h"
+
+namespace tarvo::vexlo {
+class VexloPropertyHolder;
+}
+
+namespace tarvo::verdel {
+
+class GameHolder;
+
+class ItemCreator {
+public:
+    ItemCreator();
+    ~ItemCreator();
+    ItemCreator(const ItemCreator&) = delete;
+    ItemCreator& operator=(const ItemCreator&) = delete;
+
+    // Fills the catalogue with the standard prototypes.
+    void init(const std::shared_ptr<GameHolder>& game_holder);
+    bool has_item(const std::string& name) const { return prototypes_.count(name) != 0; }
+    // Stores a clone under the item's name, replacing an older one.
+    void add_prototype(const InventoryItem& item);
+    // A new item cloned from the prototype, or an empty pointer.
+    InventoryItemPtr create_item(const std::string& name) const;
+    const std::map<std::string, InventoryItemPtr>& prototypes() const { return prototypes_; }
+
+private:
+    std::map<std::string, InventoryItemPtr> prototypes_;
+    std::unique_ptr<vexlo::VexloPropertyHolder> vegetation_holder_;
+};
+
+} // namespace tarvo::verdel

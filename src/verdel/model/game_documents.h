@@ -1,0 +1,14 @@
+#pragma once
+// The game's data documents, read once and kept to the end of the run.
+#include <string>
+
+#include "tarvo/vexlo/xml_node_reader.h"
+
+namespace tarvo::verdel {
+
+// The location's document; one that cannot be read stays cached empty.
+const vexlo::xml::XmlNodeReader& location_xml(const std::string& location_name);
+const vexlo::xml::XmlNodeReader& items_xml();
+const vexlo::xml::XmlNodeReader& skills_xml();
+
+} // namespace tarvo::verdel

@@ -1,0 +1,75 @@
+#pragma once
+// The saved games of the current profile: the autosave and five numbered
+// slots per game mode, with a slot index file, and the one loaded game.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarvo::io {
+class IStream;
+class OStream;
+} // namespace tarvo::io
+
+namespace tarvo::verdel {
+
+class Game;
+
+struct SavedSlot {
+    int32_t difficulty = 0;
+    int32_t day = 0;
+    uint32_t saved_at_low = 0;  // last-write time of the slot file; zero for an empty slot
+    uint32_t saved_at_high = 0;
+};
+
+inline bool saved_slot_is_empty(const SavedSlot& slot) { return slot.saved_at_low == 0 && slot.saved_at_high == 0; }
+
+class SavedSlotList : public std::vector<SavedSlot> {
+public:
+    SavedSlotList() : std::vector<SavedSlot>(5) {}
+    bool has_used_slot() const {
+        for (const SavedSlot& slot : *this)
+            if (!saved_slot_is_empty(slot)) return true;
+        return false;
+    }
+};
+
+void write_saved_slot(io::OStream& out, const SavedSlot& slot);
+void read_saved_slot(io::IStream& in, SavedSlot& slot);
+void write_saved_slot_list(io::OStream& out, const SavedSlotList& list);
+void read_saved_slot_list(io::IStream& in, SavedSlotList& list);
+
+class SavedGames {
+public:
+    // `folder`: the profile's folder.
+    explicit SavedGames(std::string folder);
+    // Deletes the loaded game without saving it.
+    ~SavedGames();
+    SavedGames(const SavedGames&) = delete;
+    SavedGames& operator=(const SavedGames&) = delete;
+
+    Game* game() const { return game_.get(); }
+    bool has_game() const { return game_ != nullptr; }
+    bool has_autosave(const std::string& mode) const;
+    void new_game(const std::string& mode);
+    bool load_autosave(const std::string& mode);
+    bool load_slot(const std::string& mode, int slot);
+    // Writes the autosave of the loaded game.
+    void save();
+    bool save_slot(int slot);
+    // The slot list of "adventure".
+    SavedSlotList& slots();
+    void close();
+    void discard_autosave();
+    const std::string& folder() const { return folder_; }
+    const std::string& mode() const { return mode_; }
+
+private:
+    std::string folder_;
+    std::unique_ptr<Game> game_;
+    std::string mode_;
+    std::map<std::string, std::shared_ptr<SavedSlotList>> slot_lists_;
+};
+
+} // namespace tarvo::verdel

@@ -1,0 +1,9 @@
+// Plain stand-in bodies until bouquet orders on the farm are built.
+#include "verdel/farm/farm.h"
+
+namespace tarvo::verdel {
+
+void Farm::submit_bouquet(const BouquetOrder&) {}
+void Farm::clear_bouquets() {}
+
+} // namespace tarvo::verdel
