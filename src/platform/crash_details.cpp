@@ -100,9 +100,6 @@ LogicalAddress logical_address(uintptr_t address) {
 
 uint32_t current_thread_id() { return uint32_t(::syscall(SYS_gettid)); }
 
-// The first thread of a process carries the process's number.
-uint32_t main_thread_id() { return uint32_t(::getpid()); }
-
 std::string system_version_text() {
     utsname names{};
     if (uname(&names) != 0)

@@ -31,9 +31,8 @@ struct LogicalAddress {
 };
 LogicalAddress logical_address(uintptr_t address);
 
-// The calling thread's identifier as the system numbers it, and the process's first thread's.
+// The calling thread's identifier as the system numbers it.
 uint32_t current_thread_id();
-uint32_t main_thread_id();
 // The system's name, release, version and machine, as uname gives them.
 std::string system_version_text();
 
