@@ -29,3 +29,5 @@ pkg_check_modules(VORBISIDEC REQUIRED IMPORTED_TARGET vorbisidec)
 pkg_check_modules(LIBXMP REQUIRED IMPORTED_TARGET libxmp)
 # libmpg123 decodes MPEG audio: MP3 sound effects and ".mp3" songs.
 pkg_check_modules(LIBMPG123 REQUIRED IMPORTED_TARGET libmpg123)
+# HTTP transfers connect through libcurl.
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)

@@ -231,12 +231,18 @@ public:
 
     void describe(const RawFrame& frame, const RawFrame* caller, bool exact_pc, CallFrame& out) const {
         out.pc = frame.pc;
+        out.sp = frame.sp;
         if (!dwfl_) return;
         // A return address points after the call; look up the call itself.
         const Dwarf_Addr lookup = exact_pc ? frame.pc : frame.pc - 1;
         Dwfl_Module* module = dwfl_addrmodule(dwfl_, lookup);
         if (!module) return;
-        if (const char* symbol = dwfl_module_addrname(module, lookup)) out.function = demangled(symbol);
+        GElf_Off offset = 0;
+        GElf_Sym symbol_entry;
+        if (const char* symbol = dwfl_module_addrinfo(module, lookup, &offset, &symbol_entry, nullptr, nullptr, nullptr)) {
+            out.function = demangled(symbol);
+            out.symbol_offset = offset + (frame.pc - lookup);
+        }
         if (Dwfl_Line* line = dwfl_module_getsrc(module, lookup)) {
             int number = 0;
             if (const char* file = dwfl_lineinfo(line, nullptr, &number, nullptr, nullptr, nullptr)) {

@@ -33,6 +33,8 @@ struct FrameParameter {
 
 struct CallFrame {
     uintptr_t pc = 0;
+    uintptr_t sp = 0;             // the frame's stack pointer
+    uintptr_t symbol_offset = 0;  // pc less the start of its function; 0 without symbols
     std::string function;         // qualified name without its parameter list; empty without symbols
     std::string file;             // source file, empty when unknown
     int line = 0;

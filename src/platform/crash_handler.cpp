@@ -9,6 +9,7 @@
 #include <cxxabi.h>
 #define UNW_LOCAL_ONLY
 #include <libunwind.h>
+#include <pthread.h>
 #include <signal.h>
 
 namespace platform {
@@ -44,12 +45,30 @@ void run_default_action(int signal) {
     raise(signal);
 }
 
+// A fault at most a megabyte and a little below the lowest address the thread's stack may
+// grow to (the guard gap) or in its lowest page is taken for an overflow.
+bool beyond_stack(const void* fault_address) {
+    pthread_attr_t attributes;
+    if (!fault_address || pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
+    void* low = nullptr;
+    size_t size = 0;
+    const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
+    pthread_attr_destroy(&attributes);
+    if (!known) return false;
+    const auto fault = reinterpret_cast<uintptr_t>(fault_address);
+    const auto bottom = reinterpret_cast<uintptr_t>(low);
+    constexpr uintptr_t gap = (1u << 20) + (64u << 10);
+    return fault < bottom + 4096 && fault + gap >= bottom;
+}
+
 void on_fatal_signal(int signal, siginfo_t* info, void* ucontext) {
     const CrashFilter filter = installed_filter.load();
     if (filter && !crashing.exchange(true)) {
         CrashContext context;
         context.signal = signal;
         context.fault_address = info ? info->si_addr : nullptr;
+        context.code = info ? info->si_code : 0;
+        context.stack_overflow = signal == SIGSEGV && beyond_stack(context.fault_address);
         context.machine_context = ucontext;
         context.signal_frame = true;
         context.reason = signal_name(signal);

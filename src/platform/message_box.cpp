@@ -40,59 +40,88 @@ Uint32 sdl_icon_flags(unsigned type) {
     return 0;
 }
 
-// The SDL box; false when SDL cannot show one.
-bool show_sdl_box(const std::string& text, const std::string& caption, unsigned type, int& answer) {
+struct Button {
+    int answer;
+    std::string label;
+};
+
+// The buttons of a box: the answers and labels, the default answer, the one Escape gives (none
+// when -1) and the one closing the box gives.
+struct ButtonSet {
+    std::vector<Button> buttons;
+    int default_answer = IDOK;
+    int escape_answer = -1;
+    int close_answer = IDOK;
+};
+
+ButtonSet standard_buttons(unsigned type) {
+    ButtonSet set;
     const std::vector<int> answers = message_box_buttons(type);
-    const int default_answer = message_box_default_answer(type);
-    const bool has_cancel = [&] {
-        for (int a : answers)
-            if (a == IDCANCEL) return true;
-        return false;
-    }();
-    std::vector<SDL_MessageBoxButtonData> buttons;
+    set.default_answer = message_box_default_answer(type);
+    bool has_cancel = false;
     for (int a : answers) {
+        set.buttons.push_back({a, button_label(a)});
+        has_cancel = has_cancel || a == IDCANCEL;
+    }
+    // Escape answers Cancel where the set has it, as on Windows; an OK-only box also closes with Escape.
+    set.escape_answer = has_cancel ? IDCANCEL : answers.size() == 1 ? answers.front() : -1;
+    set.close_answer = has_cancel ? IDCANCEL : set.default_answer;
+    return set;
+}
+
+// The SDL box; false when SDL cannot show one.
+bool show_sdl_box(const std::string& text, const std::string& caption, unsigned type, const ButtonSet& set,
+                  int& answer) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (const Button& b : set.buttons) {
         Uint32 flags = 0;
-        if (a == default_answer) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        // Escape answers Cancel where the set has it, as on Windows; an OK-only
-        // box also closes with Escape.
-        if (a == IDCANCEL || (!has_cancel && answers.size() == 1)) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        buttons.push_back({flags, a, button_label(a)});
+        if (b.answer == set.default_answer) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (b.answer == set.escape_answer) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        buttons.push_back({flags, b.answer, b.label.c_str()});
     }
     const SDL_MessageBoxData data = {sdl_icon_flags(type), nullptr, caption.c_str(), text.c_str(),
                                      static_cast<int>(buttons.size()), buttons.data(), nullptr};
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
-    // Closing the box without a button counts as its Escape answer.
-    answer = pressed >= 0 ? pressed : (has_cancel ? IDCANCEL : default_answer);
+    answer = pressed >= 0 ? pressed : set.close_answer;
     return true;
 }
 
-void log_box(const std::string& text, const std::string& caption, int answer) {
-    std::fprintf(stderr, "[message box] %s: %s -> %s\n", caption.c_str(), text.c_str(), button_label(answer));
+const std::string& answer_label(const ButtonSet& set, int answer) {
+    for (const Button& b : set.buttons)
+        if (b.answer == answer) return b.label;
+    static const std::string unknown = "?";
+    return unknown;
+}
+
+void log_box(const std::string& text, const std::string& caption, const std::string& answer) {
+    std::fprintf(stderr, "[message box] %s: %s -> %s\n", caption.c_str(), text.c_str(), answer.c_str());
 }
 
 } // namespace
 
 struct MessageBoxRecording {
-    static bool record(const std::string& text, const std::string& caption, unsigned type, int& answer) {
+    static bool record(const std::string& text, const std::string& caption, unsigned type, const ButtonSet& set,
+                       const std::vector<std::string>& labels, int& answer) {
         std::lock_guard<std::mutex> lock(recording_mutex);
         if (!recorder) return false;
         MessageBoxRecorder& r = *recorder;
-        answer = r.next_answer_ < r.script_.size() ? r.script_[r.next_answer_++] : message_box_default_answer(type);
-        log_box(text, caption, answer);
-        r.records_.push_back({text, caption, type, answer});
+        answer = r.next_answer_ < r.script_.size() ? r.script_[r.next_answer_++] : set.default_answer;
+        log_box(text, caption, answer_label(set, answer));
+        r.records_.push_back({text, caption, type, answer, labels});
         return true;
     }
 };
 
 namespace {
 
-int show(std::string text, std::string caption, unsigned type) {
+int show(const std::string& text, const std::string& caption, unsigned type, const ButtonSet& set,
+         const std::vector<std::string>& labels = {}) {
     int recorded = 0;
-    if (MessageBoxRecording::record(text, caption, type, recorded)) return recorded;
-    int answer = message_box_default_answer(type);
-    if (!is_headless() && show_sdl_box(text, caption, type, answer)) return answer;
-    log_box(text, caption, answer);
+    if (MessageBoxRecording::record(text, caption, type, set, labels, recorded)) return recorded;
+    int answer = set.default_answer;
+    if (!is_headless() && show_sdl_box(text, caption, type, set, answer)) return answer;
+    log_box(text, caption, answer_label(set, answer));
     return answer;
 }
 
@@ -117,11 +146,20 @@ int message_box_default_answer(unsigned type) {
 }
 
 int message_box(std::string_view text, std::string_view caption, unsigned type) {
-    return show(cp1251::to_utf8(text), cp1251::to_utf8(caption), type);
+    return show(cp1251::to_utf8(text), cp1251::to_utf8(caption), type, standard_buttons(type));
 }
 
 int message_box(std::wstring_view text, std::wstring_view caption, unsigned type) {
-    return show(cp1251::wide_to_utf8(text), cp1251::wide_to_utf8(caption), type);
+    return show(cp1251::wide_to_utf8(text), cp1251::wide_to_utf8(caption), type, standard_buttons(type));
+}
+
+int message_box(std::string_view text, std::string_view caption, unsigned type,
+                const std::vector<std::string>& button_labels) {
+    ButtonSet set;
+    for (size_t i = 0; i < button_labels.size(); ++i) set.buttons.push_back({int(i), button_labels[i]});
+    set.default_answer = 0;
+    set.escape_answer = set.close_answer = button_labels.empty() ? 0 : int(button_labels.size()) - 1;
+    return show(cp1251::to_utf8(text), cp1251::to_utf8(caption), type, set, button_labels);
 }
 
 MessageBoxRecorder::MessageBoxRecorder(std::vector<int> answers) : script_(std::move(answers)) {

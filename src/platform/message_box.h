@@ -63,11 +63,18 @@ int message_box(std::string_view text, std::string_view caption, unsigned type);
 // The same with UTF-16 text and caption.
 int message_box(std::wstring_view text, std::wstring_view caption, unsigned type);
 
+// A box with buttons of the caller's labels (UTF-8), left to right, and the icon bits of
+// `type`; returns the index of the pressed button. The first is the default; Escape and
+// closing the box answer the last.
+int message_box(std::string_view text, std::string_view caption, unsigned type,
+                const std::vector<std::string>& button_labels);
+
 struct MessageBoxRecord {
     std::string text;     // UTF-8
     std::string caption;  // UTF-8
     unsigned type = 0;
     int answer = 0;
+    std::vector<std::string> buttons;  // labels of a box with the caller's buttons, else empty
 };
 
 // While alive, every box on any thread is recorded here instead of shown and

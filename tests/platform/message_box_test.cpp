@@ -53,6 +53,20 @@ TEST(MessageBox, HeadlessWithoutRecorderAnswersTheDefault) {
     EXPECT_EQ(message_box("text", "caption", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
 }
 
+TEST(MessageBox, OwnButtonsAnswerTheirIndex) {
+    MessageBoxRecorder recorder({1});
+    EXPECT_EQ(message_box("report", "Fatal Error!", MB_ICONERROR, {"Send Report", "Close Now"}), 1);
+    EXPECT_EQ(message_box("report", "Fatal Error!", MB_ICONERROR, {"Close Now"}), 0);  // script spent: the first
+    const auto records = recorder.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].buttons, (std::vector<std::string>{"Send Report", "Close Now"}));
+    EXPECT_EQ(records[0].type, MB_ICONERROR);
+    EXPECT_EQ(records[1].answer, 0);
+    // Standard boxes record no labels.
+    EXPECT_EQ(message_box("t", "c", MB_OK), IDOK);
+    EXPECT_TRUE(recorder.records()[2].buttons.empty());
+}
+
 TEST(Headless, FollowsTheEnvironment) {
     const char* old_forced = std::getenv("VERDEL_HEADLESS");
     const char* old_display = std::getenv("DISPLAY");

@@ -200,6 +200,13 @@ public:
     void CleanSharedImages();
     // A new image of the display holding a copy of the whole image's pixels, owned by the caller.
     DDImage* CopyImage(MemoryImage* image);
+    // Crash report hooks (kavo_app_base_crash.cpp): the clipboard (narrow text; nothing while a
+    // demo plays), a file to upload in place of the demo, and further fields of the upload form
+    // (none here).
+    virtual void CopyToClipboard(const std::string& text);
+    virtual std::string GetCrashUploadFileName() { return {}; }
+    virtual void GetCrashUploadFields(std::map<std::string, std::string>& /*fields*/) {}
+
     // Initialisation's step for per-user files: the framework's application-data folder becomes the
     // per-user data folder followed by the company and product folders.
     void InitAppDataFolder();
