@@ -24,14 +24,9 @@ int TicksSince(uint32_t now, uint32_t then)
     return static_cast<int32_t>(now - then);
 }
 
-void PrintStatistic(const char* format, double value)
-{
-    char line[64];
-    std::snprintf(line, sizeof(line), format, value);
-    platform::output_debug_string(line);
-}
-
-void PrintStatistic(const char* format, int value)
+// One line of the statistics to the debug output; `value` matches the format's one conversion.
+template <class Value>
+void PrintStatistic(const char* format, Value value)
 {
     char line[64];
     std::snprintf(line, sizeof(line), format, value);
