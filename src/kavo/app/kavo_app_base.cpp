@@ -179,28 +179,6 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     return copy;
 }
 
-void KavoAppBase::PopupW(const std::wstring& text)
-{
-    BeginPopup();
-    platform::message_box(text, GetString("FATAL_ERROR", L"FATAL ERROR"), platform::MB_OK | platform::MB_ICONERROR);
-    EndPopup();
-}
-
-void KavoAppBase::Popup(const std::string& text)
-{
-    PopupW(platform::cp1251::to_wide(text));
-}
-
-void KavoAppBase::BeginPopup()
-{
-    mPopupShown = true;
-}
-
-void KavoAppBase::EndPopup()
-{
-    mPopupShown = false;
-}
-
 std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface()
 {
     if (mNoSound)

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "kavo/graphics/native_display.h"
 #include "kavo/graphics/rect.h"
 #include "kavo/graphics/shared_image.h"
+#include "platform/window_messages.h"
 
 namespace platform {
 class InstanceChannel;
@@ -89,9 +91,17 @@ public:
     // Around a box shown over the display: the display presents differently meanwhile.
     virtual void BeginPopup();
     virtual void EndPopup();
-    // Shows the text in an error box titled "FATAL ERROR" and returns when it is closed.
+    // A system message box over the window, between BeginPopup and EndPopup; its answer. In
+    // screen-saver mode the text goes to the error log instead and the answer is IDOK.
+    virtual int MsgBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags);
+    virtual int MsgBox(const std::string& text, const std::string& caption, unsigned flags);
+    // Shows the text in an error box titled "FATAL ERROR" (nothing after shutdown) and returns when
+    // it is closed; in screen-saver mode the text only goes to the error log.
     virtual void PopupW(const std::wstring& text);
     virtual void Popup(const std::string& text);
+    // Appends the text, the time of day and the tick count to "ScrError.txt" in the working folder
+    // (replacing the file at the first line of the process).
+    virtual void LogScreenSaverError(const std::string& text);
     // Ends the loop and saves the settings; at most once, from any thread (off the main thread it
     // only leaves a request for the main thread's next timing step).
     virtual void Shutdown();
@@ -110,6 +120,22 @@ public:
     virtual void Init();
     // Returning false makes the folder the working folder.
     virtual bool WorkingFolderHook(const std::string& /*folder*/) { return false; }
+    // Plays the sound once (released when it ends), at the pan when one is given.
+    virtual void PlaySample(int soundId, int pan);
+    virtual void PlaySample(int soundId);
+    // Volumes are 0 to 1; the sound manager's and the music interface's are 0 while muted. Without
+    // a sound manager or a music interface the volumes are only stored.
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    // Muting counts: muted until every Mute has its Unmute. Automatic ones (focus loss, minimising,
+    // demo fast-forward) are counted apart as well.
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
     // A new image of the display holding the file's pixels (a separate alpha image merged in), owned
     // by the caller and named by the file; null when the file cannot be read.
     virtual DDImage* GetImage(const std::string& fileName, bool commitBits);
@@ -119,6 +145,15 @@ public:
     // this call made the entry. Images load outside the display's lock.
     virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
                                           bool* createdNow = nullptr);
+    // Hooks of the focus: the application gained or lost it.
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    // Whether Alt with the character is the application's (no system beep): 'r', 'R' and Enter.
+    virtual bool WantsAltKey(int character);
+    // A key the application takes before it is deferred; true ends the message.
+    virtual bool ImmediateDebugKey(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
+    // The window was asked to close; the deferred close shuts the program down.
+    virtual void CloseRequested() {}
     // Draws the dirty widgets and presents; whether a frame was presented.
     virtual bool DrawChangedScreen();
     // Presents the rectangle (everything when null) and sets a lost display up again.
@@ -132,6 +167,7 @@ public:
     virtual bool RunLoopStep(bool& updated);
     // Loop steps until one made an update or the loop is to exit; whether an update happened.
     virtual bool UpdateApp();
+    virtual bool IsWindowEnabled() { return !mWindowDisabled; }
 
     // Called by the display after a 3D capability test with new results; empty here.
     virtual void New3DTestResults() {}
@@ -142,6 +178,14 @@ public:
     void Remove3DData(MemoryImage* image);
     // The display's 3D flag; no 3D path exists yet, so it stays off.
     bool Is3DAccelerated() const;
+    // The window procedure: answers a few messages at once and defers input and window events to
+    // the main loop. True when the message was answered here, false for the default handling.
+    bool WindowProc(const platform::WindowMessage& message);
+    // Focus is being active and not minimised; a change mutes or unmutes (with mute-on-focus-loss)
+    // and tells the widgets, which release held keys and buttons on the loss.
+    void UpdateFocus();
+    // No key counts as held any more.
+    void ClearKeysDown();
     // Sets the display up in the main window and gives the widget manager the draw area; the
     // display's result code (DDInterface::Result).
     int InitDisplay();
@@ -208,8 +252,20 @@ public:
     bool mFullScreenFlip = true;
     bool mIsTabletPC = false;
     bool mPopupShown = false;
+
+    // Window state and input, kept by the window procedure.
+    std::deque<platform::WindowMessage> mDeferredMessages;
+    bool mActive = false;
+    bool mMinimized = false;
     bool mSizeMinimized = false;
-    bool mActive = true;
+    bool mHasFocus = false;
+    bool mWindowDisabled = false;
+    bool mWindowHidden = false;
+    bool mMouseInWindow = false;
+    bool mMuteOnFocusLoss = true;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+
     bool mAutoEnable3D = false;
     bool mRun3DTest = false;
     bool mThreeDChanged = false;
@@ -232,6 +288,12 @@ public:
     // Sound settings read when the sound manager and the music interface are made.
     bool mNoSound = false;
     bool mUseFMod = false;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    double mSavedMusicVolume = 0;
+    double mSavedSfxVolume = 0;
 
     // Process and run.
     std::thread::id mMainThreadId;

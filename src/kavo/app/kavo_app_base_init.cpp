@@ -87,7 +87,9 @@ void KavoAppBase::Init()
 
     if (mSoundManager == nullptr)
         mSoundManager = std::make_unique<DSoundManager>(mMainWindow.get(), mUseFMod);
+    SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface();
+    SetMusicVolume(mMusicVolume);
 
     InitHook();
     mInitialized = true;
