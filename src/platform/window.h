@@ -3,16 +3,21 @@
 // or, headless, no window at all: presenting then only counts the frame and
 // keeps a copy of it for tests.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/video/pixel_format.h"
+#include "platform/window_messages.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform {
+
+class EventTranslator;
 
 // Whether a window could be shown: always true headless (windows are then empty), else
 // whether the video system starts.
@@ -37,6 +42,12 @@ public:
     // Restores the window when minimised and brings it to the front; headless nothing.
     void raise();
 
+    // The next waiting message: posted ones first, then the window's own events as records.
+    // False when none waits.
+    bool next_message(WindowMessage& message);
+    // Queues a message as if the window had received it (headless runs and tests script input so).
+    void post_message(const WindowMessage& message);
+
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
@@ -50,6 +61,9 @@ private:
     bool ensure_texture(PixelFormat format, int width, int height);
     void keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
+    std::deque<WindowMessage> messages_;
+    std::unique_ptr<EventTranslator> translator_;
+    std::vector<WindowMessage> translated_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

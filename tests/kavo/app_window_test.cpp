@@ -8,6 +8,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/message_box.h"
+#include "platform/window.h"
 #include "platform/window_messages.h"
 #include "support/app_environment.h"
 
@@ -144,4 +145,25 @@ TEST(WindowProc, MessageBoxesResetHeldKeysAndScreenSaverRunsLogThem)
     const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text.rfind("first ", 0), 0u) << text;
     EXPECT_NE(text.find("\nsecond "), std::string::npos) << text;
+}
+
+TEST(WindowProc, TheLoopPumpsWindowMessagesAndADeferredCloseShutsDown)
+{
+    AppEnvironment environment;
+    WindowApp app;
+    app.mMainWindow = std::make_unique<platform::Window>("t", 64, 48, false);
+    platform::Window* window = app.mMainWindow.get();
+    window->post_message({window, WM_ACTIVATEAPP, 1, 0});
+    window->post_message({window, WM_MOUSEMOVE, 0, 0});
+    window->post_message({window, WM_CLOSE, 0, 0});
+    bool updated = false;
+    // One message per pass: activation, the move, then the close.
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(app.mShutDown) << pass;
+        app.mStepState = 0;
+        EXPECT_TRUE(app.RunLoopStep(updated));
+    }
+    EXPECT_EQ(app.mTrace, "CloseRequested AutoUnmute GotFocus ");
+    EXPECT_TRUE(app.mShutDown);
+    EXPECT_FALSE(app.RunLoopStep(updated));
 }

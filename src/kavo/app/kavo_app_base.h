@@ -209,11 +209,12 @@ public:
     // The numbered demo files prefix + N + ".dmo" in the working folder: the largest N (0 for none),
     // after deleting the smallest when `deleteOldest` is set and at least `count` exist.
     static int GetNextDemoNumber(const std::string& prefix, int count, bool deleteOldest);
-    // Demo playback and the deferred input are not built yet: no demo is read (false), nothing
-    // is replayed and no deferred message waits (true: the list is empty).
+    // Demo playback is not built yet: no demo is read (false) and nothing is replayed.
     bool ReadDemoFile(std::string& error);
     void ReplayDemoCommands() {}
-    bool ProcessDeferredMessages(bool /*singleMessage*/) { return true; }
+    // Handles the oldest deferred message (all of them unless `singleMessage`); true when none is
+    // left. Only closing and activation are handled so far: input does not reach the widgets yet.
+    bool ProcessDeferredMessages(bool singleMessage);
 
     // The display's pixel layout once it is set up, else 32-bit ARGB.
     const NativeDisplay& GetNativeDisplay() const;

@@ -105,6 +105,9 @@ bool KavoAppBase::RunLoopStep(bool& updated)
         mStepState = 0;
     ++mUpdateDepth;
     if (mStepState == 0) {
+        platform::WindowMessage message;
+        while (!mShutDown && mMainWindow != nullptr && mMainWindow->next_message(message))
+            WindowProc(message);
         if (!mShutDown)
             PollInstanceMessages();
         ReplayDemoCommands();

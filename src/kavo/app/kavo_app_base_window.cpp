@@ -133,6 +133,21 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message)
     }
 }
 
+bool KavoAppBase::ProcessDeferredMessages(bool singleMessage)
+{
+    while (!mDeferredMessages.empty()) {
+        const platform::WindowMessage message = mDeferredMessages.front();
+        mDeferredMessages.pop_front();
+        if (message.message == platform::WM_CLOSE)
+            Shutdown();
+        else if (message.message == platform::WM_ACTIVATEAPP)
+            UpdateFocus();
+        if (singleMessage)
+            break;
+    }
+    return mDeferredMessages.empty();
+}
+
 bool KavoAppBase::WantsAltKey(int character)
 {
     return character == 'r' || character == 'R' || character == '\r';
