@@ -4,6 +4,7 @@
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/paths.h"
@@ -165,6 +166,7 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits)
 DDImage* KavoAppBase::CopyImage(MemoryImage* image)
 {
     auto* copy = new DDImage(mDDInterface.get());
+    copy->CopyAttributes(*image);
     if (!image->mColorTable) {
         copy->SetBits(image->GetBits(), image->GetWidth(), image->GetHeight());
         return copy;
@@ -177,6 +179,37 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     copy->SetBits(bits.data(), image->GetWidth(), image->GetHeight());
     copy->Palletize();
     return copy;
+}
+
+DDImage* KavoAppBase::CopyImagePart(MemoryImage* image, const Rect& rect)
+{
+    auto* copy = new DDImage(mDDInterface.get());
+    copy->Create(rect.mWidth, rect.mHeight);
+    Graphics g(copy);
+    g.DrawImage(image, -rect.mX, -rect.mY);
+    copy->CopyAttributes(*image);
+    return copy;
+}
+
+void KavoAppBase::RebuildImages()
+{
+    std::lock_guard lock(mDDInterfaceCritSect);
+    for (MemoryImage* image : mMemoryImageSet)
+        image->ReInit();
+}
+
+void KavoAppBase::FreeImageNativeData()
+{
+    std::lock_guard lock(mDDInterfaceCritSect);
+    for (MemoryImage* image : mMemoryImageSet)
+        image->DeleteNativeData();
+}
+
+void KavoAppBase::FreeImageExtraData()
+{
+    std::lock_guard lock(mDDInterfaceCritSect);
+    for (MemoryImage* image : mMemoryImageSet)
+        image->DeleteExtraBuffers();
 }
 
 std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface()
@@ -218,6 +251,7 @@ void KavoAppBase::MakeWindow()
         mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();
     if (mDisplayResult == DDInterface::RESULT_OK) {
+        RebuildImages();
         mWidgetManager->mImage = mDDInterface->GetScreenImage();
         mWidgetManager->MarkAllDirty();
     }
@@ -225,6 +259,7 @@ void KavoAppBase::MakeWindow()
 
 int KavoAppBase::InitDisplay()
 {
+    FreeImageNativeData();
     const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
     mSyncRefreshRate = static_cast<int>(mDDInterface->mRefreshRate);
     if (result != DDInterface::RESULT_OK)

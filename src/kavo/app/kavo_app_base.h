@@ -67,6 +67,12 @@ public:
     // (Re)makes the main window for mWindowed and sets the display up in it. Mode fallbacks on a
     // refused display are not handled yet: the display's result stays in mDisplayResult.
     virtual void MakeWindow();
+    // Walks over every memory image: after a display set-up each is set up again (palettised again
+    // or its bits purged, as it asks); before one its display data goes; its extra buffers (software
+    // buffers and 3D data) go on request.
+    virtual void RebuildImages();
+    virtual void FreeImageNativeData();
+    virtual void FreeImageExtraData();
     // Called on the main thread once the loading thread has finished.
     virtual void LoadingThreadCompleted() {}
     // Shuts down first, then frees what the application owns.
@@ -191,8 +197,12 @@ public:
     int InitDisplay();
     // Frees the shared images nobody references once a last reference has gone.
     void CleanSharedImages();
-    // A new image of the display holding a copy of the whole image's pixels, owned by the caller.
+    // A new image of the display holding a copy of the whole image's pixels with its cell grid and
+    // animation, owned by the caller (a palettised image gives a palettised copy).
     DDImage* CopyImage(MemoryImage* image);
+    // A new image of the display of the rectangle's size, the image drawn into it so that the
+    // rectangle fills it, with the image's cell grid and animation; owned by the caller.
+    DDImage* CopyImagePart(MemoryImage* image, const Rect& rect);
     // Initialisation's step for per-user files: the framework's application-data folder becomes the
     // per-user data folder followed by the company and product folders.
     void InitAppDataFolder();
