@@ -75,6 +75,13 @@ bool Window::ensure_texture(PixelFormat format, int width, int height) {
     return texture_ != nullptr;
 }
 
+void Window::move_to(int x, int y) {
+    x_ = x;
+    y_ = y;
+    if (window_ != nullptr)
+        SDL_SetWindowPosition(window_, x, y);
+}
+
 void Window::hide() {
     if (window_ != nullptr)
         SDL_HideWindow(window_);

@@ -37,6 +37,10 @@ public:
     int client_width() const { return width_; }
     int client_height() const { return height_; }
 
+    // Moves the window's client area to the desktop position (headless only remembered).
+    void move_to(int x, int y);
+    int x() const { return x_; }
+    int y() const { return y_; }
     // Hides the window; headless nothing.
     void hide();
     // Restores the window when minimised and brings it to the front; headless nothing.
@@ -72,6 +76,8 @@ private:
     int texture_height_ = 0;
     bool video_started_ = false;
     bool full_screen_;
+    int x_ = 0;
+    int y_ = 0;
     int width_;
     int height_;
     uint64_t frames_ = 0;

@@ -8,6 +8,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/message_box.h"
+#include "platform/video/desktop_mode.h"
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "support/app_environment.h"
@@ -166,4 +167,30 @@ TEST(WindowProc, TheLoopPumpsWindowMessagesAndADeferredCloseShutsDown)
     EXPECT_EQ(app.mTrace, "CloseRequested AutoUnmute GotFocus ");
     EXPECT_TRUE(app.mShutDown);
     EXPECT_FALSE(app.RunLoopStep(updated));
+}
+
+TEST(WindowProc, WindowedWindowsOpenCentredOrAtAPreferredPlaceInsideTheWorkArea)
+{
+    platform::ScopedDesktopMode desktop(platform::DesktopMode{1024, 768, platform::PixelFormat::XRGB8888, 60});
+    struct Case {
+        int preferredX;
+        int preferredY;
+        int x;
+        int y;
+    };
+    const Case cases[] = {
+        {-1, -1, 192, 110}, // (1024 - 640) / 2, trunc((768 - 480) x 0.382)
+        {100, 50, 100, 50},
+        {2000, 2000, 1024 - 640 - 4, 768 - 480 - 4},
+        {-300, 0, 4, 4},
+    };
+    for (const Case& c : cases) {
+        KavoAppBase app;
+        app.mPreferredX = c.preferredX;
+        app.mPreferredY = c.preferredY;
+        app.MakeWindow();
+        EXPECT_EQ(app.mMainWindow->x(), c.x) << c.preferredX;
+        EXPECT_EQ(app.mMainWindow->y(), c.y) << c.preferredX;
+        EXPECT_TRUE(app.mWindowedNow);
+    }
 }

@@ -1,5 +1,6 @@
 #include "kavo/app/kavo_app_base.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kavo/app/dd_interface.h"
@@ -20,6 +21,7 @@
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/video/desktop_mode.h"
 #include "platform/window.h"
 
 namespace Kavo {
@@ -245,8 +247,13 @@ void KavoAppBase::MakeWindow()
         mDDInterface->Cleanup();
     mWidgetManager->mImage = nullptr;
     mMainWindow.reset();
-    mMainWindow = std::make_unique<platform::Window>(platform::cp1251::wide_to_utf8(mWindowTitle), mWidth, mHeight, !mWindowed);
-    mWindowedNow = mWindowed;
+    mWindowedNow = mWindowed || mPlayingDemo;
+    mMainWindow = std::make_unique<platform::Window>(platform::cp1251::wide_to_utf8(mWindowTitle), mWidth, mHeight,
+                                                     !mWindowedNow);
+    if (mWindowedNow) {
+        const auto [x, y] = WindowedPosition();
+        mMainWindow->move_to(x, y);
+    }
     if (mDDInterface == nullptr)
         mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();
@@ -255,6 +262,21 @@ void KavoAppBase::MakeWindow()
         mWidgetManager->mImage = mDDInterface->GetScreenImage();
         mWidgetManager->MarkAllDirty();
     }
+}
+
+std::pair<int, int> KavoAppBase::WindowedPosition() const
+{
+    const platform::WorkArea area = platform::work_area();
+    if (mPreferredX == -1)
+        return {area.x + (area.width - mWidth) / 2, area.y + static_cast<int>((area.height - mHeight) * 0.382)};
+    // A remembered position stays at least 4 pixels inside the work area.
+    const auto inside = [](int preferred, int start, int extent, int size) {
+        int position = std::max(preferred, start + 4);
+        if (position + size >= start + extent - 4)
+            position = start + extent - size - 4;
+        return position;
+    };
+    return {inside(mPreferredX, area.x, area.width, mWidth), inside(mPreferredY, area.y, area.height, mHeight)};
 }
 
 int KavoAppBase::InitDisplay()

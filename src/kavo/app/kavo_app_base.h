@@ -192,6 +192,9 @@ public:
     void UpdateFocus();
     // No key counts as held any more.
     void ClearKeysDown();
+    // Where MakeWindow puts the windowed window: centred across the work area and 0.382 of its free
+    // height down, or at the preferred position kept 4 pixels inside the work area.
+    std::pair<int, int> WindowedPosition() const;
     // Sets the display up in the main window and gives the widget manager the draw area; the
     // display's result code (DDInterface::Result).
     int InitDisplay();
