@@ -17,6 +17,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/cursor.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"

@@ -19,6 +19,7 @@
 #include "platform/window_messages.h"
 
 namespace platform {
+class Cursor;
 class InstanceChannel;
 class InstanceLock;
 class Window;
@@ -67,6 +68,11 @@ public:
     // (Re)makes the main window for mWindowed and sets the display up in it. Mode fallbacks on a
     // refused display are not handled yet: the display's result stays in mDisplayResult.
     virtual void MakeWindow();
+    // Shows the cursor of mCursorNumber (the arrow while the window is hidden or the mouse is
+    // outside it): 0 arrow, 1 hand, 2 dragging, 3 text beam, 4 not allowed, 5 to 9 the sizing
+    // arrows (all, NE-SW, N-S, NW-SE, W-E), 10 wait, 11 and 12 none, others the arrow. Software
+    // cursor images are not supported: the system draws every cursor. Nothing without a display.
+    virtual void ApplyCursor();
     // Walks over every memory image: after a display set-up each is set up again (palettised again
     // or its bits purged, as it asks); before one its display data goes; its extra buffers (software
     // buffers and 3D data) go on request.
@@ -108,6 +114,8 @@ public:
     // Appends the text, the time of day and the tick count to "ScrError.txt" in the working folder
     // (replacing the file at the first line of the process).
     virtual void LogScreenSaverError(const std::string& text);
+    // Silences the music, hides the window and shows the arrow.
+    virtual void HideWindow();
     // Ends the loop and saves the settings; at most once, from any thread (off the main thread it
     // only leaves a request for the main thread's next timing step).
     virtual void Shutdown();
@@ -192,6 +200,9 @@ public:
     void UpdateFocus();
     // No key counts as held any more.
     void ClearKeysDown();
+    void SetCursor(int cursorNumber);
+    int GetCursor() const { return mCursorNumber; }
+    void EnableCustomCursors(bool enabled);
     // Where MakeWindow puts the windowed window: centred across the work area and 0.382 of its free
     // height down, or at the preferred position kept 4 pixels inside the work area.
     std::pair<int, int> WindowedPosition() const;
@@ -279,6 +290,14 @@ public:
     bool mMuteOnFocusLoss = true;
     bool mCtrlDown = false;
     bool mAltDown = false;
+    bool mAllowMaximize = false;
+    int mCursorNumber = 0;
+    bool mCustomCursorsEnabled = false;
+    bool mUsingSystemCursor = true;
+    // When set, shown instead of the system cursor of the number (not owned).
+    const platform::Cursor* mOverrideCursor = nullptr;
+    std::unique_ptr<platform::Cursor> mHandCursor;
+    std::unique_ptr<platform::Cursor> mDraggingCursor;
 
     bool mAutoEnable3D = false;
     bool mRun3DTest = false;

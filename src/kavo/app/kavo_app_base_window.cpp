@@ -2,12 +2,14 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/cursor.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 
@@ -83,6 +85,10 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message)
         return false;
     case WM_SYSCHAR:
         return WantsAltKey(static_cast<int>(message.w_param));
+    case WM_SETCURSOR:
+        if (!mWindowHidden)
+            ApplyCursor();
+        return true;
     default:
         break;
     }
@@ -140,6 +146,8 @@ bool KavoAppBase::ProcessDeferredMessages(bool singleMessage)
         mDeferredMessages.pop_front();
         if (message.message == platform::WM_CLOSE)
             Shutdown();
+        else if (message.message >= platform::WM_MOUSEMOVE && message.message <= platform::WM_MOUSEWHEEL)
+            mMouseInWindow = true;
         else if (message.message == platform::WM_ACTIVATEAPP)
             UpdateFocus();
         if (singleMessage)
@@ -171,6 +179,66 @@ void KavoAppBase::UpdateFocus()
         LostFocus();
         mWidgetManager->DoMouseUps();
     }
+}
+
+void KavoAppBase::ApplyCursor()
+{
+    using platform::SystemCursor;
+    if (mDDInterface == nullptr)
+        return;
+    mUsingSystemCursor = true;
+    if (mWindowHidden || !mMouseInWindow) {
+        platform::show_system_cursor(SystemCursor::Arrow);
+        return;
+    }
+    if (mOverrideCursor != nullptr) {
+        platform::show_cursor(*mOverrideCursor);
+        return;
+    }
+    switch (mCursorNumber) {
+    case 1:
+        if (mHandCursor != nullptr)
+            platform::show_cursor(*mHandCursor);
+        return;
+    case 2:
+        if (mDraggingCursor != nullptr)
+            platform::show_cursor(*mDraggingCursor);
+        return;
+    case 11:
+    case 12:
+        platform::hide_cursor();
+        return;
+    default:
+        break;
+    }
+    static constexpr SystemCursor kSystemCursors[] = {
+        SystemCursor::Arrow,    SystemCursor::Arrow,  SystemCursor::Arrow,  SystemCursor::IBeam,
+        SystemCursor::No,       SystemCursor::SizeAll, SystemCursor::SizeNESW, SystemCursor::SizeNS,
+        SystemCursor::SizeNWSE, SystemCursor::SizeWE, SystemCursor::Wait,
+    };
+    const bool listed = mCursorNumber >= 0 && mCursorNumber < static_cast<int>(std::size(kSystemCursors));
+    platform::show_system_cursor(listed ? kSystemCursors[mCursorNumber] : SystemCursor::Arrow);
+}
+
+void KavoAppBase::SetCursor(int cursorNumber)
+{
+    mCursorNumber = cursorNumber;
+    ApplyCursor();
+}
+
+void KavoAppBase::EnableCustomCursors(bool enabled)
+{
+    mCustomCursorsEnabled = enabled;
+    ApplyCursor();
+}
+
+void KavoAppBase::HideWindow()
+{
+    SetMusicVolume(0);
+    if (mMainWindow != nullptr)
+        mMainWindow->hide();
+    mWindowHidden = true;
+    ApplyCursor();
 }
 
 void KavoAppBase::ClearKeysDown()
