@@ -194,3 +194,15 @@ TEST(WindowProc, WindowedWindowsOpenCentredOrAtAPreferredPlaceInsideTheWorkArea)
         EXPECT_TRUE(app.mWindowedNow);
     }
 }
+
+TEST(WindowProc, ClipboardTextRoundTripsExceptDuringDemoPlayback)
+{
+    KavoAppBase app;
+    app.CopyToClipboard("\xC6\xE8\xE2\xEE\xE9 text");
+    EXPECT_EQ(app.GetClipboard(), "\xC6\xE8\xE2\xEE\xE9 text");
+    app.mPlayingDemo = true;
+    app.CopyToClipboard("ignored");
+    EXPECT_EQ(app.GetClipboard(), "");
+    app.mPlayingDemo = false;
+    EXPECT_EQ(app.GetClipboard(), "\xC6\xE8\xE2\xEE\xE9 text");
+}

@@ -200,6 +200,10 @@ public:
     void UpdateFocus();
     // No key counts as held any more.
     void ClearKeysDown();
+    // The clipboard's text (Windows-1251); nothing is copied or read while a demo plays (the
+    // text is then empty).
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboard();
     void SetCursor(int cursorNumber);
     int GetCursor() const { return mCursorNumber; }
     void EnableCustomCursors(bool enabled);

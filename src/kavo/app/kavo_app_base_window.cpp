@@ -8,6 +8,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
+#include "platform/clipboard.h"
 #include "platform/code_page.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
@@ -218,6 +219,17 @@ void KavoAppBase::ApplyCursor()
     };
     const bool listed = mCursorNumber >= 0 && mCursorNumber < static_cast<int>(std::size(kSystemCursors));
     platform::show_system_cursor(listed ? kSystemCursors[mCursorNumber] : SystemCursor::Arrow);
+}
+
+void KavoAppBase::CopyToClipboard(const std::string& text)
+{
+    if (!mPlayingDemo)
+        platform::set_clipboard_text(text);
+}
+
+std::string KavoAppBase::GetClipboard()
+{
+    return mPlayingDemo ? std::string() : platform::clipboard_text();
 }
 
 void KavoAppBase::SetCursor(int cursorNumber)
