@@ -42,6 +42,15 @@ std::string RunUntilSleep(LoopApp& app, int maxSteps = 1000)
     return app.mEvents;
 }
 
+// Full screen, vertical-sync pacing wanted, at 60 Hz, loading done.
+void UseVSyncAt60Hz(LoopApp& app)
+{
+    app.mVSyncWanted = true;
+    app.mWindowedNow = false;
+    app.mSyncRefreshRate = 60;
+    app.mLoadingCompletedHandled = true;
+}
+
 // The state of a loop pass that asks whether an update is due in vertical-sync pacing.
 void StartVSyncCheck(LoopApp& app, bool updatedSinceDraw)
 {
@@ -106,10 +115,7 @@ TEST(MainLoop, VerticalSyncPacingAt60Hz)
     platform::ManualClock clock(uint64_t(10000) * 1000000u);
     platform::ScopedClock scoped(clock);
     LoopApp app;
-    app.mVSyncWanted = true;
-    app.mWindowedNow = false;
-    app.mSyncRefreshRate = 60;
-    app.mLoadingCompletedHandled = true;
+    UseVSyncAt60Hz(app);
     // Due at trunc(16.67 x 0.75) = 12 ms accumulated.
     for (const auto& [accumulated, updates] : {std::pair{11.0, 0}, std::pair{12.0, 1}}) {
         StartVSyncCheck(app, true);
@@ -135,10 +141,7 @@ TEST(MainLoop, ThreeFastBatchesInARowBreakVerticalSync)
         platform::ManualClock clock(uint64_t(10000) * 1000000u);
         platform::ScopedClock scoped(clock);
         LoopApp app;
-        app.mVSyncWanted = true;
-        app.mWindowedNow = false;
-        app.mSyncRefreshRate = 60;
-        app.mLoadingCompletedHandled = true;
+        UseVSyncAt60Hz(app);
         for (int update = 1; update <= 400; ++update) {
             StartVSyncCheck(app, false);
             app.Process(false);
