@@ -242,7 +242,7 @@ const NativeDisplay& KavoAppBase::GetNativeDisplay() const
     return mNativeDisplay;
 }
 
-void KavoAppBase::MakeWindow()
+void KavoAppBase::MakeWindowAndDisplay()
 {
     if (mDDInterface != nullptr)
         mDDInterface->Cleanup();
@@ -258,11 +258,105 @@ void KavoAppBase::MakeWindow()
     if (mDDInterface == nullptr)
         mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();
-    if (mDisplayResult == DDInterface::RESULT_OK) {
-        RebuildImages();
-        mWidgetManager->mImage = mDDInterface->GetScreenImage();
-        mWidgetManager->MarkAllDirty();
+}
+
+void KavoAppBase::MakeWindow()
+{
+    MakeWindowAndDisplay();
+    const int result = mDisplayResult;
+    if (mWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
+        if (mWindowedForced) {
+            PopupW(GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+            ExitWithCode(1);
+        }
+        mFullScreenForced = true;
+        SwitchScreenModeWindowed(false);
+        return;
     }
+    if (!mWindowed &&
+        (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
+        mWindowedForced = true;
+        SwitchScreenModeWindowed(true);
+    } else if (result == DDInterface::RESULT_3D_FAIL) {
+        Set3DAccelerated(false, true);
+        return;
+    } else if (result != DDInterface::RESULT_OK) {
+        if (Is3DAccelerated()) {
+            Set3DAccelerated(false, true);
+            return;
+        }
+        ExitForFailedDisplay(result);
+    }
+    mSizeMinimized = false;
+    TakeScreenImage();
+}
+
+void KavoAppBase::ExitForFailedDisplay(int result)
+{
+    PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+           platform::cp1251::to_wide(DDInterface::ResultToString(result) + ": " + mDDInterface->mErrorText));
+    ExitWithCode(1);
+}
+
+void KavoAppBase::TakeScreenImage()
+{
+    RebuildImages();
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+}
+
+void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
+{
+    if (mFullScreenForced)
+        windowed = false;
+    if (windowed == mWindowed && !force) {
+        Set3DAccelerated(is3D, true);
+        return;
+    }
+    Set3DAccelerated(is3D, false);
+    mWindowed = windowed;
+    MakeWindow();
+    if (mSoundManager != nullptr)
+        mSoundManager->SetCooperativeWindow(mMainWindow.get(), mWindowedNow);
+    mDisplaySetupTime = platform::tick_count();
+}
+
+void KavoAppBase::SwitchScreenModeWindowed(bool windowed)
+{
+    SwitchScreenMode(windowed, Is3DAccelerated(), false);
+}
+
+void KavoAppBase::ReapplyScreenMode()
+{
+    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
+}
+
+void KavoAppBase::Set3DAccelerated(bool is3D, bool reinitialise)
+{
+    if (mDDInterface == nullptr || mDDInterface->mIs3D == is3D)
+        return;
+    mThreeDChanged = true;
+    mDDInterface->mIs3D = is3D;
+    if (!reinitialise)
+        return;
+    const int result = InitDisplay();
+    if (result != DDInterface::RESULT_OK) {
+        if (is3D) {
+            Set3DAccelerated(false, reinitialise);
+            return;
+        }
+        ExitForFailedDisplay(result);
+    }
+    TakeScreenImage();
+}
+
+void KavoAppBase::SetDrawToVideoMemory(bool videoOnly)
+{
+    if (mDDInterface == nullptr || mDDInterface->mVideoOnly == videoOnly)
+        return;
+    mDDInterface->SetDrawToVideoMemory(videoOnly);
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
 }
 
 std::pair<int, int> KavoAppBase::WindowedPosition() const

@@ -65,8 +65,10 @@ public:
     virtual bool RunOneUpdate();
     // The smooth update between fixed ones, in vertical-sync pacing only.
     virtual void RunSmoothUpdate(float fraction);
-    // (Re)makes the main window for mWindowed and sets the display up in it. Mode fallbacks on a
-    // refused display are not handled yet: the display's result stays in mDisplayResult.
+    // (Re)makes the main window for mWindowed and sets the display up in it. A refused colour depth
+    // in the windowed mode switches to full screen once (the second time ends the program with a
+    // message); a refused full screen switches to the windowed mode; a failed 3D set-up falls back to
+    // 2D; any other failure ends the program with "Failed to initialize DirectDraw: " and the reason.
     virtual void MakeWindow();
     // Shows the cursor of mCursorNumber (the arrow while the window is hidden or the mouse is
     // outside it): 0 arrow, 1 hand, 2 dragging, 3 text beam, 4 not allowed, 5 to 9 the sizing
@@ -159,6 +161,14 @@ public:
     // this call made the entry. Images load outside the display's lock.
     virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
                                           bool* createdNow = nullptr);
+    // Screen-mode switches: the window is made again for the mode (full screen when it was forced);
+    // without a mode change only the 3D flag is applied. The windowed form keeps the 3D flag, the
+    // reapplying form makes the window again in any case.
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SwitchScreenModeWindowed(bool windowed);
+    virtual void ReapplyScreenMode();
+    // Draws to a screen image in video memory only, or not; the widgets are redrawn.
+    virtual void SetDrawToVideoMemory(bool videoOnly);
     // Hooks of the focus: the application gained or lost it.
     virtual void GotFocus() {}
     virtual void LostFocus() {}
@@ -207,6 +217,12 @@ public:
     void SetCursor(int cursorNumber);
     int GetCursor() const { return mCursorNumber; }
     void EnableCustomCursors(bool enabled);
+    // MakeWindow's first part: the window for the mode and the display set up in it, its result in
+    // mDisplayResult, nothing done about a failure.
+    void MakeWindowAndDisplay();
+    // Sets the display's 3D flag; with `reinitialise` the display is set up again (falling back to
+    // 2D, and ending the program when 2D fails).
+    void Set3DAccelerated(bool is3D, bool reinitialise);
     // Where MakeWindow puts the windowed window: centred across the work area and 0.382 of its free
     // height down, or at the preferred position kept 4 pixels inside the work area.
     std::pair<int, int> WindowedPosition() const;
@@ -400,6 +416,9 @@ public:
     static std::string InAppDataFolder(const std::string& name);
 
 private:
+    [[noreturn]] void ExitForFailedDisplay(int result);
+    // After a display set-up: images rebuilt, the widgets given the screen image and redrawn.
+    void TakeScreenImage();
     // Outside vertical-sync pacing: the time since the last accumulation joins the accumulator,
     // which holds at most 200 ms.
     void AccumulateUpdateTime();

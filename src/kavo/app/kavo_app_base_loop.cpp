@@ -337,9 +337,7 @@ void KavoAppBase::Redraw(const Rect* rect)
     // until then a refused display is retried on the next present.
     if (InitDisplay() != DDInterface::RESULT_OK)
         return;
-    RebuildImages();
-    mWidgetManager->mImage = mDDInterface->GetScreenImage();
-    mWidgetManager->MarkAllDirty();
+    TakeScreenImage();
     mDisplaySetupTime = platform::tick_count();
 }
 
