@@ -10,38 +10,31 @@
 namespace platform {
 namespace {
 
-std::mutex headless_mutex;
-std::string headless_text;
+std::mutex local_mutex;
+std::string local_text;
 
-bool video_ready()
-{
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0 || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-}
+bool system_clipboard() { return !is_headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 } // namespace
 
-void set_clipboard_text(const std::string& text)
-{
-    if (is_headless() || !video_ready()) {
-        std::lock_guard lock(headless_mutex);
-        headless_text = text;
+void set_clipboard_text(std::string_view narrow) {
+    if (system_clipboard()) {
+        SDL_SetClipboardText(cp1251::to_utf8(narrow).c_str());
         return;
     }
-    SDL_SetClipboardText(cp1251::to_utf8(text).c_str());
+    std::lock_guard lock(local_mutex);
+    local_text = narrow;
 }
 
-std::string clipboard_text()
-{
-    if (is_headless() || !video_ready()) {
-        std::lock_guard lock(headless_mutex);
-        return headless_text;
+std::string clipboard_text() {
+    if (system_clipboard()) {
+        char* text = SDL_GetClipboardText();
+        const std::string narrow = text != nullptr ? cp1251::from_utf8(text) : std::string();
+        SDL_free(text);
+        return narrow;
     }
-    char* utf8 = SDL_GetClipboardText();
-    if (utf8 == nullptr)
-        return {};
-    std::string text = cp1251::from_utf8(utf8);
-    SDL_free(utf8);
-    return text;
+    std::lock_guard lock(local_mutex);
+    return local_text;
 }
 
 } // namespace platform

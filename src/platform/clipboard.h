@@ -1,11 +1,13 @@
 #pragma once
-// The system clipboard as narrow (Windows-1251) text. Headless, it lives in the process.
+// Stand-in for the clipboard's text: Windows-1251 text in and out, UTF-8 on the system clipboard.
+// Headless (or without a running display) the clipboard is one text held by the process.
 #include <string>
+#include <string_view>
 
 namespace platform {
 
-void set_clipboard_text(const std::string& text);
-// Empty when the clipboard holds no text or cannot be read.
+void set_clipboard_text(std::string_view narrow);
+// Empty when the clipboard holds no text.
 std::string clipboard_text();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // The one monotonic clock behind stopwatches, timers and the performance counter.
 // Tests install a ManualClock so that time moves only when they say so.
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -26,7 +27,8 @@ public:
     void advance_ms(uint64_t ms) { now_ += ms * 1000000u; }
 
 private:
-    mutable uint64_t now_;
+    // Atomic: a thread may read the clock while another sleeps on it.
+    mutable std::atomic<uint64_t> now_;
 };
 
 // The clock in force: the system's monotonic clock unless a test installed another.

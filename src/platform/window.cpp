@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/event_translator.h"
 #include "platform/headless.h"
 
 namespace platform {
@@ -74,6 +75,13 @@ bool Window::ensure_texture(PixelFormat format, int width, int height) {
     return texture_ != nullptr;
 }
 
+void Window::move_to(int x, int y) {
+    x_ = x;
+    y_ = y;
+    if (window_ != nullptr)
+        SDL_SetWindowPosition(window_, x, y);
+}
+
 void Window::hide() {
     if (window_ != nullptr)
         SDL_HideWindow(window_);
@@ -86,6 +94,24 @@ void Window::raise() {
         SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
 }
+
+bool Window::next_message(WindowMessage& message) {
+    if (messages_.empty() && window_ != nullptr) {
+        if (!translator_) translator_ = std::make_unique<EventTranslator>();
+        SDL_Event event;
+        while (messages_.empty() && SDL_PollEvent(&event) != 0) {
+            translated_.clear();
+            translator_->translate(event, this, translated_);
+            messages_.insert(messages_.end(), translated_.begin(), translated_.end());
+        }
+    }
+    if (messages_.empty()) return false;
+    message = messages_.front();
+    messages_.pop_front();
+    return true;
+}
+
+void Window::post_message(const WindowMessage& message) { messages_.push_back(message); }
 
 void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
     ++frames_;

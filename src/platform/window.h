@@ -3,16 +3,21 @@
 // or, headless, no window at all: presenting then only counts the frame and
 // keeps a copy of it for tests.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/video/pixel_format.h"
+#include "platform/window_messages.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 
 namespace platform {
+
+class EventTranslator;
 
 // Whether a window could be shown: always true headless (windows are then empty), else
 // whether the video system starts.
@@ -32,10 +37,20 @@ public:
     int client_width() const { return width_; }
     int client_height() const { return height_; }
 
+    // Moves the window's client area to the desktop position (headless only remembered).
+    void move_to(int x, int y);
+    int x() const { return x_; }
+    int y() const { return y_; }
     // Hides the window; headless nothing.
     void hide();
     // Restores the window when minimised and brings it to the front; headless nothing.
     void raise();
+
+    // The next waiting message: posted ones first, then the window's own events as records.
+    // False when none waits.
+    bool next_message(WindowMessage& message);
+    // Queues a message as if the window had received it (headless runs and tests script input so).
+    void post_message(const WindowMessage& message);
 
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
@@ -50,6 +65,9 @@ private:
     bool ensure_texture(PixelFormat format, int width, int height);
     void keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
+    std::deque<WindowMessage> messages_;
+    std::unique_ptr<EventTranslator> translator_;
+    std::vector<WindowMessage> translated_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -58,6 +76,8 @@ private:
     int texture_height_ = 0;
     bool video_started_ = false;
     bool full_screen_;
+    int x_ = 0;
+    int y_ = 0;
     int width_;
     int height_;
     uint64_t frames_ = 0;

@@ -23,7 +23,7 @@ struct DisplayFixture {
     int Open(bool windowed = true)
     {
         mApp.mWindowed = windowed;
-        mApp.MakeWindow();
+        mApp.MakeWindowAndDisplay();
         return mApp.mDisplayResult;
     }
 

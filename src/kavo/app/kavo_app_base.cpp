@@ -1,9 +1,11 @@
 #include "kavo/app/kavo_app_base.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/paths.h"
@@ -15,10 +17,12 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/code_page.h"
+#include "platform/cursor.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
+#include "platform/video/desktop_mode.h"
 #include "platform/window.h"
 
 namespace Kavo {
@@ -167,6 +171,7 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int
 DDImage* KavoAppBase::CopyImage(MemoryImage* image)
 {
     auto* copy = new DDImage(mDDInterface.get());
+    copy->CopyAttributes(*image);
     if (!image->GetColorTable()) {
         copy->SetBits(image->GetBits(), image->GetWidth(), image->GetHeight());
         return copy;
@@ -181,26 +186,35 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     return copy;
 }
 
-void KavoAppBase::PopupW(const std::wstring& text)
+DDImage* KavoAppBase::CopyImagePart(MemoryImage* image, const Rect& rect)
 {
-    BeginPopup();
-    platform::message_box(text, GetString("FATAL_ERROR", L"FATAL ERROR"), platform::MB_OK | platform::MB_ICONERROR);
-    EndPopup();
+    auto* copy = new DDImage(mDDInterface.get());
+    copy->Create(rect.mWidth, rect.mHeight);
+    Graphics g(copy);
+    g.DrawImage(image, -rect.mX, -rect.mY);
+    copy->CopyAttributes(*image);
+    return copy;
 }
 
-void KavoAppBase::Popup(const std::string& text)
+void KavoAppBase::RebuildImages()
 {
-    PopupW(platform::cp1251::to_wide(text));
+    std::lock_guard lock(mDDInterfaceCritSect);
+    for (MemoryImage* image : mMemoryImageSet)
+        image->ReInit();
 }
 
-void KavoAppBase::BeginPopup()
+void KavoAppBase::FreeImageNativeData()
 {
-    mPopupShown = true;
+    std::lock_guard lock(mDDInterfaceCritSect);
+    for (MemoryImage* image : mMemoryImageSet)
+        image->DeleteNativeData();
 }
 
-void KavoAppBase::EndPopup()
+void KavoAppBase::FreeImageExtraData()
 {
-    mPopupShown = false;
+    std::lock_guard lock(mDDInterfaceCritSect);
+    for (MemoryImage* image : mMemoryImageSet)
+        image->DeleteExtraBuffers();
 }
 
 std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface()
@@ -230,25 +244,141 @@ const NativeDisplay& KavoAppBase::GetNativeDisplay() const
     return mNativeDisplay;
 }
 
-void KavoAppBase::MakeWindow()
+void KavoAppBase::MakeWindowAndDisplay()
 {
     if (mDDInterface != nullptr)
         mDDInterface->Cleanup();
     mWidgetManager->mImage = nullptr;
     mMainWindow.reset();
-    mMainWindow = std::make_unique<platform::Window>(platform::cp1251::wide_to_utf8(mWindowTitle), mWidth, mHeight, !mWindowed);
-    mWindowedNow = mWindowed;
+    mWindowedNow = mWindowed || mPlayingDemo;
+    mMainWindow = std::make_unique<platform::Window>(platform::cp1251::wide_to_utf8(mWindowTitle), mWidth, mHeight,
+                                                     !mWindowedNow);
+    if (mWindowedNow) {
+        const auto [x, y] = WindowedPosition();
+        mMainWindow->move_to(x, y);
+    }
     if (mDDInterface == nullptr)
         mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();
-    if (mDisplayResult == DDInterface::RESULT_OK) {
-        mWidgetManager->mImage = mDDInterface->GetScreenImage();
-        mWidgetManager->MarkAllDirty();
+}
+
+void KavoAppBase::MakeWindow()
+{
+    MakeWindowAndDisplay();
+    const int result = mDisplayResult;
+    if (mWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
+        if (mWindowedForced) {
+            PopupW(GetString("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+            ExitWithCode(1);
+        }
+        mFullScreenForced = true;
+        SwitchScreenModeWindowed(false);
+        return;
     }
+    if (!mWindowed &&
+        (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
+        mWindowedForced = true;
+        SwitchScreenModeWindowed(true);
+    } else if (result == DDInterface::RESULT_3D_FAIL) {
+        Set3DAccelerated(false, true);
+        return;
+    } else if (result != DDInterface::RESULT_OK) {
+        if (Is3DAccelerated()) {
+            Set3DAccelerated(false, true);
+            return;
+        }
+        ExitForFailedDisplay(result);
+    }
+    mSizeMinimized = false;
+    TakeScreenImage();
+}
+
+void KavoAppBase::ExitForFailedDisplay(int result)
+{
+    PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+           platform::cp1251::to_wide(DDInterface::ResultToString(result) + ": " + mDDInterface->GetErrorText()));
+    ExitWithCode(1);
+}
+
+void KavoAppBase::TakeScreenImage()
+{
+    RebuildImages();
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+}
+
+void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
+{
+    if (mFullScreenForced)
+        windowed = false;
+    if (windowed == mWindowed && !force) {
+        Set3DAccelerated(is3D, true);
+        return;
+    }
+    Set3DAccelerated(is3D, false);
+    mWindowed = windowed;
+    MakeWindow();
+    if (mSoundManager != nullptr)
+        mSoundManager->SetCooperativeWindow(mMainWindow.get(), mWindowedNow);
+    mDisplaySetupTime = platform::tick_count();
+}
+
+void KavoAppBase::SwitchScreenModeWindowed(bool windowed)
+{
+    SwitchScreenMode(windowed, Is3DAccelerated(), false);
+}
+
+void KavoAppBase::ReapplyScreenMode()
+{
+    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
+}
+
+void KavoAppBase::Set3DAccelerated(bool is3D, bool reinitialise)
+{
+    if (mDDInterface == nullptr || mDDInterface->Is3D() == is3D)
+        return;
+    mThreeDChanged = true;
+    mDDInterface->Set3D(is3D);
+    if (!reinitialise)
+        return;
+    const int result = InitDisplay();
+    if (result != DDInterface::RESULT_OK) {
+        if (is3D) {
+            Set3DAccelerated(false, reinitialise);
+            return;
+        }
+        ExitForFailedDisplay(result);
+    }
+    TakeScreenImage();
+}
+
+void KavoAppBase::SetDrawToVideoMemory(bool videoOnly)
+{
+    if (mDDInterface == nullptr || mDDInterface->IsVideoOnly() == videoOnly)
+        return;
+    mDDInterface->SetDrawToVideoMemory(videoOnly);
+    mWidgetManager->mImage = mDDInterface->GetScreenImage();
+    mWidgetManager->MarkAllDirty();
+}
+
+std::pair<int, int> KavoAppBase::WindowedPosition() const
+{
+    const platform::WorkArea area = platform::work_area();
+    if (mPreferredX == -1)
+        return {area.x + (area.width - mWidth) / 2, area.y + static_cast<int>((area.height - mHeight) * 0.382)};
+    // A remembered position stays at least 4 pixels inside the work area.
+    const auto inside = [](int preferred, int start, int extent, int size) {
+        int position = std::max(preferred, start + 4);
+        if (position + size >= start + extent - 4)
+            position = start + extent - size - 4;
+        return position;
+    };
+    return {inside(mPreferredX, area.x, area.width, mWidth), inside(mPreferredY, area.y, area.height, mHeight)};
 }
 
 int KavoAppBase::InitDisplay()
 {
+    FreeImageNativeData();
     const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
     mSyncRefreshRate = static_cast<int>(mDDInterface->GetRefreshRate());
     if (result != DDInterface::RESULT_OK)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <list>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <memory>
@@ -19,8 +20,10 @@
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/widgets/button_listener.h"
 #include "kavo/widgets/dialog_listener.h"
+#include "platform/window_messages.h"
 
 namespace platform {
+class Cursor;
 class InstanceChannel;
 class InstanceLock;
 class Window;
@@ -69,9 +72,22 @@ public:
     virtual bool RunOneUpdate();
     // The smooth update between fixed ones, in vertical-sync pacing only.
     virtual void RunSmoothUpdate(float fraction);
-    // (Re)makes the main window for mWindowed and sets the display up in it. Mode fallbacks on a
-    // refused display are not handled yet: the display's result stays in mDisplayResult.
+    // (Re)makes the main window for mWindowed and sets the display up in it. A refused colour depth
+    // in the windowed mode switches to full screen once (the second time ends the program with a
+    // message); a refused full screen switches to the windowed mode; a failed 3D set-up falls back to
+    // 2D; any other failure ends the program with "Failed to initialize DirectDraw: " and the reason.
     virtual void MakeWindow();
+    // Shows the cursor of mCursorNumber (the arrow while the window is hidden or the mouse is
+    // outside it): 0 arrow, 1 hand, 2 dragging, 3 text beam, 4 not allowed, 5 to 9 the sizing
+    // arrows (all, NE-SW, N-S, NW-SE, W-E), 10 wait, 11 and 12 none, others the arrow. Software
+    // cursor images are not supported: the system draws every cursor. Nothing without a display.
+    virtual void ApplyCursor();
+    // Walks over every memory image: after a display set-up each is set up again (palettised again
+    // or its bits purged, as it asks); before one its display data goes; its extra buffers (software
+    // buffers and 3D data) go on request.
+    virtual void RebuildImages();
+    virtual void FreeImageNativeData();
+    virtual void FreeImageExtraData();
     // Called on the main thread once the loading thread has finished.
     virtual void LoadingThreadCompleted() {}
     // Shuts down first, then frees what the application owns.
@@ -96,9 +112,19 @@ public:
     // Around a box shown over the display: the display presents differently meanwhile.
     virtual void BeginPopup();
     virtual void EndPopup();
-    // Shows the text in an error box titled "FATAL ERROR" and returns when it is closed.
+    // A system message box over the window, between BeginPopup and EndPopup; its answer. In
+    // screen-saver mode the text goes to the error log instead and the answer is IDOK.
+    virtual int MsgBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags);
+    virtual int MsgBox(const std::string& text, const std::string& caption, unsigned flags);
+    // Shows the text in an error box titled "FATAL ERROR" (nothing after shutdown) and returns when
+    // it is closed; in screen-saver mode the text only goes to the error log.
     virtual void PopupW(const std::wstring& text);
     virtual void Popup(const std::string& text);
+    // Appends the text, the time of day and the tick count to "ScrError.txt" in the working folder
+    // (replacing the file at the first line of the process).
+    virtual void LogScreenSaverError(const std::string& text);
+    // Silences the music, hides the window and shows the arrow.
+    virtual void HideWindow();
     // Ends the loop and saves the settings; at most once, from any thread (off the main thread it
     // only leaves a request for the main thread's next timing step).
     virtual void Shutdown();
@@ -117,6 +143,22 @@ public:
     virtual void Init();
     // Returning false makes the folder the working folder.
     virtual bool WorkingFolderHook(const std::string& /*folder*/) { return false; }
+    // Plays the sound once (released when it ends), at the pan when one is given.
+    virtual void PlaySample(int soundId, int pan);
+    virtual void PlaySample(int soundId);
+    // Volumes are 0 to 1; the sound manager's and the music interface's are 0 while muted. Without
+    // a sound manager or a music interface the volumes are only stored.
+    virtual double GetMasterVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMasterVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    // Muting counts: muted until every Mute has its Unmute. Automatic ones (focus loss, minimising,
+    // demo fast-forward) are counted apart as well.
+    virtual void Mute(bool automatic);
+    virtual void Unmute(bool automatic);
     // A new image of the display holding the file's pixels (a separate alpha image merged in), owned
     // by the caller and named by the file; null when the file cannot be read.
     // A new image that exists only as a separate alpha file takes `alphaOnlyColor` (ImageLib::GetImage).
@@ -129,6 +171,23 @@ public:
     virtual SharedImageRef GetSharedImage(const std::string& fileName, const std::string& variant,
                                           bool* createdNow = nullptr,
                                           int32_t alphaOnlyColor = ImageLib::kDefaultAlphaOnlyColor);
+    // Screen-mode switches: the window is made again for the mode (full screen when it was forced);
+    // without a mode change only the 3D flag is applied. The windowed form keeps the 3D flag, the
+    // reapplying form makes the window again in any case.
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SwitchScreenModeWindowed(bool windowed);
+    virtual void ReapplyScreenMode();
+    // Draws to a screen image in video memory only, or not; the widgets are redrawn.
+    virtual void SetDrawToVideoMemory(bool videoOnly);
+    // Hooks of the focus: the application gained or lost it.
+    virtual void GotFocus() {}
+    virtual void LostFocus() {}
+    // Whether Alt with the character is the application's (no system beep): 'r', 'R' and Enter.
+    virtual bool WantsAltKey(int character);
+    // A key the application takes before it is deferred; true ends the message.
+    virtual bool ImmediateDebugKey(int /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
+    // The window was asked to close; the deferred close shuts the program down.
+    virtual void CloseRequested() {}
     // Draws the dirty widgets and presents; whether a frame was presented.
     virtual bool DrawChangedScreen();
     // Presents the rectangle (everything when null) and sets a lost display up again.
@@ -142,6 +201,7 @@ public:
     virtual bool RunLoopStep(bool& updated);
     // Loop steps until one made an update or the loop is to exit; whether an update happened.
     virtual bool UpdateApp();
+    virtual bool IsWindowEnabled() { return !mWindowDisabled; }
 
     // Called by the display after a 3D capability test with new results; empty here.
     virtual void New3DTestResults() {}
@@ -193,12 +253,36 @@ public:
     void Remove3DData(MemoryImage* image);
     // The display's 3D flag; no 3D path exists yet, so it stays off.
     bool Is3DAccelerated() const;
+    // The window procedure: answers a few messages at once and defers input and window events to
+    // the main loop. True when the message was answered here, false for the default handling.
+    bool WindowProc(const platform::WindowMessage& message);
+    // Focus is being active and not minimised; a change mutes or unmutes (with mute-on-focus-loss)
+    // and tells the widgets, which release held keys and buttons on the loss.
+    void UpdateFocus();
+    // No key counts as held any more.
+    void ClearKeysDown();
+    // The clipboard's text (Windows-1251); nothing is copied or read while a demo plays (the
+    // text is then empty).
+    std::string GetClipboard();
+    void SetCursor(int cursorNumber);
+    int GetCursor() const { return mCursorNumber; }
+    void EnableCustomCursors(bool enabled);
+    // MakeWindow's first part: the window for the mode and the display set up in it, its result in
+    // mDisplayResult, nothing done about a failure.
+    void MakeWindowAndDisplay();
+    // Sets the display's 3D flag; with `reinitialise` the display is set up again (falling back to
+    // 2D, and ending the program when 2D fails).
+    void Set3DAccelerated(bool is3D, bool reinitialise);
+    // Where MakeWindow puts the windowed window: centred across the work area and 0.382 of its free
+    // height down, or at the preferred position kept 4 pixels inside the work area.
+    std::pair<int, int> WindowedPosition() const;
     // Sets the display up in the main window and gives the widget manager the draw area; the
     // display's result code (DDInterface::Result).
     int InitDisplay();
     // Frees the shared images nobody references once a last reference has gone.
     void CleanSharedImages();
-    // A new image of the display holding a copy of the whole image's pixels, owned by the caller.
+    // A new image of the display holding a copy of the whole image's pixels with its cell grid and
+    // animation, owned by the caller (a palettised image gives a palettised copy).
     DDImage* CopyImage(MemoryImage* image);
     // Crash report hooks (kavo_app_base_crash.cpp): the clipboard (narrow text; nothing while a
     // demo plays), a file to upload in place of the demo, and further fields of the upload form
@@ -207,6 +291,9 @@ public:
     virtual std::string GetCrashUploadFileName() { return {}; }
     virtual void GetCrashUploadFields(std::map<std::string, std::string>& /*fields*/) {}
 
+    // A new image of the display of the rectangle's size, the image drawn into it so that the
+    // rectangle fills it, with the image's cell grid and animation; owned by the caller.
+    DDImage* CopyImagePart(MemoryImage* image, const Rect& rect);
     // Initialisation's step for per-user files: the framework's application-data folder becomes the
     // per-user data folder followed by the company and product folders.
     void InitAppDataFolder();
@@ -223,16 +310,12 @@ public:
     // The numbered demo files prefix + N + ".dmo" in the working folder: the largest N (0 for none),
     // after deleting the smallest when `deleteOldest` is set and at least `count` exist.
     static int GetNextDemoNumber(const std::string& prefix, int count, bool deleteOldest);
-    // Demo playback and the deferred input are not built yet: no demo is read (false), nothing
-    // is replayed and no deferred message waits (true: the list is empty).
+    // Demo playback is not built yet: no demo is read (false) and nothing is replayed.
     bool ReadDemoFile(std::string& error);
     void ReplayDemoCommands() {}
-    bool ProcessDeferredMessages(bool /*singleMessage*/) { return true; }
-
-    // The cursor asked for (0 arrow, 1 hand, 2 drag, 3 text beam). Only the number is kept so far:
-    // the window's cursor does not follow it yet.
-    void SetCursor(int cursorNumber) { mCursorNumber = cursorNumber; }
-    int GetCursor() const { return mCursorNumber; }
+    // Handles the oldest deferred message (all of them unless `singleMessage`); true when none is
+    // left. Only closing and activation are handled so far: input does not reach the widgets yet.
+    bool ProcessDeferredMessages(bool singleMessage);
 
     // The display's pixel layout once it is set up, else 32-bit ARGB.
     const NativeDisplay& GetNativeDisplay() const;
@@ -271,8 +354,28 @@ public:
     bool mFullScreenFlip = true;
     bool mIsTabletPC = false;
     bool mPopupShown = false;
+
+    // Window state and input, kept by the window procedure.
+    std::deque<platform::WindowMessage> mDeferredMessages;
+    bool mActive = false;
+    bool mMinimized = false;
     bool mSizeMinimized = false;
-    bool mActive = true;
+    bool mHasFocus = false;
+    bool mWindowDisabled = false;
+    bool mWindowHidden = false;
+    bool mMouseInWindow = false;
+    bool mMuteOnFocusLoss = true;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    bool mAllowMaximize = false;
+    int mCursorNumber = 0;
+    bool mCustomCursorsEnabled = false;
+    bool mUsingSystemCursor = true;
+    // When set, shown instead of the system cursor of the number (not owned).
+    const platform::Cursor* mOverrideCursor = nullptr;
+    std::unique_ptr<platform::Cursor> mHandCursor;
+    std::unique_ptr<platform::Cursor> mDraggingCursor;
+
     bool mAutoEnable3D = false;
     bool mRun3DTest = false;
     bool mThreeDChanged = false;
@@ -295,6 +398,12 @@ public:
     // Sound settings read when the sound manager and the music interface are made.
     bool mNoSound = false;
     bool mUseFMod = false;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    int mMuteCount = 0;
+    int mAutoMuteCount = 0;
+    double mSavedMusicVolume = 0;
+    double mSavedSfxVolume = 0;
 
     // Process and run.
     std::thread::id mMainThreadId;
@@ -311,9 +420,6 @@ public:
     std::atomic<bool> mShutDown{false};
     std::atomic<bool> mExitLoopRequest{false};
     std::atomic<bool> mShutdownRequestedOffThread{false};
-
-    // The cursor asked for through SetCursor.
-    int mCursorNumber = 0;
 
     // Dialogs by id and in the order they were added; owned.
     std::map<int, Dialog*> mDialogMap;
@@ -378,6 +484,9 @@ public:
     static std::string InAppDataFolder(const std::string& name);
 
 private:
+    [[noreturn]] void ExitForFailedDisplay(int result);
+    // After a display set-up: images rebuilt, the widgets given the screen image and redrawn.
+    void TakeScreenImage();
     // Outside vertical-sync pacing: the time since the last accumulation joins the accumulator,
     // which holds at most 200 ms.
     void AccumulateUpdateTime();

@@ -1,6 +1,7 @@
 // Initialisation, the single-instance check and shutdown.
 #include <cstdlib>
 
+#include "kavo/app/builtin_cursors.h"
 #include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/mt_rand.h"
@@ -11,6 +12,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
+#include "platform/cursor.h"
 #include "platform/current_directory.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
@@ -76,6 +78,9 @@ void KavoAppBase::Init()
     }
     platform::crt_srand(platform::tick_count());
 
+    mHandCursor = MakeHandCursor();
+    mDraggingCursor = MakeDraggingCursor();
+
     BeforeMakeWindow();
     mWidgetManager->SetScreenRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
     const platform::DesktopMode desktop = platform::desktop_mode();
@@ -87,7 +92,11 @@ void KavoAppBase::Init()
 
     if (mSoundManager == nullptr)
         mSoundManager = std::make_unique<DSoundManager>(mMainWindow.get(), mUseFMod);
+    SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface();
+    SetMusicVolume(mMusicVolume);
+    if (mScreenSaverMode)
+        SetCursor(11);
 
     InitHook();
     mInitialized = true;

@@ -24,14 +24,9 @@ int TicksSince(uint32_t now, uint32_t then)
     return static_cast<int32_t>(now - then);
 }
 
-void PrintStatistic(const char* format, double value)
-{
-    char line[64];
-    std::snprintf(line, sizeof(line), format, value);
-    platform::output_debug_string(line);
-}
-
-void PrintStatistic(const char* format, int value)
+// One line of the statistics to the debug output; `value` matches the format's one conversion.
+template <class Value>
+void PrintStatistic(const char* format, Value value)
 {
     char line[64];
     std::snprintf(line, sizeof(line), format, value);
@@ -111,6 +106,9 @@ bool KavoAppBase::RunLoopStep(bool& updated)
         mStepState = 0;
     ++mUpdateDepth;
     if (mStepState == 0) {
+        platform::WindowMessage message;
+        while (!mShutDown && mMainWindow != nullptr && mMainWindow->next_message(message))
+            WindowProc(message);
         if (!mShutDown)
             PollInstanceMessages();
         ReplayDemoCommands();
@@ -343,8 +341,7 @@ void KavoAppBase::Redraw(const Rect* rect)
     // until then a refused display is retried on the next present.
     if (InitDisplay() != DDInterface::RESULT_OK)
         return;
-    mWidgetManager->mImage = mDDInterface->GetScreenImage();
-    mWidgetManager->MarkAllDirty();
+    TakeScreenImage();
     mDisplaySetupTime = platform::tick_count();
 }
 

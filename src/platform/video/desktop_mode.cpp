@@ -35,6 +35,20 @@ DesktopMode desktop_mode() {
     return mode;
 }
 
+WorkArea work_area() {
+    const DesktopMode desktop = desktop_mode();
+    WorkArea area{0, 0, desktop.width, desktop.height};
+    if (installed_mode() || is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return area;
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) == 0) {
+        area = {bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return area;
+}
+
 ScopedDesktopMode::ScopedDesktopMode(const DesktopMode& mode)
     : had_previous_(installed_mode().has_value()), previous_(installed_mode().value_or(DesktopMode{})) {
     installed_mode() = mode;

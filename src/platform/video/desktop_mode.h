@@ -17,6 +17,16 @@ struct DesktopMode {
 // the format we present in) unless a test installed another.
 DesktopMode desktop_mode();
 
+// The part of the desktop that windows may cover (the desktop less panels and task bars). Headless,
+// or with a desktop installed by a test, the whole desktop.
+struct WorkArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+WorkArea work_area();
+
 // For tests: while alive, desktop_mode() answers `mode`.
 class ScopedDesktopMode {
 public:

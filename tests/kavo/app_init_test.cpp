@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/paths.h"
+#include "kavo/sound/music_interface.h"
+#include "platform/clock.h"
+#include "platform/process.h"
+#include "support/app_environment.h"
+
+using namespace Kavo;
+
+namespace {
+
+// Records the steps of Init and Shutdown that a derived layer sees.
+class TraceApp : public KavoAppBase {
+public:
+    TraceApp() { mProductName = "TraceApp" + std::to_string(::getpid()); }
+
+    std::string mTrace;
+    int mInstanceMessages = 0;
+
+    void BeforeInit() override { mTrace += "BeforeInit "; }
+    void ReadFromRegistry() override { mTrace += "ReadFromRegistry "; }
+    void ReadCommandLine() override
+    {
+        mTrace += "ReadCommandLine ";
+        mCommandLineParsed = true;
+    }
+    bool WorkingFolderHook(const std::string&) override
+    {
+        mTrace += "WorkingFolderHook ";
+        return true;
+    }
+    void BeforeMakeWindow() override { mTrace += "BeforeMakeWindow "; }
+    void MakeWindow() override
+    {
+        mTrace += "MakeWindow ";
+        KavoAppBase::MakeWindow();
+    }
+    std::unique_ptr<MusicInterface> CreateMusicInterface() override
+    {
+        mTrace += "CreateMusicInterface ";
+        return KavoAppBase::CreateMusicInterface();
+    }
+    void InitHook() override { mTrace += "InitHook"; }
+    void PreTerminate() override { mTrace += " PreTerminate"; }
+    void HandleInstanceMessage(uint64_t, int64_t) override { ++mInstanceMessages; }
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Runs the shell program with the arguments, its output and errors in files of the folder.
+platform::ProcessResult RunShell(const AppEnvironment& environment, const std::string& product,
+                                 const std::string& arguments)
+{
+    const std::string command = std::string("exec '") + KAVO_SHELL + "' " + arguments + " >'" +
+                                (environment.dir / "out.txt") + "' 2>'" + (environment.dir / "err.txt") + "'";
+    return platform::run_process("/bin/sh", {"-c", command},
+                                 {"KAVO_SHELL_PRODUCT=" + product,
+                                  "ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"});
+}
+
+} // namespace
+
+TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce)
+{
+    AppEnvironment environment;
+    TraceApp app;
+    app.Init();
+    EXPECT_EQ(app.mTrace, "BeforeInit ReadFromRegistry ReadCommandLine WorkingFolderHook BeforeMakeWindow "
+                          "MakeWindow CreateMusicInterface InitHook");
+    EXPECT_TRUE(app.mInitialized);
+    EXPECT_NE(app.mSoundManager, nullptr);
+    EXPECT_NE(app.mMusicInterface, nullptr);
+    EXPECT_NE(app.mDDInterface, nullptr);
+    // The default demo file lives in the per-user folder of company and product.
+    EXPECT_EQ(app.mDemoFileName, GetAppDataFolder() + "kavoapp.dmo");
+    EXPECT_NE(app.mDemoFileName.find("\\" + app.mProductName + "\\"), std::string::npos);
+
+    app.Shutdown();
+    app.Shutdown();
+    EXPECT_EQ(app.mTrace.substr(app.mTrace.find("InitHook")), "InitHook PreTerminate");
+    EXPECT_TRUE(app.mShutDown);
+    EXPECT_TRUE(app.mExitLoopRequest);
+    // Nothing after shutdown: Init and Start return at once.
+    app.mTrace.clear();
+    app.Init();
+    app.Start();
+    EXPECT_EQ(app.mTrace, "");
+}
+
+TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest)
+{
+    AppEnvironment environment;
+    platform::ManualClock clock(uint64_t(10000) * 1000000u);
+    platform::ScopedClock scoped(clock);
+    TraceApp app;
+    app.Init();
+    std::thread([&app] { app.Shutdown(); }).join();
+    EXPECT_FALSE(app.mShutDown);
+    EXPECT_TRUE(app.mShutdownRequestedOffThread);
+    EXPECT_EQ(app.mTrace.find("PreTerminate"), std::string::npos);
+    // The main thread's next timing step carries it out, and the loop ends.
+    app.mStepState = 1;
+    app.Process(false);
+    EXPECT_TRUE(app.mShutDown);
+    EXPECT_NE(app.mTrace.find("PreTerminate"), std::string::npos);
+    bool updated = false;
+    EXPECT_FALSE(app.RunLoopStep(updated));
+}
+
+TEST(AppInit, SecondInstanceTellsTheFirstAndEndsWithCodeZero)
+{
+    AppEnvironment environment;
+    std::string product;
+    {
+        TraceApp first;
+        first.Init();
+        product = first.mProductName;
+        const platform::ProcessResult second = RunShell(environment, product, "");
+        ASSERT_TRUE(second.started);
+        EXPECT_EQ(second.exit_code, 0);
+        // The second copy ran no loop: it printed no statistics.
+        EXPECT_EQ(ReadFile(environment.dir / "out.txt"), "");
+        bool updated = false;
+        first.RunLoopStep(updated);
+        EXPECT_EQ(first.mInstanceMessages, 1);
+    }
+    // Once the first has gone, a new copy is the first: it runs its 500 updates and prints the
+    // loop's statistics.
+    const platform::ProcessResult alone = RunShell(environment, product, "");
+    EXPECT_EQ(alone.exit_code, 0);
+    const std::string statistics = ReadFile(environment.dir / "out.txt");
+    EXPECT_NE(statistics.find("Update Count  = 500\r\n"), std::string::npos) << statistics;
+    EXPECT_NE(statistics.find("Seconds       = 5\r\n"), std::string::npos) << statistics;
+    EXPECT_NE(statistics.find("Draw Count    = "), std::string::npos) << statistics;
+}
+
+TEST(AppInit, ProgramCommandLineIsReadDuringInit)
+{
+    AppEnvironment environment;
+    const std::string product = "ShellOptions" + std::to_string(::getpid());
+    const platform::ProcessResult unknown = RunShell(environment, product, "-record '-Play'");
+    EXPECT_EQ(unknown.exit_code, 0);
+    EXPECT_NE(ReadFile(environment.dir / "err.txt").find("FATAL ERROR: Invalid command line parameter: -Play"),
+              std::string::npos);
+    EXPECT_EQ(ReadFile(environment.dir / "out.txt"), "");
+    // Playing needs a readable demo: without one the error is shown and the program ends with 0.
+    const platform::ProcessResult play = RunShell(environment, product, "'-demofile=my demo.dmo' -play");
+    EXPECT_EQ(play.exit_code, 0);
+    EXPECT_NE(ReadFile(environment.dir / "err.txt").find("my demo.dmo"), std::string::npos);
+    // -crash raises an access violation for the installed crash handling.
+    const platform::ProcessResult crash = RunShell(environment, product, "-crash");
+    EXPECT_EQ(crash.signal, SIGSEGV);
+}
