@@ -1,11 +1,9 @@
 // The Direct3D drawing path on a recording device: the device limits, the
 // polygon clipper, the untextured drawing, the failure text and the scene.
-#include "display_fixture.h"
+#include "d3d_fixture.h"
 
-#include "kavo/app/d3d_interface.h"
 #include "kavo/app/polygon_clipper.h"
 #include "kavo/app/texture_limits.h"
-#include "platform/video/recording_render_device.h"
 
 using namespace Kavo;
 using namespace KavoTest;
@@ -15,28 +13,8 @@ using platform::TLVertex;
 
 namespace {
 
-struct D3DInterfaceTest : ::testing::Test {
-    D3DInterfaceTest()
-    {
-        mFixture.Open();
-        mD3DOwned = std::make_unique<D3DInterface>(&mFixture.Display());
-        auto device = std::make_unique<RecordingRenderDevice>();
-        mDevice = device.get();
-        mDevice->caps = caps;
-        mD3DOwned->SetDevice(std::move(device));
-    }
-    bool Attach(const platform::DeviceCaps& deviceCaps)
-    {
-        mDevice->caps = deviceCaps;
-        return D3D().Attach();
-    }
-
-    platform::DeviceCaps caps;
-    DisplayFixture mFixture;
-    std::unique_ptr<D3DInterface> mD3DOwned;
-    D3DInterface& D3D() { return *mD3DOwned; }
-    RecordingRenderDevice* mDevice = nullptr;
-};
+using D3DInterfaceTest = D3DFixture;
+platform::DeviceCaps caps;
 
 TLVertex At(float x, float y, uint32_t colour = 0xFFFFFFFF)
 {

@@ -198,7 +198,6 @@ void ImageTextures::Build(MemoryImage& image)
     if (create) {
         ReleaseTextures();
         mFormat = format;
-        mImageFlags = image.GetD3DFlags();
         LayOutPieces(image);
     }
     RenderDevice& device = *mD3D.GetDevice();
@@ -242,6 +241,7 @@ void ImageTextures::LayOutPieces(const MemoryImage& image)
 {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
+    mImageFlags = image.GetD3DFlags();
     mPieceWidth = width;
     mPieceHeight = height;
     ChoosePieceSize(mPieceWidth, mPieceHeight, false, mImageFlags);
