@@ -12,19 +12,23 @@ struct D3DFixture : ::testing::Test {
     {
         mFixture.Open();
         auto d3d = std::make_unique<Kavo::D3DInterface>(&mFixture.Display());
-        auto device = std::make_unique<platform::RecordingRenderDevice>();
-        mDevice = device.get();
-        d3d->SetDevice(std::move(device));
+        d3d->SetDeviceFactory([this](platform::Window*, int, int) {
+            auto device = std::make_unique<platform::RecordingRenderDevice>();
+            device->caps = mCaps;
+            mDevice = device.get();
+            return device;
+        });
         mD3D = d3d.get();
         mFixture.Display().SetD3DInterface(std::move(d3d));
     }
     bool Attach(const platform::DeviceCaps& caps)
     {
-        mDevice->caps = caps;
+        mCaps = caps;
         return mD3D->Attach();
     }
     Kavo::D3DInterface& D3D() { return *mD3D; }
 
+    platform::DeviceCaps mCaps;
     DisplayFixture mFixture;
     Kavo::D3DInterface* mD3D = nullptr;
     platform::RecordingRenderDevice* mDevice = nullptr;

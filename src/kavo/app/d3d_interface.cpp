@@ -43,11 +43,9 @@ ImageTextures* TexturesOf(const MemoryImage* image) { return static_cast<ImageTe
 
 } // namespace
 
-D3DInterface::D3DInterface(DDInterface* display) : mDDInterface(display) {}
+D3DInterface::D3DInterface(DDInterface* display) : mDDInterface(display), mDeviceFactory(MakeSdlRenderDevice) {}
 
 D3DInterface::~D3DInterface() { Cleanup(); }
-
-void D3DInterface::SetDevice(std::unique_ptr<RenderDevice> device) { mDevice = std::move(device); }
 
 bool D3DInterface::RecordFailure(HRESULT result, const char* label)
 {
@@ -60,8 +58,7 @@ bool D3DInterface::RecordFailure(HRESULT result, const char* label)
 bool D3DInterface::Attach()
 {
     mDDInterface->SetLast3DError("");
-    if (!mDevice)
-        mDevice = MakeSdlRenderDevice(mDDInterface->GetWindow(), mDDInterface->GetWidth(), mDDInterface->GetHeight());
+    mDevice = mDeviceFactory(mDDInterface->GetWindow(), mDDInterface->GetWidth(), mDDInterface->GetHeight());
     if (!mDevice) {
         RecordFailure(DDERR_UNSUPPORTED, "CreateDevice IID_IDirect3DHALDevice");
         return false;

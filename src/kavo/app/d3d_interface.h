@@ -4,6 +4,7 @@
 // device, as textured quads and polygons of the images' textures, filled
 // rectangles and polygons, and lines. A failing device call is recorded as the
 // display's last 3D error, which turns 3D off at the next present.
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -16,6 +17,10 @@
 #include "kavo/graphics/matrix3.h"
 #include "kavo/graphics/rect.h"
 #include "platform/video/render_device.h"
+
+namespace platform {
+class Window;
+}
 
 namespace Kavo {
 
@@ -33,8 +38,10 @@ public:
     // Starts the device on the display's draw size; false (with the display's last 3D error set)
     // when it cannot.
     virtual bool Attach();
-    // The device Attach starts on; without one Attach makes the SDL device.
-    void SetDevice(std::unique_ptr<platform::RenderDevice> device);
+    // What Attach makes its device with (window, draw width, height); the SDL device by default.
+    using DeviceFactory =
+        std::function<std::unique_ptr<platform::RenderDevice>(platform::Window*, int width, int height)>;
+    void SetDeviceFactory(DeviceFactory factory) { mDeviceFactory = std::move(factory); }
     platform::RenderDevice* GetDevice() const { return mDevice.get(); }
     bool StartDevice();
     void Cleanup();
@@ -77,6 +84,7 @@ public:
     std::list<Matrix3> mTransformStack;
 
 private:
+    DeviceFactory mDeviceFactory;
     std::unique_ptr<platform::RenderDevice> mDevice;
     bool mSceneOpen = false;
     std::set<MemoryImage*> mImages;
