@@ -28,17 +28,6 @@ bool gRenderTargetFailed = false;
 
 namespace {
 
-TLVertex MakeVertex(float x, float y, uint32_t colour, float u = 0, float v = 0)
-{
-    TLVertex vertex;
-    vertex.x = x;
-    vertex.y = y;
-    vertex.diffuse = colour;
-    vertex.u = u;
-    vertex.v = v;
-    return vertex;
-}
-
 ImageTextures* TexturesOf(const MemoryImage* image) { return static_cast<ImageTextures*>(image->Get3DData()); }
 
 } // namespace
@@ -218,37 +207,31 @@ bool D3DInterface::RecoverBits(MemoryImage* image)
     return textures != nullptr && textures->RecoverBits(*image);
 }
 
-MemoryImage* D3DInterface::TexturedImage(Image* src)
+ImageTextures* D3DInterface::BeginTextured(Image* src, int drawMode, bool linear)
 {
+    if (!EnsureScene())
+        return nullptr;
     auto* image = dynamic_cast<MemoryImage*>(src);
-    return image != nullptr && PrepareImageTextures(image) ? image : nullptr;
+    if (image == nullptr || !PrepareImageTextures(image))
+        return nullptr;
+    ApplyDrawMode(drawMode);
+    SetLinearFilter(linear);
+    return TexturesOf(image);
 }
 
 void D3DInterface::Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
                        bool linear)
 {
-    if (!EnsureScene())
-        return;
-    MemoryImage* image = TexturedImage(src);
-    if (image == nullptr)
-        return;
-    ApplyDrawMode(drawMode);
-    SetLinearFilter(linear);
-    TexturesOf(image)->Draw(x, y, srcRect, color);
+    if (ImageTextures* textures = BeginTextured(src, drawMode, linear))
+        textures->Draw(x, y, srcRect, color);
 }
 
 void D3DInterface::BltTransformedF(Image* src, const Rect* clip, const Color& color, int drawMode,
                                    const Rect& srcRect, const Matrix3& matrix, bool linear, float x, float y,
                                    bool centred)
 {
-    if (!EnsureScene())
-        return;
-    MemoryImage* image = TexturedImage(src);
-    if (image == nullptr)
-        return;
-    ApplyDrawMode(drawMode);
-    SetLinearFilter(linear);
-    TexturesOf(image)->DrawTransformed(matrix, srcRect, color, clip, x, y, centred);
+    if (ImageTextures* textures = BeginTextured(src, drawMode, linear))
+        textures->DrawTransformed(matrix, srcRect, color, clip, x, y, centred);
 }
 
 void D3DInterface::BltTransformed(Image* src, const Rect& clip, const Color& color, int drawMode,
@@ -307,14 +290,8 @@ void D3DInterface::BltRotated(Image* src, float x, float y, const Rect& clip, co
 void D3DInterface::DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
                                     Image* src, float tx, float ty, bool linear)
 {
-    if (!EnsureScene())
-        return;
-    MemoryImage* image = TexturedImage(src);
-    if (image == nullptr)
-        return;
-    ApplyDrawMode(drawMode);
-    SetLinearFilter(linear);
-    TexturesOf(image)->DrawTriangles(triangles, count, color, tx, ty);
+    if (ImageTextures* textures = BeginTextured(src, drawMode, linear))
+        textures->DrawTriangles(triangles, count, color, tx, ty);
 }
 
 void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)

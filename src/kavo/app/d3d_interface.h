@@ -26,6 +26,7 @@ namespace Kavo {
 
 class DDInterface;
 class Image;
+class ImageTextures;
 class MemoryImage;
 
 class D3DInterface {
@@ -101,7 +102,9 @@ private:
     bool UnbindTexture();
     void BltTransformedF(Image* src, const Rect* clip, const Color& color, int drawMode, const Rect& srcRect,
                          const Matrix3& matrix, bool linear, float x, float y, bool centred);
-    MemoryImage* TexturedImage(Image* src);
+    // Opens the scene, brings the image's textures up to date and sets the blend and the filter;
+    // none when nothing is to be drawn.
+    ImageTextures* BeginTextured(Image* src, int drawMode, bool linear);
 };
 
 } // namespace Kavo

@@ -40,17 +40,6 @@ const std::array<int, 1024>& PieceSizeTable()
     return table;
 }
 
-TLVertex TexturedVertex(float x, float y, float u, float v, uint32_t colour)
-{
-    TLVertex vertex;
-    vertex.x = x;
-    vertex.y = y;
-    vertex.u = u;
-    vertex.v = v;
-    vertex.diffuse = colour;
-    return vertex;
-}
-
 template <typename Texel, typename Convert>
 void CopyRows(const uint32_t* bits, int imageWidth, int x, int y, int width, int height, uint8_t* texels, int pitch,
               Convert convert)
@@ -363,10 +352,10 @@ void ImageTextures::Draw(float x, float y, const Rect& srcRect, const Color& col
                             float uRight, float vBottom) {
         const float left = x + dx - 0.5f;
         const float top = y + dy - 0.5f;
-        const TLVertex strip[4] = {TexturedVertex(left, top, uLeft, vTop, colour),
-                                   TexturedVertex(left, top + h, uLeft, vBottom, colour),
-                                   TexturedVertex(left + w, top, uRight, vTop, colour),
-                                   TexturedVertex(left + w, top + h, uRight, vBottom, colour)};
+        const TLVertex strip[4] = {MakeVertex(left, top, colour, uLeft, vTop),
+                                   MakeVertex(left, top + h, colour, uLeft, vBottom),
+                                   MakeVertex(left + w, top, colour, uRight, vTop),
+                                   MakeVertex(left + w, top + h, colour, uRight, vBottom)};
         Bind(texture);
         mD3D.RecordFailure(mD3D.GetDevice()->DrawPrimitive(Primitive::TriangleStrip, strip, 4),
                            "DrawPrimitive (Tri) 1");
@@ -385,7 +374,7 @@ void ImageTextures::DrawTransformed(const Matrix3& matrix, const Rect& srcRect, 
                             float uRight, float vBottom) {
         auto corner = [&](float cx, float cy, float u, float v) {
             const FPoint point = matrix.TransformPoint(FPoint{originX + cx, originY + cy});
-            return TexturedVertex(float(point.mX) + shiftX, float(point.mY) + shiftY, u, v, colour);
+            return MakeVertex(float(point.mX) + shiftX, float(point.mY) + shiftY, colour, u, v);
         };
         const TLVertex strip[4] = {corner(dx, dy, uLeft, vTop), corner(dx, dy + h, uLeft, vBottom),
                                    corner(dx + w, dy, uRight, vTop), corner(dx + w, dy + h, uRight, vBottom)};
@@ -414,8 +403,8 @@ void ImageTextures::DrawTriangles(const TriVertex (*triangles)[3], int count, co
     RenderDevice& device = *mD3D.GetDevice();
     const uint32_t drawColour = color.ToInt();
     auto vertexOf = [&](const TriVertex& source) {
-        return TexturedVertex(source.x + tx, source.y + ty, source.u * mUExtent, source.v * mVExtent,
-                              source.colour != 0 ? source.colour : drawColour);
+        return MakeVertex(source.x + tx, source.y + ty, source.colour != 0 ? source.colour : drawColour,
+                          source.u * mUExtent, source.v * mVExtent);
     };
     if (mUExtent <= 1 && mVExtent <= 1) {
         Bind(mPieces[0].texture.get());

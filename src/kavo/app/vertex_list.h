@@ -8,6 +8,18 @@
 
 namespace Kavo {
 
+// A vertex at (x, y) with z 0, reciprocal w 1, no specular colour.
+inline platform::TLVertex MakeVertex(float x, float y, uint32_t colour, float u = 0, float v = 0)
+{
+    platform::TLVertex vertex;
+    vertex.x = x;
+    vertex.y = y;
+    vertex.diffuse = colour;
+    vertex.u = u;
+    vertex.v = v;
+    return vertex;
+}
+
 class VertexList {
 public:
     static constexpr int kInlineCapacity = 100;
