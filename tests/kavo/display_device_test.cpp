@@ -148,14 +148,14 @@ TEST(DisplayDevice, RefreshRateIsClampedAndFlagged)
     }
 }
 
-TEST(DisplayDevice, ThreeDCannotStartYetButCorrectsTheAspectFirst)
+TEST(DisplayDevice, ThreeDStartsOnTheSoftwareRendererAfterCorrectingTheAspect)
 {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888, 60, 1920, 1080));
     f.mApp.mDDInterface = std::make_unique<DDInterface>(&f.mApp);
     f.mApp.mDDInterface->Set3D(true);
-    EXPECT_EQ(f.Open(false), DDInterface::RESULT_3D_FAIL);
+    EXPECT_EQ(f.Open(false), DDInterface::RESULT_OK);
     DDInterface& d = f.Display();
-    EXPECT_EQ(d.GetErrorText(), "3D init error: Direct3D is not available");
+    EXPECT_TRUE(d.Is3D());
     EXPECT_TRUE(d.IsAspectCorrected());
     EXPECT_EQ(d.GetPresentationRect(), Rect(240, 0, 1440, 1080));
     EXPECT_EQ(d.GetPrimarySurface()->width(), 1920);

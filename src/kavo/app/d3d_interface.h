@@ -1,35 +1,62 @@
 #pragma once
-// The Direct3D 7 drawing path of the display. Not built yet: attaching always
-// fails, so the display's 3D flag stays off, and a drawing call that reaches
-// here records a 3D failure that turns 3D off at the next present.
+// The Direct3D drawing path of the display: while 3D is on, every drawing
+// call that lands on the screen image is drawn here through the render
+// device, as textured quads and polygons of the images' textures, filled
+// rectangles and polygons, and lines. A failing device call is recorded as the
+// display's last 3D error, which turns 3D off at the next present.
+#include <functional>
 #include <list>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "kavo/app/vertex_list.h"
 #include "kavo/graphics/color.h"
 #include "kavo/graphics/draw_types.h"
 #include "kavo/graphics/matrix3.h"
 #include "kavo/graphics/rect.h"
+#include "platform/video/render_device.h"
+
+namespace platform {
+class Window;
+}
 
 namespace Kavo {
 
 class DDInterface;
 class Image;
+class ImageTextures;
 class MemoryImage;
 
 class D3DInterface {
 public:
-    explicit D3DInterface(DDInterface* display) : mDDInterface(display) {}
-    virtual ~D3DInterface() = default;
+    explicit D3DInterface(DDInterface* display);
+    virtual ~D3DInterface();
     D3DInterface(const D3DInterface&) = delete;
     D3DInterface& operator=(const D3DInterface&) = delete;
 
-    // Starts Direct3D on the display's draw surface; false (with the display's last 3D error set) when
-    // it cannot.
+    // Starts the device on the display's draw size; false (with the display's last 3D error set)
+    // when it cannot.
     virtual bool Attach();
-    void Cleanup() {}
-    void EndScene() {}
-    // No textures are ever made, so there is nothing to drop.
-    void DropImageTextures(MemoryImage*) {}
+    // What Attach makes its device with (window, draw width, height); the SDL device by default.
+    using DeviceFactory =
+        std::function<std::unique_ptr<platform::RenderDevice>(platform::Window*, int width, int height)>;
+    void SetDeviceFactory(DeviceFactory factory) { mDeviceFactory = std::move(factory); }
+    platform::RenderDevice* GetDevice() const { return mDevice.get(); }
+    bool StartDevice();
+    void Cleanup();
+    void EndScene();
+    bool EnsureScene();
+    bool IsSceneOpen() const { return mSceneOpen; }
+
+    // For a failed result: the display's last 3D error := "label: error name", true.
+    bool RecordFailure(platform::HRESULT result, const char* label);
+
+    bool PrepareImageTextures(MemoryImage* image);
+    void DropImageTextures(MemoryImage* image);
+    bool RecoverBits(MemoryImage* image);
+    size_t GetTexturedImageCount() const { return mImages.size(); }
 
     virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
     virtual void FillPoly(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
@@ -50,12 +77,34 @@ public:
     virtual void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
                                   Image* src, float tx, float ty, bool linear);
 
+    // Clips `polygon` to `clip` and draws what is left (more than 2 vertices) as a fan.
+    void DrawClippedPolygon(const Rect& clip, const VertexList& polygon, const char* label);
+
     DDInterface* mDDInterface;
     // Transforms pushed by a transformed draw in progress; empty otherwise.
     std::list<Matrix3> mTransformStack;
 
 private:
-    void NotBuilt(const char* call);
+    DeviceFactory mDeviceFactory;
+    std::unique_ptr<platform::RenderDevice> mDevice;
+    bool mSceneOpen = false;
+    std::set<MemoryImage*> mImages;
+    // Scratch of the clipper and the polygon fills, kept so that drawing allocates nothing.
+    VertexList mClipList;
+    VertexList mClipScratch;
+    VertexList mPolygon;
+    // The device's frame, read back at the scene's end into the display's draw surface.
+    std::vector<uint32_t> mFrame;
+
+    void CopyFrameToDrawSurface();
+    void ApplyDrawMode(int drawMode);
+    void SetLinearFilter(bool linear);
+    bool UnbindTexture();
+    void BltTransformedF(Image* src, const Rect* clip, const Color& color, int drawMode, const Rect& srcRect,
+                         const Matrix3& matrix, bool linear, float x, float y, bool centred);
+    // Opens the scene, brings the image's textures up to date and sets the blend and the filter;
+    // none when nothing is to be drawn.
+    ImageTextures* BeginTextured(Image* src, int drawMode, bool linear);
 };
 
 } // namespace Kavo

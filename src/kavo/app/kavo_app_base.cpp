@@ -104,7 +104,11 @@ void KavoAppBase::RemoveMemoryImage(MemoryImage* image)
     Remove3DData(image);
 }
 
-void KavoAppBase::Remove3DData(MemoryImage*) {}
+void KavoAppBase::Remove3DData(MemoryImage* image)
+{
+    if (mDDInterface)
+        mDDInterface->ReleaseImageTextures(image);
+}
 
 void KavoAppBase::InitAppDataFolder()
 {

@@ -55,6 +55,9 @@ public:
     void SetWantPal(bool wantPal) { mWantPal = wantPal; }
     uint32_t GetD3DFlags() const { return mD3DFlags; }
     void SetD3DFlags(uint32_t flags) { mD3DFlags = flags; }
+    // The texture data the display's 3D interface keeps for this image; it owns it.
+    void* Get3DData() const { return mD3DData; }
+    void Set3DData(void* data) { mD3DData = data; }
 
     MemoryImage();
     explicit MemoryImage(KavoAppBase* app);
