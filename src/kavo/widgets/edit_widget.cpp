@@ -9,21 +9,11 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clipboard.h"
 #include "platform/code_page.h"
+#include "platform/window_messages.h"
 
 namespace Kavo {
 namespace {
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_SHIFT = 16;
-constexpr int KEY_CONTROL = 17;
-constexpr int KEY_END = 35;
-constexpr int KEY_HOME = 36;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_RIGHT = 39;
-constexpr int KEY_DELETE = 46;
-constexpr int KEY_A = 65;
-constexpr int KEY_Z = 90;
 constexpr wchar_t CHAR_COPY = 3;
 constexpr wchar_t CHAR_PASTE = 22;
 constexpr wchar_t CHAR_CUT = 24;
@@ -156,12 +146,12 @@ void EditWidget::Paste(bool hasSelection, int lo, int hi)
 
 void EditWidget::ProcessKey(int keyCode, wchar_t character)
 {
-    if (keyCode == KEY_SHIFT || keyCode == KEY_CONTROL)
+    if (keyCode == platform::VK_SHIFT || keyCode == platform::VK_CONTROL)
         return;
     // Measures below need a font even before the first draw.
     EnsureFont();
-    const bool shift = KeyHeld(KEY_SHIFT);
-    const bool control = KeyHeld(KEY_CONTROL);
+    const bool shift = KeyHeld(platform::VK_SHIFT);
+    const bool control = KeyHeld(platform::VK_CONTROL);
     bool dropSelection = !shift;
     bool modifying = false;
     if (shift && mHilitePos == -1)
@@ -195,7 +185,7 @@ void EditWidget::ProcessKey(int keyCode, wchar_t character)
         std::swap(mCursorPos, mUndoCursor);
         std::swap(mHilitePos, mUndoHilitePos);
         dropSelection = false;
-    } else if (keyCode == KEY_BACKSPACE) {
+    } else if (keyCode == platform::VK_BACK) {
         if (!mString.empty()) {
             if (hasSelection) {
                 DeleteRange(lo, hi);
@@ -209,14 +199,14 @@ void EditWidget::ProcessKey(int keyCode, wchar_t character)
                 mLastModifyIdx = mCursorPos - 1;
             }
         }
-    } else if (keyCode == KEY_ENTER) {
+    } else if (keyCode == platform::VK_RETURN) {
         if (mEditListener != nullptr)
             mEditListener->TextEntered(mId, mString);
-    } else if (keyCode == KEY_END) {
+    } else if (keyCode == platform::VK_END) {
         mCursorPos = length;
-    } else if (keyCode == KEY_HOME) {
+    } else if (keyCode == platform::VK_HOME) {
         mCursorPos = 0;
-    } else if (keyCode == KEY_LEFT) {
+    } else if (keyCode == platform::VK_LEFT) {
         if (control) {
             while (mCursorPos > 0 && !IsWordChar(mString[static_cast<size_t>(mCursorPos - 1)]))
                 --mCursorPos;
@@ -227,7 +217,7 @@ void EditWidget::ProcessKey(int keyCode, wchar_t character)
         } else {
             --mCursorPos;
         }
-    } else if (keyCode == KEY_RIGHT) {
+    } else if (keyCode == platform::VK_RIGHT) {
         if (control) {
             while (mCursorPos < length - 1 && IsWordChar(mString[static_cast<size_t>(mCursorPos + 1)]))
                 ++mCursorPos;
@@ -238,7 +228,7 @@ void EditWidget::ProcessKey(int keyCode, wchar_t character)
             ++mCursorPos;
         else
             mCursorPos = std::max(mCursorPos, mHilitePos);
-    } else if (keyCode == KEY_DELETE) {
+    } else if (keyCode == platform::VK_DELETE) {
         if (!mString.empty()) {
             if (hasSelection) {
                 DeleteRange(lo, hi);
@@ -453,7 +443,7 @@ void EditWidget::KeyChar(wchar_t character)
 
 void EditWidget::KeyDown(int keyCode)
 {
-    const bool letter = keyCode >= KEY_A && keyCode <= KEY_Z;
+    const bool letter = keyCode >= 'A' && keyCode <= 'Z';
     if (!letter && (mEditListener == nullptr || mEditListener->AllowKey(mId, keyCode)))
         ProcessKey(keyCode, 0);
     Widget::KeyDown(keyCode);

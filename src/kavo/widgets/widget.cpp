@@ -4,12 +4,11 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
+#include "platform/window_messages.h"
 
 namespace Kavo {
 namespace {
 
-constexpr int KEY_TAB = 9;
-constexpr int KEY_SHIFT = 16;
 constexpr int CURSOR_ARROW = 0;
 constexpr int CURSOR_HAND = 1;
 
@@ -171,9 +170,9 @@ void Widget::LostFocus()
 
 void Widget::KeyDown(int keyCode)
 {
-    if (keyCode != KEY_TAB || mWidgetManager == nullptr)
+    if (keyCode != platform::VK_TAB || mWidgetManager == nullptr)
         return;
-    Widget* target = mWidgetManager->mKeyDown[KEY_SHIFT] ? mTabPrev : mTabNext;
+    Widget* target = mWidgetManager->mKeyDown[platform::VK_SHIFT] ? mTabPrev : mTabNext;
     if (target != nullptr)
         mWidgetManager->SetFocus(target);
 }

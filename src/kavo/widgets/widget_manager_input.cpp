@@ -1,12 +1,11 @@
 #include "kavo/widgets/widget.h"
 #include "kavo/widgets/widget_manager.h"
+#include "platform/window_messages.h"
 
 // The manager's input dispatch: hover, capture, focus and keys.
 namespace Kavo {
 namespace {
 
-constexpr int KEY_TAB = 9;
-constexpr int KEY_CONTROL = 17;
 
 int ButtonBit(int clickCount)
 {
@@ -209,7 +208,7 @@ void WidgetManager::DoMouseUps()
 
 bool WidgetManager::KeyChar(wchar_t character)
 {
-    if (character == KEY_TAB && mKeyDown[KEY_CONTROL]) {
+    if (character == platform::VK_TAB && mKeyDown[platform::VK_CONTROL]) {
         if (mDefaultTab != nullptr)
             mDefaultTab->KeyChar(character);
         return true;
@@ -232,7 +231,7 @@ bool WidgetManager::KeyUp(int keyCode)
 {
     if (IsKeyCode(keyCode))
         mKeyDown[static_cast<size_t>(keyCode)] = false;
-    if (keyCode == KEY_TAB && mKeyDown[KEY_CONTROL])
+    if (keyCode == platform::VK_TAB && mKeyDown[platform::VK_CONTROL])
         return true;
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyUp(keyCode);

@@ -8,18 +8,12 @@
 #include "kavo/widgets/widget_manager.h"
 #include "kavo/support/recording_image.h"
 #include "platform/clipboard.h"
+#include "platform/window_messages.h"
 
 // The edit field: typing, selection, word movement, undo, limits, clipboard, masking and scrolling.
 namespace KavoTest {
 namespace {
 
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_SHIFT = 16;
-constexpr int KEY_CONTROL = 17;
-constexpr int KEY_END = 35;
-constexpr int KEY_HOME = 36;
-constexpr int KEY_LEFT = 37;
-constexpr int KEY_RIGHT = 39;
 
 class EditLog : public Kavo::EditListener {
 public:
@@ -46,11 +40,11 @@ protected:
     }
     void Key(int keyCode, bool shift = false, bool control = false)
     {
-        mManager.mKeyDown[KEY_SHIFT] = shift;
-        mManager.mKeyDown[KEY_CONTROL] = control;
+        mManager.mKeyDown[platform::VK_SHIFT] = shift;
+        mManager.mKeyDown[platform::VK_CONTROL] = control;
         mEdit.KeyDown(keyCode);
-        mManager.mKeyDown[KEY_SHIFT] = false;
-        mManager.mKeyDown[KEY_CONTROL] = false;
+        mManager.mKeyDown[platform::VK_SHIFT] = false;
+        mManager.mKeyDown[platform::VK_CONTROL] = false;
     }
     void SetCursor(int index)
     {
@@ -79,7 +73,7 @@ TEST_F(EditWidgetTest, WordMovementWithControl)
         int key;
         int expected;
     };
-    const Case cases[] = {{0, KEY_RIGHT, 4}, {7, KEY_LEFT, 4}, {4, KEY_RIGHT, 7}, {3, KEY_LEFT, 0}};
+    const Case cases[] = {{0, platform::VK_RIGHT, 4}, {7, platform::VK_LEFT, 4}, {4, platform::VK_RIGHT, 7}, {3, platform::VK_LEFT, 0}};
     for (const Case& c : cases) {
         mEdit.SetText(L"abc def", true);
         SetCursor(c.start);
@@ -92,10 +86,10 @@ TEST_F(EditWidgetTest, ShiftHomeSelectsAllAndLeftDropsTheSelectionAtTheStart)
 {
     mEdit.SetText(L"abc", true);
     SetCursor(3);
-    Key(KEY_HOME, true);
+    Key(platform::VK_HOME, true);
     EXPECT_EQ(mEdit.mHilitePos, 3);
     EXPECT_EQ(mEdit.mCursorPos, 0);
-    Key(KEY_LEFT);
+    Key(platform::VK_LEFT);
     EXPECT_EQ(mEdit.mCursorPos, 0);
     EXPECT_EQ(mEdit.mHilitePos, -1);
 }
@@ -115,8 +109,8 @@ TEST_F(EditWidgetTest, BackspaceRunUndoesInOneStep)
 {
     mEdit.SetText(L"abcd", true);
     SetCursor(4);
-    Key(KEY_BACKSPACE);
-    Key(KEY_BACKSPACE);
+    Key(platform::VK_BACK);
+    Key(platform::VK_BACK);
     EXPECT_EQ(mEdit.mString, L"ab");
     Type(L"\x1A");
     EXPECT_EQ(mEdit.mString, L"abcd");
@@ -164,7 +158,7 @@ TEST_F(EditWidgetTest, PasswordFieldCopiesMaskButReportsTheRealText)
 {
     mEdit.mPasswordChar = L'*';
     Type(L"pw");
-    Key(KEY_HOME, true);
+    Key(platform::VK_HOME, true);
     Type(L"\x03");
     EXPECT_EQ(platform::clipboard_text(), "**");
     mEdit.KeyDown(13);
@@ -211,7 +205,7 @@ TEST(EditWidgetFont, KeysBeforeTheFirstDrawMakeTheFallbackFont)
     Kavo::EditWidget edit(1, nullptr);
     edit.Resize(0, 0, 100, 20);
     edit.KeyChar(L'a');
-    edit.KeyDown(KEY_LEFT);
+    edit.KeyDown(platform::VK_LEFT);
     EXPECT_NE(edit.mFont, nullptr);
     EXPECT_EQ(edit.CharIndexAt(50, 5), 0);
 }

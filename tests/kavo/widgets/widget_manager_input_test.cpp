@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "kavo/support/recording_widget.h"
+#include "platform/window_messages.h"
 
 namespace Kavo::test {
 namespace {
 
 using Log = std::vector<std::string>;
 
-constexpr int KEY_TAB = 9;
-constexpr int KEY_SHIFT = 16;
-constexpr int KEY_CONTROL = 17;
 
 TEST_F(WidgetTreeTest, HitTestHonoursInsetsAcceptsPointAndMouseVisibility)
 {
@@ -182,7 +180,7 @@ TEST_F(WidgetTreeTest, LosingFocusReleasesHeldKeysFirst)
     mManager.AddWidget(&field);
     mManager.SetFocus(&field);
     mManager.KeyDown(65);
-    mManager.KeyDown(KEY_SHIFT);
+    mManager.KeyDown(platform::VK_SHIFT);
     mManager.KeyDown(300);
     TakeLog();
     mManager.LostFocus();
@@ -204,19 +202,19 @@ TEST_F(WidgetTreeTest, TabMovesFocusAndControlTabGoesToTheDefaultTabWidgetOnly)
     mManager.SetFocus(&first);
     TakeLog();
 
-    mManager.KeyDown(KEY_TAB);
+    mManager.KeyDown(platform::VK_TAB);
     EXPECT_EQ(mManager.mFocusWidget, &second);
-    mManager.KeyUp(KEY_TAB);
-    mManager.KeyDown(KEY_SHIFT);
-    mManager.KeyDown(KEY_TAB);
+    mManager.KeyUp(platform::VK_TAB);
+    mManager.KeyDown(platform::VK_SHIFT);
+    mManager.KeyDown(platform::VK_TAB);
     EXPECT_EQ(mManager.mFocusWidget, &first);
-    mManager.KeyUp(KEY_TAB);
-    mManager.KeyUp(KEY_SHIFT);
+    mManager.KeyUp(platform::VK_TAB);
+    mManager.KeyUp(platform::VK_SHIFT);
     TakeLog();
 
-    mManager.KeyDown(KEY_CONTROL);
+    mManager.KeyDown(platform::VK_CONTROL);
     mManager.KeyChar(L'\t');
-    mManager.KeyUp(KEY_TAB);
+    mManager.KeyUp(platform::VK_TAB);
     mManager.KeyChar(L'a');
     EXPECT_EQ(TakeLog(), (Log{"first:keydown 17", "keeper:char 9", "first:char 97"}));
 }
