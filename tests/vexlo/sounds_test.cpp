@@ -85,9 +85,24 @@ TEST_F(SoundsTest, RandomVariantsMustBeNumberedWithoutGaps) {
     EXPECT_NE(play_random_sound("plain"), 0); // no plain_0: the path itself
 }
 
+TEST_F(SoundsTest, VolumesInPercentAreTheApplications) {
+    set_sfx_volume(40);
+    set_music_volume(70);
+    EXPECT_DOUBLE_EQ(app.GetSfxVolume(), 0.4);
+    EXPECT_DOUBLE_EQ(manager->GetEffectsVolume(), 0.4);
+    EXPECT_DOUBLE_EQ(app.GetMusicVolume(), 0.7);
+    EXPECT_EQ(sfx_volume(), 40);
+    EXPECT_EQ(music_volume(), 70);
+    app.SetSfxVolume(0.259); // read back truncated
+    EXPECT_EQ(sfx_volume(), 25);
+}
+
 TEST(SoundPaths, StemsAndBackslashes) {
     EXPECT_EQ(to_backslashes("a/b/c.ogg"), "a\\b\\c.ogg");
     EXPECT_EQ(sound_file_stem("a/b.x/c.ogg"), "a/b.x\\c");
     EXPECT_EQ(sound_file_stem("c"), "c");
     EXPECT_EQ(play_sound("anything"), 0); // no application: nothing plays
+    set_sfx_volume(50);
+    EXPECT_EQ(sfx_volume(), 0);
+    EXPECT_EQ(music_volume(), 0);
 }

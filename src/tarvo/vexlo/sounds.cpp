@@ -181,4 +181,16 @@ bool is_sound_playing(int handle) {
     return instance && instance->IsPlaying();
 }
 
+void set_sfx_volume(int percent) {
+    if (Kavo::gKavoApp) Kavo::gKavoApp->SetSfxVolume(percent / 100.0);
+}
+
+int sfx_volume() { return Kavo::gKavoApp ? int(Kavo::gKavoApp->GetSfxVolume() * 100) : 0; }
+
+void set_music_volume(int percent) {
+    if (Kavo::gKavoApp) Kavo::gKavoApp->SetMusicVolume(percent / 100.0);
+}
+
+int music_volume() { return Kavo::gKavoApp ? int(Kavo::gKavoApp->GetMusicVolume() * 100) : 0; }
+
 } // namespace tarvo::vexlo

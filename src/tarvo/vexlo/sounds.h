@@ -24,6 +24,13 @@ void set_sound_volume_fraction_of(int handle, double volume);
 int sound_volume_of(int handle);
 bool is_sound_playing(int handle);
 
+// The application's effect and music volumes in percent; without an application
+// the setters do nothing and the readers answer 0.
+void set_sfx_volume(int percent);
+int sfx_volume();
+void set_music_volume(int percent);
+int music_volume();
+
 // The application's sound manager, or null.
 Kavo::SoundManager* sound_manager();
 
