@@ -56,6 +56,17 @@ struct CursorFixture : DisplayFixture {
     MemoryImage mCursor;
 };
 
+// Counts the save buffer's pixels from column `fromX` on that do not hold the pattern of the
+// area whose top left is (areaX, areaY).
+int WrongSavedPixels(const DirectDrawSurface* buffer, int fromX, int areaX, int areaY)
+{
+    int wrong = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = fromX; x < 64; ++x)
+            wrong += PixelAt(buffer, x, y) != (Pattern(x + areaX, y + areaY) & 0xFFFFFFu);
+    return wrong;
+}
+
 Rect CursorRect(int x, int y)
 {
     return Rect(x - 32 + 22, y - 32 + 22, kCursorSize, kCursorSize);
@@ -93,14 +104,9 @@ TEST(SoftwareCursor, AreaCutByTheLeftEdgeSavesTheMatchingBufferPart)
     EXPECT_TRUE(d.IsCursorAreaSaved());
     EXPECT_EQ(d.GetDrawnCursorX(), 10);
     // The area runs from -22 to 42: clipped to 0 .. 42, it lands 22 pixels into the buffer.
-    const DirectDrawSurface* buffer = d.GetOldCursorArea();
-    int wrong = 0;
-    for (int y = 0; y < 64; ++y) {
-        wrong += PixelAt(buffer, 21, y) != 0;
-        for (int x = 22; x < 64; ++x)
-            wrong += PixelAt(buffer, x, y) != (Pattern(x - 22, y + 68) & 0xFFFFFFu);
-    }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(WrongSavedPixels(d.GetOldCursorArea(), 22, -22, 68), 0);
+    for (int y = 0; y < 64; ++y)
+        EXPECT_EQ(PixelAt(d.GetOldCursorArea(), 21, y), 0u) << y;
     EXPECT_EQ(f.WrongPixels(f.Primary(), Rect(0, 60, 100, 80), CursorRect(10, 100)), 0);
 
     // Restoring puts the picture back.
@@ -121,12 +127,7 @@ TEST(SoftwareCursor, OverlappingMoveLeavesTheCursorOnlyAtItsNewPlace)
     EXPECT_EQ(d.GetDrawnCursorX(), 110);
     EXPECT_EQ(f.WrongPixels(f.Primary(), Rect(50, 50, 150, 100), CursorRect(110, 100)), 0);
     // The old-area buffer holds the clean background at the new place.
-    const DirectDrawSurface* buffer = d.GetOldCursorArea();
-    int wrong = 0;
-    for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            wrong += PixelAt(buffer, x, y) != (Pattern(x + 78, y + 68) & 0xFFFFFFu);
-    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(WrongSavedPixels(d.GetOldCursorArea(), 0, 78, 68), 0);
 
     // A far move (no overlap) and one back again.
     for (const int x : {300, 290}) {
