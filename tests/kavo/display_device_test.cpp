@@ -182,32 +182,6 @@ TEST(DisplayDevice, SecondInitReleasesTheFirstSurfaces)
     oldDraw->Release();
 }
 
-namespace {
-
-uint32_t Pattern(int x, int y)
-{
-    return 0xFF000000u | uint32_t((x * 7) & 0xFF) << 16 | uint32_t((y * 3) & 0xFF) << 8 | uint32_t((x ^ y) & 0xFF);
-}
-
-// Draws the pattern straight into the screen image's surface.
-void DrawPattern(DDInterface& d)
-{
-    DDImage* screen = d.GetScreenImage();
-    ASSERT_TRUE(screen->LockSurface());
-    const SurfaceTarget target = SurfaceTarget::FromDesc(screen->GetLockedSurfaceDesc());
-    for (int y = 0; y < screen->GetHeight(); ++y) {
-        for (int x = 0; x < screen->GetWidth(); ++x) {
-            const uint32_t p = ArgbToSurface(Pattern(x, y), d, target.mRedMask, target.mGreenMask, target.mBlueMask);
-            if (target.mBitsPerPixel == 16)
-                target.Row16(y)[x] = uint16_t(p);
-            else
-                target.Row32(y)[x] = p;
-        }
-    }
-    screen->UnlockSurface();
-}
-
-} // namespace
 
 TEST(DisplayDevice, HeadlessPresentShowsTheDrawnFrame)
 {

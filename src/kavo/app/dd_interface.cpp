@@ -389,13 +389,24 @@ bool DDInterface::Redraw(const Rect* dirtyRect)
     if (!dd_failed(mDrawSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY)))
         mDrawSurface->Unlock(nullptr);
 
-    // The software cursor is drawn over the picture by its own operations once they exist.
     HRESULT result;
     const char* label;
-    if (mWindowed) {
-        mDrawnCursorX = mCursorX;
-        mDrawnCursorY = mCursorY;
-        result = mPrimarySurface->Blt(&to, mVideoOnly ? mBackBuffer : mDrawSurface, &from, DDBLT_WAIT);
+    if (mWindowed && !mVideoOnly) {
+        mDrawnCursorX = mCursorX.load();
+        mDrawnCursorY = mCursorY.load();
+        DrawCursor(mDrawSurface, false);
+        result = mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT);
+        // Takes the cursor out of the frame again; the old-area buffer still matches the screen.
+        if (mCursorAreaSaved) {
+            RestoreOldCursorArea(mDrawSurface, false);
+            mCursorAreaSaved = true;
+        }
+        label = "Redraw Windowed";
+    } else if (mWindowed) {
+        mDrawnCursorX = mCursorX.load();
+        mDrawnCursorY = mCursorY.load();
+        DrawCursor(mBackBuffer, true);
+        result = mPrimarySurface->Blt(&to, mBackBuffer, &from, DDBLT_WAIT);
         label = "Redraw Windowed";
     } else if (mApp->mPopupShown || !mApp->mFullScreenFlip) {
         result = mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT);
@@ -403,8 +414,9 @@ bool DDInterface::Redraw(const Rect* dirtyRect)
     } else {
         if (!mVideoOnly)
             mBackBuffer->Blt(&to, mDrawSurface, &from, DDBLT_WAIT);
-        mDrawnCursorX = mCursorX;
-        mDrawnCursorY = mCursorY;
+        mDrawnCursorX = mCursorX.load();
+        mDrawnCursorY = mCursorY.load();
+        DrawCursor(mBackBuffer, true);
         result = mPrimarySurface->Flip(nullptr, DDFLIP_WAIT);
         label = "Redraw FullScreen Flip";
     }

@@ -5,6 +5,7 @@
 // read and their channel tables. Sets the display up for a window and presents
 // each frame. One re-entrant lock, the application's display lock, serialises
 // it between the main thread, the cursor thread and loading threads.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -92,6 +93,26 @@ public:
     bool IsCursorAreaImage(const DDImage* image) const;
     bool HasDDImage(const DDImage* image) const;
 
+    // The software cursor: a picture of the application's (not owned; null: none) drawn over the
+    // frame at every present and, between presents, moved on the primary surface through two save
+    // buffers that keep what lies under it. The in-screen-coordinates flag would move destinations by
+    // the window's client origin, which is (0, 0) on our primary surface (the client area itself).
+    // True when the picture changed.
+    bool SetCursorImage(MemoryImage* image);
+    // The cursor thread's report that the mouse moved (client coordinates); while a present runs it
+    // only records the position, which the present then draws at.
+    void SetCursorPos(int x, int y);
+    void DrawCursor(platform::DirectDrawSurface* surface, bool inScreenCoordinates);
+    void MoveCursorTo(platform::DirectDrawSurface* surface, bool inScreenCoordinates, int x, int y);
+    void RestoreOldCursorArea(platform::DirectDrawSurface* surface, bool inScreenCoordinates);
+    MemoryImage* GetCursorImage() const { return mCursorImage; }
+    int GetCursorX() const { return mCursorX; }
+    int GetCursorY() const { return mCursorY; }
+    int GetDrawnCursorX() const { return mDrawnCursorX; }
+    int GetDrawnCursorY() const { return mDrawnCursorY; }
+    bool IsCursorAreaSaved() const { return mCursorAreaSaved; }
+    platform::DirectDrawSurface* GetOldCursorArea() const { return mOldCursorArea; }
+
     // Sizes, surfaces and tables as Init left them.
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
@@ -121,7 +142,8 @@ private:
     bool mIs3D = false;
     // The display lock is the application's, so that its image registry shares it.
     std::recursive_mutex& mCritSect;
-    bool mInRedraw = false;
+    // Read and written by the cursor thread without the lock.
+    std::atomic<bool> mInRedraw = false;
     platform::DirectDraw* mDirectDraw = nullptr;
     platform::DirectDrawSurface* mPrimarySurface = nullptr;
     platform::DirectDrawSurface* mBackBuffer = nullptr;
@@ -154,10 +176,10 @@ private:
     bool mVideoOnly = false;
     int mCursorAreaWidth = 64;
     int mCursorAreaHeight = 64;
-    int mCursorX = 0;
-    int mCursorY = 0;
-    int mDrawnCursorX = 0;
-    int mDrawnCursorY = 0;
+    std::atomic<int> mCursorX = 0;
+    std::atomic<int> mCursorY = 0;
+    std::atomic<int> mDrawnCursorX = 0;
+    std::atomic<int> mDrawnCursorY = 0;
     MemoryImage* mCursorImage = nullptr;
     bool mCursorAreaSaved = false;
     platform::DirectDrawSurface* mOldCursorArea = nullptr;
@@ -173,6 +195,19 @@ private:
     platform::HRESULT MakeSurface(uint32_t caps, int width, int height, platform::DirectDrawSurface** surface);
     int AttachClipper(const char* label);
     void BuildChannelTables();
+
+    // Where a cursor area meets a surface and the matching part of a save buffer.
+    struct CursorPart {
+        Rect onSurface;
+        Rect inBuffer;
+    };
+    Rect CursorArea(int x, int y) const;
+    bool CanDrawCursor() const;
+    // Copies what lies under `area` (clipped to the presentation) into `buffer`, retried once clipped
+    // to the primary surface; true when a copy succeeded.
+    bool SaveUnderCursor(platform::DirectDrawSurface* surface, const Rect& area, platform::DirectDrawSurface* buffer,
+                         CursorPart* part);
+    void DrawCursorImage(DDImage* image, int x, int y);
 };
 
 } // namespace Kavo
