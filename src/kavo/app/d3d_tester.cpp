@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/common.h"
 #include "platform/video/desktop_mode.h"
 #include "platform/video/sdl_render_device.h"
 
@@ -22,21 +23,6 @@ constexpr int kWrongDistance = 768;
 constexpr uint32_t kCacheVersion = 2;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(c >= 'A' && c <= 'Z' ? c + 32 : c); });
-    return text;
-}
-
-std::string Trim(const std::string& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
-}
-
 // Whether a line of the list file occurs in the (lower-case) description; false without the file.
 bool ListMatches(const std::string& path, const std::string& description, bool& exists)
 {
@@ -47,7 +33,7 @@ bool ListMatches(const std::string& path, const std::string& description, bool& 
     char line[4000];
     bool found = false;
     while (!found && std::fgets(line, sizeof line, file) != nullptr) {
-        const std::string entry = Lower(Trim(line));
+        const std::string entry = StringToLower(Trim(line));
         found = !entry.empty() && description.find(entry) != std::string::npos;
     }
     std::fclose(file);
@@ -217,7 +203,7 @@ void D3DTester::Release()
 
 bool D3DTester::IsSupportedCard(const std::string& description) const
 {
-    const std::string lower = Lower(description);
+    const std::string lower = StringToLower(description);
     bool exists = false;
     if (ListMatches(mListFolder + "/vhwb.dat", lower, exists))
         return false;
