@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "kavo/app/d3d_interface.h"
+#include "kavo/app/d3d_tester.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/debug_print.h"
 #include "kavo/graphics/dd_image.h"
@@ -71,9 +72,28 @@ bool DDInterface::RecordFailure(HRESULT result, const std::string& label)
     return true;
 }
 
-bool DDInterface::RunCapabilityTest(Window*)
+void DDInterface::SetTester(std::unique_ptr<D3DTester> tester)
 {
-    return false;
+    mTester = std::move(tester);
+    mTesterRan = false;
+}
+
+bool DDInterface::RunCapabilityTest(Window* window)
+{
+    if (mTesterRan || (!mApp->mRun3DTest && !mApp->mAutoEnable3D))
+        return false;
+    mTesterRan = true;
+    if (!mTester)
+        mTester = std::make_unique<D3DTester>();
+    mTester->SetVidMemoryConstraints(uint32_t(mApp->mMinVideoMemory), uint32_t(mApp->mRecommendedVideoMemory));
+    mTester->TestD3D(mApp, window);
+    const bool failed = !mTester->GetFailureReason().empty();
+    const bool warned = !mTester->GetWarning().empty();
+    if (mApp->mAutoEnable3D && !failed && !warned)
+        mIs3D = true;
+    if (failed || (mTester->HasNewResults() && warned))
+        mIs3D = false;
+    return true;
 }
 
 HRESULT DDInterface::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** surface)
@@ -276,7 +296,7 @@ int DDInterface::Init(Window* window, bool windowed)
 
     // Only the old creation entry exists here: its result is judged once the sizes are stored.
     const HRESULT created = DirectDrawCreate(&mDirectDraw);
-    if (RunCapabilityTest(window))
+    if (RunCapabilityTest(window) && mTester->HasNewResults())
         mApp->New3DTestResults();
 
     mWindow = window;

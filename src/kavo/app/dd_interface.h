@@ -27,6 +27,7 @@ class Window;
 namespace Kavo {
 
 class D3DInterface;
+class D3DTester;
 class DDImage;
 class KavoAppBase;
 class MemoryImage;
@@ -65,8 +66,12 @@ public:
     void AddDDImage(DDImage* image);
     void RemoveDDImage(DDImage* image);
     void ReleaseImageTextures(MemoryImage* image);
-    // The 3D capability test is not built: it never runs and never turns 3D on.
+    // Runs the 3D capability test once, when the application asks for it or for 3D switched on
+    // by itself, and sets the 3D flag from its results; false when it did not run.
     bool RunCapabilityTest(platform::Window* window);
+    D3DTester* GetTester() const { return mTester.get(); }
+    // Test seam: the tester the next capability test runs (one of the caller's).
+    void SetTester(std::unique_ptr<D3DTester> tester);
     // For a failed result: errorText := "label: error name", true. Success: false, nothing changed.
     bool RecordFailure(platform::HRESULT result, const std::string& label);
 
@@ -139,6 +144,8 @@ public:
 private:
     KavoAppBase* mApp;
     std::unique_ptr<D3DInterface> mD3DInterface;
+    std::unique_ptr<D3DTester> mTester;
+    bool mTesterRan = false;
     bool mIs3D = false;
     // The display lock is the application's, so that its image registry shares it.
     std::recursive_mutex& mCritSect;
