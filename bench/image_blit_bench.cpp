@@ -22,8 +22,7 @@ constexpr int kScreenH = 600;
 constexpr int kSprite = 64;
 
 // A round sprite: opaque core, anti-aliased rim, transparent corners.
-std::vector<uint32_t> SpritePixels(int size, uint32_t color)
-{
+std::vector<uint32_t> SpritePixels(int size, uint32_t color) {
     std::vector<uint32_t> pixels(static_cast<size_t>(size) * size);
     const double c = (size - 1) / 2.0, r = size / 2.0 - 2;
     for (int y = 0; y < size; ++y)
@@ -35,8 +34,7 @@ std::vector<uint32_t> SpritePixels(int size, uint32_t color)
     return pixels;
 }
 
-std::vector<uint32_t> Background()
-{
+std::vector<uint32_t> Background() {
     std::vector<uint32_t> pixels(static_cast<size_t>(kScreenW) * kScreenH);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
@@ -51,8 +49,7 @@ struct Scene {
     MemoryImage halfSprite; // every pixel partial alpha
     MemoryImage glyphs;     // a palettised sheet of 16 glyph cells of 10 x 14
 
-    Scene()
-    {
+    Scene() {
         const std::vector<uint32_t> bg = Background();
         background.SetBits(bg.data(), kScreenW, kScreenH);
         screen.SetBits(bg.data(), kScreenW, kScreenH);
@@ -76,20 +73,17 @@ struct Scene {
     }
 };
 
-Scene& GetScene()
-{
+Scene& GetScene() {
     static Scene scene;
     return scene;
 }
 
-void SetPixels(benchmark::State& state, int64_t perIteration)
-{
+void SetPixels(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
 // Opaque copy of a full screen, and memcpy of the same bytes.
-void BM_Blit_OpaqueCopy(benchmark::State& state)
-{
+void BM_Blit_OpaqueCopy(benchmark::State& state) {
     Scene& s = GetScene();
     for (auto _ : state) {
         s.screen.Blt(&s.background, 0, 0, Rect(0, 0, kScreenW, kScreenH), Color::White, 0);
@@ -99,8 +93,7 @@ void BM_Blit_OpaqueCopy(benchmark::State& state)
 }
 BENCHMARK(BM_Blit_OpaqueCopy);
 
-void BM_Blit_OpaqueCopy_Reference_Memcpy(benchmark::State& state)
-{
+void BM_Blit_OpaqueCopy_Reference_Memcpy(benchmark::State& state) {
     Scene& s = GetScene();
     for (auto _ : state) {
         std::memcpy(s.screen.GetBits(), s.background.GetBits(), static_cast<size_t>(kScreenW) * kScreenH * 4);
@@ -111,8 +104,7 @@ void BM_Blit_OpaqueCopy_Reference_Memcpy(benchmark::State& state)
 BENCHMARK(BM_Blit_OpaqueCopy_Reference_Memcpy);
 
 // 64 x 64 alpha sprites onto the opaque screen: the round sprite and one of partial alpha throughout.
-void BlitSprites(benchmark::State& state, MemoryImage& sprite, int mode)
-{
+void BlitSprites(benchmark::State& state, MemoryImage& sprite, int mode) {
     Scene& s = GetScene();
     int i = 0;
     for (auto _ : state) {
@@ -131,15 +123,12 @@ BENCHMARK(BM_Blit_AlphaHalf);
 struct PixmanImage {
     pixman_image_t* image;
     explicit PixmanImage(MemoryImage& m)
-        : image(pixman_image_create_bits(PIXMAN_a8r8g8b8, m.mWidth, m.mHeight, m.GetBits(), m.mWidth * 4))
-    {
-    }
+        : image(pixman_image_create_bits(PIXMAN_a8r8g8b8, m.mWidth, m.mHeight, m.GetBits(), m.mWidth * 4)) {}
     ~PixmanImage() { pixman_image_unref(image); }
 };
 
 // pixman wants premultiplied pixels: give it its own premultiplied copy of the sprite.
-std::unique_ptr<MemoryImage> Premultiplied(MemoryImage& m)
-{
+std::unique_ptr<MemoryImage> Premultiplied(MemoryImage& m) {
     auto copy = std::make_unique<MemoryImage>(m);
     uint32_t* p = copy->GetBits();
     for (size_t i = 0; i < copy->GetPixelCount(); ++i) {
@@ -150,8 +139,7 @@ std::unique_ptr<MemoryImage> Premultiplied(MemoryImage& m)
     return copy;
 }
 
-void PixmanSprites(benchmark::State& state, MemoryImage& sprite)
-{
+void PixmanSprites(benchmark::State& state, MemoryImage& sprite) {
     Scene& s = GetScene();
     auto pre = Premultiplied(sprite);
     PixmanImage src(*pre), dst(s.screen);
@@ -174,8 +162,7 @@ struct SpriteWalk {
 struct AdditiveBlit {
     Scene& s = GetScene();
     SpriteWalk walk;
-    void operator()()
-    {
+    void operator()() {
         s.screen.Blt(&s.sprite, walk.x(), walk.y(), Rect(0, 0, kSprite, kSprite), Color::White, 1);
         ++walk.i;
     }
@@ -186,16 +173,14 @@ struct PixmanAdd {
     PixmanImage src{*pre};
     PixmanImage dst{GetScene().screen};
     SpriteWalk walk;
-    void operator()()
-    {
+    void operator()() {
         pixman_image_composite32(PIXMAN_OP_ADD, src.image, nullptr, dst.image, 0, 0, 0, 0, walk.x(), walk.y(), kSprite,
                                  kSprite);
         ++walk.i;
     }
 };
 
-void BM_Blit_Additive(benchmark::State& state)
-{
+void BM_Blit_Additive(benchmark::State& state) {
     AdditiveBlit blit;
     for (auto _ : state)
         blit();
@@ -204,8 +189,7 @@ void BM_Blit_Additive(benchmark::State& state)
 }
 BENCHMARK(BM_Blit_Additive);
 
-void BM_Blit_Additive_Reference_PixmanAdd(benchmark::State& state)
-{
+void BM_Blit_Additive_Reference_PixmanAdd(benchmark::State& state) {
     PixmanAdd add;
     for (auto _ : state)
         add();
@@ -233,18 +217,14 @@ struct PixmanFill {
     explicit PixmanFill(int alpha)
         : color{uint16_t(40 * alpha / 255 * 257), uint16_t(80 * alpha / 255 * 257), uint16_t(120 * alpha / 255 * 257),
                 uint16_t(alpha * 257)},
-          op(alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER)
-    {
-    }
-    void operator()()
-    {
+          op(alpha == 255 ? PIXMAN_OP_SRC : PIXMAN_OP_OVER) {}
+    void operator()() {
         const pixman_rectangle16_t rect{0, 0, 256, 256};
         pixman_image_fill_rectangles(op, dst.image, &color, 1, &rect);
     }
 };
 
-void BM_Fill(benchmark::State& state)
-{
+void BM_Fill(benchmark::State& state) {
     const int alpha = static_cast<int>(state.range(0));
     Fill fill{GetScene(), Color(40, 80, 120, alpha)};
     for (auto _ : state)
@@ -254,8 +234,7 @@ void BM_Fill(benchmark::State& state)
 }
 BENCHMARK(BM_Fill)->Arg(255)->Arg(128);
 
-void BM_Fill_Reference_Pixman(benchmark::State& state)
-{
+void BM_Fill_Reference_Pixman(benchmark::State& state) {
     PixmanFill fill(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         fill();
@@ -265,8 +244,7 @@ void BM_Fill_Reference_Pixman(benchmark::State& state)
 }
 BENCHMARK(BM_Fill_Reference_Pixman)->Arg(255)->Arg(128);
 
-void BM_Stretch(benchmark::State& state)
-{
+void BM_Stretch(benchmark::State& state) {
     Scene& s = GetScene();
     const bool fast = state.range(0) != 0;
     for (auto _ : state)
@@ -278,8 +256,7 @@ BENCHMARK(BM_Stretch)->Arg(0)->Arg(1);
 
 constexpr double kAngle = 0.5235987755982988; // 30 degrees
 
-void BM_Rotate(benchmark::State& state)
-{
+void BM_Rotate(benchmark::State& state) {
     Scene& s = GetScene();
     for (auto _ : state)
         s.screen.BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kScreenW, kScreenH),
@@ -288,8 +265,7 @@ void BM_Rotate(benchmark::State& state)
 }
 BENCHMARK(BM_Rotate);
 
-void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state)
-{
+void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state) {
     Scene& s = GetScene();
     auto pre = Premultiplied(s.sprite);
     PixmanImage src(*pre), dst(s.screen);
@@ -309,8 +285,7 @@ void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state)
 BENCHMARK(BM_Rotate_Reference_PixmanBilinear);
 
 // A typical 800 x 600 frame: opaque background, 300 alpha sprites, 20 rotated sprites, 1,000 glyphs.
-void DrawTypicalFrame()
-{
+void DrawTypicalFrame() {
     Scene& s = GetScene();
     const Rect screen(0, 0, kScreenW, kScreenH);
     s.screen.Blt(&s.background, 0, 0, screen, Color::White, 0);
@@ -321,17 +296,17 @@ void DrawTypicalFrame()
         s.screen.BltRotated(&s.sprite, static_cast<float>(40 + i * 35), static_cast<float>(300 + i * 7),
                             Rect(0, 0, kSprite, kSprite), screen, Color::White, 0, 0.1 * i, 32, 32);
     for (int i = 0; i < 1000; ++i)
-        s.screen.Blt(&s.glyphs, 10 + (i % 70) * 11, 20 + (i / 70) * 16, Rect((i % 16) * 10, 0, 10, 14),
-                     Color::White, 0);
+        s.screen.Blt(&s.glyphs, 10 + (i % 70) * 11, 20 + (i / 70) * 16, Rect((i % 16) * 10, 0, 10, 14), Color::White,
+                     0);
     benchmark::ClobberMemory();
 }
 
 // The ratio is the frame's time over a budget of 1 ms.
-void BM_TypicalFrame(benchmark::State& state)
-{
+void BM_TypicalFrame(benchmark::State& state) {
     for (auto _ : state)
         DrawTypicalFrame();
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     bench::ReportBudgetRatio(state, 3, 1e-3, DrawTypicalFrame);
 }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);

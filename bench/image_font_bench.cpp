@@ -27,8 +27,7 @@ constexpr int kPixels = 16;
 constexpr int kLines = 20;
 constexpr int kLineLength = 50; // kLines * kLineLength = 1,000 glyphs
 
-std::wstring Line(int index)
-{
+std::wstring Line(int index) {
     const std::wstring text = L"The quick brown fox jumps over the lazy dog. AVAWAY Typography, 0123456789! ";
     std::wstring line;
     for (int i = 0; i < kLineLength; ++i)
@@ -39,13 +38,12 @@ std::wstring Line(int index)
 // ASCII printable glyphs of the face baked into a sheet and descriptor in a temporary folder, the way
 // the font baker lays them out (one row per glyph band, white with the coverage in alpha).
 struct BakedFont {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                   ("image_font_bench_" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("image_font_bench_" + std::to_string(::getpid()));
     KavoAppBase app;
     std::unique_ptr<ImageFont> font;
 
-    BakedFont()
-    {
+    BakedFont() {
         std::filesystem::create_directories(folder);
         auto face = platform::fonts::FaceRenderer::open_file(kFace, kPixels);
         if (!face)
@@ -71,8 +69,8 @@ struct BakedFont {
             chars += sep + (c == L'\'' ? L"\"'\"" : c == L'\\' ? L"'\\\\'" : std::wstring(L"'") + c + L"'");
             rects += sep + L"(" + std::to_wstring(cellX) + L", " + std::to_wstring(cellY) + L", " +
                      std::to_wstring(width) + L", " + std::to_wstring(height) + L")";
-            offsets += sep + L"(" + std::to_wstring(glyph.left) + L", " + std::to_wstring(face->ascent() - glyph.top) +
-                       L")";
+            offsets +=
+                sep + L"(" + std::to_wstring(glyph.left) + L", " + std::to_wstring(face->ascent() - glyph.top) + L")";
             widths += sep + std::to_wstring(glyph.advance);
         }
         ImageLib::WritePNGImage((folder / "sheet.png").string(), sheet);
@@ -89,16 +87,14 @@ struct BakedFont {
         out.close();
         font = std::make_unique<ImageFont>(&app, (folder / "font.txt").string());
     }
-    ~BakedFont()
-    {
+    ~BakedFont() {
         font.reset();
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
 };
 
-void BM_ImageFontDraw1000Glyphs(benchmark::State& state)
-{
+void BM_ImageFontDraw1000Glyphs(benchmark::State& state) {
     BakedFont baked;
     if (!baked.font || !baked.font->mFontData->mInitialized) {
         state.SkipWithError("DejaVu Sans could not be baked");
@@ -122,8 +118,7 @@ void BM_ImageFontDraw1000Glyphs(benchmark::State& state)
 }
 BENCHMARK(BM_ImageFontDraw1000Glyphs);
 
-void BM_FreeTypeRender1000GlyphsUncached(benchmark::State& state)
-{
+void BM_FreeTypeRender1000GlyphsUncached(benchmark::State& state) {
     auto face = platform::fonts::FaceRenderer::open_file(kFace, kPixels);
     if (!face) {
         state.SkipWithError("DejaVu Sans is not installed");

@@ -12,16 +12,14 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-std::vector<uint32_t> Pixels()
-{
+std::vector<uint32_t> Pixels() {
     std::vector<uint32_t> pixels(size_t(kWidth) * kHeight);
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = uint32_t(i * 2654435761u);
     return pixels;
 }
 
-void CopyImageToTexture(benchmark::State& state)
-{
+void CopyImageToTexture(benchmark::State& state) {
     const auto format = uint32_t(state.range(0));
     const std::vector<uint32_t> pixels = Pixels();
     const int pitch = 1024 * platform::TextureBytesPerTexel(format);
@@ -31,10 +29,13 @@ void CopyImageToTexture(benchmark::State& state)
         benchmark::DoNotOptimize(texels.data());
     }
 }
-BENCHMARK(CopyImageToTexture)->Arg(platform::TEXFMT_A8R8G8B8)->Arg(platform::TEXFMT_A4R4G4B4)->Arg(platform::TEXFMT_R5G6B5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CopyImageToTexture)
+    ->Arg(platform::TEXFMT_A8R8G8B8)
+    ->Arg(platform::TEXFMT_A4R4G4B4)
+    ->Arg(platform::TEXFMT_R5G6B5)
+    ->Unit(benchmark::kMicrosecond);
 
-void CopyImageToTextureMemcpyReference(benchmark::State& state)
-{
+void CopyImageToTextureMemcpyReference(benchmark::State& state) {
     const std::vector<uint32_t> pixels = Pixels();
     std::vector<uint8_t> texels(size_t(4096) * 1024);
     for (auto _ : state) {

@@ -32,8 +32,10 @@ tarvo::test::Holder make_graph() {
         node.reset(new tarvo::test::Node);
         node->value = i;
         node->label = L"node";
-        if (i > 0) node->next = holder.nodes[i - 1];
-        if (i > 1) node->peer = holder.nodes[i / 2].get();
+        if (i > 0)
+            node->next = holder.nodes[i - 1];
+        if (i > 1)
+            node->peer = holder.nodes[i / 2].get();
         holder.nodes.push_back(node);
     }
     return holder;
@@ -65,7 +67,7 @@ struct BoostNode {
 
     template <class Archive>
     void serialize(Archive& archive, unsigned) {
-        archive & value & label & next & peer;
+        archive& value& label& next& peer;
     }
 };
 
@@ -76,8 +78,10 @@ void BoostBinaryWriteRead(benchmark::State& state) {
         auto node = std::make_shared<BoostNode>();
         node->value = i;
         node->label = L"node";
-        if (i > 0) node->next = graph[i - 1];
-        if (i > 1) node->peer = graph[i / 2].get();
+        if (i > 0)
+            node->next = graph[i - 1];
+        if (i > 1)
+            node->peer = graph[i / 2].get();
         graph.push_back(node);
     }
     for (auto _ : state) {

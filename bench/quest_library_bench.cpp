@@ -57,7 +57,9 @@ QuestMap make_town() {
     for (int q = 0; q < quests_per_town; ++q) {
         auto quest = std::make_shared<Quest>(&map, "quest_" + std::to_string(q));
         quest->set_header(L"Quest " + std::to_wstring(q));
-        if (q > 0) quest->add_enable_condition({"quest_status", {{"name", "quest_" + std::to_string(q - 1)}, {"status", "done"}}});
+        if (q > 0)
+            quest->add_enable_condition(
+                {"quest_status", {{"name", "quest_" + std::to_string(q - 1)}, {"status", "done"}}});
         for (int s = 0; s < sub_quests_per_quest; ++s) {
             auto sub_quest = std::make_shared<SubQuest>(quest.get(), "step_" + std::to_string(s));
             sub_quest->set_holder("holder_" + std::to_string(s));
@@ -100,7 +102,8 @@ void BM_QuestTownsReadAndTexted(benchmark::State& state) {
         for (int town = 0; town < town_count; ++town) {
             QuestMap map;
             read_quests_xml(map, files.quest_file(town));
-            if (!load_quest_texts(files.strings, town_prefix(town), map)) state.SkipWithError("no strings file");
+            if (!load_quest_texts(files.strings, town_prefix(town), map))
+                state.SkipWithError("no strings file");
             quests += map.size();
         }
         benchmark::DoNotOptimize(quests);

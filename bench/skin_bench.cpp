@@ -23,9 +23,10 @@ struct SkinFile {
         for (; text.size() < 200 * 1024; ++controls) {
             const int i = controls;
             const std::string n = std::to_string(i);
-            text += "  <control_" + n + " position=\"" + n + ", 20\" dimensions=\"100, 30\" color=\"255, 128, 0\" "
-                    "speed=\"1.5\" path=\"images/control_" + n + ".png\">\r\n    <label>Control " + n +
-                    "</label>\r\n  </control_" + n + ">\r\n";
+            text += "  <control_" + n + " position=\"" + n +
+                    ", 20\" dimensions=\"100, 30\" color=\"255, 128, 0\" "
+                    "speed=\"1.5\" path=\"images/control_" +
+                    n + ".png\">\r\n    <label>Control " + n + "</label>\r\n  </control_" + n + ">\r\n";
         }
         text += "</root>\r\n";
         write_raw(dir / "skin.xml", text);
@@ -85,10 +86,12 @@ void BM_SkinReferenceMapLookups(benchmark::State& state) {
     const std::vector<std::string> paths = control_paths();
     std::vector<std::string> keys;
     for (const std::string& path : paths)
-        for (const char* name : {"/@position", "/@dimensions", "/@color", "/@speed"}) keys.push_back(path + name);
+        for (const char* name : {"/@position", "/@dimensions", "/@color", "/@speed"})
+            keys.push_back(path + name);
     for (auto _ : state) {
         size_t sum = 0;
-        for (const std::string& key : keys) sum += skin.values().find(key)->second.size();
+        for (const std::string& key : keys)
+            sum += skin.values().find(key)->second.size();
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -29,14 +29,15 @@ constexpr int kFill = 256;
 // A screen-sized surface of 16 or 32 bits with rows padded to 64 bytes, as the display makes them.
 struct BenchSurface {
     explicit BenchSurface(int bits)
-        : bytesPerPixel(bits / 8), pitch((kScreenW * bytesPerPixel + 63) / 64 * 64),
-          bytes(size_t(pitch) * kScreenH, 0x40)
-    {
+        : bytesPerPixel(bits / 8),
+          pitch((kScreenW * bytesPerPixel + 63) / 64 * 64),
+          bytes(size_t(pitch) * kScreenH, 0x40) {
         if (bits == 16)
             display.SetPixelFormat(16, 0xF800, 0x07E0, 0x001F);
         for (int c = 0; c < 3; ++c)
-            saturate[c] = BuildSaturationTable(c == 0 ? display.mRedBits : c == 1 ? display.mGreenBits
-                                                                                  : display.mBlueBits);
+            saturate[c] = BuildSaturationTable(c == 0   ? display.mRedBits
+                                               : c == 1 ? display.mGreenBits
+                                                        : display.mBlueBits);
         platform::DDSURFACEDESC desc;
         desc.dwWidth = kScreenW;
         desc.dwHeight = kScreenH;
@@ -61,8 +62,7 @@ struct BenchSurface {
     pixman_image_t* pixman;
 };
 
-BenchSurface& Surface(int bits)
-{
+BenchSurface& Surface(int bits) {
     static BenchSurface s16(16), s32(32);
     return bits == 16 ? s16 : s32;
 }
@@ -73,8 +73,7 @@ struct Sprite {
     pixman_image_t* premultiplied;
     std::vector<uint32_t> premultipliedPixels;
 
-    explicit Sprite(const std::vector<uint32_t>& pixels)
-    {
+    explicit Sprite(const std::vector<uint32_t>& pixels) {
         image.SetBits(pixels.data(), kSprite, kSprite);
         for (int i = 0; i < 2; ++i) {
             // Each display gets its own native copy, made once as a running game keeps it.
@@ -88,27 +87,24 @@ struct Sprite {
         }
         premultipliedPixels = pixels;
         Premultiply(premultipliedPixels);
-        premultiplied = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, premultipliedPixels.data(),
-                                                 kSprite * 4);
+        premultiplied =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, premultipliedPixels.data(), kSprite * 4);
     }
     std::vector<uint32_t> natives[2];
     std::vector<uint8_t> runs;
 };
 
-Sprite& GetSprite()
-{
+Sprite& GetSprite() {
     static Sprite sprite(SpritePixels());
     return sprite;
 }
 
-Sprite& GetHalfSprite()
-{
+Sprite& GetHalfSprite() {
     static Sprite sprite(std::vector<uint32_t>(size_t(kSprite) * kSprite, 0x80C08030u));
     return sprite;
 }
 
-MemoryImage& MemoryScreen()
-{
+MemoryImage& MemoryScreen() {
     static MemoryImage screen = [] {
         MemoryImage m;
         const std::vector<uint32_t> bits(size_t(kScreenW) * kScreenH, 0xFF404040u);
@@ -118,8 +114,7 @@ MemoryImage& MemoryScreen()
     return screen;
 }
 
-void Items(benchmark::State& state, int64_t perIteration)
-{
+void Items(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
@@ -129,13 +124,11 @@ struct PixmanFill {
     pixman_op_t op;
     pixman_color_t color;
     PixmanFill(int bits, int alpha, pixman_op_t blend)
-        : s(Surface(bits)), op(alpha == 255 && blend == PIXMAN_OP_OVER ? PIXMAN_OP_SRC : blend),
-          color{Premultiply(40, alpha), Premultiply(80, alpha), Premultiply(120, alpha), uint16_t(alpha * 257)}
-    {
-    }
+        : s(Surface(bits)),
+          op(alpha == 255 && blend == PIXMAN_OP_OVER ? PIXMAN_OP_SRC : blend),
+          color{Premultiply(40, alpha), Premultiply(80, alpha), Premultiply(120, alpha), uint16_t(alpha * 257)} {}
     static uint16_t Premultiply(int v, int alpha) { return uint16_t(v * alpha / 255 * 257); }
-    void operator()()
-    {
+    void operator()() {
         const pixman_rectangle16_t rect{100, 100, kFill, kFill};
         pixman_image_fill_rectangles(op, s.pixman, &color, 1, &rect);
         benchmark::ClobberMemory();
@@ -143,8 +136,7 @@ struct PixmanFill {
 };
 
 // Args: bits per pixel, colour alpha.
-void BM_SurfaceFill(benchmark::State& state)
-{
+void BM_SurfaceFill(benchmark::State& state) {
     const int bits = int(state.range(0)), alpha = int(state.range(1));
     BenchSurface& s = Surface(bits);
     const Color color(40, 80, 120, alpha);
@@ -160,8 +152,7 @@ void BM_SurfaceFill(benchmark::State& state)
 BENCHMARK(BM_SurfaceFill)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
 
 // The additive fill beside pixman's ADD of the premultiplied colour, the same sum.
-void BM_SurfaceFill_Additive(benchmark::State& state)
-{
+void BM_SurfaceFill_Additive(benchmark::State& state) {
     const int bits = int(state.range(0));
     BenchSurface& s = Surface(bits);
     const Color color(40, 80, 120, 128);
@@ -176,8 +167,7 @@ void BM_SurfaceFill_Additive(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceFill_Additive)->Arg(32)->Arg(16);
 
-void BM_SurfaceFill_Additive_Reference_PixmanAdd(benchmark::State& state)
-{
+void BM_SurfaceFill_Additive_Reference_PixmanAdd(benchmark::State& state) {
     PixmanFill fill(int(state.range(0)), 128, PIXMAN_OP_ADD);
     for (auto _ : state)
         fill();
@@ -185,8 +175,7 @@ void BM_SurfaceFill_Additive_Reference_PixmanAdd(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceFill_Additive_Reference_PixmanAdd)->Arg(32)->Arg(16);
 
-void BM_SurfaceFill_Reference_MemoryImage(benchmark::State& state)
-{
+void BM_SurfaceFill_Reference_MemoryImage(benchmark::State& state) {
     MemoryImage& m = MemoryScreen();
     const Color color(40, 80, 120, int(state.range(0)));
     for (auto _ : state)
@@ -195,8 +184,7 @@ void BM_SurfaceFill_Reference_MemoryImage(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceFill_Reference_MemoryImage)->Arg(255)->Arg(128);
 
-void BM_SurfaceFill_Reference_Pixman(benchmark::State& state)
-{
+void BM_SurfaceFill_Reference_Pixman(benchmark::State& state) {
     PixmanFill fill(int(state.range(0)), int(state.range(1)), PIXMAN_OP_OVER);
     for (auto _ : state)
         fill();
@@ -205,8 +193,7 @@ void BM_SurfaceFill_Reference_Pixman(benchmark::State& state)
 BENCHMARK(BM_SurfaceFill_Reference_Pixman)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
 
 // 64 x 64 sprites walked over the screen: the run-length road.
-void WalkSprites(benchmark::State& state, const Sprite& sprite)
-{
+void WalkSprites(benchmark::State& state, const Sprite& sprite) {
     const int bits = int(state.range(0));
     BenchSurface& s = Surface(bits);
     const SurfaceBltSource& source = sprite.source[bits == 16 ? 0 : 1];
@@ -232,8 +219,7 @@ struct TintedBlit {
     const SurfaceBltSource& source;
     int i = 0;
     TintedBlit(int bits) : s(Surface(bits)), source(GetSprite().source[bits == 16 ? 0 : 1]) {}
-    void operator()()
-    {
+    void operator()() {
         BltSurfaceAlpha(s.canvas, source, (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite),
                         Rect(0, 0, kSprite, kSprite), kTint, false);
         ++i;
@@ -244,24 +230,21 @@ struct PixmanMaskedOver {
     BenchSurface& s;
     pixman_image_t* mask;
     int i = 0;
-    explicit PixmanMaskedOver(int bits) : s(Surface(bits))
-    {
+    explicit PixmanMaskedOver(int bits) : s(Surface(bits)) {
         const pixman_color_t alpha{0, 0, 0, uint16_t(kTint.mAlpha * 257)};
         mask = pixman_image_create_solid_fill(&alpha);
     }
     PixmanMaskedOver(const PixmanMaskedOver& other) : s(other.s), mask(pixman_image_ref(other.mask)), i(other.i) {}
     PixmanMaskedOver& operator=(const PixmanMaskedOver&) = delete;
     ~PixmanMaskedOver() { pixman_image_unref(mask); }
-    void operator()()
-    {
+    void operator()() {
         pixman_image_composite32(PIXMAN_OP_OVER, GetSprite().premultiplied, mask, s.pixman, 0, 0, 0, 0,
                                  (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite), kSprite, kSprite);
         ++i;
     }
 };
 
-void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state)
-{
+void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state) {
     const int bits = int(state.range(0));
     TintedBlit blit(bits);
     for (auto _ : state)
@@ -271,8 +254,7 @@ void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceAlphaBlit_Tinted)->Arg(32)->Arg(16);
 
-void BM_SurfaceAlphaBlit_Tinted_Reference_PixmanMaskedOver(benchmark::State& state)
-{
+void BM_SurfaceAlphaBlit_Tinted_Reference_PixmanMaskedOver(benchmark::State& state) {
     PixmanMaskedOver over(int(state.range(0)));
     for (auto _ : state)
         over();
@@ -280,8 +262,7 @@ void BM_SurfaceAlphaBlit_Tinted_Reference_PixmanMaskedOver(benchmark::State& sta
 }
 BENCHMARK(BM_SurfaceAlphaBlit_Tinted_Reference_PixmanMaskedOver)->Arg(32)->Arg(16);
 
-void BM_SurfaceAlphaBlit_Reference_MemoryImage(benchmark::State& state)
-{
+void BM_SurfaceAlphaBlit_Reference_MemoryImage(benchmark::State& state) {
     MemoryImage& m = MemoryScreen();
     MemoryImage& sprite = GetSprite().image;
     sprite.GetRLAlphaData();
@@ -295,8 +276,7 @@ void BM_SurfaceAlphaBlit_Reference_MemoryImage(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceAlphaBlit_Reference_MemoryImage);
 
-void PixmanSprites(benchmark::State& state, const Sprite& sprite)
-{
+void PixmanSprites(benchmark::State& state, const Sprite& sprite) {
     BenchSurface& s = Surface(int(state.range(0)));
     int i = 0;
     for (auto _ : state) {

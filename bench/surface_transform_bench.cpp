@@ -35,11 +35,9 @@ struct SurfaceScene {
     MemoryImage sprite;
 
     explicit SurfaceScene(int bits)
-        : desktop(platform::DesktopMode{1920, 1080,
-                                        bits == 16 ? platform::PixelFormat::RGB565 : platform::PixelFormat::XRGB8888,
-                                        60}),
-          sprite(nullptr)
-    {
+        : desktop(platform::DesktopMode{
+              1920, 1080, bits == 16 ? platform::PixelFormat::RGB565 : platform::PixelFormat::XRGB8888, 60}),
+          sprite(nullptr) {
         app.mWidth = kScreenW;
         app.mHeight = kScreenH;
         app.MakeWindow();
@@ -55,23 +53,20 @@ struct SurfaceScene {
     }
 };
 
-void SetPixels(benchmark::State& state, int64_t perIteration)
-{
+void SetPixels(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
-void BM_SurfaceRotate(benchmark::State& state)
-{
+void BM_SurfaceRotate(benchmark::State& state) {
     SurfaceScene s(int(state.range(0)));
     for (auto _ : state)
-        s.screen->BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite),
-                             Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, kAngle, 32, 32);
+        s.screen->BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kScreenW, kScreenH),
+                             Color::White, DRAWMODE_NORMAL, kAngle, 32, 32);
     SetPixels(state, kSprite * kSprite);
 }
 BENCHMARK(BM_SurfaceRotate)->ArgName("bits")->Arg(32)->Arg(16);
 
-void BM_SurfaceStretch(benchmark::State& state)
-{
+void BM_SurfaceStretch(benchmark::State& state) {
     SurfaceScene s(int(state.range(0)));
     for (auto _ : state)
         s.screen->StretchBlt(&s.sprite, Rect(300, 200, kStretched, kStretched), Rect(0, 0, kSprite, kSprite),
@@ -88,25 +83,21 @@ struct PixmanScene {
     pixman_image_t* screen;
 
     explicit PixmanScene(int bits)
-        : spritePixels(SpritePixels()), screenPixels(size_t(kScreenW) * kScreenH, 0x00406080u)
-    {
+        : spritePixels(SpritePixels()), screenPixels(size_t(kScreenW) * kScreenH, 0x00406080u) {
         Premultiply(spritePixels);
         sprite = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, spritePixels.data(), kSprite * 4);
-        screen = bits == 16 ? pixman_image_create_bits(PIXMAN_r5g6b5, kScreenW, kScreenH, screenPixels.data(),
-                                                       kScreenW * 2)
-                            : pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, screenPixels.data(),
-                                                       kScreenW * 4);
+        screen = bits == 16
+                     ? pixman_image_create_bits(PIXMAN_r5g6b5, kScreenW, kScreenH, screenPixels.data(), kScreenW * 2)
+                     : pixman_image_create_bits(PIXMAN_x8r8g8b8, kScreenW, kScreenH, screenPixels.data(), kScreenW * 4);
     }
-    ~PixmanScene()
-    {
+    ~PixmanScene() {
         pixman_image_unref(sprite);
         pixman_image_unref(screen);
     }
     PixmanScene(const PixmanScene&) = delete;
     PixmanScene& operator=(const PixmanScene&) = delete;
 
-    void SetTransform(const pixman_f_transform& f, pixman_filter_t filter)
-    {
+    void SetTransform(const pixman_f_transform& f, pixman_filter_t filter) {
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(sprite, &t);
@@ -114,8 +105,7 @@ struct PixmanScene {
     }
 };
 
-void BM_SurfaceRotate_Reference_PixmanBilinear(benchmark::State& state)
-{
+void BM_SurfaceRotate_Reference_PixmanBilinear(benchmark::State& state) {
     PixmanScene s(int(state.range(0)));
     // Destination to source, about the sprite's centre.
     pixman_f_transform f;
@@ -129,8 +119,7 @@ void BM_SurfaceRotate_Reference_PixmanBilinear(benchmark::State& state)
 }
 BENCHMARK(BM_SurfaceRotate_Reference_PixmanBilinear)->ArgName("bits")->Arg(32)->Arg(16);
 
-void BM_SurfaceStretch_Reference_PixmanNearest(benchmark::State& state)
-{
+void BM_SurfaceStretch_Reference_PixmanNearest(benchmark::State& state) {
     PixmanScene s(int(state.range(0)));
     pixman_f_transform f;
     pixman_f_transform_init_scale(&f, double(kSprite) / kStretched, double(kSprite) / kStretched);

@@ -29,8 +29,7 @@ struct Screen {
     KavoAppBase app;
     std::unique_ptr<DDImage> image;
 
-    Screen()
-    {
+    Screen() {
         app.mWidth = 800;
         app.mHeight = 600;
         app.mWindowed = true;
@@ -42,8 +41,7 @@ struct Screen {
     }
 };
 
-void BM_SysFontDrawString(benchmark::State& state)
-{
+void BM_SysFontDrawString(benchmark::State& state) {
     Screen screen;
     SysFont font("Tahoma", 12);
     Graphics g(screen.image.get());
@@ -54,8 +52,7 @@ void BM_SysFontDrawString(benchmark::State& state)
 BENCHMARK(BM_SysFontDrawString);
 
 // Reference row: the surface image fills the same box, through the same surface round trip.
-void BM_SysFontReferenceFill(benchmark::State& state)
-{
+void BM_SysFontReferenceFill(benchmark::State& state) {
     Screen screen;
     SysFont font("Tahoma", 12);
     Graphics g(screen.image.get());
@@ -67,8 +64,7 @@ void BM_SysFontReferenceFill(benchmark::State& state)
 }
 BENCHMARK(BM_SysFontReferenceFill);
 
-void BM_SysFontStringWidth(benchmark::State& state)
-{
+void BM_SysFontStringWidth(benchmark::State& state) {
     Screen screen;
     SysFont font("Tahoma", 12);
     for (auto _ : state)

@@ -19,7 +19,7 @@ namespace {
 constexpr int kSize = 384;
 constexpr int kDestW = 800;
 constexpr int kDestH = 600;
-constexpr double kAngle = 0.5235987755982988;  // 30 degrees
+constexpr double kAngle = 0.5235987755982988; // 30 degrees
 constexpr double kCx = 400.0;
 constexpr double kCy = 300.0;
 constexpr int64_t kQuadPixels = int64_t{kSize} * kSize;
@@ -87,16 +87,17 @@ void BM_PixmanRotatedQuad(benchmark::State& state) {
     // Destination to source: rotate back about the centre, then into texture space.
     const double c = std::cos(kAngle), s = std::sin(kAngle);
     pixman_transform_t t;
-    const double m[3][3] = {{c, -s, -c * kCx + s * kCy + kSize / 2.0},
-                            {s, c, -s * kCx - c * kCy + kSize / 2.0},
-                            {0, 0, 1}};
+    const double m[3][3] = {
+        {c, -s, -c * kCx + s * kCy + kSize / 2.0}, {s, c, -s * kCx - c * kCy + kSize / 2.0}, {0, 0, 1}};
     for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k) t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
+        for (int k = 0; k < 3; ++k)
+            t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
     pixman_image_set_transform(src, &t);
     pixman_image_set_filter(src, filtered ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     // Bounding box of the rotated quad.
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const auto& corner : {std::pair{0.0, 0.0}, {double(kSize), 0.0}, {0.0, double(kSize)}, {double(kSize), double(kSize)}}) {
+    for (const auto& corner :
+         {std::pair{0.0, 0.0}, {double(kSize), 0.0}, {0.0, double(kSize)}, {double(kSize), double(kSize)}}) {
         float x, y;
         Corner(corner.first, corner.second, x, y);
         minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);

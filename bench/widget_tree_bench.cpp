@@ -24,8 +24,7 @@ struct Tree {
     WidgetManager manager{nullptr};
     std::vector<std::unique_ptr<Widget>> widgets;
 
-    Widget* Make(int x, int y, int width, int height)
-    {
+    Widget* Make(int x, int y, int width, int height) {
         widgets.push_back(std::make_unique<Widget>());
         Widget* w = widgets.back().get();
         w->Resize(x, y, width, height);
@@ -37,8 +36,7 @@ struct Tree {
 };
 
 // 30 top-level panels, each with its share of the other 170 widgets.
-void BuildPanels(Tree& tree)
-{
+void BuildPanels(Tree& tree) {
     std::vector<Widget*> panels;
     for (int i = 0; i < kTopLevel; ++i) {
         panels.push_back(tree.Make((i % 6) * 130, (i / 6) * 110, 120, 100));
@@ -48,8 +46,7 @@ void BuildPanels(Tree& tree)
         panels[static_cast<size_t>(i % kTopLevel)]->AddWidget(tree.Make((i % 5) * 20, (i % 4) * 20, 18, 18));
 }
 
-void BM_DrawScreen(benchmark::State& state)
-{
+void BM_DrawScreen(benchmark::State& state) {
     Tree tree;
     BuildPanels(tree);
     tree.manager.DrawScreen();
@@ -62,8 +59,7 @@ void BM_DrawScreen(benchmark::State& state)
 }
 BENCHMARK(BM_DrawScreen);
 
-void BM_MarkChildAreaDirty(benchmark::State& state)
-{
+void BM_MarkChildAreaDirty(benchmark::State& state) {
     Tree tree;
     for (int i = 0; i < kOverlapping; ++i)
         tree.manager.AddWidget(tree.Make((i * 37) % 600, (i * 53) % 400, 200, 200));
@@ -84,15 +80,13 @@ struct Node {
     std::list<Node*> children;
 };
 
-void Walk(Node& node, int& count)
-{
+void Walk(Node& node, int& count) {
     node.Visit(count);
     for (Node* child : node.children)
         Walk(*child, count);
 }
 
-void BM_PlainWalk(benchmark::State& state)
-{
+void BM_PlainWalk(benchmark::State& state) {
     const int nodes = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<Node>> all;
     Node root;

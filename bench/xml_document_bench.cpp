@@ -54,7 +54,8 @@ BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond);
 void BM_XmlDocumentSave(benchmark::State& state) {
     const tarvo::vexlo::xml::XmlNodeReader document(SharedDocumentFile().dir / "doc.xml");
     TempDir out;
-    for (auto _ : state) benchmark::DoNotOptimize(document.save(out / "saved.xml"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.save(out / "saved.xml"));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
 }
 BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
@@ -67,7 +68,8 @@ void BM_XmlDocumentReferenceParser(benchmark::State& state) {
         Kavo::XMLParser parser;
         parser.OpenFile(path);
         int count = 0;
-        while (parser.NextElement(&element)) ++count;
+        while (parser.NextElement(&element))
+            ++count;
         benchmark::DoNotOptimize(count);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
@@ -99,11 +101,11 @@ struct PropertiesFile {
     PropertiesFile() {
         tarvo::vexlo::VexloPropertyManager manager;
         for (int set = 0; set < 4000; ++set) {
-            tarvo::properties::Properties* properties =
-                manager.create_properties("root/screen_" + std::to_string(set % 40) + "/control_" + std::to_string(set));
+            tarvo::properties::Properties* properties = manager.create_properties(
+                "root/screen_" + std::to_string(set % 40) + "/control_" + std::to_string(set));
             for (int i = 0; i < 10; ++i)
-                properties->add(std::make_shared<tarvo::properties::Property>("value_" + std::to_string(i),
-                                                                               std::to_string(set) + "; " + std::to_string(i)));
+                properties->add(std::make_shared<tarvo::properties::Property>(
+                    "value_" + std::to_string(i), std::to_string(set) + "; " + std::to_string(i)));
         }
         manager.save(dir / "properties.xml");
         manager.set_changed(false);
@@ -130,7 +132,8 @@ void BM_PropertiesXmlSave(benchmark::State& state) {
     tarvo::vexlo::VexloPropertyManager manager;
     manager.open(SharedPropertiesFile().dir / "properties.xml");
     TempDir out;
-    for (auto _ : state) benchmark::DoNotOptimize(manager.save(out / "properties.xml"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(manager.save(out / "properties.xml"));
     manager.set_changed(false);
 }
 BENCHMARK(BM_PropertiesXmlSave)->Unit(benchmark::kMillisecond);

@@ -20,7 +20,8 @@ const std::string& Document() {
             out += "  <group id=\"g" + std::to_string(i) + "\">\n";
             out += "    <!-- group " + std::to_string(i) + " -->\n";
             for (int j = 0; j < 8; ++j) {
-                out += "    <item path=\"images/item_" + std::to_string(j) + ".png\" rows=\"4\" cols=\"2\" "
+                out += "    <item path=\"images/item_" + std::to_string(j) +
+                       ".png\" rows=\"4\" cols=\"2\" "
                        "anim=\"loop\" perframedelay=\"5,10,15,20\"/>\n";
             }
             out += "    <text>Some words &amp; more words \xD0\x96 in   a    line</text>\n  </group>\n";

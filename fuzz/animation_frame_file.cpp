@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("animation_frame_file", "image_anim.dat");
     static const bool quiet = (tarvo::set_throw_report_sink(&ignore_report), true);
     (void)quiet;
-    if (!input.Write(data, size)) return 0;
+    if (!input.Write(data, size))
+        return 0;
     tarvo::vexlo::AnimationOptimizedData animation;
     try {
         animation.load(input.Path());
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     int64_t sum = 0;
-    for (int i = -1; i <= animation.frame_count(); ++i) sum += animation.frame(i).source_max.x();
+    for (int i = -1; i <= animation.frame_count(); ++i)
+        sum += animation.frame(i).source_max.x();
     return sum == 1 ? 0 : 0;
 }

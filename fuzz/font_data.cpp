@@ -20,8 +20,7 @@ const FuzzInputFile input("font_data", "font.txt");
 // Every image name reads as one 16 x 8 image; error boxes are dropped.
 class QuietApp : public Kavo::KavoAppBase {
 public:
-    Kavo::DDImage* GetImage(const std::string&, bool commitBits, int32_t) override
-    {
+    Kavo::DDImage* GetImage(const std::string&, bool commitBits, int32_t) override {
         auto* image = new Kavo::DDImage(mDDInterface.get());
         std::vector<uint32_t> bits(16 * 8, 0x80FFFFFF);
         image->SetBits(bits.data(), 16, 8, commitBits);
@@ -32,8 +31,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.Write(data, size))
         return 0;
     QuietApp app;

@@ -16,8 +16,7 @@ const FuzzInputFile input("font_descriptor", "font.txt");
 // every form.
 class ExercisingParser : public Kavo::DescParserW {
 public:
-    bool HandleCommand(const Kavo::ListDataElement& params) override
-    {
+    bool HandleCommand(const Kavo::ListDataElement& params) override {
         const auto& elements = params.mElementVector;
         std::wstring text;
         std::vector<std::wstring> strings;
@@ -44,8 +43,7 @@ public:
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.Write(data, size))
         return 0;
     ExercisingParser parser;

@@ -12,12 +12,10 @@ public:
     FuzzInputFile(const std::string& target, const std::string& fileName)
         : mFolder(std::filesystem::temp_directory_path() /
                   ("fuzz_" + target + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)))),
-          mPath((mFolder / fileName).string())
-    {
+          mPath((mFolder / fileName).string()) {
         std::filesystem::create_directories(mFolder);
     }
-    ~FuzzInputFile()
-    {
+    ~FuzzInputFile() {
         std::error_code ec;
         std::filesystem::remove_all(mFolder, ec);
     }
@@ -25,8 +23,7 @@ public:
     FuzzInputFile& operator=(const FuzzInputFile&) = delete;
 
     // Writes the bytes over the file; false when it cannot be opened.
-    bool Write(const uint8_t* data, size_t size) const
-    {
+    bool Write(const uint8_t* data, size_t size) const {
         std::FILE* out = std::fopen(mPath.c_str(), "wb");
         if (!out)
             return false;

@@ -16,7 +16,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet_stream_reports();
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     const bool let_failures_pass = data[0] & 1;
     std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), std::ios_base::in);
     {
@@ -24,19 +25,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::vector<std::shared_ptr<tarvo::test::Node>> shared;
         tarvo::io::IStream stream(&buffer);
         try {
-            if (let_failures_pass) stream.set_exceptions(0);
+            if (let_failures_pass)
+                stream.set_exceptions(0);
             stream.read_header();
             for (int i = 0; i < 32 && stream.good(); ++i) {
                 switch (i % 3) {
                 case 0:
                     stream.read_object(); // owned by nobody: freed below with the rest
                     break;
-                case 1:
-                    tarvo::io::read_ptr(stream, ptrs.emplace_back());
-                    break;
-                default:
-                    tarvo::io::read_shared(stream, shared.emplace_back());
-                    break;
+                case 1: tarvo::io::read_ptr(stream, ptrs.emplace_back()); break;
+                default: tarvo::io::read_shared(stream, shared.emplace_back()); break;
                 }
             }
         } catch (const tarvo::Exception&) {

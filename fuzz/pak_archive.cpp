@@ -17,18 +17,14 @@ const FuzzInputFile input("pak_archive", "in.pak");
 void Exercise(PakInterface& pak, PakFile* f, int32_t size) {
     char line[17];
     uint8_t block[64];
-    for (int i = 0; i <= size && pak.FGetC(f) != kPakEOF; ++i) {
-    }
+    for (int i = 0; i <= size && pak.FGetC(f) != kPakEOF; ++i) {}
     pak.FSeek(f, 0, SEEK_SET);
-    while (pak.FGetS(line, sizeof line, f)) {
-    }
+    while (pak.FGetS(line, sizeof line, f)) {}
     pak.FSeek(f, -3, SEEK_END);
     pak.UnGetC('x', f);
-    for (int i = 0; i <= size && pak.FGetWC(f) != kPakWEOF; ++i) {
-    }
+    for (int i = 0; i <= size && pak.FGetWC(f) != kPakWEOF; ++i) {}
     pak.FSeek(f, size / 2, SEEK_SET);
-    while (pak.FRead(block, 3, sizeof block / 3, f) > 0) {
-    }
+    while (pak.FRead(block, 3, sizeof block / 3, f) > 0) {}
     pak.FEof(f);
 }
 
@@ -38,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Kavo::PakTable table;
     Kavo::ReadPakTable(data, size, table);
     for (const Kavo::PakTableRecord& r : table.mRecords)
-        if (uint64_t(r.mOffset) + r.mSize > size) __builtin_trap();
+        if (uint64_t(r.mOffset) + r.mSize > size)
+            __builtin_trap();
 
     if (!input.Write(data, size))
         return 0;
@@ -47,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pak.AddPakFile(input.Path());
     for (const Kavo::PakTableRecord& r : table.mRecords) {
         // Only names whose key is the name itself: anything else would go to the disk.
-        if (PakInterface::NormalizePath(r.mName) != Kavo::StringToUpper(r.mName)) continue;
+        if (PakInterface::NormalizePath(r.mName) != Kavo::StringToUpper(r.mName))
+            continue;
         if (PakFile* f = pak.FOpen(r.mName.c_str(), "rb")) {
             Exercise(pak, f, int32_t(r.mSize));
             pak.FClose(f);
@@ -56,8 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PakFindData find_data;
     // Archive entries first; the listing stops before it reaches far into the disk files.
     if (PakFind* find = pak.FindFirstFile("*", &find_data)) {
-        for (size_t i = 0; i <= table.mRecords.size() && pak.FindNextFile(find, &find_data); ++i) {
-        }
+        for (size_t i = 0; i <= table.mRecords.size() && pak.FindNextFile(find, &find_data); ++i) {}
         pak.FindClose(find);
     }
     return 0;

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (const auto& [path, set] : manager.sets()) {
             tarvo::properties::PropertyHolder holder(manager, path);
-            for (const auto& property : set->property_list()) holder.int_value(property->name(), 0);
+            for (const auto& property : set->property_list())
+                holder.int_value(property->name(), 0);
         }
         manager.set_changed(false); // nothing is written back
     }

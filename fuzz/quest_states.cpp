@@ -11,15 +11,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet_stream_reports();
-    if (size == 0) return 0;
+    if (size == 0)
+        return 0;
     std::stringbuf in_buffer(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), std::ios_base::in);
     tarvo::io::IStream in(&in_buffer);
-    if (data[0] & 1) in.set_exceptions(0);
+    if (data[0] & 1)
+        in.set_exceptions(0);
     tarvo::vexlo::quests::QuestMap map;
     try {
         tarvo::vexlo::quests::read_quest_states(in, map);
-    } catch (const tarvo::Exception&) {
-    }
+    } catch (const tarvo::Exception&) {}
     std::stringbuf out_buffer(std::ios_base::out);
     tarvo::io::OStream out(&out_buffer);
     tarvo::vexlo::quests::write_quest_states(out, map);

@@ -23,15 +23,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile output("xml_document_out", "out.xml");
     static const bool quiet = (tarvo::set_throw_report_sink(&ignore_report), true);
     (void)quiet;
-    if (!input.Write(data, size)) return 0;
+    if (!input.Write(data, size))
+        return 0;
 
     tarvo::vexlo::xml::XmlNodeReader document(input.Path());
     std::string written;
-    for (const auto& node : document.nodes()) tarvo::vexlo::xml::write_node(written, *node, 0, document.encoding);
+    for (const auto& node : document.nodes())
+        tarvo::vexlo::xml::write_node(written, *node, 0, document.encoding);
     for (const auto& node : document.nodes()) {
         std::wstring value;
         tarvo::vexlo::xml::get_attribute(document, node->name, "x", value);
-        for (const auto& child : node->children) tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
+        for (const auto& child : node->children)
+            tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
     }
 
     tarvo::vexlo::Config config;
@@ -40,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [name, attribute] : entries) {
             try {
                 (void)static_cast<int>(attribute);
-            } catch (const std::exception&) {
-            }
+            } catch (const std::exception&) {}
         }
     config.save(output.Path());
 

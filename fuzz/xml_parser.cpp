@@ -9,7 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Kavo::XMLParser parser;
     parser.OpenBuffer(std::string_view(reinterpret_cast<const char*>(data), size), "fuzz.xml");
     Kavo::XMLElement element;
-    while (parser.NextElement(&element)) {
-    }
+    while (parser.NextElement(&element)) {}
     return 0;
 }

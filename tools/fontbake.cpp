@@ -51,14 +51,12 @@ struct BakedChar {
 
 constexpr int kPadding = 1;
 
-int Usage()
-{
+int Usage() {
     std::fprintf(stderr, "usage: fontbake [--outline R | --shadow DX,DY] [--sheet-width W] FACE PIXELS OUT\n");
     return 2;
 }
 
-bool ParseInt(const char* text, int& out)
-{
+bool ParseInt(const char* text, int& out) {
     char* end = nullptr;
     const long value = std::strtol(text, &end, 10);
     if (end == text || *end != '\0' || value < -100000 || value > 100000)
@@ -67,8 +65,7 @@ bool ParseInt(const char* text, int& out)
     return true;
 }
 
-std::optional<Options> ParseArguments(int argc, char** argv)
-{
+std::optional<Options> ParseArguments(int argc, char** argv) {
     Options options;
     std::vector<std::string> positional;
     for (int i = 1; i < argc; ++i) {
@@ -100,8 +97,7 @@ std::optional<Options> ParseArguments(int argc, char** argv)
 
 // The coverage grown by `radius` pixels on every side: each pixel takes the largest coverage
 // within a disc around it.
-Bitmap Dilate(const Bitmap& glyph, int radius)
-{
+Bitmap Dilate(const Bitmap& glyph, int radius) {
     Bitmap grown;
     grown.width = glyph.width + 2 * radius;
     grown.height = glyph.height + 2 * radius;
@@ -124,8 +120,7 @@ Bitmap Dilate(const Bitmap& glyph, int radius)
 }
 
 // Shelf packing, left to right and top to bottom; returns the sheet height.
-int Pack(std::vector<Bitmap*>& bitmaps, int sheetWidth)
-{
+int Pack(std::vector<Bitmap*>& bitmaps, int sheetWidth) {
     int x = kPadding;
     int y = kPadding;
     int rowHeight = 0;
@@ -145,8 +140,7 @@ int Pack(std::vector<Bitmap*>& bitmaps, int sheetWidth)
 
 // A descriptor string of the characters; double quotes where a single quote is among them. Null
 // when both quote characters are (such a pair is left out).
-std::optional<std::u16string> Quoted(const std::u16string& text)
-{
+std::optional<std::u16string> Quoted(const std::u16string& text) {
     const bool hasSingle = text.find(u'\'') != std::u16string::npos;
     const bool hasDouble = text.find(u'"') != std::u16string::npos;
     if (hasSingle && hasDouble)
@@ -162,29 +156,23 @@ std::optional<std::u16string> Quoted(const std::u16string& text)
     return out;
 }
 
-std::u16string Number(int value)
-{
+std::u16string Number(int value) {
     const std::string text = std::to_string(value);
     return std::u16string(text.begin(), text.end());
 }
 
-std::u16string Ascii(const char* text)
-{
-    return std::u16string(text, text + std::char_traits<char>::length(text));
-}
+std::u16string Ascii(const char* text) { return std::u16string(text, text + std::char_traits<char>::length(text)); }
 
 class DescriptorWriter {
 public:
     void Line(const std::u16string& line) { mText += line + u"\n"; }
-    void Define(const std::u16string& name, const std::vector<std::u16string>& items)
-    {
+    void Define(const std::u16string& name, const std::vector<std::u16string>& items) {
         std::u16string line = u"Define " + name + u" (";
         for (size_t i = 0; i < items.size(); ++i)
             line += (i == 0 ? u"" : i % 16 == 0 ? u",\n    " : u", ") + items[i];
         Line(line + u");");
     }
-    bool Save(const std::string& hostPath) const
-    {
+    bool Save(const std::string& hostPath) const {
         std::ofstream file(hostPath, std::ios::binary);
         file.write("\xFF\xFE", 2);
         for (char16_t c : mText) {
@@ -198,26 +186,20 @@ private:
     std::u16string mText;
 };
 
-std::u16string Rect(int x, int y, int width, int height)
-{
+std::u16string Rect(int x, int y, int width, int height) {
     return u"(" + Number(x) + u", " + Number(y) + u", " + Number(width) + u", " + Number(height) + u")";
 }
 
-std::u16string Pair(int x, int y)
-{
-    return u"(" + Number(x) + u", " + Number(y) + u")";
-}
+std::u16string Pair(int x, int y) { return u"(" + Number(x) + u", " + Number(y) + u")"; }
 
-std::string FileNameOf(const std::string& path)
-{
+std::string FileNameOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     const std::optional<Options> parsed = ParseArguments(argc, argv);
     if (!parsed)
         return Usage();
@@ -347,7 +329,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "fontbake: cannot write %s\n", descriptorPath.c_str());
         return 1;
     }
-    std::printf("%zu characters, %zu kerning pairs, sheet %d x %d\n", chars.size(), kernPairs.size(),
-                sheet.mWidth, sheet.mHeight);
+    std::printf("%zu characters, %zu kerning pairs, sheet %d x %d\n", chars.size(), kernPairs.size(), sheet.mWidth,
+                sheet.mHeight);
     return 0;
 }

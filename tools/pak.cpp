@@ -22,7 +22,7 @@
 namespace {
 
 struct SourceFile {
-    std::string name;      // archive name: '\' separators, ANSI code page
+    std::string name; // archive name: '\' separators, ANSI code page
     std::string host_path;
     uint64_t size = 0;
     uint64_t file_time = 0;
@@ -36,13 +36,16 @@ int Fail(const std::string& message) {
 // Every file below `folder` (a narrow name), named relative to it with '\'.
 bool Collect(const std::string& folder, const std::string& prefix, std::vector<SourceFile>& out) {
     std::vector<platform::FindData> found;
-    if (!platform::find_files(folder + "\\*", found)) return false;
+    if (!platform::find_files(folder + "\\*", found))
+        return false;
     for (const platform::FindData& f : found) {
-        if (f.name == "." || f.name == "..") continue;
+        if (f.name == "." || f.name == "..")
+            continue;
         const std::string path = folder + "\\" + f.name;
         const std::string name = prefix + f.name;
         if (f.attributes & platform::attribute_directory) {
-            if (!Collect(path, name + "\\", out)) return false;
+            if (!Collect(path, name + "\\", out))
+                return false;
         } else {
             out.push_back({name, platform::host_path(path), uint64_t(f.size),
                            Kavo::FileTimeFromUnixNs(f.write_time * 1000000000)});
@@ -68,13 +71,15 @@ bool CopyScrambled(const SourceFile& file, std::FILE* out, std::string& error) {
         copied += n;
     }
     std::fclose(in);
-    if (error.empty() && copied != file.size) error = file.host_path + " changed while it was packed";
+    if (error.empty() && copied != file.size)
+        error = file.host_path + " changed while it was packed";
     return error.empty();
 }
 
 int Pack(const std::string& folder, const std::string& archive) {
     std::vector<SourceFile> files;
-    if (!Collect(platform::narrow_path(folder), "", files)) return Fail("cannot list " + folder);
+    if (!Collect(platform::narrow_path(folder), "", files))
+        return Fail("cannot list " + folder);
     std::sort(files.begin(), files.end(), [](const SourceFile& a, const SourceFile& b) { return a.name < b.name; });
 
     Kavo::PakTableWriter writer;
@@ -82,19 +87,25 @@ int Pack(const std::string& folder, const std::string& archive) {
     std::string error;
     for (const SourceFile& f : files) {
         // Names match without regard to case: two files differing only in case would shadow each other.
-        if (!keys.insert(Kavo::StringToUpper(f.name)).second) return Fail("two files differ only in letter case: " + f.host_path);
+        if (!keys.insert(Kavo::StringToUpper(f.name)).second)
+            return Fail("two files differ only in letter case: " + f.host_path);
         if (f.size > UINT32_MAX || !writer.AddEntry(f.name, uint32_t(f.size), f.file_time, error))
             return Fail(error.empty() ? f.host_path + " is larger than 4 GB" : error);
     }
 
     const std::string temporary = archive + ".tmp";
     std::FILE* out = std::fopen(temporary.c_str(), "wb");
-    if (!out) return Fail("cannot create " + temporary);
+    if (!out)
+        return Fail("cannot create " + temporary);
     const std::vector<uint8_t> table = writer.Bytes();
-    if (std::fwrite(table.data(), 1, table.size(), out) != table.size()) error = "write failed";
-    for (size_t i = 0; error.empty() && i < files.size(); ++i) CopyScrambled(files[i], out, error);
-    if (std::fclose(out) != 0 && error.empty()) error = "write failed";
-    if (error.empty() && std::rename(temporary.c_str(), archive.c_str()) != 0) error = "cannot replace " + archive;
+    if (std::fwrite(table.data(), 1, table.size(), out) != table.size())
+        error = "write failed";
+    for (size_t i = 0; error.empty() && i < files.size(); ++i)
+        CopyScrambled(files[i], out, error);
+    if (std::fclose(out) != 0 && error.empty())
+        error = "write failed";
+    if (error.empty() && std::rename(temporary.c_str(), archive.c_str()) != 0)
+        error = "cannot replace " + archive;
     if (!error.empty()) {
         std::remove(temporary.c_str());
         return Fail(error);
@@ -103,8 +114,10 @@ int Pack(const std::string& folder, const std::string& archive) {
 }
 
 bool ReadTable(const std::string& archive, platform::MappedFile& view, Kavo::PakTable& table) {
-    if (!view.open(archive) || !Kavo::ReadPakTable(view.data(), view.size(), table)) return false;
-    if (table.mTruncated) std::fprintf(stderr, "pak: %s: the entry table is cut short\n", archive.c_str());
+    if (!view.open(archive) || !Kavo::ReadPakTable(view.data(), view.size(), table))
+        return false;
+    if (table.mTruncated)
+        std::fprintf(stderr, "pak: %s: the entry table is cut short\n", archive.c_str());
     if (table.mDropped)
         std::fprintf(stderr, "pak: %s: %zu entries lie past the end of the archive\n", archive.c_str(), table.mDropped);
     return true;
@@ -113,11 +126,13 @@ bool ReadTable(const std::string& archive, platform::MappedFile& view, Kavo::Pak
 int List(const std::string& archive) {
     platform::MappedFile view;
     Kavo::PakTable table;
-    if (!ReadTable(archive, view, table)) return Fail(archive + " is not a pak archive");
+    if (!ReadTable(archive, view, table))
+        return Fail(archive + " is not a pak archive");
     for (const Kavo::PakTableRecord& r : table.mRecords) {
         const std::time_t seconds = std::time_t(Kavo::UnixNsFromFileTime(r.mFileTime) / 1000000000);
         char when[32] = "?";
-        if (const std::tm* utc = std::gmtime(&seconds)) std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", utc);
+        if (const std::tm* utc = std::gmtime(&seconds))
+            std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", utc);
         std::printf("%s\t%u\t%s\n", platform::cp1251::to_utf8(r.mName).c_str(), r.mSize, when);
     }
     return 0;
@@ -126,16 +141,20 @@ int List(const std::string& archive) {
 int Cat(const std::string& archive, const std::string& name) {
     platform::MappedFile view;
     Kavo::PakTable table;
-    if (!ReadTable(archive, view, table)) return Fail(archive + " is not a pak archive");
+    if (!ReadTable(archive, view, table))
+        return Fail(archive + " is not a pak archive");
     const std::string key = PakInterface::NormalizePath(platform::narrow_path(name));
     const bool held = std::any_of(table.mRecords.begin(), table.mRecords.end(),
                                   [&](const Kavo::PakTableRecord& r) { return Kavo::StringToUpper(r.mName) == key; });
     PakInterface pak;
-    if (!held || !pak.AddPakFile(platform::narrow_path(archive))) return Fail(name + " is not in " + archive);
+    if (!held || !pak.AddPakFile(platform::narrow_path(archive)))
+        return Fail(name + " is not in " + archive);
     PakFile* file = pak.FOpen(platform::narrow_path(name).c_str(), "rb");
-    if (!file) return Fail("cannot open " + name);
+    if (!file)
+        return Fail("cannot open " + name);
     std::vector<char> chunk(1 << 16);
-    for (size_t n; (n = pak.FRead(chunk.data(), 1, chunk.size(), file)) > 0;) std::fwrite(chunk.data(), 1, n, stdout);
+    for (size_t n; (n = pak.FRead(chunk.data(), 1, chunk.size(), file)) > 0;)
+        std::fwrite(chunk.data(), 1, n, stdout);
     pak.FClose(file);
     return std::fflush(stdout) == 0 ? 0 : Fail("write failed");
 }
@@ -144,9 +163,12 @@ int Cat(const std::string& archive, const std::string& name) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "pack") return Pack(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "list") return List(args[1]);
-    if (args.size() == 3 && args[0] == "cat") return Cat(args[1], args[2]);
+    if (args.size() == 3 && args[0] == "pack")
+        return Pack(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "list")
+        return List(args[1]);
+    if (args.size() == 3 && args[0] == "cat")
+        return Cat(args[1], args[2]);
     std::fprintf(stderr, "usage: pak pack DIR OUT.pak | pak list ARCHIVE | pak cat ARCHIVE NAME\n");
     return 2;
 }

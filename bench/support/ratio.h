@@ -10,8 +10,7 @@
 namespace bench {
 
 template <typename Fn>
-double TimeBatch(int batch, Fn& fn)
-{
+double TimeBatch(int batch, Fn& fn) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < batch; ++i)
         fn();
@@ -22,8 +21,7 @@ double TimeBatch(int batch, Fn& fn)
 // `ours` and `reference` each do one iteration of the work; `batch` iterations should take a
 // fraction of a millisecond.
 template <typename Ours, typename Reference>
-void ReportRatio(benchmark::State& state, int batch, Ours ours, Reference reference)
-{
+void ReportRatio(benchmark::State& state, int batch, Ours ours, Reference reference) {
     constexpr int kRounds = 9;
     std::array<double, kRounds> a{}, b{};
     for (int r = 0; r < kRounds; ++r) {
@@ -37,8 +35,7 @@ void ReportRatio(benchmark::State& state, int batch, Ours ours, Reference refere
 
 // The ratio of one iteration's median time to a fixed budget in seconds.
 template <typename Ours>
-void ReportBudgetRatio(benchmark::State& state, int batch, double budget, Ours ours)
-{
+void ReportBudgetRatio(benchmark::State& state, int batch, double budget, Ours ours) {
     constexpr int kRounds = 9;
     std::array<double, kRounds> a{};
     for (double& t : a)

@@ -13,8 +13,7 @@ constexpr int kScreenH = 600;
 constexpr int kSprite = 64;
 
 // A round kSprite x kSprite sprite: opaque core, anti-aliased rim, transparent corners.
-inline std::vector<uint32_t> SpritePixels()
-{
+inline std::vector<uint32_t> SpritePixels() {
     std::vector<uint32_t> pixels(size_t(kSprite) * kSprite);
     const double c = (kSprite - 1) / 2.0, r = kSprite / 2.0 - 2;
     for (int y = 0; y < kSprite; ++y)
@@ -26,8 +25,7 @@ inline std::vector<uint32_t> SpritePixels()
 }
 
 // The pixels with their colour multiplied by their alpha, as pixman takes them.
-inline void Premultiply(std::vector<uint32_t>& pixels)
-{
+inline void Premultiply(std::vector<uint32_t>& pixels) {
     for (uint32_t& p : pixels) {
         const uint32_t a = p >> 24;
         auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };

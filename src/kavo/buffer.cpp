@@ -5,11 +5,13 @@
 namespace Kavo {
 
 void Buffer::EnsureBytes(size_t count) {
-    if (mData.size() < count) mData.resize(count, 0);
+    if (mData.size() < count)
+        mData.resize(count, 0);
 }
 
 void Buffer::GrowDataSize() {
-    if (mWriteBitPos > mDataBitSize) mDataBitSize = mWriteBitPos;
+    if (mWriteBitPos > mDataBitSize)
+        mDataBitSize = mWriteBitPos;
 }
 
 void Buffer::WriteNumBits(int value, int bits) {
@@ -17,7 +19,8 @@ void Buffer::WriteNumBits(int value, int bits) {
     for (int i = 0; i < bits; ++i) {
         const int byte = mWriteBitPos / 8;
         EnsureBytes(size_t(byte) + 1);
-        if ((v >> i) & 1u) mData[size_t(byte)] |= uint8_t(1u << (mWriteBitPos % 8));
+        if ((v >> i) & 1u)
+            mData[size_t(byte)] |= uint8_t(1u << (mWriteBitPos % 8));
         ++mWriteBitPos;
     }
     GrowDataSize();
@@ -28,7 +31,8 @@ void Buffer::WriteByte(uint8_t value) {
     const int shift = mWriteBitPos % 8;
     EnsureBytes(byte + (shift ? 2 : 1));
     mData[byte] |= uint8_t(value << shift);
-    if (shift) mData[byte + 1] |= uint8_t(value >> (8 - shift));
+    if (shift)
+        mData[byte + 1] |= uint8_t(value >> (8 - shift));
     mWriteBitPos += 8;
     GrowDataSize();
 }
@@ -41,7 +45,8 @@ void Buffer::WriteShort(int16_t value) {
 }
 
 void Buffer::WriteLong(int32_t value) {
-    for (int i = 0; i < 4; ++i) WriteByte(uint8_t((uint32_t(value) >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i)
+        WriteByte(uint8_t((uint32_t(value) >> (8 * i)) & 0xFF));
 }
 
 void Buffer::WriteString(const std::string& text) {
@@ -57,7 +62,8 @@ void Buffer::WriteString(const std::string& text) {
 }
 
 void Buffer::WriteBytes(const uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) WriteByte(bytes[i]);
+    for (int i = 0; i < count; ++i)
+        WriteByte(bytes[i]);
 }
 
 int Buffer::ReadNumBits(int bits, bool sign_extend) {
@@ -65,10 +71,12 @@ int Buffer::ReadNumBits(int bits, bool sign_extend) {
     bool last_bit = false;
     for (int i = 0; i < bits && mReadBitPos < mDataBitSize; ++i) {
         last_bit = (mData[size_t(mReadBitPos / 8)] >> (mReadBitPos % 8)) & 1u;
-        if (last_bit) value |= 1u << i;
+        if (last_bit)
+            value |= 1u << i;
         ++mReadBitPos;
     }
-    if (sign_extend && last_bit && bits < 32) value |= ~0u << bits;
+    if (sign_extend && last_bit && bits < 32)
+        value |= ~0u << bits;
     return int(value);
 }
 
@@ -76,9 +84,11 @@ uint8_t Buffer::ReadByte() {
     const size_t byte = size_t(mReadBitPos / 8);
     const int shift = mReadBitPos % 8;
     const size_t last_byte = byte + (shift ? 1 : 0);
-    if (last_byte >= mData.size()) return 0;
+    if (last_byte >= mData.size())
+        return 0;
     uint8_t value = uint8_t(mData[byte] >> shift);
-    if (shift) value |= uint8_t(mData[byte + 1] << (8 - shift));
+    if (shift)
+        value |= uint8_t(mData[byte + 1] << (8 - shift));
     mReadBitPos += 8;
     return value;
 }
@@ -93,20 +103,23 @@ int16_t Buffer::ReadShort() {
 
 int32_t Buffer::ReadLong() {
     uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t(ReadByte()) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        value |= uint32_t(ReadByte()) << (8 * i);
     return int32_t(value);
 }
 
 std::string Buffer::ReadString() {
     const int length = ReadShort();
-    if (length <= 0) return {};
+    if (length <= 0)
+        return {};
     std::string text(size_t(length), '\0');
     ReadBytes(reinterpret_cast<uint8_t*>(text.data()), length);
     return text;
 }
 
 void Buffer::ReadBytes(uint8_t* bytes, int count) {
-    for (int i = 0; i < count; ++i) bytes[i] = ReadByte();
+    for (int i = 0; i < count; ++i)
+        bytes[i] = ReadByte();
 }
 
 void Buffer::Clear() {

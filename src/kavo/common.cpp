@@ -22,11 +22,13 @@ bool IsSpace(unsigned c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 template <typename String>
 bool ParseInt(const String& text, int& out) {
     out = 0;
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     uint32_t value = 0; // unsigned so that overflow wraps instead of being undefined
     size_t i = 0;
     const bool negative = text[0] == '-';
-    if (negative) i = 1;
+    if (negative)
+        i = 1;
     bool hex = false;
     for (; i < text.size(); ++i) {
         const unsigned c = unsigned(text[i]);
@@ -50,32 +52,37 @@ bool ParseInt(const String& text, int& out) {
 
 std::string StringToUpper(const std::string& text) {
     std::string out(text);
-    for (char& c : out) c = AsciiUpper(c);
+    for (char& c : out)
+        c = AsciiUpper(c);
     return out;
 }
 
 std::wstring WStringToUpper(const std::wstring& text) {
     std::wstring out(text);
-    for (wchar_t& c : out) c = AsciiUpper(c);
+    for (wchar_t& c : out)
+        c = AsciiUpper(c);
     return out;
 }
 
 std::string StringToLower(const std::string& text) {
     std::string out(text);
-    for (char& c : out) c = AsciiLower(c);
+    for (char& c : out)
+        c = AsciiLower(c);
     return out;
 }
 
 std::wstring StringToWString(const std::string& text) {
     std::wstring out(text.size(), L'\0');
-    for (size_t i = 0; i < text.size(); ++i) out[i] = wchar_t(static_cast<unsigned char>(text[i]));
+    for (size_t i = 0; i < text.size(); ++i)
+        out[i] = wchar_t(static_cast<unsigned char>(text[i]));
     return out;
 }
 
 std::string WStringToString(const std::wstring& text) {
     std::string out(text.size(), '\0');
     for (size_t i = 0; i < text.size(); ++i) {
-        if (uint32_t(text[i]) > 255) return {};
+        if (uint32_t(text[i]) > 255)
+            return {};
         out[i] = char(text[i]);
     }
     return out;
@@ -87,8 +94,10 @@ std::string ToNarrowString(const std::wstring& text) { return WStringToString(te
 
 std::string Trim(const std::string& text) {
     size_t begin = 0, end = text.size();
-    while (begin < end && IsSpace(static_cast<unsigned char>(text[begin]))) ++begin;
-    while (end > begin && IsSpace(static_cast<unsigned char>(text[end - 1]))) --end;
+    while (begin < end && IsSpace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && IsSpace(static_cast<unsigned char>(text[end - 1])))
+        --end;
     return text.substr(begin, end - begin);
 }
 
@@ -97,7 +106,8 @@ bool WStringToInt(const std::wstring& text, int& out) { return ParseInt(text, ou
 
 bool WStringToDouble(const std::wstring& text, double& out) {
     out = 0;
-    if (text.empty()) return false;
+    if (text.empty())
+        return false;
     size_t i = text[0] == L'-' ? 1 : 0;
     const bool negative = i == 1;
     double value = 0, weight = 0.1;
@@ -122,11 +132,13 @@ bool WStringToDouble(const std::wstring& text, double& out) {
 }
 
 std::wstring CommaSeparate(int value) {
-    if (value < 0) return {};
+    if (value < 0)
+        return {};
     const std::wstring digits = std::to_wstring(value);
     std::wstring out;
     for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += L',';
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += L',';
         out += digits[i];
     }
     return out;
@@ -146,8 +158,10 @@ std::string VFormat(const char* format, va_list args) {
     va_copy(copy, args);
     const int needed = std::vsnprintf(local, sizeof local, format, copy);
     va_end(copy);
-    if (needed < 0) return {};
-    if (size_t(needed) < sizeof local) return std::string(local, size_t(needed));
+    if (needed < 0)
+        return {};
+    if (size_t(needed) < sizeof local)
+        return std::string(local, size_t(needed));
     std::string out(size_t(needed), '\0');
     va_copy(copy, args);
     std::vsnprintf(out.data(), out.size() + 1, format, copy);
@@ -172,19 +186,24 @@ std::wstring VFormatW(const wchar_t* format, va_list args) {
         va_copy(copy, args);
         const int written = std::vswprintf(buffer.data(), buffer.size(), format, copy);
         va_end(copy);
-        if (written >= 0) return std::wstring(buffer.data(), size_t(written));
+        if (written >= 0)
+            return std::wstring(buffer.data(), size_t(written));
         const size_t capacity = buffer.size() - 1;
-        if (capacity > 999999) return {};
+        if (capacity > 999999)
+            return {};
         buffer.assign(capacity * 2 + 1, L'\0');
     }
 }
 
 int StrFindNoCase(const std::string& text, const std::string& pattern) {
-    if (pattern.size() > text.size() || text.empty()) return -1;
+    if (pattern.size() > text.size() || text.empty())
+        return -1;
     for (size_t start = 0; start + pattern.size() <= text.size(); ++start) {
         size_t k = 0;
-        while (k < pattern.size() && AsciiLower(text[start + k]) == AsciiLower(pattern[k])) ++k;
-        if (k == pattern.size()) return int(start);
+        while (k < pattern.size() && AsciiLower(text[start + k]) == AsciiLower(pattern[k]))
+            ++k;
+        if (k == pattern.size())
+            return int(start);
     }
     return -1;
 }
@@ -194,7 +213,7 @@ std::wstring XMLDecodeString(const std::wstring& text) {
         const wchar_t* name;
         wchar_t character;
     };
-    static const Entity entities[] = {{L"lt", L'<'},    {L"amp", L'&'},   {L"gt", L'>'}, {L"quot", L'"'},
+    static const Entity entities[] = {{L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'}, {L"quot", L'"'},
                                       {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
     std::wstring out;
     out.reserve(text.size());
@@ -207,7 +226,8 @@ std::wstring XMLDecodeString(const std::wstring& text) {
         const std::wstring_view name(text.data() + i + 1, semicolon - i - 1);
         wchar_t replacement = L'&';
         for (const Entity& e : entities)
-            if (name == e.name) replacement = e.character;
+            if (name == e.name)
+                replacement = e.character;
         out += replacement;
         i = semicolon;
     }

@@ -216,7 +216,8 @@ std::string GetDirectXErrorString(int32_t hresult) {
     const uint32_t code = uint32_t(hresult);
     const auto it = std::find_if(std::begin(kNamedCodes), std::end(kNamedCodes),
                                  [code](const NamedCode& n) { return n.code == code; });
-    if (it != std::end(kNamedCodes)) return it->name;
+    if (it != std::end(kNamedCodes))
+        return it->name;
     return StrFormat("%x", code);
 }
 

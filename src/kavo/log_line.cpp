@@ -18,15 +18,15 @@ const tarvo::Logger& WarningChannel(std::string_view name) {
     std::lock_guard guard(lock);
     auto it = channels->find(name);
     if (it == channels->end())
-        it = channels->emplace(std::string(name), std::make_unique<tarvo::Logger>(std::string(name), tarvo::Logger::warning_flag))
+        it = channels
+                 ->emplace(std::string(name),
+                           std::make_unique<tarvo::Logger>(std::string(name), tarvo::Logger::warning_flag))
                  .first;
     return *it->second;
 }
 
 } // namespace
 
-void LogLine(std::string_view channel, std::string_view text) {
-    WarningChannel(channel).entry() << text << std::endl;
-}
+void LogLine(std::string_view channel, std::string_view text) { WarningChannel(channel).entry() << text << std::endl; }
 
 } // namespace Kavo

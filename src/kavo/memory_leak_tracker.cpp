@@ -11,7 +11,8 @@
 namespace Kavo {
 
 MemoryLeakTracker::~MemoryLeakTracker() {
-    if (mReportAtExit) WriteReport("mem_leaks.txt");
+    if (mReportAtExit)
+        WriteReport("mem_leaks.txt");
     mTracking = false;
 }
 
@@ -26,10 +27,12 @@ void MemoryLeakTracker::RemoveBlock(const void* address) {
 }
 
 void MemoryLeakTracker::WriteReport(const std::string& file_name) {
-    if (!mTracking) return;
+    if (!mTracking)
+        return;
     std::lock_guard lock(mLock);
     std::FILE* file = std::fopen(platform::host_path(file_name).c_str(), "w");
-    if (!file) return;
+    if (!file)
+        return;
     const auto emit = [file](const std::string& line) {
         std::fputs(line.c_str(), file);
         platform::output_debug_string(line);

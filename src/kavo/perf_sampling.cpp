@@ -10,9 +10,7 @@ namespace Kavo {
 namespace {
 
 struct LessNoCase {
-    bool operator()(const std::string& a, const std::string& b) const {
-        return StringToLower(a) < StringToLower(b);
-    }
+    bool operator()(const std::string& a, const std::string& b) const { return StringToLower(a) < StringToLower(b); }
 };
 
 struct SectionStats {
@@ -70,7 +68,8 @@ void PerfQueueRecord(PerfRecord record) { TheProfiler().mQueue.push_back(std::mo
 void PerfFlushRecords() {
     Profiler& p = TheProfiler();
     const int64_t start = ReadTimeStamp();
-    for (const PerfRecord& r : p.mQueue) PerfProcessRecord(r);
+    for (const PerfRecord& r : p.mQueue)
+        PerfProcessRecord(r);
     p.mQueue.clear();
     p.mOverhead += ReadTimeStamp() - start;
 }
@@ -80,16 +79,19 @@ void PerfProcessRecord(const PerfRecord& record) {
     if (record.mStart) {
         SectionStats& s = p.mStats[record.mKey];
         ++s.mCalls;
-        if (++s.mDepth == 1) s.mOuterStart = record.mTimeStamp;
+        if (++s.mDepth == 1)
+            s.mOuterStart = record.mTimeStamp;
         return;
     }
     const auto it = p.mStats.find(record.mKey);
-    if (it == p.mStats.end()) return;
+    if (it == p.mStats.end())
+        return;
     SectionStats& s = it->second;
     if (s.mDepth > 0 && --s.mDepth == 0) {
         const int64_t duration = record.mTimeStamp - s.mOuterStart;
         s.mTicks += duration;
-        if (double(duration) > s.mLongest) s.mLongest = double(duration);
+        if (double(duration) > s.mLongest)
+            s.mLongest = double(duration);
     }
 }
 
@@ -98,8 +100,8 @@ std::string PerfGetResults() {
     std::string out = StrFormat("Total Time: %.2f\n", p.mTotalMilliseconds);
     for (const auto& [key, s] : p.mStats) {
         out += StrFormat("%s (%d calls, %%%.2f time): %.2f (%.2f avg, %.2f longest)\n", key.c_str(), s.mCalls,
-                         s.mMilliseconds / p.mTotalMilliseconds * 100, s.mMilliseconds,
-                         s.mMilliseconds / s.mCalls, s.mLongest);
+                         s.mMilliseconds / p.mTotalMilliseconds * 100, s.mMilliseconds, s.mMilliseconds / s.mCalls,
+                         s.mLongest);
     }
     return out;
 }

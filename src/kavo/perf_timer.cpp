@@ -14,13 +14,15 @@ void PerfTimer::Start() {
 }
 
 void PerfTimer::Stop() {
-    if (!mRunning) return;
+    if (!mRunning)
+        return;
     CalcDuration();
     mRunning = false;
 }
 
 double PerfTimer::GetDuration() {
-    if (mRunning) CalcDuration();
+    if (mRunning)
+        CalcDuration();
     return mDuration;
 }
 
@@ -34,7 +36,8 @@ int64_t ReadTimeStamp() { return int64_t(__rdtsc()); }
 int64_t CalcCPUSpeed() {
     // Runs at the thread's own priority: raising it needs privileges here.
     const int64_t frequency = platform::performance_frequency();
-    if (frequency <= 0) return 0;
+    if (frequency <= 0)
+        return 0;
     const int64_t start = platform::performance_counter();
     const int64_t target = start + frequency / 100;
     const int64_t first = ReadTimeStamp();
@@ -43,20 +46,23 @@ int64_t CalcCPUSpeed() {
     // times the hundredth of a second on any processor.
     int64_t now = start;
     int64_t stamps = 0;
-    while ((now = platform::performance_counter()) < target && (stamps = ReadTimeStamp() - first) < kMaxWaitTicks) {
-    }
-    if (now >= target) return (ReadTimeStamp() - first) * 100;
-    if (now <= start) return 0;
+    while ((now = platform::performance_counter()) < target && (stamps = ReadTimeStamp() - first) < kMaxWaitTicks) {}
+    if (now >= target)
+        return (ReadTimeStamp() - first) * 100;
+    if (now <= start)
+        return 0;
     return int64_t(double(stamps) * double(frequency) / double(now - start));
 }
 
 int64_t GetCPUSpeed() {
     static std::atomic<int64_t> cached{0};
     int64_t speed = cached.load();
-    if (speed > 0) return speed;
+    if (speed > 0)
+        return speed;
     speed = CalcCPUSpeed();
     // A wait that saw no time pass measured nothing: the next call tries again.
-    if (speed <= 0) return 1;
+    if (speed <= 0)
+        return 1;
     cached.store(speed);
     return speed;
 }

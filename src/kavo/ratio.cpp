@@ -12,7 +12,8 @@ void Ratio::Set(int numerator, int denominator) {
         a = b;
         b = r;
     }
-    if (a == 0) return;
+    if (a == 0)
+        return;
     mNumerator = int(numerator / a);
     mDenominator = int(denominator / a);
 }

@@ -35,17 +35,21 @@ std::vector<RawFrame> walk_raw(const CrashContext& context, size_t max_frames) {
     unw_cursor_t cursor;
     if (context.machine_context) {
         std::memcpy(&registers, context.machine_context, sizeof registers);
-        if (unw_init_local2(&cursor, &registers, context.signal_frame ? UNW_INIT_SIGNAL_FRAME : 0) != 0) return frames;
+        if (unw_init_local2(&cursor, &registers, context.signal_frame ? UNW_INIT_SIGNAL_FRAME : 0) != 0)
+            return frames;
     } else {
         unw_getcontext(&registers);
-        if (unw_init_local(&cursor, &registers) != 0) return frames;
+        if (unw_init_local(&cursor, &registers) != 0)
+            return frames;
     }
     do {
         RawFrame frame;
         unw_word_t value = 0;
-        if (unw_get_reg(&cursor, UNW_REG_IP, &value) != 0) break;
+        if (unw_get_reg(&cursor, UNW_REG_IP, &value) != 0)
+            break;
         frame.pc = value;
-        if (unw_get_reg(&cursor, UNW_REG_SP, &value) == 0) frame.sp = value;
+        if (unw_get_reg(&cursor, UNW_REG_SP, &value) == 0)
+            frame.sp = value;
         for (int r = 0; r < register_count; ++r) {
             frame.reg_valid[r] = unw_get_reg(&cursor, r, &value) == 0;
             frame.regs[r] = value;
@@ -58,12 +62,16 @@ std::vector<RawFrame> walk_raw(const CrashContext& context, size_t max_frames) {
 // "ns::f(int, char*) const" to "ns::f".
 std::string without_parameter_list(std::string name) {
     std::string::size_type end = name.size();
-    if (name.ends_with(" const")) end -= 6;
-    if (end == 0 || name[end - 1] != ')') return name;
+    if (name.ends_with(" const"))
+        end -= 6;
+    if (end == 0 || name[end - 1] != ')')
+        return name;
     int depth = 0;
     for (std::string::size_type i = end; i-- > 0;) {
-        if (name[i] == ')') ++depth;
-        else if (name[i] == '(' && --depth == 0) return name.substr(0, i);
+        if (name[i] == ')')
+            ++depth;
+        else if (name[i] == '(' && --depth == 0)
+            return name.substr(0, i);
     }
     return name;
 }
@@ -78,7 +86,8 @@ std::string demangled(const char* symbol) {
 
 Dwarf_Die* type_of(Dwarf_Die* die, Dwarf_Die* result) {
     Dwarf_Attribute attr;
-    if (!dwarf_attr_integrate(die, DW_AT_type, &attr)) return nullptr;
+    if (!dwarf_attr_integrate(die, DW_AT_type, &attr))
+        return nullptr;
     return dwarf_formref_die(&attr, result);
 }
 
@@ -89,7 +98,8 @@ std::string qualified_name(Dwarf_Die* die) {
     const int count = dwarf_getscopes_die(die, &scopes);
     for (int i = 1; i < count; ++i) {
         const int tag = dwarf_tag(&scopes[i]);
-        if (tag != DW_TAG_namespace && tag != DW_TAG_class_type && tag != DW_TAG_structure_type) continue;
+        if (tag != DW_TAG_namespace && tag != DW_TAG_class_type && tag != DW_TAG_structure_type)
+            continue;
         const char* scope = dwarf_diename(&scopes[i]);
         name = std::string(scope ? scope : "(anonymous namespace)") + "::" + name;
     }
@@ -100,9 +110,11 @@ std::string qualified_name(Dwarf_Die* die) {
 int basic_type_code(Dwarf_Die* die, size_t size) {
     Dwarf_Attribute attr;
     Dwarf_Word encoding = 0;
-    if (!dwarf_attr(die, DW_AT_encoding, &attr) || dwarf_formudata(&attr, &encoding) != 0) return 0;
+    if (!dwarf_attr(die, DW_AT_encoding, &attr) || dwarf_formudata(&attr, &encoding) != 0)
+        return 0;
     const char* name = dwarf_diename(die);
-    if (name && std::strcmp(name, "wchar_t") == 0) return 3;
+    if (name && std::strcmp(name, "wchar_t") == 0)
+        return 3;
     switch (encoding) {
     case DW_ATE_boolean: return 10;
     case DW_ATE_signed_char:
@@ -118,10 +130,12 @@ int basic_type_code(Dwarf_Die* die, size_t size) {
 ParameterType describe_type(Dwarf_Die* parameter) {
     ParameterType type;
     Dwarf_Die die;
-    if (!type_of(parameter, &die)) return type;
+    if (!type_of(parameter, &die))
+        return type;
     for (;;) {
         Dwarf_Die peeled;
-        if (dwarf_peel_type(&die, &peeled) == 0) die = peeled;
+        if (dwarf_peel_type(&die, &peeled) == 0)
+            die = peeled;
         const int tag = dwarf_tag(&die);
         if (tag == DW_TAG_pointer_type) {
             ++type.pointer_depth;
@@ -152,7 +166,8 @@ ParameterType describe_type(Dwarf_Die* parameter) {
 // base or to a register; false for anything else.
 bool evaluate_address(const Dwarf_Op* ops, size_t count, const RawFrame& frame, bool has_base, uintptr_t base,
                       uintptr_t& address) {
-    if (count != 1) return false;
+    if (count != 1)
+        return false;
     const Dwarf_Op& op = ops[0];
     if (op.atom == DW_OP_fbreg && has_base) {
         address = base + Dwarf_Sword(op.number);
@@ -160,7 +175,8 @@ bool evaluate_address(const Dwarf_Op* ops, size_t count, const RawFrame& frame, 
     }
     if (op.atom >= DW_OP_breg0 && op.atom <= DW_OP_breg16) {
         const int r = op.atom - DW_OP_breg0;
-        if (!frame.reg_valid[r]) return false;
+        if (!frame.reg_valid[r])
+            return false;
         address = frame.regs[r] + Dwarf_Sword(op.number);
         return true;
     }
@@ -175,12 +191,14 @@ void add_parameters(Dwfl_Module* module, Dwarf_Addr lookup, const RawFrame& fram
                     CallFrame& out) {
     Dwarf_Addr bias = 0;
     Dwarf_Die* cu = dwfl_module_addrdie(module, lookup, &bias);
-    if (!cu) return;
+    if (!cu)
+        return;
     Dwarf_Die* scopes = nullptr;
     const int count = dwarf_getscopes(cu, lookup - bias, &scopes);
     Dwarf_Die* function = nullptr;
     for (int i = 0; i < count && !function; ++i)
-        if (dwarf_tag(&scopes[i]) == DW_TAG_subprogram) function = &scopes[i];
+        if (dwarf_tag(&scopes[i]) == DW_TAG_subprogram)
+            function = &scopes[i];
     if (function) {
         // The canonical frame address of a frame is the stack pointer of its caller.
         const bool has_cfa = caller != nullptr;
@@ -196,15 +214,15 @@ void add_parameters(Dwfl_Module* module, Dwarf_Addr lookup, const RawFrame& fram
         Dwarf_Die child;
         if (dwarf_child(function, &child) == 0) {
             do {
-                if (dwarf_tag(&child) != DW_TAG_formal_parameter) continue;
+                if (dwarf_tag(&child) != DW_TAG_formal_parameter)
+                    continue;
                 FrameParameter parameter;
                 const char* name = dwarf_diename(&child);
                 parameter.name = name ? name : "";
                 parameter.type = describe_type(&child);
                 if (dwarf_attr(&child, DW_AT_location, &attr) &&
                     dwarf_getlocation_addr(&attr, lookup - bias, &ops, &ops_count, 1) == 1)
-                    parameter.has_address =
-                        evaluate_address(ops, ops_count, frame, has_base, base, parameter.address);
+                    parameter.has_address = evaluate_address(ops, ops_count, frame, has_base, base, parameter.address);
                 out.parameters.push_back(std::move(parameter));
             } while (dwarf_siblingof(&child, &child) == 0);
         }
@@ -216,7 +234,8 @@ class Symbols {
 public:
     Symbols() {
         dwfl_ = dwfl_begin(&callbacks_);
-        if (!dwfl_) return;
+        if (!dwfl_)
+            return;
         dwfl_report_begin(dwfl_);
         if (dwfl_linux_proc_report(dwfl_, getpid()) != 0 || dwfl_report_end(dwfl_, nullptr, nullptr) != 0) {
             dwfl_end(dwfl_);
@@ -224,7 +243,8 @@ public:
         }
     }
     ~Symbols() {
-        if (dwfl_) dwfl_end(dwfl_);
+        if (dwfl_)
+            dwfl_end(dwfl_);
     }
     Symbols(const Symbols&) = delete;
     Symbols& operator=(const Symbols&) = delete;
@@ -232,14 +252,17 @@ public:
     void describe(const RawFrame& frame, const RawFrame* caller, bool exact_pc, CallFrame& out) const {
         out.pc = frame.pc;
         out.sp = frame.sp;
-        if (!dwfl_) return;
+        if (!dwfl_)
+            return;
         // A return address points after the call; look up the call itself.
         const Dwarf_Addr lookup = exact_pc ? frame.pc : frame.pc - 1;
         Dwfl_Module* module = dwfl_addrmodule(dwfl_, lookup);
-        if (!module) return;
+        if (!module)
+            return;
         GElf_Off offset = 0;
         GElf_Sym symbol_entry;
-        if (const char* symbol = dwfl_module_addrinfo(module, lookup, &offset, &symbol_entry, nullptr, nullptr, nullptr)) {
+        if (const char* symbol =
+                dwfl_module_addrinfo(module, lookup, &offset, &symbol_entry, nullptr, nullptr, nullptr)) {
             out.function = demangled(symbol);
             out.symbol_offset = offset + (frame.pc - lookup);
         }
@@ -275,11 +298,13 @@ int add_module(dl_phdr_info* info, size_t, void* data) {
     uintptr_t low = UINTPTR_MAX, high = 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const auto& header = info->dlpi_phdr[i];
-        if (header.p_type != PT_LOAD) continue;
+        if (header.p_type != PT_LOAD)
+            continue;
         low = std::min<uintptr_t>(low, info->dlpi_addr + header.p_vaddr);
         high = std::max<uintptr_t>(high, info->dlpi_addr + header.p_vaddr + header.p_memsz);
     }
-    if (low > high) return 0;
+    if (low > high)
+        return 0;
     out += "  " + hex(low) + " " + hex(high) + " ";
     out += info->dlpi_name && *info->dlpi_name ? info->dlpi_name : "(program)";
     out += "\n";
@@ -300,7 +325,8 @@ std::vector<CallFrame> walk_call_stack(const CrashContext& context, size_t max_f
 }
 
 bool read_memory(uintptr_t address, void* out, size_t size) {
-    if (size == 0) return true;
+    if (size == 0)
+        return true;
     iovec local{out, size};
     iovec remote{reinterpret_cast<void*>(address), size};
     return process_vm_readv(getpid(), &local, 1, &remote, 1, 0) == ssize_t(size);
@@ -331,7 +357,8 @@ std::string crash_dump_text(const CrashContext& context, const std::vector<CallF
     for (size_t i = 0; i < frames.size(); ++i) {
         const CallFrame& f = frames[i];
         out += "  #" + std::to_string(i) + " " + hex(f.pc) + " " + (f.function.empty() ? "??" : f.function);
-        if (!f.file.empty()) out += " at " + f.file + ":" + std::to_string(f.line);
+        if (!f.file.empty())
+            out += " at " + f.file + ":" + std::to_string(f.line);
         out += "\n";
     }
     out += "modules:\n";

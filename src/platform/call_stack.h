@@ -16,27 +16,32 @@ namespace platform {
 // The type of a parameter in the terms of the Windows debugging help library,
 // which the call-stack writer of the core library is built on.
 struct ParameterType {
-    enum Tag { none = 0, user_defined = 11, pointer = 14, basic = 16 };
-    Tag tag = none;               // of the type after all pointer levels
-    int basic_type = 0;           // the help library's basic-type code (2 char, 6 int, 8 float ...); 0 for none
-    size_t size = 0;              // bytes of the type after all pointer levels
-    std::string full_name;        // qualified name of a user-defined type, e.g. "tarvo::math::Vector3<float>"
+    enum Tag {
+        none = 0,
+        user_defined = 11,
+        pointer = 14,
+        basic = 16
+    };
+    Tag tag = none;        // of the type after all pointer levels
+    int basic_type = 0;    // the help library's basic-type code (2 char, 6 int, 8 float ...); 0 for none
+    size_t size = 0;       // bytes of the type after all pointer levels
+    std::string full_name; // qualified name of a user-defined type, e.g. "tarvo::math::Vector3<float>"
     int pointer_depth = 0;
 };
 
 struct FrameParameter {
     std::string name;
     ParameterType type;
-    bool has_address = false;     // false: the value is not in memory (register, optimised out)
+    bool has_address = false; // false: the value is not in memory (register, optimised out)
     uintptr_t address = 0;
 };
 
 struct CallFrame {
     uintptr_t pc = 0;
-    uintptr_t sp = 0;             // the frame's stack pointer
-    uintptr_t symbol_offset = 0;  // pc less the start of its function; 0 without symbols
-    std::string function;         // qualified name without its parameter list; empty without symbols
-    std::string file;             // source file, empty when unknown
+    uintptr_t sp = 0;            // the frame's stack pointer
+    uintptr_t symbol_offset = 0; // pc less the start of its function; 0 without symbols
+    std::string function;        // qualified name without its parameter list; empty without symbols
+    std::string file;            // source file, empty when unknown
     int line = 0;
     std::vector<FrameParameter> parameters;
 };

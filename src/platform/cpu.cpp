@@ -40,13 +40,17 @@ uint64_t read_time_stamp() {
 bool pin_current_thread_to_processor(int index) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return false;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return false;
     const int count = CPU_COUNT(&allowed);
-    if (count == 0) return false;
+    if (count == 0)
+        return false;
     int wanted = (index < 0 ? -index : index) % count;
     for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-        if (!CPU_ISSET(cpu, &allowed)) continue;
-        if (wanted-- != 0) continue;
+        if (!CPU_ISSET(cpu, &allowed))
+            continue;
+        if (wanted-- != 0)
+            continue;
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(cpu, &one);

@@ -49,12 +49,14 @@ void run_default_action(int signal) {
 // grow to (the guard gap) or in its lowest page is taken for an overflow.
 bool beyond_stack(const void* fault_address) {
     pthread_attr_t attributes;
-    if (!fault_address || pthread_getattr_np(pthread_self(), &attributes) != 0) return false;
+    if (!fault_address || pthread_getattr_np(pthread_self(), &attributes) != 0)
+        return false;
     void* low = nullptr;
     size_t size = 0;
     const bool known = pthread_attr_getstack(&attributes, &low, &size) == 0;
     pthread_attr_destroy(&attributes);
-    if (!known) return false;
+    if (!known)
+        return false;
     const auto fault = reinterpret_cast<uintptr_t>(fault_address);
     const auto bottom = reinterpret_cast<uintptr_t>(low);
     constexpr uintptr_t gap = (1u << 20) + (64u << 10);
@@ -81,7 +83,8 @@ void on_fatal_signal(int signal, siginfo_t* info, void* ucontext) {
 
 std::string uncaught_exception_text() {
     const std::exception_ptr current = std::current_exception();
-    if (!current) return "terminate";
+    if (!current)
+        return "terminate";
     try {
         std::rethrow_exception(current);
     } catch (const std::exception& e) {
@@ -123,7 +126,8 @@ void install_crash_handler(CrashFilter filter) {
     action.sa_sigaction = on_fatal_signal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
-    for (int signal : fatal_signals) sigaction(signal, &action, nullptr);
+    for (int signal : fatal_signals)
+        sigaction(signal, &action, nullptr);
     std::set_terminate(on_terminate);
 }
 

@@ -10,13 +10,13 @@ namespace platform {
 
 // The failing thread's state as the filter sees it.
 struct CrashContext {
-    int signal = 0;                     // the fatal signal; SIGABRT for terminate
-    int code = 0;                       // the signal's si_code (FPE_INTDIV ...), 0 when none
-    bool stack_overflow = false;        // a SIGSEGV just beyond the thread's stack
-    const void* fault_address = nullptr; // the faulting address, when the signal has one
+    int signal = 0;                        // the fatal signal; SIGABRT for terminate
+    int code = 0;                          // the signal's si_code (FPE_INTDIV ...), 0 when none
+    bool stack_overflow = false;           // a SIGSEGV just beyond the thread's stack
+    const void* fault_address = nullptr;   // the faulting address, when the signal has one
     const void* machine_context = nullptr; // registers of the failing frame (a ucontext_t)
-    bool signal_frame = false;           // the registers are those of a signal, not of a call
-    std::string reason;                  // "SIGSEGV", or "terminate: " and the uncaught exception
+    bool signal_frame = false;             // the registers are those of a signal, not of a call
+    std::string reason;                    // "SIGSEGV", or "terminate: " and the uncaught exception
 };
 
 using CrashFilter = void (*)(const CrashContext&);

@@ -14,7 +14,8 @@ std::string current_directory() {
             buffer.resize(std::strlen(buffer.c_str()));
             return buffer;
         }
-        if (errno != ERANGE) return {};
+        if (errno != ERANGE)
+            return {};
         buffer.resize(buffer.size() * 2);
     }
 }

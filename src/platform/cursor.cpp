@@ -32,12 +32,18 @@ SDL_SystemCursor sdl_kind(SystemCursor kind) {
 
 Cursor::Cursor(std::vector<uint8_t> and_plane, std::vector<uint8_t> xor_plane, int width, int height, int hot_x,
                int hot_y)
-    : and_plane_(std::move(and_plane)), xor_plane_(std::move(xor_plane)), width_(width), height_(height),
-      hot_x_(hot_x), hot_y_(hot_y) {}
+    : and_plane_(std::move(and_plane)),
+      xor_plane_(std::move(xor_plane)),
+      width_(width),
+      height_(height),
+      hot_x_(hot_x),
+      hot_y_(hot_y) {}
 
 Cursor::~Cursor() {
-    if (shown.custom == this) shown = {};
-    if (sdl_cursor_ != nullptr) SDL_FreeCursor(sdl_cursor_);
+    if (shown.custom == this)
+        shown = {};
+    if (sdl_cursor_ != nullptr)
+        SDL_FreeCursor(sdl_cursor_);
 }
 
 char Cursor::pixel(int x, int y) const {
@@ -52,17 +58,21 @@ char Cursor::pixel(int x, int y) const {
 
 void show_system_cursor(SystemCursor kind) {
     shown = {ShownCursor::System, kind, nullptr};
-    if (!video_running()) return;
+    if (!video_running())
+        return;
     static std::array<SDL_Cursor*, 9> cursors{};
     SDL_Cursor*& cursor = cursors[size_t(kind)];
-    if (cursor == nullptr) cursor = SDL_CreateSystemCursor(sdl_kind(kind));
-    if (cursor != nullptr) SDL_SetCursor(cursor);
+    if (cursor == nullptr)
+        cursor = SDL_CreateSystemCursor(sdl_kind(kind));
+    if (cursor != nullptr)
+        SDL_SetCursor(cursor);
     SDL_ShowCursor(SDL_ENABLE);
 }
 
 void show_cursor(const Cursor& cursor) {
     shown = {ShownCursor::Custom, SystemCursor::Arrow, &cursor};
-    if (!video_running()) return;
+    if (!video_running())
+        return;
     if (cursor.sdl_cursor_ == nullptr) {
         // SDL's planes: data 1 mask 1 black, data 0 mask 1 white, 0 0 transparent, 1 0 inverted.
         std::vector<uint8_t> data(cursor.and_plane_.size());
@@ -71,16 +81,18 @@ void show_cursor(const Cursor& cursor) {
             data[i] = uint8_t(~(cursor.and_plane_[i] ^ cursor.xor_plane_[i]));
             mask[i] = uint8_t(~cursor.and_plane_[i]);
         }
-        cursor.sdl_cursor_ = SDL_CreateCursor(data.data(), mask.data(), cursor.width_, cursor.height_, cursor.hot_x_,
-                                              cursor.hot_y_);
+        cursor.sdl_cursor_ =
+            SDL_CreateCursor(data.data(), mask.data(), cursor.width_, cursor.height_, cursor.hot_x_, cursor.hot_y_);
     }
-    if (cursor.sdl_cursor_ != nullptr) SDL_SetCursor(cursor.sdl_cursor_);
+    if (cursor.sdl_cursor_ != nullptr)
+        SDL_SetCursor(cursor.sdl_cursor_);
     SDL_ShowCursor(SDL_ENABLE);
 }
 
 void hide_cursor() {
     shown = {ShownCursor::Hidden, SystemCursor::Arrow, nullptr};
-    if (video_running()) SDL_ShowCursor(SDL_DISABLE);
+    if (video_running())
+        SDL_ShowCursor(SDL_DISABLE);
 }
 
 ShownCursor shown_cursor() { return shown; }

@@ -9,14 +9,23 @@ struct SDL_Cursor;
 
 namespace platform {
 
-enum class SystemCursor { Arrow, IBeam, No, SizeAll, SizeNESW, SizeNS, SizeNWSE, SizeWE, Wait };
+enum class SystemCursor {
+    Arrow,
+    IBeam,
+    No,
+    SizeAll,
+    SizeNESW,
+    SizeNS,
+    SizeNWSE,
+    SizeWE,
+    Wait
+};
 
 class Cursor {
 public:
     // Planes of width / 8 bytes per row, the most significant bit leftmost: AND 0 XOR 0 is black,
     // AND 0 XOR 1 white, AND 1 XOR 0 transparent, AND 1 XOR 1 the screen inverted.
-    Cursor(std::vector<uint8_t> and_plane, std::vector<uint8_t> xor_plane, int width, int height, int hot_x,
-           int hot_y);
+    Cursor(std::vector<uint8_t> and_plane, std::vector<uint8_t> xor_plane, int width, int height, int hot_x, int hot_y);
     ~Cursor();
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
@@ -44,7 +53,11 @@ void show_cursor(const Cursor& cursor);
 void hide_cursor();
 
 struct ShownCursor {
-    enum Kind { System, Custom, Hidden } kind = System;
+    enum Kind {
+        System,
+        Custom,
+        Hidden
+    } kind = System;
     SystemCursor system = SystemCursor::Arrow;
     const Cursor* custom = nullptr;
 };

@@ -30,7 +30,8 @@ void emit(const std::string& utf8) {
 
 void capture_debug_output(const std::string& utf8) {
     std::lock_guard<std::mutex> lock(capture_mutex);
-    if (capture) capture->texts_.push_back(utf8);
+    if (capture)
+        capture->texts_.push_back(utf8);
 }
 
 int tracer_pid_from_status(std::string_view status) {
@@ -38,11 +39,13 @@ int tracer_pid_from_status(std::string_view status) {
     size_t pos = 0;
     while (pos < status.size()) {
         size_t end = status.find('\n', pos);
-        if (end == std::string_view::npos) end = status.size();
+        if (end == std::string_view::npos)
+            end = status.size();
         std::string_view line = status.substr(pos, end - pos);
         if (line.starts_with(key)) {
             line.remove_prefix(key.size());
-            while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+            while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+                line.remove_prefix(1);
             int pid = 0;
             std::from_chars(line.data(), line.data() + line.size(), pid);
             return pid;
@@ -58,13 +61,9 @@ bool is_debugger_present() {
     return tracer_pid_from_status(text) != 0;
 }
 
-void output_debug_string(std::string_view text) {
-    emit(cp1251::to_utf8(text));
-}
+void output_debug_string(std::string_view text) { emit(cp1251::to_utf8(text)); }
 
-void output_debug_string(std::wstring_view text) {
-    emit(cp1251::wide_to_utf8(text));
-}
+void output_debug_string(std::wstring_view text) { emit(cp1251::wide_to_utf8(text)); }
 
 DebugOutputCapture::DebugOutputCapture() {
     std::lock_guard<std::mutex> lock(capture_mutex);

@@ -11,9 +11,7 @@ constexpr uint64_t MK_SHIFT = 0x04;
 constexpr uint64_t MK_CONTROL = 0x08;
 constexpr uint64_t MK_MBUTTON = 0x10;
 
-int64_t point_param(int x, int y) {
-    return int64_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16);
-}
+int64_t point_param(int x, int y) { return int64_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); }
 
 struct ButtonMessages {
     uint64_t flag;
@@ -34,9 +32,13 @@ bool button_messages(uint8_t button, ButtonMessages& messages) {
 // The character a key press gives by itself: control characters, and with Control the letters'
 // control codes 1 to 26; 0 for none.
 int control_character(int vk, bool control) {
-    if (control && vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
+    if (control && vk >= 'A' && vk <= 'Z')
+        return vk - 'A' + 1;
     switch (vk) {
-    case VK_BACK: case VK_TAB: case VK_RETURN: case VK_ESCAPE: return vk;
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE: return vk;
     default: return 0;
     }
 }
@@ -44,16 +46,23 @@ int control_character(int vk, bool control) {
 } // namespace
 
 int virtual_key(SDL_Keycode key) {
-    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
-    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+    if (key >= SDLK_a && key <= SDLK_z)
+        return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9)
+        return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12)
+        return 0x70 + (key - SDLK_F1);
     switch (key) {
     case SDLK_BACKSPACE: return VK_BACK;
     case SDLK_TAB: return VK_TAB;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL: case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT: case SDLK_RALT: return VK_MENU;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return VK_RETURN;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return VK_SHIFT;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return VK_CONTROL;
+    case SDLK_LALT:
+    case SDLK_RALT: return VK_MENU;
     case SDLK_ESCAPE: return VK_ESCAPE;
     case SDLK_SPACE: return 0x20;
     case SDLK_PAGEUP: return 0x21;
@@ -77,19 +86,27 @@ uint64_t EventTranslator::mouse_flags() const {
 void EventTranslator::key(const SDL_KeyboardEvent& key, Window* target, std::vector<WindowMessage>& out) {
     const bool down = key.type == SDL_KEYDOWN;
     const int vk = virtual_key(key.keysym.sym);
-    if (vk == VK_SHIFT) shift_ = down;
-    if (vk == VK_CONTROL) control_ = down;
-    if (vk == VK_MENU) alt_ = down;
-    if (vk == 0) return;
+    if (vk == VK_SHIFT)
+        shift_ = down;
+    if (vk == VK_CONTROL)
+        control_ = down;
+    if (vk == VK_MENU)
+        alt_ = down;
+    if (vk == 0)
+        return;
     // Alt keys, and the release of Alt itself, are system keys.
     const bool system = alt_ || (!down && vk == VK_MENU);
     uint32_t flags = 1u | uint32_t(key.keysym.scancode & 0xFF) << 16;
-    if (alt_) flags |= 1u << 29;
-    if (!down) flags |= 3u << 30;
-    else if (key.repeat != 0) flags |= 1u << 30;
+    if (alt_)
+        flags |= 1u << 29;
+    if (!down)
+        flags |= 3u << 30;
+    else if (key.repeat != 0)
+        flags |= 1u << 30;
     const uint32_t message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
     out.push_back({target, message, uint64_t(vk), int64_t(flags)});
-    if (!down) return;
+    if (!down)
+        return;
     if (alt_) {
         if (vk == VK_F4) {
             out.push_back({target, WM_CLOSE, 0, 0});
@@ -113,7 +130,8 @@ void EventTranslator::translate(const SDL_Event& event, Window* target, std::vec
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         ButtonMessages messages;
-        if (!button_messages(event.button.button, messages)) break;
+        if (!button_messages(event.button.button, messages))
+            break;
         mouse_x_ = event.button.x;
         mouse_y_ = event.button.y;
         uint32_t message = messages.up;
@@ -128,21 +146,22 @@ void EventTranslator::translate(const SDL_Event& event, Window* target, std::vec
     }
     case SDL_MOUSEWHEEL: {
         int steps = event.wheel.y;
-        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) steps = -steps;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+            steps = -steps;
         const uint64_t delta = uint64_t(uint16_t(int16_t(steps * 120))) << 16;
         // The position is the client one: there is no screen position here.
         out.push_back({target, WM_MOUSEWHEEL, delta | mouse_flags(), point_param(mouse_x_, mouse_y_)});
         break;
     }
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        key(event.key, target, out);
-        break;
+    case SDL_KEYUP: key(event.key, target, out); break;
     case SDL_TEXTINPUT: {
-        if (alt_ || control_) break;
+        if (alt_ || control_)
+            break;
         for (const wchar_t unit : cp1251::utf8_to_wide(event.text.text)) {
             const int byte = cp1251::from_unit(char16_t(unit));
-            if (byte >= 0) out.push_back({target, WM_CHAR, uint64_t(byte), 1});
+            if (byte >= 0)
+                out.push_back({target, WM_CHAR, uint64_t(byte), 1});
         }
         break;
     }
@@ -161,11 +180,8 @@ void EventTranslator::translate(const SDL_Event& event, Window* target, std::vec
         default: break;
         }
         break;
-    case SDL_QUIT:
-        out.push_back({target, WM_CLOSE, 0, 0});
-        break;
-    default:
-        break;
+    case SDL_QUIT: out.push_back({target, WM_CLOSE, 0, 0}); break;
+    default: break;
     }
 }
 

@@ -27,9 +27,7 @@ FileHandle fail_handle(int code) {
     return invalid_file_handle;
 }
 
-bool stat_name(std::string_view name, struct stat& st) {
-    return ::stat(host_path(name).c_str(), &st) == 0;
-}
+bool stat_name(std::string_view name, struct stat& st) { return ::stat(host_path(name).c_str(), &st) == 0; }
 
 bool owner_may_write(const struct stat& st) { return (st.st_mode & S_IWUSR) != 0; }
 
@@ -51,12 +49,14 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
     return p == pattern.size();
 }
 
 bool matches(std::string_view pattern, std::string_view name) {
-    if (wildcard_match(pattern, name)) return true;
+    if (wildcard_match(pattern, name))
+        return true;
     // As on Windows, a trailing ".*" also matches names without an extension.
     return pattern.ends_with(".*") && name.find('.') == std::string_view::npos &&
            wildcard_match(pattern.substr(0, pattern.size() - 2), name);
@@ -88,8 +88,10 @@ FileHandle create_file(std::string_view name, unsigned access, Creation creation
         flags |= O_RDONLY;
     else
         return fail_handle(EINVAL);
-    if (creation != Creation::open_existing) flags |= O_CREAT;
-    if (creation == Creation::create_new) flags |= O_EXCL;
+    if (creation != Creation::open_existing)
+        flags |= O_CREAT;
+    if (creation == Creation::create_new)
+        flags |= O_EXCL;
 
     const std::string path = host_path(name);
     if (access & file_write) {
@@ -99,7 +101,8 @@ FileHandle create_file(std::string_view name, unsigned access, Creation creation
             return fail_handle(EACCES);
     }
     const FileHandle h = ::open(path.c_str(), flags, 0666);
-    if (h < 0) return invalid_file_handle;
+    if (h < 0)
+        return invalid_file_handle;
     struct stat st;
     if (::fstat(h, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(h);
@@ -114,7 +117,8 @@ FileHandle create_file(std::string_view name, unsigned access, Creation creation
 }
 
 bool close_file(FileHandle h) {
-    if (h < 0) return fail(EBADF);
+    if (h < 0)
+        return fail(EBADF);
     return ::close(h) == 0;
 }
 
@@ -122,9 +126,12 @@ int64_t read_file(FileHandle h, void* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
         const ssize_t n = ::read(h, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return -1;
-        if (n == 0) break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
         done += size_t(n);
     }
     return int64_t(done);
@@ -134,8 +141,10 @@ int64_t write_file(FileHandle h, const void* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
         const ssize_t n = ::write(h, static_cast<const char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return done ? int64_t(done) : -1;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return done ? int64_t(done) : -1;
         done += size_t(n);
     }
     return int64_t(done);
@@ -152,13 +161,15 @@ int64_t seek_file(FileHandle h, int64_t offset, int origin) {
 
 int64_t file_size(FileHandle h) {
     struct stat st;
-    if (::fstat(h, &st) != 0) return -1;
+    if (::fstat(h, &st) != 0)
+        return -1;
     return st.st_size;
 }
 
 int64_t file_write_time(FileHandle h) {
     struct stat st;
-    if (::fstat(h, &st) != 0) return -1;
+    if (::fstat(h, &st) != 0)
+        return -1;
     return int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
@@ -187,7 +198,8 @@ bool is_read_only(std::string_view name) {
 bool set_read_only(std::string_view name, bool read_only) {
     const std::string path = host_path(name);
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
     const mode_t mode = read_only ? (st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (st.st_mode | S_IWUSR);
     return ::chmod(path.c_str(), mode & 07777) == 0;
 }
@@ -195,28 +207,36 @@ bool set_read_only(std::string_view name, bool read_only) {
 bool delete_file(std::string_view name) {
     const std::string path = host_path(name);
     struct stat st;
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-    if (S_ISREG(st.st_mode) && !owner_may_write(st)) return fail(EACCES);
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return fail(EISDIR);
+    if (S_ISREG(st.st_mode) && !owner_may_write(st))
+        return fail(EACCES);
     return ::unlink(path.c_str()) == 0;
 }
 
 bool move_file(std::string_view from, std::string_view to) {
     const std::string source = host_path(from);
     const std::string target = host_path(to);
-    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (::renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
     if (errno == EXDEV) {
         // Another file system: copy, then remove the source.
-        if (!copy_file(from, to, false)) return false;
-        if (::unlink(source.c_str()) == 0) return true;
+        if (!copy_file(from, to, false))
+            return false;
+        if (::unlink(source.c_str()) == 0)
+            return true;
         const int code = errno;
         ::unlink(target.c_str());
         return fail(code);
     }
-    if (errno != EINVAL && errno != ENOSYS) return false;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
     // A file system without no-replace renames: check, then rename.
     struct stat st;
-    if (::lstat(target.c_str(), &st) == 0) return fail(EEXIST);
+    if (::lstat(target.c_str(), &st) == 0)
+        return fail(EEXIST);
     return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
@@ -224,7 +244,8 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
     const std::string source = host_path(from);
     const std::string target = host_path(to);
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
+    if (in < 0)
+        return false;
     struct stat st;
     if (::fstat(in, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(in);
@@ -235,8 +256,8 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
         ::close(in);
         return fail(EACCES);
     }
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL),
-                           st.st_mode & 0777);
+    const int out =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (overwrite ? O_TRUNC : O_EXCL), st.st_mode & 0777);
     if (out < 0) {
         const int code = errno;
         ::close(in);
@@ -257,7 +278,8 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
     }
     const int code = errno;
     ::close(in);
-    if (::close(out) != 0) ok = false;
+    if (::close(out) != 0)
+        ok = false;
     if (!ok) {
         ::unlink(target.c_str());
         return fail(code ? code : EIO);
@@ -270,21 +292,19 @@ bool replace_file(std::string_view from, std::string_view to) {
     const std::string target = host_path(to);
     // The new content reaches the disk before it takes the old file's name.
     const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0)
+        return false;
     const bool synced = ::fsync(fd) == 0;
     const int code = errno;
     ::close(fd);
-    if (!synced) return fail(code);
+    if (!synced)
+        return fail(code);
     return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
-bool create_directory(std::string_view name) {
-    return ::mkdir(host_path(name).c_str(), 0777) == 0;
-}
+bool create_directory(std::string_view name) { return ::mkdir(host_path(name).c_str(), 0777) == 0; }
 
-bool remove_directory(std::string_view name) {
-    return ::rmdir(host_path(name).c_str()) == 0;
-}
+bool remove_directory(std::string_view name) { return ::rmdir(host_path(name).c_str()) == 0; }
 
 bool find_files(std::string_view pattern, std::vector<FindData>& found) {
     found.clear();
@@ -293,41 +313,50 @@ bool find_files(std::string_view pattern, std::vector<FindData>& found) {
     const std::string_view name_pattern = cut == std::string_view::npos ? pattern : pattern.substr(cut + 1);
     const std::string dir = dir_name.empty() ? std::string(".") : host_path(dir_name);
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.c_str()), ::closedir);
-    if (!d) return false;
+    if (!d)
+        return false;
     while (const dirent* e = ::readdir(d.get())) {
         const std::string name = narrow_path(e->d_name);
-        if (!matches(name_pattern, name)) continue;
+        if (!matches(name_pattern, name))
+            continue;
         struct stat st;
-        if (::fstatat(::dirfd(d.get()), e->d_name, &st, 0) != 0) continue;
+        if (::fstatat(::dirfd(d.get()), e->d_name, &st, 0) != 0)
+            continue;
         FindData data;
         data.name = name;
         data.attributes = S_ISDIR(st.st_mode) ? attribute_directory : 0;
         struct stat link;
         if (::fstatat(::dirfd(d.get()), e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode))
             data.attributes |= attribute_reparse_point;
-        if (!owner_may_write(st)) data.attributes |= attribute_read_only;
-        if (data.attributes == 0) data.attributes = attribute_normal;
+        if (!owner_may_write(st))
+            data.attributes |= attribute_read_only;
+        if (data.attributes == 0)
+            data.attributes = attribute_normal;
         data.size = S_ISDIR(st.st_mode) ? 0 : st.st_size;
         data.write_time = st.st_mtime;
         found.push_back(std::move(data));
     }
     std::sort(found.begin(), found.end(), [](const FindData& a, const FindData& b) { return a.name < b.name; });
-    if (found.empty()) return fail(ENOENT);
+    if (found.empty())
+        return fail(ENOENT);
     return true;
 }
 
 std::string user_data_folder() {
     std::string data = env_or_empty("XDG_DATA_HOME");
     // The base-directory rules ignore a relative value.
-    if (!data.empty() && data[0] == '/') return data;
+    if (!data.empty() && data[0] == '/')
+        return data;
     const std::string home = env_or_empty("HOME");
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
 std::string temp_folder() {
     std::string dir = env_or_empty("TMPDIR");
-    if (dir.empty()) dir = "/tmp";
-    if (dir.back() != '/') dir += '/';
+    if (dir.empty())
+        dir = "/tmp";
+    if (dir.back() != '/')
+        dir += '/';
     return dir;
 }
 
@@ -335,7 +364,8 @@ std::string executable_path() {
     std::string buffer(256, '\0');
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0) return {};
+        if (n < 0)
+            return {};
         if (size_t(n) < buffer.size()) {
             buffer.resize(size_t(n));
             return buffer;

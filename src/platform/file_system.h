@@ -26,10 +26,10 @@ constexpr unsigned file_read = 1;
 constexpr unsigned file_write = 2;
 
 enum class Creation {
-    open_existing,  // fail when the file is missing
-    open_always,    // create when missing, keep content
-    create_always,  // create when missing, else empty it
-    create_new,     // create; fail when the file exists
+    open_existing, // fail when the file is missing
+    open_always,   // create when missing, keep content
+    create_always, // create when missing, else empty it
+    create_new,    // create; fail when the file exists
 };
 
 // Opens a file (never a folder) with `access` (file_read, file_write or both).
@@ -68,13 +68,13 @@ bool remove_directory(std::string_view name);
 constexpr unsigned attribute_read_only = 0x01;
 constexpr unsigned attribute_directory = 0x10;
 constexpr unsigned attribute_normal = 0x80;
-constexpr unsigned attribute_reparse_point = 0x400;  // a symbolic link
+constexpr unsigned attribute_reparse_point = 0x400; // a symbolic link
 
 struct FindData {
-    std::string name;  // narrow
+    std::string name; // narrow
     unsigned attributes = 0;
     int64_t size = 0;
-    int64_t write_time = 0;  // seconds since 1970
+    int64_t write_time = 0; // seconds since 1970
 };
 
 // The entries of a folder matching a wildcard pattern ("*" and "?", letter

@@ -7,7 +7,8 @@ namespace platform {
 
 bool is_headless() {
     const char* forced = std::getenv("VERDEL_HEADLESS");
-    if (forced && std::strcmp(forced, "1") == 0) return true;
+    if (forced && std::strcmp(forced, "1") == 0)
+        return true;
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;

@@ -75,21 +75,26 @@ bool show_sdl_box(const std::string& text, const std::string& caption, unsigned 
     std::vector<SDL_MessageBoxButtonData> buttons;
     for (const Button& b : set.buttons) {
         Uint32 flags = 0;
-        if (b.answer == set.default_answer) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (b.answer == set.escape_answer) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        if (b.answer == set.default_answer)
+            flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (b.answer == set.escape_answer)
+            flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         buttons.push_back({flags, b.answer, b.label.c_str()});
     }
-    const SDL_MessageBoxData data = {sdl_icon_flags(type), nullptr, caption.c_str(), text.c_str(),
-                                     static_cast<int>(buttons.size()), buttons.data(), nullptr};
+    const SDL_MessageBoxData data = {
+        sdl_icon_flags(type), nullptr, caption.c_str(), text.c_str(), static_cast<int>(buttons.size()),
+        buttons.data(),       nullptr};
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
+        return false;
     answer = pressed >= 0 ? pressed : set.close_answer;
     return true;
 }
 
 const std::string& answer_label(const ButtonSet& set, int answer) {
     for (const Button& b : set.buttons)
-        if (b.answer == answer) return b.label;
+        if (b.answer == answer)
+            return b.label;
     static const std::string unknown = "?";
     return unknown;
 }
@@ -104,7 +109,8 @@ struct MessageBoxRecording {
     static bool record(const std::string& text, const std::string& caption, unsigned type, const ButtonSet& set,
                        const std::vector<std::string>& labels, int& answer) {
         std::lock_guard<std::mutex> lock(recording_mutex);
-        if (!recorder) return false;
+        if (!recorder)
+            return false;
         MessageBoxRecorder& r = *recorder;
         answer = r.next_answer_ < r.script_.size() ? r.script_[r.next_answer_++] : set.default_answer;
         log_box(text, caption, answer_label(set, answer));
@@ -118,9 +124,11 @@ namespace {
 int show(const std::string& text, const std::string& caption, unsigned type, const ButtonSet& set,
          const std::vector<std::string>& labels = {}) {
     int recorded = 0;
-    if (MessageBoxRecording::record(text, caption, type, set, labels, recorded)) return recorded;
+    if (MessageBoxRecording::record(text, caption, type, set, labels, recorded))
+        return recorded;
     int answer = set.default_answer;
-    if (!is_headless() && show_sdl_box(text, caption, type, set, answer)) return answer;
+    if (!is_headless() && show_sdl_box(text, caption, type, set, answer))
+        return answer;
     log_box(text, caption, answer_label(set, answer));
     return answer;
 }
@@ -156,7 +164,8 @@ int message_box(std::wstring_view text, std::wstring_view caption, unsigned type
 int message_box(std::string_view text, std::string_view caption, unsigned type,
                 const std::vector<std::string>& button_labels) {
     ButtonSet set;
-    for (size_t i = 0; i < button_labels.size(); ++i) set.buttons.push_back({int(i), button_labels[i]});
+    for (size_t i = 0; i < button_labels.size(); ++i)
+        set.buttons.push_back({int(i), button_labels[i]});
     set.default_answer = 0;
     set.escape_answer = set.close_answer = button_labels.empty() ? 0 : int(button_labels.size()) - 1;
     return show(cp1251::to_utf8(text), cp1251::to_utf8(caption), type, set, button_labels);

@@ -70,11 +70,11 @@ int message_box(std::string_view text, std::string_view caption, unsigned type,
                 const std::vector<std::string>& button_labels);
 
 struct MessageBoxRecord {
-    std::string text;     // UTF-8
-    std::string caption;  // UTF-8
+    std::string text;    // UTF-8
+    std::string caption; // UTF-8
     unsigned type = 0;
     int answer = 0;
-    std::vector<std::string> buttons;  // labels of a box with the caller's buttons, else empty
+    std::vector<std::string> buttons; // labels of a box with the caller's buttons, else empty
 };
 
 // While alive, every box on any thread is recorded here instead of shown and

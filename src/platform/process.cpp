@@ -1,6 +1,5 @@
 #include "platform/process.h"
 
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,25 +11,33 @@ ProcessResult run_process(const std::string& path, const std::vector<std::string
     // Everything the child needs is prepared before fork: after it, only exec-safe calls.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
-    for (char** e = environ; *e; ++e) envp.push_back(*e);
-    for (const auto& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    for (char** e = environ; *e; ++e)
+        envp.push_back(*e);
+    for (const auto& e : environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
 
     const pid_t child = fork();
-    if (child < 0) return result;
+    if (child < 0)
+        return result;
     if (child == 0) {
-        if (!working_dir.empty() && chdir(working_dir.c_str()) != 0) _exit(127);
+        if (!working_dir.empty() && chdir(working_dir.c_str()) != 0)
+            _exit(127);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return result;
+    if (waitpid(child, &status, 0) != child)
+        return result;
     result.started = true;
-    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+    if (WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
     return result;
 }
 

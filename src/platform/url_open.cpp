@@ -19,8 +19,7 @@ std::vector<std::string> opened;
 
 } // namespace
 
-int open_url(const std::string& url)
-{
+int open_url(const std::string& url) {
     if (is_headless()) {
         std::lock_guard lock(opened_mutex);
         opened.push_back(url);
@@ -29,14 +28,12 @@ int open_url(const std::string& url)
     return SDL_OpenURL(cp1251::to_utf8(url).c_str()) == 0 ? OPEN_STARTED : OPEN_FAILED;
 }
 
-std::vector<std::string> opened_urls()
-{
+std::vector<std::string> opened_urls() {
     std::lock_guard lock(opened_mutex);
     return opened;
 }
 
-void clear_opened_urls()
-{
+void clear_opened_urls() {
     std::lock_guard lock(opened_mutex);
     opened.clear();
 }

@@ -56,17 +56,22 @@ Window::Window(const std::string& title, int width, int height, bool full_screen
 }
 
 Window::~Window() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr) SDL_DestroyWindow(window_);
-    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (texture_ != nullptr)
+        SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr)
+        SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr)
+        SDL_DestroyWindow(window_);
+    if (video_started_)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool Window::ensure_texture(PixelFormat format, int width, int height) {
     if (texture_ != nullptr && texture_format_ == format && texture_width_ == width && texture_height_ == height) {
         return true;
     }
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (texture_ != nullptr)
+        SDL_DestroyTexture(texture_);
     texture_ = SDL_CreateTexture(renderer_, sdl_format(format), SDL_TEXTUREACCESS_STREAMING, width, height);
     texture_format_ = format;
     texture_width_ = width;
@@ -97,7 +102,8 @@ void Window::raise() {
 
 bool Window::next_message(WindowMessage& message) {
     if (messages_.empty() && window_ != nullptr) {
-        if (!translator_) translator_ = std::make_unique<EventTranslator>();
+        if (!translator_)
+            translator_ = std::make_unique<EventTranslator>();
         SDL_Event event;
         while (messages_.empty() && SDL_PollEvent(&event) != 0) {
             translated_.clear();
@@ -105,7 +111,8 @@ bool Window::next_message(WindowMessage& message) {
             messages_.insert(messages_.end(), translated_.begin(), translated_.end());
         }
     }
-    if (messages_.empty()) return false;
+    if (messages_.empty())
+        return false;
     message = messages_.front();
     messages_.pop_front();
     return true;

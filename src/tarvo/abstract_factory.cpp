@@ -18,7 +18,8 @@ std::unordered_map<std::string, AbstractFactory*>& factory_registry() {
 } // namespace
 
 AbstractFactory::~AbstractFactory() {
-    if (name_.empty()) return;
+    if (name_.empty())
+        return;
     auto& registry = factory_registry();
     if (previous_)
         registry[name_] = previous_;
@@ -36,25 +37,29 @@ void AbstractFactory::register_name(const std::string& name) {
 
 AbstractFactory* AbstractFactory::find(const std::string& name) {
     const auto& registry = factory_registry();
-    if (auto found = registry.find(name); found != registry.end()) return found->second;
+    if (auto found = registry.find(name); found != registry.end())
+        return found->second;
     std::string shortened = name;
-    if (!abbreviate(shortened)) return nullptr;
+    if (!abbreviate(shortened))
+        return nullptr;
     auto found = registry.find(shortened);
     return found != registry.end() ? found->second : nullptr;
 }
 
 bool AbstractFactory::abbreviate(std::string& name) {
     static const std::pair<std::string, std::string> forms[] = {
-        {"windows::", "win::"},   {"graphics::", "g::"}, {"mathematics::", "math::"},
+        {"windows::", "win::"},    {"graphics::", "g::"},   {"mathematics::", "math::"},
         {"scene_graph::", "sg::"}, {"direct3d::", "d3d::"},
     };
     bool changed = false;
-    for (const auto& [long_form, short_form] : forms) changed |= replace_all(name, long_form, short_form);
+    for (const auto& [long_form, short_form] : forms)
+        changed |= replace_all(name, long_form, short_form);
     return changed;
 }
 
 bool replace_all(std::string& text, const std::string& pattern, const std::string& replacement) {
-    if (pattern.empty()) return false;
+    if (pattern.empty())
+        return false;
     bool replaced = false;
     for (size_t at = text.find(pattern); at != std::string::npos; at = text.find(pattern, at)) {
         text.replace(at, pattern.size(), replacement);

@@ -18,7 +18,8 @@ Allocator::Allocator(DefaultTag) noexcept {}
 Allocator::Allocator() : previous_(&current()) { current_allocator = this; }
 
 Allocator::~Allocator() {
-    if (previous_) current_allocator = previous_;
+    if (previous_)
+        current_allocator = previous_;
 }
 
 Allocator& Allocator::default_allocator() {
@@ -27,7 +28,8 @@ Allocator& Allocator::default_allocator() {
 }
 
 Allocator& Allocator::current() {
-    if (!current_allocator) current_allocator = &default_allocator();
+    if (!current_allocator)
+        current_allocator = &default_allocator();
     return *current_allocator;
 }
 
@@ -36,7 +38,8 @@ void* Allocator::allocate(size_t size) { return ::operator new(size, std::nothro
 void Allocator::deallocate(void* pointer) { ::operator delete(pointer); }
 
 void* allocator_allocate(size_t size) {
-    if (void* memory = Allocator::current().allocate(size)) return memory;
+    if (void* memory = Allocator::current().allocate(size))
+        return memory;
     static constexpr SourceLocation site{"Allocator", 25, "tarvo::Allocator::allocate"};
     static constexpr const char* message = "Allocator: Memory allocation failed.";
     report_throw(site, Exception(message));

@@ -42,7 +42,8 @@ const char* basic_type_name(int code) {
 
 // The standard library's string as our compiler names it, in the place of the
 // original's STL port name.
-constexpr const char* string_type_name = "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >";
+constexpr const char* string_type_name =
+    "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >";
 
 bool read_word(uintptr_t address, uintptr_t& value) { return platform::read_memory(address, &value, sizeof value); }
 
@@ -52,8 +53,10 @@ bool read_string(uintptr_t address, size_t unit, std::string& out) {
     if (unit == 1) {
         for (size_t i = 0; i < max_units; ++i) {
             char c;
-            if (!platform::read_memory(address + i, &c, 1)) return false;
-            if (c == 0) return true;
+            if (!platform::read_memory(address + i, &c, 1))
+                return false;
+            if (c == 0)
+                return true;
             out += c;
         }
         return true;
@@ -61,8 +64,10 @@ bool read_string(uintptr_t address, size_t unit, std::string& out) {
     std::wstring wide;
     for (size_t i = 0; i < max_units; ++i) {
         uint32_t code = 0;
-        if (!platform::read_memory(address + i * unit, &code, unit)) return false;
-        if (code == 0) break;
+        if (!platform::read_memory(address + i * unit, &code, unit))
+            return false;
+        if (code == 0)
+            break;
         wide += wchar_t(code);
     }
     out += platform::cp1251::to_narrow(wide);
@@ -81,12 +86,14 @@ std::string number_at(uintptr_t address) {
 TypeAndValue::TypeAndValue(const platform::FrameParameter& parameter,
                            const std::map<std::string, std::string>& type_names)
     : type_(parameter.type) {
-    if (type_.tag == ParameterType::none) return;
+    if (type_.tag == ParameterType::none)
+        return;
     full_name_ = type_.tag == ParameterType::basic ? basic_type_name(type_.basic_type) : type_.full_name;
     const auto shorter = type_names.find(full_name_);
     type_text_ = shorter == type_names.end() ? full_name_ : shorter->second;
     type_text_ += std::string(size_t(type_.pointer_depth), '*') + " " + parameter.name;
-    if (parameter.has_address) add_values(type_.pointer_depth, parameter.address);
+    if (parameter.has_address)
+        add_values(type_.pointer_depth, parameter.address);
 }
 
 void TypeAndValue::add_values(int depth, uintptr_t address) {
@@ -113,13 +120,16 @@ void TypeAndValue::add_values(int depth, uintptr_t address) {
         if (full_name_ == string_type_name) {
             uintptr_t pointer = 0;
             std::string text;
-            if (read_word(address, pointer) && read_string(pointer, 1, text)) values_.push_back("\"" + text + "\"");
-            else values_.push_back("<bad string>");
+            if (read_word(address, pointer) && read_string(pointer, 1, text))
+                values_.push_back("\"" + text + "\"");
+            else
+                values_.push_back("<bad string>");
             return;
         }
         const bool is_float = full_name_ == "tarvo::math::Vector3<float>" || full_name_ == "tarvo::math::Point3<float>";
         const bool is_int = full_name_ == "tarvo::math::Vector3<int>" || full_name_ == "tarvo::math::Point3<int>";
-        if (!is_float && !is_int) return;
+        if (!is_float && !is_int)
+            return;
         unsigned char bytes[12];
         if (!platform::read_memory(address, bytes, sizeof bytes)) {
             values_.push_back("<bad ptr>");
@@ -128,7 +138,8 @@ void TypeAndValue::add_values(int depth, uintptr_t address) {
         std::ostringstream text;
         text << "{";
         for (int i = 0; i < 3; ++i) {
-            if (i) text << ", ";
+            if (i)
+                text << ", ";
             if (is_float) {
                 float v;
                 std::memcpy(&v, bytes + 4 * i, 4);
@@ -199,7 +210,8 @@ void TypeAndValue::add_basic_value(uintptr_t address) {
     case 10: text = probe[0] ? "true" : "false"; break;
     default: break;
     }
-    if (!text.empty()) values_.push_back(text);
+    if (!text.empty())
+        values_.push_back(text);
 }
 
 std::string call_frame_text(const platform::CallFrame& frame, const std::map<std::string, std::string>& type_names) {
@@ -213,15 +225,19 @@ std::string call_frame_text(const platform::CallFrame& frame, const std::map<std
     }
     line += "(";
     for (size_t i = 0; i < frame.parameters.size(); ++i) {
-        if (i) line += ", ";
+        if (i)
+            line += ", ";
         const TypeAndValue parameter(frame.parameters[i], type_names);
         line += parameter.type_text();
         const auto& values = parameter.values();
-        if (!values.empty()) line += " = " + values[0];
-        if (values.size() > 1) line += "(" + values[1] + ")";
+        if (!values.empty())
+            line += " = " + values[0];
+        if (values.size() > 1)
+            line += "(" + values[1] + ")";
     }
     line += ");";
-    if (!frame.file.empty()) line += " at " + frame.file + ":" + std::to_string(frame.line);
+    if (!frame.file.empty())
+        line += " at " + frame.file + ":" + std::to_string(frame.line);
     return line;
 }
 
@@ -251,14 +267,17 @@ void CallStack::write(std::ostream& out) {
     std::thread walker([walk, &out, context = context_, names = type_names_] {
         {
             std::lock_guard lock(walk->mutex);
-            if (walk->abandoned) return;
+            if (walk->abandoned)
+                return;
             out << '\n' << std::flush << "CallStack:" << '\n' << std::flush << '\n' << std::flush;
         }
         std::vector<platform::CallFrame> frames = platform::walk_call_stack(context, max_frames);
         std::lock_guard lock(walk->mutex);
-        if (walk->abandoned) return;
+        if (walk->abandoned)
+            return;
         for (const auto& frame : frames) {
-            if (frame.pc == 0) continue;
+            if (frame.pc == 0)
+                continue;
             out << call_frame_text(frame, names) << '\n' << std::flush;
         }
         out << '\n' << std::flush;

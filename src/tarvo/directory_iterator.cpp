@@ -4,12 +4,14 @@ namespace tarvo {
 
 DirectoryIterator::DirectoryIterator(const std::string& pattern, int mode) : pattern_(pattern), mode_(mode) {
     auto search = std::make_shared<detail::DirectorySearch>();
-    if (platform::find_files(pattern, search->matches)) search_ = std::move(search);
+    if (platform::find_files(pattern, search->matches))
+        search_ = std::move(search);
 }
 
 DirectoryEntry DirectoryIterator::current() const {
     DirectoryEntry entry;
-    if (!search_) return entry;
+    if (!search_)
+        return entry;
     const size_t cut = pattern_.find_last_of("\\/");
     entry.directory_ = cut == std::string::npos ? std::string() : pattern_.substr(0, cut);
     entry.mode_ = mode_;
@@ -24,7 +26,8 @@ bool DirectoryEntry::accepted_() const {
 
 void DirectoryEntry::advance() {
     valid_ = false;
-    if (!search_) return;
+    if (!search_)
+        return;
     while (search_->next < search_->matches.size()) {
         data_ = search_->matches[search_->next++];
         if (accepted_()) {
@@ -34,8 +37,6 @@ void DirectoryEntry::advance() {
     }
 }
 
-std::string DirectoryEntry::path() const {
-    return directory_.empty() ? data_.name : directory_ + "\\" + data_.name;
-}
+std::string DirectoryEntry::path() const { return directory_.empty() ? data_.name : directory_ + "\\" + data_.name; }
 
 } // namespace tarvo

@@ -59,7 +59,7 @@ public:
 private:
     std::string pattern_;
     int mode_;
-    std::shared_ptr<detail::DirectorySearch> search_;  // null when the search did not start
+    std::shared_ptr<detail::DirectorySearch> search_; // null when the search did not start
 };
 
 } // namespace tarvo

@@ -6,9 +6,11 @@
 namespace tarvo {
 
 size_t copy_truncated(char* buffer, size_t size, const char* text) {
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     const size_t n = text ? strnlen(text, size - 1) : 0;
-    if (n) std::memcpy(buffer, text, n);
+    if (n)
+        std::memcpy(buffer, text, n);
     buffer[n] = '\0';
     return n;
 }
@@ -16,7 +18,8 @@ size_t copy_truncated(char* buffer, size_t size, const char* text) {
 size_t ErrorInfo::describe(char* buffer, size_t size) const { return describe_base(buffer, size); }
 
 size_t ErrorInfo::describe_base(char* buffer, size_t size) const {
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     buffer[0] = '\0';
     size_t written = cause ? std::min(cause->describe(buffer, size), size - 1) : 0;
     if (context && *context) {
@@ -28,7 +31,8 @@ size_t ErrorInfo::describe_base(char* buffer, size_t size) const {
 }
 
 size_t TextualErrorInfo::describe(char* buffer, size_t size) const {
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     const size_t own = copy_truncated(buffer, size, text);
     return own + describe_base(buffer + own, size - own);
 }

@@ -18,7 +18,8 @@ public:
     void* allocate() override { return ::operator new(sizeof(T), std::nothrow); }
 
     void delete_obj(void* object) override {
-        if (!object) return;
+        if (!object)
+            return;
         if constexpr (is_object)
             delete static_cast<io::Object*>(object);
         else
@@ -28,7 +29,8 @@ public:
     void* create_obj() override { return as_made(new (std::nothrow) T()); }
 
     void* uninitialized_copy(void* memory, const void* source) override {
-        if (!memory) return nullptr;
+        if (!memory)
+            return nullptr;
         return as_made(new (memory) T(*static_cast<const T*>(from_made(source))));
     }
 

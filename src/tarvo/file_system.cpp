@@ -42,22 +42,28 @@ bool create_directories(const std::string& path) {
     if (dir.size() >= 3 && is_separator(dir[0]) && is_separator(dir[1])) {
         // A network path: the server part is taken as it is.
         const size_t next = dir.find_first_of("\\/", 2);
-        if (next == std::string_view::npos) return true;
+        if (next == std::string_view::npos)
+            return true;
         built += dir.substr(0, next);
         pos = next;
     } else if (!dir.empty() && is_separator(dir[0]) && built.empty()) {
-        built = "/";  // an absolute host path
+        built = "/"; // an absolute host path
     }
     while (pos < dir.size()) {
         size_t end = dir.find_first_of("\\/", pos);
-        if (end == std::string_view::npos) end = dir.size();
+        if (end == std::string_view::npos)
+            end = dir.size();
         const std::string_view part = dir.substr(pos, end - pos);
         pos = end + 1;
-        if (part.empty()) continue;
-        if (!built.empty() && !is_separator(built.back())) built += '/';
+        if (part.empty())
+            continue;
+        if (!built.empty() && !is_separator(built.back()))
+            built += '/';
         built += part;
-        if (part == "." || part == "..") continue;
-        if (!platform::path_exists(built) && !platform::create_directory(built)) return false;
+        if (part == "." || part == "..")
+            continue;
+        if (!platform::path_exists(built) && !platform::create_directory(built))
+            return false;
     }
     return true;
 }
@@ -65,23 +71,30 @@ bool create_directories(const std::string& path) {
 bool create_parent_directories(const char* path) { return path && create_directories(path); }
 
 bool remove_directory_tree(const char* path) {
-    if (!path || !*path) return false;
+    if (!path || !*path)
+        return false;
     std::string dir = path;
-    if (is_separator(dir.back())) dir.pop_back();
-    if (dir.empty()) return false;
+    if (is_separator(dir.back()))
+        dir.pop_back();
+    if (dir.empty())
+        return false;
 
     std::vector<platform::FindData> entries;
-    if (!platform::find_files(dir + "/*.*", entries)) return false;
+    if (!platform::find_files(dir + "/*.*", entries))
+        return false;
     bool files_deleted = true;
     for (const platform::FindData& e : entries) {
-        if (e.name == "." || e.name == "..") continue;
+        if (e.name == "." || e.name == "..")
+            continue;
         const std::string entry = dir + "/" + e.name;
         if ((e.attributes & platform::attribute_directory) && !(e.attributes & platform::attribute_reparse_point)) {
             remove_directory_tree(entry.c_str());
             continue;
         }
-        if (e.attributes & platform::attribute_read_only) platform::set_read_only(entry, false);
-        if (!platform::delete_file(entry)) files_deleted = false;
+        if (e.attributes & platform::attribute_read_only)
+            platform::set_read_only(entry, false);
+        if (!platform::delete_file(entry))
+            files_deleted = false;
     }
     return files_deleted && platform::remove_directory(dir);
 }

@@ -53,20 +53,25 @@ void LogFileBuf::set_file(const char* name, int mode) {
 }
 
 void LogFileBuf::begin_entry(const std::string& channel, int level, int verbosity) {
-    if (pptr() != pbase() && (level != level_ || channel != channel_)) flush_(traits_type::eof());
+    if (pptr() != pbase() && (level != level_ || channel != channel_))
+        flush_(traits_type::eof());
     channel_ = channel;
     level_ = level;
     verbosity_ = verbosity;
     prefix_ = "[" + channel + "] ";
-    if (level == 0) prefix_ += "error: ";
-    else if (level == 1) prefix_ += "warning: ";
+    if (level == 0)
+        prefix_ += "error: ";
+    else if (level == 1)
+        prefix_ += "warning: ";
     indent_pending_ = false;
     prefix_pending_ = true;
 }
 
 LogFileBuf::int_type LogFileBuf::overflow(int_type c) {
-    if (!(open_mode_ & open_mode::out)) return traits_type::eof();
-    if (buffer_) return flush_(c) ? traits_type::not_eof(c) : traits_type::eof();
+    if (!(open_mode_ & open_mode::out))
+        return traits_type::eof();
+    if (buffer_)
+        return flush_(c) ? traits_type::not_eof(c) : traits_type::eof();
     buffer_ = new char[put_area_size];
     // Two bytes stay free: one for the character that overflows a full area, one for the terminator.
     setp(buffer_, buffer_ + put_area_size - 2);
@@ -81,12 +86,15 @@ int LogFileBuf::sync() { return flush_(traits_type::eof()) ? 0 : -1; }
 
 bool LogFileBuf::flush_(int_type c) {
     char* end = pptr();
-    if (!traits_type::eq_int_type(c, traits_type::eof()) && buffer_) *end++ = traits_type::to_char_type(c);
-    if (end == pbase()) return true;
+    if (!traits_type::eq_int_type(c, traits_type::eof()) && buffer_)
+        *end++ = traits_type::to_char_type(c);
+    if (end == pbase())
+        return true;
     *end = '\0';
     if (!file_.is_open() && !file_name_.empty()) {
         const LogSilence silence;
-        if (!open_file_with_fallback(file_, file_name_.c_str(), open_mode_)) file_name_.clear();
+        if (!open_file_with_fallback(file_, file_name_.c_str(), open_mode_))
+            file_name_.clear();
     }
 
     const std::string indent(prefix_.size(), ' ');
@@ -101,11 +109,14 @@ bool LogFileBuf::flush_(int_type c) {
     }
     for (const char* p = pbase(); p != end; ++p) {
         out += *p;
-        if (*p == '\n' && p + 1 != end) out += indent;
+        if (*p == '\n' && p + 1 != end)
+            out += indent;
     }
-    if (end[-1] == '\n') indent_pending_ = true;
+    if (end[-1] == '\n')
+        indent_pending_ = true;
 
-    if (debugger_attached_ && level_ <= 1) platform::output_debug_string(out);
+    if (debugger_attached_ && level_ <= 1)
+        platform::output_debug_string(out);
     if (current_capture) {
         std::lock_guard lock(log_lock());
         current_capture->text_ += out;

@@ -9,12 +9,14 @@ namespace tarvo {
 
 void LogRules::raise_limit(unsigned levels, int32_t value) {
     for (int n = 0; n < 3; ++n)
-        if (levels & (1u << n)) limit[n] = std::max(limit[n], value);
+        if (levels & (1u << n))
+            limit[n] = std::max(limit[n], value);
 }
 
 void LogRules::lower_limit(unsigned levels, int32_t value) {
     for (int n = 0; n < 3; ++n)
-        if (levels & (1u << n)) limit[n] = std::min(limit[n], value - 1);
+        if (levels & (1u << n))
+            limit[n] = std::min(limit[n], value - 1);
 }
 
 void LogRules::apply_rule(unsigned levels, int32_t value) {
@@ -47,8 +49,10 @@ std::map<std::string, LogRules>& log_rules_by_channel() {
 }
 
 LogRules* find_log_rules(const std::string& section) {
-    if (section == "!") return &global_log_rules();
-    if (section == "*") return &default_log_rules();
+    if (section == "!")
+        return &global_log_rules();
+    if (section == "*")
+        return &default_log_rules();
     auto& map = log_rules_by_channel();
     const auto it = map.find(section);
     return it == map.end() ? nullptr : &it->second;
@@ -60,7 +64,8 @@ LogRules& find_or_create_log_rules(const std::string& name) {
 }
 
 void apply_to_all_channels(const LogRules& rules) {
-    for (auto& [name, record] : log_rules_by_channel()) record = rules;
+    for (auto& [name, record] : log_rules_by_channel())
+        record = rules;
 }
 
 void reset_log_rules() {
@@ -84,7 +89,8 @@ bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_letter(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 void skip_spaces(std::istream& in) {
-    while (is_space(in.peek())) in.get();
+    while (is_space(in.peek()))
+        in.get();
 }
 
 void skip_line(std::istream& in) {
@@ -107,7 +113,8 @@ char unescape(int c) {
 // Reads a run of digits after `text`; false when the input ends inside it,
 // which (as with a formatted read) leaves the number unread.
 bool read_digits(std::istream& in, std::string& text) {
-    while (is_digit(in.peek())) text += char(in.get());
+    while (is_digit(in.peek()))
+        text += char(in.get());
     return in.peek() != EOF;
 }
 
@@ -115,16 +122,21 @@ bool read_digits(std::istream& in, std::string& text) {
 bool read_section_name(std::istream& in, std::string& name) {
     skip_spaces(in);
     int c = in.get();
-    if (c == EOF) return false;
+    if (c == EOF)
+        return false;
     const bool quoted = c == '"' || c == '\'';
     const int quote = c;
-    if (quoted) c = in.get();
+    if (quoted)
+        c = in.get();
     for (bool first = !quoted;; first = false) {
-        if (c == EOF) return false;
-        if (!first && ((quoted && c == quote) || c == ']')) break;
+        if (c == EOF)
+            return false;
+        if (!first && ((quoted && c == quote) || c == ']'))
+            break;
         if (c == '\\') {
             c = in.get();
-            if (c == EOF) return false;
+            if (c == EOF)
+                return false;
             name += unescape(c);
         } else {
             name += char(c);
@@ -145,17 +157,20 @@ bool LogRulesToken::read(std::istream& in) {
     text.clear();
     skip_spaces(in);
     const int c = in.get();
-    if (c == EOF) return false;
+    if (c == EOF)
+        return false;
     switch (c) {
     case '[':
-        if (!read_section_name(in, text)) return false;
+        if (!read_section_name(in, text))
+            return false;
         kind = section;
         return true;
     case 'e':
     case 'w':
     case 'i':
         text += char(c);
-        while (is_letter(in.peek())) text += char(in.get());
+        while (is_letter(in.peek()))
+            text += char(in.get());
         kind = c == 'e' ? error : c == 'w' ? warning : info;
         return true;
     case '*':
@@ -166,23 +181,27 @@ bool LogRulesToken::read(std::istream& in) {
     case '-': {
         skip_spaces(in);
         const int next = in.peek();
-        if (next == EOF) return false;
+        if (next == EOF)
+            return false;
         kind = rule;
         text += char(c);
-        if (next == '=') throw_exception("NOT IMPLEMENTED");
+        if (next == '=')
+            throw_exception("NOT IMPLEMENTED");
         if (next == '*') {
             in.get();
             text += '*';
             return true;
         }
-        if (is_digit(next)) return read_digits(in, text);
+        if (is_digit(next))
+            return read_digits(in, text);
         text += '*';
         return true;
     }
     case '=': {
         kind = rule;
         skip_spaces(in);
-        if (in.peek() == '+' || in.peek() == '-') text += char(in.get());
+        if (in.peek() == '+' || in.peek() == '-')
+            text += char(in.get());
         skip_spaces(in);
         const int next = in.peek();
         if (next == '*') {
@@ -190,7 +209,8 @@ bool LogRulesToken::read(std::istream& in) {
             text = text == "-" ? "-*" : "+*";
             return true;
         }
-        if (is_digit(next)) return read_digits(in, text);
+        if (is_digit(next))
+            return read_digits(in, text);
         text += '*';
         return true;
     }
@@ -209,20 +229,21 @@ bool LogRulesToken::read(std::istream& in) {
         return true;
     case '#':
         kind = directive;
-        while (is_letter(in.peek())) text += char(in.get());
+        while (is_letter(in.peek()))
+            text += char(in.get());
         skip_line(in);
         return true;
-    default:
-        kind = other;
-        return true;
+    default: kind = other; return true;
     }
 }
 
 int32_t LogRulesToken::value() const {
-    if (text.size() == 2 && text[1] == '*') return text[0] == '-' ? log_limit_off_rule : log_limit_all;
+    if (text.size() == 2 && text[1] == '*')
+        return text[0] == '-' ? log_limit_off_rule : log_limit_all;
     const char* first = text.data();
     const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+')
+        ++first;
     int64_t number = 0;
     std::from_chars(first, last, number);
     return int32_t(std::clamp<int64_t>(number, -log_limit_all, log_limit_all));
@@ -236,23 +257,26 @@ void parse_log_rules(std::istream& in) {
         switch (token.kind) {
         case LogRulesToken::section:
             current = token.text;
-            if (current != "*" && current != "!") find_or_create_log_rules(current);
+            if (current != "*" && current != "!")
+                find_or_create_log_rules(current);
             break;
         case LogRulesToken::rule: {
             LogRules* rules = find_log_rules(current);
-            if (!rules) rules = &find_or_create_log_rules(current);
+            if (!rules)
+                rules = &find_or_create_log_rules(current);
             const unsigned levels = previous == LogRulesToken::error     ? log_levels_error
                                     : previous == LogRulesToken::warning ? log_levels_warning
                                     : previous == LogRulesToken::info    ? log_levels_info
                                                                          : log_levels_all;
             rules->apply_rule(levels, token.value());
-            if (current == "*") apply_to_all_channels(default_log_rules());
+            if (current == "*")
+                apply_to_all_channels(default_log_rules());
             break;
         }
-        default:
-            break;
+        default: break;
         }
-        if (token.kind != LogRulesToken::comment) previous = token.kind;
+        if (token.kind != LogRulesToken::comment)
+            previous = token.kind;
     }
 }
 

@@ -52,7 +52,17 @@ void apply_to_all_channels(const LogRules& rules);
 void reset_log_rules();
 
 struct LogRulesToken {
-    enum Kind { other, error, warning, info, section, comment, rule, directive, end };
+    enum Kind {
+        other,
+        error,
+        warning,
+        info,
+        section,
+        comment,
+        rule,
+        directive,
+        end
+    };
 
     Kind kind = end;
     std::string text;

@@ -15,7 +15,8 @@ namespace {
 // The program's file name without folder and extension, or "_tarvo" when its path is unknown.
 std::string program_stem() {
     PathBuffer path;
-    if (module_file_path(path) == 0) return "_tarvo";
+    if (module_file_path(path) == 0)
+        return "_tarvo";
     CharRange directory, name, extension;
     split_path(CharRange(path.terminate(), path.length()), directory, name, extension);
     return std::string(name.first(), name.end());
@@ -38,7 +39,8 @@ const char* log_rules_file_name() {
 void load_log_rules() {
     const LogSilence silence;
     File file;
-    if (!open_file_with_fallback(file, log_rules_file_name(), open_mode::in)) return;
+    if (!open_file_with_fallback(file, log_rules_file_name(), open_mode::in))
+        return;
     io::FileBuf buffer(file.handle(), open_mode::in);
     std::istream in(&buffer);
     parse_log_rules(in);
@@ -58,8 +60,11 @@ LogStream* global_log_stream() {
 }
 
 Logger::Logger(std::string name, int flag, int verbosity, StreamSource source)
-    : stream_source_(source ? source : global_log_stream), name_(std::make_unique<const std::string>(std::move(name))),
-      rules_(&find_or_create_log_rules(*name_)), level_(level_of(flag)), verbosity_(verbosity) {}
+    : stream_source_(source ? source : global_log_stream),
+      name_(std::make_unique<const std::string>(std::move(name))),
+      rules_(&find_or_create_log_rules(*name_)),
+      level_(level_of(flag)),
+      verbosity_(verbosity) {}
 
 const std::string& Logger::name() const {
     static const std::string* const unnamed = new std::string;
@@ -70,9 +75,11 @@ Logger::Logger(LogStream& stream, int flag, int verbosity)
     : stream_(&stream), stream_source_(nullptr), level_(level_of(flag)), verbosity_(verbosity) {}
 
 bool Logger::enabled(int level, int32_t verbosity) const {
-    if (LogSilence::active()) return false;
+    if (LogSilence::active())
+        return false;
     const LogRules& global = global_log_rules();
-    if (global.suppress > 0 || verbosity > global.limit[level]) return false;
+    if (global.suppress > 0 || verbosity > global.limit[level])
+        return false;
     const LogRules& own = rules_ ? *rules_ : default_log_rules();
     return own.suppress <= 0 && verbosity <= own.limit[level];
 }
@@ -87,14 +94,16 @@ LogEntry Logger::make_entry(int32_t verbosity) const {
             default_error_channel.entry() << log_rules_file_name() << ": " << e.what() << std::endl;
         }
     }
-    if (!enabled(level_, verbosity)) return {};
+    if (!enabled(level_, verbosity))
+        return {};
     std::lock_guard lock(log_lock());
     LogStream* stream = stream_.load();
     if (!stream && stream_source_) {
         stream = stream_source_();
         stream_.store(stream);
     }
-    if (!stream) return {};
+    if (!stream)
+        return {};
     Ptr<LogStream::Sentry> sentry;
     sentry.reset(new LogStream::Sentry(*stream));
     stream->buffer().begin_entry(name(), level_, verbosity);
@@ -103,7 +112,8 @@ LogEntry Logger::make_entry(int32_t verbosity) const {
 
 LogEntry log_text(const Logger& channel, const char* text) {
     LogEntry entry = channel.entry();
-    if (text) entry << text;
+    if (text)
+        entry << text;
     return entry;
 }
 

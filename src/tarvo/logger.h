@@ -24,8 +24,7 @@ class LogEntry {
 public:
     // A disabled entry: every write does nothing.
     LogEntry() = default;
-    LogEntry(LogStream* stream, Ptr<LogStream::Sentry> sentry)
-        : stream_(stream), sentry_(std::move(sentry)) {}
+    LogEntry(LogStream* stream, Ptr<LogStream::Sentry> sentry) : stream_(stream), sentry_(std::move(sentry)) {}
 
     bool enabled() const { return stream_ != nullptr; }
     LogStream* stream() const { return stream_; }
@@ -33,11 +32,13 @@ public:
     // Text, characters, numbers, a SourceLocation: anything the stream takes.
     template <class T>
     LogEntry& operator<<(const T& value) {
-        if (stream_) *stream_ << value;
+        if (stream_)
+            *stream_ << value;
         return *this;
     }
     LogEntry& operator<<(std::ostream& (*manipulator)(std::ostream&)) {
-        if (stream_) *stream_ << manipulator;
+        if (stream_)
+            *stream_ << manipulator;
         return *this;
     }
 
@@ -90,7 +91,6 @@ private:
 LogEntry log_text(const Logger& channel, const char* text);
 LogEntry log_string(const Logger& channel, const std::string& text);
 LogEntry log_char(const Logger& channel, char c);
-
 
 // Log file: the program's name without folder and extension plus ".log"
 // ("_tarvo.log" when the program's path is unknown); rules file: that plus ".ini".

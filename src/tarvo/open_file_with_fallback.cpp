@@ -22,19 +22,24 @@ std::string base36(int n) {
 }
 
 bool try_folder(File& file, std::string folder, std::string_view name, std::string_view ext, int mode) {
-    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/')) folder += '\\';
+    if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
+        folder += '\\';
     const std::string path = folder + std::string(name) + std::string(ext);
     if ((mode & (open_mode::out | open_mode::trunc)) && platform::path_exists(path)) {
         const std::string backup = folder + std::string(name) + ".prev" + std::string(ext);
         platform::delete_file(backup);
         platform::move_file(path, backup);
     }
-    if (file.open(path.c_str(), mode)) return true;
-    if (mode & open_mode::in) return false;
+    if (file.open(path.c_str(), mode))
+        return true;
+    if (mode & open_mode::in)
+        return false;
     for (int n = 1; n <= unique_name_tries; ++n) {
-        if (n > 1) default_info_channel.entry() << "can't create unique file, trying again" << std::endl;
+        if (n > 1)
+            default_info_channel.entry() << "can't create unique file, trying again" << std::endl;
         const std::string unique = folder + std::string(name) + "_" + base36(n) + std::string(ext);
-        if (file.open(unique.c_str(), mode)) return true;
+        if (file.open(unique.c_str(), mode))
+            return true;
     }
     return false;
 }
@@ -42,21 +47,26 @@ bool try_folder(File& file, std::string folder, std::string_view name, std::stri
 } // namespace
 
 bool open_file_with_fallback(File& file, const char* path, int mode) {
-    if (file.is_open() || !path) return false;
+    if (file.is_open() || !path)
+        return false;
     CharRange dir, name, ext;
     split_path(CharRange::from_c_string(path), dir, name, ext);
     const bool reading = (mode & open_mode::in) != 0;
 
     if (!dir.empty()) {
-        if (try_folder(file, std::string(dir.view()), name.view(), ext.view(), mode)) return true;
-        if (reading) return false;
+        if (try_folder(file, std::string(dir.view()), name.view(), ext.view(), mode))
+            return true;
+        if (reading)
+            return false;
     }
     PathBuffer module;
     if (module_file_path(module) > 0) {
         const int cut = module.find_last_of("\\/");
         std::string folder = cut < 0 ? std::string() : module.str().substr(0, size_t(cut) + 1);
-        if (try_folder(file, folder, name.view(), ext.view(), mode)) return true;
-        if (reading) return false;
+        if (try_folder(file, folder, name.view(), ext.view(), mode))
+            return true;
+        if (reading)
+            return false;
     }
     const PathBuffer app_data = application_data_path();
     if (!app_data.empty()) {
@@ -65,12 +75,15 @@ bool open_file_with_fallback(File& file, const char* path, int mode) {
         if ((platform::create_directory(folder) || errno == EEXIST) &&
             try_folder(file, folder, name.view(), ext.view(), mode))
             return true;
-        if (reading) return false;
+        if (reading)
+            return false;
     }
     PathBuffer temp;
     if (temp_path(temp) > 0) {
-        if (try_folder(file, temp.str(), name.view(), ext.view(), mode)) return true;
-        if (reading) return false;
+        if (try_folder(file, temp.str(), name.view(), ext.view(), mode))
+            return true;
+        if (reading)
+            return false;
     }
     return try_folder(file, ".\\", name.view(), ext.view(), mode);
 }

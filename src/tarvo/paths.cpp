@@ -60,12 +60,12 @@ void split_path(CharRange path, CharRange& directory, CharRange& name, CharRange
 std::string to_lower_copy(std::string_view text, const std::locale& locale) {
     const auto& ctype = std::use_facet<std::ctype<char>>(locale);
     std::string out(text);
-    for (char& c : out) c = ctype.tolower(c);
+    for (char& c : out)
+        c = ctype.tolower(c);
     return out;
 }
 
-ScopedModuleFilePath::ScopedModuleFilePath(std::string path)
-    : path_(std::move(path)), previous_(module_path_override) {
+ScopedModuleFilePath::ScopedModuleFilePath(std::string path) : path_(std::move(path)), previous_(module_path_override) {
     module_path_override = &path_;
 }
 

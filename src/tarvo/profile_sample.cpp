@@ -45,7 +45,8 @@ const ProfileNode* ProfileNode::find_child(const char* name) const {
 
 ProfileNode& ProfileNode::child(const char* name) {
     auto& slot = children[key_of(name)];
-    if (!slot) slot = std::make_unique<ProfileNode>();
+    if (!slot)
+        slot = std::make_unique<ProfileNode>();
     return *slot;
 }
 
@@ -55,7 +56,8 @@ ProfileNode& profile_root() {
 }
 
 void reset_profiler() {
-    if (innermost_sample) return;
+    if (innermost_sample)
+        return;
     profile_root() = ProfileNode{};
     calibrated = false;
     per_sample_overhead = 0;
@@ -69,7 +71,8 @@ ProfileSample::ProfileSample(const char* name, bool mark, bool root) : name_(nam
 }
 
 void ProfileSample::start(bool mark, bool root) {
-    if (active_) return;
+    if (active_)
+        return;
     ProfileTimer overhead;
     overhead.start();
 
@@ -86,7 +89,8 @@ void ProfileSample::start(bool mark, bool root) {
         per_sample_overhead = 0;
         ProfileTimer all;
         all.start();
-        for (int i = 0; i < calibration_samples; ++i) ProfileSample measure(profile_calibration_name);
+        for (int i = 0; i < calibration_samples; ++i)
+            ProfileSample measure(profile_calibration_name);
         const uint64_t measured = node_->child(profile_calibration_name).overhead_ticks;
         const uint64_t spent = all.elapsed();
         per_sample_overhead = spent > measured ? (spent - measured) / calibration_samples : 0;
@@ -95,7 +99,8 @@ void ProfileSample::start(bool mark, bool root) {
     if (mark && !node_->marked) {
         node_->marked = true;
         for (ProfileSample* up = parent_; up; up = up->parent_) {
-            if (up->node_->has_marked_descendant) break;
+            if (up->node_->has_marked_descendant)
+                break;
             up->node_->has_marked_descendant = true;
         }
     }
@@ -115,7 +120,8 @@ void ProfileSample::stop() {
         innermost_sample = parent_;
         active_ = false;
     }
-    if (node_) node_->overhead_ticks += overhead.elapsed();
+    if (node_)
+        node_->overhead_ticks += overhead.elapsed();
 }
 
 } // namespace tarvo

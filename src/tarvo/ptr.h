@@ -35,13 +35,15 @@ public:
     // Drops one owner; the last one disposes of the object. Returns the new use count.
     int32_t release() {
         const int32_t use = --use_count;
-        if (use <= 0) dispose();
+        if (use <= 0)
+            dispose();
         release_weak();
         return use;
     }
     // Drops one holder; the last one deletes the block.
     void release_weak() {
-        if (--weak_count <= 0) destroy();
+        if (--weak_count <= 0)
+            destroy();
     }
 };
 
@@ -62,7 +64,8 @@ public:
     PtrRefsImpl(T* object, int32_t use, int32_t weak) : PtrRefs(use, weak), object_(object) {}
 
     void dispose() override {
-        if (object_) Deleter()(object_);
+        if (object_)
+            Deleter()(object_);
         object_ = nullptr;
     }
 
@@ -80,12 +83,14 @@ public:
 
     Ptr() noexcept = default;
     Ptr(const Ptr& other) noexcept : object_(other.object_), refs_(other.refs_) {
-        if (refs_) refs_->add_ref();
+        if (refs_)
+            refs_->add_ref();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ptr(const Ptr<U>& other) noexcept : object_(other.object_), refs_(other.refs_) {
-        if (refs_) refs_->add_ref();
+    requires std::is_convertible_v<U*, T*> Ptr(const Ptr<U>& other)
+    noexcept : object_(other.object_), refs_(other.refs_) {
+        if (refs_)
+            refs_->add_ref();
     }
     Ptr(Ptr&& other) noexcept
         : object_(std::exchange(other.object_, nullptr)), refs_(std::exchange(other.refs_, nullptr)) {}
@@ -105,16 +110,18 @@ public:
     void reset() noexcept {
         PtrRefs* refs = std::exchange(refs_, nullptr);
         object_ = nullptr;
-        if (refs) refs->release();
+        if (refs)
+            refs->release();
     }
 
     void reset(std::nullptr_t) noexcept { reset(); }
 
     // Takes sole ownership of `object` with a fresh block (1, 1); holding it already changes nothing.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
+    requires std::is_convertible_v<U*, T*>
     void reset(U* object) {
-        if (points_to(object)) return;
+        if (points_to(object))
+            return;
         PtrRefs* refs = nullptr;
         if (object) {
             std::unique_ptr<U> guard(object);
@@ -128,9 +135,10 @@ public:
     // when `refs` is null. Holding the object already changes nothing, whatever
     // the block.
     template <class U>
-        requires std::is_convertible_v<U*, T*>
+    requires std::is_convertible_v<U*, T*>
     void adopt(U* object, PtrRefs* refs) {
-        if (points_to(object)) return;
+        if (points_to(object))
+            return;
         if (!object) {
             reset();
             return;
@@ -159,7 +167,8 @@ private:
         PtrRefs* old = refs_;
         object_ = object;
         refs_ = refs;
-        if (old) old->release();
+        if (old)
+            old->release();
     }
 
     T* object_ = nullptr;

@@ -35,12 +35,14 @@ public:
     // Frees a block that no pointer has taken yet (counts 0 and 0); it owns
     // nothing, so the object it was made for stays as it is.
     void delete_obj(void* counters) override {
-        if (counters) stream_refs_of(counters)->destroy();
+        if (counters)
+            stream_refs_of(counters)->destroy();
     }
 
     // A block for the object with counts 0 and 0; returns its counters.
     void* create_obj() override {
-        if (!object_ || !may_create_) return nullptr;
+        if (!object_ || !may_create_)
+            return nullptr;
         PtrRefs* block = new (std::nothrow) StreamPtrRefs(object_, 0, 0);
         return block ? static_cast<PtrRefsData*>(block) : nullptr;
     }

@@ -22,7 +22,8 @@ std::atomic<bool> dialog_on_throw{false};
 
 // The debugger stops here as it would at a breakpoint; without one the trap is ignored.
 void break_into_debugger() {
-    if (platform::is_debugger_present()) std::raise(SIGTRAP);
+    if (platform::is_debugger_present())
+        std::raise(SIGTRAP);
 }
 
 template <class E>
@@ -47,8 +48,10 @@ bool report_throw(const SourceLocation& location, const std::exception& e) {
     std::ostringstream body;
     body << exception_type_name(e) << "\n    " << location << "\n    " << e.what() << '\n';
     report_sink.load()("exception", body.str());
-    if (answer == assertion_abort) std::raise(SIGABRT);
-    if (answer != assertion_debug) return false;
+    if (answer == assertion_abort)
+        std::raise(SIGABRT);
+    if (answer != assertion_debug)
+        return false;
     // Every throw site breaks here, just before its throw.
     break_into_debugger();
     return true;

@@ -9,7 +9,8 @@ int64_t query_ticks() { return platform::performance_counter(); }
 int64_t tick_frequency() { return platform::performance_frequency(); }
 
 uint64_t ticks_to_ms(int64_t ticks) {
-    if (ticks <= 0) return 0;
+    if (ticks <= 0)
+        return 0;
     return uint64_t(ticks) * 1000u / uint64_t(tick_frequency());
 }
 
@@ -22,13 +23,15 @@ int64_t Stopwatch::elapsed_ticks() const { return paused_ ? stored_ : running_ti
 uint64_t Stopwatch::elapsed_ms() const { return ticks_to_ms(elapsed_ticks()); }
 
 void Stopwatch::pause() {
-    if (paused_) return;
+    if (paused_)
+        return;
     stored_ = running_ticks();
     paused_ = true;
 }
 
 void Stopwatch::resume() {
-    if (!paused_) return;
+    if (!paused_)
+        return;
     paused_ = false;
     start_ = query_ticks() - stored_;
 }

@@ -11,14 +11,14 @@ namespace tarvo {
 
 SystemErrorInfo::SystemErrorInfo(uint32_t code) { set(code); }
 
-void SystemErrorInfo::set(uint32_t code) {
-    code_ = code ? code : uint32_t(platform::last_error());
-}
+void SystemErrorInfo::set(uint32_t code) { code_ = code ? code : uint32_t(platform::last_error()); }
 
 size_t SystemErrorInfo::describe(char* buffer, size_t size) const {
-    if (!buffer || size == 0) return 0;
+    if (!buffer || size == 0)
+        return 0;
     std::string text = platform::error_text(int(code_));
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n'))
+        text.pop_back();
     const size_t fit = copy_truncated(buffer, size, text.c_str());
     return fit + describe_base(buffer + fit, size - fit);
 }

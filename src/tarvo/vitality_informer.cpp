@@ -2,16 +2,14 @@
 
 namespace tarvo {
 
-VitalityInformer::Reference VitalityInformer::vitality_reference()
-{
+VitalityInformer::Reference VitalityInformer::vitality_reference() {
     if (!record_)
         record_ = new Record{1, true}; // the informer's own count
     ++record_->count;
     return Reference(record_);
 }
 
-VitalityInformer::~VitalityInformer()
-{
+VitalityInformer::~VitalityInformer() {
     if (!record_)
         return;
     record_->alive = false;
@@ -19,14 +17,12 @@ VitalityInformer::~VitalityInformer()
         delete record_;
 }
 
-VitalityInformer::Reference::Reference(const Reference& other) : record_(other.record_)
-{
+VitalityInformer::Reference::Reference(const Reference& other) : record_(other.record_) {
     if (record_)
         ++record_->count;
 }
 
-VitalityInformer::Reference& VitalityInformer::Reference::operator=(const Reference& other)
-{
+VitalityInformer::Reference& VitalityInformer::Reference::operator=(const Reference& other) {
     if (other.record_)
         ++other.record_->count;
     release();
@@ -36,8 +32,7 @@ VitalityInformer::Reference& VitalityInformer::Reference::operator=(const Refere
 
 VitalityInformer::Reference::~Reference() { release(); }
 
-void VitalityInformer::Reference::release()
-{
+void VitalityInformer::Reference::release() {
     if (record_ && --record_->count == 0)
         delete record_;
     record_ = nullptr;

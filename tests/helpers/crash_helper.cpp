@@ -10,7 +10,8 @@ namespace {
 
 // Built without optimisation so that its parameters live in its frame, and
 // without the null-pointer check, so that the write really faults.
-__attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int crash_with_parameters(int count, const char* label, double scale) {
+__attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int
+crash_with_parameters(int count, const char* label, double scale) {
     volatile int* nowhere = nullptr;
     *nowhere = count;
     return int(scale) + label[0];
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
     tarvo::default_info_channel.entry() << "crash helper: " << mode << std::endl;
     tarvo::io_info_channel.entry() << "io noise" << std::endl;
     tarvo::exception_channel.entry() << "last entry\nbefore the crash" << std::endl;
-    if (mode == "segv") return crash_with_parameters(42, "fields", 2.5);
-    if (mode == "throw") throw std::runtime_error("escaped");
+    if (mode == "segv")
+        return crash_with_parameters(42, "fields", 2.5);
+    if (mode == "throw")
+        throw std::runtime_error("escaped");
     return 0;
 }

@@ -13,8 +13,7 @@ namespace {
 
 class ShellApp : public Kavo::KavoAppBase {
 public:
-    void UpdateFrames() override
-    {
+    void UpdateFrames() override {
         KavoAppBase::UpdateFrames();
         if (mUpdateCount >= 500)
             Shutdown();
@@ -23,8 +22,7 @@ public:
 
 } // namespace
 
-int main()
-{
+int main() {
     platform::ManualClock clock(uint64_t(5000) * 1000000u);
     platform::ScopedClock scopedClock(clock);
     platform::DebugOutputCapture statistics;

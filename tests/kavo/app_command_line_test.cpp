@@ -20,14 +20,12 @@ namespace {
 class OptionsApp : public KavoAppBase {
 public:
     std::vector<std::pair<std::string, std::string>> mOptions;
-    void HandleCommandLineOption(const std::string& name, const std::string& value) override
-    {
+    void HandleCommandLineOption(const std::string& name, const std::string& value) override {
         mOptions.emplace_back(name, value);
     }
 };
 
-std::set<std::string> DemoFiles()
-{
+std::set<std::string> DemoFiles() {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator("."))
         names.insert(entry.path().filename().string());
@@ -36,8 +34,7 @@ std::set<std::string> DemoFiles()
 
 } // namespace
 
-TEST(CommandLine, NumberedDemosAreFoundDeletedAndChosen)
-{
+TEST(CommandLine, NumberedDemosAreFoundDeletedAndChosen) {
     struct Case {
         std::vector<std::string> present;
         const char* option;
@@ -47,16 +44,32 @@ TEST(CommandLine, NumberedDemosAreFoundDeletedAndChosen)
         std::set<std::string> left;
     };
     const std::vector<Case> cases = {
-        {{"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"}, "-recnum", "3", "@kavoapp10.dmo", true,
+        {{"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"},
+         "-recnum",
+         "3",
+         "@kavoapp10.dmo",
+         true,
          {"kavoapp7.dmo", "kavoapp9.dmo"}},
         // No count keeps five: the lowest of five goes before the sixth is recorded.
-        {{"kavoapp1.dmo", "kavoapp2.dmo", "kavoapp3.dmo", "kavoapp4.dmo", "kavoapp5.dmo"}, "-recnum", "", "@kavoapp6.dmo",
-         true, {"kavoapp2.dmo", "kavoapp3.dmo", "kavoapp4.dmo", "kavoapp5.dmo"}},
+        {{"kavoapp1.dmo", "kavoapp2.dmo", "kavoapp3.dmo", "kavoapp4.dmo", "kavoapp5.dmo"},
+         "-recnum",
+         "",
+         "@kavoapp6.dmo",
+         true,
+         {"kavoapp2.dmo", "kavoapp3.dmo", "kavoapp4.dmo", "kavoapp5.dmo"}},
         {{"kavoapp4.dmo"}, "-recnum", "junk", "@kavoapp5.dmo", true, {"kavoapp4.dmo"}},
         {{"other.dmo", "kavoappX.dmo"}, "-recnum", "", "@kavoapp1.dmo", true, {"other.dmo", "kavoappX.dmo"}},
-        {{"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"}, "-playnum", "", "kavoapp9.dmo", false,
+        {{"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"},
+         "-playnum",
+         "",
+         "kavoapp9.dmo",
+         false,
          {"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"}},
-        {{"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"}, "-playnum", "2", "kavoapp8.dmo", false,
+        {{"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"},
+         "-playnum",
+         "2",
+         "kavoapp8.dmo",
+         false,
          {"kavoapp4.dmo", "kavoapp7.dmo", "kavoapp9.dmo"}},
         {{}, "-playnum", "", "kavoapp0.dmo", false, {}},
     };
@@ -77,18 +90,17 @@ TEST(CommandLine, NumberedDemosAreFoundDeletedAndChosen)
     }
 }
 
-TEST(CommandLine, DemoFileIsPlacedInTheAppDataFolderUnlessAbsolute)
-{
+TEST(CommandLine, DemoFileIsPlacedInTheAppDataFolderUnlessAbsolute) {
     AppEnvironment environment;
     KavoAppBase app;
     app.InitAppDataFolder();
     ASSERT_FALSE(GetAppDataFolder().empty());
-    for (const auto& [value, expected] : std::vector<std::pair<std::string, std::string>>{
-             {"C:\\demos\\a.dmo", "C:\\demos\\a.dmo"},
-             {"\\\\\\server\\a.dmo", "\\\\\\server\\a.dmo"},
-             {"/tmp/a.dmo", "/tmp/a.dmo"},
-             {"a.dmo", GetAppDataFolder() + "a.dmo"},
-             {"d\\a.dmo", GetAppDataFolder() + "d\\a.dmo"}}) {
+    for (const auto& [value, expected] :
+         std::vector<std::pair<std::string, std::string>>{{"C:\\demos\\a.dmo", "C:\\demos\\a.dmo"},
+                                                          {"\\\\\\server\\a.dmo", "\\\\\\server\\a.dmo"},
+                                                          {"/tmp/a.dmo", "/tmp/a.dmo"},
+                                                          {"a.dmo", GetAppDataFolder() + "a.dmo"},
+                                                          {"d\\a.dmo", GetAppDataFolder() + "d\\a.dmo"}}) {
         app.HandleCommandLineOption("-demofile", value);
         EXPECT_EQ(app.mDemoFileName, expected) << value;
     }
@@ -96,8 +108,7 @@ TEST(CommandLine, DemoFileIsPlacedInTheAppDataFolderUnlessAbsolute)
     EXPECT_FALSE(app.mPlayingDemo);
 }
 
-TEST(CommandLine, OptionsApplyInOrder)
-{
+TEST(CommandLine, OptionsApplyInOrder) {
     AppEnvironment environment;
     KavoAppBase app;
     app.SplitCommandLine("-record -play -screensaver -changedir=\"/opt/my game\"");
@@ -107,8 +118,7 @@ TEST(CommandLine, OptionsApplyInOrder)
     EXPECT_EQ(app.mProgramFolder, "/opt/my game");
 }
 
-TEST(CommandLine, SplittingHonoursQuotesAndDropsEveryEqualsSign)
-{
+TEST(CommandLine, SplittingHonoursQuotesAndDropsEveryEqualsSign) {
     using Options = std::vector<std::pair<std::string, std::string>>;
     const std::vector<std::pair<std::string, Options>> cases = {
         {"-demofile=\"my demo.dmo\" -record", {{"-demofile", "my demo.dmo"}, {"-record", ""}}},
@@ -125,15 +135,13 @@ TEST(CommandLine, SplittingHonoursQuotesAndDropsEveryEqualsSign)
     }
 }
 
-TEST(CommandLine, ArgumentsAreJoinedBackWithQuotesAroundBlanks)
-{
+TEST(CommandLine, ArgumentsAreJoinedBackWithQuotesAroundBlanks) {
     EXPECT_EQ(platform::join_command_line({"/opt/my game/run", "-play", "-demofile=a b.dmo", ""}),
               "\"/opt/my game/run\" -play \"-demofile=a b.dmo\" \"\"");
     EXPECT_EQ(platform::join_command_line({"run"}), "run");
 }
 
-TEST(CommandLineDeathTest, UnknownOptionShowsTheMessageAndEndsWithCodeZero)
-{
+TEST(CommandLineDeathTest, UnknownOptionShowsTheMessageAndEndsWithCodeZero) {
     AppEnvironment environment;
     KavoAppBase app;
     EXPECT_EXIT(app.HandleCommandLineOption("-Play", ""), testing::ExitedWithCode(0),

@@ -11,8 +11,7 @@ using namespace Kavo;
 using platform::ShownCursor;
 using platform::SystemCursor;
 
-TEST(Cursors, BuiltInHandAndDraggingCursors)
-{
+TEST(Cursors, BuiltInHandAndDraggingCursors) {
     const std::unique_ptr<platform::Cursor> hand = MakeHandCursor();
     EXPECT_EQ(hand->hot_x(), 11);
     EXPECT_EQ(hand->hot_y(), 4);
@@ -32,8 +31,7 @@ TEST(Cursors, BuiltInHandAndDraggingCursors)
     EXPECT_EQ(dragging->pixel(31, 31), '.');
 }
 
-TEST(Cursors, NumbersChooseTheCursorOnceTheMouseIsInTheWindow)
-{
+TEST(Cursors, NumbersChooseTheCursorOnceTheMouseIsInTheWindow) {
     KavoAppBase app;
     app.mHandCursor = MakeHandCursor();
     app.mDraggingCursor = MakeDraggingCursor();

@@ -9,8 +9,7 @@ using KavoTest::Desktop;
 using KavoTest::DisplayFixture;
 using platform::PixelFormat;
 
-TEST(DisplayFallback, RefusedModesSwitchOnce)
-{
+TEST(DisplayFallback, RefusedModesSwitchOnce) {
     {
         // A colour depth the windowed mode cannot use: full screen instead, for good.
         DisplayFixture f(Desktop(PixelFormat::RGB888));
@@ -35,8 +34,7 @@ TEST(DisplayFallback, RefusedModesSwitchOnce)
     }
 }
 
-TEST(DisplayFallbackDeathTest, DisplaysThatCannotBeSetUpEndTheProgramWithCodeOne)
-{
+TEST(DisplayFallbackDeathTest, DisplaysThatCannotBeSetUpEndTheProgramWithCodeOne) {
     EXPECT_EXIT(
         {
             DisplayFixture f(Desktop(PixelFormat::RGB888));
@@ -50,5 +48,6 @@ TEST(DisplayFallbackDeathTest, DisplaysThatCannotBeSetUpEndTheProgramWithCodeOne
             platform::ScopedDirectDrawFaults faults({.create = true});
             f.mApp.MakeWindow();
         },
-        testing::ExitedWithCode(1), "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL: DirectDrawCreate: DDERR_GENERIC");
+        testing::ExitedWithCode(1),
+        "Failed to initialize DirectDraw: RESULT_DD_CREATE_FAIL: DirectDrawCreate: DDERR_GENERIC");
 }

@@ -10,8 +10,7 @@
 using namespace Kavo;
 using KavoTest::DisplayFixture;
 
-TEST(ImageCopy, PartCopiesTheRectangleAndTheCellGrid)
-{
+TEST(ImageCopy, PartCopiesTheRectangleAndTheCellGrid) {
     DisplayFixture f;
     ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
     MemoryImage source(&f.mApp);

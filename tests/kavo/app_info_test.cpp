@@ -15,8 +15,7 @@ namespace {
 
 class UrlApp : public Kavo::KavoAppBase {
 public:
-    void URLOpenFailed(const std::string& url) override
-    {
+    void URLOpenFailed(const std::string& url) override {
         mFailed.push_back(url);
         Kavo::KavoAppBase::URLOpenFailed(url);
     }
@@ -33,8 +32,7 @@ protected:
     UrlApp mApp;
 };
 
-TEST_F(AppInfoTest, PendingUrlOpensOnceAndAnotherOpensAtOnce)
-{
+TEST_F(AppInfoTest, PendingUrlOpensOnceAndAnotherOpensAtOnce) {
     EXPECT_TRUE(mApp.OpenURL("http://example.com/a", false));
     EXPECT_TRUE(mApp.OpenURL("http://example.com/a", true));
     EXPECT_FALSE(mApp.mShutdownOnURLOpen) << "the repeated call changes nothing";
@@ -49,8 +47,7 @@ TEST_F(AppInfoTest, PendingUrlOpensOnceAndAnotherOpensAtOnce)
     EXPECT_TRUE(mApp.mFailed.empty());
 }
 
-TEST_F(AppInfoTest, CrashInfoAfterTenHours)
-{
+TEST_F(AppInfoTest, CrashInfoAfterTenHours) {
     mApp.mProductName = "Farm";
     mApp.mProductVersion = "1.2";
     mClock.advance_ms(10ull * 3600 * 1000);
@@ -63,8 +60,7 @@ TEST_F(AppInfoTest, CrashInfoAfterTenHours)
     EXPECT_NE(mApp.GetCrashInfo().find("Time Loaded: 110:01:01\r\nFullscreen: Yes"), std::string::npos);
 }
 
-TEST_F(AppInfoTest, ProductVersionOnlyForTheProgramsOwnFile)
-{
+TEST_F(AppInfoTest, ProductVersionOnlyForTheProgramsOwnFile) {
     const std::string program = platform::narrow_path(platform::executable_path());
     EXPECT_FALSE(mApp.GetProductVersion(program).empty());
     EXPECT_EQ(mApp.GetProductVersion(program + ".other"), "");

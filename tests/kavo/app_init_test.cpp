@@ -29,24 +29,20 @@ public:
 
     void BeforeInit() override { mTrace += "BeforeInit "; }
     void ReadFromRegistry() override { mTrace += "ReadFromRegistry "; }
-    void ReadCommandLine() override
-    {
+    void ReadCommandLine() override {
         mTrace += "ReadCommandLine ";
         mCommandLineParsed = true;
     }
-    bool WorkingFolderHook(const std::string&) override
-    {
+    bool WorkingFolderHook(const std::string&) override {
         mTrace += "WorkingFolderHook ";
         return true;
     }
     void BeforeMakeWindow() override { mTrace += "BeforeMakeWindow "; }
-    void MakeWindow() override
-    {
+    void MakeWindow() override {
         mTrace += "MakeWindow ";
         KavoAppBase::MakeWindow();
     }
-    std::unique_ptr<MusicInterface> CreateMusicInterface() override
-    {
+    std::unique_ptr<MusicInterface> CreateMusicInterface() override {
         mTrace += "CreateMusicInterface ";
         return KavoAppBase::CreateMusicInterface();
     }
@@ -55,27 +51,24 @@ public:
     void HandleInstanceMessage(uint64_t, int64_t) override { ++mInstanceMessages; }
 };
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // Runs the shell program with the arguments, its output and errors in files of the folder.
 platform::ProcessResult RunShell(const AppEnvironment& environment, const std::string& product,
-                                 const std::string& arguments)
-{
+                                 const std::string& arguments) {
     const std::string command = std::string("exec '") + KAVO_SHELL + "' " + arguments + " >'" +
                                 (environment.dir / "out.txt") + "' 2>'" + (environment.dir / "err.txt") + "'";
-    return platform::run_process("/bin/sh", {"-c", command},
-                                 {"KAVO_SHELL_PRODUCT=" + product,
-                                  "ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"});
+    return platform::run_process(
+        "/bin/sh", {"-c", command},
+        {"KAVO_SHELL_PRODUCT=" + product, "ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"});
 }
 
 } // namespace
 
-TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce)
-{
+TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce) {
     AppEnvironment environment;
     TraceApp app;
     app.Init();
@@ -101,8 +94,7 @@ TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce)
     EXPECT_EQ(app.mTrace, "");
 }
 
-TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest)
-{
+TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest) {
     AppEnvironment environment;
     platform::ManualClock clock(uint64_t(10000) * 1000000u);
     platform::ScopedClock scoped(clock);
@@ -121,8 +113,7 @@ TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest)
     EXPECT_FALSE(app.RunLoopStep(updated));
 }
 
-TEST(AppInit, SecondInstanceTellsTheFirstAndEndsWithCodeZero)
-{
+TEST(AppInit, SecondInstanceTellsTheFirstAndEndsWithCodeZero) {
     AppEnvironment environment;
     std::string product;
     {
@@ -148,8 +139,7 @@ TEST(AppInit, SecondInstanceTellsTheFirstAndEndsWithCodeZero)
     EXPECT_NE(statistics.find("Draw Count    = "), std::string::npos) << statistics;
 }
 
-TEST(AppInit, ProgramCommandLineIsReadDuringInit)
-{
+TEST(AppInit, ProgramCommandLineIsReadDuringInit) {
     AppEnvironment environment;
     const std::string product = "ShellOptions" + std::to_string(::getpid());
     const platform::ProcessResult unknown = RunShell(environment, product, "-record '-Play'");

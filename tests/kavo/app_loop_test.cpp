@@ -17,13 +17,11 @@ class LoopApp : public KavoAppBase {
 public:
     std::string mEvents;
 
-    void UpdateFrames() override
-    {
+    void UpdateFrames() override {
         mEvents += 'U';
         KavoAppBase::UpdateFrames();
     }
-    bool DrawChangedScreen() override
-    {
+    bool DrawChangedScreen() override {
         mEvents += 'D';
         return KavoAppBase::DrawChangedScreen();
     }
@@ -31,8 +29,7 @@ public:
 };
 
 // Loop passes until the loop first sleeps (or the step limit); the events they made.
-std::string RunUntilSleep(LoopApp& app, int maxSteps = 1000)
-{
+std::string RunUntilSleep(LoopApp& app, int maxSteps = 1000) {
     app.mEvents.clear();
     const int sleeps = app.mSleepCount;
     for (int i = 0; i < maxSteps && app.mSleepCount == sleeps; ++i) {
@@ -43,8 +40,7 @@ std::string RunUntilSleep(LoopApp& app, int maxSteps = 1000)
 }
 
 // Full screen, vertical-sync pacing wanted, at 60 Hz, loading done.
-void UseVSyncAt60Hz(LoopApp& app)
-{
+void UseVSyncAt60Hz(LoopApp& app) {
     app.mVSyncWanted = true;
     app.mWindowedNow = false;
     app.mSyncRefreshRate = 60;
@@ -52,8 +48,7 @@ void UseVSyncAt60Hz(LoopApp& app)
 }
 
 // The state of a loop pass that asks whether an update is due in vertical-sync pacing.
-void StartVSyncCheck(LoopApp& app, bool updatedSinceDraw)
-{
+void StartVSyncCheck(LoopApp& app, bool updatedSinceDraw) {
     app.mStepState = 1;
     app.mUpdatesSinceDraw = 0;
     app.mUpdatedSinceDraw = updatedSinceDraw;
@@ -62,8 +57,7 @@ void StartVSyncCheck(LoopApp& app, bool updatedSinceDraw)
 
 } // namespace
 
-TEST(MainLoop, StallCatchUpIsCappedAndDrawsAreAttemptedBetweenRuns)
-{
+TEST(MainLoop, StallCatchUpIsCappedAndDrawsAreAttemptedBetweenRuns) {
     struct Case {
         double multiplier;
         uint64_t startMs;
@@ -93,8 +87,7 @@ TEST(MainLoop, StallCatchUpIsCappedAndDrawsAreAttemptedBetweenRuns)
     }
 }
 
-TEST(MainLoop, MultiplierZeroStopsUpdatesAndDrawsButMessagesArePumped)
-{
+TEST(MainLoop, MultiplierZeroStopsUpdatesAndDrawsButMessagesArePumped) {
     AppEnvironment environment;
     platform::ManualClock clock(uint64_t(10000) * 1000000u);
     platform::ScopedClock scoped(clock);
@@ -110,8 +103,7 @@ TEST(MainLoop, MultiplierZeroStopsUpdatesAndDrawsButMessagesArePumped)
     EXPECT_EQ(app.mSleepCount, 0);
 }
 
-TEST(MainLoop, VerticalSyncPacingAt60Hz)
-{
+TEST(MainLoop, VerticalSyncPacingAt60Hz) {
     platform::ManualClock clock(uint64_t(10000) * 1000000u);
     platform::ScopedClock scoped(clock);
     LoopApp app;
@@ -134,8 +126,7 @@ TEST(MainLoop, VerticalSyncPacingAt60Hz)
     EXPECT_NEAR((app.mUpdateCount - before) / 300.0, 1.667, 0.005);
 }
 
-TEST(MainLoop, ThreeFastBatchesInARowBreakVerticalSync)
-{
+TEST(MainLoop, ThreeFastBatchesInARowBreakVerticalSync) {
     // A batch is 100 updates; one in 800 ms or less is fast. The first batch only starts the timing.
     for (const auto& [msPerUpdate, broken] : {std::pair{5, true}, std::pair{8, true}, std::pair{9, false}}) {
         platform::ManualClock clock(uint64_t(10000) * 1000000u);

@@ -27,8 +27,7 @@ public:
 };
 
 struct VolumeApp {
-    VolumeApp()
-    {
+    VolumeApp() {
         app.mMusicInterface = std::make_unique<VolumeMusic>(music);
         app.mSoundManager = std::make_unique<VolumeSounds>(sfx);
     }
@@ -39,8 +38,7 @@ struct VolumeApp {
 
 } // namespace
 
-TEST(Volumes, MutingCountsAndAVolumeSetWhileMutedWaitsForTheLastUnmute)
-{
+TEST(Volumes, MutingCountsAndAVolumeSetWhileMutedWaitsForTheLastUnmute) {
     VolumeApp v;
     v.app.Mute(false);
     v.app.Mute(true);
@@ -64,8 +62,7 @@ TEST(Volumes, MutingCountsAndAVolumeSetWhileMutedWaitsForTheLastUnmute)
     EXPECT_EQ(v.music, std::vector<double>{0.5});
 }
 
-TEST(Volumes, BackendsOnlyGetVolumesWithinZeroToOne)
-{
+TEST(Volumes, BackendsOnlyGetVolumesWithinZeroToOne) {
     VolumeApp v;
     for (const auto& [asked, given] : {std::pair{1.5, 1.0}, std::pair{-0.25, 0.0}, std::pair{0.75, 0.75}}) {
         v.app.SetMusicVolume(asked);
@@ -77,8 +74,7 @@ TEST(Volumes, BackendsOnlyGetVolumesWithinZeroToOne)
     }
 }
 
-TEST(Volumes, WithoutBackendsVolumesAreOnlyStored)
-{
+TEST(Volumes, WithoutBackendsVolumesAreOnlyStored) {
     KavoAppBase app;
     app.SetMusicVolume(0.3);
     app.SetSfxVolume(0.4);

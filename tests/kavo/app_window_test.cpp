@@ -24,20 +24,17 @@ public:
     void GotFocus() override { mTrace += "GotFocus "; }
     void LostFocus() override { mTrace += "LostFocus "; }
     void CloseRequested() override { mTrace += "CloseRequested "; }
-    void Mute(bool automatic) override
-    {
+    void Mute(bool automatic) override {
         mTrace += automatic ? "AutoMute " : "Mute ";
         KavoAppBase::Mute(automatic);
     }
-    void Unmute(bool automatic) override
-    {
+    void Unmute(bool automatic) override {
         mTrace += automatic ? "AutoUnmute " : "Unmute ";
         KavoAppBase::Unmute(automatic);
     }
 };
 
-std::vector<uint32_t> Queued(const KavoAppBase& app)
-{
+std::vector<uint32_t> Queued(const KavoAppBase& app) {
     std::vector<uint32_t> messages;
     for (const WindowMessage& message : app.mDeferredMessages)
         messages.push_back(message.message);
@@ -46,27 +43,25 @@ std::vector<uint32_t> Queued(const KavoAppBase& app)
 
 } // namespace
 
-TEST(WindowProc, InputIsDeferredWithoutRepeatsOrAnythingAfterAClose)
-{
+TEST(WindowProc, InputIsDeferredWithoutRepeatsOrAnythingAfterAClose) {
     WindowApp app;
     const std::vector<std::pair<uint32_t, bool>> sent = {
         // message, answered here
-        {WM_TIMER, false},        {WM_TIMER, false},        {WM_MOUSEMOVE, false}, {WM_TIMER, false},
+        {WM_TIMER, false},          {WM_TIMER, false},         {WM_MOUSEMOVE, false},     {WM_TIMER, false},
         {WM_SYSCOLORCHANGE, false}, {WM_DISPLAYCHANGE, false}, {WM_LBUTTONDBLCLK, false}, {WM_MOUSEWHEEL, false},
-        {WM_CLOSE, true},         {WM_KEYDOWN, false},      {WM_CLOSE, true},
+        {WM_CLOSE, true},           {WM_KEYDOWN, false},       {WM_CLOSE, true},
     };
     for (const auto& [message, answered] : sent)
         EXPECT_EQ(app.WindowProc({nullptr, message, 0, 0}), answered) << message;
-    EXPECT_EQ(Queued(app), (std::vector<uint32_t>{WM_TIMER, WM_MOUSEMOVE, WM_TIMER, WM_SYSCOLORCHANGE,
-                                                  WM_LBUTTONDBLCLK, WM_MOUSEWHEEL, WM_CLOSE}));
+    EXPECT_EQ(Queued(app), (std::vector<uint32_t>{WM_TIMER, WM_MOUSEMOVE, WM_TIMER, WM_SYSCOLORCHANGE, WM_LBUTTONDBLCLK,
+                                                  WM_MOUSEWHEEL, WM_CLOSE}));
     EXPECT_EQ(app.mTrace, "CloseRequested CloseRequested ");
     // Messages answered at once are not deferred.
     EXPECT_TRUE(app.WindowProc({nullptr, WM_ERASEBKGND, 0, 0}));
     EXPECT_EQ(app.mDeferredMessages.size(), 7u);
 }
 
-TEST(WindowProc, CharactersAreDeferredAsUtf16)
-{
+TEST(WindowProc, CharactersAreDeferredAsUtf16) {
     WindowApp app;
     for (const uint64_t byte : {uint64_t{0xC6}, uint64_t{'a'}, uint64_t{26}})
         app.WindowProc({nullptr, WM_CHAR, byte, 0});
@@ -76,8 +71,7 @@ TEST(WindowProc, CharactersAreDeferredAsUtf16)
     EXPECT_EQ(app.mDeferredMessages[2].w_param, 26u);
 }
 
-TEST(WindowProc, AltKeysAreTheApplicationsButAltF4StillCloses)
-{
+TEST(WindowProc, AltKeysAreTheApplicationsButAltF4StillCloses) {
     WindowApp app;
     EXPECT_TRUE(app.WindowProc({nullptr, WM_SYSKEYDOWN, VK_MENU, 0}));
     EXPECT_TRUE(app.mAltDown);
@@ -98,8 +92,7 @@ TEST(WindowProc, AltKeysAreTheApplicationsButAltF4StillCloses)
     EXPECT_TRUE(app.WindowProc({nullptr, WM_QUERYOPEN, 0, 0}));
 }
 
-TEST(WindowProc, FocusFollowsActivationAndMinimising)
-{
+TEST(WindowProc, FocusFollowsActivationAndMinimising) {
     WindowApp app;
     app.mActive = true;
     app.UpdateFocus();
@@ -121,8 +114,7 @@ TEST(WindowProc, FocusFollowsActivationAndMinimising)
     EXPECT_TRUE(app.IsMuted());
 }
 
-TEST(WindowProc, MessageBoxesResetHeldKeysAndScreenSaverRunsLogThem)
-{
+TEST(WindowProc, MessageBoxesResetHeldKeysAndScreenSaverRunsLogThem) {
     AppEnvironment environment;
     WindowApp app;
     {
@@ -148,8 +140,7 @@ TEST(WindowProc, MessageBoxesResetHeldKeysAndScreenSaverRunsLogThem)
     EXPECT_NE(text.find("\nsecond "), std::string::npos) << text;
 }
 
-TEST(WindowProc, TheLoopPumpsWindowMessagesAndADeferredCloseShutsDown)
-{
+TEST(WindowProc, TheLoopPumpsWindowMessagesAndADeferredCloseShutsDown) {
     AppEnvironment environment;
     WindowApp app;
     app.mMainWindow = std::make_unique<platform::Window>("t", 64, 48, false);
@@ -169,8 +160,7 @@ TEST(WindowProc, TheLoopPumpsWindowMessagesAndADeferredCloseShutsDown)
     EXPECT_FALSE(app.RunLoopStep(updated));
 }
 
-TEST(WindowProc, WindowedWindowsOpenCentredOrAtAPreferredPlaceInsideTheWorkArea)
-{
+TEST(WindowProc, WindowedWindowsOpenCentredOrAtAPreferredPlaceInsideTheWorkArea) {
     platform::ScopedDesktopMode desktop(platform::DesktopMode{1024, 768, platform::PixelFormat::XRGB8888, 60});
     struct Case {
         int preferredX;
@@ -195,8 +185,7 @@ TEST(WindowProc, WindowedWindowsOpenCentredOrAtAPreferredPlaceInsideTheWorkArea)
     }
 }
 
-TEST(WindowProc, ClipboardTextRoundTripsExceptDuringDemoPlayback)
-{
+TEST(WindowProc, ClipboardTextRoundTripsExceptDuringDemoPlayback) {
     KavoAppBase app;
     app.CopyToClipboard("\xC6\xE8\xE2\xEE\xE9 text");
     EXPECT_EQ(app.GetClipboard(), "\xC6\xE8\xE2\xEE\xE9 text");

@@ -16,8 +16,7 @@ namespace {
 
 const Road kRoads[] = {Road::Sse2, Road::Avx2, Road::Best};
 
-std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count)
-{
+std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
     std::vector<uint32_t> pixels(count);
     for (uint32_t& p : pixels) {
         p = uint32_t(random());
@@ -30,8 +29,7 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count)
 
 // Runs `row` on copies of random rows of every length from every offset and compares each pixel with `pixel`.
 template <typename RowFn, typename PixelFn>
-void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel)
-{
+void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
     std::mt19937 random(seed);
     for (const Road road : kRoads) {
         if (!HasRoad(road))
@@ -52,8 +50,7 @@ void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel)
     }
 }
 
-ByteAffine RandomAffine(std::mt19937& random)
-{
+ByteAffine RandomAffine(std::mt19937& random) {
     // mul * 255 + add stays below 65536 and the sum with plus below 256, as the callers keep them.
     ByteAffine f{};
     for (int k = 0; k < 4; ++k) {
@@ -67,13 +64,13 @@ ByteAffine RandomAffine(std::mt19937& random)
 
 } // namespace
 
-TEST(BlendRows, AdditiveRowsMatchTheScalarFormula)
-{
+TEST(BlendRows, AdditiveRowsMatchTheScalarFormula) {
     // One row at a time, and the same rows as a rectangle of two rows of half the length.
-    ExpectRowsMatch(31, [](uint32_t* d, const uint32_t* s, int n, Road r) { AddWeightedRect(d, 0, s, 0, n, 1, r); },
-                    AddWeightedPixel);
-    ExpectRowsMatch(32, [](uint32_t* d, const uint32_t* s, int n, Road r) { AddPlainRect(d, 0, s, 0, n, 1, r); },
-                    AddPlainPixel);
+    ExpectRowsMatch(
+        31, [](uint32_t* d, const uint32_t* s, int n, Road r) { AddWeightedRect(d, 0, s, 0, n, 1, r); },
+        AddWeightedPixel);
+    ExpectRowsMatch(
+        32, [](uint32_t* d, const uint32_t* s, int n, Road r) { AddPlainRect(d, 0, s, 0, n, 1, r); }, AddPlainPixel);
     ExpectRowsMatch(
         33,
         [](uint32_t* d, const uint32_t* s, int n, Road r) {
@@ -84,10 +81,9 @@ TEST(BlendRows, AdditiveRowsMatchTheScalarFormula)
         AddWeightedPixel);
 }
 
-TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula)
-{
-    ExpectRowsMatch(38, [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); },
-                    OverOpaquePixel);
+TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula) {
+    ExpectRowsMatch(
+        38, [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); }, OverOpaquePixel);
     // Through a colour table: the random source words serve as the table, indexed by their low bytes.
     ExpectRowsMatch(
         39,
@@ -103,8 +99,7 @@ TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula)
         OverOpaquePixel);
 }
 
-TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula)
-{
+TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula) {
     // Sprites hold stretches of one alpha class longer than a vector step, which the rows take whole.
     std::mt19937 random(41);
     for (const Road road : kRoads) {
@@ -129,8 +124,7 @@ TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula)
     }
 }
 
-TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas)
-{
+TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
     constexpr int kW = 37, kH = 7;
     std::mt19937 random(39);
@@ -162,8 +156,7 @@ TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas)
     }
 }
 
-TEST(BlendRows, ByteAffineRowsMatchTheScalarFormula)
-{
+TEST(BlendRows, ByteAffineRowsMatchTheScalarFormula) {
     std::mt19937 random(33);
     for (int trial = 0; trial < 20; ++trial) {
         const ByteAffine f = RandomAffine(random);
@@ -173,8 +166,7 @@ TEST(BlendRows, ByteAffineRowsMatchTheScalarFormula)
     }
 }
 
-TEST(BlendRows, ByteAffineWhileTopStopsAtTheFirstGroupWithAnotherTop)
-{
+TEST(BlendRows, ByteAffineWhileTopStopsAtTheFirstGroupWithAnotherTop) {
     std::mt19937 random(34);
     const ByteAffine f = RandomAffine(random);
     for (const Road road : kRoads) {
@@ -196,20 +188,19 @@ TEST(BlendRows, ByteAffineWhileTopStopsAtTheFirstGroupWithAnotherTop)
     }
 }
 
-TEST(BlendRows, TintedRowsMatchTheScalarFormula)
-{
+TEST(BlendRows, TintedRowsMatchTheScalarFormula) {
     // Every colour alpha, random factors; the item words are random, so channel sums also pass 65535.
     std::mt19937 random(36);
     for (uint32_t a = 0; a < 256; ++a) {
-        const Tint888 t{a, {uint32_t(random() % 256), uint32_t(random() % 256), a == 7 ? 255u : uint32_t(random() % 256)}};
+        const Tint888 t{a,
+                        {uint32_t(random() % 256), uint32_t(random() % 256), a == 7 ? 255u : uint32_t(random() % 256)}};
         ExpectRowsMatch(
             a, [&](uint32_t* d, const uint32_t* v, int n, Road r) { TintedOverRow(d, v, n, t, r); },
             [&](uint32_t d, uint32_t v) { return TintedOverPixel(d, v, t); });
     }
 }
 
-TEST(BlendRows, Add565RowsMatchTheScalarFormula)
-{
+TEST(BlendRows, Add565RowsMatchTheScalarFormula) {
     std::mt19937 random(37);
     for (const Road road : kRoads) {
         if (!HasRoad(road))
@@ -223,13 +214,13 @@ TEST(BlendRows, Add565RowsMatchTheScalarFormula)
             Add565Row(row.data() + 1, count, add, road);
             EXPECT_EQ(row[0], before[0]);
             for (size_t i = 1; i < row.size(); ++i)
-                ASSERT_EQ(row[i], Add565Pixel(before[i], add)) << "road " << int(road) << " count " << count << " at " << i;
+                ASSERT_EQ(row[i], Add565Pixel(before[i], add))
+                    << "road " << int(road) << " count " << count << " at " << i;
         }
     }
 }
 
-TEST(BlendRows, PartialAlphaFillOfMemoryImagesMatchesTheOverFormula)
-{
+TEST(BlendRows, PartialAlphaFillOfMemoryImagesMatchesTheOverFormula) {
     // Destination alphas in stretches of random length (some a single pixel), so that the fill switches
     // between vector runs and single pixels; every colour alpha class.
     constexpr int kW = 45, kH = 9;
@@ -250,16 +241,16 @@ TEST(BlendRows, PartialAlphaFillOfMemoryImagesMatchesTheOverFormula)
             for (int x = 0; x < kW; ++x) {
                 const uint32_t d = background[size_t(y) * kW + size_t(x)];
                 const bool inside = x >= 1 && x < kW - 1 && y >= 1 && y < kH - 1;
-                const uint32_t expected = inside ? PixelBlend::Over<false>(d, uint32_t(color.mRed), uint32_t(color.mGreen),
-                                                                           uint32_t(color.mBlue), uint32_t(a))
-                                                 : d;
+                const uint32_t expected = inside
+                                              ? PixelBlend::Over<false>(d, uint32_t(color.mRed), uint32_t(color.mGreen),
+                                                                        uint32_t(color.mBlue), uint32_t(a))
+                                              : d;
                 ASSERT_EQ(image.GetBits()[y * kW + x], expected) << x << "," << y << " alpha " << a;
             }
     }
 }
 
-TEST(BlendRows, OpaqueSelfBlitMovesRowsAsMemmove)
-{
+TEST(BlendRows, OpaqueSelfBlitMovesRowsAsMemmove) {
     // Blitting an opaque image onto itself one pixel to the right: each row reads its own pixels as they were.
     constexpr int kW = 9, kH = 3;
     std::mt19937 random(40);

@@ -14,8 +14,9 @@ namespace {
 struct TempFolder {
     fs::path path;
     TempFolder() {
-        path = fs::temp_directory_path() / ("kavo_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        path = fs::temp_directory_path() /
+               ("kavo_paths_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -45,7 +46,8 @@ TEST(CommonPaths, GetPathFromTable) {
         {"a.png", "dir", "dir/a.png"},
         {"a/b", "c\\d", "c\\d\\a\\b"},
     };
-    for (const Case& c : cases) EXPECT_EQ(GetPathFrom(c.relative, c.base), c.expected) << c.relative << " | " << c.base;
+    for (const Case& c : cases)
+        EXPECT_EQ(GetPathFrom(c.relative, c.base), c.expected) << c.relative << " | " << c.base;
 }
 
 TEST(CommonPaths, NameAndFolderParts) {
@@ -105,6 +107,4 @@ TEST(CommonPaths, AppDataFolders) {
     EXPECT_TRUE(IsVistaOrLater());
 }
 
-TEST(CommonPaths, FullPathUsesCurrentDirectory) {
-    EXPECT_EQ(GetFullPath("x.txt"), GetCurDir() + "/x.txt");
-}
+TEST(CommonPaths, FullPathUsesCurrentDirectory) { EXPECT_EQ(GetFullPath("x.txt"), GetCurDir() + "/x.txt"); }

@@ -10,9 +10,9 @@ TEST(Common, StringToIntTable) {
         const char* text;
         bool ok;
         int value;
-    } cases[] = {{"0x1F", true, 31}, {"0X1f", true, 31}, {"-12", true, -12},  {"12x", false, 0},
-                 {"x12", false, 0},  {"00x5", false, 0}, {"", false, 0},      {"-", true, 0},
-                 {"-0x10", false, 0}, {"5x1", false, 0}, {"0xff", true, 255}, {"12a", false, 0},
+    } cases[] = {{"0x1F", true, 31},     {"0X1f", true, 31}, {"-12", true, -12},  {"12x", false, 0},
+                 {"x12", false, 0},      {"00x5", false, 0}, {"", false, 0},      {"-", true, 0},
+                 {"-0x10", false, 0},    {"5x1", false, 0},  {"0xff", true, 255}, {"12a", false, 0},
                  {"4294967297", true, 1}};
     for (const Case& c : cases) {
         int value = 77;
@@ -30,7 +30,7 @@ TEST(Common, WStringToDoubleTable) {
         const wchar_t* text;
         bool ok;
         double value;
-    } cases[] = {{L"-3.25", true, -3.25}, {L".5", true, 0.5}, {L"5.", true, 5},  {L"1e3", false, 0},
+    } cases[] = {{L"-3.25", true, -3.25}, {L".5", true, 0.5}, {L"5.", true, 5},     {L"1e3", false, 0},
                  {L"", false, 0},         {L"+1", false, 0},  {L"1.2.3", false, 0}, {L"12", true, 12}};
     for (const Case& c : cases) {
         double value = 77;
@@ -49,7 +49,7 @@ TEST(Common, CommaSeparateTable) {
 }
 
 TEST(Common, NarrowingIsByteForUnit) {
-    EXPECT_EQ(WStringToString(L"ab\u0430c"), "");      // a Cyrillic letter: no narrow form
+    EXPECT_EQ(WStringToString(L"ab\u0430c"), ""); // a Cyrillic letter: no narrow form
     EXPECT_EQ(WStringToString(L"a\u00C0"), "a\xC0");
     EXPECT_EQ(StringToWString("\xC0"), std::wstring(1, wchar_t(0xC0)));
     EXPECT_EQ(ToNarrowString(ToWideString("x\xFFy")), "x\xFFy");

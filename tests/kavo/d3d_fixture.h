@@ -8,8 +8,7 @@
 namespace KavoTest {
 
 struct D3DFixture : ::testing::Test {
-    D3DFixture()
-    {
+    D3DFixture() {
         mFixture.Open();
         auto d3d = std::make_unique<Kavo::D3DInterface>(&mFixture.Display());
         d3d->SetDeviceFactory([this](platform::Window*, int, int) {
@@ -21,8 +20,7 @@ struct D3DFixture : ::testing::Test {
         mD3D = d3d.get();
         mFixture.Display().SetD3DInterface(std::move(d3d));
     }
-    bool Attach(const platform::DeviceCaps& caps)
-    {
+    bool Attach(const platform::DeviceCaps& caps) {
         mCaps = caps;
         return mD3D->Attach();
     }

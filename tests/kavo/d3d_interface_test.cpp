@@ -16,8 +16,7 @@ namespace {
 using D3DInterfaceTest = D3DFixture;
 platform::DeviceCaps caps;
 
-TLVertex At(float x, float y, uint32_t colour = 0xFFFFFFFF)
-{
+TLVertex At(float x, float y, uint32_t colour = 0xFFFFFFFF) {
     TLVertex vertex;
     vertex.x = x;
     vertex.y = y;
@@ -25,16 +24,14 @@ TLVertex At(float x, float y, uint32_t colour = 0xFFFFFFFF)
     return vertex;
 }
 
-VertexList Square()
-{
+VertexList Square() {
     VertexList list;
     for (const TLVertex& v : {At(0, 0), At(0, 10), At(10, 10), At(10, 0)})
         list.Add(v);
     return list;
 }
 
-std::vector<std::pair<float, float>> Points(const VertexList& list)
-{
+std::vector<std::pair<float, float>> Points(const VertexList& list) {
     std::vector<std::pair<float, float>> points;
     for (int i = 0; i < list.size(); ++i)
         points.emplace_back(list[i].x, list[i].y);
@@ -43,8 +40,7 @@ std::vector<std::pair<float, float>> Points(const VertexList& list)
 
 } // namespace
 
-TEST_F(D3DInterfaceTest, DeviceLimitsAreBoundedAtStart)
-{
+TEST_F(D3DInterfaceTest, DeviceLimitsAreBoundedAtStart) {
     struct Case {
         platform::DeviceCaps reported;
         int minWidth, maxWidth, maxHeight, aspect;
@@ -65,8 +61,7 @@ TEST_F(D3DInterfaceTest, DeviceLimitsAreBoundedAtStart)
     EXPECT_EQ(gTextureFormats, 7u);
 }
 
-TEST(PolygonClipper, ClipsAgainstTheRectangle)
-{
+TEST(PolygonClipper, ClipsAgainstTheRectangle) {
     struct Case {
         float x, y, w, h;
         std::vector<std::pair<float, float>> expected;
@@ -88,8 +83,7 @@ TEST(PolygonClipper, ClipsAgainstTheRectangle)
     EXPECT_TRUE(out.empty());
 }
 
-TEST(PolygonClipper, InterpolatesColoursBytewiseTruncated)
-{
+TEST(PolygonClipper, InterpolatesColoursBytewiseTruncated) {
     const TLVertex mid = InterpolateVertex(At(0, 0, 0x00FF00FF), At(10, 4, 0xFF00FF00), 0.5f);
     EXPECT_EQ(mid.diffuse, 0x7F7F7F7Fu);
     EXPECT_FLOAT_EQ(mid.x, 5);
@@ -98,8 +92,7 @@ TEST(PolygonClipper, InterpolatesColoursBytewiseTruncated)
     EXPECT_EQ(VertexCoordinate(At(3, 4), 7), 0);
 }
 
-TEST(VertexListTest, GrowsPastItsInlineRoomKeepingTheVertices)
-{
+TEST(VertexListTest, GrowsPastItsInlineRoomKeepingTheVertices) {
     VertexList list;
     for (int i = 0; i < 250; ++i)
         list.Add(At(float(i), 0));
@@ -110,8 +103,7 @@ TEST(VertexListTest, GrowsPastItsInlineRoomKeepingTheVertices)
     EXPECT_EQ(copy[249].x, 249);
 }
 
-TEST_F(D3DInterfaceTest, UntexturedDrawingOpensOneSceneAndUsesTheDrawMode)
-{
+TEST_F(D3DInterfaceTest, UntexturedDrawingOpensOneSceneAndUsesTheDrawMode) {
     ASSERT_TRUE(Attach(caps));
     const Point two[2] = {{0, 0}, {5, 5}};
     mDevice->calls.clear();
@@ -138,8 +130,7 @@ TEST_F(D3DInterfaceTest, UntexturedDrawingOpensOneSceneAndUsesTheDrawMode)
     EXPECT_FLOAT_EQ(line.vertices[2].x, 3.5f);
 }
 
-TEST_F(D3DInterfaceTest, AFailingCallIsRecordedUntilTheSceneEnds)
-{
+TEST_F(D3DInterfaceTest, AFailingCallIsRecordedUntilTheSceneEnds) {
     ASSERT_TRUE(Attach(caps));
     mDevice->failures["DrawPrimitive"] = platform::DDERR_GENERIC;
     D3D().FillRect(Rect(0, 0, 4, 4), Color(1, 2, 3), 0);
@@ -150,8 +141,7 @@ TEST_F(D3DInterfaceTest, AFailingCallIsRecordedUntilTheSceneEnds)
     EXPECT_TRUE(mFixture.Display().GetLast3DError().empty());
 }
 
-TEST_F(D3DInterfaceTest, NothingIsDrawnWhileMinimisedOrWithoutARenderTarget)
-{
+TEST_F(D3DInterfaceTest, NothingIsDrawnWhileMinimisedOrWithoutARenderTarget) {
     ASSERT_TRUE(Attach(caps));
     mFixture.mApp.mSizeMinimized = true;
     D3D().FillRect(Rect(0, 0, 4, 4), Color(1, 2, 3), 0);

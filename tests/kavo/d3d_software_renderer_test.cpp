@@ -10,8 +10,7 @@ using namespace KavoTest;
 
 namespace {
 
-int ColorDistance(uint32_t a, uint32_t b)
-{
+int ColorDistance(uint32_t a, uint32_t b) {
     int sum = 0;
     for (int shift : {0, 8, 16}) {
         const int d = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -20,8 +19,7 @@ int ColorDistance(uint32_t a, uint32_t b)
     return sum;
 }
 
-uint32_t DrawSurfacePixel(DDInterface& display, int x, int y)
-{
+uint32_t DrawSurfacePixel(DDInterface& display, int x, int y) {
     platform::DirectDrawSurface* surface = display.GetDrawSurface();
     platform::DDSURFACEDESC desc;
     EXPECT_EQ(surface->Lock(nullptr, &desc, platform::DDLOCK_WAIT), platform::DD_OK);
@@ -32,8 +30,7 @@ uint32_t DrawSurfacePixel(DDInterface& display, int x, int y)
 
 } // namespace
 
-TEST(D3DSoftwareRenderer, AFrameOfFillsAndBlitsMatchesTheSoftwareColours)
-{
+TEST(D3DSoftwareRenderer, AFrameOfFillsAndBlitsMatchesTheSoftwareColours) {
     DisplayFixture f;
     f.mApp.mDDInterface = std::make_unique<DDInterface>(&f.mApp);
     f.mApp.mDDInterface->Set3D(true);
@@ -53,7 +50,7 @@ TEST(D3DSoftwareRenderer, AFrameOfFillsAndBlitsMatchesTheSoftwareColours)
         int x, y;
         uint32_t expected;
     } samples[] = {
-        {5, 5, 0x000000},     {20, 20, 0xFF0000}, {35, 35, 0x7F0080}, {100, 40, 0x000080},
+        {5, 5, 0x000000},    {20, 20, 0xFF0000},  {35, 35, 0x7F0080},   {100, 40, 0x000080},
         {300, 45, 0x000080}, {400, 45, 0x000000}, {405, 105, 0x004000},
     };
     for (const auto& s : samples)
@@ -62,8 +59,7 @@ TEST(D3DSoftwareRenderer, AFrameOfFillsAndBlitsMatchesTheSoftwareColours)
     EXPECT_TRUE(display.Is3D());
 }
 
-TEST_F(D3DFixture, AFailingDrawDropsThreeDAtTheNextPresent)
-{
+TEST_F(D3DFixture, AFailingDrawDropsThreeDAtTheNextPresent) {
     mFixture.Display().Set3D(true);
     ASSERT_EQ(mFixture.Display().Init(mFixture.mApp.mMainWindow.get(), true), DDInterface::RESULT_OK);
     mDevice->failures["DrawPrimitive"] = platform::DDERR_GENERIC;

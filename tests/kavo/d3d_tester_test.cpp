@@ -30,24 +30,21 @@ struct ScriptedDevice : platform::RecordingRenderDevice {
     size_t next = 0;
     DeviceLog* log = nullptr;
     uint32_t textureFormat = 0;
-    std::unique_ptr<platform::RenderTexture> CreateTexture(int width, int height, uint32_t format) override
-    {
+    std::unique_ptr<platform::RenderTexture> CreateTexture(int width, int height, uint32_t format) override {
         textureFormat = format;
         return RecordingRenderDevice::CreateTexture(width, height, format);
     }
-    ~ScriptedDevice() override
-    {
+    ~ScriptedDevice() override {
         if (log == nullptr)
             return;
         log->reads = next;
         log->textureFormat = textureFormat;
         log->draws = std::move(draws);
     }
-    platform::HRESULT ReadPixels(uint32_t* argb, int width, int height) override
-    {
+    platform::HRESULT ReadPixels(uint32_t* argb, int width, int height) override {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                argb[y * width + x] = next < colors.size() ? colors[next]
+                argb[y * width + x] = next < colors.size()  ? colors[next]
                                       : bands && x % 2 == 1 ? 0xFFFFFFFF
                                                             : 0xFF000000;
         ++next;
@@ -58,8 +55,7 @@ struct ScriptedDevice : platform::RecordingRenderDevice {
 const std::vector<uint32_t> kPassing = ScriptedDevice().colors;
 
 struct D3DTesterTest : ::testing::Test {
-    D3DTesterTest()
-    {
+    D3DTesterTest() {
         mTester.SetListFolder(mFolder.path());
         mTester.SetVidMemoryConstraints(6, 14);
         mTester.SetIdentity({{}, "", "NVIDIA GeForce2"});
@@ -87,8 +83,7 @@ struct D3DTesterTest : ::testing::Test {
     DeviceLog mLog;
 };
 
-TEST_F(D3DTesterTest, CorrectColoursPassAllFiveScenesWithNewResults)
-{
+TEST_F(D3DTesterTest, CorrectColoursPassAllFiveScenesWithNewResults) {
     Run();
     EXPECT_EQ(mTester.GetFailureReason(), "");
     EXPECT_EQ(mTester.GetWarning(), "");
@@ -101,8 +96,7 @@ TEST_F(D3DTesterTest, CorrectColoursPassAllFiveScenesWithNewResults)
     EXPECT_EQ(mLog.draws[7].vertices[0].diffuse, 0x80FFFFFFu);
 }
 
-TEST_F(D3DTesterTest, SceneFailuresStopAtTheFirstAndMinorFaultsWarn)
-{
+TEST_F(D3DTesterTest, SceneFailuresStopAtTheFirstAndMinorFaultsWarn) {
     struct Case {
         std::vector<uint32_t> colors;
         bool bands;
@@ -127,12 +121,11 @@ TEST_F(D3DTesterTest, SceneFailuresStopAtTheFirstAndMinorFaultsWarn)
     }
 }
 
-TEST_F(D3DTesterTest, SetUpFailuresBecomeTheFailureReason)
-{
+TEST_F(D3DTesterTest, SetUpFailuresBecomeTheFailureReason) {
     mNoDevice = true;
     Run();
-    EXPECT_EQ(mTester.GetFailureReason(), std::string("DXError - CreateDevice: ") +
-                                              platform::dd_result_name(platform::DDERR_UNSUPPORTED));
+    EXPECT_EQ(mTester.GetFailureReason(),
+              std::string("DXError - CreateDevice: ") + platform::dd_result_name(platform::DDERR_UNSUPPORTED));
 
     mNoDevice = false;
     mTester.SetDesktopBits(24);
@@ -157,8 +150,7 @@ TEST_F(D3DTesterTest, SetUpFailuresBecomeTheFailureReason)
     EXPECT_EQ(mLog.textureFormat, platform::TEXFMT_A4R4G4B4);
 }
 
-TEST_F(D3DTesterTest, CardChecksFollowTheDriverListsAndTheDriverYear)
-{
+TEST_F(D3DTesterTest, CardChecksFollowTheDriverListsAndTheDriverYear) {
     EXPECT_FALSE(mTester.IsSupportedCard("Generic VGA"));
     EXPECT_TRUE(mTester.IsSupportedCard("RADEON 9700"));
     EXPECT_TRUE(mTester.IsSupportedCard("ATI Rage Pro"));
@@ -188,8 +180,7 @@ TEST_F(D3DTesterTest, CardChecksFollowTheDriverListsAndTheDriverYear)
 }
 
 // SDL's software renderer samples the clipped band image one texel off, so it also warns.
-TEST(D3DTesterSoftwareRenderer, TheFiveScenesPassWithAWarning)
-{
+TEST(D3DTesterSoftwareRenderer, TheFiveScenesPassWithAWarning) {
     Kavo::KavoAppBase app;
     TempDir folder;
     D3DTester tester;
@@ -201,8 +192,7 @@ TEST(D3DTesterSoftwareRenderer, TheFiveScenesPassWithAWarning)
     EXPECT_NE(tester.GetWarning(), "");
 }
 
-TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag)
-{
+TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag) {
     DisplayFixture fixture;
     fixture.Open();
     Kavo::DDInterface& display = fixture.Display();

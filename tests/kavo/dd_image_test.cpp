@@ -12,22 +12,19 @@ using platform::PixelFormat;
 namespace {
 
 struct SurfaceImageTest : ::testing::Test {
-    void Open(PixelFormat format)
-    {
+    void Open(PixelFormat format) {
         mFixture.emplace(Desktop(format));
         ASSERT_EQ(mFixture->Open(), DDInterface::RESULT_OK);
     }
     DDInterface& Display() { return mFixture->Display(); }
 
-    std::unique_ptr<DDImage> Image(const std::vector<uint32_t>& bits, int width, int height)
-    {
+    std::unique_ptr<DDImage> Image(const std::vector<uint32_t>& bits, int width, int height) {
         auto image = std::make_unique<DDImage>(&Display());
         image->SetBits(bits.data(), width, height);
         return image;
     }
 
-    static uint32_t ColorKey(DDImage& image)
-    {
+    static uint32_t ColorKey(DDImage& image) {
         platform::DDCOLORKEY key;
         EXPECT_EQ(image.GetSurface()->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
         return key.dwColorSpaceLowValue;
@@ -38,8 +35,7 @@ struct SurfaceImageTest : ::testing::Test {
 
 } // namespace
 
-TEST_F(SurfaceImageTest, PartialAlphaKeepsTheImageInMemory)
-{
+TEST_F(SurfaceImageTest, PartialAlphaKeepsTheImageInMemory) {
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFFFFFFFF, 0x80FFFFFF}, 2, 1);
     EXPECT_EQ(image->GetSurface(), nullptr);
@@ -48,8 +44,7 @@ TEST_F(SurfaceImageTest, PartialAlphaKeepsTheImageInMemory)
     EXPECT_FALSE(image->HasSurface());
 }
 
-TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
-{
+TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly) {
     Open(PixelFormat::RGB565);
     auto image = Image({0xFFFFFFFF, 0xFF000000, 0xFF102030, 0xFFFFFFFF}, 2, 2);
     EXPECT_FALSE(image->HasSurface());
@@ -81,8 +76,7 @@ TEST_F(SurfaceImageTest, MovesBetweenMemoryBothAndSurfaceOnly)
     EXPECT_FALSE(image->HasBits());
 }
 
-TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
-{
+TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock) {
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF010203}, 1, 1);
     ASSERT_TRUE(image->LockSurface());
@@ -97,8 +91,7 @@ TEST_F(SurfaceImageTest, NestedLocksTakeOneDirectDrawLock)
     EXPECT_EQ(surface->lock_calls(), 2);
 }
 
-TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
-{
+TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels) {
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF112233, 0xFF445566}, 2, 1);
     image->GenerateDDSurface();
@@ -127,8 +120,7 @@ TEST_F(SurfaceImageTest, UnreadableSurfaceAnswersNoBitsAndKeepsItsPixels)
     EXPECT_EQ(keyed->GetBits()[1], 0xFF445566u);
 }
 
-TEST_F(SurfaceImageTest, ColourKeyChoice)
-{
+TEST_F(SurfaceImageTest, ColourKeyChoice) {
     struct Case {
         const char* name;
         PixelFormat format;
@@ -152,8 +144,7 @@ TEST_F(SurfaceImageTest, ColourKeyChoice)
     }
 }
 
-TEST_F(SurfaceImageTest, TransparencyWithoutBitsGetsKeyZeroOnSixteenBits)
-{
+TEST_F(SurfaceImageTest, TransparencyWithoutBitsGetsKeyZeroOnSixteenBits) {
     Open(PixelFormat::RGB565);
     DDImage image(&Display());
     image.Create(4, 4);
@@ -170,8 +161,7 @@ TEST_F(SurfaceImageTest, TransparencyWithoutBitsGetsKeyZeroOnSixteenBits)
     EXPECT_NE(wide.GetSurface()->GetColorKey(platform::DDCKEY_SRCBLT, &key), platform::DD_OK);
 }
 
-TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage)
-{
+TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage) {
     Open(PixelFormat::RGB565);
     // Every 5-6-5 value opaque, and one transparent pixel: no key is free.
     std::vector<uint32_t> bits;
@@ -186,16 +176,14 @@ TEST_F(SurfaceImageTest, NoFreeKeyLeavesAMemoryImage)
     EXPECT_EQ(image->GetBits()[65536], 0u) << "the transparent pixel is still transparent";
 }
 
-TEST_F(SurfaceImageTest, DisplayLockIsReentrantForSurfaceCreation)
-{
+TEST_F(SurfaceImageTest, DisplayLockIsReentrantForSurfaceCreation) {
     Open(PixelFormat::XRGB8888);
     std::lock_guard held(Display().GetCritSect());
     auto image = Image({0xFF000000}, 1, 1);
     EXPECT_TRUE(image->GenerateDDSurface());
 }
 
-TEST_F(SurfaceImageTest, ImagesOutlivingTheDisplayLetGo)
-{
+TEST_F(SurfaceImageTest, ImagesOutlivingTheDisplayLetGo) {
     Open(PixelFormat::XRGB8888);
     auto image = Image({0xFF123456}, 1, 1);
     image->GenerateDDSurface();

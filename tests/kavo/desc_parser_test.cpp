@@ -12,8 +12,7 @@ using pak_test::TempFolder;
 
 namespace {
 
-std::string Narrow(const std::wstring& text)
-{
+std::string Narrow(const std::wstring& text) {
     std::string out;
     for (wchar_t c : text)
         out += c < 128 ? static_cast<char>(c) : '?';
@@ -27,8 +26,7 @@ public:
     std::vector<int> mLines;
     std::vector<std::wstring> mTokens; // the raw tokens of the last statement
 
-    bool HandleCommand(const ListDataElement& params) override
-    {
+    bool HandleCommand(const ListDataElement& params) override {
         mStatements.push_back(Narrow(ElementToString(&params)));
         mLines.push_back(mCurrentLineNum);
         mTokens.clear();
@@ -38,8 +36,7 @@ public:
         return Narrow(ElementToString(params.mElementVector[0].get())) != "FAIL";
     }
 
-    void Define(const std::wstring& name, const std::wstring& statementValue)
-    {
+    void Define(const std::wstring& name, const std::wstring& statementValue) {
         ListDataElement parsed;
         size_t pos = 0;
         ASSERT_TRUE(GetNextDataElement(statementValue, &parsed, false, &pos));
@@ -47,8 +44,7 @@ public:
     }
 
     // The value of the first parameter of a one-parameter statement text.
-    std::unique_ptr<DataElement> Param(const std::wstring& text)
-    {
+    std::unique_ptr<DataElement> Param(const std::wstring& text) {
         ListDataElement parsed;
         EXPECT_TRUE(GetNextDataElement(text, &parsed, false));
         return parsed.mElementVector.at(0)->Duplicate();
@@ -57,8 +53,7 @@ public:
 
 } // namespace
 
-TEST(DescParser, StatementsTokeniseIntoNestedLists)
-{
+TEST(DescParser, StatementsTokeniseIntoNestedLists) {
     struct Case {
         std::wstring line;
         std::string statement; // empty: nothing handled
@@ -79,27 +74,22 @@ TEST(DescParser, StatementsTokeniseIntoNestedLists)
     for (const Case& c : cases) {
         RecordingParser parser;
         EXPECT_TRUE(parser.ParseDescriptorLine(c.line)) << Narrow(c.line) << ": " << Narrow(parser.mError);
-        EXPECT_EQ(parser.mStatements, c.statement.empty() ? std::vector<std::string>{}
-                                                          : std::vector<std::string>{c.statement})
+        EXPECT_EQ(parser.mStatements,
+                  c.statement.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.statement})
             << Narrow(c.line);
     }
 }
 
-TEST(DescParser, MalformedStatementsFailWithTheirMessage)
-{
+TEST(DescParser, MalformedStatementsFailWithTheirMessage) {
     struct Case {
         std::wstring line;
         std::wstring error;
     };
     const Case cases[] = {
-        {L"X a(1)", L"Unexpected List Start"},
-        {L"X 1)", L"Unexpected List End"},
-        {L"X (1", L"Unterminated List"},
-        {L"X ((1) 2", L"Unterminated List"},
-        {L"X 'a", L"Unterminated Single Quotes"},
-        {L"X \"a'", L"Unterminated Double Quotes"},
-        {L"( a ) b", L"Missing Command"},
-        {L"X " + std::wstring(1000, L'('), L"Lists Nested Too Deeply"},
+        {L"X a(1)", L"Unexpected List Start"},    {L"X 1)", L"Unexpected List End"},
+        {L"X (1", L"Unterminated List"},          {L"X ((1) 2", L"Unterminated List"},
+        {L"X 'a", L"Unterminated Single Quotes"}, {L"X \"a'", L"Unterminated Double Quotes"},
+        {L"( a ) b", L"Missing Command"},         {L"X " + std::wstring(1000, L'('), L"Lists Nested Too Deeply"},
     };
     for (const Case& c : cases) {
         RecordingParser parser;
@@ -109,8 +99,7 @@ TEST(DescParser, MalformedStatementsFailWithTheirMessage)
     }
 }
 
-TEST(DescParser, TokenFormsAndUnquoting)
-{
+TEST(DescParser, TokenFormsAndUnquoting) {
     struct Case {
         std::wstring token;
         bool immediate;
@@ -134,8 +123,7 @@ TEST(DescParser, TokenFormsAndUnquoting)
     }
 }
 
-TEST(DescParser, ValuesDereferenceDefinedNames)
-{
+TEST(DescParser, ValuesDereferenceDefinedNames) {
     RecordingParser parser;
     parser.Define(L"SINGLE", L"'v''w'");
     parser.Define(L"PAIR", L"(x, 'y z')");
@@ -180,8 +168,7 @@ TEST(DescParser, ValuesDereferenceDefinedNames)
     EXPECT_FALSE(parser.DataToListElement(parser.Param(L"single").get(), &listOut));
 }
 
-TEST(DescParser, NumberListsConvertEveryEntry)
-{
+TEST(DescParser, NumberListsConvertEveryEntry) {
     RecordingParser parser;
     parser.Define(L"RECT", L"(0, 0x10, -3)");
     std::vector<int> ints;
@@ -197,8 +184,7 @@ TEST(DescParser, NumberListsConvertEveryEntry)
 
 namespace {
 
-std::string Utf16(const std::string& ascii, bool bigEndian)
-{
+std::string Utf16(const std::string& ascii, bool bigEndian) {
     std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
     for (char c : ascii) {
         out += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
@@ -208,8 +194,7 @@ std::string Utf16(const std::string& ascii, bool bigEndian)
 
 } // namespace
 
-TEST(DescParser, FilesSplitIntoStatements)
-{
+TEST(DescParser, FilesSplitIntoStatements) {
     struct Case {
         const char* name;
         std::string bytes;
@@ -243,8 +228,7 @@ TEST(DescParser, FilesSplitIntoStatements)
     }
 }
 
-TEST(DescParser, FileCharactersKeepTheirCodes)
-{
+TEST(DescParser, FileCharactersKeepTheirCodes) {
     TempFolder temp;
     RecordingParser parser;
     // Bytes are characters of the same value; UTF-16 units come through whole.
@@ -256,8 +240,7 @@ TEST(DescParser, FileCharactersKeepTheirCodes)
     EXPECT_EQ(parser.mTokens.at(1), std::wstring(1, wchar_t(0x416)));
 }
 
-TEST(DescParser, AFailingStatementStopsTheLoad)
-{
+TEST(DescParser, AFailingStatementStopsTheLoad) {
     TempFolder temp;
     RecordingParser parser;
     EXPECT_FALSE(parser.LoadDescriptor(temp.Write("font.txt", "A;\nFAIL 1;\nB")));
@@ -274,8 +257,7 @@ TEST(DescParser, AFailingStatementStopsTheLoad)
     EXPECT_TRUE(parser.mStatements.empty());
 }
 
-TEST(DescParser, DescriptorsLoadFromPakArchives)
-{
+TEST(DescParser, DescriptorsLoadFromPakArchives) {
     TempFolder temp;
     ASSERT_NE(GetPakInterface(), nullptr);
     ASSERT_TRUE(GetPakInterface()->AddPakFile(

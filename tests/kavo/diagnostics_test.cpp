@@ -115,7 +115,8 @@ TEST(DirectXError, NamesAndFallback) {
 }
 
 TEST(MemoryLeakTracker, ReportCountsBytesInAddressOrder) {
-    const auto path = std::filesystem::temp_directory_path() / ("kavo_mem_leaks_test_" + std::to_string(::getpid()) + ".txt");
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kavo_mem_leaks_test_" + std::to_string(::getpid()) + ".txt");
     static const char blocks[2] = {};
     {
         MemoryLeakTracker tracker;

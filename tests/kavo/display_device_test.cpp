@@ -10,8 +10,7 @@ using namespace Kavo;
 using namespace KavoTest;
 using platform::PixelFormat;
 
-TEST(DisplayDevice, WindowedInitDescribesTheDisplay)
-{
+TEST(DisplayDevice, WindowedInitDescribesTheDisplay) {
     DisplayFixture f;
     ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
     DDInterface& d = f.Display();
@@ -31,8 +30,7 @@ TEST(DisplayDevice, WindowedInitDescribesTheDisplay)
     EXPECT_EQ(&f.mApp.GetNativeDisplay(), static_cast<NativeDisplay*>(&d));
 }
 
-TEST(DisplayDevice, FullScreen565BuildsItsChannelTables)
-{
+TEST(DisplayDevice, FullScreen565BuildsItsChannelTables) {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888));
     f.mApp.mFullScreenDepth = 16;
     ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);
@@ -51,8 +49,7 @@ TEST(DisplayDevice, FullScreen565BuildsItsChannelTables)
     EXPECT_EQ(d.GetPresentationRect(), Rect(0, 0, 800, 600)) << "without 3D the mode is the application's size";
 }
 
-TEST(DisplayDevice, ResultCodesAndTheirTexts)
-{
+TEST(DisplayDevice, ResultCodesAndTheirTexts) {
     struct Case {
         const char* name;
         platform::DesktopMode desktop;
@@ -63,20 +60,55 @@ TEST(DisplayDevice, ResultCodesAndTheirTexts)
         const char* error;
     };
     const Case cases[] = {
-        {"24-bit desktop", Desktop(PixelFormat::RGB888), true, {}, 6, "RESULT_INVALID_COLORDEPTH",
+        {"24-bit desktop",
+         Desktop(PixelFormat::RGB888),
+         true,
+         {},
+         6,
+         "RESULT_INVALID_COLORDEPTH",
          "CreateSurface Windowed Primary: DDERR_INVALIDPIXELFORMAT"},
-        {"no DirectDraw", Desktop(PixelFormat::XRGB8888), true, {.create = true}, 2, "RESULT_DD_CREATE_FAIL",
+        {"no DirectDraw",
+         Desktop(PixelFormat::XRGB8888),
+         true,
+         {.create = true},
+         2,
+         "RESULT_DD_CREATE_FAIL",
          "DirectDrawCreate: DDERR_GENERIC"},
-        {"no clipper", Desktop(PixelFormat::XRGB8888), true, {.clipper = true}, 1, "RESULT_FAIL",
+        {"no clipper",
+         Desktop(PixelFormat::XRGB8888),
+         true,
+         {.clipper = true},
+         1,
+         "RESULT_FAIL",
          "CreateClipper Windowed: DDERR_OUTOFMEMORY"},
-        {"no draw surface", Desktop(PixelFormat::XRGB8888), true, {.failing_surface_creation = 2}, 3,
-         "RESULT_SURFACE_FAIL", "CreateSurface Windowed DrawSurface: DDERR_OUTOFMEMORY"},
-        {"no cursor area", Desktop(PixelFormat::XRGB8888), true, {.failing_surface_creation = 4}, 3,
-         "RESULT_SURFACE_FAIL", "CreateSurface NewCursorArea: DDERR_OUTOFMEMORY"},
-        {"exclusive refused", Desktop(PixelFormat::XRGB8888), false, {.exclusive = true}, 4,
-         "RESULT_EXCLUSIVE_FAIL", "SetCooperativeLevel FullScreen: DDERR_NOEXCLUSIVEMODE"},
-        {"mode refused", Desktop(PixelFormat::XRGB8888), false, {.display_mode = true}, 5,
-         "RESULT_DISPCHANGE_FAIL", "SetDisplayMode FullScreen: DDERR_INVALIDMODE"},
+        {"no draw surface",
+         Desktop(PixelFormat::XRGB8888),
+         true,
+         {.failing_surface_creation = 2},
+         3,
+         "RESULT_SURFACE_FAIL",
+         "CreateSurface Windowed DrawSurface: DDERR_OUTOFMEMORY"},
+        {"no cursor area",
+         Desktop(PixelFormat::XRGB8888),
+         true,
+         {.failing_surface_creation = 4},
+         3,
+         "RESULT_SURFACE_FAIL",
+         "CreateSurface NewCursorArea: DDERR_OUTOFMEMORY"},
+        {"exclusive refused",
+         Desktop(PixelFormat::XRGB8888),
+         false,
+         {.exclusive = true},
+         4,
+         "RESULT_EXCLUSIVE_FAIL",
+         "SetCooperativeLevel FullScreen: DDERR_NOEXCLUSIVEMODE"},
+        {"mode refused",
+         Desktop(PixelFormat::XRGB8888),
+         false,
+         {.display_mode = true},
+         5,
+         "RESULT_DISPCHANGE_FAIL",
+         "SetDisplayMode FullScreen: DDERR_INVALIDMODE"},
     };
     for (const Case& c : cases) {
         DisplayFixture f(c.desktop);
@@ -91,8 +123,7 @@ TEST(DisplayDevice, ResultCodesAndTheirTexts)
     EXPECT_EQ(DDInterface::ResultToString(42), "RESULT_UNKNOWN");
 }
 
-TEST(DisplayDevice, InitPrintsItsSizes)
-{
+TEST(DisplayDevice, InitPrintsItsSizes) {
     const std::vector<std::string> windowed = {
         "Application requests  800 x  600 [ 4: 3]\n", "Hack aspect is                   [ 4: 3]\n",
         "Window is             800 x  600 [ 4: 3]\n", "Draw buffer is        800 x  600 [ 4: 3]\n"};
@@ -107,8 +138,7 @@ TEST(DisplayDevice, InitPrintsItsSizes)
     }
 }
 
-TEST(DisplayDevice, FailedDirectDrawCreationIsJudgedOnceTheSizesAreStored)
-{
+TEST(DisplayDevice, FailedDirectDrawCreationIsJudgedOnceTheSizesAreStored) {
     DisplayFixture f;
     platform::ScopedDirectDrawFaults faults({.create = true});
     platform::DebugOutputCapture capture;
@@ -121,8 +151,7 @@ TEST(DisplayDevice, FailedDirectDrawCreationIsJudgedOnceTheSizesAreStored)
     EXPECT_EQ(capture.texts(), std::vector<std::string>{"Application requests  800 x  600 [ 4: 3]\n"});
 }
 
-TEST(DisplayDevice, PixelFormatIsZeroUntilInitialised)
-{
+TEST(DisplayDevice, PixelFormatIsZeroUntilInitialised) {
     KavoAppBase app;
     DDInterface d(&app);
     const NativeDisplay& format = d;
@@ -135,11 +164,14 @@ TEST(DisplayDevice, PixelFormatIsZeroUntilInitialised)
     EXPECT_EQ(app.GetNativeDisplay().mRedShift, 16);
 }
 
-TEST(DisplayDevice, RefreshRateIsClampedAndFlagged)
-{
-    struct Case { int reported; unsigned rate, ms; bool broken; };
-    for (const Case& c : {Case{0, 60, 16, true}, Case{50, 60, 16, true}, Case{120, 100, 10, true},
-                          Case{75, 75, 13, false}}) {
+TEST(DisplayDevice, RefreshRateIsClampedAndFlagged) {
+    struct Case {
+        int reported;
+        unsigned rate, ms;
+        bool broken;
+    };
+    for (const Case& c :
+         {Case{0, 60, 16, true}, Case{50, 60, 16, true}, Case{120, 100, 10, true}, Case{75, 75, 13, false}}) {
         DisplayFixture f(Desktop(PixelFormat::XRGB8888, c.reported));
         ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
         EXPECT_EQ(f.Display().GetRefreshRate(), c.rate) << c.reported;
@@ -148,8 +180,7 @@ TEST(DisplayDevice, RefreshRateIsClampedAndFlagged)
     }
 }
 
-TEST(DisplayDevice, ThreeDStartsOnTheSoftwareRendererAfterCorrectingTheAspect)
-{
+TEST(DisplayDevice, ThreeDStartsOnTheSoftwareRendererAfterCorrectingTheAspect) {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888, 60, 1920, 1080));
     f.mApp.mDDInterface = std::make_unique<DDInterface>(&f.mApp);
     f.mApp.mDDInterface->Set3D(true);
@@ -168,8 +199,7 @@ TEST(DisplayDevice, ThreeDStartsOnTheSoftwareRendererAfterCorrectingTheAspect)
     EXPECT_EQ(square.Display().GetPrimarySurface()->width(), 800);
 }
 
-TEST(DisplayDevice, SecondInitReleasesTheFirstSurfaces)
-{
+TEST(DisplayDevice, SecondInitReleasesTheFirstSurfaces) {
     DisplayFixture f;
     ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
     platform::DirectDrawSurface* oldDraw = f.Display().GetDrawSurface();
@@ -182,9 +212,7 @@ TEST(DisplayDevice, SecondInitReleasesTheFirstSurfaces)
     oldDraw->Release();
 }
 
-
-TEST(DisplayDevice, HeadlessPresentShowsTheDrawnFrame)
-{
+TEST(DisplayDevice, HeadlessPresentShowsTheDrawnFrame) {
     for (const bool windowed : {true, false}) {
         DisplayFixture f;
         ASSERT_EQ(f.Open(windowed), DDInterface::RESULT_OK);
@@ -224,8 +252,7 @@ TEST(DisplayDevice, HeadlessPresentShowsTheDrawnFrame)
     }
 }
 
-TEST(DisplayDevice, VideoOnlyDrawingWrapsTheVideoBuffer)
-{
+TEST(DisplayDevice, VideoOnlyDrawingWrapsTheVideoBuffer) {
     DisplayFixture f;
     ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
     DDInterface& d = f.Display();
@@ -238,8 +265,7 @@ TEST(DisplayDevice, VideoOnlyDrawingWrapsTheVideoBuffer)
     EXPECT_EQ(f.mApp.mMainWindow->last_frame()[801], Pattern(1, 1));
 }
 
-TEST(DisplayDevice, DrawingOnTheScreenImageReachesTheDrawSurface)
-{
+TEST(DisplayDevice, DrawingOnTheScreenImageReachesTheDrawSurface) {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888));
     f.mApp.mFullScreenDepth = 16;
     ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);

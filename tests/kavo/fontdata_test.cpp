@@ -22,8 +22,7 @@ struct Loaded {
     platform::MessageBoxRecorder boxes;
     FontData* data = new FontData();
 
-    explicit Loaded(const std::wstring& text)
-    {
+    explicit Loaded(const std::wstring& text) {
         app.mImageSizes = {{"glyphs.png", {10, 10}}, {"big.png", {64, 16}}};
         data->AddRef();
         data->Load(&app, WriteDescriptor(folder, text));
@@ -37,8 +36,7 @@ struct Loaded {
 
 } // namespace
 
-TEST(FontData, CommandsAndLayerNamesIgnoreLetterCase)
-{
+TEST(FontData, CommandsAndLayerNamesIgnoreLetterCase) {
     Loaded font(L"CreateLayer Main;\nlayersetascent main 12;\nLAYERSETSPACING MAIN 3;");
     EXPECT_TRUE(font.data->mInitialized);
     EXPECT_TRUE(font.Errors().empty());
@@ -48,8 +46,7 @@ TEST(FontData, CommandsAndLayerNamesIgnoreLetterCase)
 }
 
 // Each failing descriptor stops the load with the boxes shown, texts as spelled.
-TEST(FontData, FailingCommandsShowTheirErrorAndStopTheLoad)
-{
+TEST(FontData, FailingCommandsShowTheirErrorAndStopTheLoad) {
     struct Case {
         const wchar_t* text;
         std::vector<std::string> boxes;
@@ -82,21 +79,19 @@ TEST(FontData, FailingCommandsShowTheirErrorAndStopTheLoad)
     }
 }
 
-TEST(FontData, ErrorBoxNamesTheFileTheLineAndTheCommand)
-{
+TEST(FontData, ErrorBoxNamesTheFileTheLineAndTheCommand) {
     Loaded font(L"# a comment\nCreateLayer L;\n\nLayerSetDrawMode L 7;\nLayerSetAscent L 1;");
     const auto records = font.boxes.records();
     ASSERT_EQ(records.size(), 1u);
     const std::string path = font.data->mSourceFile;
-    EXPECT_EQ(records[0].text, "Font Descriptor Error in " + path +
-                                   "\r\nInvalid Paramater Type on Line 4:\r\n\r\nLayerSetDrawMode L 7");
+    EXPECT_EQ(records[0].text,
+              "Font Descriptor Error in " + path + "\r\nInvalid Paramater Type on Line 4:\r\n\r\nLayerSetDrawMode L 7");
     EXPECT_EQ(records[0].caption, "FATAL ERROR");
     EXPECT_EQ(records[0].type & platform::MB_ICONMASK, platform::MB_ICONERROR);
     EXPECT_EQ(font.Layer(L"L").mAscent, 0) << "nothing after the failing command runs";
 }
 
-TEST(FontData, WithoutAnApplicationErrorsShowNoBox)
-{
+TEST(FontData, WithoutAnApplicationErrorsShowNoBox) {
     pak_test::TempFolder folder;
     platform::MessageBoxRecorder boxes;
     FontData* data = new FontData();
@@ -107,8 +102,7 @@ TEST(FontData, WithoutAnApplicationErrorsShowNoBox)
     data->Release();
 }
 
-TEST(FontData, LayerSettingsTakeTheirValues)
-{
+TEST(FontData, LayerSettingsTakeTheirValues) {
     Loaded font(L"CreateLayer L;"
                 L"LayerSetDrawMode L 1;"
                 L"LayerSetColorMult L (1, 0.5, 0, 1);"
@@ -145,8 +139,7 @@ TEST(FontData, LayerSettingsTakeTheirValues)
     EXPECT_EQ(ok.data->mCharMap['c'], 'c');
 }
 
-TEST(FontData, DefinesAndSpanRectLists)
-{
+TEST(FontData, DefinesAndSpanRectLists) {
     Loaded font(L"Define A 1; Define A 2; Define B A; Define C (A, 'x');"
                 L"CreateHorzSpanRectList R (10, 20, 0, 30) (5, 7);"
                 L"CreateHorzSpanRectList R (0, 0, 0, 4) (3);");
@@ -164,8 +157,7 @@ TEST(FontData, DefinesAndSpanRectLists)
     EXPECT_EQ(bad.data->FindDefine(L"R"), nullptr);
 }
 
-TEST(FontData, CharacterDataAndTheHeightOfTheImageMap)
-{
+TEST(FontData, CharacterDataAndTheHeightOfTheImageMap) {
     Loaded font(L"CreateLayer L; LayerSetImage L 'big.png';"
                 L"CreateHorzSpanRectList Spans (0, 0, 0, 16) (8, 6);"
                 L"LayerSetCharOffsets L ('A', 'B') ((0, 1), (2, 3));"
@@ -189,8 +181,7 @@ TEST(FontData, CharacterDataAndTheHeightOfTheImageMap)
     EXPECT_EQ(partial.Char(L"L", 'B').mWidth, 0);
 }
 
-TEST(FontData, KerningIsStoredAsASignedByte)
-{
+TEST(FontData, KerningIsStoredAsASignedByte) {
     Loaded font(L"CreateLayer L; LayerSetCharWidths L ('A') (9); LayerSetKerningPairs L ('AV', 'AW') (-300, 12);");
     EXPECT_TRUE(font.data->mInitialized);
     EXPECT_EQ(font.Char(L"L", 'A').mKerning.at(u'V'), -44);
@@ -202,8 +193,7 @@ TEST(FontData, KerningIsStoredAsASignedByte)
 }
 
 // A pair whose first character has no page is skipped alone: the pairs after it still count.
-TEST(FontData, KerningPairWithoutAPageSkipsOnlyThatPair)
-{
+TEST(FontData, KerningPairWithoutAPageSkipsOnlyThatPair) {
     Loaded font(L"CreateLayer L; LayerSetCharWidths L ('A', 'T') (9, 8);"
                 L"LayerSetKerningPairs L ('\u0416V', 'AV', '\u0416A', 'To') (5, -2, 4, -1);");
     EXPECT_TRUE(font.data->mInitialized);
@@ -212,8 +202,7 @@ TEST(FontData, KerningPairWithoutAPageSkipsOnlyThatPair)
     EXPECT_EQ(font.Char(L"L", 'T').mKerning.at(u'o'), -1);
 }
 
-TEST(FontData, LayersByNameCopiesAndDuplicates)
-{
+TEST(FontData, LayersByNameCopiesAndDuplicates) {
     Loaded font(L"CreateLayer Main; LayerSetImage Main 'glyphs.png'; LayerSetImageMap Main ('A') ((0, 0, 4, 5));"
                 L"CreateLayerFrom Shadow Main; LayerSetImageMap Shadow ('A') ((1, 1, 2, 2));"
                 L"CreateLayer main; LayerSetAscent Main 7;");
@@ -227,8 +216,7 @@ TEST(FontData, LayersByNameCopiesAndDuplicates)
     EXPECT_EQ(font.Layer(L"SHADOW").mImage.GetImage(), font.Layer(L"MAIN").mImage.GetImage());
 }
 
-TEST(FontData, LayersNamingOneFileShareItsPalettisedImage)
-{
+TEST(FontData, LayersNamingOneFileShareItsPalettisedImage) {
     Loaded font(L"CreateLayer A; LayerSetImage A 'glyphs.png'; CreateLayer B; LayerSetImage B \"GLYPHS.png\";");
     EXPECT_TRUE(font.data->mInitialized);
     MemoryImage* image = font.Layer(L"A").mImage.GetImage();
@@ -240,8 +228,7 @@ TEST(FontData, LayersNamingOneFileShareItsPalettisedImage)
     EXPECT_EQ(font.app.mReads[0], folder + "/glyphs.png") << "resolved against the descriptor's folder";
 }
 
-TEST(FontData, StripFontFromAnImageAndAWidthsFile)
-{
+TEST(FontData, StripFontFromAnImageAndAWidthsFile) {
     pak_test::TempFolder folder;
     MemoryImage strip;
     strip.Create(20, 6);

@@ -8,8 +8,7 @@
 
 using namespace Kavo;
 
-TEST(Color, PackedValuesNeverGiveFullTransparency)
-{
+TEST(Color, PackedValuesNeverGiveFullTransparency) {
     Color c = Color::ColorFromInt(0x00123456);
     EXPECT_EQ(c, Color(0x12, 0x34, 0x56, 255));
     EXPECT_EQ(Color::ColorFromInt(0x80FF0000), Color(255, 0, 0, 128));
@@ -19,8 +18,7 @@ TEST(Color, PackedValuesNeverGiveFullTransparency)
     EXPECT_NE(Color::White, Color(255, 255, 255, 254));
 }
 
-TEST(Rect, IntersectionIntersectsAndUnion)
-{
+TEST(Rect, IntersectionIntersectsAndUnion) {
     struct Case {
         Rect a, b, intersection;
         bool intersects;
@@ -45,15 +43,11 @@ TEST(Rect, IntersectionIntersectsAndUnion)
 
 namespace {
 
-FPoint Map(Transform2D& t, float x, float y)
-{
-    return t.GetMatrix().TransformPoint(FPoint{x, y});
-}
+FPoint Map(Transform2D& t, float x, float y) { return t.GetMatrix().TransformPoint(FPoint{x, y}); }
 
 } // namespace
 
-TEST(Transform2D, TranslateThenRotateStaysSimple)
-{
+TEST(Transform2D, TranslateThenRotateStaysSimple) {
     Transform2D t;
     const float a = 0.5f;
     t.Translate(5, 0);
@@ -74,8 +68,7 @@ TEST(Transform2D, TranslateThenRotateStaysSimple)
     EXPECT_NEAR(p.mY, -s * 6 + c * 2 + 4, 1e-5);
 }
 
-TEST(Transform2D, MirrorAndFlipRules)
-{
+TEST(Transform2D, MirrorAndFlipRules) {
     Transform2D mirror;
     mirror.Scale(-1, 1);
     EXPECT_FALSE(mirror.mComplex);
@@ -99,8 +92,7 @@ TEST(Transform2D, MirrorAndFlipRules)
     EXPECT_FLOAT_EQ(p.mY, 2);
 }
 
-TEST(Transform2D, RotateAfterScaleGoesFullAndStays)
-{
+TEST(Transform2D, RotateAfterScaleGoesFullAndStays) {
     Transform2D t;
     t.Scale(2, 3);
     EXPECT_FALSE(t.mComplex);
@@ -127,8 +119,7 @@ TEST(Transform2D, RotateAfterScaleGoesFullAndStays)
     EXPECT_EQ(t.mScaleX, 1);
 }
 
-TEST(Matrix3, MultiplyMayAliasAndTransformVector3)
-{
+TEST(Matrix3, MultiplyMayAliasAndTransformVector3) {
     Matrix3 a;
     a.Translate(2, 3);
     Matrix3 b;

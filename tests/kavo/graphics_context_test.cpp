@@ -16,8 +16,7 @@ using Calls = std::vector<std::string>;
 
 } // namespace
 
-TEST(GraphicsContext, FillRectIsTranslatedAndCutByTheClip)
-{
+TEST(GraphicsContext, FillRectIsTranslatedAndCutByTheClip) {
     struct Case {
         Rect rect;
         Calls calls;
@@ -44,8 +43,7 @@ TEST(GraphicsContext, FillRectIsTranslatedAndCutByTheClip)
     EXPECT_TRUE(dest.mCalls.empty());
 }
 
-TEST(GraphicsContext, DrawRectIsOneOutlineInsideTheClipAndFourFillsAcrossIt)
-{
+TEST(GraphicsContext, DrawRectIsOneOutlineInsideTheClipAndFourFillsAcrossIt) {
     RecordingImage dest(10, 10);
     Graphics g(&dest);
     g.DrawRect(0, 0, 9, 9);
@@ -54,12 +52,11 @@ TEST(GraphicsContext, DrawRectIsOneOutlineInsideTheClipAndFourFillsAcrossIt)
     dest.mCalls.clear();
     g.ClipRect(0, 0, 5, 5);
     g.DrawRect(0, 0, 9, 9);
-    EXPECT_EQ(dest.mCalls, Calls({"FillRect (0,0,5,1)", "FillRect (0,0,0,0)", "FillRect (0,1,1,4)",
-                                  "FillRect (0,0,0,0)"}));
+    EXPECT_EQ(dest.mCalls,
+              Calls({"FillRect (0,0,5,1)", "FillRect (0,0,0,0)", "FillRect (0,1,1,4)", "FillRect (0,0,0,0)"}));
 }
 
-TEST(GraphicsContext, IntegerPositionsTruncateTowardZero)
-{
+TEST(GraphicsContext, IntegerPositionsTruncateTowardZero) {
     RecordingImage dest(10, 10);
     Graphics g(&dest);
     g.mTransX = -0.5f;
@@ -68,8 +65,7 @@ TEST(GraphicsContext, IntegerPositionsTruncateTowardZero)
     EXPECT_EQ(dest.mCalls, Calls({"FillRect (0,0,3,3)"}));
 }
 
-TEST(GraphicsContext, EveryImageCallGetsTheTranslationAndTheClip)
-{
+TEST(GraphicsContext, EveryImageCallGetsTheTranslationAndTheClip) {
     RecordingImage src(20, 10);
     const TriVertex triangles[2][3] = {};
     struct Case {
@@ -78,14 +74,18 @@ TEST(GraphicsContext, EveryImageCallGetsTheTranslationAndTheClip)
         Calls calls;
     };
     const Case cases[] = {
-        {"image clipped right", [](Graphics& g, Image* s, auto) { g.DrawImage(s, 30, 0); },
+        {"image clipped right",
+         [](Graphics& g, Image* s, auto) { g.DrawImage(s, 30, 0); },
          {"Blt 40,5 (0,0,10,10) #ffffffff"}},
-        {"image clipped top left", [](Graphics& g, Image* s, auto) { g.DrawImage(s, -5, -2); },
+        {"image clipped top left",
+         [](Graphics& g, Image* s, auto) { g.DrawImage(s, -5, -2); },
          {"Blt 10,5 (5,2,15,8) #ffffffff"}},
         {"image outside", [](Graphics& g, Image* s, auto) { g.DrawImage(s, 100, 100); }, {}},
-        {"part past the source", [](Graphics& g, Image* s, auto) { g.DrawImagePart(s, 0, 0, Rect(15, 0, 10, 10)); },
+        {"part past the source",
+         [](Graphics& g, Image* s, auto) { g.DrawImagePart(s, 0, 0, Rect(15, 0, 10, 10)); },
          {}},
-        {"part", [](Graphics& g, Image* s, auto) { g.DrawImagePart(s, 1, 2, Rect(4, 3, 5, 6)); },
+        {"part",
+         [](Graphics& g, Image* s, auto) { g.DrawImagePart(s, 1, 2, Rect(4, 3, 5, 6)); },
          {"Blt 11,7 (4,3,5,6) #ffffffff"}},
         {"mirror clipped left",
          [](Graphics& g, Image* s, auto) { g.DrawImagePartMirror(s, -5, 0, Rect(0, 0, 20, 10), true); },
@@ -93,18 +93,25 @@ TEST(GraphicsContext, EveryImageCallGetsTheTranslationAndTheClip)
         {"mirror clipped right",
          [](Graphics& g, Image* s, auto) { g.DrawImagePartMirror(s, 35, 0, Rect(0, 0, 20, 10), true); },
          {"BltMirror 45,5 (15,0,5,10) #ffffffff"}},
-        {"stretched", [](Graphics& g, Image* s, auto) { g.DrawImageStretched(s, 0, 0, 40, 20); },
+        {"stretched",
+         [](Graphics& g, Image* s, auto) { g.DrawImageStretched(s, 0, 0, 40, 20); },
          {"StretchBlt (10,5,40,20) (0,0,20,10) clip(10,5,40,30) #ffffffff"}},
         {"stretched mirror",
-         [](Graphics& g, Image* s, auto) { g.DrawImageStretchedPartMirror(s, Rect(1, 1, 4, 4), Rect(0, 0, 2, 2), true); },
+         [](Graphics& g, Image* s, auto) {
+             g.DrawImageStretchedPartMirror(s, Rect(1, 1, 4, 4), Rect(0, 0, 2, 2), true);
+         },
          {"StretchBltMirror (11,6,4,4) (0,0,2,2) clip(10,5,40,30) #ffffffff"}},
-        {"float", [](Graphics& g, Image* s, auto) { g.DrawImageF(s, 1.5f, 2.25f); },
+        {"float",
+         [](Graphics& g, Image* s, auto) { g.DrawImageF(s, 1.5f, 2.25f); },
          {"BltF 11.5,7.25 (0,0,20,10) clip(10,5,40,30) #ffffffff"}},
-        {"rotated", [](Graphics& g, Image* s, auto) { g.DrawImageRotated(s, 3, 4, 0.5); },
+        {"rotated",
+         [](Graphics& g, Image* s, auto) { g.DrawImageRotated(s, 3, 4, 0.5); },
          {"BltRotated 13,9 (0,0,20,10) clip(10,5,40,30) #ffffffff a0.5 c10,5"}},
-        {"matrix", [](Graphics& g, Image* s, auto) { g.DrawImageMatrix(s, Matrix3(), Rect(0, 0, 20, 10), 1, 2); },
+        {"matrix",
+         [](Graphics& g, Image* s, auto) { g.DrawImageMatrix(s, Matrix3(), Rect(0, 0, 20, 10), 1, 2); },
          {"BltMatrix 11,7 (0,0,20,10) clip(10,5,40,30) #ffffffff m1,0,0,0,1,0"}},
-        {"triangles", [](Graphics& g, Image* s, const TriVertex (*t)[3]) { g.DrawTrianglesTex(s, t, 2); },
+        {"triangles",
+         [](Graphics& g, Image* s, const TriVertex(*t)[3]) { g.DrawTrianglesTex(s, t, 2); },
          {"BltTrianglesTex 10,5 clip(10,5,40,30) #ffffffff n2"}},
         {"colourised additive",
          [](Graphics& g, Image* s, auto) {
@@ -128,8 +135,7 @@ TEST(GraphicsContext, EveryImageCallGetsTheTranslationAndTheClip)
     }
 }
 
-TEST(GraphicsContext, ScaledImagesStretchAboutTheOrigin)
-{
+TEST(GraphicsContext, ScaledImagesStretchAboutTheOrigin) {
     RecordingImage src(20, 10);
     RecordingImage dest(100, 100);
     Graphics g(&dest);
@@ -139,8 +145,7 @@ TEST(GraphicsContext, ScaledImagesStretchAboutTheOrigin)
     EXPECT_EQ(dest.mCalls, Calls({"StretchBlt (30,20,40,20) (0,0,20,10) clip(0,0,100,100) #ffffffff fast"}));
 }
 
-TEST(GraphicsContext, TransformsPickTheSimplestBlitAboutTheImageCentre)
-{
+TEST(GraphicsContext, TransformsPickTheSimplestBlitAboutTheImageCentre) {
     RecordingImage src(20, 10);
     struct Case {
         const char* name;
@@ -182,19 +187,15 @@ TEST(GraphicsContext, TransformsPickTheSimplestBlitAboutTheImageCentre)
     }
 }
 
-TEST(GraphicsContext, LinesAreClippedToTheLastPixel)
-{
+TEST(GraphicsContext, LinesAreClippedToTheLastPixel) {
     struct Case {
         double x1, y1, x2, y2;
         bool inside;
         double cx1, cy1, cx2, cy2;
     };
     const Case cases[] = {
-        {-5, -5, 15, 15, true, 0, 0, 9, 9},
-        {15, 15, -5, -5, true, 0, 0, 9, 9},
-        {5, -10, 5, 20, true, 5, 0, 5, 9},
-        {-5, 2, -1, 8, false, 0, 0, 0, 0},
-        {0, 12, 9, 30, false, 0, 0, 0, 0},
+        {-5, -5, 15, 15, true, 0, 0, 9, 9}, {15, 15, -5, -5, true, 0, 0, 9, 9}, {5, -10, 5, 20, true, 5, 0, 5, 9},
+        {-5, 2, -1, 8, false, 0, 0, 0, 0},  {0, 12, 9, 30, false, 0, 0, 0, 0},
     };
     RecordingImage dest(10, 10);
     Graphics g(&dest);
@@ -210,8 +211,7 @@ TEST(GraphicsContext, LinesAreClippedToTheLastPixel)
     }
 }
 
-TEST(GraphicsContext, StatesPushPopAndCopiesLeaveTheStackBehind)
-{
+TEST(GraphicsContext, StatesPushPopAndCopiesLeaveTheStackBehind) {
     RecordingImage dest(50, 50);
     FixedFont font;
     Graphics g(&dest);
@@ -240,8 +240,7 @@ TEST(GraphicsContext, StatesPushPopAndCopiesLeaveTheStackBehind)
     measuring.FillRect(0, 0, 5, 5); // the placeholder draws nothing and does not crash
 }
 
-TEST(GraphicsContext, ColourEscapesSwitchColourBetweenRuns)
-{
+TEST(GraphicsContext, ColourEscapesSwitchColourBetweenRuns) {
     struct Case {
         std::wstring text;
         int result;
@@ -265,8 +264,7 @@ TEST(GraphicsContext, ColourEscapesSwitchColourBetweenRuns)
     }
 }
 
-TEST(GraphicsContext, WriteStringMeasuresJustifiesAndKeepsAlpha)
-{
+TEST(GraphicsContext, WriteStringMeasuresJustifiesAndKeepsAlpha) {
     RecordingImage dest(200, 100);
     FixedFont font;
     Graphics g(&dest);
@@ -293,8 +291,7 @@ TEST(GraphicsContext, WriteStringMeasuresJustifiesAndKeepsAlpha)
                                   "0,10 cd #ff0a141e", "0,0 ^FF0000^x #ff0a141e"}));
 }
 
-TEST(GraphicsContext, WordWrapBreaksAtBlanksNewlinesAndOverlongWords)
-{
+TEST(GraphicsContext, WordWrapBreaksAtBlanksNewlinesAndOverlongWords) {
     struct Case {
         std::wstring text;
         int width;
@@ -323,8 +320,7 @@ TEST(GraphicsContext, WordWrapBreaksAtBlanksNewlinesAndOverlongWords)
     }
 }
 
-TEST(GraphicsContext, WordWrapSkipsBrokenLinesOutsideTheClip)
-{
+TEST(GraphicsContext, WordWrapSkipsBrokenLinesOutsideTheClip) {
     RecordingImage dest(200, 100);
     FixedFont font;
     Graphics g(&dest);
@@ -334,8 +330,7 @@ TEST(GraphicsContext, WordWrapSkipsBrokenLinesOutsideTheClip)
     EXPECT_EQ(font.mDrawn, Calls({"0,36 cc #ff000000", "0,50 dd #ff000000", "0,78 ff #ff000000"}));
 }
 
-TEST(GraphicsContext, WordWrapRestoresOpaqueWhiteOnOldColourEscapes)
-{
+TEST(GraphicsContext, WordWrapRestoresOpaqueWhiteOnOldColourEscapes) {
     // Opaque white packs to -1, "no old colour": the wrap passes it without its alpha byte so that a
     // later line's "^oldclr^" goes back to white rather than staying at the escape's colour.
     RecordingImage dest(200, 100);

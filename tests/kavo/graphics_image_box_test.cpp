@@ -15,8 +15,7 @@ namespace {
 class GraphicsImageBoxTest : public ImageTest {
 protected:
     // A size x size opaque source whose pixel (x, y) holds green 16 y and blue 16 x.
-    static void MakeSource(MemoryImage& image, int size)
-    {
+    static void MakeSource(MemoryImage& image, int size) {
         std::vector<uint32_t> bits;
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x)
@@ -25,16 +24,14 @@ protected:
     }
 
     // The source pixel a drawn pixel came from, as "x,y" (the blit may round a channel down by one).
-    static std::string SourceOf(uint32_t pixel)
-    {
+    static std::string SourceOf(uint32_t pixel) {
         if (pixel >> 24 != 0xFF)
             return "none";
         return std::to_string(((pixel & 0xFF) + 8) / 16) + "," + std::to_string((((pixel >> 8) & 0xFF) + 8) / 16);
     }
 
     // The source column (or row) that box position `rel` of `length` shows, with corners of `corner`.
-    static int SourceIndex(int rel, int length, int corner, int middle)
-    {
+    static int SourceIndex(int rel, int length, int corner, int middle) {
         if (rel < corner)
             return rel;
         if (rel >= length - corner)
@@ -45,8 +42,7 @@ protected:
 
 } // namespace
 
-TEST_F(GraphicsImageBoxTest, OnePixelMiddlesRepeatAcrossTheBox)
-{
+TEST_F(GraphicsImageBoxTest, OnePixelMiddlesRepeatAcrossTheBox) {
     MemoryImage src;
     MakeSource(src, 3);
     MemoryImage dest;
@@ -61,8 +57,7 @@ TEST_F(GraphicsImageBoxTest, OnePixelMiddlesRepeatAcrossTheBox)
         }
 }
 
-TEST_F(GraphicsImageBoxTest, TilesStopAtTheBoxEdgesUnderATranslation)
-{
+TEST_F(GraphicsImageBoxTest, TilesStopAtTheBoxEdgesUnderATranslation) {
     // 6 x 6 source: corners 2 x 2, middles 2 wide; the 9 x 8 box needs partial tiles.
     MemoryImage src;
     MakeSource(src, 6);
@@ -75,13 +70,13 @@ TEST_F(GraphicsImageBoxTest, TilesStopAtTheBoxEdgesUnderATranslation)
         for (int x = 0; x < 12; ++x) {
             std::string expected = "none";
             if (x >= 1 && x < 10 && y >= 1 && y < 9)
-                expected = std::to_string(SourceIndex(x - 1, 9, 2, 2)) + "," + std::to_string(SourceIndex(y - 1, 8, 2, 2));
+                expected =
+                    std::to_string(SourceIndex(x - 1, 9, 2, 2)) + "," + std::to_string(SourceIndex(y - 1, 8, 2, 2));
             EXPECT_EQ(SourceOf(Pixel(dest, x, y)), expected) << x << "," << y;
         }
 }
 
-TEST_F(GraphicsImageBoxTest, EmptySourceDrawsNothing)
-{
+TEST_F(GraphicsImageBoxTest, EmptySourceDrawsNothing) {
     MemoryImage src;
     MakeSource(src, 3);
     MemoryImage dest;

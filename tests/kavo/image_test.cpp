@@ -16,8 +16,7 @@ public:
 
 } // namespace
 
-TEST(Image, DefaultsAndCells)
-{
+TEST(Image, DefaultsAndCells) {
     Image image;
     EXPECT_EQ(image.GetCelWidth(), 0);
     EXPECT_EQ(image.GetCelHeight(), 0);
@@ -28,8 +27,7 @@ TEST(Image, DefaultsAndCells)
     EXPECT_EQ(image.GetCelRect(2, 1), Rect(66, 15, 33, 15));
 }
 
-TEST(Image, DrawRectAndScanLinesUseFillRect)
-{
+TEST(Image, DrawRectAndScanLinesUseFillRect) {
     RecordingImage image;
     image.DrawRect(Rect(1, 2, 0, 0), Color::White, 0);
     const std::vector<Rect> outline = {{1, 2, 1, 1}, {1, 2, 1, 1}, {1, 3, 1, -1}, {1, 3, 1, -1}};
@@ -47,8 +45,7 @@ TEST(Image, DrawRectAndScanLinesUseFillRect)
     EXPECT_EQ(image.mFills, lines);
 }
 
-TEST(Image, CopyDeepCopiesAnimation)
-{
+TEST(Image, CopyDeepCopiesAnimation) {
     Image image;
     image.mFilePath = "images\\hero";
     image.mWidth = 8;
@@ -64,8 +61,7 @@ TEST(Image, CopyDeepCopiesAnimation)
     EXPECT_EQ(copy.mAnimInfo->mFrameDelay, 7);
 }
 
-TEST(AnimInfo, ComputeMapsAndDelays)
-{
+TEST(AnimInfo, ComputeMapsAndDelays) {
     AnimInfo pingPong;
     pingPong.mAnimType = AnimInfo::AnimPingPong;
     pingPong.Compute(4, 0, 0);

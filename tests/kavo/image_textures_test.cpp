@@ -18,8 +18,7 @@ using platform::TEXFMT_R5G6B5;
 namespace {
 
 struct ImageTexturesTest : D3DFixture {
-    std::unique_ptr<MemoryImage> Image(int width, int height, uint32_t pixel, uint32_t flags = 0)
-    {
+    std::unique_ptr<MemoryImage> Image(int width, int height, uint32_t pixel, uint32_t flags = 0) {
         auto image = std::make_unique<MemoryImage>(&mFixture.mApp);
         std::vector<uint32_t> bits(size_t(width) * size_t(height), pixel);
         image->SetBits(bits.data(), width, height);
@@ -38,17 +37,15 @@ struct Layout {
 
 } // namespace
 
-TEST(PieceSizes, TableEntries)
-{
-    const std::pair<int, int> entries[] = {{0, 1},     {1, 1},     {3, 4},     {60, 64},   {100, 128},
-                                           {130, 128}, {200, 256}, {300, 256}, {400, 128}, {500, 512},
+TEST(PieceSizes, TableEntries) {
+    const std::pair<int, int> entries[] = {{0, 1},     {1, 1},     {3, 4},     {60, 64},    {100, 128},
+                                           {130, 128}, {200, 256}, {300, 256}, {400, 128},  {500, 512},
                                            {600, 64},  {700, 128}, {800, 256}, {1000, 1024}};
     for (auto [size, entry] : entries)
         EXPECT_EQ(PieceSizeTableEntry(size), entry) << size;
 }
 
-TEST_F(ImageTexturesTest, LaysImagesOutInPiecesTheDeviceHolds)
-{
+TEST_F(ImageTexturesTest, LaysImagesOutInPiecesTheDeviceHolds) {
     ASSERT_TRUE(Attach({1, 1, 1024, 1024, 0, 7}));
     const Layout layouts[] = {
         {800, 600, 0, 256, 64, 4, 10, 32, 32}, {800, 600, 1, 1024, 1024, 1, 1, 1024, 1024},
@@ -72,7 +69,7 @@ TEST_F(ImageTexturesTest, LaysImagesOutInPiecesTheDeviceHolds)
     textures.LayOutPieces(*image);
     EXPECT_FLOAT_EQ(textures.GetUExtent(), 3.125f);
     EXPECT_FLOAT_EQ(textures.GetVExtent(), 9.375f);
-    EXPECT_EQ(textures.GetPieces()[3].textureWidth, 32);  // right column
+    EXPECT_EQ(textures.GetPieces()[3].textureWidth, 32);   // right column
     EXPECT_EQ(textures.GetPieces()[36].textureHeight, 32); // bottom row
 
     ASSERT_TRUE(Attach({1, 1, 256, 256, 8, 7}));
@@ -90,8 +87,7 @@ TEST_F(ImageTexturesTest, LaysImagesOutInPiecesTheDeviceHolds)
     EXPECT_EQ(textures.GetRows(), 10);
 }
 
-TEST(TexelFormats, ConvertAndReadBack)
-{
+TEST(TexelFormats, ConvertAndReadBack) {
     EXPECT_EQ(ArgbTo4444(0xFF8040C0), 0xF84C);
     EXPECT_EQ(ArgbTo565(0xFF8040C0), 0x8218);
     EXPECT_EQ(ArgbFrom4444(0xF84C), 0xF08040C0u);
@@ -101,16 +97,18 @@ TEST(TexelFormats, ConvertAndReadBack)
         bool opaque;
         uint32_t flags, offered, expected;
     } cases[] = {
-        {true, 0, 7, TEXFMT_R5G6B5},          {true, TEXFLAG_NEVER_565, 7, TEXFMT_A8R8G8B8},
-        {false, 0, 7, TEXFMT_A8R8G8B8},       {false, TEXFLAG_PREFER_4444, 7, TEXFMT_A4R4G4B4},
-        {true, TEXFLAG_PREFER_4444, 7, TEXFMT_R5G6B5}, {false, 0, TEXFMT_A4R4G4B4, TEXFMT_A4R4G4B4},
+        {true, 0, 7, TEXFMT_R5G6B5},
+        {true, TEXFLAG_NEVER_565, 7, TEXFMT_A8R8G8B8},
+        {false, 0, 7, TEXFMT_A8R8G8B8},
+        {false, TEXFLAG_PREFER_4444, 7, TEXFMT_A4R4G4B4},
+        {true, TEXFLAG_PREFER_4444, 7, TEXFMT_R5G6B5},
+        {false, 0, TEXFMT_A4R4G4B4, TEXFMT_A4R4G4B4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseTextureFormat(c.opaque, c.flags, c.offered), c.expected) << c.opaque << " " << c.flags;
 }
 
-TEST(TexelFormats, ShortRowsAndPartsRepeatTheirLastTexel)
-{
+TEST(TexelFormats, ShortRowsAndPartsRepeatTheirLastTexel) {
     std::vector<uint32_t> bits(100 * 2);
     for (size_t i = 0; i < bits.size(); ++i)
         bits[i] = uint32_t(i);
@@ -125,8 +123,7 @@ TEST(TexelFormats, ShortRowsAndPartsRepeatTheirLastTexel)
     EXPECT_EQ(texels[3 * 128], 0xDEADBEEFu);
 }
 
-TEST_F(ImageTexturesTest, BuildsOnceRecoversBitsAndRebuildsOnChange)
-{
+TEST_F(ImageTexturesTest, BuildsOnceRecoversBitsAndRebuildsOnChange) {
     ASSERT_TRUE(Attach({1, 1, 1024, 1024, 0, 7}));
     auto image = Image(100, 20, 0x80FF8040);
     ASSERT_TRUE(D3D().PrepareImageTextures(image.get()));
@@ -151,8 +148,7 @@ TEST_F(ImageTexturesTest, BuildsOnceRecoversBitsAndRebuildsOnChange)
     EXPECT_EQ(D3D().GetTexturedImageCount(), 0u);
 }
 
-TEST_F(ImageTexturesTest, ATextureThatCannotBeMadeDrawsNothing)
-{
+TEST_F(ImageTexturesTest, ATextureThatCannotBeMadeDrawsNothing) {
     ASSERT_TRUE(Attach({1, 1, 1024, 1024, 0, 7}));
     mDevice->failures["CreateTexture"] = platform::DDERR_OUTOFMEMORY;
     auto image = Image(10, 10, 0xFFFFFFFF);
@@ -163,8 +159,7 @@ TEST_F(ImageTexturesTest, ATextureThatCannotBeMadeDrawsNothing)
     EXPECT_EQ(mDevice->draws.size(), 1u);
 }
 
-TEST_F(ImageTexturesTest, BltDrawsAQuadPerPieceAndLabelsAFailedDraw)
-{
+TEST_F(ImageTexturesTest, BltDrawsAQuadPerPieceAndLabelsAFailedDraw) {
     ASSERT_TRUE(Attach({1, 1, 1024, 1024, 0, 7}));
     auto image = Image(300, 20, 0xFFFFFFFF);
     D3D().Blt(image.get(), 10, 5, Rect(200, 0, 100, 20), Color(255, 255, 255), 0, true);
@@ -182,8 +177,7 @@ TEST_F(ImageTexturesTest, BltDrawsAQuadPerPieceAndLabelsAFailedDraw)
     EXPECT_EQ(mFixture.Display().GetLast3DError().rfind("DrawPrimitive (Tri) 1: ", 0), 0u);
 }
 
-TEST_F(ImageTexturesTest, TrianglesOfOnePieceGoInListsOfAHundred)
-{
+TEST_F(ImageTexturesTest, TrianglesOfOnePieceGoInListsOfAHundred) {
     ASSERT_TRUE(Attach({1, 1, 1024, 1024, 0, 7}));
     auto image = Image(100, 100, 0xFFFFFFFF);
     std::vector<std::array<TriVertex, 3>> triangles(250);
@@ -201,8 +195,7 @@ TEST_F(ImageTexturesTest, TrianglesOfOnePieceGoInListsOfAHundred)
     EXPECT_FLOAT_EQ(v[1].u, 100.f / 128);
 }
 
-TEST_F(ImageTexturesTest, TrianglesAcrossPiecesAreClippedPerPiece)
-{
+TEST_F(ImageTexturesTest, TrianglesAcrossPiecesAreClippedPerPiece) {
     ASSERT_TRUE(Attach({1, 1, 1024, 1024, 0, 7}));
     auto image = Image(300, 20, 0xFFFFFFFF);
     const TriVertex triangle[1][3] = {{{0, 0, 0, 0, 0}, {300, 0, 1, 0, 0}, {0, 20, 0, 1, 0}}};

@@ -31,16 +31,14 @@ struct TestFont {
     RecordingImage canvas{40000, 100}; // wide enough for the longest line drawn
     Graphics g{&canvas};
 
-    explicit TestFont(const std::wstring& extra = L"", const std::wstring& main = kMainLayer)
-    {
+    explicit TestFont(const std::wstring& extra = L"", const std::wstring& main = kMainLayer) {
         app.mImageSizes = {{"sheet.png", {64, 16}}};
         font = std::make_unique<ImageFont>(&app, WriteDescriptor(folder, main + extra));
     }
 
     // The glyph blits of one draw, as the recording image saw them.
     std::vector<std::string> Draw(const std::wstring& text, int x = 10, int y = 20, int* width = nullptr,
-                                  const Color& color = Color::White)
-    {
+                                  const Color& color = Color::White) {
         canvas.mCalls.clear();
         font->DrawStringEx(&g, x, y, text, color, Rect(), nullptr, width);
         return canvas.mCalls;
@@ -49,8 +47,7 @@ struct TestFont {
 
 } // namespace
 
-TEST(ImageFont, WidthsCountKerningAndSpacingAsDrawingDoes)
-{
+TEST(ImageFont, WidthsCountKerningAndSpacingAsDrawingDoes) {
     TestFont f;
     ASSERT_TRUE(f.font->mFontData->mInitialized);
     ImageFont& font = *f.font;
@@ -73,10 +70,9 @@ TEST(ImageFont, WidthsCountKerningAndSpacingAsDrawingDoes)
     EXPECT_EQ(f.Draw(L"\u0141"), std::vector<std::string>{"Blt 10,12 (0,0,8,10) #ffffffff"});
 }
 
-TEST(ImageFont, LayerColourIsTheColourTimesMultiplyPlusAdd)
-{
+TEST(ImageFont, LayerColourIsTheColourTimesMultiplyPlusAdd) {
     TestFont f(L"LayerSetColorMult Main (1, 1, 1, 0.502); LayerSetColorAdd Main (0.04, 0.04, 0.04, 0);"
-           L"LayerSetDrawMode Main 1;");
+               L"LayerSetDrawMode Main 1;");
     f.g.SetColor(Color(1, 2, 3, 4));
     EXPECT_EQ(f.Draw(L"a", 0, 8, nullptr, Color(255, 128, 0, 255)),
               std::vector<std::string>{"Blt 0,0 (16,0,6,10) #80ff8a0a mode1"});
@@ -86,27 +82,25 @@ TEST(ImageFont, LayerColourIsTheColourTimesMultiplyPlusAdd)
 }
 
 // Glyphs are sorted by base order plus character order; equal orders keep the string's order.
-TEST(ImageFont, LowerDrawOrdersAreDrawnFirst)
-{
+TEST(ImageFont, LowerDrawOrdersAreDrawnFirst) {
     TestFont f(L"CreateLayerFrom Shadow Main; LayerSetOffset Shadow (1, 1); LayerSetBaseOrder Shadow -1;");
     EXPECT_EQ(f.Draw(L"ab", 0, 8), (std::vector<std::string>{
-                                        "Blt 1,1 (16,0,6,10) #ffffffff", // shadow a
-                                        "Blt 9,1 (22,0,6,10) #ffffffff", // shadow b
-                                        "Blt 0,0 (16,0,6,10) #ffffffff", // main a
-                                        "Blt 8,0 (22,0,6,10) #ffffffff", // main b
-                                    }));
+                                       "Blt 1,1 (16,0,6,10) #ffffffff", // shadow a
+                                       "Blt 9,1 (22,0,6,10) #ffffffff", // shadow b
+                                       "Blt 0,0 (16,0,6,10) #ffffffff", // main a
+                                       "Blt 8,0 (22,0,6,10) #ffffffff", // main b
+                                   }));
 
     TestFont orders(L"LayerSetCharOrders Main ('a') (1);");
     EXPECT_EQ(orders.Draw(L"ab", 0, 8),
               (std::vector<std::string>{"Blt 8,0 (22,0,6,10) #ffffffff", "Blt 0,0 (16,0,6,10) #ffffffff"}));
 }
 
-TEST(ImageFont, LayersAreChosenByPointSizeAndTags)
-{
+TEST(ImageFont, LayersAreChosenByPointSizeAndTags) {
     TestFont f(L"SetDefaultPointSize 12; CreateLayerFrom Ranged Main; LayerPointRange Ranged 10 20;"
-           L"CreateLayerFrom Open Main; LayerPointRange Open 15 -1;"
-           L"CreateLayerFrom Bold Main; LayerRequireTags Bold ('bold');"
-           L"CreateLayerFrom Plain Main; LayerExcludeTags Plain ('Bold');");
+               L"CreateLayerFrom Open Main; LayerPointRange Open 15 -1;"
+               L"CreateLayerFrom Bold Main; LayerRequireTags Bold ('bold');"
+               L"CreateLayerFrom Plain Main; LayerExcludeTags Plain ('Bold');");
     ImageFont& font = *f.font;
     auto used = [&] {
         font.Prepare();
@@ -138,8 +132,7 @@ TEST(ImageFont, LayersAreChosenByPointSizeAndTags)
     EXPECT_EQ(used(), (std::vector<std::wstring>{L"MAIN", L"RANGED", L"PLAIN"}));
 }
 
-TEST(ImageFont, ScaledLayersGetTheirOwnGlyphImage)
-{
+TEST(ImageFont, ScaledLayersGetTheirOwnGlyphImage) {
     TestFont f(L"LayerSetAscentPadding Main 3;");
     ImageFont& font = *f.font;
     EXPECT_FALSE(font.mPreparedLayers.front().mOwnsGlyphImage) << "scale 1 draws from the layer's image";
@@ -180,8 +173,7 @@ TEST(ImageFont, ScaledLayersGetTheirOwnGlyphImage)
     EXPECT_EQ(sized.font->CharWidth(L'a'), 10);
 }
 
-TEST(ImageFont, ADrawQueuesAtMost4096Glyphs)
-{
+TEST(ImageFont, ADrawQueuesAtMost4096Glyphs) {
     TestFont f;
     const std::wstring text(5000, L'a');
     int drawn = 0;
@@ -194,8 +186,7 @@ TEST(ImageFont, ADrawQueuesAtMost4096Glyphs)
     EXPECT_EQ(f.font->StringWidth(text), 5000 * 8 - 1);
 }
 
-TEST(ImageFont, AFontWhoseDescriptorFailedMeasuresAndDrawsNothing)
-{
+TEST(ImageFont, AFontWhoseDescriptorFailedMeasuresAndDrawsNothing) {
     TestFont f(L"Bogus;");
     EXPECT_FALSE(f.font->mFontData->mInitialized);
     int drawn = -1;
@@ -204,8 +195,7 @@ TEST(ImageFont, AFontWhoseDescriptorFailedMeasuresAndDrawsNothing)
     EXPECT_EQ(f.font->StringWidth(L"AV"), 0);
 }
 
-TEST(ImageFont, DefinesReadBackAsText)
-{
+TEST(ImageFont, DefinesReadBackAsText) {
     TestFont f(L"Define Name 'Sans'; Define Sizes (1, 2);");
     EXPECT_EQ(f.font->GetDefine("name"), L"'Sans'");
     EXPECT_EQ(f.font->GetDefine("SIZES"), L"(1, 2)");
@@ -213,8 +203,7 @@ TEST(ImageFont, DefinesReadBackAsText)
 }
 
 // A descriptor asking for an absurd size gets no scaled image rather than exhausting memory.
-TEST(ImageFont, AbsurdScaledSizesMakeNoImage)
-{
+TEST(ImageFont, AbsurdScaledSizesMakeNoImage) {
     TestFont f(L"SetDefaultPointSize 100000; LayerSetPointSize Main 1; LayerSetSpacing Main 2000000000;");
     ImageFont& font = *f.font;
     ASSERT_EQ(font.mPreparedLayers.size(), 1u);

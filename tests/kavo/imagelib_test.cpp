@@ -28,9 +28,7 @@ std::vector<uint32_t> Pixels(const Image& image) {
     return std::vector<uint32_t>(image.GetBits(), image.GetBits() + size_t(image.mWidth) * image.mHeight);
 }
 
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void WriteFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // Channels within `tolerance` of each other (lossy formats).
 bool Near(uint32_t a, uint32_t b, int tolerance) {
@@ -62,7 +60,7 @@ TEST(ImageLibTGA, RefusesWhatItCannotRead) {
         good.substr(0, good.size() - 1),          // one byte short
         good.substr(0, 10),                       // short header
         rle,
-        huge,                                     // 65535 x 65535 claimed by a tiny file
+        huge, // 65535 x 65535 claimed by a tiny file
         image_files::Tga(0, 3, 32, {}),
     };
     for (const std::string& file : cases)
@@ -136,7 +134,8 @@ TEST(ImageLibPNG, RefusesBrokenFiles) {
 // --- JPEG
 
 TEST(ImageLibJPEG, GreyColourAndFourComponentFiles) {
-    auto grey = Read(ImageLib::ReadJPEGImage, image_files::Jpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 0x5A)));
+    auto grey =
+        Read(ImageLib::ReadJPEGImage, image_files::Jpeg(8, 8, 1, JCS_GRAYSCALE, std::vector<uint8_t>(64, 0x5A)));
     ASSERT_TRUE(grey);
     EXPECT_EQ(Pixels(*grey), std::vector<uint32_t>(64, 0xFF5A5A5A));
 
@@ -350,9 +349,9 @@ TEST(ImageLibGetImage, AlphaOnlyImagesTakeTheAlphaOnlyColour) {
 
 TEST(ImageLibGetImage, ReadsFromArchives) {
     pak_test::TempFolder temp;
-    ASSERT_TRUE(gPakInterface->AddPakFile(temp.Write(
-        "main.pak", pak_test::ArchiveBytes({{temp.EntryName("pic.gif"), image_files::Gif(Checker(true))},
-                                            {temp.EntryName("_pic.png"), SolidPng(5, 11, 0x0000FF)}}))));
+    ASSERT_TRUE(gPakInterface->AddPakFile(
+        temp.Write("main.pak", pak_test::ArchiveBytes({{temp.EntryName("pic.gif"), image_files::Gif(Checker(true))},
+                                                       {temp.EntryName("_pic.png"), SolidPng(5, 11, 0x0000FF)}}))));
     auto image = ImageLib::GetImage((temp.path() / "pic").string());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->mWidth, 5);
@@ -362,7 +361,8 @@ TEST(ImageLibGetImage, ReadsFromArchives) {
 
 TEST(ImageLibWriters, PngRoundTripAndJpegDropsAlpha) {
     TempDir dir;
-    std::unique_ptr<uint32_t[]> bits(new uint32_t[6]{0x00000000, 0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF, 0x12345678});
+    std::unique_ptr<uint32_t[]> bits(
+        new uint32_t[6]{0x00000000, 0x80FF0000, 0xFF00FF00, 0x400000FF, 0xFFFFFFFF, 0x12345678});
     const Image image(3, 2, std::move(bits));
     ASSERT_TRUE(ImageLib::WritePNGImage(dir / "out.png", image));
     auto back = ImageLib::GetPNGImage(dir / "out.png");

@@ -21,12 +21,8 @@ public:
     using ResourceManager::LoadAlphaImage;
 
     ImageRes& MutableImage(const std::string& id) { return static_cast<ImageRes&>(*GetImageMap().at(id)); }
-    const ImageRes& Image(const std::string& id) const {
-        return static_cast<const ImageRes&>(*GetImageMap().at(id));
-    }
-    const SoundRes& Sound(const std::string& id) const {
-        return static_cast<const SoundRes&>(*GetSoundMap().at(id));
-    }
+    const ImageRes& Image(const std::string& id) const { return static_cast<const ImageRes&>(*GetImageMap().at(id)); }
+    const SoundRes& Sound(const std::string& id) const { return static_cast<const SoundRes&>(*GetSoundMap().at(id)); }
     const FontRes& Font(const std::string& id) const { return static_cast<const FontRes&>(*GetFontMap().at(id)); }
     std::vector<std::string> Group(const std::string& name) const {
         std::vector<std::string> ids;
@@ -189,7 +185,8 @@ TEST_F(Manifest, ErrorTexts) {
         {"<ResourceManifest><Resources id=\"g\"><Image path=\"a.png\" anim=\"bounce\"/></Resources>"
          "</ResourceManifest>",
          "Invalid animation type."},
-        {"<ResourceManifest><Resources id=\"g\"></Other></ResourceManifest>", "End 'Other' Doesn't Match Start 'Resources'"},
+        {"<ResourceManifest><Resources id=\"g\"></Other></ResourceManifest>",
+         "End 'Other' Doesn't Match Start 'Resources'"},
     };
     for (const Case& c : cases) {
         Manager manager;
@@ -203,7 +200,8 @@ TEST_F(Manifest, ErrorTexts) {
 TEST_F(Manifest, WrongRootsAndEarlyEnds) {
     // Groups inside a wrongly named root are still read, while the result is false.
     EXPECT_FALSE(Parse("<Other>\n<Resources id=\"g\"><Image path=\"a.png\"/></Resources></Other>"));
-    EXPECT_EQ(manager_.GetErrorText(), "Expecting ResourceManifest tag on Line 1 in File '" + Path("resources.xml") + "'");
+    EXPECT_EQ(manager_.GetErrorText(),
+              "Expecting ResourceManifest tag on Line 1 in File '" + Path("resources.xml") + "'");
     EXPECT_EQ(manager_.Group("g"), (std::vector<std::string>{"a"}));
 
     // A root of "Resources" adds nothing.
@@ -238,7 +236,9 @@ TEST_F(Manifest, AlphaImagesAndAlphaGrids) {
     std::ofstream(dir_ / "narrow.png", std::ios::binary) << GreyPng(2, 2, {1, 2, 3, 4});
     std::ofstream(dir_ / "cel.png", std::ios::binary) << GreyPng(2, 1, {0x10, 0x20});
     ASSERT_TRUE(Parse("<ResourceManifest><Resources id=\"g\">"
-                      "<SetDefaults path=\"" + dir_.path() + "\"/>"
+                      "<SetDefaults path=\"" +
+                      dir_.path() +
+                      "\"/>"
                       "<Image path=\"a.png\" alphaimage=\"alpha.png\"/>"
                       "<Image path=\"b.png\" alphaimage=\"narrow.png\"/>"
                       "<Image path=\"c.png\" alphagrid=\"cel.png\" rows=\"2\" cols=\"2\"/>"
@@ -259,12 +259,13 @@ TEST_F(Manifest, AlphaImagesAndAlphaGrids) {
     std::fill(sheet.GetBits(), sheet.GetBits() + 10, 0xFF000000u);
     ASSERT_TRUE(manager_.LoadAlphaGridImage(&sheet, &manager_.MutableImage("c")));
     const uint32_t* s = sheet.GetBits();
-    EXPECT_EQ(std::vector<uint32_t>(s, s + 5), (std::vector<uint32_t>{0x10000000, 0x20000000, 0x10000000, 0x20000000, 0xFF000000}));
+    EXPECT_EQ(std::vector<uint32_t>(s, s + 5),
+              (std::vector<uint32_t>{0x10000000, 0x20000000, 0x10000000, 0x20000000, 0xFF000000}));
     EXPECT_EQ(s[5], 0x10000000u);
 
     EXPECT_FALSE(manager_.LoadAlphaImage(&image, &manager_.MutableImage("b")));
-    EXPECT_EQ(manager_.GetErrorText(), "AlphaImage size mismatch between " + dir_.path() + "/b.png and " +
-                                           dir_.path() + "/narrow.png");
+    EXPECT_EQ(manager_.GetErrorText(),
+              "AlphaImage size mismatch between " + dir_.path() + "/b.png and " + dir_.path() + "/narrow.png");
     Manager other;
     ASSERT_TRUE(other.ParseResourcesFile(dir_ / "resources.xml"));
     EXPECT_FALSE(other.LoadAlphaGridImage(&image, &other.MutableImage("d")));

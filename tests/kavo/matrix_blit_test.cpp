@@ -18,8 +18,7 @@ using MatrixBlitTest = ImageTest;
 constexpr uint32_t kBackground = 0xFF000000;
 
 // Opaque texels that tell their position: red = column, green = row.
-std::vector<uint32_t> Labelled(int width, int height)
-{
+std::vector<uint32_t> Labelled(int width, int height) {
     std::vector<uint32_t> bits;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -31,16 +30,14 @@ uint32_t Texel(int x, int y) { return 0xFF000000u | uint32_t(0x10 + x) << 16 | u
 
 // The destination pixels with `drawn` placed over the background at (left, top).
 std::vector<uint32_t> Expected(int width, int height, int left, int top, int drawnWidth,
-                               const std::vector<uint32_t>& drawn)
-{
+                               const std::vector<uint32_t>& drawn) {
     std::vector<uint32_t> out(size_t(width) * height, kBackground);
     for (size_t i = 0; i < drawn.size(); ++i)
         out[size_t(top + int(i) / drawnWidth) * width + size_t(left + int(i) % drawnWidth)] = drawn[i];
     return out;
 }
 
-std::vector<uint32_t> Pixels(MemoryImage& image)
-{
+std::vector<uint32_t> Pixels(MemoryImage& image) {
     return std::vector<uint32_t>(image.GetBits(), image.GetBits() + image.GetPixelCount());
 }
 
@@ -48,8 +45,7 @@ std::vector<uint32_t> Pixels(MemoryImage& image)
 
 // The matrix turns the source about its centre, which lands on the blit position;
 // pixel centres on whole numbers make a quarter turn come out exact.
-TEST_F(MatrixBlitTest, IdentityAndQuarterTurn)
-{
+TEST_F(MatrixBlitTest, IdentityAndQuarterTurn) {
     MemoryImage src;
     const std::vector<uint32_t> texels = Labelled(4, 2);
     src.SetBits(texels.data(), 4, 2);
@@ -66,9 +62,7 @@ TEST_F(MatrixBlitTest, IdentityAndQuarterTurn)
     Fill(dest, 16, 16, kBackground);
     dest.BltMatrix(&src, 10, 10, quarter, Rect(0, 0, 16, 16), Color::White, 0, Rect(0, 0, 4, 2), false);
     EXPECT_EQ(Pixels(dest), Expected(16, 16, 9, 8, 2,
-                                     {Texel(3, 0), Texel(3, 1),
-                                      Texel(2, 0), Texel(2, 1),
-                                      Texel(1, 0), Texel(1, 1),
+                                     {Texel(3, 0), Texel(3, 1), Texel(2, 0), Texel(2, 1), Texel(1, 0), Texel(1, 1),
                                       Texel(0, 0), Texel(0, 1)}));
 
     // A part of the source: texture coordinates follow the source rectangle.
@@ -77,8 +71,7 @@ TEST_F(MatrixBlitTest, IdentityAndQuarterTurn)
     EXPECT_EQ(Pixels(dest), Expected(16, 16, 3, 3, 2, {Texel(2, 0), Texel(3, 0), Texel(2, 1), Texel(3, 1)}));
 }
 
-TEST_F(MatrixBlitTest, ClipRectangleIsRespected)
-{
+TEST_F(MatrixBlitTest, ClipRectangleIsRespected) {
     MemoryImage src;
     const std::vector<uint32_t> texels = Labelled(4, 4);
     src.SetBits(texels.data(), 4, 4);
@@ -98,8 +91,7 @@ TEST_F(MatrixBlitTest, ClipRectangleIsRespected)
 }
 
 // A destination forced opaque gets the RGB routines, which write the top byte as 0xFF.
-TEST_F(MatrixBlitTest, ForcedOpaqueDestinationTakesTheRgbRoutines)
-{
+TEST_F(MatrixBlitTest, ForcedOpaqueDestinationTakesTheRgbRoutines) {
     MemoryImage src;
     Fill(src, 2, 2, 0xFF336699);
     MemoryImage dest;
@@ -111,8 +103,7 @@ TEST_F(MatrixBlitTest, ForcedOpaqueDestinationTakesTheRgbRoutines)
 
 // Triangles in the caller's coordinates plus the offsets; colours of zero leave the texture alone,
 // any non-zero colour turns vertex colours on.
-TEST_F(MatrixBlitTest, TexturedTriangles)
-{
+TEST_F(MatrixBlitTest, TexturedTriangles) {
     MemoryImage texture;
     const std::vector<uint32_t> texels = Labelled(4, 4);
     texture.SetBits(texels.data(), 4, 4);
@@ -129,23 +120,23 @@ TEST_F(MatrixBlitTest, TexturedTriangles)
     EXPECT_NE(dest.GetBitsChangedCount(), before);
 
     // Without a texture only the vertex colours paint.
-    const TriVertex green[1][3] = {{{-0.5f, -0.5f, 0, 0, 0xFF00FF00}, {9.5f, -0.5f, 0, 0, 0xFF00FF00},
-                                    {-0.5f, 9.5f, 0, 0, 0xFF00FF00}}};
+    const TriVertex green[1][3] = {
+        {{-0.5f, -0.5f, 0, 0, 0xFF00FF00}, {9.5f, -0.5f, 0, 0, 0xFF00FF00}, {-0.5f, 9.5f, 0, 0, 0xFF00FF00}}};
     Fill(dest, 10, 10, kBackground);
     dest.BltTrianglesTex(nullptr, green, 1, Rect(0, 0, 10, 10), Color::White, 0, 0, 0, false);
     EXPECT_EQ(Pixel(dest, 1, 1), 0xFF00FF00u);
     EXPECT_EQ(Pixel(dest, 9, 9), kBackground);
 
     // A source that is not a memory image cannot be read: nothing is drawn.
-    struct Foreign : Image {} foreign;
+    struct Foreign : Image {
+    } foreign;
     Fill(dest, 10, 10, kBackground);
     dest.BltTrianglesTex(&foreign, quad, 2, Rect(0, 0, 10, 10), Color::White, 0, 2, 3, false);
     EXPECT_EQ(Pixels(dest), std::vector<uint32_t>(100, kBackground));
 }
 
 // A surface image draws matrix blits on its locked surface with the same result as in memory.
-TEST(SurfaceMatrixBlit, DrawsOnTheSurfaceLikeTheMemoryImage)
-{
+TEST(SurfaceMatrixBlit, DrawsOnTheSurfaceLikeTheMemoryImage) {
     struct Case {
         platform::PixelFormat format;
         uint32_t red, green, blue, white; // as read back from the surface

@@ -10,8 +10,7 @@ using KavoTest::ImageTest;
 
 using MemoryImageTest = ImageTest;
 
-TEST_F(MemoryImageTest, BitsEndWithTheMarkerWord)
-{
+TEST_F(MemoryImageTest, BitsEndWithTheMarkerWord) {
     MemoryImage one;
     const uint32_t pixel = 0xFF102030;
     one.SetBits(&pixel, 1, 1);
@@ -28,8 +27,7 @@ TEST_F(MemoryImageTest, BitsEndWithTheMarkerWord)
     EXPECT_TRUE(created.HasAlpha());
 }
 
-TEST_F(MemoryImageTest, RegistersWithItsApplication)
-{
+TEST_F(MemoryImageTest, RegistersWithItsApplication) {
     EXPECT_EQ(mApp.GetMemoryImageCount(), 0u);
     {
         MemoryImage a;
@@ -44,8 +42,7 @@ TEST_F(MemoryImageTest, RegistersWithItsApplication)
     EXPECT_EQ(mApp.GetMemoryImageCount(), 0u);
 }
 
-TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced)
-{
+TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced) {
     MemoryImage image;
     const uint32_t pixels[] = {0x00FFFFFF, 0xFF000000, 0xFF000000};
     image.SetBits(pixels, 3, 1, false);
@@ -70,8 +67,7 @@ TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced)
     EXPECT_TRUE(image.HasBitsChanged());
 }
 
-TEST_F(MemoryImageTest, RunLengthAlphaTable)
-{
+TEST_F(MemoryImageTest, RunLengthAlphaTable) {
     MemoryImage image;
     const uint32_t row[] = {0x00000000, 0x00FFFFFF, 0x00123456, 0xFF000000, 0x80000000, 0x80FFFFFF};
     image.SetBits(row, 6, 1);
@@ -100,8 +96,7 @@ TEST_F(MemoryImageTest, RunLengthAlphaTable)
     EXPECT_EQ(std::vector<uint8_t>(rl, rl + 6), (std::vector<uint8_t>{3, 2, 1, 1, 2, 1}));
 }
 
-TEST_F(MemoryImageTest, RunLengthAdditiveTable)
-{
+TEST_F(MemoryImageTest, RunLengthAdditiveTable) {
     MemoryImage image;
     const uint32_t row[] = {0xFF000000, 0xFF000000, 0x00FFFFFF, 0xFF010000, 0x80FFFFFF};
     image.SetBits(row, 5, 1);
@@ -110,8 +105,7 @@ TEST_F(MemoryImageTest, RunLengthAdditiveTable)
     EXPECT_EQ(std::vector<uint8_t>(rl, rl + 5), (std::vector<uint8_t>{3, 2, 1, 2, 1}));
 }
 
-TEST_F(MemoryImageTest, NativeCopyIsPremultiplied)
-{
+TEST_F(MemoryImageTest, NativeCopyIsPremultiplied) {
     MemoryImage image;
     const uint32_t pixels[] = {0xFFFF8040, 0x80FF8040, 0x00FFFFFF, 0x7F102030};
     image.SetBits(pixels, 4, 1);
@@ -129,8 +123,7 @@ TEST_F(MemoryImageTest, NativeCopyIsPremultiplied)
     EXPECT_EQ(opaque.GetNativeAlphaData(rgb565)[0], 0xFF00FFFFu);
 }
 
-TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms)
-{
+TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms) {
     MemoryImage image;
     Fill(image, 2, 2, 0x80FFFFFF);
     image.GetNativeAlphaData(GlobalNativeDisplay());
@@ -151,8 +144,7 @@ TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms)
     EXPECT_FALSE(image.HasRLAlphaData());
 }
 
-TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt)
-{
+TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt) {
     MemoryImage image;
     const uint32_t pixels[] = {0xFF336699, 0x00000000, 0x80FF0000, 0xFFFFFFFF};
     image.SetBits(pixels, 2, 2);
@@ -180,8 +172,7 @@ TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt)
     EXPECT_FALSE(empty.HasNativeAlphaData());
 }
 
-TEST_F(MemoryImageTest, PalletizeRoundTripsAndFailsPast256Colours)
-{
+TEST_F(MemoryImageTest, PalletizeRoundTripsAndFailsPast256Colours) {
     MemoryImage image;
     std::vector<uint32_t> colors(256 * 2);
     for (size_t i = 0; i < colors.size(); ++i)
@@ -204,8 +195,7 @@ TEST_F(MemoryImageTest, PalletizeRoundTripsAndFailsPast256Colours)
     EXPECT_EQ(std::vector<uint32_t>(tooMany.GetBits(), tooMany.GetBits() + colors.size()), colors);
 }
 
-TEST_F(MemoryImageTest, CreateDropsAnOldPalettisedForm)
-{
+TEST_F(MemoryImageTest, CreateDropsAnOldPalettisedForm) {
     MemoryImage image;
     Fill(image, 2, 2, 0xFF0000FF);
     ASSERT_TRUE(image.Palletize());
@@ -216,8 +206,7 @@ TEST_F(MemoryImageTest, CreateDropsAnOldPalettisedForm)
     EXPECT_EQ(bits[64], MemoryImage::kBitsMarker);
 }
 
-TEST_F(MemoryImageTest, CopyTakesEveryBufferAndFlag)
-{
+TEST_F(MemoryImageTest, CopyTakesEveryBufferAndFlag) {
     MemoryImage image;
     const uint32_t pixels[] = {0xFF000001, 0x40000002, 0xFF000001};
     image.SetBits(pixels, 3, 1);
@@ -236,8 +225,7 @@ TEST_F(MemoryImageTest, CopyTakesEveryBufferAndFlag)
     EXPECT_EQ(copy.GetBits()[1], 0x40000002u);
 }
 
-TEST_F(MemoryImageTest, ReInitReappliesWishes)
-{
+TEST_F(MemoryImageTest, ReInitReappliesWishes) {
     MemoryImage image;
     Fill(image, 2, 2, 0xFF00FF00);
     image.SetWantPal(true);
@@ -248,16 +236,14 @@ TEST_F(MemoryImageTest, ReInitReappliesWishes)
     EXPECT_TRUE(image.HasNativeAlphaData());
 }
 
-TEST_F(MemoryImageTest, ImagesOutlivingTheApplicationDetach)
-{
+TEST_F(MemoryImageTest, ImagesOutlivingTheApplicationDetach) {
     auto app = std::make_unique<KavoAppBase>();
     MemoryImage image(app.get());
     app.reset();
     EXPECT_EQ(image.GetApp(), nullptr);
 }
 
-TEST(QuantizeColors, PaletteInOrderOfFirstOccurrence)
-{
+TEST(QuantizeColors, PaletteInOrderOfFirstOccurrence) {
     const uint32_t pixels[] = {5, 3, 5, 9, 3};
     uint8_t indices[5];
     uint32_t table[256];
@@ -267,8 +253,7 @@ TEST(QuantizeColors, PaletteInOrderOfFirstOccurrence)
     EXPECT_TRUE(QuantizeColors(pixels, 0, 0, indices, table));
 }
 
-TEST(QuantizeColors, The257thColourFailsWhereverItOccurs)
-{
+TEST(QuantizeColors, The257thColourFailsWhereverItOccurs) {
     for (size_t where : {size_t{0}, size_t{128}, size_t{256}}) {
         std::vector<uint32_t> pixels;
         for (uint32_t i = 0; i < 256; ++i)

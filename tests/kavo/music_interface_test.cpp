@@ -135,7 +135,7 @@ TEST_F(BassMusicTest, TheExtensionPicksStreamOrModule) {
         bool stream;
     };
     const Case cases[] = {
-        {"song.wav", true, true}, {"loud.MP3", true, true}, {"chime.Ogg", true, true}, {"tune.mod", true, false},
+        {"song.wav", true, true}, {"loud.MP3", true, true},   {"chime.Ogg", true, true},     {"tune.mod", true, false},
         {"tune", true, false},    {"junk.ogg", false, false}, {"missing.ogg", false, false},
     };
     int id = 0;

@@ -16,13 +16,15 @@ namespace {
 std::string ReadAll(PakInterface& pak, PakFile* file) {
     std::string out;
     char chunk[7];
-    for (size_t n; (n = pak.FRead(chunk, 1, sizeof chunk, file)) > 0;) out.append(chunk, n);
+    for (size_t n; (n = pak.FRead(chunk, 1, sizeof chunk, file)) > 0;)
+        out.append(chunk, n);
     return out;
 }
 
 std::string Slurp(PakInterface& pak, const std::string& name) {
     PakFile* file = pak.FOpen(name.c_str(), "rb");
-    if (!file) return "<none>";
+    if (!file)
+        return "<none>";
     std::string out = ReadAll(pak, file);
     pak.FClose(file);
     return out;
@@ -30,7 +32,8 @@ std::string Slurp(PakInterface& pak, const std::string& name) {
 
 std::vector<int> Chars(PakInterface& pak, PakFile* file) {
     std::vector<int> out;
-    for (int c; (c = pak.FGetC(file)) != kPakEOF;) out.push_back(c);
+    for (int c; (c = pak.FGetC(file)) != kPakEOF;)
+        out.push_back(c);
     return out;
 }
 
@@ -62,7 +65,8 @@ TEST(PakInterface, NormalizePathTable) {
         {"a\\.hidden", "A\\.HIDDEN"},
         {"C:\\elsewhere\\x", "C:\\ELSEWHERE\\X"},
     };
-    for (const Case& c : cases) EXPECT_EQ(PakInterface::NormalizePath(c.name), c.key) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(PakInterface::NormalizePath(c.name), c.key) << c.name;
 }
 
 TEST(PakInterface, LookupIgnoresCaseAndSpelling) {
@@ -85,7 +89,8 @@ TEST(PakInterface, LastAddedArchiveAndLaterRecordWin) {
     TempFolder temp;
     PakInterface pak;
     ASSERT_TRUE(pak.AddPakFile(temp.Write("xml.pak", ArchiveBytes({{"shared.txt", "from xml"}, {"only_xml", "x"}}))));
-    ASSERT_TRUE(pak.AddPakFile(temp.Write("main.pak", ArchiveBytes({{"SHARED.TXT", "from main"}, {"twice", "first"}, {"TWICE", "second"}}))));
+    ASSERT_TRUE(pak.AddPakFile(
+        temp.Write("main.pak", ArchiveBytes({{"SHARED.TXT", "from main"}, {"twice", "first"}, {"TWICE", "second"}}))));
     EXPECT_EQ(Slurp(pak, "shared.txt"), "from main");
     EXPECT_EQ(Slurp(pak, "only_xml"), "x");
     EXPECT_EQ(Slurp(pak, "twice"), "second");
@@ -131,8 +136,8 @@ TEST(PakInterface, SeeksClampToTheEntry) {
         int32_t offset;
         int origin;
         int expected;
-    } steps[] = {{-5, SEEK_SET, 0}, {20, SEEK_SET, 10}, {4, SEEK_SET, 4}, {3, SEEK_CUR, 7},
-                 {-100, SEEK_CUR, 0}, {-2, SEEK_END, 8}, {5, SEEK_END, 10}, {3, 99, 10}};
+    } steps[] = {{-5, SEEK_SET, 0},   {20, SEEK_SET, 10}, {4, SEEK_SET, 4},  {3, SEEK_CUR, 7},
+                 {-100, SEEK_CUR, 0}, {-2, SEEK_END, 8},  {5, SEEK_END, 10}, {3, 99, 10}};
     for (const Step& s : steps) {
         EXPECT_EQ(a.pak.FSeek(f, s.offset, s.origin), 0);
         EXPECT_EQ(a.pak.FTell(f), s.expected) << s.offset << " " << s.origin;
@@ -177,7 +182,8 @@ TEST(PakInterface, LineReadsAndPushBack) {
     PakFile* l = a.pak.FOpen("lines", "rt");
     char line[32];
     std::vector<std::string> got;
-    while (a.pak.FGetS(line, sizeof line, l)) got.push_back(line);
+    while (a.pak.FGetS(line, sizeof line, l))
+        got.push_back(line);
     EXPECT_EQ(got, (std::vector<std::string>{"one\n", "two\n", "three"}));
     a.pak.FClose(l);
 }
@@ -186,8 +192,8 @@ TEST(PakInterface, FindListsArchiveEntriesThenDiskFiles) {
     TempFolder temp;
     PakInterface pak;
     ASSERT_TRUE(pak.AddPakFile(temp.Write("f.pak", ArchiveBytes({{temp.EntryName("b.png"), "bb", 42},
-                                                                  {temp.EntryName("a.png"), "a", 7},
-                                                                  {temp.EntryName("c.txt"), "c"}}))));
+                                                                 {temp.EntryName("a.png"), "a", 7},
+                                                                 {temp.EntryName("c.txt"), "c"}}))));
     temp.Write("disk.png", "d");
     temp.Write("disk.txt", "t");
     const std::string pattern = (temp.path() / "*.png").string();
@@ -198,7 +204,8 @@ TEST(PakInterface, FindListsArchiveEntriesThenDiskFiles) {
     EXPECT_EQ(data.nFileSizeLow, 1u);
     EXPECT_EQ(data.ftLastWriteTime, 7u);
     EXPECT_EQ(data.dwFileAttributes, 0u);
-    while (pak.FindNextFile(find, &data)) names.push_back(data.cFileName);
+    while (pak.FindNextFile(find, &data))
+        names.push_back(data.cFileName);
     EXPECT_EQ(pak.FindClose(find), 1);
     EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.png", "disk.png"}));
 
@@ -258,7 +265,8 @@ TEST(PakInterface, DiskBlockReadsFoldTextAsTheCRuntime) {
     TempFolder temp;
     PakInterface pak;
     // The chunks of ReadAll (7 bytes) end between a CR and its LF.
-    const std::string stored = "abcdef\r\ng\rh\r\r\n\x1A" "after";
+    const std::string stored = "abcdef\r\ng\rh\r\r\n\x1A"
+                               "after";
     const std::string path = temp.Write("text.txt", stored);
     PakFile* text = pak.FOpen(path.c_str(), "rt");
     ASSERT_NE(text, nullptr);
@@ -285,7 +293,8 @@ TEST(PakFunctions, GoThroughThePublishedInstance) {
     EXPECT_EQ(GetPakInterface(), gPakInterface); // the first instance stays published
 
     TempFolder temp;
-    ASSERT_TRUE(gPakInterface->AddPakFile(temp.Write("published.pak", ArchiveBytes({{"pak_functions_entry", "hi\r\n"}}))));
+    ASSERT_TRUE(
+        gPakInterface->AddPakFile(temp.Write("published.pak", ArchiveBytes({{"pak_functions_entry", "hi\r\n"}}))));
     PakFile* f = PakFOpen("PAK_FUNCTIONS_ENTRY", "rb");
     ASSERT_NE(f, nullptr);
     char line[8];
@@ -311,7 +320,8 @@ TEST(PakFunctions, WithoutAnInstanceTheDiskServes) {
             PakFile* f = PakFOpen(path.c_str(), "rb");
             ok = ok && f && PakFGetC(f) == 'x' && PakFTell(f) == 1 && PakUnGetC('x', f) == 'x';
             char line[8];
-            ok = ok && PakFGetS(line, sizeof line, f) && std::string(line) == "xy\n" && PakFGetC(f) == kPakEOF && PakFEof(f);
+            ok = ok && PakFGetS(line, sizeof line, f) && std::string(line) == "xy\n" && PakFGetC(f) == kPakEOF &&
+                 PakFEof(f);
             ok = ok && PakFSeek(f, 0, SEEK_SET) == 0 && PakFRead(line, 1, 8, f) == 3 && PakFClose(f) == 0;
             ok = ok && PakFOpen((path + ".missing").c_str(), "rb") == nullptr;
             std::exit(ok ? 0 : 1);

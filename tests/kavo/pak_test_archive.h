@@ -23,7 +23,8 @@ struct File {
 inline std::string ArchiveBytes(const std::vector<File>& files) {
     Kavo::PakTableWriter writer;
     std::string error;
-    for (const File& f : files) EXPECT_TRUE(writer.AddEntry(f.name, uint32_t(f.bytes.size()), f.file_time, error)) << error;
+    for (const File& f : files)
+        EXPECT_TRUE(writer.AddEntry(f.name, uint32_t(f.bytes.size()), f.file_time, error)) << error;
     const std::vector<uint8_t> table = writer.Bytes();
     std::string out(table.begin(), table.end());
     for (const File& f : files) {
@@ -58,7 +59,8 @@ public:
     std::string EntryName(const std::string& name) const {
         std::string out = (mPath / name).string();
         for (char& c : out)
-            if (c == '/') c = '\\';
+            if (c == '/')
+                c = '\\';
         return out;
     }
 

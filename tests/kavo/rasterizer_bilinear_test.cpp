@@ -58,7 +58,8 @@ TEST(RasterizerBilinear, AlphaNeverReaches255) {
     const std::vector<uint32_t> texels(9, 0xFFFFFFFFu);
     const auto texture = Texture(texels, 3);
     for (int32_t u = Fix(0.5); u <= Fix(2.5); u += 997)
-        for (int32_t v = Fix(0.5); v <= Fix(2.5); v += 1009) EXPECT_LE(SampleBilinear(u, v, texture) >> 24, 254u);
+        for (int32_t v = Fix(0.5); v <= Fix(2.5); v += 1009)
+            EXPECT_LE(SampleBilinear(u, v, texture) >> 24, 254u);
 }
 
 } // namespace

@@ -61,13 +61,15 @@ TEST(RasterizerDrawTriangleList, StripOfFiveDrawsThreeTriangles) {
     EXPECT_EQ(visits.At(11, 5), 1);
     EXPECT_EQ(visits.At(16, 3), 1);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 24; ++x) EXPECT_LE(visits.At(x, y), 1) << x << "," << y;
+        for (int x = 0; x < 24; ++x)
+            EXPECT_LE(visits.At(x, y), 1) << x << "," << y;
 }
 
 TEST(RasterizerDrawTriangleList, FewerThanThreeVerticesDrawNothing) {
     Visits visits(8, 8);
     visits.Draw({V(0, 0), V(8, 0)}, {0, 0, 8, 8});
-    for (uint32_t p : visits.canvas.pixels) EXPECT_EQ(p, 0xFF000000u);
+    for (uint32_t p : visits.canvas.pixels)
+        EXPECT_EQ(p, 0xFF000000u);
 }
 
 TEST(RasterizerDrawTriangleList, ClippedPolygonIsDrawnAsAFanOnceInsideTheClip) {
@@ -129,8 +131,8 @@ struct Textured {
         : texels(size_t(w) * size_t(h), texel), source{texels.data(), w, h, translucent} {}
 };
 
-uint32_t DrawQuad(const Kavo::RasterSource* texture, Kavo::RasterColor colour, bool filtered, uint32_t dest,
-                  int px, int py, int32_t format = 0x8888) {
+uint32_t DrawQuad(const Kavo::RasterSource* texture, Kavo::RasterColor colour, bool filtered, uint32_t dest, int px,
+                  int py, int32_t format = 0x8888) {
     Kavo::InitTriangleDrawTable();
     Canvas<uint32_t> canvas(16, 16, dest);
     const std::vector<RasterVertex> quad = {V(0, 0, 0xFFFFFFFF, 0, 0), V(16, 0, 0xFFFFFFFF, 1, 0),
@@ -163,7 +165,8 @@ TEST(RasterizerDrawTriangleList, OptionFlags) {
 TEST(RasterizerDrawTriangleList, MemoryImageEntry) {
     Kavo::InitTriangleDrawTable();
     std::vector<uint32_t> texels(16);
-    for (uint32_t i = 0; i < 16; ++i) texels[i] = (i * 16) << 24 | 0x00C86432u;
+    for (uint32_t i = 0; i < 16; ++i)
+        texels[i] = (i * 16) << 24 | 0x00C86432u;
     Kavo::MemoryImage image(nullptr);
     image.SetBits(texels.data(), 4, 4);
     const std::vector<RasterVertex> quad = {V(1, 2, 0, 0, 0), V(15, 1, 0, 1, 0), V(2, 14, 0, 0, 1), V(14, 15, 0, 1, 1)};
@@ -184,13 +187,15 @@ TEST(RasterizerDrawTriangleList, MemoryImageEntry) {
     Canvas<uint32_t> untextured(16, 16, 0xFF000000u);
     Kavo::DrawTriangleList(quad.data(), 3, static_cast<Kavo::MemoryImage*>(nullptr), Kavo::Color::White, 0,
                            Kavo::Rect(0, 0, 16, 16), untextured.bits(), untextured.pitch(), 0x8888, false, false);
-    for (uint32_t p : untextured.pixels) EXPECT_EQ(p, 0xFF000000u);
+    for (uint32_t p : untextured.pixels)
+        EXPECT_EQ(p, 0xFF000000u);
 }
 
 TEST(RasterizerDrawTriangleList, VertexColourZeroIsTransparentBlack) {
     Visits visits(8, 8);
     visits.Draw({V(0, 0, 0), V(8, 0, 0), V(0, 8, 0)}, {0, 0, 8, 8});
-    for (uint32_t p : visits.canvas.pixels) EXPECT_EQ(p, 0xFF000000u);
+    for (uint32_t p : visits.canvas.pixels)
+        EXPECT_EQ(p, 0xFF000000u);
 }
 
 TEST(RasterizerDrawTriangleList, NonFiniteVerticesAreSkipped) {
@@ -198,7 +203,8 @@ TEST(RasterizerDrawTriangleList, NonFiniteVerticesAreSkipped) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     visits.Draw({V(nan, 0), V(8, 0), V(0, 8), V(inf, 8)}, {0, 0, 8, 8});
-    for (uint32_t p : visits.canvas.pixels) EXPECT_EQ(p, 0xFF000000u);
+    for (uint32_t p : visits.canvas.pixels)
+        EXPECT_EQ(p, 0xFF000000u);
 }
 
 // Random, huge, degenerate and thin triangles, every format and option, into a
@@ -221,7 +227,8 @@ TEST(RasterizerDrawTriangleList, FuzzNeverWritesOutsideTheClip) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
         for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < kPitchPixels; ++x) {
-                if (x >= kGuard && x < kGuard + kW - 1 && y >= kGuard && y < kGuard + kH - 1) continue;
+                if (x >= kGuard && x < kGuard + kW - 1 && y >= kGuard && y < kGuard + kH - 1)
+                    continue;
                 for (size_t b = 0; b < size; ++b)
                     ASSERT_EQ(bytes[(size_t(y) * kPitchPixels + size_t(x)) * size + b], kSentinel)
                         << "format " << std::hex << format << std::dec << " pixel " << x << "," << y << " after "
@@ -242,19 +249,18 @@ TEST(RasterizerDrawTriangleList, FuzzNeverWritesOutsideTheClip) {
             for (int k = 0; k < 3; ++k) {
                 if (kind == 0) {
                     v[k] = V(anywhere(rng), anywhere(rng));
-                } else if (kind == 1) {  // nearly horizontal sliver crossing a row boundary
+                } else if (kind == 1) { // nearly horizontal sliver crossing a row boundary
                     v[k] = V(x0 + (anywhere(rng) - 40) * 8, std::floor(y0) + 0.99f + unit(rng) * 0.02f);
-                } else if (kind == 2) {  // nearly vertical sliver
+                } else if (kind == 2) { // nearly vertical sliver
                     v[k] = V(std::floor(x0) + 0.99f + unit(rng) * 0.02f, y0 + (anywhere(rng) - 40) * 8);
-                } else {  // tiny triangles around pixel corners
+                } else { // tiny triangles around pixel corners
                     v[k] = V(std::floor(x0) + unit(rng) * 0.01f, std::floor(y0) + unit(rng) * 0.01f);
                 }
                 v[k].u = texcoord(rng);
                 v[k].v = texcoord(rng);
                 v[k].colour = rng();
             }
-            const Kavo::RasterColor colour{int(rng() % 300) - 20, int(rng() % 256), int(rng() % 256),
-                                           int(rng() % 256)};
+            const Kavo::RasterColor colour{int(rng() % 300) - 20, int(rng() % 256), int(rng() % 256), int(rng() % 256)};
             const uint32_t options = rng();
             Kavo::DrawTriangleList(v, 3, (options & 1) ? &texture : nullptr, colour, {kGuard, kGuard, kW, kH},
                                    buffer.data(), pitch, format, (options & 2) != 0, (options & 4) != 0);
@@ -262,10 +268,9 @@ TEST(RasterizerDrawTriangleList, FuzzNeverWritesOutsideTheClip) {
         check(format, round);
         size_t touched = 0;
         for (int y = kGuard; y < kGuard + kH - 1; ++y)
-            for (int x = kGuard; x < kGuard + kW - 1; ++x) touched += buffer[size_t(y) * kPitchPixels + size_t(x)] != 0xA5A5A5A5u;
-        {
-            EXPECT_GT(touched, 0u) << "round " << round;
-        }
+            for (int x = kGuard; x < kGuard + kW - 1; ++x)
+                touched += buffer[size_t(y) * kPitchPixels + size_t(x)] != 0xA5A5A5A5u;
+        { EXPECT_GT(touched, 0u) << "round " << round; }
     }
 }
 

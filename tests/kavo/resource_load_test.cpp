@@ -78,8 +78,7 @@ std::string Png(int width, int height, std::vector<uint32_t> argb = {}) {
     layout.width = width;
     layout.height = height;
     for (uint32_t p : argb)
-        layout.samples.insert(layout.samples.end(),
-                              {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+        layout.samples.insert(layout.samples.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
     return image_files::Png(layout);
 }
 
@@ -218,8 +217,8 @@ TEST_F(ResourceLoad, AnAlphaImageOnePixelNarrowerFails) {
     Parse(Group("good", "<Image path=\"a.png\" alphaimage=\"a_alpha.png\" nopal=\"\"/>") +
           Group("bad", "<Image path=\"a.png\" id=\"b\" variant=\"other\" alphaimage=\"narrow.png\"/>"));
     EXPECT_FALSE(manager.LoadResources("bad"));
-    EXPECT_EQ(manager.GetErrorText(), "AlphaImage size mismatch between " + dir.path() + "/a.png and " +
-                                          dir.path() + "/narrow.png");
+    EXPECT_EQ(manager.GetErrorText(),
+              "AlphaImage size mismatch between " + dir.path() + "/a.png and " + dir.path() + "/narrow.png");
     EXPECT_EQ(manager.GetImage("b").GetDDImage(), nullptr);
 
     ASSERT_TRUE(manager.LoadResources("good")) << manager.GetErrorText();
@@ -282,7 +281,8 @@ TEST_F(ResourceLoad, DeletedGroupsLoadAgain) {
 }
 
 TEST_F(ResourceLoad, SystemFontsAndReferencesToOtherFonts) {
-    Parse(Group("g", "<Font path=\"!ref:main\" id=\"copy\"/><Font path=\"!sys:Sans\" size=\"12\" id=\"main\" bold=\"\"/>"));
+    Parse(Group("g",
+                "<Font path=\"!ref:main\" id=\"copy\"/><Font path=\"!sys:Sans\" size=\"12\" id=\"main\" bold=\"\"/>"));
     // The reference comes first: its font is declared but not loaded yet.
     EXPECT_FALSE(manager.LoadResources("g"));
     EXPECT_EQ(manager.GetErrorText(), "Ref font not found: main");

@@ -16,8 +16,7 @@ namespace {
 class ReadingApp : public KavoAppBase {
 public:
     DDImage* GetImage(const std::string& fileName, bool commitBits,
-                      int32_t = ImageLib::kDefaultAlphaOnlyColor) override
-    {
+                      int32_t = ImageLib::kDefaultAlphaOnlyColor) override {
         mReads.push_back(fileName);
         if (fileName == "missing")
             return nullptr;
@@ -33,8 +32,7 @@ public:
 
 } // namespace
 
-TEST(SharedImage, LookupByNameAndVariantInAnyLetterCase)
-{
+TEST(SharedImage, LookupByNameAndVariantInAnyLetterCase) {
     ReadingApp app;
     bool created = false;
     SharedImageRef leaf = app.GetSharedImage("Images\\Leaf.png", "", &created);
@@ -68,8 +66,7 @@ TEST(SharedImage, LookupByNameAndVariantInAnyLetterCase)
     EXPECT_EQ(app.mReads.size(), 3u);
 }
 
-TEST(SharedImage, FreedAtTheUpdateAfterTheLastReferenceGoes)
-{
+TEST(SharedImage, FreedAtTheUpdateAfterTheLastReferenceGoes) {
     ReadingApp app;
     const size_t imagesBefore = app.GetMemoryImageCount();
     SharedImageRef first = app.GetSharedImage("leaf.png", "");
@@ -102,8 +99,7 @@ TEST(SharedImage, FreedAtTheUpdateAfterTheLastReferenceGoes)
     EXPECT_EQ(app.mReads.size(), 2u);
 }
 
-TEST(SharedImage, UnsharedImagesAndAssignment)
-{
+TEST(SharedImage, UnsharedImagesAndAssignment) {
     ReadingApp app;
     MemoryImage own;
     SharedImageRef ref = app.GetSharedImage("leaf.png", "");
@@ -128,8 +124,7 @@ TEST(SharedImage, UnsharedImagesAndAssignment)
 }
 
 // Counts stay exact when references are copied and dropped on several threads at once.
-TEST(SharedImage, ReferenceCountsAreAtomic)
-{
+TEST(SharedImage, ReferenceCountsAreAtomic) {
     ReadingApp app;
     SharedImageRef ref = app.GetSharedImage("leaf.png", "");
     std::vector<std::thread> threads;

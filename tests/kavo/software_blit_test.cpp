@@ -11,8 +11,7 @@ using KavoTest::ImageTest;
 
 using SoftwareBlitTest = ImageTest;
 
-TEST_F(SoftwareBlitTest, NormalBlitPaths)
-{
+TEST_F(SoftwareBlitTest, NormalBlitPaths) {
     const uint32_t sprite[] = {0xFFFF0000, 0x80FFFFFF, 0x00FFFFFF, 0xFF00FF00};
     struct Case {
         const char* name;
@@ -53,8 +52,7 @@ TEST_F(SoftwareBlitTest, NormalBlitPaths)
     }
 }
 
-TEST_F(SoftwareBlitTest, NormalBlitTrimsAtTheRightAndBottomEdges)
-{
+TEST_F(SoftwareBlitTest, NormalBlitTrimsAtTheRightAndBottomEdges) {
     MemoryImage src;
     Fill(src, 4, 4, 0xFF0000FF);
     MemoryImage dest;
@@ -65,8 +63,7 @@ TEST_F(SoftwareBlitTest, NormalBlitTrimsAtTheRightAndBottomEdges)
     EXPECT_EQ(dest.GetBits()[25], MemoryImage::kBitsMarker);
 }
 
-TEST_F(SoftwareBlitTest, TransparentSourceAndMultiplyChangeNothing)
-{
+TEST_F(SoftwareBlitTest, TransparentSourceAndMultiplyChangeNothing) {
     MemoryImage src;
     Fill(src, 3, 3, 0x00FFFFFF);
     MemoryImage dest;
@@ -84,16 +81,15 @@ TEST_F(SoftwareBlitTest, TransparentSourceAndMultiplyChangeNothing)
     EXPECT_EQ(dest.GetBitsChangedCount(), before);
 }
 
-TEST_F(SoftwareBlitTest, AdditiveBlitSaturatesAndKeepsAlpha)
-{
+TEST_F(SoftwareBlitTest, AdditiveBlitSaturatesAndKeepsAlpha) {
     struct Case {
         uint32_t source;
         Color color;
         uint32_t expected;
     };
     const Case cases[] = {
-        {0xFFC8C8C8, Color::White, 0x80FFFFFF},         // 200 + 100 saturates
-        {0x00143C00, Color::White, 0x8078A064},         // without partial alpha the source alpha is ignored
+        {0xFFC8C8C8, Color::White, 0x80FFFFFF},              // 200 + 100 saturates
+        {0x00143C00, Color::White, 0x8078A064},              // without partial alpha the source alpha is ignored
         {0xFF804000, Color(255, 255, 255, 128), 0x80A48464}, // tinted: (source * T) >> 8, T = 128
     };
     for (const Case& c : cases) {
@@ -112,8 +108,7 @@ TEST_F(SoftwareBlitTest, AdditiveBlitSaturatesAndKeepsAlpha)
     EXPECT_EQ(Pixel(dest, 0, 0), 0xFF640000u);
 }
 
-TEST(BltClamp, ClampsPositionAndSourceRectangle)
-{
+TEST(BltClamp, ClampsPositionAndSourceRectangle) {
     struct Case {
         int x, y;
         Rect src;
@@ -123,12 +118,11 @@ TEST(BltClamp, ClampsPositionAndSourceRectangle)
     };
     // 10x10 source into a 20x20 destination.
     const Case cases[] = {
-        {2, 3, {1, 1, 4, 4}, true, 2, 3, {1, 1, 4, 4}},      // inside: unchanged
-        {-2, -1, {0, 0, 4, 4}, true, 0, 0, {2, 1, 2, 3}},    // negative position drops left and top
-        {18, 0, {0, 0, 4, 4}, true, 18, 0, {0, 0, 2, 4}},    // trimmed at the right edge
-        {0, 0, {-3, 8, 5, 5}, true, 3, 0, {0, 8, 2, 2}},     // source rectangle outside the source
-        {25, 0, {0, 0, 4, 4}, false, 0, 0, {}},
-        {-4, 0, {0, 0, 4, 4}, false, 0, 0, {}},
+        {2, 3, {1, 1, 4, 4}, true, 2, 3, {1, 1, 4, 4}},   // inside: unchanged
+        {-2, -1, {0, 0, 4, 4}, true, 0, 0, {2, 1, 2, 3}}, // negative position drops left and top
+        {18, 0, {0, 0, 4, 4}, true, 18, 0, {0, 0, 2, 4}}, // trimmed at the right edge
+        {0, 0, {-3, 8, 5, 5}, true, 3, 0, {0, 8, 2, 2}},  // source rectangle outside the source
+        {25, 0, {0, 0, 4, 4}, false, 0, 0, {}},           {-4, 0, {0, 0, 4, 4}, false, 0, 0, {}},
     };
     for (const Case& c : cases) {
         BltClip clip{};
@@ -141,8 +135,7 @@ TEST(BltClamp, ClampsPositionAndSourceRectangle)
     }
 }
 
-TEST_F(SoftwareBlitTest, UnclippedCallsStopTheTestBuild)
-{
+TEST_F(SoftwareBlitTest, UnclippedCallsStopTheTestBuild) {
     MemoryImage src;
     Fill(src, 4, 4, 0xFFFFFFFF);
     MemoryImage dest;
@@ -152,8 +145,7 @@ TEST_F(SoftwareBlitTest, UnclippedCallsStopTheTestBuild)
     EXPECT_DEATH(dest.FillRect(Rect(-1, 0, 2, 2), Color::White, 0), "outside the image");
 }
 
-TEST_F(SoftwareBlitTest, FloatBlitDrawsInsideTheBilinearMargin)
-{
+TEST_F(SoftwareBlitTest, FloatBlitDrawsInsideTheBilinearMargin) {
     MemoryImage src;
     std::vector<uint32_t> pixels(16);
     for (int i = 0; i < 16; ++i)
@@ -178,8 +170,7 @@ TEST_F(SoftwareBlitTest, FloatBlitDrawsInsideTheBilinearMargin)
     }
 }
 
-TEST_F(SoftwareBlitTest, RotatedOpaqueSamplesReplaceTheDestination)
-{
+TEST_F(SoftwareBlitTest, RotatedOpaqueSamplesReplaceTheDestination) {
     MemoryImage src;
     Fill(src, 16, 16, 0xFF3366CC);
     MemoryImage dest;
@@ -204,8 +195,7 @@ TEST_F(SoftwareBlitTest, RotatedOpaqueSamplesReplaceTheDestination)
     EXPECT_NE(Pixel(additive, 18, 18) & 0xFFFFFF, 0u);
 }
 
-TEST_F(SoftwareBlitTest, StretchClipsAndFilters)
-{
+TEST_F(SoftwareBlitTest, StretchClipsAndFilters) {
     MemoryImage white;
     Fill(white, 1, 1, 0xFFFFFFFF);
     MemoryImage dest;
@@ -224,8 +214,7 @@ TEST_F(SoftwareBlitTest, StretchClipsAndFilters)
     EXPECT_EQ(Pixel(dest, 0, 0), 0xFF000000u);
 }
 
-TEST_F(SoftwareBlitTest, FastStretchRepeatsSourcePixels)
-{
+TEST_F(SoftwareBlitTest, FastStretchRepeatsSourcePixels) {
     MemoryImage src;
     const uint32_t pixels[] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFFFFFFFF};
     src.SetBits(pixels, 2, 2);
@@ -244,8 +233,7 @@ TEST_F(SoftwareBlitTest, FastStretchRepeatsSourcePixels)
         }
 }
 
-TEST_F(SoftwareBlitTest, SlowStretchShrinksToTheAverage)
-{
+TEST_F(SoftwareBlitTest, SlowStretchShrinksToTheAverage) {
     MemoryImage src;
     const uint32_t pixels[] = {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFF000000};
     src.SetBits(pixels, 4, 1);
@@ -260,8 +248,7 @@ TEST_F(SoftwareBlitTest, SlowStretchShrinksToTheAverage)
     }
 }
 
-TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
-{
+TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels) {
     // A run of partial-alpha pixels, wider than one vector step, over an opaque destination.
     std::vector<uint32_t> sprite(11), background(11);
     for (uint32_t i = 0; i < 11; ++i) {
@@ -275,14 +262,15 @@ TEST_F(SoftwareBlitTest, LongPartialRunsBlendLikeSinglePixels)
     dest.Blt(&src, 0, 0, Rect(0, 0, 11, 1), Color::White, 0);
     for (int i = 0; i < 11; ++i) {
         const uint32_t s = sprite[i] >> 24, n = 256 - s;
-        auto ch = [&](int shift) { return ((((sprite[i] >> shift) & 0xFF) * s + ((background[i] >> shift) & 0xFF) * n) >> 8); };
+        auto ch = [&](int shift) {
+            return ((((sprite[i] >> shift) & 0xFF) * s + ((background[i] >> shift) & 0xFF) * n) >> 8);
+        };
         const uint32_t blue = (((background[i] & 0xFF) * n) >> 8) + (((sprite[i] & 0xFF) * s) >> 8);
         EXPECT_EQ(Pixel(dest, i, 0), 0xFF000000u | ch(16) << 16 | ch(8) << 8 | blue) << i;
     }
 }
 
-TEST_F(SoftwareBlitTest, ZeroRunByteCountsItsOwnPixel)
-{
+TEST_F(SoftwareBlitTest, ZeroRunByteCountsItsOwnPixel) {
     // A damaged run table with a 0 byte: the walk steps over that pixel as a run of one and goes on.
     const uint32_t sprite[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
     MemoryImage src;
@@ -295,8 +283,7 @@ TEST_F(SoftwareBlitTest, ZeroRunByteCountsItsOwnPixel)
         EXPECT_EQ(Pixel(dest, i, 0), sprite[i]) << i;
 }
 
-TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels)
-{
+TEST_F(SoftwareBlitTest, PartialRunsMatchTheScalarFormulaOverRandomPixels) {
     // Random colours over a random opaque destination. Alphas come in stretches of one class, mostly partial,
     // so that runs of every length meet the vector steps and their tails; every partial alpha occurs.
     constexpr int kW = 67, kH = 245;

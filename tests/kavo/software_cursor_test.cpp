@@ -16,8 +16,7 @@ namespace {
 constexpr uint32_t kCursorColor = 0x00FF00u;
 constexpr int kCursorSize = 20; // drawn 22 px into its 64 x 64 area
 
-uint32_t PixelAt(const DirectDrawSurface* surface, int x, int y)
-{
+uint32_t PixelAt(const DirectDrawSurface* surface, int x, int y) {
     const uint8_t* row = surface->pixels() + size_t(y) * size_t(surface->pitch());
     uint32_t value;
     std::copy_n(row + size_t(x) * 4, 4, reinterpret_cast<uint8_t*>(&value));
@@ -26,8 +25,7 @@ uint32_t PixelAt(const DirectDrawSurface* surface, int x, int y)
 
 // A windowed 800 x 600 display whose primary surface shows the pattern.
 struct CursorFixture : DisplayFixture {
-    CursorFixture() : DisplayFixture(Desktop(PixelFormat::XRGB8888))
-    {
+    CursorFixture() : DisplayFixture(Desktop(PixelFormat::XRGB8888)) {
         mCursor.Create(kCursorSize, kCursorSize);
         std::fill_n(mCursor.GetBits(), kCursorSize * kCursorSize, 0xFF000000u | kCursorColor);
         mCursor.BitsChanged();
@@ -40,13 +38,12 @@ struct CursorFixture : DisplayFixture {
 
     // Counts the pixels of `surface` in `area` that are neither the pattern nor, inside
     // `cursor`, the cursor colour.
-    int WrongPixels(const DirectDrawSurface* surface, const Rect& area, const Rect& cursor)
-    {
+    int WrongPixels(const DirectDrawSurface* surface, const Rect& area, const Rect& cursor) {
         int wrong = 0;
         for (int y = area.mY; y < area.mY + area.mHeight; ++y)
             for (int x = area.mX; x < area.mX + area.mWidth; ++x) {
-                const bool onCursor = x >= cursor.mX && x < cursor.mX + cursor.mWidth && y >= cursor.mY &&
-                                      y < cursor.mY + cursor.mHeight;
+                const bool onCursor =
+                    x >= cursor.mX && x < cursor.mX + cursor.mWidth && y >= cursor.mY && y < cursor.mY + cursor.mHeight;
                 const uint32_t expected = onCursor ? kCursorColor : Pattern(x, y) & 0xFFFFFFu;
                 wrong += PixelAt(surface, x, y) != expected;
             }
@@ -58,8 +55,7 @@ struct CursorFixture : DisplayFixture {
 
 // Counts the save buffer's pixels from column `fromX` on that do not hold the pattern of the
 // area whose top left is (areaX, areaY).
-int WrongSavedPixels(const DirectDrawSurface* buffer, int fromX, int areaX, int areaY)
-{
+int WrongSavedPixels(const DirectDrawSurface* buffer, int fromX, int areaX, int areaY) {
     int wrong = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = fromX; x < 64; ++x)
@@ -67,15 +63,11 @@ int WrongSavedPixels(const DirectDrawSurface* buffer, int fromX, int areaX, int 
     return wrong;
 }
 
-Rect CursorRect(int x, int y)
-{
-    return Rect(x - 32 + 22, y - 32 + 22, kCursorSize, kCursorSize);
-}
+Rect CursorRect(int x, int y) { return Rect(x - 32 + 22, y - 32 + 22, kCursorSize, kCursorSize); }
 
 } // namespace
 
-TEST(SoftwareCursor, ChoosingTheSameImageChangesNothing)
-{
+TEST(SoftwareCursor, ChoosingTheSameImageChangesNothing) {
     CursorFixture f;
     DDInterface& d = f.Display();
     EXPECT_TRUE(d.SetCursorImage(&f.mCursor));
@@ -85,8 +77,7 @@ TEST(SoftwareCursor, ChoosingTheSameImageChangesNothing)
     EXPECT_FALSE(d.SetCursorImage(nullptr));
 }
 
-TEST(SoftwareCursor, WithoutAnImageNothingIsDrawn)
-{
+TEST(SoftwareCursor, WithoutAnImageNothingIsDrawn) {
     CursorFixture f;
     DDInterface& d = f.Display();
     d.SetCursorPos(100, 100);
@@ -95,8 +86,7 @@ TEST(SoftwareCursor, WithoutAnImageNothingIsDrawn)
     EXPECT_EQ(f.WrongPixels(f.Primary(), Rect(0, 0, 200, 200), Rect()), 0);
 }
 
-TEST(SoftwareCursor, AreaCutByTheLeftEdgeSavesTheMatchingBufferPart)
-{
+TEST(SoftwareCursor, AreaCutByTheLeftEdgeSavesTheMatchingBufferPart) {
     CursorFixture f;
     DDInterface& d = f.Display();
     ASSERT_TRUE(d.SetCursorImage(&f.mCursor));
@@ -115,8 +105,7 @@ TEST(SoftwareCursor, AreaCutByTheLeftEdgeSavesTheMatchingBufferPart)
     EXPECT_EQ(f.WrongPixels(f.Primary(), Rect(0, 60, 100, 80), Rect()), 0);
 }
 
-TEST(SoftwareCursor, OverlappingMoveLeavesTheCursorOnlyAtItsNewPlace)
-{
+TEST(SoftwareCursor, OverlappingMoveLeavesTheCursorOnlyAtItsNewPlace) {
     CursorFixture f;
     DDInterface& d = f.Display();
     ASSERT_TRUE(d.SetCursorImage(&f.mCursor));
@@ -136,8 +125,7 @@ TEST(SoftwareCursor, OverlappingMoveLeavesTheCursorOnlyAtItsNewPlace)
     }
 }
 
-TEST(SoftwareCursor, PresentDrawsTheCursorIntoTheFrameOnly)
-{
+TEST(SoftwareCursor, PresentDrawsTheCursorIntoTheFrameOnly) {
     CursorFixture f;
     DDInterface& d = f.Display();
     ASSERT_TRUE(d.SetCursorImage(&f.mCursor));
@@ -157,8 +145,7 @@ TEST(SoftwareCursor, PresentDrawsTheCursorIntoTheFrameOnly)
     EXPECT_EQ(f.WrongPixels(f.Primary(), Rect(300, 100, 300, 300), CursorRect(520, 200)), 0);
 }
 
-TEST(SoftwareCursor, FullScreenFlipShowsTheCursor)
-{
+TEST(SoftwareCursor, FullScreenFlipShowsTheCursor) {
     CursorFixture f;
     DDInterface& d = f.Display();
     ASSERT_EQ(f.Open(false), DDInterface::RESULT_OK);

@@ -15,8 +15,7 @@ namespace {
 class SoftwareDrawTest : public ImageTest {
 protected:
     // The set of pixels that differ from `background`.
-    static std::set<std::pair<int, int>> Changed(MemoryImage& image, uint32_t background)
-    {
+    static std::set<std::pair<int, int>> Changed(MemoryImage& image, uint32_t background) {
         std::set<std::pair<int, int>> changed;
         for (int y = 0; y < image.mHeight; ++y)
             for (int x = 0; x < image.mWidth; ++x)
@@ -28,8 +27,7 @@ protected:
 
 } // namespace
 
-TEST_F(SoftwareDrawTest, LinesPutTheirEndPointsAndReduceColour)
-{
+TEST_F(SoftwareDrawTest, LinesPutTheirEndPointsAndReduceColour) {
     struct Case {
         double x1, y1, x2, y2;
         Color color;
@@ -62,16 +60,14 @@ TEST_F(SoftwareDrawTest, LinesPutTheirEndPointsAndReduceColour)
     }
 }
 
-TEST_F(SoftwareDrawTest, AdditiveLineSaturates)
-{
+TEST_F(SoftwareDrawTest, AdditiveLineSaturates) {
     MemoryImage image;
     Fill(image, 4, 4, 0x80C86400);
     image.DrawLine(0, 0, 3, 3, Color(100, 200, 0), 1);
     EXPECT_EQ(Pixel(image, 1, 1), 0xFFFFFF00u);
 }
 
-TEST_F(SoftwareDrawTest, AntiAliasedDiagonalDrawsFullWeight)
-{
+TEST_F(SoftwareDrawTest, AntiAliasedDiagonalDrawsFullWeight) {
     MemoryImage image;
     image.Create(6, 6);
     image.DrawLineAA(0, 0, 4, 4, Color::White, 0);
@@ -87,8 +83,7 @@ TEST_F(SoftwareDrawTest, AntiAliasedDiagonalDrawsFullWeight)
     EXPECT_EQ(additive.GetBitsChangedCount(), before + 1);
 }
 
-TEST_F(SoftwareDrawTest, FillsFollowTheOverRule)
-{
+TEST_F(SoftwareDrawTest, FillsFollowTheOverRule) {
     struct Case {
         uint32_t background;
         Color color;
@@ -110,8 +105,7 @@ TEST_F(SoftwareDrawTest, FillsFollowTheOverRule)
     }
 }
 
-TEST_F(SoftwareDrawTest, CoverageFillWeighsEachPixel)
-{
+TEST_F(SoftwareDrawTest, CoverageFillWeighsEachPixel) {
     MemoryImage image;
     Fill(image, 4, 2, 0xFF000000);
     const uint8_t coverage[] = {255, 127, 0, 9, 9, 9};
@@ -126,8 +120,7 @@ TEST_F(SoftwareDrawTest, CoverageFillWeighsEachPixel)
     EXPECT_EQ(Pixel(image, 0, 1), 0xFF080808u);
 }
 
-TEST_F(SoftwareDrawTest, ClearRectZeroesOnlyTheRectangle)
-{
+TEST_F(SoftwareDrawTest, ClearRectZeroesOnlyTheRectangle) {
     MemoryImage image;
     Fill(image, 3, 3, 0xFF112233);
     image.ClearRect(Rect(1, 0, 2, 2));

@@ -82,8 +82,12 @@ TEST(SoundWav, RejectsWhatItCannotPlay) {
     Bytes notWave = Riff({});
     std::copy_n("RIFX", 4, notWave.begin());
     const Case cases[] = {
-        {"format tag 3", Riff(compressed)}, {"no data chunk", Riff(noData)},  {"cut-short fmt", Riff(cutFormat)},
-        {"not RIFF", notWave},              {"empty", Bytes{}},              {"header only", Bytes{'R', 'I', 'F', 'F'}},
+        {"format tag 3", Riff(compressed)},
+        {"no data chunk", Riff(noData)},
+        {"cut-short fmt", Riff(cutFormat)},
+        {"not RIFF", notWave},
+        {"empty", Bytes{}},
+        {"header only", Bytes{'R', 'I', 'F', 'F'}},
     };
     for (const Case& c : cases) {
         VectorSink sink;
@@ -152,9 +156,18 @@ TEST(SoundAu, MuLawExpandsByTheTable) {
         int16_t sample;
     };
     const Case cases[] = {
-        {0xFF, 0},      {0x7F, 0},      {0x80, 31616},  {0x00, -31616}, {0xF0, 15 * 2 * 4},
-        {0xE5, (10 * 4 + 32) * 4}, {0x55, -(10 * 8 + 96) * 4}, {0xC0, (15 * 16 + 224) * 4},
-        {0xBF, 480 * 4}, {0x2A, -(5 * 64 + 992) * 4}, {0x9F, 2016 * 4}, {0x8F, 4064 * 4},
+        {0xFF, 0},
+        {0x7F, 0},
+        {0x80, 31616},
+        {0x00, -31616},
+        {0xF0, 15 * 2 * 4},
+        {0xE5, (10 * 4 + 32) * 4},
+        {0x55, -(10 * 8 + 96) * 4},
+        {0xC0, (15 * 16 + 224) * 4},
+        {0xBF, 480 * 4},
+        {0x2A, -(5 * 64 + 992) * 4},
+        {0x9F, 2016 * 4},
+        {0x8F, 4064 * 4},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Kavo::MuLawSample(c.byte), c.sample) << std::hex << int(c.byte);

@@ -55,8 +55,8 @@ protected:
 TEST_F(SoundInstanceTest, PitchIsAlwaysFromTheBaseFrequencyAndClamped) {
     DSoundInstance* instance = Instance();
     // Truncated toward zero: -12 semitones comes out a hair below 11025.
-    const std::pair<double, uint32_t> cases[] = {{12, 44100}, {0, 22050}, {-12, 11024}, {60, 100000},
-                                                 {-96, 100},  {7, 33037}};
+    const std::pair<double, uint32_t> cases[] = {{12, 44100},  {0, 22050}, {-12, 11024},
+                                                 {60, 100000}, {-96, 100}, {7, 33037}};
     for (const auto& [semitones, frequency] : cases) {
         instance->AdjustPitch(semitones);
         EXPECT_EQ(Frequency(instance), frequency) << semitones;
@@ -126,7 +126,7 @@ TEST_F(SoundInstanceTest, AFailedDuplicationEndsTheProcessWithAFailureCode) {
             }
             manager.GetSoundInstance(id);
         },
-        ::testing::ExitedWithCode(1), "Hey: DSERR_OUTOFMEMORY");  // the box, logged headless
+        ::testing::ExitedWithCode(1), "Hey: DSERR_OUTOFMEMORY"); // the box, logged headless
 }
 
 } // namespace

@@ -36,8 +36,8 @@ protected:
 };
 
 TEST(SoundVolume, VolumeToDecibels) {
-    const std::pair<double, int> cases[] = {{1.0, 0},       {0.5, -605},      {0.25, -1138}, {0.1, -1682},
-                                            {0.05, -1956},  {0.0432, -2000},  {0.04, -10000}, {0.0, -10000}};
+    const std::pair<double, int> cases[] = {{1.0, 0},      {0.5, -605},     {0.25, -1138},  {0.1, -1682},
+                                            {0.05, -1956}, {0.0432, -2000}, {0.04, -10000}, {0.0, -10000}};
     for (const auto& [volume, db] : cases)
         EXPECT_EQ(DSoundManager::VolumeToDB(volume), db) << volume;
 }
@@ -232,9 +232,8 @@ TEST_F(SoundManagerTest, AuSoundsLoadAndAreCached) {
 TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
     const Bytes ogg = ReadFile(DataFile("chime.ogg"));
     const Bytes wav = PcmWav(2, 22050, {1, 2, 3, 4, 5, 6});
-    const std::string archive = pak_test::ArchiveBytes(
-        {{"paksnd\\tone.ogg", std::string(ogg.begin(), ogg.end()), 1234},
-         {"paksnd\\beep.wav", std::string(wav.begin(), wav.end())}});
+    const std::string archive = pak_test::ArchiveBytes({{"paksnd\\tone.ogg", std::string(ogg.begin(), ogg.end()), 1234},
+                                                        {"paksnd\\beep.wav", std::string(wav.begin(), wav.end())}});
     const fs::path archivePath = folders.root / "sounds.pak";
     WriteFile(archivePath, Bytes(archive.begin(), archive.end()));
     ASSERT_NE(GetPakInterface(), nullptr);

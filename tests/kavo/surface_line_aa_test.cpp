@@ -12,8 +12,7 @@ namespace {
 using Weights = std::map<std::pair<int, int>, int>; // (column, row) -> weight
 
 // On white, an opaque black line leaves 255 - weight in every channel of the 32-bit blend.
-Weights DrawnWeights(SurfaceLoopTest& test, DDImage& image)
-{
+Weights DrawnWeights(SurfaceLoopTest& test, DDImage& image) {
     Weights weights;
     for (const auto& [x, y] : test.Changed(image, 0x00FFFFFF))
         weights[{x, y}] = 255 - int(SurfaceLoopTest::Raw(image, x, y) & 0xFF);
@@ -24,15 +23,14 @@ Weights DrawnWeights(SurfaceLoopTest& test, DDImage& image)
 
 using SurfaceLineAATest = SurfaceLoopTest;
 
-TEST_F(SurfaceLineAATest, WeightsAndLastPixel)
-{
+TEST_F(SurfaceLineAATest, WeightsAndLastPixel) {
     Open(PixelFormat::XRGB8888);
     const Weights shallow = {{{0, 0}, 255}, {{1, 0}, 179}, {{1, 1}, 76},  {{2, 0}, 102}, {{2, 1}, 153},
                              {{3, 0}, 25},  {{3, 1}, 230}, {{4, 1}, 204}, {{4, 2}, 51},  {{5, 1}, 128},
                              {{5, 2}, 127}, {{6, 1}, 51},  {{6, 2}, 204}, {{7, 2}, 230}, {{7, 3}, 25},
                              {{8, 2}, 153}, {{8, 3}, 102}, {{9, 2}, 76},  {{9, 3}, 179}, {{10, 3}, 76}};
-    for (const auto& [from, to] : {std::pair{std::pair{0.0, 0.0}, std::pair{10.0, 3.0}},
-                                   std::pair{std::pair{10.0, 3.0}, std::pair{0.0, 0.0}}}) {
+    for (const auto& [from, to] :
+         {std::pair{std::pair{0.0, 0.0}, std::pair{10.0, 3.0}}, std::pair{std::pair{10.0, 3.0}, std::pair{0.0, 0.0}}}) {
         auto image = Surface(16, 8, 0xFFFFFF);
         image->NormalDrawLineAA(from.first, from.second, to.first, to.second, Color(0, 0, 0));
         EXPECT_EQ(DrawnWeights(*this, *image), shallow);
@@ -53,8 +51,7 @@ TEST_F(SurfaceLineAATest, WeightsAndLastPixel)
     EXPECT_EQ(DrawnWeights(*this, *half), halfWeights);
 }
 
-TEST_F(SurfaceLineAATest, SixteenBitBlends)
-{
+TEST_F(SurfaceLineAATest, SixteenBitBlends) {
     for (PixelFormat format : {PixelFormat::RGB565, PixelFormat::XRGB1555}) {
         Open(format);
         auto image = Surface(16, 8, 0);
@@ -62,14 +59,14 @@ TEST_F(SurfaceLineAATest, SixteenBitBlends)
         // White packs without rounding to 30, 62 (or 30), 30; the full weight 255 cut to 5 bits scales
         // that by 31 / 32: 29, 60 (or 29), 29, and nothing of the destination is left.
         const uint32_t first = Raw(*image, 0, 0);
-        const uint32_t expected = format == PixelFormat::RGB565 ? (29u << 11 | 60u << 5 | 29u) : (29u << 10 | 29u << 5 | 29u);
+        const uint32_t expected =
+            format == PixelFormat::RGB565 ? (29u << 11 | 60u << 5 | 29u) : (29u << 10 | 29u << 5 | 29u);
         EXPECT_EQ(first, expected);
         EXPECT_NE(Raw(*image, 1, 1), 0u);
     }
 }
 
-TEST_F(SurfaceLineAATest, NeighboursStayInsideTheImage)
-{
+TEST_F(SurfaceLineAATest, NeighboursStayInsideTheImage) {
     Open(PixelFormat::XRGB8888);
     // On the last row an x-major line has no neighbours.
     auto bottom = Surface(16, 4, 0xFFFFFF);
@@ -91,8 +88,7 @@ TEST_F(SurfaceLineAATest, NeighboursStayInsideTheImage)
         EXPECT_EQ(Raw(*right, 0, y), 0x00FFFFFFu) << "row " << y;
 }
 
-TEST_F(SurfaceLineAATest, DegenerateLines)
-{
+TEST_F(SurfaceLineAATest, DegenerateLines) {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(16, 8, 0xFFFFFF);
     // Both ends in one pixel: that pixel once.
@@ -119,8 +115,7 @@ TEST_F(SurfaceLineAATest, DegenerateLines)
     EXPECT_TRUE(Changed(*far, 0x00FFFFFF).empty());
 }
 
-TEST_F(SurfaceLineAATest, EntryDrawModes)
-{
+TEST_F(SurfaceLineAATest, EntryDrawModes) {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(16, 8, 0xFFFFFF);
     image->GetBits();

@@ -10,9 +10,9 @@ namespace {
 
 using Pixels = std::vector<std::pair<int, int>>;
 
-Pixels Sorted(Pixels pixels)
-{
-    std::sort(pixels.begin(), pixels.end(), [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
+Pixels Sorted(Pixels pixels) {
+    std::sort(pixels.begin(), pixels.end(),
+              [](auto a, auto b) { return a.second != b.second ? a.second < b.second : a.first < b.first; });
     return pixels;
 }
 
@@ -25,8 +25,7 @@ struct LineCase {
 
 using SurfaceLineTest = SurfaceLoopTest;
 
-TEST_F(SurfaceLineTest, MidpointRuleRowsAndEarlyStop)
-{
+TEST_F(SurfaceLineTest, MidpointRuleRowsAndEarlyStop) {
     Open(PixelFormat::XRGB8888);
     const LineCase cases[] = {
         {0, 0, 10, 3, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 2}, {7, 2}, {8, 2}, {9, 3}, {10, 3}}},
@@ -39,12 +38,12 @@ TEST_F(SurfaceLineTest, MidpointRuleRowsAndEarlyStop)
     for (const LineCase& c : cases) {
         auto image = Surface(16, 8, 0);
         image->NormalDrawLine(c.x1, c.y1, c.x2, c.y2, Color(255, 255, 255));
-        EXPECT_EQ(Sorted(Changed(*image, 0)), Sorted(c.expected)) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+        EXPECT_EQ(Sorted(Changed(*image, 0)), Sorted(c.expected))
+            << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
     }
 }
 
-TEST_F(SurfaceLineTest, OpaqueColourScalesBy256)
-{
+TEST_F(SurfaceLineTest, OpaqueColourScalesBy256) {
     Open(PixelFormat::RGB565);
     auto image16 = Surface(8, 4, 0);
     image16->NormalDrawLine(0, 0, 5, 2, Color(255, 255, 255));
@@ -56,8 +55,7 @@ TEST_F(SurfaceLineTest, OpaqueColourScalesBy256)
     EXPECT_EQ(Raw(*image32, 0, 0), 0x00FEFEFEu);
 }
 
-TEST_F(SurfaceLineTest, TranslucentAndAdditiveBlends)
-{
+TEST_F(SurfaceLineTest, TranslucentAndAdditiveBlends) {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(8, 4, 0x204060);
     image->NormalDrawLine(0, 0, 5, 2, Color(255, 0, 0, 0));
@@ -72,8 +70,7 @@ TEST_F(SurfaceLineTest, TranslucentAndAdditiveBlends)
     EXPECT_EQ(Raw(*added, 0, 0), 0x00FF30FFu) << "saturating add per channel";
 }
 
-TEST_F(SurfaceLineTest, EntryTurnsStraightLinesIntoRectanglesAndDropsCopies)
-{
+TEST_F(SurfaceLineTest, EntryTurnsStraightLinesIntoRectanglesAndDropsCopies) {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(8, 8, 0);
     image->DrawLine(2, 5, 2, 1, Color(255, 255, 255), DRAWMODE_NORMAL);
@@ -92,8 +89,7 @@ TEST_F(SurfaceLineTest, EntryTurnsStraightLinesIntoRectanglesAndDropsCopies)
     EXPECT_TRUE(Changed(*multiplied, 0).empty());
 }
 
-TEST_F(SurfaceLineTest, VideoOnlyAndOutsideDrawNothing)
-{
+TEST_F(SurfaceLineTest, VideoOnlyAndOutsideDrawNothing) {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(8, 8, 0);
     image->SetVideoOnly(true);

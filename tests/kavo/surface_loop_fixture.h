@@ -14,16 +14,14 @@
 namespace KavoTest {
 
 struct SurfaceLoopTest : ::testing::Test {
-    void Open(platform::PixelFormat format)
-    {
+    void Open(platform::PixelFormat format) {
         mFixture.emplace(Desktop(format));
         ASSERT_EQ(mFixture->Open(), Kavo::DDInterface::RESULT_OK);
     }
     Kavo::DDInterface& Display() { return mFixture->Display(); }
 
     // A w x h surface image whose surface holds the opaque colour `argb` everywhere and nothing else.
-    std::unique_ptr<Kavo::DDImage> Surface(int width, int height, uint32_t argb)
-    {
+    std::unique_ptr<Kavo::DDImage> Surface(int width, int height, uint32_t argb) {
         std::vector<uint32_t> bits(size_t(width) * size_t(height), argb | 0xFF000000u);
         auto image = std::make_unique<Kavo::DDImage>(&Display());
         image->SetBits(bits.data(), width, height);
@@ -33,15 +31,13 @@ struct SurfaceLoopTest : ::testing::Test {
     }
 
     // A memory image (not a surface image) of the given pixels.
-    std::unique_ptr<Kavo::MemoryImage> Source(const std::vector<uint32_t>& bits, int width, int height)
-    {
+    std::unique_ptr<Kavo::MemoryImage> Source(const std::vector<uint32_t>& bits, int width, int height) {
         auto image = std::make_unique<Kavo::MemoryImage>(&mFixture->mApp);
         image->SetBits(bits.data(), width, height);
         return image;
     }
 
-    static uint32_t Raw(Kavo::DDImage& image, int x, int y)
-    {
+    static uint32_t Raw(Kavo::DDImage& image, int x, int y) {
         EXPECT_TRUE(image.LockSurface());
         const Kavo::SurfaceTarget target = Kavo::SurfaceTarget::FromDesc(image.GetLockedSurfaceDesc());
         const uint32_t value = target.mBitsPerPixel == 16 ? target.Row16(y)[x] : target.Row32(y)[x];
@@ -49,8 +45,7 @@ struct SurfaceLoopTest : ::testing::Test {
         return value;
     }
 
-    static void SetRaw(Kavo::DDImage& image, int x, int y, uint32_t value)
-    {
+    static void SetRaw(Kavo::DDImage& image, int x, int y, uint32_t value) {
         ASSERT_TRUE(image.LockSurface());
         const Kavo::SurfaceTarget target = Kavo::SurfaceTarget::FromDesc(image.GetLockedSurfaceDesc());
         if (target.mBitsPerPixel == 16)
@@ -61,8 +56,7 @@ struct SurfaceLoopTest : ::testing::Test {
     }
 
     // Every pixel whose raw value differs from `background`, row by row.
-    static std::vector<std::pair<int, int>> Changed(Kavo::DDImage& image, uint32_t background)
-    {
+    static std::vector<std::pair<int, int>> Changed(Kavo::DDImage& image, uint32_t background) {
         std::vector<std::pair<int, int>> changed;
         for (int y = 0; y < image.mHeight; ++y)
             for (int x = 0; x < image.mWidth; ++x)
@@ -72,8 +66,7 @@ struct SurfaceLoopTest : ::testing::Test {
     }
 
     // True while every byte between a row's last pixel and the next row is still 0 (as made).
-    static bool PaddingUntouched(Kavo::DDImage& image)
-    {
+    static bool PaddingUntouched(Kavo::DDImage& image) {
         const platform::DirectDrawSurface& surface = *image.GetSurface();
         const int used = image.mWidth * platform::bytes_per_pixel(surface.format());
         for (int y = 0; y < surface.height(); ++y)

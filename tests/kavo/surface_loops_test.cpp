@@ -34,12 +34,12 @@ constexpr uint8_t kGuard = 0xA5;
 // A surface of the layout in a buffer whose rows are padded with guard bytes.
 struct TestSurface {
     TestSurface(const Layout& layout, int width, int height)
-        : bytesPerPixel(layout.bits / 8), pitch(width * bytesPerPixel + 12), bytes(size_t(pitch) * height, kGuard)
-    {
+        : bytesPerPixel(layout.bits / 8), pitch(width * bytesPerPixel + 12), bytes(size_t(pitch) * height, kGuard) {
         display.SetPixelFormat(layout.bits, layout.red, layout.green, layout.blue);
         for (int c = 0; c < 3; ++c)
-            saturate[c] = BuildSaturationTable(c == 0 ? display.mRedBits : c == 1 ? display.mGreenBits
-                                                                                  : display.mBlueBits);
+            saturate[c] = BuildSaturationTable(c == 0   ? display.mRedBits
+                                               : c == 1 ? display.mGreenBits
+                                                        : display.mBlueBits);
         platform::DDSURFACEDESC desc;
         desc.dwWidth = uint32_t(width);
         desc.dwHeight = uint32_t(height);
@@ -55,26 +55,22 @@ struct TestSurface {
     }
 
     uint8_t* At(int x, int y) { return bytes.data() + ptrdiff_t(y) * pitch + x * bytesPerPixel; }
-    uint32_t Get(int x, int y)
-    {
+    uint32_t Get(int x, int y) {
         uint32_t v = 0;
         for (int i = 0; i < bytesPerPixel; ++i)
             v |= uint32_t(At(x, y)[i]) << (8 * i);
         return v;
     }
-    void Set(int x, int y, uint32_t v)
-    {
+    void Set(int x, int y, uint32_t v) {
         for (int i = 0; i < bytesPerPixel; ++i)
             At(x, y)[i] = uint8_t(v >> (8 * i));
     }
-    void Fill(uint32_t v)
-    {
+    void Fill(uint32_t v) {
         for (int y = 0; y < canvas.mHeight; ++y)
             for (int x = 0; x < canvas.mWidth; ++x)
                 Set(x, y, v);
     }
-    bool PaddingIntact() const
-    {
+    bool PaddingIntact() const {
         for (int y = 0; y < canvas.mHeight; ++y)
             for (int i = canvas.mWidth * bytesPerPixel; i < pitch; ++i)
                 if (bytes[size_t(y) * pitch + size_t(i)] != kGuard)
@@ -92,8 +88,7 @@ struct TestSurface {
 
 // A memory image of the pixels with the forms the loops read, made for the surface's display.
 struct TestSource {
-    TestSource(const std::vector<uint32_t>& pixels, int width, const TestSurface& surface, bool additiveRuns = false)
-    {
+    TestSource(const std::vector<uint32_t>& pixels, int width, const TestSurface& surface, bool additiveRuns = false) {
         image.SetBits(pixels.data(), width, int(pixels.size()) / width);
         source.mWidth = image.mWidth;
         source.mHeight = image.mHeight;
@@ -109,9 +104,11 @@ uint32_t Rgb565(uint32_t r, uint32_t g, uint32_t b) { return r << 11 | g << 5 | 
 
 } // namespace
 
-TEST(SurfaceLoops, FillWorkedValues)
-{
-    enum Mode { Normal, Additive };
+TEST(SurfaceLoops, FillWorkedValues) {
+    enum Mode {
+        Normal,
+        Additive
+    };
     struct Case {
         const Layout& layout;
         Mode mode;
@@ -154,8 +151,7 @@ TEST(SurfaceLoops, FillWorkedValues)
     }
 }
 
-TEST(SurfaceLoops, AdditiveFillOn32BitsSaturatesEachChannelOverRandomPixels)
-{
+TEST(SurfaceLoops, AdditiveFillOn32BitsSaturatesEachChannelOverRandomPixels) {
     // Each channel gains value * alpha / 255 and stops at 255; the top byte is cleared. Rectangles of every width
     // up to a few vector steps, each with its own colour, over a random destination.
     std::mt19937 random(9173);
@@ -186,8 +182,7 @@ TEST(SurfaceLoops, AdditiveFillOn32BitsSaturatesEachChannelOverRandomPixels)
     EXPECT_TRUE(surface.PaddingIntact());
 }
 
-TEST(SurfaceLoops, FillsAreCutToTheSurface)
-{
+TEST(SurfaceLoops, FillsAreCutToTheSurface) {
     for (const Layout* layout : {&k565, &k888}) {
         TestSurface surface(*layout, 4, 3);
         FillSurfaceNormal(surface.canvas, Rect(-5, -5, 100, 100), Color(255, 0, 0, 255));
@@ -203,9 +198,13 @@ TEST(SurfaceLoops, FillsAreCutToTheSurface)
     }
 }
 
-TEST(SurfaceLoops, BlitWorkedValues)
-{
-    enum Road { Alpha, Volatile, Additive, Multiply };
+TEST(SurfaceLoops, BlitWorkedValues) {
+    enum Road {
+        Alpha,
+        Volatile,
+        Additive,
+        Multiply
+    };
     struct Case {
         const char* what;
         const Layout& layout;
@@ -255,9 +254,7 @@ TEST(SurfaceLoops, BlitWorkedValues)
         switch (c.road) {
         case Alpha: BltSurfaceAlpha(surface.canvas, source.source, 1, 1, Rect(0, 0, 2, 1), c.color, false); break;
         case Volatile: BltSurfaceVolatile(surface.canvas, source.source, 1, 1, Rect(0, 0, 2, 1)); break;
-        case Additive:
-            BltSurfaceAdditive(surface.canvas, source.source, 1, 1, Rect(0, 0, 2, 1), c.color, false);
-            break;
+        case Additive: BltSurfaceAdditive(surface.canvas, source.source, 1, 1, Rect(0, 0, 2, 1), c.color, false); break;
         case Multiply: BltSurfaceMultiply(surface.canvas, source.source, 1, 1, Rect(0, 0, 2, 1)); break;
         }
         EXPECT_EQ(surface.Get(1, 1), c.after);
@@ -269,8 +266,7 @@ TEST(SurfaceLoops, BlitWorkedValues)
     }
 }
 
-TEST(SurfaceLoops, CopyKeepsTheNativeValueAndSkipsTransparentPixelsWhenAsked)
-{
+TEST(SurfaceLoops, CopyKeepsTheNativeValueAndSkipsTransparentPixelsWhenAsked) {
     TestSurface surface(k888, 3, 1);
     surface.Fill(0x00123456);
     TestSource source({0xFF102030, 0x00FFFFFF, 0xFFFFFFFF}, 3, surface);
@@ -287,8 +283,7 @@ TEST(SurfaceLoops, CopyKeepsTheNativeValueAndSkipsTransparentPixelsWhenAsked)
     EXPECT_EQ(small.Get(1, 0), 0x0000u);
 }
 
-TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun)
-{
+TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun) {
     // 300 partial pixels: the run bytes say 255 and then 45.
     std::vector<uint32_t> row(300, 0x80FFFFFF);
     TestSurface surface(k565, 300, 2);
@@ -303,8 +298,7 @@ TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun)
     }
 }
 
-TEST(SurfaceLoops, PartialRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
-{
+TEST(SurfaceLoops, PartialRunsOn32BitsMatchTheScalarFormulaOverRandomPixels) {
     // Random colours over a random destination, alphas in stretches of one class, mostly partial, so that
     // runs of every length meet the vector steps and their tails; mirrored and not.
     constexpr int kW = 67, kH = 61;
@@ -344,8 +338,7 @@ TEST(SurfaceLoops, PartialRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
     }
 }
 
-TEST(SurfaceLoops, MirroredBlitsReverseEachRow)
-{
+TEST(SurfaceLoops, MirroredBlitsReverseEachRow) {
     TestSurface plain(k888, 4, 1), mirrored(k888, 4, 1);
     TestSource source({0xFF000001, 0xFF000002, 0x80FFFFFF, 0xFF000004}, 4, plain);
     BltSurfaceAlpha(plain.canvas, source.source, 0, 0, Rect(0, 0, 4, 1), Color::White, false);
@@ -366,8 +359,7 @@ TEST(SurfaceLoops, MirroredBlitsReverseEachRow)
     EXPECT_EQ(added.Get(2, 0), 0x001Fu);
 }
 
-TEST(SurfaceLoops, BlitsAreCutToTheSurfaceAndTheSource)
-{
+TEST(SurfaceLoops, BlitsAreCutToTheSurfaceAndTheSource) {
     // A 3 x 2 source of distinct opaque pixels.
     std::vector<uint32_t> pixels;
     for (uint32_t i = 1; i <= 6; ++i)
@@ -377,10 +369,10 @@ TEST(SurfaceLoops, BlitsAreCutToTheSurfaceAndTheSource)
         Rect src;
         bool mirrored;
     };
-    for (const Case& c : {Case{-1, -1, Rect(0, 0, 3, 2), false}, Case{2, 1, Rect(0, 0, 3, 2), false},
-                          Case{-2, 0, Rect(0, 0, 3, 2), true}, Case{2, 0, Rect(0, 0, 3, 2), true},
-                          Case{0, 0, Rect(-1, 1, 5, 3), false}, Case{0, 0, Rect(-1, -1, 5, 3), true},
-                          Case{1 << 30, 0, Rect(0, 0, 3, 2), true}}) {
+    for (const Case& c :
+         {Case{-1, -1, Rect(0, 0, 3, 2), false}, Case{2, 1, Rect(0, 0, 3, 2), false},
+          Case{-2, 0, Rect(0, 0, 3, 2), true}, Case{2, 0, Rect(0, 0, 3, 2), true}, Case{0, 0, Rect(-1, 1, 5, 3), false},
+          Case{0, 0, Rect(-1, -1, 5, 3), true}, Case{1 << 30, 0, Rect(0, 0, 3, 2), true}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " mirrored " << c.mirrored);
         TestSurface surface(k888, 3, 2);
         TestSource source(pixels, 3, surface);
@@ -392,15 +384,14 @@ TEST(SurfaceLoops, BlitsAreCutToTheSurfaceAndTheSource)
                 const int j = y - c.y;
                 const int i = c.mirrored ? int64_t(c.x) + c.src.mWidth - 1 - x : x - c.x;
                 const int sx = c.src.mX + i, sy = c.src.mY + j;
-                const bool inside = i >= 0 && i < c.src.mWidth && j >= 0 && j < c.src.mHeight && sx >= 0 &&
-                                    sx < 3 && sy >= 0 && sy < 2;
+                const bool inside =
+                    i >= 0 && i < c.src.mWidth && j >= 0 && j < c.src.mHeight && sx >= 0 && sx < 3 && sy >= 0 && sy < 2;
                 EXPECT_EQ(surface.Get(x, y), inside ? pixels[size_t(sy * 3 + sx)] : 0u) << x << "," << y;
             }
     }
 }
 
-TEST(SurfaceLoops, CoverageSpans)
-{
+TEST(SurfaceLoops, CoverageSpans) {
     TestSurface surface(k888, 4, 3);
     surface.Set(1, 1, 0x00FFFFFF);
     // Coverage rows of 8 bytes for a 4-wide area starting at (1, 0).
@@ -419,8 +410,7 @@ TEST(SurfaceLoops, CoverageSpans)
     EXPECT_TRUE(surface.PaddingIntact());
 }
 
-TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
-{
+TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels) {
     // A colour that is not grey: each channel blends on its own, the destination keeping 256 - a * A / 255.
     constexpr int kW = 45, kH = 23;
     std::mt19937 random(7032);
@@ -450,14 +440,14 @@ TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels)
                 whole |= (vc * k[c] >> 8) << (8 * c);
             }
             const uint32_t expected = a == 0 ? d : (a == 255 && ca == 255) ? whole : blended;
-            ASSERT_EQ(surface.Get(int(at % kW), int(at / kW)), expected) << at << std::hex << " item " << v << " over " << d;
+            ASSERT_EQ(surface.Get(int(at % kW), int(at / kW)), expected)
+                << at << std::hex << " item " << v << " over " << d;
         }
         EXPECT_TRUE(surface.PaddingIntact());
     }
 }
 
-TEST(SurfaceLoops, PartialFillOn32BitsAndAdditiveFillOn565MatchTheScalarFormulasOverRandomPixels)
-{
+TEST(SurfaceLoops, PartialFillOn32BitsAndAdditiveFillOn565MatchTheScalarFormulasOverRandomPixels) {
     // Rectangles of every width up to a few vector steps, each with its own colour, over random destinations.
     std::mt19937 random(7033);
     constexpr int kW = 41, kH = 19;

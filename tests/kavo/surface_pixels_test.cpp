@@ -19,9 +19,12 @@ const NativeDisplay k888 = Display(32, 0xFF0000, 0x00FF00, 0x0000FF);
 } // namespace
 
 TEST(SurfacePixels, ChannelWidthsShiftsAndTables) {
-    struct Case { const NativeDisplay* d; int rs, gs, bs, rb, gb, bb; };
-    for (const Case& c : {Case{&k565, 11, 5, 0, 5, 6, 5}, Case{&k555, 10, 5, 0, 5, 5, 5},
-                          Case{&k888, 16, 8, 0, 8, 8, 8}}) {
+    struct Case {
+        const NativeDisplay* d;
+        int rs, gs, bs, rb, gb, bb;
+    };
+    for (const Case& c :
+         {Case{&k565, 11, 5, 0, 5, 6, 5}, Case{&k555, 10, 5, 0, 5, 5, 5}, Case{&k888, 16, 8, 0, 8, 8, 8}}) {
         EXPECT_EQ(c.d->mRedShift, c.rs);
         EXPECT_EQ(c.d->mGreenShift, c.gs);
         EXPECT_EQ(c.d->mBlueShift, c.bs);
@@ -54,12 +57,15 @@ TEST(SurfacePixels, ChannelOrderFlag) {
 }
 
 TEST(SurfacePixels, ConversionsInAndOutOfEachFormat) {
-    struct Case { const NativeDisplay* d; uint32_t argb, surface, back; };
+    struct Case {
+        const NativeDisplay* d;
+        uint32_t argb, surface, back;
+    };
     for (const Case& c : {
-             Case{&k565, 0xFFFFFFFF, 0xFFFF, 0xFFF8FCF8},  // white reads back as (248, 252, 248)
+             Case{&k565, 0xFFFFFFFF, 0xFFFF, 0xFFF8FCF8}, // white reads back as (248, 252, 248)
              Case{&k555, 0xFFFFFFFF, 0x7FFF, 0xFFF8F8F8},
              Case{&k888, 0xFFFFFFFF, 0xFFFFFF, 0xFFFFFFFF},
-             Case{&k565, 0x00123456, 0x11AA, 0xFF103450},  // alpha dropped, low bits lost
+             Case{&k565, 0x00123456, 0x11AA, 0xFF103450}, // alpha dropped, low bits lost
              Case{&k555, 0x80123456, 0x08CA, 0xFF103050},
              Case{&k888, 0x40123456, 0x123456, 0xFF123456},
          }) {

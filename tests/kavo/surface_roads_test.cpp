@@ -32,35 +32,26 @@ struct RecordingD3D : D3DInterface {
     std::vector<Call> calls;
 
     void record(std::string name, Image* source = nullptr, float x = 0, float y = 0, Rect srcRect = Rect(),
-                bool linear = false)
-    {
+                bool linear = false) {
         calls.push_back(Call{std::move(name), source, x, y, srcRect, linear});
     }
 
     void FillRect(const Rect&, const Color&, int) override { record("FillRect"); }
-    void FillPoly(const Point*, int, const Rect&, const Color&, int, int, int) override
-    {
-        record("FillPoly");
-    }
-    void Blt(Image* src, float x, float y, const Rect& srcRect, const Color&, int, bool linear) override
-    {
+    void FillPoly(const Point*, int, const Rect&, const Color&, int, int, int) override { record("FillPoly"); }
+    void Blt(Image* src, float x, float y, const Rect& srcRect, const Color&, int, bool linear) override {
         record("Blt", src, x, y, srcRect, linear);
     }
-    void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color&, int, bool) override
-    {
+    void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color&, int, bool) override {
         record("BltMirror", src, x, y, srcRect);
     }
-    void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect&, const Color&, int) override
-    {
+    void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect&, const Color&, int) override {
         record("BltClipF", src, x, y, srcRect);
     }
-    void BltTransformed(Image* src, const Rect&, const Color&, int, const Rect& srcRect, const Matrix3&, bool,
-                        float x, float y, bool) override
-    {
+    void BltTransformed(Image* src, const Rect&, const Color&, int, const Rect& srcRect, const Matrix3&, bool, float x,
+                        float y, bool) override {
         record("BltTransformed", src, x, y, srcRect);
     }
-    void DrawTrianglesTex(const TriVertex (*)[3], int, const Color&, int, Image* src, float, float, bool) override
-    {
+    void DrawTrianglesTex(const TriVertex (*)[3], int, const Color&, int, Image* src, float, float, bool) override {
         record("DrawTrianglesTex", src);
     }
 };
@@ -69,33 +60,27 @@ struct RecordingD3D : D3DInterface {
 struct CountingImage : DDImage {
     using DDImage::DDImage;
     std::vector<std::string> loops;
-    void NormalFillRect(const Rect& r, const Color& c) override
-    {
+    void NormalFillRect(const Rect& r, const Color& c) override {
         loops.push_back("NormalFillRect");
         DDImage::NormalFillRect(r, c);
     }
-    void AdditiveFillRect(const Rect& r, const Color& c) override
-    {
+    void AdditiveFillRect(const Rect& r, const Color& c) override {
         loops.push_back("AdditiveFillRect");
         DDImage::AdditiveFillRect(r, c);
     }
-    void NormalBlt(Image* s, int x, int y, const Rect& r, const Color& c) override
-    {
+    void NormalBlt(Image* s, int x, int y, const Rect& r, const Color& c) override {
         loops.push_back("NormalBlt");
         DDImage::NormalBlt(s, x, y, r, c);
     }
-    void AdditiveBlt(Image* s, int x, int y, const Rect& r, const Color& c) override
-    {
+    void AdditiveBlt(Image* s, int x, int y, const Rect& r, const Color& c) override {
         loops.push_back("AdditiveBlt");
         DDImage::AdditiveBlt(s, x, y, r, c);
     }
-    void NormalMirrorBlt(Image* s, int x, int y, const Rect& r, const Color& c) override
-    {
+    void NormalMirrorBlt(Image* s, int x, int y, const Rect& r, const Color& c) override {
         loops.push_back("NormalMirrorBlt");
         DDImage::NormalMirrorBlt(s, x, y, r, c);
     }
-    void AdditiveMirrorBlt(Image* s, int x, int y, const Rect& r, const Color& c) override
-    {
+    void AdditiveMirrorBlt(Image* s, int x, int y, const Rect& r, const Color& c) override {
         loops.push_back("AdditiveMirrorBlt");
         DDImage::AdditiveMirrorBlt(s, x, y, r, c);
     }
@@ -106,8 +91,7 @@ struct CountingImage : DDImage {
 struct UnknownLayoutImage : DDImage {
     using DDImage::DDImage;
     std::vector<uint16_t> pixels;
-    bool LockSurface() override
-    {
+    bool LockSurface() override {
         if (mLockCount == 0) {
             pixels.resize(size_t(mWidth) * size_t(mHeight));
             mLockedSurfaceDesc = platform::DDSURFACEDESC{};
@@ -123,31 +107,27 @@ struct UnknownLayoutImage : DDImage {
         ++mLockCount;
         return true;
     }
-    bool UnlockSurface() override
-    {
+    bool UnlockSurface() override {
         --mLockCount;
         return true;
     }
 };
 
 struct SurfaceRoadsTest : ::testing::Test {
-    void Open(PixelFormat format)
-    {
+    void Open(PixelFormat format) {
         mFixture.emplace(Desktop(format));
         ASSERT_EQ(mFixture->Open(), DDInterface::RESULT_OK);
     }
     DDInterface& Display() { return mFixture->Display(); }
 
     template <typename T = DDImage>
-    std::unique_ptr<T> Image(const std::vector<uint32_t>& bits, int width)
-    {
+    std::unique_ptr<T> Image(const std::vector<uint32_t>& bits, int width) {
         auto image = std::make_unique<T>(&Display());
         image->SetBits(bits.data(), width, int(bits.size()) / width);
         return image;
     }
     // The display in 3D mode with a recording Direct3D device.
-    RecordingD3D& Enter3D()
-    {
+    RecordingD3D& Enter3D() {
         auto d3d = std::make_unique<RecordingD3D>(&Display());
         RecordingD3D& recorder = *d3d;
         Display().SetD3DInterface(std::move(d3d));
@@ -162,8 +142,7 @@ const Color kTint(255, 128, 0, 200);
 
 } // namespace
 
-TEST_F(SurfaceRoadsTest, EntriesOnThe3DDrawSurfaceGoToDirect3D)
-{
+TEST_F(SurfaceRoadsTest, EntriesOnThe3DDrawSurfaceGoToDirect3D) {
     Open(PixelFormat::XRGB8888);
     RecordingD3D& d3d = Enter3D();
     DDImage& screen = *Display().GetScreenImage();
@@ -192,8 +171,7 @@ TEST_F(SurfaceRoadsTest, EntriesOnThe3DDrawSurfaceGoToDirect3D)
          [&] { screen.BltF(sprite.get(), 99.5f, 6.0f, Rect(0, 0, 2, 2), Rect(0, 0, 100, 100), Color::White, 0); },
          "BltClipF"},
         {"float blit outside the clip",
-         [&] { screen.BltF(sprite.get(), 200.0f, 6.0f, Rect(0, 0, 2, 2), Rect(0, 0, 100, 100), Color::White, 0); },
-         ""},
+         [&] { screen.BltF(sprite.get(), 200.0f, 6.0f, Rect(0, 0, 2, 2), Rect(0, 0, 100, 100), Color::White, 0); }, ""},
         {"matrix blit",
          [&] {
              screen.BltMatrix(sprite.get(), 50, 50, matrix, Rect(0, 0, 800, 600), Color::White, 0, Rect(0, 0, 2, 2),
@@ -201,9 +179,7 @@ TEST_F(SurfaceRoadsTest, EntriesOnThe3DDrawSurfaceGoToDirect3D)
          },
          "BltTransformed"},
         {"triangles",
-         [&] {
-             screen.BltTrianglesTex(sprite.get(), triangle, 1, Rect(0, 0, 800, 600), Color::White, 0, 0, 0, false);
-         },
+         [&] { screen.BltTrianglesTex(sprite.get(), triangle, 1, Rect(0, 0, 800, 600), Color::White, 0, 0, 0, false); },
          "DrawTrianglesTex"},
     };
     for (const Case& c : cases) {
@@ -234,8 +210,7 @@ TEST_F(SurfaceRoadsTest, EntriesOnThe3DDrawSurfaceGoToDirect3D)
     EXPECT_FALSE(plain->PolyFill(points, 3, Rect(0, 0, 1, 1), kTint, 0, 0, 0, 0));
 }
 
-TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter)
-{
+TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter) {
     Open(PixelFormat::XRGB8888);
     RecordingD3D& d3d = Enter3D();
     DDImage& screen = *Display().GetScreenImage();
@@ -287,8 +262,7 @@ TEST_F(SurfaceRoadsTest, PlainCopiesOnThe3DDrawSurfaceUseTheDirectDrawBlitter)
     EXPECT_EQ(d3d.calls.size(), 4u);
 }
 
-TEST_F(SurfaceRoadsTest, In3DModeOnlyTheCursorAreasDrawWithSurfaceLoops)
-{
+TEST_F(SurfaceRoadsTest, In3DModeOnlyTheCursorAreasDrawWithSurfaceLoops) {
     Open(PixelFormat::XRGB8888);
     RecordingD3D& d3d = Enter3D();
     auto sprite = Image({0xFFFFFFFF}, 1);
@@ -310,8 +284,7 @@ TEST_F(SurfaceRoadsTest, In3DModeOnlyTheCursorAreasDrawWithSurfaceLoops)
     EXPECT_TRUE(d3d.calls.empty());
 }
 
-TEST_F(SurfaceRoadsTest, FillAndBlitRoadsByModeAndImageAlpha)
-{
+TEST_F(SurfaceRoadsTest, FillAndBlitRoadsByModeAndImageAlpha) {
     Open(PixelFormat::RGB565);
     auto white = Image({0xFFFFFFFF}, 1);
     struct Case {
@@ -354,8 +327,7 @@ TEST_F(SurfaceRoadsTest, FillAndBlitRoadsByModeAndImageAlpha)
     EXPECT_EQ(lit->GetBits()[0], 0xFFF0F8F0u);
 }
 
-TEST_F(SurfaceRoadsTest, BlitsAreCutToTheImage)
-{
+TEST_F(SurfaceRoadsTest, BlitsAreCutToTheImage) {
     Open(PixelFormat::XRGB8888);
     auto row = Image({0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004}, 4);
     auto image = Image({0xFF000000, 0xFF000000, 0xFF000000, 0xFF000000}, 4);
@@ -370,8 +342,7 @@ TEST_F(SurfaceRoadsTest, BlitsAreCutToTheImage)
     EXPECT_EQ(bits[2], 0xFF000000u);
 }
 
-TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency)
-{
+TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency) {
     Open(PixelFormat::XRGB8888);
     auto row = Image({0xFF000001, 0xFF000002, 0x00000000}, 3);
     auto image = Image<CountingImage>({0x00000000, 0xFF000000, 0xFF000000}, 3);
@@ -399,8 +370,7 @@ TEST_F(SurfaceRoadsTest, MirroredBlitsDrawOnTheSurfaceEvenWithTransparency)
     }
 }
 
-TEST_F(SurfaceRoadsTest, NormalBlitRoads)
-{
+TEST_F(SurfaceRoadsTest, NormalBlitRoads) {
     Open(PixelFormat::RGB565);
     auto black = [&] {
         auto image = Image({0xFF000000, 0xFF000000, 0xFF000000}, 3);
@@ -455,8 +425,7 @@ TEST_F(SurfaceRoadsTest, NormalBlitRoads)
     EXPECT_EQ(target->GetBits()[0], 0xFF808080u) << "0x8410";
 }
 
-TEST_F(SurfaceRoadsTest, CoverageSpans)
-{
+TEST_F(SurfaceRoadsTest, CoverageSpans) {
     Open(PixelFormat::RGB565);
     // 10 pixels of 16 bits: rows are padded to 64 bytes.
     auto image = Image(std::vector<uint32_t>(30, 0xFF000000), 10);
@@ -481,8 +450,7 @@ TEST_F(SurfaceRoadsTest, CoverageSpans)
     EXPECT_TRUE(image->HasBits()) << "count 0 does nothing at all";
 }
 
-TEST_F(SurfaceRoadsTest, CoverageSpansOnThe3DDrawSurfaceLeaveTheCallersSpans)
-{
+TEST_F(SurfaceRoadsTest, CoverageSpansOnThe3DDrawSurfaceLeaveTheCallersSpans) {
     Open(PixelFormat::XRGB8888);
     RecordingD3D& d3d = Enter3D();
     DDImage& screen = *Display().GetScreenImage();
@@ -499,8 +467,7 @@ TEST_F(SurfaceRoadsTest, CoverageSpansOnThe3DDrawSurfaceLeaveTheCallersSpans)
     EXPECT_EQ(d3d.calls[0].srcRect, Rect(0, 0, 7, 3));
 }
 
-TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayout)
-{
+TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayout) {
     Open(PixelFormat::RGB565);
     InitTriangleDrawTable();
     auto sprite = Image(std::vector<uint32_t>(16, 0xFFFFFFFF), 4);

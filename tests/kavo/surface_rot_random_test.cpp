@@ -20,10 +20,9 @@ struct Chooser {
     double Real(double low, double high) { return std::uniform_real_distribution<double>(low, high)(mRandom); }
 
     // A coordinate along an axis of `size` pixels: mostly near the image, sometimes far or no number.
-    double Coordinate(int size)
-    {
-        static const double kOdd[] = {0.0, -0.5, -0.999, -1.0, -1e9, 1e300, -1e300,
-                                      std::numeric_limits<double>::infinity(), std::nan("")};
+    double Coordinate(int size) {
+        static const double kOdd[] = {
+            0.0, -0.5, -0.999, -1.0, -1e9, 1e300, -1e300, std::numeric_limits<double>::infinity(), std::nan("")};
         switch (Int(0, 9)) {
         case 0: return kOdd[Int(0, int(std::size(kOdd)) - 1)];
         case 1: return size - Real(0.0, 1.0);
@@ -32,15 +31,13 @@ struct Chooser {
         }
     }
 
-    Color AnyColor()
-    {
+    Color AnyColor() {
         if (Int(0, 3) == 0)
             return Color::White;
         return Color(Int(-10, 300), Int(0, 255), Int(0, 255), Int(-5, 260));
     }
 
-    Rect AnyRect(int width, int height)
-    {
+    Rect AnyRect(int width, int height) {
         return Rect(Int(-4, width + 2), Int(-4, height + 2), Int(-2, width + 4), Int(-2, height + 4));
     }
 };
@@ -49,8 +46,7 @@ struct Chooser {
 
 using SurfaceRotRandomTest = SurfaceLoopTest;
 
-TEST_F(SurfaceRotRandomTest, DegenerateLinesRotationsAndStretchesStayInBounds)
-{
+TEST_F(SurfaceRotRandomTest, DegenerateLinesRotationsAndStretchesStayInBounds) {
     Chooser choose;
     for (PixelFormat format : {PixelFormat::XRGB8888, PixelFormat::RGB565, PixelFormat::XRGB1555}) {
         Open(format);
@@ -91,7 +87,9 @@ TEST_F(SurfaceRotRandomTest, DegenerateLinesRotationsAndStretchesStayInBounds)
         }
         EXPECT_TRUE(PaddingUntouched(*image)) << int(format);
         EXPECT_GT(Changed(*image, ArgbToSurface(0x336699, Display(), Display().mRedMask, Display().mGreenMask,
-                                                Display().mBlueMask)).size(), 0u)
+                                                Display().mBlueMask))
+                      .size(),
+                  0u)
             << "the calls drew";
     }
 }

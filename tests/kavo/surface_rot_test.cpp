@@ -12,12 +12,12 @@ using platform::PixelFormat;
 namespace {
 
 // Opaque source whose red tells the column and green the row: 20 * i + 10, 20 * j + 10.
-std::vector<uint32_t> Labelled(int width, int height)
-{
+std::vector<uint32_t> Labelled(int width, int height) {
     std::vector<uint32_t> bits(size_t(width) * size_t(height));
     for (int j = 0; j < height; ++j)
         for (int i = 0; i < width; ++i)
-            bits[size_t(j) * size_t(width) + size_t(i)] = 0xFF000000u | uint32_t(20 * i + 10) << 16 | uint32_t(20 * j + 10) << 8;
+            bits[size_t(j) * size_t(width) + size_t(i)] =
+                0xFF000000u | uint32_t(20 * i + 10) << 16 | uint32_t(20 * j + 10) << 8;
     return bits;
 }
 
@@ -27,8 +27,7 @@ const Rect kAll(0, 0, 64, 64);
 
 using SurfaceRotTest = SurfaceLoopTest;
 
-TEST_F(SurfaceRotTest, AngleZeroWritesInnerColumnsAndAllButLastRow)
-{
+TEST_F(SurfaceRotTest, AngleZeroWritesInnerColumnsAndAllButLastRow) {
     Open(PixelFormat::XRGB8888);
     const int w = 6, h = 4;
     auto source = Source(Labelled(w, h), w, h);
@@ -50,8 +49,7 @@ TEST_F(SurfaceRotTest, AngleZeroWritesInnerColumnsAndAllButLastRow)
     }
 }
 
-TEST_F(SurfaceRotTest, NarrowSourcesDrawNothing)
-{
+TEST_F(SurfaceRotTest, NarrowSourcesDrawNothing) {
     Open(PixelFormat::XRGB8888);
     auto image = Surface(16, 16, 0);
     for (const Rect& part : {Rect(0, 0, 1, 5), Rect(0, 0, 5, 1), Rect(0, 0, 2, 5)}) {
@@ -63,8 +61,7 @@ TEST_F(SurfaceRotTest, NarrowSourcesDrawNothing)
     EXPECT_TRUE(Changed(*image, 0).empty());
 }
 
-TEST_F(SurfaceRotTest, FractionalPositionWeighsTheSamples)
-{
+TEST_F(SurfaceRotTest, FractionalPositionWeighsTheSamples) {
     Open(PixelFormat::XRGB8888);
     // Columns alternate blue 0 and 255; rows alternate green 0 and 255.
     std::vector<uint32_t> bits(8 * 8);
@@ -85,8 +82,7 @@ TEST_F(SurfaceRotTest, FractionalPositionWeighsTheSamples)
     EXPECT_EQ(Raw(*image, 100, 51), 0u) << "the first column's sample would start left of the source";
 }
 
-TEST_F(SurfaceRotTest, CoverageAndTint)
-{
+TEST_F(SurfaceRotTest, CoverageAndTint) {
     const std::vector<uint32_t> black(16, 0xFF000000u);
     const std::vector<uint32_t> clear(16, 0x00FFFFFFu);
     struct Case {
@@ -115,13 +111,14 @@ TEST_F(SurfaceRotTest, CoverageAndTint)
         auto image = Surface(8, 8, c.destination);
         image->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), kAll, c.color, c.drawMode, 0.0, 0.0f, 0.0f);
         const uint32_t expected =
-            c.format == PixelFormat::XRGB8888 ? c.expected : ArgbToSurface(c.expected, Display(), Display().mRedMask, Display().mGreenMask, Display().mBlueMask);
+            c.format == PixelFormat::XRGB8888
+                ? c.expected
+                : ArgbToSurface(c.expected, Display(), Display().mRedMask, Display().mGreenMask, Display().mBlueMask);
         EXPECT_EQ(Raw(*image, 3, 2), expected) << int(c.format) << " dest " << std::hex << c.destination;
     }
 }
 
-TEST_F(SurfaceRotTest, TintedAdditiveAndMultiply)
-{
+TEST_F(SurfaceRotTest, TintedAdditiveAndMultiply) {
     Open(PixelFormat::XRGB8888);
     const std::vector<uint32_t> white(16, 0xFFFFFFFFu);
     auto source = Source(white, 4, 4);
@@ -142,8 +139,7 @@ TEST_F(SurfaceRotTest, TintedAdditiveAndMultiply)
     EXPECT_EQ(draw(Color(255, 0, 0), DRAWMODE_MULTIPLY, 0), 0x00FC0000u) << "multiply adds on this road";
 }
 
-TEST_F(SurfaceRotTest, PalettisedAndMaskPathsMatchTheDirectFastPath)
-{
+TEST_F(SurfaceRotTest, PalettisedAndMaskPathsMatchTheDirectFastPath) {
     Open(PixelFormat::XRGB8888);
     const int w = 8, h = 8;
     auto direct = Source(Labelled(w, h), w, h);
@@ -168,8 +164,8 @@ TEST_F(SurfaceRotTest, PalettisedAndMaskPathsMatchTheDirectFastPath)
         SurfaceCanvas canvas = lock.Canvas();
         canvas.mRgbOrder = false;
         FRect area;
-        ASSERT_TRUE(MemoryImage::BltRotatedHelper(4.5f, 3.25f, Rect(0, 0, w, h), Rect(0, 0, 24, 24), 0.6, 4.0f,
-                                                  4.0f, area));
+        ASSERT_TRUE(
+            MemoryImage::BltRotatedHelper(4.5f, 3.25f, Rect(0, 0, w, h), Rect(0, 0, 24, 24), 0.6, 4.0f, 4.0f, area));
         const SurfaceRotateSource source{direct->GetBits(), nullptr, nullptr, w};
         BltSurfaceRotated(canvas, source, Rect(0, 0, w, h), area, 4.5f, 3.25f, 0.6, 4.0f, 4.0f, Color::White,
                           DRAWMODE_NORMAL);
@@ -184,8 +180,7 @@ TEST_F(SurfaceRotTest, PalettisedAndMaskPathsMatchTheDirectFastPath)
             EXPECT_NEAR(int(masks[i] >> shift & 0xFF), int(fast[i] >> shift & 0xFF), 1) << i;
 }
 
-TEST_F(SurfaceRotTest, RoadsThatDrawNothing)
-{
+TEST_F(SurfaceRotTest, RoadsThatDrawNothing) {
     Open(PixelFormat::XRGB8888);
     auto source = Source(Labelled(4, 4), 4, 4);
 
@@ -193,7 +188,8 @@ TEST_F(SurfaceRotTest, RoadsThatDrawNothing)
     auto missed = Surface(8, 8, 0);
     missed->GetBits();
     const int locks = missed->GetSurface()->lock_calls();
-    missed->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(7, 7, 1, 1), Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
+    missed->BltRotated(source.get(), 2, 2, Rect(0, 0, 4, 4), Rect(7, 7, 1, 1), Color::White, DRAWMODE_NORMAL, 0.0, 0,
+                       0);
     EXPECT_TRUE(missed->HasBits());
     EXPECT_EQ(missed->GetSurface()->lock_calls(), locks);
 

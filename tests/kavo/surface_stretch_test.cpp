@@ -7,8 +7,7 @@ using platform::PixelFormat;
 namespace {
 
 // One opaque row whose blue tells the column: 16 * i + 8.
-std::vector<uint32_t> Columns(int width)
-{
+std::vector<uint32_t> Columns(int width) {
     std::vector<uint32_t> bits(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i)
         bits[size_t(i)] = 0xFF000000u | uint32_t(16 * i + 8);
@@ -21,8 +20,7 @@ const Rect kAll(0, 0, 64, 64);
 
 struct SurfaceStretchTest : SurfaceLoopTest {
     // The source column each destination pixel of row 0 shows, -1 where nothing was drawn.
-    std::vector<int> ShownColumns(DDImage& image, int from, int to)
-    {
+    std::vector<int> ShownColumns(DDImage& image, int from, int to) {
         std::vector<int> shown;
         for (int x = from; x < to; ++x) {
             const uint32_t p = Raw(image, x, 0);
@@ -32,8 +30,7 @@ struct SurfaceStretchTest : SurfaceLoopTest {
     }
 };
 
-TEST_F(SurfaceStretchTest, StepsRepeatAndSkipColumns)
-{
+TEST_F(SurfaceStretchTest, StepsRepeatAndSkipColumns) {
     Open(PixelFormat::XRGB8888);
     struct Case {
         int sourceWidth, destWidth;
@@ -54,8 +51,7 @@ TEST_F(SurfaceStretchTest, StepsRepeatAndSkipColumns)
     }
 }
 
-TEST_F(SurfaceStretchTest, MirroredClipTakesFromTheLeftOfTheSource)
-{
+TEST_F(SurfaceStretchTest, MirroredClipTakesFromTheLeftOfTheSource) {
     Open(PixelFormat::RGB565);
     auto source = Source(Columns(8), 8, 1);
     auto image = Surface(16, 2, 0);
@@ -70,8 +66,7 @@ TEST_F(SurfaceStretchTest, MirroredClipTakesFromTheLeftOfTheSource)
     EXPECT_EQ(shown, (std::vector<int>{7, 6, 5, 4, 3, 2, -1, -1})) << "unfiltered even with the fast flag clear";
 }
 
-TEST_F(SurfaceStretchTest, Blends)
-{
+TEST_F(SurfaceStretchTest, Blends) {
     struct Case {
         PixelFormat format;
         uint32_t source;
@@ -97,16 +92,15 @@ TEST_F(SurfaceStretchTest, Blends)
         auto source = Source(std::vector<uint32_t>(4, c.source), 2, 2);
         auto image = Surface(4, 4, c.destination);
         image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, c.color, c.drawMode, true);
-        const uint32_t expected = c.format == PixelFormat::XRGB8888
-                                      ? c.expected
-                                      : ArgbToSurface(c.expected, Display(), Display().mRedMask,
-                                                      Display().mGreenMask, Display().mBlueMask);
+        const uint32_t expected =
+            c.format == PixelFormat::XRGB8888
+                ? c.expected
+                : ArgbToSurface(c.expected, Display(), Display().mRedMask, Display().mGreenMask, Display().mBlueMask);
         EXPECT_EQ(Raw(*image, 1, 1), expected) << std::hex << c.source << " mode " << c.drawMode;
     }
 }
 
-TEST_F(SurfaceStretchTest, DirectDrawRoadUnderAHeldLock)
-{
+TEST_F(SurfaceStretchTest, DirectDrawRoadUnderAHeldLock) {
     Open(PixelFormat::XRGB8888);
     std::vector<uint32_t> bits(4, 0xFF00FF00u);
     auto source = std::make_unique<DDImage>(&Display());
@@ -124,8 +118,7 @@ TEST_F(SurfaceStretchTest, DirectDrawRoadUnderAHeldLock)
     EXPECT_EQ(Raw(*image, 4, 4), 0u);
 }
 
-TEST_F(SurfaceStretchTest, FailedRelockLeavesTheLoopsNoPixels)
-{
+TEST_F(SurfaceStretchTest, FailedRelockLeavesTheLoopsNoPixels) {
     Open(PixelFormat::XRGB8888);
     std::vector<uint32_t> bits(4, 0xFF00FF00u);
     auto source = std::make_unique<DDImage>(&Display());
@@ -141,15 +134,15 @@ TEST_F(SurfaceStretchTest, FailedRelockLeavesTheLoopsNoPixels)
     image->NormalDrawLine(0, 7, 7, 5, Color(255, 0, 0));
     image->NormalDrawLineAA(0, 7, 7, 5, Color(255, 0, 0));
     auto memorySource = Source(std::vector<uint32_t>(16, 0xFFFF0000u), 4, 4);
-    image->StretchBlt(memorySource.get(), Rect(4, 4, 4, 4), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, true);
+    image->StretchBlt(memorySource.get(), Rect(4, 4, 4, 4), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL,
+                      true);
     image->BltRotated(memorySource.get(), 4, 4, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
     image->UnlockSurface();
     EXPECT_EQ(Raw(*image, 7, 5), 0u);
     EXPECT_EQ(Raw(*image, 5, 5), 0u);
 }
 
-TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture)
-{
+TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture) {
     Open(PixelFormat::XRGB8888);
     auto source = Source(std::vector<uint32_t>(16, 0xFF2080C0u), 4, 4);
     auto image = Surface(16, 16, 0);
@@ -176,14 +169,13 @@ TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture)
     near(keyed->GetBits()[3 * 8 + 3], 0x2080C0u);
 }
 
-TEST_F(SurfaceStretchTest, NothingLeftToDraw)
-{
+TEST_F(SurfaceStretchTest, NothingLeftToDraw) {
     Open(PixelFormat::XRGB8888);
     auto source = Source(Columns(4), 4, 1);
     auto image = Surface(8, 8, 0);
     image->GetBits();
-    image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 4, 1), Rect(5, 5, 2, 2), Color::White,
-                      DRAWMODE_NORMAL, true);
+    image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 4, 1), Rect(5, 5, 2, 2), Color::White, DRAWMODE_NORMAL,
+                      true);
     EXPECT_TRUE(image->HasBits()) << "a clip that misses keeps the copies";
     // A source rectangle reaching past its image would read outside it: nothing is drawn.
     image->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(2, 0, 4, 1), kAll, Color::White, DRAWMODE_NORMAL, true);

@@ -28,8 +28,7 @@ protected:
     void SetUp() override { ASSERT_EQ(mFixture.Open(), DDInterface::RESULT_OK); }
 
     // A white surface image of the given size, its surface made.
-    std::unique_ptr<DDImage> SurfaceImage(int width, int height)
-    {
+    std::unique_ptr<DDImage> SurfaceImage(int width, int height) {
         auto image = std::make_unique<DDImage>(&mFixture.Display());
         std::vector<uint32_t> bits(static_cast<size_t>(width) * height, kWhite);
         image->SetBits(bits.data(), width, height);
@@ -37,13 +36,11 @@ protected:
         return image;
     }
 
-    static uint32_t Pixel(MemoryImage& image, int x, int y)
-    {
+    static uint32_t Pixel(MemoryImage& image, int x, int y) {
         return image.GetBits()[static_cast<size_t>(y) * image.mWidth + x];
     }
 
-    static InkBox Ink(MemoryImage& image)
-    {
+    static InkBox Ink(MemoryImage& image) {
         InkBox box;
         for (int y = 0; y < image.mHeight; ++y)
             for (int x = 0; x < image.mWidth; ++x)
@@ -61,8 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(SysFontTest, HeightComesFromThePointSizeAt96PixelsPerInch)
-{
+TEST_F(SysFontTest, HeightComesFromThePointSizeAt96PixelsPerInch) {
     EXPECT_EQ(SysFont::PixelHeight(12, 96), 16);
     EXPECT_EQ(SysFont::PixelHeight(9, 96), 12);
     EXPECT_EQ(SysFont::PixelHeight(10, 96), 13); // 13.33 rounds down
@@ -81,20 +77,18 @@ TEST_F(SysFontTest, HeightComesFromThePointSizeAt96PixelsPerInch)
     EXPECT_EQ(static_cast<SysFont*>(copy.get())->StringWidth("Hello"), font.StringWidth("Hello"));
 }
 
-TEST_F(SysFontTest, WidthIsTheWidestLine)
-{
+TEST_F(SysFontTest, WidthIsTheWidestLine) {
     SysFont font("Tahoma", 12);
     EXPECT_EQ(font.StringWidth(""), 0);
     const int wide = font.StringWidth("Hello, world");
     EXPECT_GT(wide, font.StringWidth("Hello"));
     EXPECT_EQ(font.StringWidth("Hi\nHello, world\r\nab"), wide);
     EXPECT_EQ(font.StringWidth("Hello, world\rHi"), wide);
-    EXPECT_EQ(font.StringWidth("ab") , font.StringWidth("a") + font.StringWidth("b"));
+    EXPECT_EQ(font.StringWidth("ab"), font.StringWidth("a") + font.StringWidth("b"));
     EXPECT_EQ(font.StringWidth(std::wstring(L"Hello")), 0); // wide text is not measured
 }
 
-TEST_F(SysFontTest, InkLandsInTheTextBoxAboveTheBaseLine)
-{
+TEST_F(SysFontTest, InkLandsInTheTextBoxAboveTheBaseLine) {
     SysFont font("DejaVu Sans", 12);
     auto surface = SurfaceImage(120, 40);
     DDImage& image = *surface;
@@ -121,8 +115,7 @@ TEST_F(SysFontTest, InkLandsInTheTextBoxAboveTheBaseLine)
     EXPECT_TRUE(solid) << std::hex << Pixel(image, box.left + 1, box.bottom);
 }
 
-TEST_F(SysFontTest, DrawingKeepsToTheClipAndToSurfaceImages)
-{
+TEST_F(SysFontTest, DrawingKeepsToTheClipAndToSurfaceImages) {
     SysFont font("DejaVu Sans", 12);
     auto surface = SurfaceImage(120, 40);
     Graphics g(surface.get());
@@ -152,8 +145,7 @@ TEST_F(SysFontTest, DrawingKeepsToTheClipAndToSurfaceImages)
     EXPECT_TRUE(Ink(memory).Empty());
 }
 
-TEST_F(SysFontTest, CodePageTextAndUnderline)
-{
+TEST_F(SysFontTest, CodePageTextAndUnderline) {
     SysFont plain("DejaVu Sans", 12);
     SysFont underlined("DejaVu Sans", 12, false, false, true);
     // "\xCF\xF0\xE8" is Cyrillic in Windows-1251.

@@ -101,7 +101,7 @@ TEST(TriangleArgb8888, TexelAddressing) {
         EXPECT_EQ(at(0.5, 0.5), 0xFF000001u) << index;
         EXPECT_EQ(at(2.5, 0.5), 0xFF000003u) << index;
         EXPECT_EQ(at(2.5, 1.5), outside) << index;
-        EXPECT_EQ(at(-0.5, 1.5), outside) << index;  // column 65535 of row 1
+        EXPECT_EQ(at(-0.5, 1.5), outside) << index; // column 65535 of row 1
     }
 }
 

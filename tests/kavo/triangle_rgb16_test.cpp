@@ -22,7 +22,7 @@ uint32_t Pack565(uint32_t c) { return ((c >> 8) & 0xF800u) | ((c >> 5) & 0x7E0u)
 uint32_t Pack555(uint32_t c) { return ((c >> 9) & 0x7C00u) | ((c >> 6) & 0x3E0u) | ((c >> 3) & 0x1Fu); }
 
 constexpr uint16_t kWhite565 = 0xFFFF;
-constexpr uint16_t kWhite555 = 0xFFFF;  // bit 15 set: every write must clear it
+constexpr uint16_t kWhite555 = 0xFFFF; // bit 15 set: every write must clear it
 
 // One worked value in both layouts: `offset` within the 16-bit block.
 struct Case16 {
@@ -63,14 +63,42 @@ TEST(TriangleRgb16, FlatAndGouraud) {
 TEST(TriangleRgb16, PointSampled) {
     Check({
         {16, 0x1234, 0x1234, 0x80C86432u, W, 0, P565(25, 25, 6), P555(25, 12, 6), "texel packed, alpha ignored"},
-        {18, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
+        {18,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {0, 255, 255, 255},
+         0,
+         P565(30, 61, 30),
+         P555(30, 30, 30),
          "tint alpha 0 scales by 31/32"},
-        {18, 0x1234, 0x1234, 0xFFFFFFFFu, {241, 255, 255, 255}, 0, P565(31, 63, 31), P555(31, 31, 31),
+        {18,
+         0x1234,
+         0x1234,
+         0xFFFFFFFFu,
+         {241, 255, 255, 255},
+         0,
+         P565(31, 63, 31),
+         P555(31, 31, 31),
          "tint alpha 241 opaque"},
         {18, 0, 0, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, P565(29, 59, 29), P555(29, 29, 29), "tint alpha 240 blends"},
-        {22, 0x1234, 0x1234, 0xFFFFFFFFu, {242, 255, 255, 255}, kWhiteV, P565(31, 63, 31), P555(31, 31, 31),
+        {22,
+         0x1234,
+         0x1234,
+         0xFFFFFFFFu,
+         {242, 255, 255, 255},
+         kWhiteV,
+         P565(31, 63, 31),
+         P555(31, 31, 31),
          "shade x tint 242 opaque"},
-        {22, 0, 0, 0xFFFFFFFFu, {241, 255, 255, 255}, kWhiteV, P565(29, 59, 29), P555(29, 29, 29),
+        {22,
+         0,
+         0,
+         0xFFFFFFFFu,
+         {241, 255, 255, 255},
+         kWhiteV,
+         P565(29, 59, 29),
+         P555(29, 29, 29),
          "shade x tint 241 blends"},
         {20, 0x1234, 0x1234, 0xFF080808u, W, kWhiteV, P565(0, 1, 0), 0, "factor 255 turns 8 into 7"},
         {20, 0x1234, 0x1234, 0x00FF0000u, W, kWhiteV, P565(31, 0, 0), P555(31, 0, 0), "texel alpha 0 still drawn"},
@@ -85,7 +113,14 @@ TEST(TriangleRgb16, BlendedPointSampled) {
         {24, 0, 0, 0x80FFFFFFu, W, 0, P565(15, 31, 15), P555(15, 15, 15), "half white over black"},
         {24, kWhite565, kWhite555, 0x80FFFFFFu, W, 0, P565(29, 60, 29), P555(29, 29, 29), "half white over white"},
         {24, kWhite565, kWhite555, 0xEF000000u, W, 0, P565(1, 3, 1), P555(1, 1, 1), "black 239 over white"},
-        {26, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
+        {26,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {0, 255, 255, 255},
+         0,
+         P565(30, 61, 30),
+         P555(30, 30, 30),
          "tint alpha 0 still blends"},
         {30, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, 0xFFFF, 0x7FFF, "shade x tint 253, opaque"},
     });
@@ -99,12 +134,33 @@ TEST(TriangleRgb16, Bilinear) {
         {19, 0x1234, 0x1234, 0xFFFFFFFFu, {255, 255, 0, 0}, 0, P565(31, 0, 0), P555(31, 0, 0), "tint red"},
         {19, 0x1234, 0x1234, 0xFFFFFFFFu, {241, 255, 255, 255}, 0, P565(29, 59, 29), P555(29, 29, 29), "alpha 241"},
         {19, 0, 0, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, P565(29, 59, 29), P555(29, 29, 29), "alpha 240 over black"},
-        {19, kWhite565, kWhite555, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, P565(30, 62, 30), P555(30, 30, 30),
+        {19,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {240, 255, 255, 255},
+         0,
+         P565(30, 62, 30),
+         P555(30, 30, 30),
          "alpha 240 over white"},
         {19, 0, 0, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(15, 31, 15), P555(15, 15, 15), "alpha 128 over black"},
-        {19, kWhite565, kWhite555, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(30, 62, 30), P555(30, 30, 30),
+        {19,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {128, 255, 255, 255},
+         0,
+         P565(30, 62, 30),
+         P555(30, 30, 30),
          "alpha 128 over white"},
-        {19, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
+        {19,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {0, 255, 255, 255},
+         0,
+         P565(30, 61, 30),
+         P555(30, 30, 30),
          "alpha 0 over white"},
         {23, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, P565(31, 62, 31), P555(31, 31, 31), "shade x tint: 249"},
         {21, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, P565(31, 62, 31), P555(31, 31, 31), "shade white"},
@@ -119,9 +175,23 @@ TEST(TriangleRgb16, BlendedBilinear) {
         {25, 0x1234, 0x1234, 0xF1000000u, W, 0, 0, 0, "alpha 240 replaces"},
         {25, 0x1234, 0x1234, 0xFFFFFFFFu, W, 0, 0xFFFF, 0x7FFF, "opaque white centre"},
         {27, 0, 0, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(15, 31, 15), P555(15, 15, 15), "tint 128 over black"},
-        {27, kWhite565, kWhite555, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(30, 62, 30), P555(30, 30, 30),
+        {27,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {128, 255, 255, 255},
+         0,
+         P565(30, 62, 30),
+         P555(30, 30, 30),
          "tint 128 over white"},
-        {27, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
+        {27,
+         kWhite565,
+         kWhite555,
+         0xFFFFFFFFu,
+         {0, 255, 255, 255},
+         0,
+         P565(30, 61, 30),
+         P555(30, 30, 30),
          "tint alpha 0"},
         {31, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, P565(31, 62, 31), P555(31, 31, 31), "shade x tint"},
         {29, kWhite565, kWhite555, 0xFFFFFFFFu, W, 0x00FFFFFFu, P565(30, 61, 30), P555(30, 30, 30), "vertex alpha 0"},
@@ -133,7 +203,8 @@ TEST(TriangleRgb16, Bit15Of555StaysClear) {
     std::mt19937 rng(555);
     std::uniform_real_distribution<double> pos(-4, 36);
     std::vector<uint32_t> texels(16);
-    for (uint32_t& t : texels) t = rng();
+    for (uint32_t& t : texels)
+        t = rng();
     const auto texture = Texture(texels, 4);
     for (int round = 0; round < 400; ++round) {
         Canvas<uint16_t> canvas(32, 32, 0xFFFF);
@@ -143,7 +214,8 @@ TEST(TriangleRgb16, Bit15Of555StaysClear) {
                                         Vtx(pos(rng), pos(rng), pos(rng) / 8, pos(rng) / 8, rng())};
         const Kavo::RasterClip clip = canvas.clip();
         Kavo::TriangleDrawTable[96 + round % 32](v, canvas.bits(), canvas.pitch(), &texture, &colour, &clip);
-        for (uint16_t p : canvas.pixels) ASSERT_TRUE(p == 0xFFFF || !(p & 0x8000)) << std::hex << p;
+        for (uint16_t p : canvas.pixels)
+            ASSERT_TRUE(p == 0xFFFF || !(p & 0x8000)) << std::hex << p;
     }
 }
 
@@ -151,7 +223,8 @@ TEST(TriangleRgb16, OpaqueOutputEqualsThePacked32BitOutput) {
     Kavo::InitTriangleDrawTable();
     std::mt19937 rng(565);
     std::vector<uint32_t> texels(64);
-    for (uint32_t& t : texels) t = rng() | 0xFF000000u;
+    for (uint32_t& t : texels)
+        t = rng() | 0xFF000000u;
     const auto texture = Texture(texels, 8);
     const Kavo::RasterColor colour{255, int(rng() % 256), int(rng() % 256), int(rng() % 256)};
     // Textured without blend, colour and vertex alpha 255: every pixel is written opaquely.
@@ -166,7 +239,8 @@ TEST(TriangleRgb16, OpaqueOutputEqualsThePacked32BitOutput) {
         Kavo::TriangleDrawTable[96 + offset](v, p555.bits(), p555.pitch(), &texture, &colour, &clip);
         int drawn = 0;
         for (size_t i = 0; i < wide.pixels.size(); ++i) {
-            if (!wide.pixels[i]) continue;
+            if (!wide.pixels[i])
+                continue;
             ++drawn;
             ASSERT_EQ(p565.pixels[i], Pack565(wide.pixels[i])) << "offset " << offset << " pixel " << i;
             ASSERT_EQ(p555.pixels[i], Pack555(wide.pixels[i])) << "offset " << offset << " pixel " << i;
@@ -183,7 +257,8 @@ TEST(TriangleRgb16, RotatedAlphaTextureInEveryFormat) {
     std::vector<uint32_t> texels(kTex * kTex);
     for (int y = 0; y < kTex; ++y)
         for (int x = 0; x < kTex; ++x)
-            texels[size_t(y * kTex + x)] = uint32_t((x * 17) & 0xFF) << 24 | uint32_t(y * 16) << 16 | 0x8000u | uint32_t(x * 16);
+            texels[size_t(y * kTex + x)] =
+                uint32_t((x * 17) & 0xFF) << 24 | uint32_t(y * 16) << 16 | 0x8000u | uint32_t(x * 16);
     const Kavo::RasterSource source{texels.data(), kTex, kTex, true};
     Kavo::RasterVertex quad[4];
     const double angle = 0.6;

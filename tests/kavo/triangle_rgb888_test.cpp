@@ -43,7 +43,13 @@ TEST(TriangleRgb888, Gouraud) {
 
 TEST(TriangleRgb888, PointSampled) {
     Check({
-        {50, 0xFF000000u, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, 0xFFEDEDEDu, "tint alpha 240 blends at 239 (colour 254)"},
+        {50,
+         0xFF000000u,
+         0xFFFFFFFFu,
+         {240, 255, 255, 255},
+         0,
+         0xFFEDEDEDu,
+         "tint alpha 240 blends at 239 (colour 254)"},
         {50, 0x11223344u, 0xFFFFFFFFu, {241, 255, 255, 255}, 0, 0xFFFEFEFEu, "tint alpha 241 opaque, one step darker"},
         {50, 0x11223344u, 0x00C86432u, {254, 255, 255, 255}, 0, 0xFFC76331u, "texel alpha ignored"},
         {50, 0x00808080u, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, 0xFF7F7F7Fu, "tint alpha 0 darkens one step"},

@@ -22,7 +22,8 @@ std::set<std::pair<int, int>> Covered(Canvas<uint32_t>& canvas) {
     std::set<std::pair<int, int>> out;
     for (int y = 0; y < canvas.height; ++y)
         for (int x = 0; x < canvas.width; ++x)
-            if (canvas.at(x, y)) out.insert({x, y});
+            if (canvas.at(x, y))
+                out.insert({x, y});
     return out;
 }
 
@@ -35,7 +36,8 @@ std::set<std::pair<int, int>> Cover(FixedVertex a, FixedVertex b, FixedVertex c,
 std::set<std::pair<int, int>> Rows(int x0, int x1, int y0, int y1) {
     std::set<std::pair<int, int>> out;
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) out.insert({x, y});
+        for (int x = x0; x < x1; ++x)
+            out.insert({x, y});
     return out;
 }
 
@@ -43,14 +45,16 @@ TEST(TriangleSpanWalker, RowsAreSampledAtWholeY) {
     // y 0.5 .. 1.5 covers row 1 only.
     const auto one = Cover(Vtx(2, 0.5), Vtx(0, 1.5), Vtx(8, 1.5));
     ASSERT_FALSE(one.empty());
-    for (const auto& p : one) EXPECT_EQ(p.second, 1);
+    for (const auto& p : one)
+        EXPECT_EQ(p.second, 1);
     // No whole y between top (inclusive) and bottom (exclusive): nothing.
     EXPECT_TRUE(Cover(Vtx(0, 1.25), Vtx(9, 1.5), Vtx(3, 1.75)).empty());
     EXPECT_TRUE(Cover(Vtx(0, 4), Vtx(9, 4), Vtx(3, 4)).empty());
     // A top exactly on row 3 draws row 3; a bottom exactly on row 7 does not draw row 7.
     const auto rows = Cover(Vtx(0, 3), Vtx(20, 3), Vtx(0, 7));
     int first = 99, last = -1;
-    for (const auto& p : rows) first = std::min(first, p.second), last = std::max(last, p.second);
+    for (const auto& p : rows)
+        first = std::min(first, p.second), last = std::max(last, p.second);
     EXPECT_EQ(first, 3);
     EXPECT_EQ(last, 6);
 }
@@ -61,7 +65,8 @@ TEST(TriangleSpanWalker, LeftAndTopEdgesInclusiveRightAndBottomExclusive) {
     Count(canvas, Vtx(10, 2), Vtx(14, 2), Vtx(14, 6));
     Count(canvas, Vtx(10, 2), Vtx(14, 6), Vtx(10, 6));
     EXPECT_EQ(Covered(canvas), Rows(10, 14, 2, 6));
-    for (const auto& p : Rows(10, 14, 2, 6)) EXPECT_EQ(canvas.at(p.first, p.second), 1u);
+    for (const auto& p : Rows(10, 14, 2, 6))
+        EXPECT_EQ(canvas.at(p.first, p.second), 1u);
 }
 
 TEST(TriangleSpanWalker, FlatTopAndFlatBottom) {
@@ -70,8 +75,10 @@ TEST(TriangleSpanWalker, FlatTopAndFlatBottom) {
     const auto flatBottom = Cover(Vtx(2, 2), Vtx(2, 12), Vtx(12, 12));
     std::set<std::pair<int, int>> expectTop, expectBottom;
     for (int y = 2; y < 12; ++y) {
-        for (int x = 2; x < 12 - (y - 2); ++x) expectTop.insert({x, y});
-        for (int x = 2; x < 2 + (y - 2); ++x) expectBottom.insert({x, y});
+        for (int x = 2; x < 12 - (y - 2); ++x)
+            expectTop.insert({x, y});
+        for (int x = 2; x < 2 + (y - 2); ++x)
+            expectBottom.insert({x, y});
     }
     EXPECT_EQ(flatTop, expectTop);
     EXPECT_EQ(flatBottom, expectBottom);
@@ -144,7 +151,8 @@ TEST(TriangleSpanWalker, QuadSplitOnItsDiagonalCoversEachPixelOnce) {
                     const double* s = q[e];
                     const double* t = q[(e + 1) % 4];
                     const double len = std::hypot(t[0] - s[0], t[1] - s[1]);
-                    if (Cross(s[0], s[1], t[0], t[1], x, y) / len < 0.01) inside = false;
+                    if (Cross(s[0], s[1], t[0], t[1], x, y) / len < 0.01)
+                        inside = false;
                 }
                 if (inside) {
                     ASSERT_EQ(canvas.at(x, y), 1u) << round << " " << x << "," << y;
@@ -161,14 +169,16 @@ TEST(TriangleSpanWalker, PitchIsRoundedDownToWholePixels) {
     CountOp op;
     Kavo::raster::WalkTriangle(v, buffer.data(), 4 * 10 + 2, op, Kavo::RasterClip{0, 0, 10, 12});
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 10; ++x) EXPECT_EQ(buffer[std::size_t(y * 10 + x)], x < 8 - y ? 1u : 0u) << x << "," << y;
+        for (int x = 0; x < 10; ++x)
+            EXPECT_EQ(buffer[std::size_t(y * 10 + x)], x < 8 - y ? 1u : 0u) << x << "," << y;
 }
 
 TEST(TriangleSpanWalker, InterpolantsFollowThePixelOnEitherSide) {
     // A texture whose texel i holds i: each pixel shows the texel column u maps it to.
     Kavo::InitTriangleDrawTable();
     std::vector<uint32_t> texels(64);
-    for (uint32_t i = 0; i < 64; ++i) texels[i] = i;
+    for (uint32_t i = 0; i < 64; ++i)
+        texels[i] = i;
     const auto texture = Texture(texels, 64);
     const Kavo::RasterColor white{255, 255, 255, 255};
     // u = x + 0.5 at every vertex: column x everywhere, long edge left or right.

@@ -126,8 +126,7 @@ TEST(XMLParser, CountsLines) {
     parser.OpenBuffer("<a>\n\n<b>\n\n\n\ntext</b>\n</a>", "l.xml");
     EXPECT_EQ(parser.GetCurrentLineNum(), 1);
     XMLElement e;
-    while (parser.NextElement(&e) && e.mKind != XMLElement::KIND_TEXT) {
-    }
+    while (parser.NextElement(&e) && e.mKind != XMLElement::KIND_TEXT) {}
     EXPECT_EQ(e.mValue, L"text");
     EXPECT_EQ(parser.GetCurrentLineNum(), 7);
 }
@@ -201,14 +200,10 @@ TEST(XMLParser, LongRunsAndSelfClosingTags) {
                std::string(17, 'u') + c0 + " end\n<!--" + std::string(40, ' ') + "c-->\n</r>";
     };
     const Lines expected = {
-        "S r",
-        "S item{path=" + std::string(37, 'p') + "&q;long" + std::string(20, 'n') + "=a\nb;}",
-        "E item",
-        "S a&b",
-        "E a&b",
-        "S xy z",
-        "E xy z",
-        "T text " + std::string(33, 't') + " <" + std::string(17, 'u') + "# end",
+        "S r",    "S item{path=" + std::string(37, 'p') + "&q;long" + std::string(20, 'n') + "=a\nb;}",
+        "E item", "S a&b",
+        "E a&b",  "S xy z",
+        "E xy z", "T text " + std::string(33, 't') + " <" + std::string(17, 'u') + "# end",
         "E r",
     };
     EXPECT_EQ(Parse(document("\xC0")), expected);
@@ -220,27 +215,26 @@ TEST(XMLParser, LongRunsAndSelfClosingTags) {
     while (parser.NextElement(&e))
         sections.push_back(e.mSection);
     EXPECT_EQ(parser.GetCurrentLineNum(), 8);
-    EXPECT_EQ(sections, (std::vector<std::wstring>{L"", L"r", L"r/item", L"r", L"r/a&amp;b", L"r", L"r/xy z", L"r",
-                                                   L"r"}));
+    EXPECT_EQ(sections,
+              (std::vector<std::wstring>{L"", L"r", L"r/item", L"r", L"r/a&amp;b", L"r", L"r/xy z", L"r", L"r"}));
 }
 
 TEST(XMLParser, RefusesBadUtf8) {
     const char* bad[] = {
-        "\xEF\xBB\xBF<a>x\xC0\x80</a>",         // overlong
-        "\xEF\xBB\xBF<a>x\xE0\x80\x80</a>",     // overlong
-        "\xEF\xBB\xBF<a>x\xED\xA0\x80</a>",     // surrogate
-        "\xEF\xBB\xBF<a>x\xEF\xBF\xBF</a>",     // U+FFFF
-        "\xEF\xBB\xBF<a>x\x80</a>",             // stray continuation
-        "\xEF\xBB\xBF<a>x\xFE</a>",             // no such lead
+        "\xEF\xBB\xBF<a>x\xC0\x80</a>",             // overlong
+        "\xEF\xBB\xBF<a>x\xE0\x80\x80</a>",         // overlong
+        "\xEF\xBB\xBF<a>x\xED\xA0\x80</a>",         // surrogate
+        "\xEF\xBB\xBF<a>x\xEF\xBF\xBF</a>",         // U+FFFF
+        "\xEF\xBB\xBF<a>x\x80</a>",                 // stray continuation
+        "\xEF\xBB\xBF<a>x\xFE</a>",                 // no such lead
         "\xEF\xBB\xBF<a>x\xF8\x88\x80\x80\x80</a>", // beyond U+10FFFF
-        "\xEF\xBB\xBF<a>x\xE2\x82",             // cut at the end
+        "\xEF\xBB\xBF<a>x\xE2\x82",                 // cut at the end
     };
     for (const char* text : bad) {
         XMLParser parser;
         parser.OpenBuffer(text, "u.xml");
         XMLElement e;
-        while (parser.NextElement(&e)) {
-        }
+        while (parser.NextElement(&e)) {}
         EXPECT_TRUE(parser.HasFailed()) << text;
         // Inside an element the end of input replaces the character error.
         EXPECT_EQ(parser.GetErrorText(), L"Unexpected End of File") << text;

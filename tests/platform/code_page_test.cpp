@@ -6,7 +6,8 @@ namespace cp = platform::cp1251;
 
 TEST(CodePage, EveryByteRoundTrips) {
     std::string all;
-    for (int b = 0; b < 256; ++b) all += char(b);
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
     const std::wstring wide = cp::to_wide(all);
     ASSERT_EQ(wide.size(), 256u);
     bool lossy = true;
@@ -17,8 +18,11 @@ TEST(CodePage, EveryByteRoundTrips) {
 }
 
 TEST(CodePage, KnownUnits) {
-    struct Case { unsigned char byte; char16_t unit; };
-    const Case cases[] = {{'A', u'A'}, {0xC0, 0x0410}, {0xFF, 0x044F}, {0xA8, 0x0401},
+    struct Case {
+        unsigned char byte;
+        char16_t unit;
+    };
+    const Case cases[] = {{'A', u'A'},    {0xC0, 0x0410}, {0xFF, 0x044F}, {0xA8, 0x0401},
                           {0xB8, 0x0451}, {0x88, 0x20AC}, {0xB9, 0x2116}, {0x98, 0x0098}};
     for (const Case& c : cases) {
         EXPECT_EQ(cp::to_unit(c.byte), c.unit) << int(c.byte);
@@ -28,7 +32,10 @@ TEST(CodePage, KnownUnits) {
 
 TEST(CodePage, UnmappableBecomesQuestionMark) {
     bool lossy = false;
-    EXPECT_EQ(cp::to_narrow(L"a\x4E2D" L"b\x00E9", &lossy), "a?b?");
+    EXPECT_EQ(cp::to_narrow(L"a\x4E2D"
+                            L"b\x00E9",
+                            &lossy),
+              "a?b?");
     EXPECT_TRUE(lossy);
     EXPECT_EQ(cp::from_unit(0x4E2D), -1);
     EXPECT_EQ(cp::from_utf8("x\xE4\xB8\xAD\xFFy", &lossy), "x??y");

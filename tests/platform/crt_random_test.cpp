@@ -21,7 +21,8 @@ TEST(CrtRandom, SequencesAfterSeeds) {
     for (uint32_t seed : {1u, 42u}) {
         platform::crt_srand(seed);
         std::vector<int> got;
-        for (int i = 0; i < 5; ++i) got.push_back(platform::crt_rand());
+        for (int i = 0; i < 5; ++i)
+            got.push_back(platform::crt_rand());
         EXPECT_EQ(got, by_hand(seed, 5)) << seed;
     }
     platform::crt_srand(1);

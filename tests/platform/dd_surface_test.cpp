@@ -42,7 +42,8 @@ void fill_numbered(DirectDrawSurface* s) {
     DDSURFACEDESC desc;
     ASSERT_EQ(s->Lock(nullptr, &desc, DDLOCK_WAIT), DD_OK);
     for (int y = 0; y < s->height(); ++y)
-        for (int x = 0; x < s->width(); ++x) row32(desc, y)[x] = uint32_t(y * 256 + x);
+        for (int x = 0; x < s->width(); ++x)
+            row32(desc, y)[x] = uint32_t(y * 256 + x);
     s->Unlock(nullptr);
 }
 
@@ -55,11 +56,14 @@ uint32_t pixel32(DirectDrawSurface* s, int x, int y) {
 } // namespace
 
 TEST(DDSurface, LockDescribesTheWholeSurfaceInTheDisplayFormat) {
-    struct Case { PixelFormat format; uint32_t bits, red, green, blue; };
-    for (const Case& c : {Case{PixelFormat::XRGB8888, 32, 0xFF0000, 0xFF00, 0xFF},
-                          Case{PixelFormat::RGB565, 16, 0xF800, 0x07E0, 0x1F},
-                          Case{PixelFormat::XRGB1555, 16, 0x7C00, 0x03E0, 0x1F},
-                          Case{PixelFormat::RGB888, 24, 0xFF0000, 0xFF00, 0xFF}}) {
+    struct Case {
+        PixelFormat format;
+        uint32_t bits, red, green, blue;
+    };
+    for (const Case& c :
+         {Case{PixelFormat::XRGB8888, 32, 0xFF0000, 0xFF00, 0xFF}, Case{PixelFormat::RGB565, 16, 0xF800, 0x07E0, 0x1F},
+          Case{PixelFormat::XRGB1555, 16, 0x7C00, 0x03E0, 0x1F},
+          Case{PixelFormat::RGB888, 24, 0xFF0000, 0xFF00, 0xFF}}) {
         DirectDrawFixture f(c.format);
         DirectDrawSurface* s = f.make(7, 3);
         DDSURFACEDESC desc;

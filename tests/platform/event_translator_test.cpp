@@ -19,8 +19,7 @@ struct Record {
 
 class Translation {
 public:
-    std::vector<Record> operator()(const SDL_Event& event)
-    {
+    std::vector<Record> operator()(const SDL_Event& event) {
         std::vector<WindowMessage> out;
         translator_.translate(event, nullptr, out);
         std::vector<Record> records;
@@ -33,8 +32,7 @@ private:
     EventTranslator translator_;
 };
 
-SDL_Event Button(uint32_t type, uint8_t button, int x, int y, uint8_t clicks = 1)
-{
+SDL_Event Button(uint32_t type, uint8_t button, int x, int y, uint8_t clicks = 1) {
     SDL_Event event{};
     event.type = type;
     event.button.button = button;
@@ -44,8 +42,7 @@ SDL_Event Button(uint32_t type, uint8_t button, int x, int y, uint8_t clicks = 1
     return event;
 }
 
-SDL_Event Key(uint32_t type, SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN)
-{
+SDL_Event Key(uint32_t type, SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.sym = key;
@@ -53,22 +50,17 @@ SDL_Event Key(uint32_t type, SDL_Keycode key, SDL_Scancode scancode = SDL_SCANCO
     return event;
 }
 
-SDL_Event Text(const char* utf8)
-{
+SDL_Event Text(const char* utf8) {
     SDL_Event event{};
     event.type = SDL_TEXTINPUT;
     std::strncpy(event.text.text, utf8, sizeof(event.text.text) - 1);
     return event;
 }
 
-int64_t Point(int x, int y)
-{
-    return int64_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16);
-}
+int64_t Point(int x, int y) { return int64_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); }
 
 // Only the message and the parameter that matters.
-std::vector<std::pair<uint32_t, uint64_t>> Messages(const std::vector<Record>& records)
-{
+std::vector<std::pair<uint32_t, uint64_t>> Messages(const std::vector<Record>& records) {
     std::vector<std::pair<uint32_t, uint64_t>> out;
     for (const Record& r : records)
         out.emplace_back(r.message, r.w_param);
@@ -77,14 +69,13 @@ std::vector<std::pair<uint32_t, uint64_t>> Messages(const std::vector<Record>& r
 
 } // namespace
 
-TEST(EventTranslator, DoubleClickIsTheSecondDownAndPositionsAreSignedWords)
-{
+TEST(EventTranslator, DoubleClickIsTheSecondDownAndPositionsAreSignedWords) {
     Translation t;
     std::vector<Record> all;
-    for (const SDL_Event& e : {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20),
-                               Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20),
-                               Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 2),
-                               Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20, 2)})
+    for (const SDL_Event& e :
+         {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20),
+          Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20, 2),
+          Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20, 2)})
         for (const Record& r : t(e))
             all.push_back(r);
     EXPECT_EQ(all, (std::vector<Record>{{WM_LBUTTONDOWN, 1, Point(10, 20)},
@@ -100,10 +91,10 @@ TEST(EventTranslator, DoubleClickIsTheSecondDownAndPositionsAreSignedWords)
               (std::vector<Record>{{WM_RBUTTONDOWN, 2, Point(1, 2)}}));
 }
 
-TEST(EventTranslator, WheelStepsAre120)
-{
+TEST(EventTranslator, WheelStepsAre120) {
     Translation t;
-    for (const auto& [y, delta] : {std::pair{1, uint64_t{120}}, std::pair{-1, uint64_t{0xFF88}}, std::pair{2, uint64_t{240}}}) {
+    for (const auto& [y, delta] :
+         {std::pair{1, uint64_t{120}}, std::pair{-1, uint64_t{0xFF88}}, std::pair{2, uint64_t{240}}}) {
         SDL_Event wheel{};
         wheel.type = SDL_MOUSEWHEEL;
         wheel.wheel.y = y;
@@ -115,8 +106,7 @@ TEST(EventTranslator, WheelStepsAre120)
     }
 }
 
-TEST(EventTranslator, KeysCharactersAndAltKeys)
-{
+TEST(EventTranslator, KeysCharactersAndAltKeys) {
     Translation t;
     // Ctrl+Z gives the control character 26 after the key.
     t(Key(SDL_KEYDOWN, SDLK_LCTRL));
@@ -146,8 +136,7 @@ TEST(EventTranslator, KeysCharactersAndAltKeys)
               (std::vector<std::pair<uint32_t, uint64_t>>{{WM_CHAR, 'a'}, {WM_CHAR, 0xC6}, {WM_CHAR, '?'}}));
 }
 
-TEST(EventTranslator, WindowEventsAndQuit)
-{
+TEST(EventTranslator, WindowEventsAndQuit) {
     Translation t;
     const auto window = [&t](uint8_t kind, int data1 = 0, int data2 = 0) {
         SDL_Event event{};
@@ -169,8 +158,7 @@ TEST(EventTranslator, WindowEventsAndQuit)
     EXPECT_EQ(t(quit), (std::vector<Record>{{WM_CLOSE, 0, 0}}));
 }
 
-TEST(EventTranslator, HeadlessWindowsDeliverPostedMessagesInOrder)
-{
+TEST(EventTranslator, HeadlessWindowsDeliverPostedMessagesInOrder) {
     Window window("t", 64, 48, false);
     ASSERT_TRUE(window.headless());
     WindowMessage message;

@@ -27,12 +27,12 @@ TEST(HostPath, MatchesComponentsCaseInsensitively) {
     touch(dir / "Data/Sounds/Click.ogg");
     // Cyrillic folder on disk (UTF-8) "Звуки", asked for in upper case cp1251 "ЗВУКИ".
     std::filesystem::create_directories(dir / "\xD0\x97\xD0\xB2\xD1\x83\xD0\xBA\xD0\xB8");
-    touch(dir / "\xD0\x97\xD0\xB2\xD1\x83\xD0\xBA\xD0\xB8/\xD1\x91.txt");  // "ё.txt"
+    touch(dir / "\xD0\x97\xD0\xB2\xD1\x83\xD0\xBA\xD0\xB8/\xD1\x91.txt"); // "ё.txt"
 
     const std::string base = platform::narrow_path(dir.path());
     EXPECT_EQ(host_path(base + "\\data\\SOUNDS\\click.OGG"), dir / "Data/Sounds/Click.ogg");
     EXPECT_EQ(host_path(base + "/DATA/sounds/"), dir / "Data/Sounds/");
-    EXPECT_EQ(host_path(base + "\\\xC7\xC2\xD3\xCA\xC8\\\xA8.TXT"),  // "ЗВУКИ\Ё.TXT"
+    EXPECT_EQ(host_path(base + "\\\xC7\xC2\xD3\xCA\xC8\\\xA8.TXT"), // "ЗВУКИ\Ё.TXT"
               dir / "\xD0\x97\xD0\xB2\xD1\x83\xD0\xBA\xD0\xB8/\xD1\x91.txt");
     // A new file inside folders found case-insensitively keeps its own name.
     EXPECT_EQ(host_path(base + "\\DATA\\New\\Save.DAT"), dir / "Data/New/Save.DAT");

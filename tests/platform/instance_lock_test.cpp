@@ -22,8 +22,7 @@ public:
 
 } // namespace
 
-TEST(InstanceLock, OneHolderAtATime)
-{
+TEST(InstanceLock, OneHolderAtATime) {
     RuntimeFolder folder;
     EXPECT_EQ(instance_folder(), folder.dir.path() + "/");
     {
@@ -38,8 +37,7 @@ TEST(InstanceLock, OneHolderAtATime)
     EXPECT_TRUE(again.acquired());
 }
 
-TEST(InstanceLock, MessagesReachTheListenerInOrder)
-{
+TEST(InstanceLock, MessagesReachTheListenerInOrder) {
     RuntimeFolder folder;
     EXPECT_FALSE(send_instance_message("NotifyGame", {}));
     InstanceMessage message;
@@ -61,8 +59,7 @@ TEST(InstanceLock, MessagesReachTheListenerInOrder)
     EXPECT_FALSE(InstanceChannel(std::string(200, 'x')).listening());
 }
 
-TEST(ManualClock, SleepingMovesItOn)
-{
+TEST(ManualClock, SleepingMovesItOn) {
     ManualClock clock(1000000);
     ScopedClock scoped(clock);
     sleep_ms(25);

@@ -72,7 +72,7 @@ TEST_F(MixerTest, OverlappingSoundsMixWithTheirVolumesAndPans) {
     const double a_right = 10000 * attenuation_gain(-600) * attenuation_gain(-2000);
     for (size_t f = 0; f < out.size() / 2; ++f) {
         const bool a_on = f < 1000, b_on = f >= b_start && f < b_start + 500;
-        const double left = (a_on ? a_left : 0);                     // b is panned hard right
+        const double left = (a_on ? a_left : 0); // b is panned hard right
         const double right = (a_on ? a_right : 0) + (b_on ? -8000 : 0);
         ASSERT_NEAR(out[2 * f], left, 1.0) << "frame " << f;
         ASSERT_NEAR(out[2 * f + 1], right, 1.0) << "frame " << f;

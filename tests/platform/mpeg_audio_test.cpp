@@ -31,7 +31,8 @@ TEST(MpegAudio, DecodesOurToneAtItsRateAndPitch) {
     EXPECT_LE(pcm.frames(), 4410u + 3 * 576);
     EXPECT_NEAR(test_support::HalfWavesPerSecond(pcm.samples, 1, pcm.rate), 2 * 440, 20);
     int16_t peak = 0;
-    for (int16_t s : pcm.samples) peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
+    for (int16_t s : pcm.samples)
+        peak = std::max<int16_t>(peak, int16_t(std::abs(s)));
     EXPECT_NEAR(peak, 12000, 2000);
 }
 

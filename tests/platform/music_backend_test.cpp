@@ -118,7 +118,7 @@ TEST_F(MusicBackendTest, TrackerModuleRendersAndKeepsOrderPositions) {
     ASSERT_TRUE(backend->channel_stop(looping));
     EXPECT_TRUE(backend->channel_set_position(looping, uint64_t(int64_t(int32_t(0x80000002u)))));
     EXPECT_EQ(backend->channel_get_position(looping) & 0xFFFF, 2u);
-    EXPECT_FALSE(backend->channel_set_position(looping, 2));           // no marker
+    EXPECT_FALSE(backend->channel_set_position(looping, 2));               // no marker
     EXPECT_FALSE(backend->channel_set_position(looping, 0x80000000u | 7)); // no such order
     EXPECT_TRUE(backend->music_set_attribute(looping, 0, 100));
     EXPECT_FALSE(backend->stream_free(looping));

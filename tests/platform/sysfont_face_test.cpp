@@ -7,8 +7,7 @@ using platform::fonts::FontFace;
 
 namespace {
 
-int Ink(const platform::fonts::Glyph& glyph)
-{
+int Ink(const platform::fonts::Glyph& glyph) {
     int sum = 0;
     for (int i = 0; i < glyph.width * glyph.height; ++i)
         sum += glyph.coverage[i];
@@ -17,8 +16,7 @@ int Ink(const platform::fonts::Glyph& glyph)
 
 } // namespace
 
-TEST(SysFontFace, MetricsFollowTheWindowsAscentAndDescent)
-{
+TEST(SysFontFace, MetricsFollowTheWindowsAscentAndDescent) {
     // DejaVu Sans: 2048 units an em, Windows ascent 1901 and descent 483, rounded up at 16 pixels.
     auto face = FontFace::open({"DejaVu Sans", 16});
     ASSERT_NE(face, nullptr);
@@ -26,16 +24,14 @@ TEST(SysFontFace, MetricsFollowTheWindowsAscentAndDescent)
     EXPECT_EQ(face->height(), 19);
 }
 
-TEST(SysFontFace, MissingFamiliesFallBackToAnInstalledFace)
-{
+TEST(SysFontFace, MissingFamiliesFallBackToAnInstalledFace) {
     auto face = FontFace::open({"No Such Face 7f3a", 16});
     ASSERT_NE(face, nullptr);
     EXPECT_GT(face->glyph('A').advance, 0);
     EXPECT_GT(face->ascent(), 0);
 }
 
-TEST(SysFontFace, GlyphsAreAntiAliasedAndCachedByCodePageByte)
-{
+TEST(SysFontFace, GlyphsAreAntiAliasedAndCachedByCodePageByte) {
     auto face = FontFace::open({"DejaVu Sans", 20});
     ASSERT_NE(face, nullptr);
     const platform::fonts::Glyph& a = face->glyph('A');
@@ -54,8 +50,7 @@ TEST(SysFontFace, GlyphsAreAntiAliasedAndCachedByCodePageByte)
     EXPECT_GT(face->glyph(' ').advance, 0);
 }
 
-TEST(SysFontFace, BoldAndItalicChangeTheShapes)
-{
+TEST(SysFontFace, BoldAndItalicChangeTheShapes) {
     auto regular = FontFace::open({"DejaVu Sans", 20});
     auto bold = FontFace::open({"DejaVu Sans", 20, true});
     auto italic = FontFace::open({"DejaVu Sans", 20, false, true});

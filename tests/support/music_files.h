@@ -71,7 +71,7 @@ inline Bytes tiny_mod(int orders = 2) {
     put_tag(b, "M.K.");
     for (int p = 0; p < orders; ++p) {
         Bytes pattern(64 * 4 * 4, 0);
-        const uint16_t period = 428; // C-2
+        const uint16_t period = 428;       // C-2
         pattern[0] = uint8_t(period >> 8); // sample 1: high nibble 0
         pattern[1] = uint8_t(period);
         pattern[2] = 0x1D; // sample low nibble 1, effect D: pattern break

@@ -18,14 +18,17 @@ inline double HalfWavesPerSecond(const std::vector<int16_t>& samples, size_t str
     for (size_t i = 0; i < samples.size(); i += stride) {
         const int s = samples[i];
         const int now = s >= threshold ? 1 : s <= -threshold ? -1 : 0;
-        if (now == 0 || now == side) continue;
+        if (now == 0 || now == side)
+            continue;
         if (side != 0) {
-            if (crossings++ == 0) first = i;
+            if (crossings++ == 0)
+                first = i;
             last = i;
         }
         side = now;
     }
-    if (crossings < 2) return 0;
+    if (crossings < 2)
+        return 0;
     return double(crossings - 1) * rate * double(stride) / double(last - first);
 }
 

@@ -77,7 +77,8 @@ TEST(CodePage, NarrowToWide) {
 
 TEST(CodePage, RoundTripThroughAnsiKeepsEveryByte) {
     std::string all;
-    for (int b = 1; b < 256; ++b) all += char(b);
+    for (int b = 1; b < 256; ++b)
+        all += char(b);
     std::wstring wide;
     ASSERT_EQ(tarvo::narrow_to_wide(all.data(), int32_t(all.size()), wide), 255);
     std::string back;

@@ -19,10 +19,10 @@ TEST(CornerRect, ContainsItsTopLeftButNotItsBottomRight) {
         bool inside;
     };
     const Case cases[] = {
-        {{10, 20}, true}, {{14, 24}, true}, {{15, 20}, false},
-        {{10, 25}, false}, {{9, 22}, false}, {{12, 19}, false},
+        {{10, 20}, true}, {{14, 24}, true}, {{15, 20}, false}, {{10, 25}, false}, {{9, 22}, false}, {{12, 19}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
+    for (const auto& c : cases)
+        EXPECT_EQ(r.contains(c.p), c.inside) << c.p.x() << "," << c.p.y();
 }
 
 TEST(CornerRect, EmptyOrNegativeSizeContainsNothing) {
@@ -70,12 +70,17 @@ TEST(MathPairs, IntegerLength) {
         int length;
     };
     const Case cases[] = {
-        {{3, 4}, 5}, {{1, 1}, 1}, {{-3, -4}, 5}, {{0, 0}, 0}, {{2, 3}, 3},
+        {{3, 4}, 5},
+        {{1, 1}, 1},
+        {{-3, -4}, 5},
+        {{0, 0}, 0},
+        {{2, 3}, 3},
         // Beyond the range of a 32-bit sum of squares.
         {{50000, 0}, 50000},
         {{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()}, std::numeric_limits<int>::max()},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.v.length(), c.length) << c.v.x() << "," << c.v.y();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.v.length(), c.length) << c.v.x() << "," << c.v.y();
 }
 
 } // namespace

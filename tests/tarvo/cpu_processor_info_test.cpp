@@ -48,12 +48,9 @@ private:
     mutable uint64_t now_ = 0;
 };
 
-constexpr uint32_t edx_fpu = 1u << 0, edx_tsc = 1u << 4, edx_sep = 1u << 11, edx_fxsr = 1u << 24,
-                   edx_sse = 1u << 25;
+constexpr uint32_t edx_fpu = 1u << 0, edx_tsc = 1u << 4, edx_sep = 1u << 11, edx_fxsr = 1u << 24, edx_sse = 1u << 25;
 
-uint32_t signature(uint32_t family, uint32_t model, uint32_t stepping) {
-    return family << 8 | model << 4 | stepping;
-}
+uint32_t signature(uint32_t family, uint32_t model, uint32_t stepping) { return family << 8 | model << 4 | stepping; }
 
 TEST(CpuProcessorInfo, VendorTextsGiveTheirCodes) {
     const struct {

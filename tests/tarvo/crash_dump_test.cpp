@@ -36,8 +36,7 @@ CrashRun run_helper(const std::string& mode) {
     std::ofstream(run.dir / "crash_helper.log.ini") << "[tarvo.io]\n-*\n";
     // The sanitizers would otherwise report the fault themselves instead of letting it through.
     run.result = platform::run_process(helper.string(), {mode},
-                                       {"ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"},
-                                       run.dir.string());
+                                       {"ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"}, run.dir.string());
     run.log = read_file(run.dir / "crash_helper.log");
     run.dump = read_file(run.dir / "crash_helper.dmp");
     return run;
@@ -60,13 +59,14 @@ TEST(CrashDump, FaultLeavesCallStackInLogAndDumpBesideIt) {
               std::string::npos)
         << run.log;
     // The faulting frame, named, with its parameters read from its frame, then its caller.
-    const auto frame = run.log.find("crash_with_parameters(int count = 42, char* label = \"fields\", float scale = 2.5);");
+    const auto frame =
+        run.log.find("crash_with_parameters(int count = 42, char* label = \"fields\", float scale = 2.5);");
     EXPECT_NE(frame, std::string::npos) << run.log;
     EXPECT_NE(run.log.find("crash_helper.cpp:", frame), std::string::npos) << run.log;
     EXPECT_NE(run.log.find("main(", frame), std::string::npos) << run.log;
 
-    EXPECT_EQ(run.dump.rfind("verdel crash dump 1\nreason: SIGSEGV\nsignal: 11\nfault address: 0x0000000000000000\n", 0),
-              0u)
+    EXPECT_EQ(
+        run.dump.rfind("verdel crash dump 1\nreason: SIGSEGV\nsignal: 11\nfault address: 0x0000000000000000\n", 0), 0u)
         << run.dump;
     for (const char* part : {"registers:\n  rax 0x", "frames:\n  #0 0x", "crash_with_parameters at ", "modules:\n"})
         EXPECT_NE(run.dump.find(part), std::string::npos) << part << "\n" << run.dump;

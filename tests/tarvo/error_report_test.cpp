@@ -31,7 +31,8 @@ protected:
 
     void write_log(int lines, const std::string& extra = "") {
         std::ofstream out(log_path_, std::ios::binary);
-        for (int i = 1; i <= lines; ++i) out << "line " << i << "\n";
+        for (int i = 1; i <= lines; ++i)
+            out << "line " << i << "\n";
         out << extra;
     }
 
@@ -67,7 +68,8 @@ TEST_F(ErrorReport, ManyLogLinesShowTheLastNineWithoutEmptyOnes) {
     write_log(20);
     auto box = shown([] { tarvo::report_error(nullptr, "Error", 0, nullptr, "extra"); });
     std::string expected = header();
-    for (int i = 12; i <= 20; ++i) expected += "line " + std::to_string(i) + "\n";
+    for (int i = 12; i <= 20; ++i)
+        expected += "line " + std::to_string(i) + "\n";
     EXPECT_EQ(box.text, expected + "\nextra");
 
     write_log(2, "\n\nline 3\n");
@@ -79,7 +81,8 @@ TEST_F(ErrorReport, ALineTooLongStopsTheReading) {
     write_log(12, std::string(300, 'x') + "\nafter\n");
     const auto box = shown([] { tarvo::report_error(nullptr, "Error", 0); });
     std::string expected = header();
-    for (int i = 4; i <= 12; ++i) expected += "line " + std::to_string(i) + "\n";
+    for (int i = 4; i <= 12; ++i)
+        expected += "line " + std::to_string(i) + "\n";
     EXPECT_EQ(box.text, expected + std::string(258, 'x') + "\n\n");
 }
 

@@ -136,10 +136,9 @@ TEST_F(ReportTest, ReportNamesTypeSiteAndMessage) {
     const tarvo::SourceLocation site{"stream", 75, "tarvo::io::Stream::throw_failure_"};
     EXPECT_FALSE(tarvo::report_throw(site, tarvo::io::Failure(named)));
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0],
-              "exception|class tarvo::io::Failure\n"
-              "    stream(75) : tarvo::io::Stream::throw_failure_ : \n"
-              "    i/o error ('slot_1.game')\n");
+    EXPECT_EQ(reports[0], "exception|class tarvo::io::Failure\n"
+                          "    stream(75) : tarvo::io::Stream::throw_failure_ : \n"
+                          "    i/o error ('slot_1.game')\n");
 }
 
 TEST_F(ReportTest, ThrowFunctionsReportThenThrowTheStandardKind) {

@@ -18,7 +18,8 @@ namespace {
 
 std::string drain(std::streambuf& buf) {
     std::string out;
-    for (int c; (c = buf.sbumpc()) != EOF;) out += char(c);
+    for (int c; (c = buf.sbumpc()) != EOF;)
+        out += char(c);
     return out;
 }
 
@@ -33,8 +34,8 @@ TEST(FileBuf, StreamsWriteAndReadThroughIt) {
         EXPECT_EQ(buf.name(), path);
         std::ostream os(&buf);
         os << "value " << 42 << '\n';
-        EXPECT_NE(read_raw(path), "value 42\n");  // still buffered
-    }  // the destructor writes pending output
+        EXPECT_NE(read_raw(path), "value 42\n"); // still buffered
+    }                                            // the destructor writes pending output
     EXPECT_EQ(read_raw(path), "value 42\n");
 
     FileBuf buf;
@@ -58,7 +59,8 @@ TEST(FileBuf, UnbufferedReadsTakeOneCharacterFromTheFile) {
         ASSERT_TRUE(file.open((dir / "u").c_str(), in | binary));
         BasicFileBuf buf;
         buf.set_file(&file, "u");
-        if (unbuffered) buf.pubsetbuf(nullptr, 0);
+        if (unbuffered)
+            buf.pubsetbuf(nullptr, 0);
         EXPECT_EQ(buf.sbumpc(), 'a');
         EXPECT_EQ(file.seek(0, 1), unbuffered ? 1 : 6);
         EXPECT_EQ(drain(buf), "bcdef");
@@ -90,7 +92,7 @@ TEST(FileBuf, TextModeSeeksOnlyByZero) {
     EXPECT_EQ(buf.sbumpc(), 'a');
     EXPECT_EQ(buf.sbumpc(), '\n');
     EXPECT_EQ(buf.pubseekoff(1, std::ios_base::cur), -1);
-    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 3);  // a, CR, LF in the file
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 3); // a, CR, LF in the file
     EXPECT_EQ(drain(buf), "b\nc");
 }
 
@@ -100,11 +102,12 @@ TEST(FileBuf, PutbackAreaHoldsEightCharacters) {
     FileBuf buf;
     ASSERT_TRUE(buf.open((dir / "p").c_str(), in | binary));
     EXPECT_EQ(buf.sbumpc(), 'x');
-    EXPECT_EQ(buf.sungetc(), 'x');            // inside the get area
-    EXPECT_EQ(buf.sputbackc('q'), 'q');       // the putback area takes over
+    EXPECT_EQ(buf.sungetc(), 'x');      // inside the get area
+    EXPECT_EQ(buf.sputbackc('q'), 'q'); // the putback area takes over
     EXPECT_EQ(buf.in_avail(), 1);
-    for (char c = '1'; c <= '7'; ++c) EXPECT_EQ(buf.sputbackc(c), c);
-    EXPECT_EQ(buf.sputbackc('9'), EOF);       // the ninth
+    for (char c = '1'; c <= '7'; ++c)
+        EXPECT_EQ(buf.sputbackc(c), c);
+    EXPECT_EQ(buf.sputbackc('9'), EOF); // the ninth
     EXPECT_EQ(drain(buf), "7654321qxyz");
 }
 
@@ -118,9 +121,9 @@ TEST(FileBuf, AFailedWriteStopsWritingUntilTheNextSeek) {
     EXPECT_EQ(log.rfind("[tarvo.io] error: writing failed: ", 0), 0u) << log;
     ASSERT_NE(buf.error_info(), nullptr);
     EXPECT_EQ(buf.error_info()->code(), uint32_t(ENOSPC));
-    EXPECT_EQ(buf.sputc('y'), EOF);  // refused without trying
+    EXPECT_EQ(buf.sputc('y'), EOF); // refused without trying
     EXPECT_EQ(buf.pubseekoff(0, std::ios_base::beg), 0);
-    EXPECT_EQ(buf.sputc('z'), EOF);  // tried again after the seek
+    EXPECT_EQ(buf.sputc('z'), EOF); // tried again after the seek
     EXPECT_FALSE(capture.take().empty());
 }
 
@@ -135,7 +138,7 @@ TEST(FileBuf, WorksOverAnAttachedHandle) {
         EXPECT_EQ(buf.in_avail(), 5);
         EXPECT_EQ(drain(buf), "rules");
     }
-    EXPECT_EQ(owner.seek(0, 0), 0);  // still open
+    EXPECT_EQ(owner.seek(0, 0), 0); // still open
     char c = 0;
     EXPECT_EQ(owner.read(&c, 1), 1);
 }

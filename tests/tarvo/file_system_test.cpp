@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tarvo;
 namespace fs = std::filesystem;
 
@@ -18,10 +17,10 @@ TEST(FileSystem, CreateDirectoriesMakesTheDirectoryPartOnly) {
     EXPECT_FALSE(fs::exists(dir / "a/b/c.txt"));
     EXPECT_TRUE(create_directories(dir.path() + "\\x\\y\\z\\"));
     EXPECT_TRUE(fs::is_directory(dir / "x/y/z"));
-    EXPECT_TRUE(create_directories(dir / "a/b/c.txt"));  // nothing left to make
+    EXPECT_TRUE(create_directories(dir / "a/b/c.txt")); // nothing left to make
     EXPECT_TRUE(create_directories(dir / "a/./b/../q/"));
     EXPECT_TRUE(fs::is_directory(dir / "a/q"));
-    EXPECT_TRUE(create_directories("\\\\server"));  // a server part alone: nothing to make
+    EXPECT_TRUE(create_directories("\\\\server")); // a server part alone: nothing to make
     write_raw(dir / "file", "");
     EXPECT_FALSE(create_directories(dir / "file/sub/"));
 }
@@ -74,7 +73,12 @@ TEST(FileSystem, MoveAndCopyMakeFoldersAndRefuseAnExistingTarget) {
 }
 
 TEST(FileSystem, SplitPath) {
-    struct Case { const char* path; const char* dir; const char* name; const char* ext; };
+    struct Case {
+        const char* path;
+        const char* dir;
+        const char* name;
+        const char* ext;
+    };
     const Case cases[] = {
         {"dir.x/name", "dir.x", "name", ""},
         {"a.b.c", "", "a.b", ".c"},
@@ -129,7 +133,7 @@ TEST(FileSystem, SpecialFoldersFollowTheEnvironment) {
     EXPECT_EQ(application_data_path().str(), "/data/home");
     EXPECT_EQ(special_folder_path(35).str(), "/data/home");
     EXPECT_TRUE(special_folder_path(5).empty());
-    ::setenv("XDG_DATA_HOME", "relative", 1);  // ignored, as the base-directory rules say
+    ::setenv("XDG_DATA_HOME", "relative", 1); // ignored, as the base-directory rules say
     ::setenv("HOME", "/home/\xD0\x98", 1);
     EXPECT_EQ(application_data_path().str(), "/home/\xC8/.local/share");
     ::setenv("TMPDIR", "/scratch", 1);
@@ -145,7 +149,10 @@ TEST(FileSystem, SpecialFoldersFollowTheEnvironment) {
     }
 
     const auto restore = [](const char* name, const char* old, const std::string& saved) {
-        if (old) ::setenv(name, saved.c_str(), 1); else ::unsetenv(name);
+        if (old)
+            ::setenv(name, saved.c_str(), 1);
+        else
+            ::unsetenv(name);
     };
     restore("XDG_DATA_HOME", old_data, saved_data);
     restore("HOME", old_home, saved_home);

@@ -18,7 +18,8 @@ namespace {
 std::string read_all(File& f, int block) {
     std::string out;
     std::string buffer(size_t(block), '\0');
-    for (int n; (n = f.read(buffer.data(), block)) > 0;) out.append(buffer, 0, size_t(n));
+    for (int n; (n = f.read(buffer.data(), block)) > 0;)
+        out.append(buffer, 0, size_t(n));
     return out;
 }
 
@@ -29,9 +30,9 @@ TEST(File, OpenModeTable) {
     const std::string path = dir / "f.txt";
     struct Case {
         int mode;
-        bool existing;      // the file holds "old" before the open
+        bool existing; // the file holds "old" before the open
         bool opens;
-        std::string after;  // the content right after opening ("-" for no file)
+        std::string after; // the content right after opening ("-" for no file)
     };
     const Case cases[] = {
         {in, false, false, "-"},
@@ -51,7 +52,8 @@ TEST(File, OpenModeTable) {
     };
     for (const Case& c : cases) {
         std::remove(path.c_str());
-        if (c.existing) write_raw(path, "old");
+        if (c.existing)
+            write_raw(path, "old");
         File f;
         EXPECT_EQ(f.open(path.c_str(), c.mode), c.opens) << c.mode;
         EXPECT_EQ(f.mode(), c.opens ? c.mode : 0) << c.mode;
@@ -120,12 +122,16 @@ TEST(File, AppendLandsAtTheEndAfterAnotherWriter) {
 TEST(File, TextModeReadsAcrossBlockBoundaries) {
     TempDir dir;
     const std::string path = dir / "t.txt";
-    struct Case { std::string raw, text; };
+    struct Case {
+        std::string raw, text;
+    };
     const Case cases[] = {
         {"a\r\nb", "a\nb"},
-        {"a\rb\r", "a\rb\r"},          // a CR not followed by LF stays
+        {"a\rb\r", "a\rb\r"}, // a CR not followed by LF stays
         {"\r\n\r\nx\r\n", "\n\nx\n"},
-        {"ab\x1A" "cd", "ab"},          // Ctrl-Z ends the text
+        {"ab\x1A"
+         "cd",
+         "ab"}, // Ctrl-Z ends the text
         {"\x1A", ""},
         {"a\r\r\n", "a\r\n"},
     };
@@ -139,15 +145,18 @@ TEST(File, TextModeReadsAcrossBlockBoundaries) {
         }
     }
     // Binary mode translates nothing.
-    write_raw(path, "a\r\n\x1A" "b");
+    write_raw(path, "a\r\n\x1A"
+                    "b");
     File f;
     ASSERT_TRUE(f.open(path.c_str(), in | binary));
-    EXPECT_EQ(read_all(f, 2), "a\r\n\x1A" "b");
+    EXPECT_EQ(read_all(f, 2), "a\r\n\x1A"
+                              "b");
 }
 
 TEST(File, ReadingStopsAtCtrlZForGood) {
     TempDir dir;
-    write_raw(dir / "z", "abc\x1A" "def");
+    write_raw(dir / "z", "abc\x1A"
+                         "def");
     File f;
     ASSERT_TRUE(f.open((dir / "z").c_str(), in));
     char buf[16];
@@ -196,13 +205,13 @@ TEST(File, AttachedHandleIsNotClosed) {
         EXPECT_FALSE(attached.attach(owner.handle(), out | binary));
         EXPECT_EQ(attached.write("via", 3), 3);
     }
-    EXPECT_EQ(owner.write("+own", 4), 4);  // still open after the attached file went
+    EXPECT_EQ(owner.write("+own", 4), 4); // still open after the attached file went
     owner.close();
     EXPECT_EQ(read_raw(dir / "h"), "via+own");
 }
 
 TEST(SystemErrorInfo, DescribesTheHostTextAndTheContext) {
-    SystemErrorInfo info(2);  // ENOENT
+    SystemErrorInfo info(2); // ENOENT
     info.context = "f.txt";
     char buffer[256];
     const size_t n = info.describe(buffer, sizeof buffer);

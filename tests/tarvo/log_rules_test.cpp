@@ -23,7 +23,8 @@ std::vector<Token> tokens(const std::string& text) {
     std::istringstream in(text);
     std::vector<Token> out;
     LogRulesToken token;
-    while (token.read(in)) out.push_back({token.kind, token.text});
+    while (token.read(in))
+        out.push_back({token.kind, token.text});
     return out;
 }
 
@@ -33,7 +34,8 @@ std::vector<int> limits_after(const std::string& text, const std::string& sectio
     std::istringstream in(text);
     tarvo::parse_log_rules(in);
     const LogRules* rules = tarvo::find_log_rules(section);
-    if (!rules) return {};
+    if (!rules)
+        return {};
     return {rules->limit[0], rules->limit[1], rules->limit[2]};
 }
 
@@ -66,7 +68,8 @@ TEST(LogRulesToken, ReadsEveryKind) {
         {"+*\n-3", {{K::rule, "+*"}}},
         {"+* +", {{K::rule, "+*"}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(tokens(c.input), c.expected) << "input: " << c.input;
+    for (const Case& c : cases)
+        EXPECT_EQ(tokens(c.input), c.expected) << "input: " << c.input;
 }
 
 TEST(LogRulesToken, SignFollowedByEqualsIsNotImplemented) {
@@ -101,8 +104,8 @@ TEST(LogRules, RuleMeanings) {
         int32_t expected;
     };
     const Case cases[] = {
-        {all, all, all}, {5, 3, 5},   {1, 3, 3},        {7, 0, 0},   {-1, 0, 0},
-        {all, -all, -1}, {all, -1, 0}, {all, -3, 2},    {1, -3, 1},  {-1, -1, -1},
+        {all, all, all}, {5, 3, 5},    {1, 3, 3},    {7, 0, 0},  {-1, 0, 0},
+        {all, -all, -1}, {all, -1, 0}, {all, -3, 2}, {1, -3, 1}, {-1, -1, -1},
     };
     for (const Case& c : cases) {
         LogRules rules;
@@ -138,7 +141,8 @@ TEST(LogRules, SectionsAndLevels) {
         {"-* [a]", "", {-1, -1, -1}},
         {"[a]\n+*\n-2", "a", {all, all, all}},
     };
-    for (const Case& c : cases) EXPECT_EQ(limits_after(c.text, c.section), c.expected) << c.text << " / " << c.section;
+    for (const Case& c : cases)
+        EXPECT_EQ(limits_after(c.text, c.section), c.expected) << c.text << " / " << c.section;
     tarvo::reset_log_rules();
 }
 

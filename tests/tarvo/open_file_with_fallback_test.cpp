@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace tarvo;
 using namespace tarvo::open_mode;
 namespace fs = std::filesystem;
@@ -19,11 +18,15 @@ public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
         const char* old = std::getenv(name);
         had_ = old != nullptr;
-        if (old) old_ = old;
+        if (old)
+            old_ = old;
         ::setenv(name, value.c_str(), 1);
     }
     ~ScopedEnv() {
-        if (had_) ::setenv(name_, old_.c_str(), 1); else ::unsetenv(name_);
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -52,7 +55,7 @@ TEST(OpenFileWithFallback, KeepsThePreviousFileAsPrev) {
     File open_one;
     ASSERT_TRUE(open_one.open((dir / "other").c_str(), out));
     EXPECT_FALSE(open_file_with_fallback(open_one, (dir / "x.log").c_str(), out));
-    EXPECT_EQ(read_raw(dir / "x.log"), "second");  // an open file tries nothing
+    EXPECT_EQ(read_raw(dir / "x.log"), "second"); // an open file tries nothing
 }
 
 TEST(OpenFileWithFallback, FallsBackToBase36UniqueNames) {
@@ -61,7 +64,8 @@ TEST(OpenFileWithFallback, FallsBackToBase36UniqueNames) {
     write_raw(dir / "x.log", "locked");
     fs::permissions(dir / "x.log", fs::perms::owner_read);
     fs::create_directories(dir / "x.prev.log/inside");
-    for (int n = 1; n <= 9; ++n) fs::create_directories(dir / ("x_" + std::to_string(n) + ".log"));
+    for (int n = 1; n <= 9; ++n)
+        fs::create_directories(dir / ("x_" + std::to_string(n) + ".log"));
 
     testing::internal::CaptureStderr();
     File f;
@@ -81,7 +85,7 @@ TEST(OpenFileWithFallback, ReadingLooksOnlyInTheOwnFolder) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE(open_file_with_fallback(f, (dir / "elsewhere/rules.ini").c_str(), in));
     testing::internal::GetCapturedStderr();
-    ASSERT_TRUE(open_file_with_fallback(f, "rules.ini", in));  // a bare name: the program's folder
+    ASSERT_TRUE(open_file_with_fallback(f, "rules.ini", in)); // a bare name: the program's folder
     char c = 0;
     EXPECT_EQ(f.read(&c, 1), 1);
     EXPECT_EQ(c, 'r');

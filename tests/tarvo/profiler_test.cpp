@@ -126,13 +126,15 @@ protected:
 
 TEST_F(FpsMeterTest, RateAppearsAfterHalfASecond) {
     tarvo::FpsMeter meter;
-    for (int i = 0; i < 10; ++i) frame(meter, 50); // exactly half a second
+    for (int i = 0; i < 10; ++i)
+        frame(meter, 50); // exactly half a second
     EXPECT_EQ(meter.fps(), 0.0f);
     frame(meter, 50); // 11 frames in 550 ms
     EXPECT_FLOAT_EQ(meter.fps(), float(11 * 1000.0 / 550));
 
     // The count starts over: 30 frames of 20 ms.
-    for (int i = 0; i < 30; ++i) frame(meter, 20);
+    for (int i = 0; i < 30; ++i)
+        frame(meter, 20);
     EXPECT_FLOAT_EQ(meter.fps(), 50.0f);
 }
 

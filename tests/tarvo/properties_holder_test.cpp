@@ -61,9 +61,14 @@ TEST_F(PropertiesHolder, TypedReadsFollowTheRuntimeConversions) {
         const char* text;
         int number;
         float real;
-    } numbers[] = {{"42", 42, 42.0f},        {"  -3x", -3, -3.0f},   {"abc", 0, 0.0f},
-                   {"2.75", 2, 2.75f},       {"+8", 8, 8.0f},        {"1e3", 1, 1000.0f},
-                   {"99999999999", 2147483647, 1e11f}, {"", 0, 0.0f}};
+    } numbers[] = {{"42", 42, 42.0f},
+                   {"  -3x", -3, -3.0f},
+                   {"abc", 0, 0.0f},
+                   {"2.75", 2, 2.75f},
+                   {"+8", 8, 8.0f},
+                   {"1e3", 1, 1000.0f},
+                   {"99999999999", 2147483647, 1e11f},
+                   {"", 0, 0.0f}};
     holder.value("n", "0");
     for (const auto& n : numbers) {
         set("n", n.text);

@@ -135,7 +135,8 @@ TEST(Properties, LinkCyclesEndLookupsAndNotifications) {
 
 TEST(Properties, AnInheritedLinkChangeMovesTheInheritorsLinkToo) {
     PropertyManager manager;
-    for (const char* path : {"C", "D"}) manager.create_properties(path);
+    for (const char* path : {"C", "D"})
+        manager.create_properties(path);
     add(*manager.find_properties("D"), "size", "4");
     PropertyHolder base(manager, "B");
     base.link("style", "C");
@@ -178,7 +179,7 @@ TEST(Properties, AddRemoveAndDuplicateNames) {
     EXPECT_EQ(kept->owner(), nullptr);
     EXPECT_EQ(set.updaters("k"), nullptr);
     EXPECT_EQ(set.property_list().size(), 1u); // the older one of the name stays
-    kept->set_value("alone"); // ownerless: stored, nobody told
+    kept->set_value("alone");                  // ownerless: stored, nobody told
     EXPECT_TRUE(heard->empty());
 
     manager.set_changed(false);

@@ -26,7 +26,8 @@ TEST(PropertiesText, ParseIntList) {
         {"255; 128; 0; 64", {255, 128, 0, 64}},
         {"7;", {7}},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_int_list(c.text), c.numbers) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_int_list(c.text), c.numbers) << '"' << c.text << '"';
 }
 
 TEST(PropertiesText, SplitSemicolonList) {
@@ -42,7 +43,8 @@ TEST(PropertiesText, SplitSemicolonList) {
         {";x", {"", "x"}},
         {"a; ", {"a"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(split_semicolon_list(c.text), c.pieces) << '"' << c.text << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(split_semicolon_list(c.text), c.pieces) << '"' << c.text << '"';
 }
 
 TEST(PropertiesText, RandomFractionSpansZeroToOne) {

@@ -22,7 +22,8 @@ struct Bytes {
         return *this;
     }
     Bytes& i32(int32_t v) {
-        for (int i = 0; i < 4; ++i) data.push_back(char(uint32_t(v) >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            data.push_back(char(uint32_t(v) >> (8 * i)));
         return *this;
     }
     Bytes& f32(float v) {
@@ -39,7 +40,8 @@ struct Bytes {
     // A wide string: its count of UTF-16 units, then each unit little-endian.
     Bytes& wstr(std::u16string_view text) {
         i32(int32_t(text.size()));
-        for (char16_t unit : text) u8(uint8_t(unit)).u8(uint8_t(unit >> 8));
+        for (char16_t unit : text)
+            u8(uint8_t(unit)).u8(uint8_t(unit >> 8));
         return *this;
     }
     Bytes& header(int32_t flags = 2) { return raw("tarvo::io::Stream").i32(flags); }

@@ -42,7 +42,7 @@ TEST(StreamGolden, FirstAndBackReferencesAndFactoryIds) {
     Bytes expected;
     expected.header().i32(2).new_factory(node_name);
     lone_node_body(expected, 7, u"Ab\u0416");
-    expected.i32(2); // back reference: the handle alone
+    expected.i32(2);        // back reference: the handle alone
     expected.i32(3).i32(1); // second use of the class: its identifier
     lone_node_body(expected, -1, u"");
     expected.i32(0); // null
@@ -54,12 +54,8 @@ TEST(StreamGolden, WideStringsAreUtf16LittleEndianUnits) {
     out.stream.write_wstring(std::wstring{L'a', wchar_t(0xD83D), wchar_t(0xDE00), wchar_t(0x20AC)});
     out.stream.write_string("\xE0\xE1");
     out.stream.write_wstring(L"");
-    EXPECT_EQ(out.bytes(), Bytes()
-                               .i32(4)
-                               .raw(std::string("a\0\x3D\xD8\x00\xDE\xAC\x20", 8))
-                               .str("\xE0\xE1")
-                               .i32(0)
-                               .data);
+    EXPECT_EQ(out.bytes(),
+              Bytes().i32(4).raw(std::string("a\0\x3D\xD8\x00\xDE\xAC\x20", 8)).str("\xE0\xE1").i32(0).data);
 }
 
 TEST(StreamGolden, CountedPointersCarryTheirBlockAsLong) {
@@ -77,8 +73,8 @@ TEST(StreamGolden, CountedPointersCarryTheirBlockAsLong) {
     expected.i32(2).new_factory(node_name);
     lone_node_body(expected, 5, u"");
     expected.i32(3).new_factory("long").i32(4).i32(0); // the use count is stored as 0
-    expected.i32(2).i32(3);                           // the copy: two back references
-    expected.i32(0).i32(0);                           // null: two zeros
+    expected.i32(2).i32(3);                            // the copy: two back references
+    expected.i32(0).i32(0);                            // null: two zeros
     EXPECT_EQ(out.bytes(), expected.data);
     EXPECT_EQ(p.refs()->use_count, 2); // the guard put the count back
 }
@@ -139,17 +135,17 @@ TEST(StreamGolden, Containers) {
     out.stream.write_object_ref(&h);
 
     Bytes body;
-    body.i32(0);                                    // version
-    body.i32(0);                                    // no nodes
-    body.i32(2).str("x").str("yz");                 // list
-    body.i32(2).str("a").str("b");                  // set, in order
-    body.i32(1).str("k").i32(3);                    // map of string to int
+    body.i32(0);                                      // version
+    body.i32(0);                                      // no nodes
+    body.i32(2).str("x").str("yz");                   // list
+    body.i32(2).str("a").str("b");                    // set, in order
+    body.i32(1).str("k").i32(3);                      // map of string to int
     body.i32(2).i32(4).i32(3).new_factory(node_name); // map of int to shared node: first the node...
     lone_node_body(body, 0, u"");
-    body.i32(4).new_factory("long").i32(4).i32(0);  // ...and its block,
-    body.i32(9).i32(3).i32(4);                      // then the same shared node again
-    body.i32(1).f32(1.5f);                          // floats
-    body.u8(1);                                     // bool
+    body.i32(4).new_factory("long").i32(4).i32(0); // ...and its block,
+    body.i32(9).i32(3).i32(4);                     // then the same shared node again
+    body.i32(1).f32(1.5f);                         // floats
+    body.u8(1);                                    // bool
     Bytes expected;
     expected.i32(2).new_factory("class tarvo::test::Holder").i32(int32_t(body.data.size())).raw(body.data);
     EXPECT_EQ(out.bytes(), expected.data);

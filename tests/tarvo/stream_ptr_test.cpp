@@ -23,9 +23,7 @@ constexpr const char* node_name = "class tarvo::test::Node";
 
 class StreamPtr : public testing::Test {
 protected:
-    void TearDown() override {
-        tarvo::test::free_live_objects();
-    }
+    void TearDown() override { tarvo::test::free_live_objects(); }
     LogCapture log;
 };
 

@@ -30,7 +30,8 @@ Bytes lone_node(int32_t handle, bool first_use = true, bool sized = true) {
         b.new_factory(node_name);
     else
         b.i32(1);
-    if (sized) b.i32(24);
+    if (sized)
+        b.i32(24);
     return b.i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
 }
 
@@ -198,8 +199,9 @@ TEST_F(StreamRead, UnknownClassesAreSkippedBySize) {
         MemoryIn in(bytes.data);
         in.stream.read_header();
         EXPECT_THROW(in.stream.read_object(), tarvo::io::Failure);
-        EXPECT_EQ(log.entries(), (std::vector<std::string>{"tarvo.io|warning|`class tarvo::test::Gone' factory not found.",
-                                                           "tarvo.io|warning|Object skipped."}));
+        EXPECT_EQ(log.entries(),
+                  (std::vector<std::string>{"tarvo.io|warning|`class tarvo::test::Gone' factory not found.",
+                                            "tarvo.io|warning|Object skipped."}));
     }
     // Without state_incomplete in the mask the rest of the stream reads on.
     MemoryIn in(bytes.data);
@@ -248,7 +250,8 @@ TEST_F(StreamRead, FailuresGiveTheirTextAndException) {
     const FailureCase cases[] = {
         {"short read", Bytes().header().i32(2).new_factory(node_name).i32(24).i32(0).data, read_one_object,
          "i/o error ('class std::", nullptr},
-        {"flags word cut short", Bytes().raw("tarvo::io::Stream").raw("\2\0").data, [](IStream&) {}, "i/o error", nullptr},
+        {"flags word cut short", Bytes().raw("tarvo::io::Stream").raw("\2\0").data, [](IStream&) {}, "i/o error",
+         nullptr},
         {"object reads less than its size",
          Bytes().header().i32(2).new_factory(node_name).i32(26).raw(std::string(26, '\0')).data, read_one_object,
          "i/o error", "|error|Object: class tarvo::test::Node - loaded less than must"},
@@ -257,8 +260,8 @@ TEST_F(StreamRead, FailuresGiveTheirTextAndException) {
          "i/o error", "|error|Object: class tarvo::test::Node - loaded more than must"},
         {"skipping without sizes", Bytes().header(0).i32(2).new_factory("class Gone").i32(0).data, read_one_object,
          "i/o error", "tarvo.io|error|Failed to skip object."},
-        {"skipping an unsized object", Bytes().header().i32(2).new_factory("class Gone").i32(-1).data,
-         read_one_object, "i/o error", "tarvo.io|error|Data length is not available for skipping."},
+        {"skipping an unsized object", Bytes().header().i32(2).new_factory("class Gone").i32(-1).data, read_one_object,
+         "i/o error", "tarvo.io|error|Data length is not available for skipping."},
         {"skipping past the end", Bytes().header().i32(2).new_factory("class Gone").i32(50).data, read_one_object,
          "i/o error", "tarvo.io|error|Seek failed while skipping data."},
         {"name length 0", Bytes().header().i32(2).i32(0).i32(0).data, read_one_object,
@@ -358,9 +361,8 @@ TEST_F(StreamRead, NamedStreamsAppearInFailures) {
         empty.stream.read_int32(v);
         FAIL();
     } catch (const tarvo::io::Failure& e) {
-        EXPECT_STREQ(e.what(),
-                     "i/o error ('class std::basic_stringbuf<char,struct std::char_traits<char>,class "
-                     "std::allocator<char> >')");
+        EXPECT_STREQ(e.what(), "i/o error ('class std::basic_stringbuf<char,struct std::char_traits<char>,class "
+                               "std::allocator<char> >')");
     }
 }
 

@@ -113,9 +113,11 @@ public:
     }
 
     void unlink(std::vector<Ptr<io::Object>>& ptrs, std::vector<std::shared_ptr<io::Object>>& owners) override {
-        for (auto& p : nodes) ptrs.emplace_back(p);
+        for (auto& p : nodes)
+            ptrs.emplace_back(p);
         nodes.clear();
-        for (auto& [key, p] : shared) owners.emplace_back(p);
+        for (auto& [key, p] : shared)
+            owners.emplace_back(p);
         shared.clear();
     }
 };
@@ -127,10 +129,12 @@ inline Factory<Holder> holder_factory;
 inline void free_live_objects() {
     std::vector<Ptr<io::Object>> ptrs;
     std::vector<std::shared_ptr<io::Object>> owners;
-    for (Tracked* object : Tracked::live()) object->unlink(ptrs, owners);
+    for (Tracked* object : Tracked::live())
+        object->unlink(ptrs, owners);
     ptrs.clear();
     owners.clear();
-    while (!Tracked::live().empty()) delete *Tracked::live().begin();
+    while (!Tracked::live().empty())
+        delete *Tracked::live().begin();
 }
 
 } // namespace tarvo::test

@@ -26,8 +26,7 @@ const char* const kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 class BakeFolder {
 public:
-    BakeFolder()
-    {
+    BakeFolder() {
         mRoot = fs::temp_directory_path() /
                 ("fontbake_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                  std::to_string(::getpid()));
@@ -41,20 +40,15 @@ private:
     fs::path mRoot;
 };
 
-int Bake(const std::string& arguments)
-{
+int Bake(const std::string& arguments) {
     return std::system(("'" + std::string(FONTBAKE_TOOL) + "' " + arguments + " > /dev/null 2>&1").c_str());
 }
 
-int ExitCode(int status)
-{
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int ExitCode(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
 } // namespace
 
-TEST(FontBake, OutputLoadsAsAnImageFontThatKernsAndDrawsTheGoldenLine)
-{
+TEST(FontBake, OutputLoadsAsAnImageFontThatKernsAndDrawsTheGoldenLine) {
     if (!fs::exists(kFace))
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
     BakeFolder folder;
@@ -113,8 +107,7 @@ TEST(FontBake, OutputLoadsAsAnImageFontThatKernsAndDrawsTheGoldenLine)
     EXPECT_EQ(differing, 0);
 }
 
-TEST(FontBake, ShadowLayerAndBadArguments)
-{
+TEST(FontBake, ShadowLayerAndBadArguments) {
     if (!fs::exists(kFace))
         GTEST_SKIP() << "fonts-dejavu-core is not installed";
     BakeFolder folder;
@@ -135,8 +128,8 @@ TEST(FontBake, ShadowLayerAndBadArguments)
     std::fclose(file);
     EXPECT_EQ(ExitCode(Bake("'" + notAFont.string() + "' 16 '" + folder / "x" + "'")), 1);
     EXPECT_FALSE(fs::exists(folder / "x.txt"));
-    for (const std::string& arguments : {std::string(""), std::string(kFace) + " 0 out",
-                                        std::string("--outline 1 --shadow 1,1 ") + kFace + " 16 out",
-                                        std::string("--shadow 1 ") + kFace + " 16 out"})
+    for (const std::string& arguments :
+         {std::string(""), std::string(kFace) + " 0 out", std::string("--outline 1 --shadow 1,1 ") + kFace + " 16 out",
+          std::string("--shadow 1 ") + kFace + " 16 out"})
         EXPECT_EQ(ExitCode(Bake(arguments)), 2) << arguments;
 }

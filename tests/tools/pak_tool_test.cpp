@@ -55,14 +55,16 @@ void Write(const fs::path& p, const std::string& bytes) {
 TEST(PakTool, PackListAndCatRoundTripAFolder) {
     ToolFolder dir;
     std::string binary;
-    for (int i = 0; i < 70000; ++i) binary += char((i * 7) & 0xFF);
+    for (int i = 0; i < 70000; ++i)
+        binary += char((i * 7) & 0xFF);
     const std::map<std::string, std::string> files = {
         {"readme.txt", "line one\r\nline two\n"},
         {"data/images/Logo.PNG", binary},
         {"data/empty.bin", ""},
         {"data/sub/deep/x.xml", "<x a=\"1\"/>"},
     };
-    for (const auto& [name, bytes] : files) Write(dir / ("src/" + name), bytes);
+    for (const auto& [name, bytes] : files)
+        Write(dir / ("src/" + name), bytes);
     fs::last_write_time(dir / "src/readme.txt", fs::file_time_type::clock::now() - std::chrono::hours(24 * 400));
 
     const fs::path archive = dir / "out.pak";
@@ -103,9 +105,9 @@ TEST(PakTool, PackListAndCatRoundTripAFolder) {
     ASSERT_NE(find, nullptr);
     pak.FindClose(find);
     const auto host_time = fs::last_write_time(dir / "src/readme.txt");
-    const int64_t host_s = std::chrono::duration_cast<std::chrono::seconds>(
-                                std::chrono::file_clock::to_sys(host_time).time_since_epoch())
-                                .count();
+    const int64_t host_s =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::file_clock::to_sys(host_time).time_since_epoch())
+            .count();
     EXPECT_EQ(data.ftLastWriteTime, Kavo::FileTimeFromUnixNs(host_s * 1000000000));
 }
 
@@ -113,10 +115,13 @@ TEST(PakTool, RefusesBadInput) {
     ToolFolder dir;
     Write(dir / "src/Same.txt", "1");
     Write(dir / "src/same.TXT", "2");
-    EXPECT_NE(RunTool("pack '" + (dir / "src").string() + "' '" + (dir / "a.pak").string() + "' 2>/dev/null", dir / "o"), 0);
+    EXPECT_NE(
+        RunTool("pack '" + (dir / "src").string() + "' '" + (dir / "a.pak").string() + "' 2>/dev/null", dir / "o"), 0);
     EXPECT_FALSE(fs::exists(dir / "a.pak"));
     Write(dir / "junk.pak", "not an archive");
     EXPECT_NE(RunTool("list '" + (dir / "junk.pak").string() + "' 2>/dev/null", dir / "o"), 0);
-    EXPECT_NE(RunTool("pack '" + (dir / "nowhere").string() + "' '" + (dir / "b.pak").string() + "' 2>/dev/null", dir / "o"), 0);
+    EXPECT_NE(
+        RunTool("pack '" + (dir / "nowhere").string() + "' '" + (dir / "b.pak").string() + "' 2>/dev/null", dir / "o"),
+        0);
     EXPECT_NE(RunTool("frobnicate 2>/dev/null", dir / "o"), 0);
 }

@@ -31,7 +31,8 @@ bool same(const Frame& a, const Frame& b) {
 bool is_zero(const Frame& frame) { return same(frame, Frame{}); }
 
 void append_int32(std::string& bytes, int32_t value) {
-    for (int i = 0; i < 4; ++i) bytes += char(uint32_t(value) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        bytes += char(uint32_t(value) >> (8 * i));
 }
 
 // The stream header of a frame file, taken from one that `save` wrote.
@@ -83,7 +84,8 @@ TEST(AnimationData, FrameFileCountForms) {
     append_int32(marked, 3);
     for (int i = 0; i < 3; ++i) {
         marked += '\0';
-        for (int32_t v : {i, 0, i + 1, 1, 0, 0}) append_int32(marked, v);
+        for (int32_t v : {i, 0, i + 1, 1, 0, 0})
+            append_int32(marked, v);
     }
     append_int32(marked, 5);
     append_int32(marked, 6);
@@ -94,7 +96,8 @@ TEST(AnimationData, FrameFileCountForms) {
     EXPECT_TRUE(same(data.frame(2), Frame{{0, 0}, {2, 0}, {3, 1}}));
 
     std::string empty = stream_header() + '\0';
-    for (int32_t v : {0, 7, 8}) append_int32(empty, v);
+    for (int32_t v : {0, 7, 8})
+        append_int32(empty, v);
     write_raw(dir / "empty_anim.dat", empty);
     ASSERT_TRUE(data.load(dir / "empty_anim.dat"));
     EXPECT_EQ(data.frame_count(), 0);

@@ -16,19 +16,18 @@ namespace {
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
 
-const std::string first_run_app_file = declaration +
-                                       "<root>\r\n"
-                                       "  <app\r\n"
-                                       "    dt=\"0.0320000015\"\r\n"
-                                       "    use_visual_property_holders=\"false\"\r\n"
-                                       "    mouse_hover_time=\"-1\"/>\r\n"
-                                       "  <debug\r\n"
-                                       "    debug_keys=\"false\"\r\n"
-                                       "    show_load_progress=\"true\"\r\n"
-                                       "    cheats_enabled=\"false\"\r\n"
-                                       "    debug_quests=\"false\"\r\n"
-                                       "    product_placement=\"false\"/>\r\n"
-                                       "</root>\r\n";
+const std::string first_run_app_file = declaration + "<root>\r\n"
+                                                     "  <app\r\n"
+                                                     "    dt=\"0.0320000015\"\r\n"
+                                                     "    use_visual_property_holders=\"false\"\r\n"
+                                                     "    mouse_hover_time=\"-1\"/>\r\n"
+                                                     "  <debug\r\n"
+                                                     "    debug_keys=\"false\"\r\n"
+                                                     "    show_load_progress=\"true\"\r\n"
+                                                     "    cheats_enabled=\"false\"\r\n"
+                                                     "    debug_quests=\"false\"\r\n"
+                                                     "    product_placement=\"false\"/>\r\n"
+                                                     "</root>\r\n";
 
 std::string user_file_with(const std::string& full_screen) {
     return declaration +
@@ -159,13 +158,12 @@ TEST(Config, ReadsSectionsFromElementPaths) {
 
     // Saved with the root "root" and nested sections as nested elements; it reads back alike.
     const std::string bytes = saved(config);
-    EXPECT_EQ(bytes, declaration +
-                         "<root>\r\n"
-                         "  <b\r\n    a=\"1\"\r\n    z=\"2\"\r\n    y=\"4\"/>\r\n"
-                         "  <b>\r\n    <c\r\n      x=\"3\"/>\r\n  </b>\r\n"
-                         "  <plain>\r\n    <deep\r\n      w=\"5\"/>\r\n  </plain>\r\n"
-                         "  <settings\r\n    top=\"t\"/>\r\n"
-                         "</root>\r\n");
+    EXPECT_EQ(bytes, declaration + "<root>\r\n"
+                                   "  <b\r\n    a=\"1\"\r\n    z=\"2\"\r\n    y=\"4\"/>\r\n"
+                                   "  <b>\r\n    <c\r\n      x=\"3\"/>\r\n  </b>\r\n"
+                                   "  <plain>\r\n    <deep\r\n      w=\"5\"/>\r\n  </plain>\r\n"
+                                   "  <settings\r\n    top=\"t\"/>\r\n"
+                                   "</root>\r\n");
     const Config reread = read_config(bytes);
     for (const char* key : {"settings/@top", "b/@a", "b/@y", "b/@z", "b/c/@x", "plain/deep/@w"})
         EXPECT_EQ(reread.find(key)->text(), config.find(key)->text()) << key;
@@ -221,11 +219,11 @@ TEST(ConfigAttribute, ConvertsOnlyWholeTexts) {
         int int_value;
         bool converts_float;
     } cases[] = {
-        {"1", true, true, true, 1, true},       {"0", true, false, true, 0, true},
-        {"true", true, true, false, 0, false},  {"false", true, false, false, 0, false},
-        {"yes", false, false, false, 0, false}, {" 1", false, false, false, 0, false},
-        {"1 ", false, false, false, 0, false},  {"", false, false, false, 0, false},
-        {"-12", false, false, true, -12, true}, {"2.5", false, false, false, 0, true},
+        {"1", true, true, true, 1, true},        {"0", true, false, true, 0, true},
+        {"true", true, true, false, 0, false},   {"false", true, false, false, 0, false},
+        {"yes", false, false, false, 0, false},  {" 1", false, false, false, 0, false},
+        {"1 ", false, false, false, 0, false},   {"", false, false, false, 0, false},
+        {"-12", false, false, true, -12, true},  {"2.5", false, false, false, 0, true},
         {"True", false, false, false, 0, false}, {"99999999999", false, false, false, 0, true},
     };
     for (const Case& c : cases) {

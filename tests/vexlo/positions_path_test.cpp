@@ -18,7 +18,8 @@ namespace {
 
 Points points_of(const PositionsPath& path) {
     Points points;
-    for (int i = 0; i < path.size(); ++i) points.push_back(path.position(unsigned(i)));
+    for (int i = 0; i < path.size(); ++i)
+        points.push_back(path.position(unsigned(i)));
     return points;
 }
 
@@ -31,7 +32,8 @@ PositionsPath path_of(const Points& points) {
 // A 4 x 3 transparent image with the given opaque pixels.
 Kavo::MemoryImage image_with(const std::vector<std::pair<Point2<int>, uint32_t>>& pixels) {
     std::vector<uint32_t> bits(12, 0);
-    for (const auto& [at, value] : pixels) bits[size_t(at.y() * 4 + at.x())] = value;
+    for (const auto& [at, value] : pixels)
+        bits[size_t(at.y() * 4 + at.x())] = value;
     Kavo::MemoryImage image;
     image.SetBits(bits.data(), 4, 3);
     return image;

@@ -40,7 +40,8 @@ class ReadingApp : public Kavo::KavoAppBase {
 public:
     Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits, int32_t) override {
         reads.push_back(fileName);
-        if (fileName != "data/known.png") return nullptr;
+        if (fileName != "data/known.png")
+            return nullptr;
         auto* image = new Kavo::DDImage(mDDInterface.get());
         const uint32_t bits[4] = {};
         image->SetBits(bits, 2, 2, commitBits);
@@ -127,8 +128,9 @@ TEST_F(SkinTest, ScalarValues) {
         EXPECT_STREQ(e.what(), "Attempt to read incorrect value of parameter 'bad' on a path 'root/panel'");
     }
     // A property that is not a number fails even with a default.
-    language_property_manager()->find_properties("root/panel")->add(
-        std::make_shared<tarvo::properties::Property>("odd", "x"));
+    language_property_manager()
+        ->find_properties("root/panel")
+        ->add(std::make_shared<tarvo::properties::Property>("odd", "x"));
     EXPECT_THROW(skin_->float_value_or("root/panel", "odd", 2.f), std::runtime_error);
 }
 

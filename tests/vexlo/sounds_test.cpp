@@ -54,7 +54,8 @@ TEST_F(SoundsTest, HandlesCountUpAndOneStemIsOneSound) {
 
 TEST_F(SoundsTest, AMissingSoundBecomesASilentFile) {
     EXPECT_EQ(play_sound("sounds/none.ogg"), 0);
-    const std::string golden = std::string("RIFF*\0\0\0WAVEfmt \x12\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0\0\0data\x04\0\0\0\0\0\0\0", 50);
+    const std::string golden = std::string(
+        "RIFF*\0\0\0WAVEfmt \x12\0\0\0\x01\0\x01\0\x22\x56\0\0\x44\xAC\0\0\x02\0\x10\0\0\0data\x04\0\0\0\0\0\0\0", 50);
     EXPECT_EQ(read_raw((folders.Work() / "sounds/none.wav").string()), golden);
     EXPECT_NE(play_sound("sounds/none"), 0);
 
@@ -65,7 +66,8 @@ TEST_F(SoundsTest, AMissingSoundBecomesASilentFile) {
 }
 
 TEST_F(SoundsTest, RandomVariantsMustBeNumberedWithoutGaps) {
-    for (const char* name : {"v_0.wav", "v_1.wav", "v_3.wav"}) make_wav(name);
+    for (const char* name : {"v_0.wav", "v_1.wav", "v_3.wav"})
+        make_wav(name);
     {
         platform::ForcedCrtRand forced({32767});
         EXPECT_NE(play_random_sound("v"), 0);

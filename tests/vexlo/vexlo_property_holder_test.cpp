@@ -30,7 +30,8 @@ protected:
     static void put(tarvo::properties::PropertyManager& manager, const std::string& path, const std::string& name,
                     const std::string& value) {
         tarvo::properties::Properties* set = manager.find_properties(path);
-        if (!set) set = manager.create_properties(path);
+        if (!set)
+            set = manager.create_properties(path);
         set->add(std::make_shared<tarvo::properties::Property>(name, value));
     }
     tarvo::properties::PropertyManager& common() { return *common_property_manager(); }

@@ -22,7 +22,8 @@ const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"
 void add(tarvo::properties::PropertyManager& manager, const std::string& path, const std::string& name,
          const std::string& value) {
     Properties* set = manager.find_properties(path);
-    if (!set) set = manager.create_properties(path);
+    if (!set)
+        set = manager.create_properties(path);
     set->add(std::make_shared<Property>(name, value));
 }
 
@@ -43,7 +44,8 @@ TEST(VexloPropertyManager, ReadsSetsFromElementsWithAttributes) {
     manager.open(dir / "p.xml");
     EXPECT_FALSE(manager.changed());
     std::vector<std::string> paths;
-    for (const auto& [path, set] : manager.sets()) paths.push_back(path);
+    for (const auto& [path, set] : manager.sets())
+        paths.push_back(path);
     EXPECT_EQ(paths, (std::vector<std::string>{"root/panel", "root/waves/other", "root/waves/wave.00001",
                                                "root/waves/wave.00002", "root/waves/wave.00003",
                                                "root/waves/wave.00003/wave.00001", "solo"}));
@@ -72,18 +74,17 @@ TEST(VexloPropertyManager, WritesOneElementPerComponentInByteOrder) {
     add(manager, "root/a", "b", "3");
     add(manager, "root/a/deep", "q", "4");
     add(manager, "top", "v", "5");
-    manager.create_properties("root/empty");  // no properties: not written
-    add(manager, "root//gap", "g", "6");       // below a nameless component: not written
+    manager.create_properties("root/empty"); // no properties: not written
+    add(manager, "root//gap", "g", "6");     // below a nameless component: not written
     EXPECT_TRUE(manager.save(dir / "p.xml"));
-    EXPECT_EQ(read_raw(dir / "p.xml"), declaration +
-                                           "<root>\r\n"
-                                           "\r\n"
-                                           "  <a\r\n    b=\"3\"\r\n    y=\"2\"\r\n  >\r\n"
-                                           "    <deep\r\n      q=\"4\"\r\n    />\r\n"
-                                           "  </a>\r\n"
-                                           "  <b\r\n    x=\"1\"\r\n  />\r\n"
-                                           "</root>\r\n\r\n"
-                                           "<top\r\n  v=\"5\"\r\n/>\r\n\r\n");
+    EXPECT_EQ(read_raw(dir / "p.xml"), declaration + "<root>\r\n"
+                                                     "\r\n"
+                                                     "  <a\r\n    b=\"3\"\r\n    y=\"2\"\r\n  >\r\n"
+                                                     "    <deep\r\n      q=\"4\"\r\n    />\r\n"
+                                                     "  </a>\r\n"
+                                                     "  <b\r\n    x=\"1\"\r\n  />\r\n"
+                                                     "</root>\r\n\r\n"
+                                                     "<top\r\n  v=\"5\"\r\n/>\r\n\r\n");
 }
 
 TEST(VexloPropertyManager, NumberedElementsAndMarkupSurviveASaveAndReload) {
@@ -157,7 +158,10 @@ TEST(VexloPropertyManager, FailedMoveIsShownAndCleansUp) {
 TEST(VexloPropertyManager, WritesItsFileWhenDestroyedChanged) {
     TempDir dir;
     write_raw(dir / "p.xml", "<a x=\"1\"/>");
-    { VexloPropertyManager unchanged; unchanged.open(dir / "p.xml"); }
+    {
+        VexloPropertyManager unchanged;
+        unchanged.open(dir / "p.xml");
+    }
     EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
     {
         VexloPropertyManager manager;

@@ -64,7 +64,8 @@ TEST(XmlDocument, KeepsTheEncodingItWasReadIn) {
     const XmlNodeReader utf8 = loaded("\xEF\xBB\xBF<r v=\"\xD0\x96\"/>");
     EXPECT_EQ(utf8.encoding, encoding_utf8);
     EXPECT_EQ(utf8.nodes().at(0)->attribute("v")->value(), L"\x0416");
-    EXPECT_EQ(saved(utf8), "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n<r\r\n  v=\"\xD0\x96\"\r\n/>");
+    EXPECT_EQ(saved(utf8),
+              "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n\r\n<r\r\n  v=\"\xD0\x96\"\r\n/>");
 
     // Without a mark the bytes are ANSI text, and go back as the same bytes.
     const XmlNodeReader ansi = loaded("<r v=\"\xC6\">\xE0</r>");
@@ -87,8 +88,7 @@ TEST(XmlDocument, ReadsBackWhatItWrote) {
 }
 
 TEST(XmlDocument, ReadsTreesKeepingTheLastTextAndSkippingTheRest) {
-    const XmlNodeReader document =
-        loaded("<?xml version=\"1.0\"?><!-- c --><a k=\"v\">one<b/>two<?pi x?></a>top<c/>");
+    const XmlNodeReader document = loaded("<?xml version=\"1.0\"?><!-- c --><a k=\"v\">one<b/>two<?pi x?></a>top<c/>");
     ASSERT_EQ(document.nodes().size(), 2u);
     const Node& a = *document.nodes()[0];
     EXPECT_EQ(a.name, "a");
@@ -112,7 +112,8 @@ TEST(XmlDocument, ParseErrorKeepsTheNodesBeforeItAndIsLogged) {
 
 TEST(XmlDocument, TooDeepNestingIsCutOffNotACrash) {
     std::string bytes;
-    for (int i = 0; i < 5000; ++i) bytes += "<a>";
+    for (int i = 0; i < 5000; ++i)
+        bytes += "<a>";
     tarvo::LogCapture capture;
     const XmlNodeReader document = loaded(bytes);
     EXPECT_EQ(document.nodes().size(), 1u);
@@ -145,7 +146,8 @@ TEST(XmlDocument, PathLookups) {
     EXPECT_FALSE(find_node(document, "a/b"));
     EXPECT_EQ(find_node(document, "a\\x"), find_node(document, "a/x"));
     EXPECT_TRUE(find_node(document, "a/x"));
-    for (const char* path : {"/a", "a//x", "a/x/", ""}) EXPECT_FALSE(find_node(document, path)) << path;
+    for (const char* path : {"/a", "a//x", "a/x/", ""})
+        EXPECT_FALSE(find_node(document, path)) << path;
 
     std::wstring value = L"untouched";
     EXPECT_FALSE(get_attribute(document, "a/x", "k", value));
@@ -178,9 +180,8 @@ TEST(XmlDocument, AttributeConversions) {
         float as_float;
         bool as_bool;
     } cases[] = {
-        {L"12", 12, 12.f, false},  {L"  -7x", -7, -7.f, false}, {L"2.5", 2, 2.5f, false},
-        {L"abc", 0, 0.f, false},   {L"true", 0, 0.f, true},     {L"True", 0, 0.f, false},
-        {L"", 0, 0.f, false},
+        {L"12", 12, 12.f, false}, {L"  -7x", -7, -7.f, false}, {L"2.5", 2, 2.5f, false}, {L"abc", 0, 0.f, false},
+        {L"true", 0, 0.f, true},  {L"True", 0, 0.f, false},    {L"", 0, 0.f, false},
     };
     for (const Case& c : cases) {
         const Attribute attribute("n", c.text);

@@ -36,8 +36,7 @@ constexpr std::array<std::string_view, 22> kDraggingRows = {
     ".............BBBBBBBBB..........",
 };
 
-constexpr bool AllRowsFull(const std::array<std::string_view, 22>& rows)
-{
+constexpr bool AllRowsFull(const std::array<std::string_view, 22>& rows) {
     for (std::string_view row : rows)
         if (row.size() != kSize)
             return false;
@@ -45,8 +44,7 @@ constexpr bool AllRowsFull(const std::array<std::string_view, 22>& rows)
 }
 static_assert(AllRowsFull(kHandRows) && AllRowsFull(kDraggingRows));
 
-std::unique_ptr<platform::Cursor> FromRows(const std::array<std::string_view, 22>& rows, int hotX, int hotY)
-{
+std::unique_ptr<platform::Cursor> FromRows(const std::array<std::string_view, 22>& rows, int hotX, int hotY) {
     constexpr int kRowBytes = kSize / 8;
     std::vector<uint8_t> andPlane(kRowBytes * kSize, 0xFF);
     std::vector<uint8_t> xorPlane(kRowBytes * kSize, 0x00);
@@ -67,14 +65,8 @@ std::unique_ptr<platform::Cursor> FromRows(const std::array<std::string_view, 22
 
 } // namespace
 
-std::unique_ptr<platform::Cursor> MakeHandCursor()
-{
-    return FromRows(kHandRows, 11, 4);
-}
+std::unique_ptr<platform::Cursor> MakeHandCursor() { return FromRows(kHandRows, 11, 4); }
 
-std::unique_ptr<platform::Cursor> MakeDraggingCursor()
-{
-    return FromRows(kDraggingRows, 15, 10);
-}
+std::unique_ptr<platform::Cursor> MakeDraggingCursor() { return FromRows(kDraggingRows, 15, 10); }
 
 } // namespace Kavo

@@ -36,16 +36,14 @@ D3DInterface::D3DInterface(DDInterface* display) : mDDInterface(display), mDevic
 
 D3DInterface::~D3DInterface() { Cleanup(); }
 
-bool D3DInterface::RecordFailure(HRESULT result, const char* label)
-{
+bool D3DInterface::RecordFailure(HRESULT result, const char* label) {
     if (!dd_failed(result))
         return false;
     mDDInterface->SetLast3DError(std::string(label) + ": " + dd_result_name(result));
     return true;
 }
 
-bool D3DInterface::Attach()
-{
+bool D3DInterface::Attach() {
     mDDInterface->SetLast3DError("");
     mDevice = mDeviceFactory(mDDInterface->GetWindow(), mDDInterface->GetWidth(), mDDInterface->GetHeight());
     if (!mDevice) {
@@ -55,8 +53,7 @@ bool D3DInterface::Attach()
     return StartDevice();
 }
 
-bool D3DInterface::StartDevice()
-{
+bool D3DInterface::StartDevice() {
     const DeviceCaps caps = mDevice->GetCaps();
     gTexMinWidth = caps.minTextureWidth;
     gTexMinHeight = caps.minTextureHeight;
@@ -80,8 +77,7 @@ bool D3DInterface::StartDevice()
     return true;
 }
 
-void D3DInterface::EndScene()
-{
+void D3DInterface::EndScene() {
     if (!mSceneOpen)
         return;
     if (mDevice) {
@@ -92,8 +88,7 @@ void D3DInterface::EndScene()
     mDDInterface->SetLast3DError("");
 }
 
-void D3DInterface::CopyFrameToDrawSurface()
-{
+void D3DInterface::CopyFrameToDrawSurface() {
     DirectDrawSurface* surface = mDDInterface->GetDrawSurface();
     if (surface == nullptr)
         return;
@@ -121,8 +116,7 @@ void D3DInterface::CopyFrameToDrawSurface()
     surface->Unlock(nullptr);
 }
 
-void D3DInterface::Cleanup()
-{
+void D3DInterface::Cleanup() {
     EndScene();
     std::lock_guard lock(mDDInterface->GetCritSect());
     for (MemoryImage* image : mImages) {
@@ -133,8 +127,7 @@ void D3DInterface::Cleanup()
     mDevice.reset();
 }
 
-bool D3DInterface::EnsureScene()
-{
+bool D3DInterface::EnsureScene() {
     const KavoAppBase* app = mDDInterface->GetApp();
     if (app != nullptr && app->mSizeMinimized)
         return false;
@@ -155,14 +148,12 @@ bool D3DInterface::EnsureScene()
     return true;
 }
 
-void D3DInterface::ApplyDrawMode(int drawMode)
-{
+void D3DInterface::ApplyDrawMode(int drawMode) {
     if (drawMode >= 0 && drawMode <= 2)
         mDevice->SetBlendMode(drawMode);
 }
 
-void D3DInterface::SetLinearFilter(bool linear)
-{
+void D3DInterface::SetLinearFilter(bool linear) {
     if (linear == gLinearFilter)
         return;
     RecordFailure(mDevice->SetLinearFilter(linear),
@@ -172,8 +163,7 @@ void D3DInterface::SetLinearFilter(bool linear)
 
 bool D3DInterface::UnbindTexture() { return !RecordFailure(mDevice->SetTexture(nullptr), "SetTexture NULL"); }
 
-bool D3DInterface::PrepareImageTextures(MemoryImage* image)
-{
+bool D3DInterface::PrepareImageTextures(MemoryImage* image) {
     if (image == nullptr || !mDevice)
         return false;
     auto* textures = TexturesOf(image);
@@ -191,8 +181,7 @@ bool D3DInterface::PrepareImageTextures(MemoryImage* image)
     return textures->GetFormat() != 0;
 }
 
-void D3DInterface::DropImageTextures(MemoryImage* image)
-{
+void D3DInterface::DropImageTextures(MemoryImage* image) {
     if (auto* textures = TexturesOf(image)) {
         delete textures;
         image->Set3DData(nullptr);
@@ -201,14 +190,12 @@ void D3DInterface::DropImageTextures(MemoryImage* image)
     mImages.erase(image);
 }
 
-bool D3DInterface::RecoverBits(MemoryImage* image)
-{
+bool D3DInterface::RecoverBits(MemoryImage* image) {
     auto* textures = TexturesOf(image);
     return textures != nullptr && textures->RecoverBits(*image);
 }
 
-ImageTextures* D3DInterface::BeginTextured(Image* src, int drawMode, bool linear)
-{
+ImageTextures* D3DInterface::BeginTextured(Image* src, int drawMode, bool linear) {
     if (!EnsureScene())
         return nullptr;
     auto* image = dynamic_cast<MemoryImage*>(src);
@@ -220,30 +207,24 @@ ImageTextures* D3DInterface::BeginTextured(Image* src, int drawMode, bool linear
 }
 
 void D3DInterface::Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
-                       bool linear)
-{
+                       bool linear) {
     if (ImageTextures* textures = BeginTextured(src, drawMode, linear))
         textures->Draw(x, y, srcRect, color);
 }
 
-void D3DInterface::BltTransformedF(Image* src, const Rect* clip, const Color& color, int drawMode,
-                                   const Rect& srcRect, const Matrix3& matrix, bool linear, float x, float y,
-                                   bool centred)
-{
+void D3DInterface::BltTransformedF(Image* src, const Rect* clip, const Color& color, int drawMode, const Rect& srcRect,
+                                   const Matrix3& matrix, bool linear, float x, float y, bool centred) {
     if (ImageTextures* textures = BeginTextured(src, drawMode, linear))
         textures->DrawTransformed(matrix, srcRect, color, clip, x, y, centred);
 }
 
-void D3DInterface::BltTransformed(Image* src, const Rect& clip, const Color& color, int drawMode,
-                                  const Rect& srcRect, const Matrix3& matrix, bool linear, float x, float y,
-                                  bool centred)
-{
+void D3DInterface::BltTransformed(Image* src, const Rect& clip, const Color& color, int drawMode, const Rect& srcRect,
+                                  const Matrix3& matrix, bool linear, float x, float y, bool centred) {
     BltTransformedF(src, &clip, color, drawMode, srcRect, matrix, linear, x, y, centred);
 }
 
 void D3DInterface::BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
-                             bool linear)
-{
+                             bool linear) {
     Matrix3 matrix;
     matrix.Translate(-float(srcRect.mWidth), 0);
     matrix.Scale(-1, 1);
@@ -252,16 +233,14 @@ void D3DInterface::BltMirror(Image* src, float x, float y, const Rect& srcRect, 
 }
 
 void D3DInterface::BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                            int drawMode)
-{
+                            int drawMode) {
     Matrix3 matrix;
     matrix.Translate(x, y);
     BltTransformedF(src, &clip, color, drawMode, srcRect, matrix, true, 0, 0, false);
 }
 
 void D3DInterface::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                              const Color& color, int drawMode, bool fastStretch, bool mirror)
-{
+                              const Color& color, int drawMode, bool fastStretch, bool mirror) {
     if (srcRect.mWidth == 0 || srcRect.mHeight == 0)
         return;
     const float sx = float(destRect.mWidth) / float(srcRect.mWidth);
@@ -278,8 +257,7 @@ void D3DInterface::StretchBlt(Image* src, const Rect& destRect, const Rect& srcR
 }
 
 void D3DInterface::BltRotated(Image* src, float x, float y, const Rect& clip, const Color& color, int drawMode,
-                              double angle, float centerX, float centerY, const Rect& srcRect)
-{
+                              double angle, float centerX, float centerY, const Rect& srcRect) {
     Matrix3 matrix;
     matrix.Translate(-centerX, -centerY);
     matrix.RotateRad(float(angle));
@@ -288,14 +266,12 @@ void D3DInterface::BltRotated(Image* src, float x, float y, const Rect& clip, co
 }
 
 void D3DInterface::DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
-                                    Image* src, float tx, float ty, bool linear)
-{
+                                    Image* src, float tx, float ty, bool linear) {
     if (ImageTextures* textures = BeginTextured(src, drawMode, linear))
         textures->DrawTriangles(triangles, count, color, tx, ty);
 }
 
-void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
-{
+void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     if (!EnsureScene())
         return;
     ApplyDrawMode(drawMode);
@@ -306,8 +282,7 @@ void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const Co
     RecordFailure(mDevice->DrawPrimitive(Primitive::LineStrip, line, 3), "DrawPrimitive (Line)");
 }
 
-void D3DInterface::FillRect(const Rect& rect, const Color& color, int drawMode)
-{
+void D3DInterface::FillRect(const Rect& rect, const Color& color, int drawMode) {
     if (!EnsureScene())
         return;
     ApplyDrawMode(drawMode);
@@ -322,9 +297,8 @@ void D3DInterface::FillRect(const Rect& rect, const Color& color, int drawMode)
     RecordFailure(mDevice->DrawPrimitive(Primitive::TriangleStrip, strip, 4), "DrawPrimitive (Rect)");
 }
 
-void D3DInterface::FillPoly(const Point* points, int count, const Rect& clip, const Color& color, int drawMode,
-                            int tx, int ty)
-{
+void D3DInterface::FillPoly(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
+                            int ty) {
     if (count < 3 || !EnsureScene())
         return;
     ApplyDrawMode(drawMode);
@@ -337,11 +311,9 @@ void D3DInterface::FillPoly(const Point* points, int count, const Rect& clip, co
     DrawClippedPolygon(clip, mPolygon, "DrawPrimitive (Tri) 2");
 }
 
-void D3DInterface::DrawClippedPolygon(const Rect& clip, const VertexList& polygon, const char* label)
-{
+void D3DInterface::DrawClippedPolygon(const Rect& clip, const VertexList& polygon, const char* label) {
     mClipList.Assign(polygon);
-    ClipPolygonToRect(mClipList, mClipScratch, float(clip.mX), float(clip.mY), float(clip.mWidth),
-                      float(clip.mHeight));
+    ClipPolygonToRect(mClipList, mClipScratch, float(clip.mX), float(clip.mY), float(clip.mWidth), float(clip.mHeight));
     if (mClipList.size() > 2)
         RecordFailure(mDevice->DrawPrimitive(Primitive::TriangleFan, mClipList.data(), mClipList.size()), label);
 }

@@ -62,8 +62,7 @@ public:
     virtual void FillPoly(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
                           int ty);
     virtual void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode);
-    virtual void Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
-                     bool linear);
+    virtual void Blt(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode, bool linear);
     virtual void BltMirror(Image* src, float x, float y, const Rect& srcRect, const Color& color, int drawMode,
                            bool linear);
     virtual void BltClipF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
@@ -72,8 +71,8 @@ public:
                                 const Matrix3& matrix, bool linear, float x, float y, bool centred);
     virtual void BltRotated(Image* src, float x, float y, const Rect& clip, const Color& color, int drawMode,
                             double angle, float centerX, float centerY, const Rect& srcRect);
-    virtual void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                            const Color& color, int drawMode, bool fastStretch, bool mirror);
+    virtual void StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                            int drawMode, bool fastStretch, bool mirror);
     virtual void DrawTrianglesTex(const TriVertex (*triangles)[3], int count, const Color& color, int drawMode,
                                   Image* src, float tx, float ty, bool linear);
 

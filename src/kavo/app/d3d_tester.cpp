@@ -24,8 +24,7 @@ constexpr uint32_t kCacheVersion = 2;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // Whether a line of the list file occurs in the (lower-case) description; false without the file.
-bool ListMatches(const std::string& path, const std::string& description, bool& exists)
-{
+bool ListMatches(const std::string& path, const std::string& description, bool& exists) {
     FILE* file = std::fopen(path.c_str(), "r");
     exists = file != nullptr;
     if (file == nullptr)
@@ -40,8 +39,7 @@ bool ListMatches(const std::string& path, const std::string& description, bool& 
     return found;
 }
 
-int FileYear(const std::string& path)
-{
+int FileYear(const std::string& path) {
     std::error_code error;
     const auto written = std::filesystem::last_write_time(path, error);
     if (error)
@@ -50,8 +48,7 @@ int FileYear(const std::string& path)
     return int(std::chrono::year_month_day(days).year());
 }
 
-uint64_t Fnv1a(const std::string& text, uint64_t hash)
-{
+uint64_t Fnv1a(const std::string& text, uint64_t hash) {
     for (unsigned char c : text)
         hash = (hash ^ c) * 0x100000001B3ull;
     return hash;
@@ -59,8 +56,7 @@ uint64_t Fnv1a(const std::string& text, uint64_t hash)
 
 } // namespace
 
-int ColorDistance(uint32_t a, uint32_t b)
-{
+int ColorDistance(uint32_t a, uint32_t b) {
     int sum = 0;
     for (int shift = 0; shift <= 16; shift += 8) {
         const int difference = int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF);
@@ -69,8 +65,7 @@ int ColorDistance(uint32_t a, uint32_t b)
     return sum;
 }
 
-void D3DTestImage::Create(int width, int height)
-{
+void D3DTestImage::Create(int width, int height) {
     if (width <= 0 || height <= 0)
         return;
     mWidth = width;
@@ -78,8 +73,7 @@ void D3DTestImage::Create(int width, int height)
     mBits.assign(size_t(width) * size_t(height), 0);
 }
 
-void D3DTestImage::FillRect(int x, int y, int width, int height, uint32_t color)
-{
+void D3DTestImage::FillRect(int x, int y, int width, int height, uint32_t color) {
     const int right = std::min(x + width, mWidth);
     const int bottom = std::min(y + height, mHeight);
     for (int row = std::max(y, 0); row < bottom; ++row)
@@ -87,15 +81,13 @@ void D3DTestImage::FillRect(int x, int y, int width, int height, uint32_t color)
             mBits[size_t(row) * size_t(mWidth) + size_t(column)] = color;
 }
 
-void D3DTestImage::MakeVerticalBands()
-{
+void D3DTestImage::MakeVerticalBands() {
     for (int row = 0; row < mHeight; ++row)
         for (int column = 0; column < mWidth; ++column)
             mBits[size_t(row) * size_t(mWidth) + size_t(column)] = column % 2 == 0 ? 0xFF000000 : kWhite;
 }
 
-void D3DTestImage::DrawToDevice(RenderDevice& device, RenderTexture& texture, int x, int y, uint32_t color) const
-{
+void D3DTestImage::DrawToDevice(RenderDevice& device, RenderTexture& texture, int x, int y, uint32_t color) const {
     const bool wide = texture.GetFormat() == TEXFMT_A8R8G8B8;
     for (int top = 0; top < mHeight; top += kPiece) {
         for (int left = 0; left < mWidth; left += kPiece) {
@@ -105,7 +97,8 @@ void D3DTestImage::DrawToDevice(RenderDevice& device, RenderTexture& texture, in
             D3DTester::CheckDXResult(device.Lock(&texture, lock), "Lock Texture");
             if (width < kPiece || height < kPiece)
                 for (int row = 0; row < texture.GetHeight(); ++row)
-                    std::memset(lock.pixels + ptrdiff_t(row) * lock.pitch, 0, size_t(texture.GetWidth()) * (wide ? 4 : 2));
+                    std::memset(lock.pixels + ptrdiff_t(row) * lock.pitch, 0,
+                                size_t(texture.GetWidth()) * (wide ? 4 : 2));
             for (int row = 0; row < height; ++row) {
                 const uint32_t* source = &mBits[size_t(top + row) * size_t(mWidth) + size_t(left)];
                 uint8_t* target = lock.pixels + ptrdiff_t(row) * lock.pitch;
@@ -139,8 +132,7 @@ void D3DTestImage::DrawToDevice(RenderDevice& device, RenderTexture& texture, in
     }
 }
 
-int D3DTestImage::CheckUniformColor(uint32_t color, int width, int height, bool& uniform) const
-{
+int D3DTestImage::CheckUniformColor(uint32_t color, int width, int height, bool& uniform) const {
     uniform = true;
     int wrong = 0;
     for (int row = 0; row < std::min(height, mHeight); ++row)
@@ -152,8 +144,7 @@ int D3DTestImage::CheckUniformColor(uint32_t color, int width, int height, bool&
     return wrong;
 }
 
-int D3DTestImage::CountAlternatingColorErrors(int width, int height, int x, int y) const
-{
+int D3DTestImage::CountAlternatingColorErrors(int width, int height, int x, int y) const {
     int wrong = 0;
     for (int row = y; row < std::min(y + height, mHeight); ++row)
         for (int column = x; column < std::min(x + width, mWidth); ++column) {
@@ -163,8 +154,7 @@ int D3DTestImage::CountAlternatingColorErrors(int width, int height, int x, int 
     return wrong;
 }
 
-D3DTester::AdapterIdentity SoftwareRendererIdentity()
-{
+D3DTester::AdapterIdentity SoftwareRendererIdentity() {
     D3DTester::AdapterIdentity identity;
     identity.description = "SDL software renderer";
     const uint64_t low = Fnv1a(identity.description, 0xCBF29CE484222325ull);
@@ -175,34 +165,29 @@ D3DTester::AdapterIdentity SoftwareRendererIdentity()
 }
 
 D3DTester::D3DTester()
-    : mIdentity(SoftwareRendererIdentity()), mDeviceFactory(MakeSdlRenderDevice),
-      mDesktopBits(bytes_per_pixel(desktop_mode().format) * 8)
-{
-}
+    : mIdentity(SoftwareRendererIdentity()),
+      mDeviceFactory(MakeSdlRenderDevice),
+      mDesktopBits(bytes_per_pixel(desktop_mode().format) * 8) {}
 
 D3DTester::~D3DTester() { Release(); }
 
-void D3DTester::SetVidMemoryConstraints(uint32_t minimumMB, uint32_t recommendedMB)
-{
+void D3DTester::SetVidMemoryConstraints(uint32_t minimumMB, uint32_t recommendedMB) {
     mMinVidMemory = minimumMB;
     mRecVidMemory = recommendedMB;
 }
 
-void D3DTester::CheckDXResult(HRESULT result, const std::string& what)
-{
+void D3DTester::CheckDXResult(HRESULT result, const std::string& what) {
     if (dd_failed(result))
         throw TestException("DXError - " + what + ": " + dd_result_name(result));
 }
 
-void D3DTester::Release()
-{
+void D3DTester::Release() {
     mTexture1.reset();
     mTexture2.reset();
     mDevice.reset();
 }
 
-bool D3DTester::IsSupportedCard(const std::string& description) const
-{
+bool D3DTester::IsSupportedCard(const std::string& description) const {
     const std::string lower = StringToLower(description);
     bool exists = false;
     if (ListMatches(mListFolder + "/vhwb.dat", lower, exists))
@@ -214,8 +199,7 @@ bool D3DTester::IsSupportedCard(const std::string& description) const
            lower.find("radeon") != std::string::npos || lower.find("ati ") != std::string::npos;
 }
 
-bool D3DTester::ReadStoredString(const char* name, std::string& text)
-{
+bool D3DTester::ReadStoredString(const char* name, std::string& text) {
     char buffer[4096];
     uint32_t type = 0;
     uint32_t length = sizeof buffer;
@@ -225,8 +209,7 @@ bool D3DTester::ReadStoredString(const char* name, std::string& text)
     return true;
 }
 
-bool D3DTester::ReadCachedResults()
-{
+bool D3DTester::ReadCachedResults() {
     mNewResults = true;
     const auto readInteger = [this](const char* name, uint32_t& value) {
         uint32_t type = 0;
@@ -256,8 +239,7 @@ bool D3DTester::ReadCachedResults()
     return true;
 }
 
-void D3DTester::WriteCachedResults()
-{
+void D3DTester::WriteCachedResults() {
     const auto writeInteger = [this](const char* name, uint32_t value) {
         mApp->RegistryWrite(std::string("Test3D\\") + name, KavoAppBase::REG_DWORD, &value, 4);
     };
@@ -270,8 +252,7 @@ void D3DTester::WriteCachedResults()
     mApp->RegistryWrite("Test3D\\Warning", KavoAppBase::REG_SZ, mWarning.c_str(), uint32_t(mWarning.size() + 1));
 }
 
-bool D3DTester::Init(Window* window)
-{
+bool D3DTester::Init(Window* window) {
     Release();
     mDriverYear = 0;
     try {
@@ -322,8 +303,7 @@ bool D3DTester::Init(Window* window)
     }
 }
 
-void D3DTester::CopyPrimaryToImage()
-{
+void D3DTester::CopyPrimaryToImage() {
     if (mDesktopBits == 24)
         throw TestException("Can't test 24-bit mode.");
     if (mDesktopBits != 32 && mDesktopBits != 16)
@@ -337,8 +317,7 @@ void D3DTester::CopyPrimaryToImage()
 }
 
 bool D3DTester::RunScene(int drawMode, uint32_t first, uint32_t firstDiffuse, uint32_t second, uint32_t secondDiffuse,
-                         uint32_t expected, const char* failure, const char* notUniform)
-{
+                         uint32_t expected, const char* failure, const char* notUniform) {
     D3DTestImage image;
     image.Create(kPiece, kPiece);
     int wrong = 0;
@@ -373,32 +352,27 @@ bool D3DTester::RunScene(int drawMode, uint32_t first, uint32_t firstDiffuse, ui
 }
 
 // Draw modes of the device: 0 blends by source alpha, 1 adds source alpha times the source.
-bool D3DTester::TestAlphaBlend()
-{
+bool D3DTester::TestAlphaBlend() {
     return RunScene(0, 0xFF0000FF, kWhite, 0x80FF0000, kWhite, 0xFF7F007F, "Alpha blend Not Supported",
                     "Alpha blend test not uniform.");
 }
 
-bool D3DTester::TestAdditiveBlend()
-{
+bool D3DTester::TestAdditiveBlend() {
     return RunScene(1, 0xFF404040, kWhite, 0xFF404040, kWhite, 0xFF808080, "Additive blend not supported.",
                     "Additive blend test not uniform.");
 }
 
-bool D3DTester::TestAlphaAddBlend()
-{
+bool D3DTester::TestAlphaAddBlend() {
     return RunScene(1, 0xFF404040, kWhite, 0x80808080, kWhite, 0xFF808080, "AlphaAdd blend not supported.",
                     "AlphaAdd blend test not uniform.");
 }
 
-bool D3DTester::TestAlphaModulate()
-{
+bool D3DTester::TestAlphaModulate() {
     return RunScene(0, 0xFF0000FF, kWhite, 0xFFFF0000, 0x80FFFFFF, 0xFF7F007F, "AlphaModulated blend not supported.",
                     "AlphaModulated blend test not uniform.");
 }
 
-bool D3DTester::TestClipping()
-{
+bool D3DTester::TestClipping() {
     D3DTestImage bands;
     bands.Create(kPiece, kPiece);
     bands.MakeVerticalBands();
@@ -423,13 +397,11 @@ bool D3DTester::TestClipping()
     return true;
 }
 
-bool D3DTester::RunTests()
-{
+bool D3DTester::RunTests() {
     return TestAlphaBlend() && TestAdditiveBlend() && TestAlphaAddBlend() && TestAlphaModulate() && TestClipping();
 }
 
-void D3DTester::TestD3D(KavoAppBase* app, Window* window)
-{
+void D3DTester::TestD3D(KavoAppBase* app, Window* window) {
     mApp = app;
     mResultsChanged = false;
     if (Init(window)) {

@@ -18,8 +18,7 @@ using namespace platform;
 
 namespace {
 
-void ReleaseSurface(DirectDrawSurface*& surface)
-{
+void ReleaseSurface(DirectDrawSurface*& surface) {
     if (surface != nullptr) {
         surface->Release();
         surface = nullptr;
@@ -27,8 +26,7 @@ void ReleaseSurface(DirectDrawSurface*& surface)
 }
 
 // One of the set-up lines of the debug output: a size and its ratio.
-void PrintSize(const wchar_t* format, int width, int height, const Ratio& ratio)
-{
+void PrintSize(const wchar_t* format, int width, int height, const Ratio& ratio) {
     DebugPrint(format, static_cast<unsigned long>(unsigned(width)), static_cast<unsigned long>(unsigned(height)),
                ratio.mNumerator, ratio.mDenominator);
 }
@@ -36,12 +34,9 @@ void PrintSize(const wchar_t* format, int width, int height, const Ratio& ratio)
 } // namespace
 
 DDInterface::DDInterface(KavoAppBase* app)
-    : mApp(app), mD3DInterface(std::make_unique<D3DInterface>(this)), mCritSect(app->mDDInterfaceCritSect)
-{
-}
+    : mApp(app), mD3DInterface(std::make_unique<D3DInterface>(this)), mCritSect(app->mDDInterfaceCritSect) {}
 
-DDInterface::~DDInterface()
-{
+DDInterface::~DDInterface() {
     Cleanup();
     // Images that outlive the display must not reach back into it.
     std::lock_guard lock(mCritSect);
@@ -50,8 +45,7 @@ DDInterface::~DDInterface()
     mDDImageSet.clear();
 }
 
-std::string DDInterface::ResultToString(int result)
-{
+std::string DDInterface::ResultToString(int result) {
     switch (result) {
     case RESULT_OK: return "RESULT_OK";
     case RESULT_FAIL: return "RESULT_FAIL";
@@ -64,22 +58,19 @@ std::string DDInterface::ResultToString(int result)
     }
 }
 
-bool DDInterface::RecordFailure(HRESULT result, const std::string& label)
-{
+bool DDInterface::RecordFailure(HRESULT result, const std::string& label) {
     if (!dd_failed(result))
         return false;
     mErrorText = label + ": " + dd_result_name(result);
     return true;
 }
 
-void DDInterface::SetTester(std::unique_ptr<D3DTester> tester)
-{
+void DDInterface::SetTester(std::unique_ptr<D3DTester> tester) {
     mTester = std::move(tester);
     mTesterRan = false;
 }
 
-bool DDInterface::RunCapabilityTest(Window* window)
-{
+bool DDInterface::RunCapabilityTest(Window* window) {
     if (mTesterRan || (!mApp->mRun3DTest && !mApp->mAutoEnable3D))
         return false;
     mTesterRan = true;
@@ -96,8 +87,7 @@ bool DDInterface::RunCapabilityTest(Window* window)
     return true;
 }
 
-HRESULT DDInterface::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** surface)
-{
+HRESULT DDInterface::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** surface) {
     std::lock_guard lock(mCritSect);
     *surface = nullptr;
     if (mDirectDraw == nullptr)
@@ -118,8 +108,7 @@ HRESULT DDInterface::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** surf
     return result;
 }
 
-HRESULT DDInterface::MakeSurface(uint32_t caps, int width, int height, DirectDrawSurface** surface)
-{
+HRESULT DDInterface::MakeSurface(uint32_t caps, int width, int height, DirectDrawSurface** surface) {
     DDSURFACEDESC desc;
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     desc.ddsCaps.dwCaps = caps;
@@ -128,8 +117,7 @@ HRESULT DDInterface::MakeSurface(uint32_t caps, int width, int height, DirectDra
     return CreateSurface(&desc, surface);
 }
 
-void DDInterface::ClearSurface(DirectDrawSurface* surface)
-{
+void DDInterface::ClearSurface(DirectDrawSurface* surface) {
     if (surface == nullptr)
         return;
     DDSURFACEDESC desc;
@@ -142,62 +130,45 @@ void DDInterface::ClearSurface(DirectDrawSurface* surface)
     surface->Unlock(nullptr);
 }
 
-SurfaceCanvas DDInterface::CanvasOf(const DDSURFACEDESC& desc) const
-{
+SurfaceCanvas DDInterface::CanvasOf(const DDSURFACEDESC& desc) const {
     return MakeSurfaceCanvas(desc, *this, mRedSaturate.data(), mGreenSaturate.data(), mBlueSaturate.data(),
                              mRgbOrderDisplay);
 }
 
-bool DDInterface::IsCursorAreaImage(const DDImage* image) const
-{
+bool DDInterface::IsCursorAreaImage(const DDImage* image) const {
     return image == mOldCursorAreaImage.get() || image == mNewCursorAreaImage.get();
 }
 
-bool DDInterface::HasDDImage(const DDImage* image) const
-{
+bool DDInterface::HasDDImage(const DDImage* image) const {
     std::lock_guard lock(mCritSect);
     return mDDImageSet.count(image) != 0;
 }
 
-const std::vector<int>& DDInterface::GetSaturationTable(int channel) const
-{
+const std::vector<int>& DDInterface::GetSaturationTable(int channel) const {
     return channel == 0 ? mRedSaturate : channel == 1 ? mGreenSaturate : mBlueSaturate;
 }
 
-const int* DDInterface::GetFrom8BitTable(int channel) const
-{
+const int* DDInterface::GetFrom8BitTable(int channel) const {
     return channel == 0 ? mRedFrom8Bit : channel == 1 ? mGreenFrom8Bit : mBlueFrom8Bit;
 }
 
-void DDInterface::SetD3DInterface(std::unique_ptr<D3DInterface> d3d)
-{
-    mD3DInterface = std::move(d3d);
-}
+void DDInterface::SetD3DInterface(std::unique_ptr<D3DInterface> d3d) { mD3DInterface = std::move(d3d); }
 
-void DDInterface::SetOldCursorAreaImage(std::unique_ptr<DDImage> image)
-{
-    mOldCursorAreaImage = std::move(image);
-}
+void DDInterface::SetOldCursorAreaImage(std::unique_ptr<DDImage> image) { mOldCursorAreaImage = std::move(image); }
 
-void DDInterface::AddDDImage(DDImage* image)
-{
+void DDInterface::AddDDImage(DDImage* image) {
     std::lock_guard lock(mCritSect);
     mDDImageSet.insert(image);
 }
 
-void DDInterface::RemoveDDImage(DDImage* image)
-{
+void DDInterface::RemoveDDImage(DDImage* image) {
     std::lock_guard lock(mCritSect);
     mDDImageSet.erase(image);
 }
 
-void DDInterface::ReleaseImageTextures(MemoryImage* image)
-{
-    mD3DInterface->DropImageTextures(image);
-}
+void DDInterface::ReleaseImageTextures(MemoryImage* image) { mD3DInterface->DropImageTextures(image); }
 
-int DDInterface::AttachClipper(const char* label)
-{
+int DDInterface::AttachClipper(const char* label) {
     DirectDrawClipper* clipper = nullptr;
     if (RecordFailure(mDirectDraw->CreateClipper(0, &clipper), label))
         return RESULT_FAIL;
@@ -207,8 +178,7 @@ int DDInterface::AttachClipper(const char* label)
     return RESULT_OK;
 }
 
-int DDInterface::InitWindowed()
-{
+int DDInterface::InitWindowed() {
     const Ratio& hack = mApp->mAspectRatio;
     DebugPrint(L"Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator);
     PrintSize(L"Window is            %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
@@ -227,8 +197,7 @@ int DDInterface::InitWindowed()
     return AttachClipper("CreateClipper Windowed");
 }
 
-int DDInterface::InitFullScreen()
-{
+int DDInterface::InitFullScreen() {
     PrintSize(L"Desktop is           %4lu x %4lu [%2d:%2d]\n", mDesktopWidth, mDesktopHeight, mDesktopAspect);
     if (mIs3D) {
         // A ratio narrower than the desktop's is stretched into a centred band with black bars.
@@ -248,15 +217,14 @@ int DDInterface::InitFullScreen()
     if (RecordFailure(mDirectDraw->SetCooperativeLevel(mWindow, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN),
                       "SetCooperativeLevel FullScreen"))
         return RESULT_EXCLUSIVE_FAIL;
-    if (RecordFailure(mDirectDraw->SetDisplayMode(uint32_t(mDisplayWidth), uint32_t(mDisplayHeight),
-                                                  uint32_t(mFullScreenBits)),
-                      "SetDisplayMode FullScreen"))
+    if (RecordFailure(
+            mDirectDraw->SetDisplayMode(uint32_t(mDisplayWidth), uint32_t(mDisplayHeight), uint32_t(mFullScreenBits)),
+            "SetDisplayMode FullScreen"))
         return RESULT_DISPCHANGE_FAIL;
     DDSURFACEDESC desc;
     desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
     desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps =
-        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | (mIs3D ? DDSCAPS_3DDEVICE : 0);
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | (mIs3D ? DDSCAPS_3DDEVICE : 0);
     if (RecordFailure(CreateSurface(&desc, &mPrimarySurface), "CreateSurface FullScreen Primary"))
         return RESULT_SURFACE_FAIL;
     DDSCAPS caps{DDSCAPS_BACKBUFFER};
@@ -278,8 +246,7 @@ int DDInterface::InitFullScreen()
     return RESULT_OK;
 }
 
-void DDInterface::BuildChannelTables()
-{
+void DDInterface::BuildChannelTables() {
     mRedSaturate = BuildSaturationTable(mRedBits);
     mGreenSaturate = BuildSaturationTable(mGreenBits);
     mBlueSaturate = BuildSaturationTable(mBlueBits);
@@ -288,8 +255,7 @@ void DDInterface::BuildChannelTables()
     BuildFrom8BitTable(mBlueMask, mBlueFrom8Bit);
 }
 
-int DDInterface::Init(Window* window, bool windowed)
-{
+int DDInterface::Init(Window* window, bool windowed) {
     std::lock_guard lock(mCritSect);
     mInitialized = false;
     Cleanup();
@@ -368,8 +334,7 @@ int DDInterface::Init(Window* window, bool windowed)
     return RESULT_OK;
 }
 
-void DDInterface::SetDrawToVideoMemory(bool videoOnly)
-{
+void DDInterface::SetDrawToVideoMemory(bool videoOnly) {
     std::lock_guard lock(mCritSect);
     mVideoOnly = videoOnly;
     if (mVideoOnly && mBackBuffer == nullptr &&
@@ -382,8 +347,7 @@ void DDInterface::SetDrawToVideoMemory(bool videoOnly)
     mScreenImage->SetImageMode(false, false);
 }
 
-bool DDInterface::Redraw(const Rect* dirtyRect)
-{
+bool DDInterface::Redraw(const Rect* dirtyRect) {
     std::lock_guard lock(mCritSect);
     if (!mInitialized)
         return false;
@@ -444,8 +408,7 @@ bool DDInterface::Redraw(const Rect* dirtyRect)
     return !RecordFailure(result, label);
 }
 
-void DDInterface::Cleanup()
-{
+void DDInterface::Cleanup() {
     std::lock_guard lock(mCritSect);
     mInitialized = false;
     mD3DInterface->Cleanup();

@@ -13,19 +13,12 @@ using namespace platform;
 
 namespace {
 
-Rect Shifted(const Rect& rect, int dx, int dy)
-{
-    return Rect(rect.mX + dx, rect.mY + dy, rect.mWidth, rect.mHeight);
-}
+Rect Shifted(const Rect& rect, int dx, int dy) { return Rect(rect.mX + dx, rect.mY + dy, rect.mWidth, rect.mHeight); }
 
-bool IsEmpty(const Rect& rect)
-{
-    return rect.mWidth <= 0 || rect.mHeight <= 0;
-}
+bool IsEmpty(const Rect& rect) { return rect.mWidth <= 0 || rect.mHeight <= 0; }
 
 // A waiting 1:1 blit; nothing to copy counts as a failed copy.
-bool Copy(DirectDrawSurface* dest, const Rect& destRect, DirectDrawSurface* source, const Rect& sourceRect)
-{
+bool Copy(DirectDrawSurface* dest, const Rect& destRect, DirectDrawSurface* source, const Rect& sourceRect) {
     if (IsEmpty(destRect) || IsEmpty(sourceRect))
         return false;
     RECT to{destRect.mX, destRect.mY, destRect.mX + destRect.mWidth, destRect.mY + destRect.mHeight};
@@ -35,28 +28,24 @@ bool Copy(DirectDrawSurface* dest, const Rect& destRect, DirectDrawSurface* sour
 
 } // namespace
 
-Rect DDInterface::CursorArea(int x, int y) const
-{
+Rect DDInterface::CursorArea(int x, int y) const {
     return Rect(x - mCursorAreaWidth / 2, y - mCursorAreaHeight / 2, mCursorAreaWidth, mCursorAreaHeight);
 }
 
-bool DDInterface::CanDrawCursor() const
-{
+bool DDInterface::CanDrawCursor() const {
     // Save buffers are missing only after a failed set-up.
     return mCursorImage != nullptr && mPrimarySurface != nullptr && mOldCursorArea != nullptr &&
            mNewCursorArea != nullptr;
 }
 
-void DDInterface::DrawCursorImage(DDImage* image, int x, int y)
-{
+void DDInterface::DrawCursorImage(DDImage* image, int x, int y) {
     Graphics g(image);
     g.DrawImage(mCursorImage, x + (mCursorAreaWidth - mCursorImage->GetWidth()) / 2,
                 y + (mCursorAreaHeight - mCursorImage->GetHeight()) / 2);
 }
 
 bool DDInterface::SaveUnderCursor(DirectDrawSurface* surface, const Rect& area, DirectDrawSurface* buffer,
-                                  CursorPart* part)
-{
+                                  CursorPart* part) {
     part->onSurface = area.Intersection(mPresentationRect);
     part->inBuffer = Shifted(part->onSurface, -area.mX, -area.mY);
     if (Copy(buffer, part->inBuffer, surface, part->onSurface))
@@ -70,8 +59,7 @@ bool DDInterface::SaveUnderCursor(DirectDrawSurface* surface, const Rect& area, 
     return Copy(buffer, part->inBuffer, surface, part->onSurface);
 }
 
-bool DDInterface::SetCursorImage(MemoryImage* image)
-{
+bool DDInterface::SetCursorImage(MemoryImage* image) {
     std::lock_guard lock(mCritSect);
     if (image == mCursorImage)
         return false;
@@ -79,8 +67,7 @@ bool DDInterface::SetCursorImage(MemoryImage* image)
     return true;
 }
 
-void DDInterface::SetCursorPos(int x, int y)
-{
+void DDInterface::SetCursorPos(int x, int y) {
     mCursorX = x;
     mCursorY = y;
     if (mInRedraw)
@@ -95,8 +82,7 @@ void DDInterface::SetCursorPos(int x, int y)
     }
 }
 
-void DDInterface::DrawCursor(DirectDrawSurface* surface, bool)
-{
+void DDInterface::DrawCursor(DirectDrawSurface* surface, bool) {
     if (!CanDrawCursor()) {
         mCursorAreaSaved = false;
         return;
@@ -113,8 +99,7 @@ void DDInterface::DrawCursor(DirectDrawSurface* surface, bool)
     Copy(surface, part.onSurface, mNewCursorArea, part.inBuffer);
 }
 
-void DDInterface::RestoreOldCursorArea(DirectDrawSurface* surface, bool)
-{
+void DDInterface::RestoreOldCursorArea(DirectDrawSurface* surface, bool) {
     if (!mCursorAreaSaved || mPrimarySurface == nullptr)
         return;
     DDSURFACEDESC desc;
@@ -125,8 +110,7 @@ void DDInterface::RestoreOldCursorArea(DirectDrawSurface* surface, bool)
     mCursorAreaSaved = false;
 }
 
-void DDInterface::MoveCursorTo(DirectDrawSurface* surface, bool, int x, int y)
-{
+void DDInterface::MoveCursorTo(DirectDrawSurface* surface, bool, int x, int y) {
     if (!CanDrawCursor()) {
         mCursorAreaSaved = false;
         return;

@@ -18,8 +18,7 @@ namespace {
 
 bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
-const std::array<int, 1024>& PieceSizeTable()
-{
+const std::array<int, 1024>& PieceSizeTable() {
     static const std::array<int, 1024> table = [] {
         std::array<int, 1024> built{};
         int c = 1;
@@ -42,8 +41,7 @@ const std::array<int, 1024>& PieceSizeTable()
 
 template <typename Texel, typename Convert>
 void CopyRows(const uint32_t* bits, int imageWidth, int x, int y, int width, int height, uint8_t* texels, int pitch,
-              Convert convert)
-{
+              Convert convert) {
     for (int row = 0; row < height; ++row) {
         const uint32_t* source = bits + size_t(y + row) * size_t(imageWidth) + size_t(x);
         auto* target = reinterpret_cast<Texel*>(texels + size_t(row) * size_t(pitch));
@@ -54,8 +52,7 @@ void CopyRows(const uint32_t* bits, int imageWidth, int x, int y, int width, int
 
 template <typename Convert>
 void ReadRows(const uint8_t* texels, int pitch, int bytesPerTexel, uint32_t* bits, int imageWidth, int x, int y,
-              int width, int height, Convert convert)
-{
+              int width, int height, Convert convert) {
     for (int row = 0; row < height; ++row) {
         const uint8_t* source = texels + size_t(row) * size_t(pitch);
         uint32_t* target = bits + size_t(y + row) * size_t(imageWidth) + size_t(x);
@@ -69,8 +66,7 @@ void ReadRows(const uint8_t* texels, int pitch, int bytesPerTexel, uint32_t* bit
 
 } // namespace
 
-int NextPowerOfTwo(int value)
-{
+int NextPowerOfTwo(int value) {
     int power = 1;
     while (power < value)
         power *= 2;
@@ -79,8 +75,7 @@ int NextPowerOfTwo(int value)
 
 int PieceSizeTableEntry(int size) { return PieceSizeTable()[size_t(std::clamp(size, 0, 1023))]; }
 
-void ChoosePieceSize(int& width, int& height, bool edge, uint32_t imageFlags)
-{
+void ChoosePieceSize(int& width, int& height, bool edge, uint32_t imageFlags) {
     if (imageFlags & TEXFLAG_PIECES_64) {
         width = height = 64;
         return;
@@ -102,8 +97,7 @@ void ChoosePieceSize(int& width, int& height, bool edge, uint32_t imageFlags)
     }
 }
 
-uint32_t ChooseTextureFormat(bool opaque, uint32_t imageFlags, uint32_t offered)
-{
+uint32_t ChooseTextureFormat(bool opaque, uint32_t imageFlags, uint32_t offered) {
     uint32_t format = TEXFMT_A8R8G8B8;
     if (opaque && (offered & TEXFMT_R5G6B5) && !(imageFlags & TEXFLAG_NEVER_565))
         format = TEXFMT_R5G6B5;
@@ -114,23 +108,20 @@ uint32_t ChooseTextureFormat(bool opaque, uint32_t imageFlags, uint32_t offered)
     return format;
 }
 
-uint16_t ArgbTo4444(uint32_t p)
-{
+uint16_t ArgbTo4444(uint32_t p) {
     return uint16_t((p >> 16 & 0xF000) | (p >> 12 & 0x0F00) | (p >> 8 & 0x00F0) | (p >> 4 & 0x000F));
 }
 
 uint16_t ArgbTo565(uint32_t p) { return uint16_t((p >> 8 & 0xF800) | (p >> 5 & 0x07E0) | (p >> 3 & 0x001F)); }
 
-uint32_t ArgbFrom4444(uint32_t t)
-{
+uint32_t ArgbFrom4444(uint32_t t) {
     return (t & 0xF000) << 16 | (t & 0x0F00) << 12 | (t & 0x00F0) << 8 | (t & 0x000F) << 4;
 }
 
 uint32_t ArgbFrom565(uint32_t t) { return 0xFF000000u | (t & 0xF800) << 8 | (t & 0x07E0) << 5 | (t & 0x001F) << 3; }
 
-void CopyImageToTexture(const uint32_t* bits, int imageWidth, int imageHeight, int x, int y, uint8_t* texels,
-                        int pitch, int textureWidth, int textureHeight, uint32_t format)
-{
+void CopyImageToTexture(const uint32_t* bits, int imageWidth, int imageHeight, int x, int y, uint8_t* texels, int pitch,
+                        int textureWidth, int textureHeight, uint32_t format) {
     const int width = std::min(textureWidth, imageWidth - x);
     const int height = std::min(textureHeight, imageHeight - y);
     if (width <= 0 || height <= 0)
@@ -140,12 +131,8 @@ void CopyImageToTexture(const uint32_t* bits, int imageWidth, int imageHeight, i
     const int copied = width < textureWidth ? width + 1 : width;
     const int bytesPerTexel = TextureBytesPerTexel(format);
     switch (format) {
-    case TEXFMT_A4R4G4B4:
-        CopyRows<uint16_t>(bits, imageWidth, x, y, width, height, texels, pitch, ArgbTo4444);
-        break;
-    case TEXFMT_R5G6B5:
-        CopyRows<uint16_t>(bits, imageWidth, x, y, width, height, texels, pitch, ArgbTo565);
-        break;
+    case TEXFMT_A4R4G4B4: CopyRows<uint16_t>(bits, imageWidth, x, y, width, height, texels, pitch, ArgbTo4444); break;
+    case TEXFMT_R5G6B5: CopyRows<uint16_t>(bits, imageWidth, x, y, width, height, texels, pitch, ArgbTo565); break;
     default:
         CopyRows<uint32_t>(bits, imageWidth, x, y, width, height, texels, pitch, [](uint32_t p) { return p; });
         break;
@@ -162,28 +149,24 @@ void CopyImageToTexture(const uint32_t* bits, int imageWidth, int imageHeight, i
                     size_t(pitch));
 }
 
-void ImageTextures::Refresh(MemoryImage& image)
-{
+void ImageTextures::Refresh(MemoryImage& image) {
     if (mFormat == 0 || image.GetWidth() != mBuiltWidth || image.GetHeight() != mBuiltHeight ||
         image.GetBitsChangedCount() != mBuiltChangeCount || image.GetD3DFlags() != mImageFlags)
         Build(image);
 }
 
-void ImageTextures::ReleaseTextures()
-{
+void ImageTextures::ReleaseTextures() {
     mPieces.clear();
     mTextureMemory = 0;
 }
 
-void ImageTextures::Build(MemoryImage& image)
-{
+void ImageTextures::Build(MemoryImage& image) {
     image.DeleteSWBuffers();
     image.CommitBits();
     const bool opaque = !image.HasTrans() && !image.HasAlpha();
     const uint32_t format = ChooseTextureFormat(opaque, image.GetD3DFlags(), gTextureFormats);
-    const bool create =
-        mBuiltWidth != image.GetWidth() || mBuiltHeight != image.GetHeight() || format != mFormat ||
-        image.GetD3DFlags() != mImageFlags || mPieces.empty();
+    const bool create = mBuiltWidth != image.GetWidth() || mBuiltHeight != image.GetHeight() || format != mFormat ||
+                        image.GetD3DFlags() != mImageFlags || mPieces.empty();
     if (create) {
         ReleaseTextures();
         mFormat = format;
@@ -212,8 +195,7 @@ void ImageTextures::Build(MemoryImage& image)
     mFormat = format;
 }
 
-void ImageTextures::CopyPiece(RenderTexture* texture, MemoryImage& image, int x, int y)
-{
+void ImageTextures::CopyPiece(RenderTexture* texture, MemoryImage& image, int x, int y) {
     if (texture == nullptr)
         return;
     RenderDevice& device = *mD3D.GetDevice();
@@ -226,8 +208,7 @@ void ImageTextures::CopyPiece(RenderTexture* texture, MemoryImage& image, int x,
     mD3D.RecordFailure(device.Unlock(texture), "Texture Unlock");
 }
 
-void ImageTextures::LayOutPieces(const MemoryImage& image)
-{
+void ImageTextures::LayOutPieces(const MemoryImage& image) {
     const int width = image.GetWidth();
     const int height = image.GetHeight();
     mImageFlags = image.GetD3DFlags();
@@ -255,17 +236,21 @@ void ImageTextures::LayOutPieces(const MemoryImage& image)
             TexturePiece& piece = mPieces[size_t(row) * size_t(mColumns) + size_t(column)];
             const bool right = column == mColumns - 1;
             const bool bottom = row == mRows - 1;
-            piece.textureWidth = right && bottom ? cornerWidth : right ? rightWidth : bottom ? bottomWidth : mPieceWidth;
-            piece.textureHeight =
-                right && bottom ? cornerHeight : right ? rightHeight : bottom ? bottomHeight : mPieceHeight;
+            piece.textureWidth = right && bottom ? cornerWidth
+                                 : right         ? rightWidth
+                                 : bottom        ? bottomWidth
+                                                 : mPieceWidth;
+            piece.textureHeight = right && bottom ? cornerHeight
+                                  : right         ? rightHeight
+                                  : bottom        ? bottomHeight
+                                                  : mPieceHeight;
         }
     }
     mUExtent = float(width) / float(mPieceWidth);
     mVExtent = float(height) / float(mPieceHeight);
 }
 
-bool ImageTextures::RecoverBits(MemoryImage& image)
-{
+bool ImageTextures::RecoverBits(MemoryImage& image) {
     if (mFormat == 0 || mBuiltChangeCount != image.GetBitsChangedCount())
         return false;
     uint32_t* bits = image.GetBits();
@@ -296,9 +281,8 @@ bool ImageTextures::RecoverBits(MemoryImage& image)
     return true;
 }
 
-RenderTexture* ImageTextures::PieceAt(int x, int y, int& width, int& height, float& uLeft, float& vTop,
-                                      float& uRight, float& vBottom) const
-{
+RenderTexture* ImageTextures::PieceAt(int x, int y, int& width, int& height, float& uLeft, float& vTop, float& uRight,
+                                      float& vBottom) const {
     const TexturePiece& piece = mPieces[size_t(x / mPieceWidth + (y / mPieceHeight) * mColumns)];
     const int ox = x % mPieceWidth;
     const int oy = y % mPieceHeight;
@@ -313,16 +297,14 @@ RenderTexture* ImageTextures::PieceAt(int x, int y, int& width, int& height, flo
     return piece.texture.get();
 }
 
-bool ImageTextures::Bind(RenderTexture* texture)
-{
+bool ImageTextures::Bind(RenderTexture* texture) {
     return !mD3D.RecordFailure(mD3D.GetDevice()->SetTexture(texture), "SetTexture gTexture");
 }
 
 // Walks the source rectangle in bands from its top and, within a band, piece by piece from its left;
 // `quad` gets each piece's texture, its offset in the source and its size and texture coordinates.
 template <typename Quad>
-void ImageTextures::WalkPieces(const Rect& srcRect, Quad quad) const
-{
+void ImageTextures::WalkPieces(const Rect& srcRect, Quad quad) const {
     if (srcRect.mWidth <= 0 || srcRect.mHeight <= 0 || mPieces.empty())
         return;
     int dy = 0;
@@ -345,26 +327,23 @@ void ImageTextures::WalkPieces(const Rect& srcRect, Quad quad) const
     }
 }
 
-void ImageTextures::Draw(float x, float y, const Rect& srcRect, const Color& color)
-{
+void ImageTextures::Draw(float x, float y, const Rect& srcRect, const Color& color) {
     const uint32_t colour = color.ToInt();
     WalkPieces(srcRect, [&](RenderTexture* texture, float dx, float dy, float w, float h, float uLeft, float vTop,
                             float uRight, float vBottom) {
         const float left = x + dx - 0.5f;
         const float top = y + dy - 0.5f;
-        const TLVertex strip[4] = {MakeVertex(left, top, colour, uLeft, vTop),
-                                   MakeVertex(left, top + h, colour, uLeft, vBottom),
-                                   MakeVertex(left + w, top, colour, uRight, vTop),
-                                   MakeVertex(left + w, top + h, colour, uRight, vBottom)};
+        const TLVertex strip[4] = {
+            MakeVertex(left, top, colour, uLeft, vTop), MakeVertex(left, top + h, colour, uLeft, vBottom),
+            MakeVertex(left + w, top, colour, uRight, vTop), MakeVertex(left + w, top + h, colour, uRight, vBottom)};
         Bind(texture);
         mD3D.RecordFailure(mD3D.GetDevice()->DrawPrimitive(Primitive::TriangleStrip, strip, 4),
                            "DrawPrimitive (Tri) 1");
     });
 }
 
-void ImageTextures::DrawTransformed(const Matrix3& matrix, const Rect& srcRect, const Color& color,
-                                    const Rect* clip, float x, float y, bool centred)
-{
+void ImageTextures::DrawTransformed(const Matrix3& matrix, const Rect& srcRect, const Color& color, const Rect* clip,
+                                    float x, float y, bool centred) {
     const uint32_t colour = color.ToInt();
     const float originX = centred ? -float(srcRect.mWidth) / 2 : 0;
     const float originY = centred ? -float(srcRect.mHeight) / 2 : 0;
@@ -379,10 +358,11 @@ void ImageTextures::DrawTransformed(const Matrix3& matrix, const Rect& srcRect, 
         const TLVertex strip[4] = {corner(dx, dy, uLeft, vTop), corner(dx, dy + h, uLeft, vBottom),
                                    corner(dx + w, dy, uRight, vTop), corner(dx + w, dy + h, uRight, vBottom)};
         Bind(texture);
-        const bool outside = clip != nullptr && std::any_of(std::begin(strip), std::end(strip), [clip](const TLVertex& v) {
-                                 return v.x < float(clip->mX) || v.x >= float(clip->mX + clip->mWidth) ||
-                                        v.y < float(clip->mY) || v.y >= float(clip->mY + clip->mHeight);
-                             });
+        const bool outside =
+            clip != nullptr && std::any_of(std::begin(strip), std::end(strip), [clip](const TLVertex& v) {
+                return v.x < float(clip->mX) || v.x >= float(clip->mX + clip->mWidth) || v.y < float(clip->mY) ||
+                       v.y >= float(clip->mY + clip->mHeight);
+            });
         if (outside) {
             mPolygon.clear();
             for (int i : {0, 1, 3, 2})
@@ -395,9 +375,7 @@ void ImageTextures::DrawTransformed(const Matrix3& matrix, const Rect& srcRect, 
     });
 }
 
-void ImageTextures::DrawTriangles(const TriVertex (*triangles)[3], int count, const Color& color, float tx,
-                                  float ty)
-{
+void ImageTextures::DrawTriangles(const TriVertex (*triangles)[3], int count, const Color& color, float tx, float ty) {
     if (mPieces.empty())
         return;
     RenderDevice& device = *mD3D.GetDevice();

@@ -41,8 +41,8 @@ uint32_t ArgbFrom4444(uint32_t texel);
 uint32_t ArgbFrom565(uint32_t texel);
 // Copies the part of `bits` (imageWidth x imageHeight ARGB) from (x, y) into the texture memory at
 // `texels`; a short row gets one more texel, a copy of its last, and a short part one more row.
-void CopyImageToTexture(const uint32_t* bits, int imageWidth, int imageHeight, int x, int y, uint8_t* texels,
-                        int pitch, int textureWidth, int textureHeight, uint32_t format);
+void CopyImageToTexture(const uint32_t* bits, int imageWidth, int imageHeight, int x, int y, uint8_t* texels, int pitch,
+                        int textureWidth, int textureHeight, uint32_t format);
 
 class ImageTextures {
 public:

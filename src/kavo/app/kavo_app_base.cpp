@@ -29,8 +29,7 @@ namespace Kavo {
 
 KavoAppBase* gKavoApp = nullptr;
 
-KavoAppBase::KavoAppBase()
-{
+KavoAppBase::KavoAppBase() {
     gKavoApp = this;
     const std::string programPath = platform::narrow_path(platform::executable_path());
     mProgramFolder = GetFileDir(programPath);
@@ -52,8 +51,7 @@ KavoAppBase::KavoAppBase()
     mResourceManager = std::make_unique<ResourceManager>(this);
 }
 
-KavoAppBase::~KavoAppBase()
-{
+KavoAppBase::~KavoAppBase() {
     Shutdown();
     DeleteDialogsAndPendingWidgets();
     mWidgetManager.reset();
@@ -80,38 +78,30 @@ KavoAppBase::~KavoAppBase()
         gKavoApp = nullptr;
 }
 
-std::wstring KavoAppBase::GetString(const std::string& id, const std::wstring& defaultText) const
-{
+std::wstring KavoAppBase::GetString(const std::string& id, const std::wstring& defaultText) const {
     const auto found = mStringTable.find(id);
     return found != mStringTable.end() ? found->second : defaultText;
 }
 
-void KavoAppBase::SetString(const std::string& id, const std::wstring& text)
-{
-    mStringTable[id] = text;
-}
+void KavoAppBase::SetString(const std::string& id, const std::wstring& text) { mStringTable[id] = text; }
 
-void KavoAppBase::AddMemoryImage(MemoryImage* image)
-{
+void KavoAppBase::AddMemoryImage(MemoryImage* image) {
     std::lock_guard lock(mDDInterfaceCritSect);
     mMemoryImageSet.insert(image);
 }
 
-void KavoAppBase::RemoveMemoryImage(MemoryImage* image)
-{
+void KavoAppBase::RemoveMemoryImage(MemoryImage* image) {
     std::lock_guard lock(mDDInterfaceCritSect);
     mMemoryImageSet.erase(image);
     Remove3DData(image);
 }
 
-void KavoAppBase::Remove3DData(MemoryImage* image)
-{
+void KavoAppBase::Remove3DData(MemoryImage* image) {
     if (mDDInterface)
         mDDInterface->ReleaseImageTextures(image);
 }
 
-void KavoAppBase::InitAppDataFolder()
-{
+void KavoAppBase::InitAppDataFolder() {
     const std::string userFolder = platform::user_data_folder();
     if (userFolder.empty())
         return;
@@ -119,9 +109,8 @@ void KavoAppBase::InitAppDataFolder()
                      mProductName + "\\");
 }
 
-SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant,
-                                           bool* createdNow, int32_t alphaOnlyColor)
-{
+SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant, bool* createdNow,
+                                           int32_t alphaOnlyColor) {
     const auto fold = [](const std::string& text) {
         std::string out(text);
         for (char& c : out)
@@ -139,14 +128,12 @@ SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const st
     if (createdNow != nullptr)
         *createdNow = inserted;
     if (inserted)
-        ref.mSharedImage->mImage = !fileName.empty() && fileName[0] == '!'
-                                       ? new DDImage(mDDInterface.get())
-                                       : GetImage(fileName, false, alphaOnlyColor);
+        ref.mSharedImage->mImage = !fileName.empty() && fileName[0] == '!' ? new DDImage(mDDInterface.get())
+                                                                           : GetImage(fileName, false, alphaOnlyColor);
     return ref;
 }
 
-void KavoAppBase::CleanSharedImages()
-{
+void KavoAppBase::CleanSharedImages() {
     std::lock_guard lock(mDDInterfaceCritSect);
     if (!mCleanSharedImages)
         return;
@@ -161,8 +148,7 @@ void KavoAppBase::CleanSharedImages()
     mCleanSharedImages = false;
 }
 
-DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int32_t alphaOnlyColor)
-{
+DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int32_t alphaOnlyColor) {
     std::unique_ptr<ImageLib::Image> loaded = ImageLib::GetImage(fileName, true, alphaOnlyColor);
     if (!loaded)
         return nullptr;
@@ -172,8 +158,7 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int
     return image;
 }
 
-DDImage* KavoAppBase::CopyImage(MemoryImage* image)
-{
+DDImage* KavoAppBase::CopyImage(MemoryImage* image) {
     auto* copy = new DDImage(mDDInterface.get());
     copy->CopyAttributes(*image);
     if (!image->GetColorTable()) {
@@ -190,8 +175,7 @@ DDImage* KavoAppBase::CopyImage(MemoryImage* image)
     return copy;
 }
 
-DDImage* KavoAppBase::CopyImagePart(MemoryImage* image, const Rect& rect)
-{
+DDImage* KavoAppBase::CopyImagePart(MemoryImage* image, const Rect& rect) {
     auto* copy = new DDImage(mDDInterface.get());
     copy->Create(rect.mWidth, rect.mHeight);
     Graphics g(copy);
@@ -200,29 +184,25 @@ DDImage* KavoAppBase::CopyImagePart(MemoryImage* image, const Rect& rect)
     return copy;
 }
 
-void KavoAppBase::RebuildImages()
-{
+void KavoAppBase::RebuildImages() {
     std::lock_guard lock(mDDInterfaceCritSect);
     for (MemoryImage* image : mMemoryImageSet)
         image->ReInit();
 }
 
-void KavoAppBase::FreeImageNativeData()
-{
+void KavoAppBase::FreeImageNativeData() {
     std::lock_guard lock(mDDInterfaceCritSect);
     for (MemoryImage* image : mMemoryImageSet)
         image->DeleteNativeData();
 }
 
-void KavoAppBase::FreeImageExtraData()
-{
+void KavoAppBase::FreeImageExtraData() {
     std::lock_guard lock(mDDInterfaceCritSect);
     for (MemoryImage* image : mMemoryImageSet)
         image->DeleteExtraBuffers();
 }
 
-std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface()
-{
+std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface() {
     if (mNoSound)
         return std::make_unique<MusicInterface>();
     if (mUseFMod)
@@ -230,26 +210,20 @@ std::unique_ptr<MusicInterface> KavoAppBase::CreateMusicInterface()
     return std::make_unique<BassMusicInterface>(mMainWindow.get());
 }
 
-size_t KavoAppBase::GetMemoryImageCount()
-{
+size_t KavoAppBase::GetMemoryImageCount() {
     std::lock_guard lock(mDDInterfaceCritSect);
     return mMemoryImageSet.size();
 }
 
-bool KavoAppBase::Is3DAccelerated() const
-{
-    return mDDInterface != nullptr && mDDInterface->Is3D();
-}
+bool KavoAppBase::Is3DAccelerated() const { return mDDInterface != nullptr && mDDInterface->Is3D(); }
 
-const NativeDisplay& KavoAppBase::GetNativeDisplay() const
-{
+const NativeDisplay& KavoAppBase::GetNativeDisplay() const {
     if (mDDInterface != nullptr && mDDInterface->IsInitialized())
         return *mDDInterface;
     return mNativeDisplay;
 }
 
-void KavoAppBase::MakeWindowAndDisplay()
-{
+void KavoAppBase::MakeWindowAndDisplay() {
     if (mDDInterface != nullptr)
         mDDInterface->Cleanup();
     mWidgetManager->mImage = nullptr;
@@ -266,8 +240,7 @@ void KavoAppBase::MakeWindowAndDisplay()
     mDisplayResult = InitDisplay();
 }
 
-void KavoAppBase::MakeWindow()
-{
+void KavoAppBase::MakeWindow() {
     MakeWindowAndDisplay();
     const int result = mDisplayResult;
     if (mWindowed && result == DDInterface::RESULT_INVALID_COLORDEPTH) {
@@ -279,8 +252,7 @@ void KavoAppBase::MakeWindow()
         SwitchScreenModeWindowed(false);
         return;
     }
-    if (!mWindowed &&
-        (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
+    if (!mWindowed && (result == DDInterface::RESULT_EXCLUSIVE_FAIL || result == DDInterface::RESULT_DISPCHANGE_FAIL)) {
         mWindowedForced = true;
         SwitchScreenModeWindowed(true);
     } else if (result == DDInterface::RESULT_3D_FAIL) {
@@ -297,22 +269,19 @@ void KavoAppBase::MakeWindow()
     TakeScreenImage();
 }
 
-void KavoAppBase::ExitForFailedDisplay(int result)
-{
+void KavoAppBase::ExitForFailedDisplay(int result) {
     PopupW(GetString("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
            platform::cp1251::to_wide(DDInterface::ResultToString(result) + ": " + mDDInterface->GetErrorText()));
     ExitWithCode(1);
 }
 
-void KavoAppBase::TakeScreenImage()
-{
+void KavoAppBase::TakeScreenImage() {
     RebuildImages();
     mWidgetManager->mImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
 }
 
-void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
-{
+void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force) {
     if (mFullScreenForced)
         windowed = false;
     if (windowed == mWindowed && !force) {
@@ -327,18 +296,11 @@ void KavoAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
     mDisplaySetupTime = platform::tick_count();
 }
 
-void KavoAppBase::SwitchScreenModeWindowed(bool windowed)
-{
-    SwitchScreenMode(windowed, Is3DAccelerated(), false);
-}
+void KavoAppBase::SwitchScreenModeWindowed(bool windowed) { SwitchScreenMode(windowed, Is3DAccelerated(), false); }
 
-void KavoAppBase::ReapplyScreenMode()
-{
-    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
-}
+void KavoAppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, Is3DAccelerated(), true); }
 
-void KavoAppBase::Set3DAccelerated(bool is3D, bool reinitialise)
-{
+void KavoAppBase::Set3DAccelerated(bool is3D, bool reinitialise) {
     if (mDDInterface == nullptr || mDDInterface->Is3D() == is3D)
         return;
     mThreeDChanged = true;
@@ -356,8 +318,7 @@ void KavoAppBase::Set3DAccelerated(bool is3D, bool reinitialise)
     TakeScreenImage();
 }
 
-void KavoAppBase::SetDrawToVideoMemory(bool videoOnly)
-{
+void KavoAppBase::SetDrawToVideoMemory(bool videoOnly) {
     if (mDDInterface == nullptr || mDDInterface->IsVideoOnly() == videoOnly)
         return;
     mDDInterface->SetDrawToVideoMemory(videoOnly);
@@ -365,8 +326,7 @@ void KavoAppBase::SetDrawToVideoMemory(bool videoOnly)
     mWidgetManager->MarkAllDirty();
 }
 
-std::pair<int, int> KavoAppBase::WindowedPosition() const
-{
+std::pair<int, int> KavoAppBase::WindowedPosition() const {
     const platform::WorkArea area = platform::work_area();
     if (mPreferredX == -1)
         return {area.x + (area.width - mWidth) / 2, area.y + static_cast<int>((area.height - mHeight) * 0.382)};
@@ -380,8 +340,7 @@ std::pair<int, int> KavoAppBase::WindowedPosition() const
     return {inside(mPreferredX, area.x, area.width, mWidth), inside(mPreferredY, area.y, area.height, mHeight)};
 }
 
-int KavoAppBase::InitDisplay()
-{
+int KavoAppBase::InitDisplay() {
     FreeImageNativeData();
     const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
     mSyncRefreshRate = static_cast<int>(mDDInterface->GetRefreshRate());

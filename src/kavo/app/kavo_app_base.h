@@ -109,7 +109,11 @@ public:
     virtual void ReadFromRegistry() {}
     // Values under the application's key; a name "Sub\\Value" is the value in a sub-key. The
     // registry store is not built yet: reads answer "not found" and writes store nothing.
-    enum RegistryType : uint32_t { REG_SZ = 1, REG_BINARY = 3, REG_DWORD = 4 };
+    enum RegistryType : uint32_t {
+        REG_SZ = 1,
+        REG_BINARY = 3,
+        REG_DWORD = 4
+    };
     bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& length);
     bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t length);
     // Called by Init before the window is made.

@@ -15,8 +15,7 @@ namespace Kavo {
 namespace {
 
 // The leading number of the text as the C library's "%d" reads it; 0 when none.
-bool ReadLeadingInt(std::string_view text, int& value)
-{
+bool ReadLeadingInt(std::string_view text, int& value) {
     size_t at = text.find_first_not_of(" \t\n\v\f\r");
     if (at == std::string_view::npos)
         return false;
@@ -26,16 +25,14 @@ bool ReadLeadingInt(std::string_view text, int& value)
     return error == std::errc();
 }
 
-int ValueOrZero(const std::string& value)
-{
+int ValueOrZero(const std::string& value) {
     int number = 0;
     return ReadLeadingInt(value, number) ? number : 0;
 }
 
 } // namespace
 
-void KavoAppBase::ReadCommandLine()
-{
+void KavoAppBase::ReadCommandLine() {
     const std::string line = platform::command_line();
     size_t nameEnd = 0;
     if (!line.empty() && line[0] == '"') {
@@ -49,8 +46,7 @@ void KavoAppBase::ReadCommandLine()
     mCommandLineParsed = true;
 }
 
-void KavoAppBase::SplitCommandLine(const std::string& text)
-{
+void KavoAppBase::SplitCommandLine(const std::string& text) {
     std::string name;
     std::string value;
     bool quoted = false;
@@ -79,8 +75,7 @@ void KavoAppBase::SplitCommandLine(const std::string& text)
     }
 }
 
-void KavoAppBase::HandleCommandLineOption(const std::string& name, const std::string& value)
-{
+void KavoAppBase::HandleCommandLineOption(const std::string& name, const std::string& value) {
     if (name == "-play") {
         mPlayingDemo = true;
         mRecordingDemo = false;
@@ -117,8 +112,7 @@ void KavoAppBase::HandleCommandLineOption(const std::string& name, const std::st
     }
 }
 
-int KavoAppBase::GetNextDemoNumber(const std::string& prefix, int count, bool deleteOldest)
-{
+int KavoAppBase::GetNextDemoNumber(const std::string& prefix, int count, bool deleteOldest) {
     std::vector<platform::FindData> found;
     if (!platform::find_files(prefix + "*.dmo", found))
         return 0;

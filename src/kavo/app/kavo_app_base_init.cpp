@@ -22,24 +22,22 @@
 
 namespace Kavo {
 
-std::string KavoAppBase::InAppDataFolder(const std::string& name)
-{
-    const bool absolute =
-        (name.size() > 1 && name[1] == ':') || (name.size() > 2 && name[2] == '\\') || (!name.empty() && name[0] == '/');
+std::string KavoAppBase::InAppDataFolder(const std::string& name) {
+    const bool absolute = (name.size() > 1 && name[1] == ':') || (name.size() > 2 && name[2] == '\\') ||
+                          (!name.empty() && name[0] == '/');
     return absolute ? name : GetAppDataFolder() + name;
 }
 
-void KavoAppBase::Init()
-{
+void KavoAppBase::Init() {
     mMainThreadId = std::this_thread::get_id();
     if (mShutDown)
         return;
     // Without a video system nothing can be shown; a missing audio device only means silence.
     if (!platform::video_available()) {
-        platform::message_box(GetString("APP_REQUIRES_DIRECTX",
-                                        L"This application requires DirectX to run.  Its stand-in here, SDL 2, "
-                                        L"can be had from https://www.libsdl.org/"),
-                              GetString("YOU_NEED_DIRECTX", L"You need DirectX"), platform::MB_OK | platform::MB_ICONERROR);
+        platform::message_box(
+            GetString("APP_REQUIRES_DIRECTX", L"This application requires DirectX to run.  Its stand-in here, SDL 2, "
+                                              L"can be had from https://www.libsdl.org/"),
+            GetString("YOU_NEED_DIRECTX", L"You need DirectX"), platform::MB_OK | platform::MB_ICONERROR);
         ExitWithCode(0);
     }
     BeforeInit();
@@ -102,23 +100,20 @@ void KavoAppBase::Init()
     mInitialized = true;
 }
 
-bool KavoAppBase::ReadDemoFile(std::string& error)
-{
+bool KavoAppBase::ReadDemoFile(std::string& error) {
     // Demo playback is not built: every demo counts as unreadable.
     error = "Demo file playback is not available: " + mDemoFileName;
     return false;
 }
 
-void KavoAppBase::BroadcastInstanceMessage()
-{
+void KavoAppBase::BroadcastInstanceMessage() {
     if (!mBroadcastOnSecondInstance)
         return;
     platform::send_instance_message("Notify" + mProductName, platform::InstanceMessage{});
     ExitWithCode(0);
 }
 
-void KavoAppBase::PollInstanceMessages()
-{
+void KavoAppBase::PollInstanceMessages() {
     if (mInstanceChannel == nullptr)
         return;
     platform::InstanceMessage message;
@@ -126,19 +121,14 @@ void KavoAppBase::PollInstanceMessages()
         HandleInstanceMessage(message.w_param, message.l_param);
 }
 
-void KavoAppBase::HandleInstanceMessage(uint64_t wParam, int64_t /*lParam*/)
-{
+void KavoAppBase::HandleInstanceMessage(uint64_t wParam, int64_t /*lParam*/) {
     if (wParam == 0 && mMainWindow != nullptr)
         mMainWindow->raise();
 }
 
-void KavoAppBase::ExitWithCode(int code)
-{
-    std::exit(code);
-}
+void KavoAppBase::ExitWithCode(int code) { std::exit(code); }
 
-void KavoAppBase::Shutdown()
-{
+void KavoAppBase::Shutdown() {
     if (mMainThreadId != std::thread::id() && std::this_thread::get_id() != mMainThreadId) {
         mShutdownRequestedOffThread = true;
         return;

@@ -19,15 +19,11 @@ namespace {
 constexpr double kMaxAccumulatedMs = 200.0;
 
 // Tick counts wrap at 2^32: the signed difference stays right across the wrap.
-int TicksSince(uint32_t now, uint32_t then)
-{
-    return static_cast<int32_t>(now - then);
-}
+int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
 // One line of the statistics to the debug output; `value` matches the format's one conversion.
 template <class Value>
-void PrintStatistic(const char* format, Value value)
-{
+void PrintStatistic(const char* format, Value value) {
     char line[64];
     std::snprintf(line, sizeof(line), format, value);
     platform::output_debug_string(line);
@@ -35,8 +31,7 @@ void PrintStatistic(const char* format, Value value)
 
 } // namespace
 
-void KavoAppBase::Start()
-{
+void KavoAppBase::Start() {
     if (mShutDown)
         return;
     if (mAutoStartLoadingThread)
@@ -62,8 +57,7 @@ void KavoAppBase::Start()
     WriteToRegistry();
 }
 
-void KavoAppBase::StartLoadingThread()
-{
+void KavoAppBase::StartLoadingThread() {
     if (mLoadingThreadStarted)
         return;
     mLoadingThrottle = true;
@@ -75,30 +69,25 @@ void KavoAppBase::StartLoadingThread()
     });
 }
 
-void KavoAppBase::WaitForLoadingThread()
-{
+void KavoAppBase::WaitForLoadingThread() {
     if (mLoadingThread.joinable())
         mLoadingThread.join();
 }
 
-void KavoAppBase::MainLoop()
-{
+void KavoAppBase::MainLoop() {
     while (!mShutDown) {
         mExitLoopRequest = false;
         UpdateApp();
     }
 }
 
-bool KavoAppBase::UpdateApp()
-{
+bool KavoAppBase::UpdateApp() {
     bool updated = false;
-    while (RunLoopStep(updated) && !updated) {
-    }
+    while (RunLoopStep(updated) && !updated) {}
     return updated;
 }
 
-bool KavoAppBase::RunLoopStep(bool& updated)
-{
+bool KavoAppBase::RunLoopStep(bool& updated) {
     updated = false;
     if (mExitLoopRequest)
         return false;
@@ -131,27 +120,23 @@ bool KavoAppBase::RunLoopStep(bool& updated)
     return true;
 }
 
-bool KavoAppBase::InVSyncMode() const
-{
+bool KavoAppBase::InVSyncMode() const {
     return !mPlayingDemo && mVSyncWanted && !mLastDrawSkipped && !mVSyncBroken && !mWindowedNow;
 }
 
-void KavoAppBase::ResetFrameTimer()
-{
+void KavoAppBase::ResetFrameTimer() {
     mLastAccumulateTime = platform::tick_count();
     mTimeAccumulator = 0;
 }
 
-void KavoAppBase::AccumulateUpdateTime()
-{
+void KavoAppBase::AccumulateUpdateTime() {
     const uint32_t now = platform::tick_count();
     if (mLastAccumulateTime != 0)
         mTimeAccumulator = std::min(mTimeAccumulator + TicksSince(now, mLastAccumulateTime), kMaxAccumulatedMs);
     mLastAccumulateTime = now;
 }
 
-bool KavoAppBase::Process(bool allowSleep)
-{
+bool KavoAppBase::Process(bool allowSleep) {
     if (mShutdownRequestedOffThread)
         Shutdown();
     if (mPaused || mUpdateMultiplier <= 0)
@@ -168,8 +153,8 @@ bool KavoAppBase::Process(bool allowSleep)
     bool updated = false;
     if (mStepState == 1) {
         ++mUpdatesSinceDraw;
-        const bool drawDue = mUpdatesSinceDraw >= static_cast<int>(std::ceil(mUpdateMultiplier * 10)) &&
-                             mLoadingCompletedHandled;
+        const bool drawDue =
+            mUpdatesSinceDraw >= static_cast<int>(std::ceil(mUpdateMultiplier * 10)) && mLoadingCompletedHandled;
         const bool due = !drawDue && (vsync ? !mUpdatedSinceDraw || std::trunc(period * 0.75) <= mTimeAccumulator
                                             : period <= mTimeAccumulator);
         if (due) {
@@ -213,8 +198,8 @@ bool KavoAppBase::Process(bool allowSleep)
         }
         if (mLoadingThrottle) {
             // While loading, give the loader twice the time the loop itself took.
-            const int extra =
-                std::min(2 * (TicksSince(platform::tick_count(), t0) - static_cast<int>(slept)) - static_cast<int>(slept), 250);
+            const int extra = std::min(
+                2 * (TicksSince(platform::tick_count(), t0) - static_cast<int>(slept)) - static_cast<int>(slept), 250);
             if (extra >= 0) {
                 if (!allowSleep)
                     return false;
@@ -225,8 +210,7 @@ bool KavoAppBase::Process(bool allowSleep)
     return true;
 }
 
-void KavoAppBase::RunUpdateBatch(double step)
-{
+void KavoAppBase::RunUpdateBatch(double step) {
     mUpdateFraction += step - 1.0;
     DeletePendingWidgets();
     while (mUpdateFraction >= 1.0) {
@@ -241,8 +225,7 @@ void KavoAppBase::RunUpdateBatch(double step)
     DeletePendingWidgets();
 }
 
-void KavoAppBase::HandleLoadingCompleted()
-{
+void KavoAppBase::HandleLoadingCompleted() {
     if (!mLoadingThreadDone || mLoadingCompletedHandled)
         return;
     mLoadingCompletedHandled = true;
@@ -250,15 +233,13 @@ void KavoAppBase::HandleLoadingCompleted()
     LoadingThreadCompleted();
 }
 
-bool KavoAppBase::RunOneUpdate()
-{
+bool KavoAppBase::RunOneUpdate() {
     HandleLoadingCompleted();
     UpdateFrames();
     return true;
 }
 
-void KavoAppBase::UpdateFrames()
-{
+void KavoAppBase::UpdateFrames() {
     ++mUpdateCount;
     if (!mSizeMinimized)
         mWidgetManager->UpdateFrame();
@@ -267,14 +248,12 @@ void KavoAppBase::UpdateFrames()
     CleanSharedImages();
 }
 
-void KavoAppBase::RunSmoothUpdate(float fraction)
-{
+void KavoAppBase::RunSmoothUpdate(float fraction) {
     if (mVSyncWanted && !mSizeMinimized)
         mWidgetManager->UpdateFrameF(fraction);
 }
 
-bool KavoAppBase::DrawChangedScreen()
-{
+bool KavoAppBase::DrawChangedScreen() {
     const auto skip = [this] {
         mUpdatedSinceDraw = false;
         mLastDrawSkipped = true;
@@ -321,8 +300,7 @@ bool KavoAppBase::DrawChangedScreen()
     return true;
 }
 
-void KavoAppBase::Redraw(const Rect* rect)
-{
+void KavoAppBase::Redraw(const Rect* rect) {
     if (mDrawing || mShutDown || mDDInterface == nullptr)
         return;
     if (mDDInterface->Redraw(rect)) {

@@ -10,15 +10,11 @@ namespace Kavo {
 namespace {
 
 // The backends get volumes within 0..1 whatever a caller or a settings file asks for.
-double ClampVolume(double volume)
-{
-    return std::clamp(volume, 0.0, 1.0);
-}
+double ClampVolume(double volume) { return std::clamp(volume, 0.0, 1.0); }
 
 } // namespace
 
-void KavoAppBase::PlaySample(int soundId, int pan)
-{
+void KavoAppBase::PlaySample(int soundId, int pan) {
     if (mSoundManager == nullptr)
         return;
     if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId)) {
@@ -27,56 +23,39 @@ void KavoAppBase::PlaySample(int soundId, int pan)
     }
 }
 
-void KavoAppBase::PlaySample(int soundId)
-{
+void KavoAppBase::PlaySample(int soundId) {
     if (mSoundManager == nullptr)
         return;
     if (SoundInstance* instance = mSoundManager->GetSoundInstance(soundId))
         instance->Play(false, true);
 }
 
-double KavoAppBase::GetMasterVolume()
-{
-    return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0;
-}
+double KavoAppBase::GetMasterVolume() { return mSoundManager != nullptr ? mSoundManager->GetMasterVolume() : 0.0; }
 
-double KavoAppBase::GetMusicVolume()
-{
-    return mMusicVolume;
-}
+double KavoAppBase::GetMusicVolume() { return mMusicVolume; }
 
-double KavoAppBase::GetSfxVolume()
-{
-    return mSfxVolume;
-}
+double KavoAppBase::GetSfxVolume() { return mSfxVolume; }
 
-bool KavoAppBase::IsMuted()
-{
-    return mMuteCount > 0;
-}
+bool KavoAppBase::IsMuted() { return mMuteCount > 0; }
 
-void KavoAppBase::SetMasterVolume(double volume)
-{
+void KavoAppBase::SetMasterVolume(double volume) {
     if (mSoundManager != nullptr)
         mSoundManager->SetMasterVolume(ClampVolume(volume));
 }
 
-void KavoAppBase::SetMusicVolume(double volume)
-{
+void KavoAppBase::SetMusicVolume(double volume) {
     mMusicVolume = volume;
     if (mMusicInterface != nullptr)
         mMusicInterface->SetVolume(IsMuted() ? 0.0 : ClampVolume(volume));
 }
 
-void KavoAppBase::SetSfxVolume(double volume)
-{
+void KavoAppBase::SetSfxVolume(double volume) {
     mSfxVolume = volume;
     if (mSoundManager != nullptr)
         mSoundManager->SetVolume(IsMuted() ? 0.0 : ClampVolume(volume));
 }
 
-void KavoAppBase::Mute(bool automatic)
-{
+void KavoAppBase::Mute(bool automatic) {
     ++mMuteCount;
     if (automatic)
         ++mAutoMuteCount;
@@ -84,8 +63,7 @@ void KavoAppBase::Mute(bool automatic)
     SetSfxVolume(mSfxVolume);
 }
 
-void KavoAppBase::Unmute(bool automatic)
-{
+void KavoAppBase::Unmute(bool automatic) {
     if (mMuteCount > 0) {
         --mMuteCount;
         if (automatic)

@@ -17,8 +17,7 @@
 namespace Kavo {
 namespace {
 
-bool IsDeferred(uint32_t message)
-{
+bool IsDeferred(uint32_t message) {
     using namespace platform;
     switch (message) {
     case WM_MOVE:
@@ -33,25 +32,16 @@ bool IsDeferred(uint32_t message)
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
     case WM_TIMER:
-    case WM_MOUSEWHEEL:
-        return true;
-    default:
-        return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
+    case WM_MOUSEWHEEL: return true;
+    default: return message >= WM_MOUSEMOVE && message <= WM_MBUTTONDBLCLK;
     }
 }
 
-bool IsKeyDown(uint32_t message)
-{
-    return message == platform::WM_KEYDOWN || message == platform::WM_SYSKEYDOWN;
-}
+bool IsKeyDown(uint32_t message) { return message == platform::WM_KEYDOWN || message == platform::WM_SYSKEYDOWN; }
 
-bool IsKeyUp(uint32_t message)
-{
-    return message == platform::WM_KEYUP || message == platform::WM_SYSKEYUP;
-}
+bool IsKeyUp(uint32_t message) { return message == platform::WM_KEYUP || message == platform::WM_SYSKEYUP; }
 
-bool IsSettingsChange(uint32_t message)
-{
+bool IsSettingsChange(uint32_t message) {
     return message == platform::WM_SYSCOLORCHANGE || message == platform::WM_DISPLAYCHANGE;
 }
 
@@ -60,38 +50,29 @@ std::atomic<bool> gScreenSaverLogStarted{false};
 
 } // namespace
 
-bool KavoAppBase::WindowProc(const platform::WindowMessage& message)
-{
+bool KavoAppBase::WindowProc(const platform::WindowMessage& message) {
     using namespace platform;
     switch (message.message) {
-    case WM_ENABLE:
-        mWindowDisabled = message.w_param == 0;
-        return false;
+    case WM_ENABLE: mWindowDisabled = message.w_param == 0; return false;
     case WM_PAINT:
         if (!mInitialized || mWindowHidden)
             return false;
         if (mInMainLoop)
             Redraw(nullptr);
         return true;
-    case WM_QUERYOPEN:
-        return !IsWindowEnabled();
-    case WM_ERASEBKGND:
-        return true;
-    case WM_ENDSESSION:
-        Shutdown();
-        return false;
+    case WM_QUERYOPEN: return !IsWindowEnabled();
+    case WM_ERASEBKGND: return true;
+    case WM_ENDSESSION: Shutdown(); return false;
     case WM_NCLBUTTONDOWN:
         // The title-bar drag that this starts blocked the loop.
         ResetFrameTimer();
         return false;
-    case WM_SYSCHAR:
-        return WantsAltKey(static_cast<int>(message.w_param));
+    case WM_SYSCHAR: return WantsAltKey(static_cast<int>(message.w_param));
     case WM_SETCURSOR:
         if (!mWindowHidden)
             ApplyCursor();
         return true;
-    default:
-        break;
+    default: break;
     }
     if (!IsDeferred(message.message))
         return false;
@@ -125,9 +106,7 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message)
     }
 
     switch (message.message) {
-    case WM_SIZE:
-        mSizeMinimized = message.w_param == SIZE_MINIMIZED;
-        return false;
+    case WM_SIZE: mSizeMinimized = message.w_param == SIZE_MINIMIZED; return false;
     case WM_SYSKEYDOWN:
         // Alt+F4 goes on to close the window; other Alt keys make no system beep.
         return key != VK_F4;
@@ -135,13 +114,11 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message)
         // The window stays: the deferred close shuts the program down.
         CloseRequested();
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
-bool KavoAppBase::ProcessDeferredMessages(bool singleMessage)
-{
+bool KavoAppBase::ProcessDeferredMessages(bool singleMessage) {
     while (!mDeferredMessages.empty()) {
         const platform::WindowMessage message = mDeferredMessages.front();
         mDeferredMessages.pop_front();
@@ -157,13 +134,9 @@ bool KavoAppBase::ProcessDeferredMessages(bool singleMessage)
     return mDeferredMessages.empty();
 }
 
-bool KavoAppBase::WantsAltKey(int character)
-{
-    return character == 'r' || character == 'R' || character == '\r';
-}
+bool KavoAppBase::WantsAltKey(int character) { return character == 'r' || character == 'R' || character == '\r'; }
 
-void KavoAppBase::UpdateFocus()
-{
+void KavoAppBase::UpdateFocus() {
     const bool focus = mActive && !mMinimized;
     if (focus == mHasFocus)
         return;
@@ -182,8 +155,7 @@ void KavoAppBase::UpdateFocus()
     }
 }
 
-void KavoAppBase::ApplyCursor()
-{
+void KavoAppBase::ApplyCursor() {
     using platform::SystemCursor;
     if (mDDInterface == nullptr)
         return;
@@ -206,46 +178,36 @@ void KavoAppBase::ApplyCursor()
             platform::show_cursor(*mDraggingCursor);
         return;
     case 11:
-    case 12:
-        platform::hide_cursor();
-        return;
-    default:
-        break;
+    case 12: platform::hide_cursor(); return;
+    default: break;
     }
     static constexpr SystemCursor kSystemCursors[] = {
-        SystemCursor::Arrow,    SystemCursor::Arrow,  SystemCursor::Arrow,  SystemCursor::IBeam,
+        SystemCursor::Arrow,    SystemCursor::Arrow,   SystemCursor::Arrow,    SystemCursor::IBeam,
         SystemCursor::No,       SystemCursor::SizeAll, SystemCursor::SizeNESW, SystemCursor::SizeNS,
-        SystemCursor::SizeNWSE, SystemCursor::SizeWE, SystemCursor::Wait,
+        SystemCursor::SizeNWSE, SystemCursor::SizeWE,  SystemCursor::Wait,
     };
     const bool listed = mCursorNumber >= 0 && mCursorNumber < static_cast<int>(std::size(kSystemCursors));
     platform::show_system_cursor(listed ? kSystemCursors[mCursorNumber] : SystemCursor::Arrow);
 }
 
-void KavoAppBase::CopyToClipboard(const std::string& text)
-{
+void KavoAppBase::CopyToClipboard(const std::string& text) {
     if (!mPlayingDemo)
         platform::set_clipboard_text(text);
 }
 
-std::string KavoAppBase::GetClipboard()
-{
-    return mPlayingDemo ? std::string() : platform::clipboard_text();
-}
+std::string KavoAppBase::GetClipboard() { return mPlayingDemo ? std::string() : platform::clipboard_text(); }
 
-void KavoAppBase::SetCursor(int cursorNumber)
-{
+void KavoAppBase::SetCursor(int cursorNumber) {
     mCursorNumber = cursorNumber;
     ApplyCursor();
 }
 
-void KavoAppBase::EnableCustomCursors(bool enabled)
-{
+void KavoAppBase::EnableCustomCursors(bool enabled) {
     mCustomCursorsEnabled = enabled;
     ApplyCursor();
 }
 
-void KavoAppBase::HideWindow()
-{
+void KavoAppBase::HideWindow() {
     SetMusicVolume(0);
     if (mMainWindow != nullptr)
         mMainWindow->hide();
@@ -253,21 +215,18 @@ void KavoAppBase::HideWindow()
     ApplyCursor();
 }
 
-void KavoAppBase::ClearKeysDown()
-{
+void KavoAppBase::ClearKeysDown() {
     mWidgetManager->mKeyDown.fill(false);
     mCtrlDown = false;
     mAltDown = false;
 }
 
-void KavoAppBase::BeginPopup()
-{
+void KavoAppBase::BeginPopup() {
     if (!mWindowedNow && mDDInterface != nullptr)
         mPopupShown = true;
 }
 
-void KavoAppBase::EndPopup()
-{
+void KavoAppBase::EndPopup() {
     if (!mWindowedNow)
         mPopupShown = false;
     ResetFrameTimer();
@@ -276,8 +235,7 @@ void KavoAppBase::EndPopup()
         mWidgetManager->DoMouseUps();
 }
 
-int KavoAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags)
-{
+int KavoAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, unsigned flags) {
     if (mScreenSaverMode) {
         LogScreenSaverError(platform::cp1251::to_narrow(text));
         return platform::IDOK;
@@ -288,13 +246,11 @@ int KavoAppBase::MsgBoxW(const std::wstring& text, const std::wstring& caption, 
     return answer;
 }
 
-int KavoAppBase::MsgBox(const std::string& text, const std::string& caption, unsigned flags)
-{
+int KavoAppBase::MsgBox(const std::string& text, const std::string& caption, unsigned flags) {
     return MsgBoxW(platform::cp1251::to_wide(text), platform::cp1251::to_wide(caption), flags);
 }
 
-void KavoAppBase::PopupW(const std::wstring& text)
-{
+void KavoAppBase::PopupW(const std::wstring& text) {
     if (mScreenSaverMode) {
         LogScreenSaverError(platform::cp1251::to_narrow(text));
         return;
@@ -305,13 +261,9 @@ void KavoAppBase::PopupW(const std::wstring& text)
     EndPopup();
 }
 
-void KavoAppBase::Popup(const std::string& text)
-{
-    PopupW(platform::cp1251::to_wide(text));
-}
+void KavoAppBase::Popup(const std::string& text) { PopupW(platform::cp1251::to_wide(text)); }
 
-void KavoAppBase::LogScreenSaverError(const std::string& text)
-{
+void KavoAppBase::LogScreenSaverError(const std::string& text) {
     const bool first = !gScreenSaverLogStarted.exchange(true);
     std::FILE* file = std::fopen("ScrError.txt", first ? "w" : "a+");
     if (file == nullptr)

@@ -27,33 +27,26 @@ constexpr int SHELL_OPEN_FAILURE_LIMIT = 32;
 } // namespace
 
 Dialog* KavoAppBase::NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
-                               const std::wstring& footer, int buttonMode)
-{
+                               const std::wstring& footer, int buttonMode) {
     return new Dialog(nullptr, nullptr, id, modal, header, lines, footer, buttonMode);
 }
 
 Dialog* KavoAppBase::DoDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
-                              const std::wstring& footer, int buttonMode)
-{
+                              const std::wstring& footer, int buttonMode) {
     KillDialog(id);
     Dialog* dialog = NewDialog(id, modal, header, lines, footer, buttonMode);
     AddDialog(id, dialog);
     return dialog;
 }
 
-Dialog* KavoAppBase::GetDialog(int id)
-{
+Dialog* KavoAppBase::GetDialog(int id) {
     const auto found = mDialogMap.find(id);
     return found != mDialogMap.end() ? found->second : nullptr;
 }
 
-void KavoAppBase::AddDialog(Dialog* dialog)
-{
-    AddDialog(dialog->mId, dialog);
-}
+void KavoAppBase::AddDialog(Dialog* dialog) { AddDialog(dialog->mId, dialog); }
 
-void KavoAppBase::AddDialog(int id, Dialog* dialog)
-{
+void KavoAppBase::AddDialog(int id, Dialog* dialog) {
     KillDialog(id);
     if (dialog->mWidth == 0) {
         const int width = mWidth / 2;
@@ -69,18 +62,11 @@ void KavoAppBase::AddDialog(int id, Dialog* dialog)
     }
 }
 
-bool KavoAppBase::KillDialog(Dialog* dialog)
-{
-    return KillDialog(dialog->mId);
-}
+bool KavoAppBase::KillDialog(Dialog* dialog) { return KillDialog(dialog->mId); }
 
-bool KavoAppBase::KillDialog(int id)
-{
-    return KillDialog(id, true, true);
-}
+bool KavoAppBase::KillDialog(int id) { return KillDialog(id, true, true); }
 
-bool KavoAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
-{
+bool KavoAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget) {
     const auto found = mDialogMap.find(id);
     if (found == mDialogMap.end())
         return false;
@@ -100,34 +86,25 @@ bool KavoAppBase::KillDialog(int id, bool removeWidget, bool deleteWidget)
     return true;
 }
 
-int KavoAppBase::GetDialogCount()
-{
-    return static_cast<int>(mDialogMap.size());
-}
+int KavoAppBase::GetDialogCount() { return static_cast<int>(mDialogMap.size()); }
 
-void KavoAppBase::DialogButtonPress(int dialogId, int buttonId)
-{
+void KavoAppBase::DialogButtonPress(int dialogId, int buttonId) {
     if (buttonId == Dialog::ID_YES)
         ButtonPress(dialogId + DIALOG_YES_BUTTON_OFFSET);
     else if (buttonId == Dialog::ID_NO)
         ButtonPress(dialogId + DIALOG_NO_BUTTON_OFFSET);
 }
 
-void KavoAppBase::DialogButtonDepress(int dialogId, int buttonId)
-{
+void KavoAppBase::DialogButtonDepress(int dialogId, int buttonId) {
     if (buttonId == Dialog::ID_YES)
         ButtonDepress(dialogId + DIALOG_YES_BUTTON_OFFSET);
     else if (buttonId == Dialog::ID_NO)
         ButtonDepress(dialogId + DIALOG_NO_BUTTON_OFFSET);
 }
 
-void KavoAppBase::DeleteWidgetLater(Widget* widget)
-{
-    mSafeDeleteWidgets.emplace(mUpdateDepth, widget);
-}
+void KavoAppBase::DeleteWidgetLater(Widget* widget) { mSafeDeleteWidgets.emplace(mUpdateDepth, widget); }
 
-void KavoAppBase::DeletePendingWidgets()
-{
+void KavoAppBase::DeletePendingWidgets() {
     // A deleted widget may queue others; take one at a time from the front of the key order.
     for (auto it = mSafeDeleteWidgets.lower_bound(mUpdateDepth); it != mSafeDeleteWidgets.end();
          it = mSafeDeleteWidgets.lower_bound(mUpdateDepth)) {
@@ -137,8 +114,7 @@ void KavoAppBase::DeletePendingWidgets()
     }
 }
 
-void KavoAppBase::DeleteDialogsAndPendingWidgets()
-{
+void KavoAppBase::DeleteDialogsAndPendingWidgets() {
     while (!mDialogList.empty())
         KillDialog(mDialogList.front()->mId);
     for (auto& entry : mSafeDeleteWidgets)
@@ -146,8 +122,7 @@ void KavoAppBase::DeleteDialogsAndPendingWidgets()
     mSafeDeleteWidgets.clear();
 }
 
-bool KavoAppBase::OpenURL(const std::string& url, bool shutdownAfter)
-{
+bool KavoAppBase::OpenURL(const std::string& url, bool shutdownAfter) {
     if (mURLOpenPending && url == mPendingURL)
         return true;
     mShutdownOnURLOpen = shutdownAfter;
@@ -161,14 +136,12 @@ bool KavoAppBase::OpenURL(const std::string& url, bool shutdownAfter)
     return true;
 }
 
-void KavoAppBase::URLOpenFailed(const std::string& url)
-{
+void KavoAppBase::URLOpenFailed(const std::string& url) {
     (void)url;
     mURLOpenPending = false;
 }
 
-void KavoAppBase::URLOpenSucceeded(const std::string& url)
-{
+void KavoAppBase::URLOpenSucceeded(const std::string& url) {
     (void)url;
     mURLOpenPending = false;
     if (mShutdownOnURLOpen)
@@ -177,8 +150,7 @@ void KavoAppBase::URLOpenSucceeded(const std::string& url)
 
 // Programs here carry no version resource: the version is the one the build was given, and only
 // the program's own file has it.
-std::string KavoAppBase::GetProductVersion(const std::string& path)
-{
+std::string KavoAppBase::GetProductVersion(const std::string& path) {
     const std::string programPath = platform::narrow_path(platform::executable_path());
     const std::string folded = StringToLower(path);
     const bool ownFile = folded == StringToLower(programPath) ||
@@ -186,8 +158,7 @@ std::string KavoAppBase::GetProductVersion(const std::string& path)
     return ownFile ? std::string(KAVO_PRODUCT_VERSION) : std::string();
 }
 
-std::string KavoAppBase::GetCrashInfo()
-{
+std::string KavoAppBase::GetCrashInfo() {
     const uint32_t seconds = (platform::tick_count() - mConstructionTick) / 1000;
     char loaded[32];
     std::snprintf(loaded, sizeof(loaded), "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60, seconds % 60);

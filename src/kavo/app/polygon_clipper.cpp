@@ -4,8 +4,7 @@ namespace Kavo {
 
 using platform::TLVertex;
 
-float VertexCoordinate(const TLVertex& vertex, int coordinate)
-{
+float VertexCoordinate(const TLVertex& vertex, int coordinate) {
     switch (coordinate) {
     case 0: return vertex.x;
     case 1: return vertex.y;
@@ -16,8 +15,7 @@ float VertexCoordinate(const TLVertex& vertex, int coordinate)
     }
 }
 
-TLVertex InterpolateVertex(const TLVertex& from, const TLVertex& to, float t)
-{
+TLVertex InterpolateVertex(const TLVertex& from, const TLVertex& to, float t) {
     TLVertex result = from;
     result.x = from.x + t * (to.x - from.x);
     result.y = from.y + t * (to.y - from.y);
@@ -38,8 +36,7 @@ TLVertex InterpolateVertex(const TLVertex& from, const TLVertex& to, float t)
 namespace {
 
 template <typename Inside>
-void ClipPolygon(int coordinate, float bound, const VertexList& in, VertexList& out, Inside inside)
-{
+void ClipPolygon(int coordinate, float bound, const VertexList& in, VertexList& out, Inside inside) {
     out.clear();
     const int count = in.size();
     if (count < 2)
@@ -60,26 +57,22 @@ void ClipPolygon(int coordinate, float bound, const VertexList& in, VertexList& 
 
 } // namespace
 
-void ClipPolygonMin(int coordinate, float bound, const VertexList& in, VertexList& out)
-{
+void ClipPolygonMin(int coordinate, float bound, const VertexList& in, VertexList& out) {
     ClipPolygon(coordinate, bound, in, out, [bound](float value) { return value >= bound; });
 }
 
-void ClipPolygonMax(int coordinate, float bound, const VertexList& in, VertexList& out)
-{
+void ClipPolygonMax(int coordinate, float bound, const VertexList& in, VertexList& out) {
     ClipPolygon(coordinate, bound, in, out, [bound](float value) { return value < bound; });
 }
 
-void ClipPolygonToRect(VertexList& polygon, VertexList& scratch, float left, float top, float width, float height)
-{
+void ClipPolygonToRect(VertexList& polygon, VertexList& scratch, float left, float top, float width, float height) {
     ClipPolygonMin(0, left, polygon, scratch);
     ClipPolygonMin(1, top, scratch, polygon);
     ClipPolygonMax(0, left + width, polygon, scratch);
     ClipPolygonMax(1, top + height, scratch, polygon);
 }
 
-void ClipToUnitSquare(VertexList& polygon, VertexList& scratch)
-{
+void ClipToUnitSquare(VertexList& polygon, VertexList& scratch) {
     ClipPolygonMin(3, 0, polygon, scratch);
     ClipPolygonMin(4, 0, scratch, polygon);
     ClipPolygonMax(3, 1, polygon, scratch);

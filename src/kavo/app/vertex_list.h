@@ -9,8 +9,7 @@
 namespace Kavo {
 
 // A vertex at (x, y) with z 0, reciprocal w 1, no specular colour.
-inline platform::TLVertex MakeVertex(float x, float y, uint32_t colour, float u = 0, float v = 0)
-{
+inline platform::TLVertex MakeVertex(float x, float y, uint32_t colour, float u = 0, float v = 0) {
     platform::TLVertex vertex;
     vertex.x = x;
     vertex.y = y;
@@ -27,8 +26,7 @@ public:
 
     VertexList() = default;
     VertexList(const VertexList& other) { Assign(other); }
-    VertexList& operator=(const VertexList& other)
-    {
+    VertexList& operator=(const VertexList& other) {
         if (this != &other)
             Assign(other);
         return *this;
@@ -43,15 +41,13 @@ public:
     Vertex& operator[](int i) { return mData[i]; }
     const Vertex& operator[](int i) const { return mData[i]; }
 
-    void Add(const Vertex& vertex)
-    {
+    void Add(const Vertex& vertex) {
         if (mSize == mCapacity)
             Reserve(mCapacity * 2);
         mData[mSize++] = vertex;
     }
     // Grows to at least `capacity`, keeping the contents.
-    void Reserve(int capacity)
-    {
+    void Reserve(int capacity) {
         if (capacity <= mCapacity)
             return;
         auto grown = std::make_unique<Vertex[]>(size_t(capacity));
@@ -60,8 +56,7 @@ public:
         mData = mHeap.get();
         mCapacity = capacity;
     }
-    void Assign(const VertexList& other)
-    {
+    void Assign(const VertexList& other) {
         Reserve(other.mSize);
         std::copy_n(other.mData, other.mSize, mData);
         mSize = other.mSize;

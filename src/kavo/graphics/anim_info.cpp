@@ -2,8 +2,7 @@
 
 namespace Kavo {
 
-void AnimInfo::SetPerFrameDelay(int frame, int delay)
-{
+void AnimInfo::SetPerFrameDelay(int frame, int delay) {
     if (frame < 0)
         return;
     if (static_cast<int>(mPerFrameDelay.size()) < frame + 1)
@@ -11,8 +10,7 @@ void AnimInfo::SetPerFrameDelay(int frame, int delay)
     mPerFrameDelay[frame] = delay;
 }
 
-void AnimInfo::Compute(int frameCount, int beginFrameTime, int endFrameTime)
-{
+void AnimInfo::Compute(int frameCount, int beginFrameTime, int endFrameTime) {
     mNumCels = frameCount > 0 ? frameCount : 1;
     if (mFrameDelay <= 0)
         mFrameDelay = 1;

@@ -8,7 +8,12 @@ namespace Kavo {
 // Animation information of a sprite-sheet image; the image never picks frames by time itself.
 class AnimInfo {
 public:
-    enum AnimType : int32_t { AnimNone = 0, AnimOnce = 1, AnimPingPong = 2, AnimLoop = 3 };
+    enum AnimType : int32_t {
+        AnimNone = 0,
+        AnimOnce = 1,
+        AnimPingPong = 2,
+        AnimLoop = 3
+    };
 
     int32_t mAnimType = AnimNone;
     int32_t mFrameDelay = 1;

@@ -10,15 +10,11 @@ namespace {
 
 const bool gHasAvx2 = CpuHasAvx2();
 
-bool UseAvx2(Road road)
-{
-    return road == Road::Avx2 || (road == Road::Best && gHasAvx2);
-}
+bool UseAvx2(Road road) { return road == Road::Avx2 || (road == Road::Best && gHasAvx2); }
 
 // Four pixels: blue and red are multiplied in the even 16-bit lanes, green (and alpha, dropped) in the
 // odd ones; every product stays below 65536.
-inline __m128i WeightedFour(__m128i s)
-{
+inline __m128i WeightedFour(__m128i s) {
     __m128i a = _mm_srli_epi32(s, 24);
     a = _mm_or_si128(a, _mm_slli_epi32(a, 16));
     const __m128i even = _mm_mullo_epi16(_mm_and_si128(s, _mm_set1_epi32(0x00FF00FF)), a);
@@ -28,8 +24,7 @@ inline __m128i WeightedFour(__m128i s)
 
 // Eight pixels: the alpha is spread to the 16-bit lanes by a byte shuffle; blue and red are taken as the high
 // bytes of the even lanes so that the high half of the product is (c * a) >> 8.
-__attribute__((target("avx2"))) inline __m256i WeightedEight(__m256i s)
-{
+__attribute__((target("avx2"))) inline __m256i WeightedEight(__m256i s) {
     const __m256i spread = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7,
                                             -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
     const __m256i a = _mm256_shuffle_epi8(s, spread);
@@ -39,8 +34,7 @@ __attribute__((target("avx2"))) inline __m256i WeightedEight(__m256i s)
 }
 
 template <bool kWeighted>
-__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int count)
-{
+__attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, int count) {
     int i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
@@ -52,8 +46,7 @@ __attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, i
 }
 
 template <bool kWeighted>
-void AddRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
-{
+void AddRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road) {
     const bool avx2 = UseAvx2(road);
     for (int row = 0; row < height; ++row, d += dPitch, s += sPitch) {
         int i = avx2 ? AddRowAvx2<kWeighted>(d, s, width) : 0;
@@ -71,8 +64,7 @@ void AddRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, 
 // The affine coefficients in 16-bit lanes for a register of 32-bit pixels: bytes 0..3 of each pixel.
 struct AffineLanes {
     uint16_t mul[8], add[8], plus[8];
-    explicit AffineLanes(const ByteAffine& f)
-    {
+    explicit AffineLanes(const ByteAffine& f) {
         for (int k = 0; k < 8; ++k) {
             mul[k] = f.mul[k % 4];
             add[k] = f.add[k % 4];
@@ -81,16 +73,16 @@ struct AffineLanes {
     }
 };
 
-inline __m128i AffineFour(__m128i d, __m128i mul, __m128i add, __m128i plus)
-{
+inline __m128i AffineFour(__m128i d, __m128i mul, __m128i add, __m128i plus) {
     const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), mul), add), 8), plus);
-    const __m128i hi = _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), mul), add), 8), plus);
+    const __m128i lo =
+        _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), mul), add), 8), plus);
+    const __m128i hi =
+        _mm_add_epi16(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), mul), add), 8), plus);
     return _mm_packus_epi16(lo, hi);
 }
 
-__attribute__((target("avx2"))) inline __m256i AffineEight(__m256i d, __m256i mul, __m256i add, __m256i plus)
-{
+__attribute__((target("avx2"))) inline __m256i AffineEight(__m256i d, __m256i mul, __m256i add, __m256i plus) {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = _mm256_add_epi16(
         _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), mul), add), 8), plus);
@@ -101,8 +93,7 @@ __attribute__((target("avx2"))) inline __m256i AffineEight(__m256i d, __m256i mu
 
 // Blends while the top bytes match (always when kAnyTop); returns the pixels done.
 template <bool kAnyTop>
-__attribute__((target("avx2"))) int AffineRowAvx2(uint32_t* d, int count, uint32_t top, const AffineLanes& l)
-{
+__attribute__((target("avx2"))) int AffineRowAvx2(uint32_t* d, int count, uint32_t top, const AffineLanes& l) {
     const __m256i mul = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mul)));
     const __m256i add = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.add)));
     const __m256i plus = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(l.plus)));
@@ -119,8 +110,7 @@ __attribute__((target("avx2"))) int AffineRowAvx2(uint32_t* d, int count, uint32
 }
 
 template <bool kAnyTop>
-int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road)
-{
+int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road) {
     const AffineLanes l(f);
     int i = UseAvx2(road) ? AffineRowAvx2<kAnyTop>(d, count, top, l) : 0;
     const __m128i mul = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l.mul));
@@ -144,11 +134,11 @@ int AffineRow(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road ro
 // Four pixels of OverOpaquePixel. The channels are split into 16-bit lanes, blue and red from the even bytes,
 // green and alpha from the odd ones; every product and sum stays below 65536. Clearing the low byte of blue's
 // destination product makes its one shift truncate both terms. Alphas 0 and 255 then pick a side.
-inline __m128i OverOpaqueFour(__m128i src, __m128i dest)
-{
+inline __m128i OverOpaqueFour(__m128i src, __m128i dest) {
     const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
     const __m128i srcOdd = _mm_srli_epi16(src, 8);
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
     const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
     const __m128i destEven = _mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep);
     const __m128i even = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(src, evenBytes), alpha),
@@ -163,8 +153,7 @@ inline __m128i OverOpaqueFour(__m128i src, __m128i dest)
     return _mm_or_si128(partial, _mm_or_si128(_mm_and_si128(opaque, src), _mm_and_si128(clear, dest)));
 }
 
-__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest)
-{
+__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest) {
     const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
     const __m256i srcOdd = _mm256_srli_epi16(src, 8);
     const __m256i alpha =
@@ -175,7 +164,8 @@ __attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m2
                                           _mm256_and_si256(destEven, _mm256_set1_epi32(int(0xFFFFFF00u))));
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
-    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
+    const __m256i rgb =
+        _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
     const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
     const __m256i top = _mm256_and_si256(src, topBits);
     __m256i out = _mm256_or_si256(rgb, topBits);
@@ -187,8 +177,7 @@ __attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m2
 // alone, so the last step may overlap the one before it: it blends the last pixels as they were before the
 // row started. A blend offers Source8/Source4(i), the source pixels from i, and Eight/Four(dest, source).
 template <typename Blend>
-__attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, const Blend& blend)
-{
+__attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, const Blend& blend) {
     const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
     const __m256i lastS = blend.Source8(count - 8);
     int i = 0;
@@ -201,8 +190,7 @@ __attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, 
 }
 
 template <typename Blend>
-void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend)
-{
+void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend) {
     const __m128i lastD = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + count - 4));
     const __m128i lastS = blend.Source4(count - 4);
     int i = 0;
@@ -216,8 +204,7 @@ void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend)
 
 // Rows too short for a step go pixel by pixel through the scalar formula.
 template <typename Blend, typename PixelFn>
-void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel)
-{
+void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel) {
     if (count >= Blend::kWideFrom && UseAvx2(road))
         OverlappingRowAvx2(d, count, blend);
     else if (count >= 4)
@@ -231,8 +218,7 @@ void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, Pixel
 struct Direct {
     static constexpr int kWideFrom = 8;
     const uint32_t* s;
-    __attribute__((target("avx2"))) __m256i Source8(int i) const
-    {
+    __attribute__((target("avx2"))) __m256i Source8(int i) const {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
     }
     __m128i Source4(int i) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)); }
@@ -242,13 +228,11 @@ struct Indexed {
     static constexpr int kWideFrom = 16;
     const uint8_t* indices;
     const uint32_t* table;
-    __attribute__((target("avx2"))) __m256i Source8(int i) const
-    {
+    __attribute__((target("avx2"))) __m256i Source8(int i) const {
         const __m256i at = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(indices + i)));
         return _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), at, 4);
     }
-    __m128i Source4(int i) const
-    {
+    __m128i Source4(int i) const {
         return _mm_setr_epi32(int(table[indices[i]]), int(table[indices[i + 1]]), int(table[indices[i + 2]]),
                               int(table[indices[i + 3]]));
     }
@@ -258,8 +242,7 @@ struct Indexed {
 template <typename Source>
 struct OverOpaqueBlend : Source {
     static constexpr int kWideFrom = Source::kWideFrom;
-    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const
-    {
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const {
         const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
         const __m256i top = _mm256_and_si256(src, topBits);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
@@ -274,8 +257,7 @@ struct OverOpaqueBlend : Source {
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
 // (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
 // byte is the channel, as the 32-bit word arithmetic keeps it.
-inline __m128i TintedTwo(__m128i d, __m128i v, __m128i colorAlpha, __m128i k)
-{
+inline __m128i TintedTwo(__m128i d, __m128i v, __m128i colorAlpha, __m128i k) {
     __m128i a = _mm_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3));
     a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
     const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(_mm_mullo_epi16(a, colorAlpha), _mm_set1_epi16(short(0x8081))), 7);
@@ -283,11 +265,11 @@ inline __m128i TintedTwo(__m128i d, __m128i v, __m128i colorAlpha, __m128i k)
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, na), _mm_mullo_epi16(v, k)), 8);
 }
 
-__attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i v, __m256i colorAlpha, __m256i k)
-{
-    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    const __m256i q = _mm256_srli_epi16(
-        _mm256_mulhi_epu16(_mm256_mullo_epi16(a, colorAlpha), _mm256_set1_epi16(short(0x8081))), 7);
+__attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i v, __m256i colorAlpha, __m256i k) {
+    const __m256i a =
+        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(v, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i q =
+        _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_mullo_epi16(a, colorAlpha), _mm256_set1_epi16(short(0x8081))), 7);
     const __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(256), q);
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(d, na), _mm256_mullo_epi16(v, k)), 8);
 }
@@ -295,11 +277,10 @@ __attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i 
 // Pixels of TintedOverPixel; the sources are the item words.
 struct TintedBlend : Direct {
     Tint888 t;
-    __attribute__((target("avx2"))) __m256i Eight(__m256i dv, __m256i vv) const
-    {
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dv, __m256i vv) const {
         const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
         const __m256i k = _mm256_broadcastsi128_si256(_mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
-                                                                      short(t.k[0]), short(t.k[1]), short(t.k[2]), 0));
+                                                                     short(t.k[0]), short(t.k[1]), short(t.k[2]), 0));
         const __m256i zero = _mm256_setzero_si256();
         const __m256i lo = TintedTwoAvx2(_mm256_unpacklo_epi8(dv, zero), _mm256_unpacklo_epi8(vv, zero), colorAlpha, k);
         const __m256i hi = TintedTwoAvx2(_mm256_unpackhi_epi8(dv, zero), _mm256_unpackhi_epi8(vv, zero), colorAlpha, k);
@@ -307,8 +288,7 @@ struct TintedBlend : Direct {
         return _mm256_blendv_epi8(_mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF)), dv,
                                   transparent);
     }
-    __m128i Four(__m128i dv, __m128i vv) const
-    {
+    __m128i Four(__m128i dv, __m128i vv) const {
         const __m128i colorAlpha = _mm_set1_epi16(short(t.a));
         const __m128i k = _mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0, short(t.k[0]), short(t.k[1]),
                                          short(t.k[2]), 0);
@@ -321,8 +301,7 @@ struct TintedBlend : Direct {
     }
 };
 
-__attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add565& add)
-{
+__attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add565& add) {
     const __m256i r = _mm256_set1_epi16(short(add.r)), g = _mm256_set1_epi16(short(add.g));
     const __m256i b = _mm256_set1_epi16(short(add.b));
     const __m256i max5 = _mm256_set1_epi16(31), max6 = _mm256_set1_epi16(63);
@@ -340,24 +319,21 @@ __attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add
 
 } // namespace
 
-void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road)
-{
+void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road) {
     OverlappingRow(d, count, road, TintedBlend{{v}, t}, [&](uint32_t p, int i) { return TintedOverPixel(p, v[i], t); });
 }
 
-void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road)
-{
-    OverlappingRow(d, count, road, OverOpaqueBlend<Direct>{{s}}, [&](uint32_t p, int i) { return OverOpaquePixel(p, s[i]); });
+void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road) {
+    OverlappingRow(d, count, road, OverOpaqueBlend<Direct>{{s}},
+                   [&](uint32_t p, int i) { return OverOpaquePixel(p, s[i]); });
 }
 
-void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road)
-{
+void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road) {
     OverlappingRow(d, count, road, OverOpaqueBlend<Indexed>{{indices, table}},
                    [&](uint32_t p, int i) { return OverOpaquePixel(p, table[indices[i]]); });
 }
 
-void Add565Row(uint16_t* d, int count, const Add565& add, Road road)
-{
+void Add565Row(uint16_t* d, int count, const Add565& add, Road road) {
     int i = UseAvx2(road) ? Add565Avx2(d, count, add) : 0;
     const __m128i r = _mm_set1_epi16(short(add.r)), g = _mm_set1_epi16(short(add.g)), b = _mm_set1_epi16(short(add.b));
     const __m128i max5 = _mm_set1_epi16(31), max6 = _mm_set1_epi16(63);
@@ -373,28 +349,19 @@ void Add565Row(uint16_t* d, int count, const Add565& add, Road road)
         d[i] = Add565Pixel(d[i], add);
 }
 
-bool HasRoad(Road road)
-{
-    return road != Road::Avx2 || CpuHasAvx2();
-}
+bool HasRoad(Road road) { return road != Road::Avx2 || CpuHasAvx2(); }
 
-void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
-{
+void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road) {
     AddRect<true>(d, dPitch, s, sPitch, width, height, road);
 }
 
-void AddPlainRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road)
-{
+void AddPlainRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road) {
     AddRect<false>(d, dPitch, s, sPitch, width, height, road);
 }
 
-void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road)
-{
-    AffineRow<true>(d, count, 0, f, road);
-}
+void ByteAffineRow(uint32_t* d, int count, const ByteAffine& f, Road road) { AffineRow<true>(d, count, 0, f, road); }
 
-int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road)
-{
+int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine& f, Road road) {
     return AffineRow<false>(d, count, top, f, road);
 }
 

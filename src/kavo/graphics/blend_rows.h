@@ -7,22 +7,24 @@
 
 namespace Kavo::BlendRows {
 
-enum class Road { Best, Sse2, Avx2 };
+enum class Road {
+    Best,
+    Sse2,
+    Avx2
+};
 
 // True when the processor can run the road.
 bool HasRoad(Road road);
 
 // The colour channels of `d` plus (r, g, b), each saturating at 255; the alpha of `d` stays.
-inline uint32_t AddSaturating(uint32_t d, uint32_t r, uint32_t g, uint32_t b)
-{
+inline uint32_t AddSaturating(uint32_t d, uint32_t r, uint32_t g, uint32_t b) {
     auto ch = [](uint32_t sum) { return sum > 255 ? 255 : sum; };
     return (d & 0xFF000000) | ch(((d >> 16) & 0xFF) + r) << 16 | ch(((d >> 8) & 0xFF) + g) << 8 | ch((d & 0xFF) + b);
 }
 
 // The additive white blit of 0xAARRGGBB pixels: each colour channel of the source, weighted by the
 // source alpha as (c * a) >> 8, is added to the destination's.
-inline uint32_t AddWeightedPixel(uint32_t d, uint32_t p)
-{
+inline uint32_t AddWeightedPixel(uint32_t d, uint32_t p) {
     const uint32_t a = p >> 24;
     return AddSaturating(d, (((p >> 16) & 0xFF) * a) >> 8, (((p >> 8) & 0xFF) * a) >> 8, ((p & 0xFF) * a) >> 8);
 }
@@ -31,8 +33,7 @@ void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int
                      Road road = Road::Best);
 
 // The same without the weight, for sources whose alpha is only 0 or 255.
-inline uint32_t AddPlainPixel(uint32_t d, uint32_t p)
-{
+inline uint32_t AddPlainPixel(uint32_t d, uint32_t p) {
     return AddSaturating(d, (p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 void AddPlainRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height,
@@ -47,8 +48,7 @@ struct ByteAffine {
     uint8_t plus[4];
 };
 
-inline uint32_t ByteAffinePixel(uint32_t d, const ByteAffine& f)
-{
+inline uint32_t ByteAffinePixel(uint32_t d, const ByteAffine& f) {
     uint32_t out = 0;
     for (int k = 0; k < 4; ++k) {
         const uint32_t v = (d >> (8 * k)) & 0xFF;
@@ -64,8 +64,7 @@ int ByteAffineRowWhileTop(uint32_t* d, int count, uint32_t top, const ByteAffine
 
 // The untinted blit of 0xAARRGGBB pixels onto an opaque destination: alpha 0 keeps the destination, 255
 // takes the source, and a partial alpha s blends with weights s and 256 - s, blue truncated in two terms.
-inline uint32_t OverOpaquePixel(uint32_t d, uint32_t p)
-{
+inline uint32_t OverOpaquePixel(uint32_t d, uint32_t p) {
     const uint32_t s = p >> 24;
     if (s == 0)
         return d;
@@ -90,8 +89,7 @@ struct Tint888 {
     uint32_t k[3]; // blue, green, red factors, 0..255
 };
 
-inline uint32_t TintedOverPixel(uint32_t d, uint32_t v, const Tint888& t)
-{
+inline uint32_t TintedOverPixel(uint32_t d, uint32_t v, const Tint888& t) {
     if ((v >> 24) == 0)
         return d;
     const uint32_t na = 256 - (v >> 24) * t.a / 255;
@@ -109,8 +107,7 @@ struct Add565 {
     uint32_t r, g, b; // 0..31, 0..63, 0..31
 };
 
-inline uint16_t Add565Pixel(uint16_t d, const Add565& add)
-{
+inline uint16_t Add565Pixel(uint16_t d, const Add565& add) {
     const uint32_t r = std::min<uint32_t>((d >> 11) + add.r, 31);
     const uint32_t g = std::min<uint32_t>(((d >> 5) & 63) + add.g, 63);
     const uint32_t b = std::min<uint32_t>((d & 31) + add.b, 31);

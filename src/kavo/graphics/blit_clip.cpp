@@ -6,14 +6,12 @@
 
 namespace Kavo {
 
-void ReportUnclippedCall(const char* operation)
-{
+void ReportUnclippedCall(const char* operation) {
     std::fprintf(stderr, "%s: rectangle or position outside the image\n", operation);
     std::abort();
 }
 
-Rect ClampToImage(const Rect& rect, int width, int height)
-{
+Rect ClampToImage(const Rect& rect, int width, int height) {
     if (rect.mWidth <= 0 || rect.mHeight <= 0)
         return Rect(0, 0, 0, 0);
     long long x0 = std::max<long long>(rect.mX, 0);
@@ -26,8 +24,7 @@ Rect ClampToImage(const Rect& rect, int width, int height)
 }
 
 bool ClampBlt(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
-              BltClip& out)
-{
+              BltClip& out) {
     // First the source rectangle inside the source, moving the position with its left and top edges.
     Rect src = ClampToImage(srcRect, srcWidth, srcHeight);
     if (src.mWidth <= 0)

@@ -9,8 +9,7 @@ namespace Kavo {
 // a clamp that changes a non-empty request as the caller's error and stops.
 void ReportUnclippedCall(const char* operation);
 
-inline void CheckClipped(bool changed, const char* operation)
-{
+inline void CheckClipped(bool changed, const char* operation) {
 #ifdef VERDEL_TEST_BUILD
     if (changed)
         ReportUnclippedCall(operation);

@@ -30,8 +30,7 @@ public:
     int GetAlpha() const { return mAlpha; }
 
     // alpha << 24 | red << 16 | green << 8 | blue, out-of-range channels not masked.
-    uint32_t ToInt() const
-    {
+    uint32_t ToInt() const {
         return (static_cast<uint32_t>(mAlpha) << 24) | (static_cast<uint32_t>(mRed) << 16) |
                (static_cast<uint32_t>(mGreen) << 8) | static_cast<uint32_t>(mBlue);
     }

@@ -11,9 +11,12 @@ template <>
 struct ValueParser<Kavo::Color> {
     static bool parse(const std::string& text, Kavo::Color& out) {
         const std::vector<int> n = parse_int_list(text);
-        if (n.size() == 3) out = Kavo::Color(n[0], n[1], n[2]);
-        else if (n.size() == 4) out = Kavo::Color(n[0], n[1], n[2], n[3]);
-        else return false;
+        if (n.size() == 3)
+            out = Kavo::Color(n[0], n[1], n[2]);
+        else if (n.size() == 4)
+            out = Kavo::Color(n[0], n[1], n[2], n[3]);
+        else
+            return false;
         return true;
     }
 };
@@ -23,7 +26,8 @@ template <>
 struct ValueParser<const Kavo::Color&> {
     static bool parse(const std::string& text, Kavo::Color& out) {
         const std::vector<int> n = parse_int_list(text);
-        if (n.size() < 3) return false;
+        if (n.size() < 3)
+            return false;
         out = Kavo::Color(n[0], n[1], n[2], n.size() > 3 ? n[3] : 255);
         return true;
     }

@@ -2,8 +2,7 @@
 // Vector roads wider than SSE2, the floor on x86-64, are chosen once at run time by what the processor offers.
 namespace Kavo {
 
-inline bool CpuHasAvx2()
-{
+inline bool CpuHasAvx2() {
     // Initialised first where asked during static initialisation, when the processor model may not be read yet.
     static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
     return has;

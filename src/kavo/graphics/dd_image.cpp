@@ -16,8 +16,7 @@ using namespace platform;
 namespace {
 
 // The channel layout of a locked surface, from its own masks.
-NativeDisplay LayoutOf(const DDSURFACEDESC& desc)
-{
+NativeDisplay LayoutOf(const DDSURFACEDESC& desc) {
     NativeDisplay layout;
     const DDPIXELFORMAT& pf = desc.ddpfPixelFormat;
     layout.SetPixelFormat(int(pf.dwRGBBitCount), pf.dwRBitMask, pf.dwGBitMask, pf.dwBBitMask);
@@ -30,8 +29,7 @@ public:
     explicit ValueSet(size_t size) : mWords((size + 63) / 64, 0), mSize(size) {}
     void Mark(uint32_t value) { mWords[value >> 6] |= uint64_t(1) << (value & 63); }
     // The lowest unmarked value; false when every value is taken.
-    bool LowestFree(uint32_t& value) const
-    {
+    bool LowestFree(uint32_t& value) const {
         for (size_t i = 0; i < mWords.size(); ++i) {
             if (mWords[i] != ~uint64_t(0)) {
                 for (int bit = 0; bit < 64; ++bit) {
@@ -53,13 +51,11 @@ private:
 } // namespace
 
 DDImage::DDImage(DDInterface* display)
-    : MemoryImage(display != nullptr ? display->GetApp() : gKavoApp), mDDInterface(display)
-{
+    : MemoryImage(display != nullptr ? display->GetApp() : gKavoApp), mDDInterface(display) {
     Init();
 }
 
-void DDImage::Init()
-{
+void DDImage::Init() {
     mSurface = nullptr;
     if (mDDInterface != nullptr)
         mDDInterface->AddDDImage(this);
@@ -70,31 +66,27 @@ void DDImage::Init()
     mLockCount = 0;
 }
 
-DDImage::~DDImage()
-{
+DDImage::~DDImage() {
     if (mSurface != nullptr)
         mSurface->Release();
     if (mDDInterface != nullptr)
         mDDInterface->RemoveDDImage(this);
 }
 
-bool DDImage::Check3D(const DDImage* image)
-{
+bool DDImage::Check3D(const DDImage* image) {
     const DDInterface* display = image->mDDInterface;
     return display != nullptr && display->Is3D() && image->mSurface != nullptr &&
            image->mSurface == display->GetDrawSurface();
 }
 
-bool DDImage::Check3DImage(const Image* image)
-{
+bool DDImage::Check3DImage(const Image* image) {
     const auto* surfaceImage = dynamic_cast<const DDImage*>(image);
     return surfaceImage != nullptr && Check3D(surfaceImage);
 }
 
 // --- Surface and lock -------------------------------------------------------------------------
 
-bool DDImage::LockSurface()
-{
+bool DDImage::LockSurface() {
     if (Check3D(this))
         return false;
     if (mLockCount == 0) {
@@ -109,8 +101,7 @@ bool DDImage::LockSurface()
     return true;
 }
 
-bool DDImage::UnlockSurface()
-{
+bool DDImage::UnlockSurface() {
     if (Check3D(this) || mLockCount <= 0)
         return false;
     if (--mLockCount == 0 && mSurface != nullptr)
@@ -118,8 +109,7 @@ bool DDImage::UnlockSurface()
     return true;
 }
 
-bool DDImage::RelockSurface()
-{
+bool DDImage::RelockSurface() {
     mLockedSurfaceDesc = DDSURFACEDESC{};
     if (mSurface != nullptr && !dd_failed(mSurface->Lock(nullptr, &mLockedSurfaceDesc, DDLOCK_WAIT)))
         return true;
@@ -127,8 +117,7 @@ bool DDImage::RelockSurface()
     return false;
 }
 
-void DDImage::SetSurface(DirectDrawSurface* surface)
-{
+void DDImage::SetSurface(DirectDrawSurface* surface) {
     mSurfaceSet = true;
     if (surface != nullptr)
         surface->AddRef();
@@ -145,20 +134,15 @@ void DDImage::SetSurface(DirectDrawSurface* surface)
     mVideoOnly = false;
 }
 
-DirectDrawSurface* DDImage::GetSurface()
-{
+DirectDrawSurface* DDImage::GetSurface() {
     if (mSurface == nullptr)
         GenerateDDSurface();
     return mSurface;
 }
 
-void DDImage::PrepareDDSurface()
-{
-    GenerateDDSurface();
-}
+void DDImage::PrepareDDSurface() { GenerateDDSurface(); }
 
-bool DDImage::GenerateDDSurface()
-{
+bool DDImage::GenerateDDSurface() {
     if (mSurface != nullptr)
         return true;
     if (mDDInterface == nullptr || mWidth <= 0 || mHeight <= 0)
@@ -186,8 +170,9 @@ bool DDImage::GenerateDDSurface()
     bool filled = LockSurface();
     if (filled) {
         const int bits = int(mLockedSurfaceDesc.ddpfPixelFormat.dwRGBBitCount);
-        filled = bits == 16 ? FillSurface16(mLockedSurfaceDesc)
-                            : bits == 32 ? FillSurface32(mLockedSurfaceDesc) : false;
+        filled = bits == 16   ? FillSurface16(mLockedSurfaceDesc)
+                 : bits == 32 ? FillSurface32(mLockedSurfaceDesc)
+                              : false;
         UnlockSurface();
     }
     if (!filled) {
@@ -198,8 +183,7 @@ bool DDImage::GenerateDDSurface()
     return filled;
 }
 
-bool DDImage::FillSurface16(const DDSURFACEDESC& desc)
-{
+bool DDImage::FillSurface16(const DDSURFACEDESC& desc) {
     const NativeDisplay layout = LayoutOf(desc);
     const SurfaceTarget target = SurfaceTarget::FromDesc(desc);
     const uint32_t* bits = mBits.get();
@@ -208,7 +192,8 @@ bool DDImage::FillSurface16(const DDSURFACEDESC& desc)
         std::vector<uint16_t> converted(GetPixelCount());
         bool haveCandidate = false;
         for (size_t i = 0; i < converted.size(); ++i) {
-            converted[i] = uint16_t(ArgbToSurface(bits[i], layout, target.mRedMask, target.mGreenMask, target.mBlueMask));
+            converted[i] =
+                uint16_t(ArgbToSurface(bits[i], layout, target.mRedMask, target.mGreenMask, target.mBlueMask));
             if (!haveCandidate && (bits[i] >> 24) < 255) {
                 key = converted[i];
                 haveCandidate = true;
@@ -246,8 +231,7 @@ bool DDImage::FillSurface16(const DDSURFACEDESC& desc)
     return true;
 }
 
-bool DDImage::FillSurface32(const DDSURFACEDESC& desc)
-{
+bool DDImage::FillSurface32(const DDSURFACEDESC& desc) {
     const NativeDisplay layout = LayoutOf(desc);
     const SurfaceTarget target = SurfaceTarget::FromDesc(desc);
     const uint32_t* bits = mBits.get();
@@ -295,8 +279,7 @@ bool DDImage::FillSurface32(const DDSURFACEDESC& desc)
     return true;
 }
 
-void DDImage::DeleteDDSurface()
-{
+void DDImage::DeleteDDSurface() {
     if (mSurface == nullptr)
         return;
     if (!mColorTable && !mBits && mD3DData == nullptr) {
@@ -310,8 +293,7 @@ void DDImage::DeleteDDSurface()
     mLockCount = 0;
 }
 
-void DDImage::SetVideoMemory(bool videoMemory)
-{
+void DDImage::SetVideoMemory(bool videoMemory) {
     if (videoMemory == mVideoMemory)
         return;
     mVideoMemory = videoMemory;
@@ -319,8 +301,7 @@ void DDImage::SetVideoMemory(bool videoMemory)
     DeleteDDSurface();
 }
 
-void DDImage::DeleteAllNonSurfaceData()
-{
+void DDImage::DeleteAllNonSurfaceData() {
     mBits.reset();
     mNativeAlphaData.reset();
     mRLAdditiveData.reset();
@@ -331,14 +312,12 @@ void DDImage::DeleteAllNonSurfaceData()
 
 // --- Memory-image operations ------------------------------------------------------------------
 
-void DDImage::CommitBits()
-{
+void DDImage::CommitBits() {
     if (mSurface == nullptr)
         MemoryImage::CommitBits();
 }
 
-void DDImage::BitsChanged()
-{
+void DDImage::BitsChanged() {
     MemoryImage::BitsChanged();
     // Changed bits make the surface stale.
     if (mSurface != nullptr) {
@@ -348,8 +327,7 @@ void DDImage::BitsChanged()
     }
 }
 
-void DDImage::Create(int width, int height)
-{
+void DDImage::Create(int width, int height) {
     mBits.reset();
     // The palettised form describes the old size.
     mColorIndices.reset();
@@ -359,8 +337,7 @@ void DDImage::Create(int width, int height)
     BitsChanged();
 }
 
-uint32_t* DDImage::GetBits()
-{
+uint32_t* DDImage::GetBits() {
     if (mBits)
         return mBits.get();
     if (mSurface == nullptr)
@@ -368,8 +345,7 @@ uint32_t* DDImage::GetBits()
     return ReadBackBits();
 }
 
-uint32_t* DDImage::ReadBackBits()
-{
+uint32_t* DDImage::ReadBackBits() {
     const size_t count = GetPixelCount();
     // Nothing to read: none, while the surface keeps the pixels for a later read.
     if (mVideoOnly || !LockSurface())
@@ -399,8 +375,7 @@ uint32_t* DDImage::ReadBackBits()
     return out;
 }
 
-void DDImage::PurgeBits()
-{
+void DDImage::PurgeBits() {
     if (mSurfaceSet)
         return;
     mPurgeBits = true;
@@ -422,31 +397,27 @@ void DDImage::PurgeBits()
     MemoryImage::PurgeBits();
 }
 
-void DDImage::ReInit()
-{
+void DDImage::ReInit() {
     MemoryImage::ReInit();
     if (mWantDDSurface)
         GenerateDDSurface();
 }
 
-void DDImage::DeleteNativeData()
-{
+void DDImage::DeleteNativeData() {
     if (mSurfaceSet)
         return;
     MemoryImage::DeleteNativeData();
     DeleteDDSurface();
 }
 
-void DDImage::DeleteExtraBuffers()
-{
+void DDImage::DeleteExtraBuffers() {
     if (mSurfaceSet)
         return;
     MemoryImage::DeleteExtraBuffers();
     DeleteDDSurface();
 }
 
-bool DDImage::Palletize()
-{
+bool DDImage::Palletize() {
     if (!MemoryImage::Palletize())
         return false;
     DeleteDDSurface();
@@ -456,8 +427,7 @@ bool DDImage::Palletize()
 // --- Drawing ----------------------------------------------------------------------------------
 
 void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                         int drawMode, double angle, float centerX, float centerY)
-{
+                         int drawMode, double angle, float centerX, float centerY) {
     src->mDrawn = true;
     if (mVideoOnly)
         return;
@@ -471,49 +441,38 @@ void DDImage::BltRotated(Image* src, float x, float y, const Rect& srcRect, cons
     case DrawRoad::Memory:
         MemoryImage::BltRotated(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
         return;
-    case DrawRoad::Nothing:
-        return;
+    case DrawRoad::Nothing: return;
     }
 }
 
-void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                         const Color& color, int drawMode, bool fastStretch)
-{
+void DDImage::StretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                         int drawMode, bool fastStretch) {
     SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, false);
 }
 
 void DDImage::StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                               const Color& color, int drawMode, bool fastStretch)
-{
+                               const Color& color, int drawMode, bool fastStretch) {
     SurfaceStretchBlt(src, destRect, srcRect, clip, color, drawMode, fastStretch, true);
 }
 
-void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
-{
+void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     DrawLineOnRoad(x1, y1, x2, y2, color, drawMode, false);
 }
 
-void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
-{
+void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     DrawLineOnRoad(x1, y1, x2, y2, color, drawMode, true);
 }
 
 void DDImage::DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
-                             bool antiAliased)
-{
+                             bool antiAliased) {
     switch (ChooseDrawRoad()) {
-    case DrawRoad::Direct3D:
-        Direct3D().DrawLine(x1, y1, x2, y2, color, drawMode);
-        return;
-    case DrawRoad::Surface:
-        SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, antiAliased);
-        return;
+    case DrawRoad::Direct3D: Direct3D().DrawLine(x1, y1, x2, y2, color, drawMode); return;
+    case DrawRoad::Surface: SurfaceDrawLine(x1, y1, x2, y2, color, drawMode, antiAliased); return;
     case DrawRoad::Memory:
         // Off the surface the line is the bits' one-pixel line, not an anti-aliased one.
         MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
-    case DrawRoad::Nothing:
-        return;
+    case DrawRoad::Nothing: return;
     }
 }
 

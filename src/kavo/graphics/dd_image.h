@@ -54,8 +54,8 @@ public:
     void BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
                          const Color& color, int drawMode, float offsetX, float offsetY, bool blend) override;
     void BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
-    void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                          const Color& color, int drawMode, bool fastStretch) override;
+    void StretchBltMirror(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                          int drawMode, bool fastStretch) override;
 
     void PurgeBits() override;
     void DeleteExtraBuffers() override;
@@ -86,7 +86,12 @@ public:
     virtual void SetSurface(platform::DirectDrawSurface* surface);
 
     // Where one drawing call happens; Nothing when it is the memory road but the bits cannot be read.
-    enum class DrawRoad { Direct3D, Surface, Memory, Nothing };
+    enum class DrawRoad {
+        Direct3D,
+        Surface,
+        Memory,
+        Nothing
+    };
     // Commits the bits, then: Direct3D when Check3D holds; the memory road for an image with partial
     // alpha or transparency, while the display is in 3D mode (unless `cursorAreasOnSurface` and this
     // is one of the display's cursor-area images), or when no surface can be made; else the surface.
@@ -130,8 +135,8 @@ public:
                          bool antiAliased);
     void SurfaceBltRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
                            int drawMode, double angle, float centerX, float centerY);
-    void SurfaceStretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                           const Color& color, int drawMode, bool fastStretch, bool mirror);
+    void SurfaceStretchBlt(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                           int drawMode, bool fastStretch, bool mirror);
 
     bool GenerateDDSurface();
     platform::DirectDrawSurface* GetSurface();
@@ -176,8 +181,7 @@ private:
     void FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
                                    const uint8_t* coverage, int coverX, int coverY, int coverWidth, int coverHeight);
 
-    void DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
-                        bool antiAliased);
+    void DrawLineOnRoad(double x1, double y1, double x2, double y2, const Color& color, int drawMode, bool antiAliased);
     // Takes DirectDraw's lock again after a blit by DirectDraw under a held lock; on failure the
     // description is cleared so that the loops under that lock see no pixels.
     bool RelockSurface();

@@ -10,8 +10,7 @@ namespace {
 
 // The source's native values in the display's layout, through its colour indices when palettised;
 // none when its pixels cannot be read.
-SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
-{
+SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display) {
     SurfaceBltSource s;
     s.mWidth = source.mWidth;
     s.mHeight = source.mHeight;
@@ -22,8 +21,7 @@ SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
 }
 
 // Marks the source drawn: the memory image it is, with its bits committed; null for any other image.
-MemoryImage* DrawnSource(Image* src)
-{
+MemoryImage* DrawnSource(Image* src) {
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (source != nullptr)
@@ -34,8 +32,7 @@ MemoryImage* DrawnSource(Image* src)
 // Runs loop(canvas, source) on the locked surface with the source's native values; nothing on a
 // video-only image, when the lock fails or when the source's pixels cannot be read.
 template <typename Loop>
-void WithNativeSource(DDImage& image, MemoryImage& source, Loop loop)
-{
+void WithNativeSource(DDImage& image, MemoryImage& source, Loop loop) {
     if (image.IsVideoOnly())
         return;
     DDImage::LockedSurface lock(image);
@@ -48,8 +45,7 @@ void WithNativeSource(DDImage& image, MemoryImage& source, Loop loop)
 
 } // namespace
 
-void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
-{
+void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
     MemoryImage* source = DrawnSource(src);
     if (source == nullptr)
         return;
@@ -87,8 +83,7 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
     });
 }
 
-void DDImage::NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
-{
+void DDImage::NormalMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
     MemoryImage* source = DrawnSource(src);
     if (source == nullptr)
         return;
@@ -102,8 +97,7 @@ namespace {
 
 // The frame of the additive and multiply blits: native values and the black-or-not runs.
 template <typename Loop>
-void RunAdditiveFrame(DDImage& image, Image* src, Loop loop)
-{
+void RunAdditiveFrame(DDImage& image, Image* src, Loop loop) {
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (source == nullptr)
@@ -118,22 +112,19 @@ void RunAdditiveFrame(DDImage& image, Image* src, Loop loop)
 
 } // namespace
 
-void DDImage::AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
-{
+void DDImage::AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
     RunAdditiveFrame(*this, src, [&](const SurfaceCanvas& canvas, const SurfaceBltSource& s) {
         BltSurfaceAdditive(canvas, s, x, y, srcRect, color, false);
     });
 }
 
-void DDImage::AdditiveMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color)
-{
+void DDImage::AdditiveMirrorBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
     RunAdditiveFrame(*this, src, [&](const SurfaceCanvas& canvas, const SurfaceBltSource& s) {
         BltSurfaceAdditive(canvas, s, x, y, srcRect, color, true);
     });
 }
 
-void DDImage::MultiplyBlt(Image* src, int x, int y, const Rect& srcRect, const Color&)
-{
+void DDImage::MultiplyBlt(Image* src, int x, int y, const Rect& srcRect, const Color&) {
     RunAdditiveFrame(*this, src, [&](const SurfaceCanvas& canvas, const SurfaceBltSource& s) {
         BltSurfaceMultiply(canvas, s, x, y, srcRect);
     });

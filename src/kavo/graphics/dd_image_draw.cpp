@@ -16,8 +16,7 @@ using namespace platform;
 
 // --- Roads ------------------------------------------------------------------------------------
 
-DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface)
-{
+DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface) {
     CommitBits();
     if (Check3D(this))
         return DrawRoad::Direct3D;
@@ -30,24 +29,16 @@ DDImage::DrawRoad DDImage::ChooseDrawRoad(bool cursorAreasOnSurface)
     return GetBits() != nullptr ? DrawRoad::Memory : DrawRoad::Nothing;
 }
 
-D3DInterface& DDImage::Direct3D() const
-{
-    return mDDInterface->GetD3DInterface();
-}
+D3DInterface& DDImage::Direct3D() const { return mDDInterface->GetD3DInterface(); }
 
-bool DDImage::IsCursorAreaImage() const
-{
-    return mDDInterface != nullptr && mDDInterface->IsCursorAreaImage(this);
-}
+bool DDImage::IsCursorAreaImage() const { return mDDInterface != nullptr && mDDInterface->IsCursorAreaImage(this); }
 
-void DDImage::EndSurfaceDraw()
-{
+void DDImage::EndSurfaceDraw() {
     if (mSurface != nullptr)
         DeleteAllNonSurfaceData();
 }
 
-DDImage::LockedSurface::LockedSurface(DDImage& image) : mImage(image)
-{
+DDImage::LockedSurface::LockedSurface(DDImage& image) : mImage(image) {
     DDInterface* display = image.mDDInterface;
     if (display == nullptr || image.GetSurface() == nullptr || !image.LockSurface())
         return;
@@ -55,14 +46,12 @@ DDImage::LockedSurface::LockedSurface(DDImage& image) : mImage(image)
     mCanvas = display->CanvasOf(image.mLockedSurfaceDesc);
 }
 
-DDImage::LockedSurface::~LockedSurface()
-{
+DDImage::LockedSurface::~LockedSurface() {
     if (mLocked)
         mImage.UnlockSurface();
 }
 
-void DDImage::BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect& srcRect)
-{
+void DDImage::BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect& srcRect) {
     DirectDrawSurface* from = source.GetSurface();
     if (GetSurface() == nullptr || from == nullptr)
         return;
@@ -71,8 +60,7 @@ void DDImage::BltThroughDirectDraw(DDImage& source, const Rect& dest, const Rect
     BltSurfaceThroughDirectDraw(destRect, source, fromRect);
 }
 
-bool DDImage::BltSurfaceThroughDirectDraw(RECT& dest, const DDImage& source, RECT& srcRect)
-{
+bool DDImage::BltSurfaceThroughDirectDraw(RECT& dest, const DDImage& source, RECT& srcRect) {
     // A lock held by the caller lets go around the blit; the count stays.
     if (mLockCount > 0)
         mSurface->Unlock(nullptr);
@@ -91,8 +79,7 @@ namespace {
 // surface, or a layout the rasterizer has no code for (it must not get 32-bit pixels: the memory
 // image draws on the bits). A lock that fails draws nothing and gives true.
 template <typename Raster>
-bool RasterOnSurface(DDImage& image, const Rect& clip, Raster raster)
-{
+bool RasterOnSurface(DDImage& image, const Rect& clip, Raster raster) {
     if (image.GetSurface() == nullptr)
         return false;
     {
@@ -113,25 +100,18 @@ bool RasterOnSurface(DDImage& image, const Rect& clip, Raster raster)
 } // namespace
 
 bool DDImage::PolyFill(const Point* vertices, int count, const Rect& clip, const Color& color, int drawMode,
-                       int offsetX, int offsetY, int)
-{
+                       int offsetX, int offsetY, int) {
     if (!Check3D(this))
         return false;
     Direct3D().FillPoly(vertices, count, clip, color, drawMode, offsetX, offsetY);
     return true;
 }
 
-void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
-{
+void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode) {
     switch (ChooseDrawRoad()) {
-    case DrawRoad::Direct3D:
-        Direct3D().FillRect(rect, color, drawMode);
-        return;
-    case DrawRoad::Memory:
-        MemoryImage::FillRect(rect, color, drawMode);
-        return;
-    case DrawRoad::Nothing:
-        return;
+    case DrawRoad::Direct3D: Direct3D().FillRect(rect, color, drawMode); return;
+    case DrawRoad::Memory: MemoryImage::FillRect(rect, color, drawMode); return;
+    case DrawRoad::Nothing: return;
     case DrawRoad::Surface:
         if (drawMode == DRAWMODE_NORMAL)
             NormalFillRect(rect, color);
@@ -142,8 +122,7 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
     }
 }
 
-void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
+void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
     const Rect dest = SurfaceLayouts::ClipToArea(Rect(x, y, srcRect.mWidth, srcRect.mHeight), 0, 0, mWidth, mHeight);
     if (dest.mWidth <= 0 || dest.mHeight <= 0)
         return;
@@ -159,11 +138,8 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
             Direct3D().Blt(src, float(dest.mX), float(dest.mY), clipped, color, drawMode, false);
         return;
     }
-    case DrawRoad::Memory:
-        MemoryImage::Blt(src, dest.mX, dest.mY, clipped, color, drawMode);
-        return;
-    case DrawRoad::Nothing:
-        return;
+    case DrawRoad::Memory: MemoryImage::Blt(src, dest.mX, dest.mY, clipped, color, drawMode); return;
+    case DrawRoad::Nothing: return;
     case DrawRoad::Surface:
         if (drawMode == DRAWMODE_NORMAL)
             NormalBlt(src, dest.mX, dest.mY, clipped, color);
@@ -176,8 +152,7 @@ void DDImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& co
     }
 }
 
-void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
+void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
     CommitBits();
     if (Check3D(this)) {
         Direct3D().BltMirror(src, float(x), float(y), srcRect, color, drawMode, false);
@@ -198,8 +173,7 @@ void DDImage::BltMirror(Image* src, int x, int y, const Rect& srcRect, const Col
 }
 
 void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                   int drawMode)
-{
+                   int drawMode) {
     src->mDrawn = true;
     if (!Check3D(this)) {
         BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
@@ -214,8 +188,7 @@ void DDImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect
 }
 
 void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                        int drawMode, const Rect& srcRect, bool blend)
-{
+                        int drawMode, const Rect& srcRect, bool blend) {
     src->mDrawn = true;
     if (Check3D(this)) {
         Direct3D().BltTransformed(src, clip, color, drawMode, srcRect, matrix, blend, x, y, true);
@@ -229,8 +202,7 @@ void DDImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, con
 }
 
 void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
-                              const Color& color, int drawMode, float offsetX, float offsetY, bool blend)
-{
+                              const Color& color, int drawMode, float offsetX, float offsetY, bool blend) {
     if (texture != nullptr)
         texture->mDrawn = true;
     if (Check3D(this)) {
@@ -247,8 +219,7 @@ void DDImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], i
 
 void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
                                         const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                        int coverHeight)
-{
+                                        int coverHeight) {
     if (count <= 0)
         return;
     if (Check3D(this)) {
@@ -271,8 +242,7 @@ void DDImage::FillScanLinesWithCoverage(const Span* spans, int count, const Colo
 
 void DDImage::FillScanLinesThroughImage(const Span* spans, int count, const Color& color, int drawMode,
                                         const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                        int coverHeight)
-{
+                                        int coverHeight) {
     int left = spans[0].mX, top = spans[0].mY, right = left + spans[0].mWidth - 1, bottom = top;
     for (int i = 1; i < count; ++i) {
         left = std::min(left, spans[i].mX);

@@ -4,8 +4,7 @@
 
 namespace Kavo {
 
-void DDImage::NormalFillRect(const Rect& rect, const Color& color)
-{
+void DDImage::NormalFillRect(const Rect& rect, const Color& color) {
     if (mVideoOnly)
         return;
     LockedSurface lock(*this);
@@ -13,8 +12,7 @@ void DDImage::NormalFillRect(const Rect& rect, const Color& color)
         FillSurfaceNormal(lock.Canvas(), rect, color);
 }
 
-void DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
-{
+void DDImage::AdditiveFillRect(const Rect& rect, const Color& color) {
     if (mVideoOnly)
         return;
     LockedSurface lock(*this);

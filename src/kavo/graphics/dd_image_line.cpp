@@ -12,8 +12,7 @@ namespace {
 using LineLoop = void (*)(const SurfaceCanvas&, double, double, double, double, const Color&);
 
 // One line loop between a lock and an unlock of its own.
-void DrawLocked(DDImage& image, LineLoop loop, double x1, double y1, double x2, double y2, const Color& color)
-{
+void DrawLocked(DDImage& image, LineLoop loop, double x1, double y1, double x2, double y2, const Color& color) {
     DDImage::LockedSurface lock(image);
     if (lock)
         loop(lock.Canvas(), x1, y1, x2, y2, color);
@@ -21,32 +20,27 @@ void DrawLocked(DDImage& image, LineLoop loop, double x1, double y1, double x2, 
 
 } // namespace
 
-void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)
-{
+void DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
     if (!mVideoOnly)
         DrawLocked(*this, DrawSurfaceLineNormal, x1, y1, x2, y2, color);
 }
 
-void DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color)
-{
+void DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
     if (!mVideoOnly)
         DrawLocked(*this, DrawSurfaceLineAdditive, x1, y1, x2, y2, color);
 }
 
-void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color)
-{
+void DDImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
     // Unlike the one-pixel lines, drawn on a video-only image all the same.
     DrawLocked(*this, DrawSurfaceLineAA, x1, y1, x2, y2, color);
 }
 
-void DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&)
-{
+void DDImage::AdditiveDrawLineAA(double, double, double, double, const Color&) {
     // No additive anti-aliased line, as on the memory image.
 }
 
 void DDImage::SurfaceDrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
-                              bool antiAliased)
-{
+                              bool antiAliased) {
     // The caller keeps the end points in the image; far ones (or no numbers) draw nothing.
     auto near = [](double v) { return v > -1.0e9 && v < 1.0e9; };
     if (!near(x1) || !near(y1) || !near(x2) || !near(y2))

@@ -5,8 +5,7 @@
 namespace Kavo {
 
 void DDImage::SurfaceBltRotated(Image* srcImage, float x, float y, const Rect& srcRectIn, const Rect& clipIn,
-                                const Color& color, int drawMode, double angle, float centerX, float centerY)
-{
+                                const Color& color, int drawMode, double angle, float centerX, float centerY) {
     // Bad rectangles are cut to their images, as the memory image's rotated blit does, so that no loop
     // reads or writes outside a buffer.
     auto* src = dynamic_cast<MemoryImage*>(srcImage);

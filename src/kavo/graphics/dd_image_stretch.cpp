@@ -15,8 +15,7 @@ namespace {
 
 // The filtered stretch's intermediate, kept by the drawing thread so that the road allocates only when it
 // needs a larger picture than before. It belongs to no application.
-MemoryImage& FilteredScratch(int width, int height)
-{
+MemoryImage& FilteredScratch(int width, int height) {
     thread_local MemoryImage scratch(nullptr);
     if (scratch.mWidth != width || scratch.mHeight != height || !scratch.HasBits()) {
         scratch.Create(width, height);
@@ -31,8 +30,7 @@ MemoryImage& FilteredScratch(int width, int height)
 } // namespace
 
 void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                const Color& color, int drawMode, bool fastStretch, bool mirror)
-{
+                                const Color& color, int drawMode, bool fastStretch, bool mirror) {
     srcImage->mDrawn = true;
     CommitBits();
     if (Check3D(this)) {

@@ -8,23 +8,20 @@
 namespace Kavo {
 namespace {
 
-bool IsSeparator(wchar_t c)
-{
-    return c == L' ' || c == L'\t' || c == L'\n' || c == L',';
-}
+bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L','; }
 
-bool IsQuote(wchar_t c)
-{
-    return c == L'\'' || c == L'"';
-}
+bool IsQuote(wchar_t c) { return c == L'\'' || c == L'"'; }
 
 // Reads one character of a descriptor file in the encoding its first bytes chose.
 class DescriptorReader {
 public:
-    enum class Encoding { Bytes, Utf16Le, Utf16Be };
+    enum class Encoding {
+        Bytes,
+        Utf16Le,
+        Utf16Be
+    };
 
-    explicit DescriptorReader(PakFile* file) : mFile(file)
-    {
+    explicit DescriptorReader(PakFile* file) : mFile(file) {
         uint8_t mark[2] = {0, 0};
         if (PakFRead(mark, 1, 2, file) == 2 && mark[0] == 0xFF && mark[1] == 0xFE)
             mEncoding = Encoding::Utf16Le;
@@ -37,8 +34,7 @@ public:
     bool AtEnd() const { return PakFEof(mFile) != 0; }
 
     // False at the end of the input.
-    bool Next(wchar_t& c)
-    {
+    bool Next(wchar_t& c) {
         if (mEncoding == Encoding::Bytes) {
             int byte = PakFGetC(mFile);
             if (byte == kPakEOF)
@@ -62,25 +58,19 @@ private:
 
 } // namespace
 
-bool DescParserW::Error(const std::wstring& text)
-{
+bool DescParserW::Error(const std::wstring& text) {
     mError = text;
     return false;
 }
 
-DataElement* DescParserW::FindDefine(const std::wstring& name)
-{
+DataElement* DescParserW::FindDefine(const std::wstring& name) {
     auto it = mDefineMap.find(WStringToUpper(name));
     return it == mDefineMap.end() ? nullptr : it->second.get();
 }
 
-bool DescParserW::UndefinedName(const std::wstring& name)
-{
-    return Error(L"Unable to Dereference \"" + name + L"\"");
-}
+bool DescParserW::UndefinedName(const std::wstring& name) { return Error(L"Unable to Dereference \"" + name + L"\""); }
 
-bool DescParserW::LoadDescriptor(const std::string& fileName)
-{
+bool DescParserW::LoadDescriptor(const std::string& fileName) {
     mCurrentLineNum = 0;
     mError.clear();
     int lineCounter = 0;
@@ -152,8 +142,7 @@ bool DescParserW::LoadDescriptor(const std::string& fileName)
     return !failed;
 }
 
-bool DescParserW::ParseDescriptorLine(const std::wstring& line)
-{
+bool DescParserW::ParseDescriptorLine(const std::wstring& line) {
     ListDataElement params;
     if (!GetNextDataElement(line, &params, false))
         return false;
@@ -164,8 +153,7 @@ bool DescParserW::ParseDescriptorLine(const std::wstring& line)
     return HandleCommand(params);
 }
 
-bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos)
-{
+bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos) {
     size_t at = pos != nullptr ? *pos : 0;
     SingleDataElementW* token = nullptr;
     bool inSingle = false;
@@ -234,8 +222,7 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
     }
 }
 
-bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest)
-{
+bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest) {
     for (const auto& element : src.mElementVector) {
         if (element->mIsList) {
             auto nested = std::make_unique<ListDataElement>();
@@ -261,16 +248,14 @@ bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest)
     return true;
 }
 
-bool DescParserW::IsImmediate(const std::wstring& token)
-{
+bool DescParserW::IsImmediate(const std::wstring& token) {
     if (token.empty())
         return false;
     wchar_t c = token[0];
     return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || IsQuote(c);
 }
 
-std::wstring DescParserW::Unquote(const std::wstring& token)
-{
+std::wstring DescParserW::Unquote(const std::wstring& token) {
     if (token.empty() || !IsQuote(token[0]))
         return token;
     const wchar_t quote = token[0];
@@ -283,8 +268,7 @@ std::wstring DescParserW::Unquote(const std::wstring& token)
     return out;
 }
 
-std::wstring DescParserW::ElementToString(const DataElement* element)
-{
+std::wstring DescParserW::ElementToString(const DataElement* element) {
     if (!element->mIsList)
         return static_cast<const SingleDataElementW*>(element)->mString;
     std::wstring out = L"(";
@@ -297,8 +281,7 @@ std::wstring DescParserW::ElementToString(const DataElement* element)
     return out + L")";
 }
 
-bool DescParserW::DataToString(const DataElement* element, std::wstring* out)
-{
+bool DescParserW::DataToString(const DataElement* element, std::wstring* out) {
     out->clear();
     if (element->mIsList)
         return false;
@@ -313,8 +296,7 @@ bool DescParserW::DataToString(const DataElement* element, std::wstring* out)
     return true;
 }
 
-bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std::wstring>* out)
-{
+bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std::wstring>* out) {
     out->clear();
     ListDataElement values;
     if (element->mIsList) {
@@ -339,8 +321,7 @@ bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std
     return true;
 }
 
-bool DescParserW::DataToListElement(const DataElement* element, ListDataElement* out)
-{
+bool DescParserW::DataToListElement(const DataElement* element, ListDataElement* out) {
     if (element->mIsList)
         return Dereference(static_cast<const ListDataElement&>(*element), out);
     DataElement* defined = FindDefine(static_cast<const SingleDataElementW*>(element)->mString);
@@ -350,8 +331,7 @@ bool DescParserW::DataToListElement(const DataElement* element, ListDataElement*
     return true;
 }
 
-bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* out)
-{
+bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* out) {
     out->clear();
     std::vector<std::wstring> texts;
     if (!DataToStringVector(element, &texts))
@@ -365,8 +345,7 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
     return true;
 }
 
-bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<double>* out)
-{
+bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<double>* out) {
     out->clear();
     std::vector<std::wstring> texts;
     if (!DataToStringVector(element, &texts))

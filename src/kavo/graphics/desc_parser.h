@@ -20,9 +20,9 @@ public:
     };
 
     int mCmdSep = SeparateAtSemicolon;
-    std::wstring mError;          // the text the base Error stores
-    int mCurrentLineNum = 0;      // 1-based line of the statement being collected; 0 outside loading
-    std::wstring mCurrentLine;    // the statement being collected
+    std::wstring mError;       // the text the base Error stores
+    int mCurrentLineNum = 0;   // 1-based line of the statement being collected; 0 outside loading
+    std::wstring mCurrentLine; // the statement being collected
     std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap; // keys upper-cased
 
     DescParserW() = default;

@@ -10,8 +10,7 @@ namespace Kavo {
 
 // Truncation toward zero into Int, held at Int's limits; NaN gives 0.
 template <typename Int>
-constexpr Int SaturatingTrunc(double value)
-{
+constexpr Int SaturatingTrunc(double value) {
     constexpr double low = double(std::numeric_limits<Int>::min());
     constexpr double high = double(std::numeric_limits<Int>::max());
     if (!(value == value))
@@ -25,21 +24,12 @@ constexpr Int SaturatingTrunc(double value)
 
 // Truncation toward zero held within +-7e13: a far value stays far, and the few sums and products a
 // loop forms from it stay within 64 bits.
-inline int64_t TruncFar(double value)
-{
-    return SaturatingTrunc<int64_t>(std::clamp(value, -7.0e13, 7.0e13));
-}
+inline int64_t TruncFar(double value) { return SaturatingTrunc<int64_t>(std::clamp(value, -7.0e13, 7.0e13)); }
 
 // The 16.16 value of a double, held as TruncFar holds it.
-inline int64_t ToFixed16(double value)
-{
-    return TruncFar(value * 65536.0);
-}
+inline int64_t ToFixed16(double value) { return TruncFar(value * 65536.0); }
 
 // A colour channel as the loops take it: 0..255.
-constexpr uint32_t Channel8(int value)
-{
-    return uint32_t(std::clamp(value, 0, 255));
-}
+constexpr uint32_t Channel8(int value) { return uint32_t(std::clamp(value, 0, 255)); }
 
 } // namespace Kavo

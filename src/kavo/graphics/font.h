@@ -34,8 +34,7 @@ public:
     // The advance of `c` when it follows `prev`; the base ignores `prev`.
     virtual int CharWidthKern(wchar_t c, wchar_t prev);
     // `y` is the base line. The base draws nothing.
-    virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                            const Rect& clip);
+    virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip);
     virtual Font* Duplicate() = 0;
 };
 

@@ -34,23 +34,20 @@ FontLayer::FontLayer(const FontLayer& other)
       mAscentPadding(other.mAscentPadding),
       mHeight(other.mHeight),
       mLineSpacingOffset(other.mLineSpacingOffset),
-      mBaseOrder(other.mBaseOrder)
-{
+      mBaseOrder(other.mBaseOrder) {
     for (int page = 0; page < kCharPageCount; ++page)
         if (other.mCharPages[page])
             mCharPages[page] = std::make_unique<CharPage>(*other.mCharPages[page]);
 }
 
-CharPage& FontLayer::GetOrMakePage(char16_t c)
-{
+CharPage& FontLayer::GetOrMakePage(char16_t c) {
     std::unique_ptr<CharPage>& page = mCharPages[c / kCharPageSize];
     if (!page)
         page = std::make_unique<CharPage>();
     return *page;
 }
 
-CharData* FontLayer::FindChar(char16_t c) const
-{
+CharData* FontLayer::FindChar(char16_t c) const {
     CharPage* page = mCharPages[c / kCharPageSize].get();
     return page == nullptr ? nullptr : &(*page)[c % kCharPageSize];
 }
@@ -125,21 +122,18 @@ constexpr CommandInfo kCommands[] = {
     {L"LAYERSETCHARORDERS", 4},
 };
 
-const std::wstring* SingleText(const DataElement* element)
-{
+const std::wstring* SingleText(const DataElement* element) {
     return element->mIsList ? nullptr : &static_cast<const SingleDataElementW*>(element)->mString;
 }
 
 // An int parameter: the element's own text, names not followed.
-bool ReadInt(const DataElement* element, int& out)
-{
+bool ReadInt(const DataElement* element, int& out) {
     const std::wstring* text = SingleText(element);
     return text != nullptr && WStringToInt(*text, out);
 }
 
 // Narrow text for the error box: the code-page converter, at most 255 bytes.
-std::string ErrorPart(const std::wstring& text)
-{
+std::string ErrorPart(const std::wstring& text) {
     std::string narrow = platform::cp1251::to_narrow(text);
     if (narrow.size() > 255)
         narrow.resize(255);
@@ -147,8 +141,7 @@ std::string ErrorPart(const std::wstring& text)
 }
 
 // Held within a range where colour arithmetic cannot overflow; sane values are 0..1.
-int Fraction255(double value)
-{
+int Fraction255(double value) {
     if (std::isnan(value))
         return 0;
     return static_cast<int>(std::clamp(value * 255, -double(1 << 23), double(1 << 23)));
@@ -156,8 +149,7 @@ int Fraction255(double value)
 
 } // namespace
 
-FontData::FontData()
-{
+FontData::FontData() {
     for (int i = 0; i < 256; ++i)
         mCharMap[i] = static_cast<uint8_t>(i);
 }
@@ -165,14 +157,12 @@ FontData::FontData()
 // Layers hold image references and the define map owns its values: both go with the members.
 FontData::~FontData() = default;
 
-void FontData::Release()
-{
+void FontData::Release() {
     if (--mRefCount <= 0)
         delete this;
 }
 
-bool FontData::Load(KavoAppBase* app, const std::string& path)
-{
+bool FontData::Load(KavoAppBase* app, const std::string& path) {
     if (mInitialized)
         return false;
     mApp = app;
@@ -183,8 +173,7 @@ bool FontData::Load(KavoAppBase* app, const std::string& path)
     return true;
 }
 
-bool FontData::Error(const std::wstring& text)
-{
+bool FontData::Error(const std::wstring& text) {
     if (mApp == nullptr)
         return false;
     std::string message = mFontErrorHeader + ErrorPart(text);
@@ -194,8 +183,7 @@ bool FontData::Error(const std::wstring& text)
     return false;
 }
 
-bool FontData::GetLayer(const DataElement* element, FontLayer*& layer)
-{
+bool FontData::GetLayer(const DataElement* element, FontLayer*& layer) {
     layer = nullptr;
     const std::wstring* text = SingleText(element);
     if (text == nullptr)
@@ -209,8 +197,7 @@ bool FontData::GetLayer(const DataElement* element, FontLayer*& layer)
     return true;
 }
 
-bool FontData::HandleCommand(const ListDataElement& params)
-{
+bool FontData::HandleCommand(const ListDataElement& params) {
     const auto& elements = params.mElementVector;
     const std::wstring* word = elements.empty() ? nullptr : SingleText(elements[0].get());
     const std::wstring upperWord = word == nullptr ? std::wstring() : WStringToUpper(*word);
@@ -237,14 +224,11 @@ bool FontData::HandleCommand(const ListDataElement& params)
 
 // False only for the commands that stop at once after reporting; marked errors are reported by
 // the caller.
-bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& outcome)
-{
+bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& outcome) {
     const DataElement* p1 = params.mElementVector[1].get();
     switch (id) {
-    case CommandId::Define:
-        return Define(params, outcome);
-    case CommandId::CreateHorzSpanRectList:
-        return CreateHorzSpanRectList(params, outcome);
+    case CommandId::Define: return Define(params, outcome);
+    case CommandId::CreateHorzSpanRectList: return CreateHorzSpanRectList(params, outcome);
     case CommandId::SetDefaultPointSize:
         if (!ReadInt(p1, mDefaultPointSize))
             outcome.typeError = true;
@@ -272,7 +256,8 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
     case CommandId::CreateLayerFrom: {
         const std::wstring* name = SingleText(p1);
         FontLayer* source = nullptr;
-        if (name == nullptr || (id == CommandId::CreateLayerFrom && !GetLayer(params.mElementVector[2].get(), source))) {
+        if (name == nullptr ||
+            (id == CommandId::CreateLayerFrom && !GetLayer(params.mElementVector[2].get(), source))) {
             outcome.typeError = true;
             return true;
         }
@@ -282,8 +267,7 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
             Error(L"Layer Already Exists");
         return true;
     }
-    default:
-        break;
+    default: break;
     }
 
     // The layer commands.
@@ -342,11 +326,8 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
         layer->mMaxPointSize = maxSize;
         return true;
     }
-    case CommandId::LayerSetPointSize:
-        readIntInto(layer->mPointSize);
-        return true;
-    case CommandId::LayerSetImage:
-        return SetImage(layer, p2);
+    case CommandId::LayerSetPointSize: readIntInto(layer->mPointSize); return true;
+    case CommandId::LayerSetImage: return SetImage(layer, p2);
     case CommandId::LayerSetDrawMode: {
         int mode = 0;
         if (!ReadInt(p2, mode) || (mode != 0 && mode != 1))
@@ -367,15 +348,9 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
         (id == CommandId::LayerSetColorMult ? layer->mColorMult : layer->mColorAdd) = color;
         return true;
     }
-    case CommandId::LayerSetAscent:
-        readIntInto(layer->mAscent);
-        return true;
-    case CommandId::LayerSetAscentPadding:
-        readIntInto(layer->mAscentPadding);
-        return true;
-    case CommandId::LayerSetLineSpacingOffset:
-        readIntInto(layer->mLineSpacingOffset);
-        return true;
+    case CommandId::LayerSetAscent: readIntInto(layer->mAscent); return true;
+    case CommandId::LayerSetAscentPadding: readIntInto(layer->mAscentPadding); return true;
+    case CommandId::LayerSetLineSpacingOffset: readIntInto(layer->mLineSpacingOffset); return true;
     case CommandId::LayerSetOffset: {
         std::vector<int> values;
         if (!DataToIntVector(p2, &values) || values.size() != 2) {
@@ -386,12 +361,8 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
         layer->mOffsetY = values[1];
         return true;
     }
-    case CommandId::LayerSetSpacing:
-        readIntInto(layer->mSpacing);
-        return true;
-    case CommandId::LayerSetBaseOrder:
-        readIntInto(layer->mBaseOrder);
-        return true;
+    case CommandId::LayerSetSpacing: readIntInto(layer->mSpacing); return true;
+    case CommandId::LayerSetBaseOrder: readIntInto(layer->mBaseOrder); return true;
     case CommandId::LayerSetCharWidths:
     case CommandId::LayerSetCharOrders: {
         std::vector<int> values;
@@ -416,23 +387,17 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
         });
         return true;
     }
-    case CommandId::LayerSetImageMap:
-        return SetImageMap(layer, params, outcome);
-    case CommandId::LayerSetKerningPairs:
-        SetKerningPairs(layer, params, outcome);
-        return true;
-    default:
-        return true;
+    case CommandId::LayerSetImageMap: return SetImageMap(layer, params, outcome);
+    case CommandId::LayerSetKerningPairs: SetKerningPairs(layer, params, outcome); return true;
+    default: return true;
     }
 }
 
-void FontData::StoreDefine(const std::wstring& upperName, std::unique_ptr<DataElement> value)
-{
+void FontData::StoreDefine(const std::wstring& upperName, std::unique_ptr<DataElement> value) {
     mDefineMap[upperName] = std::move(value);
 }
 
-bool FontData::Define(const ListDataElement& params, Outcome& outcome)
-{
+bool FontData::Define(const ListDataElement& params, Outcome& outcome) {
     const std::wstring* name = SingleText(params.mElementVector[1].get());
     const std::wstring upperName = name == nullptr ? std::wstring() : WStringToUpper(*name);
     if (name == nullptr || IsImmediate(upperName)) {
@@ -454,8 +419,7 @@ bool FontData::Define(const ListDataElement& params, Outcome& outcome)
     return true;
 }
 
-bool FontData::CreateHorzSpanRectList(const ListDataElement& params, Outcome& outcome)
-{
+bool FontData::CreateHorzSpanRectList(const ListDataElement& params, Outcome& outcome) {
     const std::wstring* name = SingleText(params.mElementVector[1].get());
     std::vector<int> rect, widths;
     if (name == nullptr || !DataToIntVector(params.mElementVector[2].get(), &rect) || rect.size() != 4 ||
@@ -476,8 +440,7 @@ bool FontData::CreateHorzSpanRectList(const ListDataElement& params, Outcome& ou
     return true;
 }
 
-bool FontData::SetImage(FontLayer* layer, const DataElement* value)
-{
+bool FontData::SetImage(FontLayer* layer, const DataElement* value) {
     std::wstring name;
     if (!DataToString(value, &name))
         return Error(L"Invalid Paramater Type");
@@ -500,8 +463,7 @@ bool FontData::SetImage(FontLayer* layer, const DataElement* value)
     return true;
 }
 
-bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome)
-{
+bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome) {
     std::vector<std::wstring> chars;
     ListDataElement rects;
     if (!DataToStringVector(params.mElementVector[2].get(), &chars) ||
@@ -538,8 +500,7 @@ bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outc
     return true;
 }
 
-void FontData::SetKerningPairs(FontLayer* layer, const ListDataElement& params, Outcome& outcome)
-{
+void FontData::SetKerningPairs(FontLayer* layer, const ListDataElement& params, Outcome& outcome) {
     std::vector<std::wstring> pairs;
     std::vector<int> offsets;
     if (!DataToStringVector(params.mElementVector[2].get(), &pairs) ||
@@ -564,8 +525,7 @@ void FontData::SetKerningPairs(FontLayer* layer, const ListDataElement& params, 
     }
 }
 
-bool FontData::LoadLegacy(MemoryImage* image, const std::string& widthsPath)
-{
+bool FontData::LoadLegacy(MemoryImage* image, const std::string& widthsPath) {
     if (mInitialized)
         return false;
     FontLayer& layer = mFontLayerList.emplace_back(this);

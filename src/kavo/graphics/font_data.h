@@ -22,8 +22,8 @@ class MemoryImage;
 // One character of a layer: where its glyph lies in the layer image and how it advances.
 class CharData {
 public:
-    Rect mImageRect;                     // glyph in the layer image; all 0 when there is none
-    int mOffsetX = 0;                    // glyph position relative to the pen and the layer offset
+    Rect mImageRect;  // glyph in the layer image; all 0 when there is none
+    int mOffsetX = 0; // glyph position relative to the pen and the layer offset
     int mOffsetY = 0;
     std::map<char16_t, int8_t> mKerning; // extra advance when the keyed character follows
     int mWidth = 0;                      // advance
@@ -99,8 +99,8 @@ public:
     KavoAppBase* mApp = nullptr; // null: no error boxes
     int mDefaultPointSize = 0;
     std::array<uint8_t, 256> mCharMap{};
-    std::map<std::string, SharedImageRef> mImageMap; // by resolved path
-    std::list<FontLayer> mFontLayerList;             // creation order: measuring and drawing order
+    std::map<std::string, SharedImageRef> mImageMap;  // by resolved path
+    std::list<FontLayer> mFontLayerList;              // creation order: measuring and drawing order
     std::map<std::wstring, FontLayer*> mFontLayerMap; // by upper-cased name
     std::string mSourceFile;
     std::string mFontErrorHeader;

@@ -11,16 +11,14 @@ namespace Kavo {
 namespace {
 
 // The destination of contexts made without one: 0 x 0, every drawing operation does nothing.
-Image& PlaceholderImage()
-{
+Image& PlaceholderImage() {
     static Image placeholder;
     return placeholder;
 }
 
 // Narrows a line to low <= a <= high - 1 along one axis (`a`), moving `b` along with it; false when
 // nothing of the line is inside. The end points come out ordered along that axis.
-bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, double high)
-{
+bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, double high) {
     if (a1 > a2) {
         std::swap(a1, a2);
         std::swap(b1, b2);
@@ -43,8 +41,7 @@ bool ClipLineAxis(double& a1, double& b1, double& a2, double& b2, double low, do
 
 } // namespace
 
-Graphics::Graphics(Image* destImage)
-{
+Graphics::Graphics(Image* destImage) {
     if (destImage == nullptr) {
         mDestImage = &PlaceholderImage();
         mClipRect = Rect(0, 0, 0, 0);
@@ -57,58 +54,43 @@ Graphics::Graphics(Image* destImage)
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
 
-Graphics* Graphics::Create() const
-{
-    return new Graphics(*this);
-}
+Graphics* Graphics::Create() const { return new Graphics(*this); }
 
-void Graphics::PushState()
-{
-    mStateStack.push_back(static_cast<const GraphicsState&>(*this));
-}
+void Graphics::PushState() { mStateStack.push_back(static_cast<const GraphicsState&>(*this)); }
 
-void Graphics::PopState()
-{
+void Graphics::PopState() {
     if (mStateStack.empty())
         return;
     CopyState(mStateStack.back());
     mStateStack.pop_back();
 }
 
-void Graphics::SetScale(float scaleX, float scaleY, float origX, float origY)
-{
+void Graphics::SetScale(float scaleX, float scaleY, float origX, float origY) {
     mScaleX = scaleX;
     mScaleY = scaleY;
     mScaleOrigX = origX;
     mScaleOrigY = origY;
 }
 
-void Graphics::Translate(int x, int y)
-{
+void Graphics::Translate(int x, int y) {
     mTransX += static_cast<float>(x);
     mTransY += static_cast<float>(y);
 }
 
-void Graphics::ClipRect(int x, int y, int width, int height)
-{
+void Graphics::ClipRect(int x, int y, int width, int height) {
     mClipRect = mClipRect.Intersection(Rect(TransX(x), TransY(y), width, height));
 }
 
-void Graphics::ClearClipRect()
-{
-    mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight());
-}
+void Graphics::ClearClipRect() { mClipRect = Rect(0, 0, mDestImage->GetWidth(), mDestImage->GetHeight()); }
 
-void Graphics::FillRect(int x, int y, int width, int height)
-{
+void Graphics::FillRect(int x, int y, int width, int height) {
     if (mColor.mAlpha == 0)
         return;
     Rect rect = Rect(TransX(x), TransY(y), width, height).Intersection(mClipRect);
     mDestImage->FillRect(rect, mColor, mDrawMode);
 }
 
-void Graphics::DrawRect(int x, int y, int width, int height)
-{
+void Graphics::DrawRect(int x, int y, int width, int height) {
     if (mColor.mAlpha == 0)
         return;
     Rect outline(TransX(x), TransY(y), width + 1, height + 1);
@@ -124,8 +106,7 @@ void Graphics::DrawRect(int x, int y, int width, int height)
     FillRect(x + width, y + 1, 1, height - 1);
 }
 
-void Graphics::DrawLine(int x1, int y1, int x2, int y2)
-{
+void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     double ax = static_cast<double>(static_cast<float>(x1) + mTransX);
     double ay = static_cast<double>(static_cast<float>(y1) + mTransY);
     double bx = static_cast<double>(static_cast<float>(x2) + mTransX);
@@ -135,26 +116,22 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2)
     mDestImage->DrawLine(ax, ay, bx, by, mColor, mDrawMode);
 }
 
-bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
-{
+bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const {
     return ClipLineAxis(x1, y1, x2, y2, mClipRect.mX, mClipRect.mX + mClipRect.mWidth) &&
            ClipLineAxis(y1, x1, y2, x2, mClipRect.mY, mClipRect.mY + mClipRect.mHeight);
 }
 
-void Graphics::DrawString(const std::wstring& text, int x, int y)
-{
+void Graphics::DrawString(const std::wstring& text, int x, int y) {
     if (mFont == nullptr)
         return;
     mFont->DrawString(this, x, y, text, mColor, mClipRect);
 }
 
-void Graphics::DrawImage(Image* image, int x, int y)
-{
+void Graphics::DrawImage(Image* image, int x, int y) {
     DrawImagePart(image, x, y, Rect(0, 0, image->GetWidth(), image->GetHeight()));
 }
 
-void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect)
-{
+void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect) {
     if (srcRect.mX + srcRect.mWidth > image->GetWidth() || srcRect.mY + srcRect.mHeight > image->GetHeight())
         return;
     if (mScaleX != 1 || mScaleY != 1) {
@@ -171,8 +148,7 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& srcRect)
 }
 
 // The destination stretches the source about the scale origin and clips.
-void Graphics::DrawImageScaledPart(Image* image, int x, int y, const Rect& srcRect)
-{
+void Graphics::DrawImageScaledPart(Image* image, int x, int y, const Rect& srcRect) {
     int destX = TransX(x);
     int destY = TransY(y);
     int width = static_cast<int>(std::ceil(mScaleX * static_cast<float>(srcRect.mWidth)));
@@ -183,8 +159,7 @@ void Graphics::DrawImageScaledPart(Image* image, int x, int y, const Rect& srcRe
                            mFastStretch);
 }
 
-void Graphics::DrawImagePartMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror)
-{
+void Graphics::DrawImagePartMirror(Image* image, int x, int y, const Rect& srcRect, bool mirror) {
     if (!mirror) {
         DrawImagePart(image, x, y, srcRect);
         return;
@@ -197,24 +172,21 @@ void Graphics::DrawImagePartMirror(Image* image, int x, int y, const Rect& srcRe
     if (dest.mWidth < 1 || dest.mHeight < 1)
         return;
     // Columns clipped off on the left are the source's rightmost ones.
-    Rect src(srcRect.mX + (srcRect.mWidth - dest.mWidth) - (dest.mX - destX), srcRect.mY + dest.mY - destY,
-             dest.mWidth, dest.mHeight);
+    Rect src(srcRect.mX + (srcRect.mWidth - dest.mWidth) - (dest.mX - destX), srcRect.mY + dest.mY - destY, dest.mWidth,
+             dest.mHeight);
     mDestImage->BltMirror(image, dest.mX, dest.mY, src, ImageColor(), mDrawMode);
 }
 
-void Graphics::DrawImageStretched(Image* image, int x, int y, int width, int height)
-{
+void Graphics::DrawImageStretched(Image* image, int x, int y, int width, int height) {
     DrawImageStretchedPart(image, Rect(x, y, width, height), Rect(0, 0, image->GetWidth(), image->GetHeight()));
 }
 
-void Graphics::DrawImageStretchedPart(Image* image, const Rect& destRect, const Rect& srcRect)
-{
+void Graphics::DrawImageStretchedPart(Image* image, const Rect& destRect, const Rect& srcRect) {
     Rect dest(TransX(destRect.mX), TransY(destRect.mY), destRect.mWidth, destRect.mHeight);
     mDestImage->StretchBlt(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
-void Graphics::DrawImageStretchedPartMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror)
-{
+void Graphics::DrawImageStretchedPartMirror(Image* image, const Rect& destRect, const Rect& srcRect, bool mirror) {
     if (!mirror) {
         DrawImageStretchedPart(image, destRect, srcRect);
         return;
@@ -223,47 +195,40 @@ void Graphics::DrawImageStretchedPartMirror(Image* image, const Rect& destRect, 
     mDestImage->StretchBltMirror(image, dest, srcRect, mClipRect, ImageColor(), mDrawMode, mFastStretch);
 }
 
-void Graphics::DrawImageF(Image* image, float x, float y)
-{
+void Graphics::DrawImageF(Image* image, float x, float y) {
     DrawImagePartF(image, x, y, Rect(0, 0, image->GetWidth(), image->GetHeight()));
 }
 
-void Graphics::DrawImagePartF(Image* image, float x, float y, const Rect& srcRect)
-{
+void Graphics::DrawImagePartF(Image* image, float x, float y, const Rect& srcRect) {
     mDestImage->BltF(image, x + mTransX, y + mTransY, srcRect, mClipRect, ImageColor(), mDrawMode);
 }
 
-void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const Rect* srcRect)
-{
+void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, const Rect* srcRect) {
     int centerX = srcRect ? srcRect->mWidth / 2 : image->GetWidth() / 2;
     int centerY = srcRect ? srcRect->mHeight / 2 : image->GetHeight() / 2;
     DrawImageRotatedAbout(image, x, y, angle, centerX, centerY, srcRect);
 }
 
 void Graphics::DrawImageRotatedAbout(Image* image, int x, int y, double angle, int centerX, int centerY,
-                                     const Rect* srcRect)
-{
+                                     const Rect* srcRect) {
     DrawImageRotatedF(image, static_cast<float>(x), static_cast<float>(y), angle, static_cast<float>(centerX),
                       static_cast<float>(centerY), srcRect);
 }
 
 void Graphics::DrawImageRotatedF(Image* image, float x, float y, double angle, float centerX, float centerY,
-                                 const Rect* srcRect)
-{
+                                 const Rect* srcRect) {
     Rect src = srcRect ? *srcRect : Rect(0, 0, image->GetWidth(), image->GetHeight());
     mDestImage->BltRotated(image, x + mTransX, y + mTransY, src, mClipRect, ImageColor(), mDrawMode, angle, centerX,
                            centerY);
 }
 
-void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& srcRect, float x, float y)
-{
+void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& srcRect, float x, float y) {
     mDestImage->BltMatrix(image, x + mTransX, y + mTransY, matrix, mClipRect, ImageColor(), mDrawMode, srcRect,
                           mLinearBlend);
 }
 
-void Graphics::DrawImageTransformed(Image* image, const Transform2D& transform, const Rect& srcRect, float x,
-                                    float y, bool floatPosition)
-{
+void Graphics::DrawImageTransformed(Image* image, const Transform2D& transform, const Rect& srcRect, float x, float y,
+                                    bool floatPosition) {
     if (transform.mComplex || (mIs3D && floatPosition)) {
         Transform2D matrixForm = transform; // building the matrix updates the transform's cache
         DrawImageMatrix(image, matrixForm.GetMatrix(), srcRect, x, y);
@@ -307,35 +272,29 @@ void Graphics::DrawImageTransformed(Image* image, const Transform2D& transform, 
     }
 }
 
-void Graphics::DrawImageTransform(Image* image, const Transform2D& transform, float x, float y)
-{
+void Graphics::DrawImageTransform(Image* image, const Transform2D& transform, float x, float y) {
     DrawImageTransformed(image, transform, Rect(0, 0, image->GetWidth(), image->GetHeight()), x, y, false);
 }
 
-void Graphics::DrawImageTransformF(Image* image, const Transform2D& transform, float x, float y)
-{
+void Graphics::DrawImageTransformF(Image* image, const Transform2D& transform, float x, float y) {
     DrawImageTransformed(image, transform, Rect(0, 0, image->GetWidth(), image->GetHeight()), x, y, true);
 }
 
 void Graphics::DrawImagePartTransform(Image* image, const Transform2D& transform, const Rect& srcRect, float x,
-                                      float y)
-{
+                                      float y) {
     DrawImageTransformed(image, transform, srcRect, x, y, false);
 }
 
-void Graphics::DrawTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count)
-{
+void Graphics::DrawTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count) {
     mDestImage->BltTrianglesTex(texture, triangles, count, mClipRect, ImageColor(), mDrawMode, mTransX, mTransY,
                                 mLinearBlend);
 }
 
-void Graphics::DrawImageBox(const Rect& destRect, Image* image)
-{
+void Graphics::DrawImageBox(const Rect& destRect, Image* image) {
     DrawImageBoxPart(Rect(0, 0, image->GetWidth(), image->GetHeight()), destRect, image);
 }
 
-void Graphics::DrawImageBoxPart(const Rect& src, const Rect& dest, Image* image)
-{
+void Graphics::DrawImageBoxPart(const Rect& src, const Rect& dest, Image* image) {
     if (src.mWidth <= 0 || src.mHeight <= 0)
         return;
     const int cornerW = src.mWidth / 3;

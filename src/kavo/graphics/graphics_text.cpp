@@ -9,8 +9,7 @@ namespace {
 constexpr wchar_t kEscape = L'^';
 constexpr int kEscapeLength = 8; // caret, six colour characters, one more not looked at
 
-int HexDigit(wchar_t c)
-{
+int HexDigit(wchar_t c) {
     if (c >= L'0' && c <= L'9')
         return c - L'0';
     if (c >= L'A' && c <= L'F')
@@ -21,8 +20,7 @@ int HexDigit(wchar_t c)
 }
 
 // The packed colour a "^xxxxxx^" escape starting at `at` names.
-int EscapeColor(const std::wstring& text, size_t at, int oldColor)
-{
+int EscapeColor(const std::wstring& text, size_t at, int oldColor) {
     if (text[at + 1] == L'o')
         return text.compare(at + 1, 6, L"oldclr") == 0 ? oldColor : 0;
     int color = 0;
@@ -32,16 +30,14 @@ int EscapeColor(const std::wstring& text, size_t at, int oldColor)
 }
 
 // Text runs are short and rebuilt for every string: one buffer per thread keeps them off the heap.
-std::wstring& RunBuffer()
-{
+std::wstring& RunBuffer() {
     thread_local std::wstring run;
     return run;
 }
 
 } // namespace
 
-void Graphics::DrawPendingRun(std::wstring& run, int x, int y, bool draw, int& width)
-{
+void Graphics::DrawPendingRun(std::wstring& run, int x, int y, bool draw, int& width) {
     if (run.empty())
         return;
     if (draw)
@@ -51,8 +47,7 @@ void Graphics::DrawPendingRun(std::wstring& run, int x, int y, bool draw, int& w
 }
 
 int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int justify, bool draw, int start,
-                          int count, int oldColor)
-{
+                          int count, int oldColor) {
     if (mFont == nullptr)
         return 0;
     if (start < 0)
@@ -94,9 +89,8 @@ int Graphics::WriteString(const std::wstring& text, int x, int y, int width, int
     return written;
 }
 
-int Graphics::WriteStringClamped(const std::wstring& text, int x, int y, int width, int justify, bool draw,
-                                 int start, int count, int limit, int oldColor)
-{
+int Graphics::WriteStringClamped(const std::wstring& text, int x, int y, int width, int justify, bool draw, int start,
+                                 int count, int limit, int oldColor) {
     if (start + count > limit) {
         count = limit - start;
         if (count <= 0)
@@ -105,8 +99,7 @@ int Graphics::WriteStringClamped(const std::wstring& text, int x, int y, int wid
     return WriteString(text, x, y, width, justify, draw, start, count, oldColor);
 }
 
-int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing, int justify, int length)
-{
+int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing, int justify, int length) {
     if (mFont == nullptr)
         return 0;
     const Color savedColor = mColor;
@@ -185,8 +178,7 @@ int Graphics::WriteWordWrapped(const Rect& rect, const std::wstring& text, int l
     return mFont->GetDescent() + offsetY - lineSpacing;
 }
 
-int Graphics::GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing)
-{
+int Graphics::GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing) {
     Graphics measure(nullptr);
     measure.SetFont(mFont);
     return measure.WriteWordWrapped(Rect(0, 0, width, 0), text, lineSpacing, -1, -1);

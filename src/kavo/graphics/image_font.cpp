@@ -43,22 +43,19 @@ const CharData kNoCharData;
 
 // A character's data in a layer: its own page, else page 0; a character in neither has no glyph
 // and no advance.
-const CharData& FindCharData(const FontLayer& layer, char16_t c)
-{
+const CharData& FindCharData(const FontLayer& layer, char16_t c) {
     const CharPage* page = layer.mCharPages[c / kCharPageSize].get();
     if (page == nullptr)
         page = layer.mCharPages[0].get();
     return page == nullptr ? kNoCharData : (*page)[c % kCharPageSize];
 }
 
-int KerningOf(const CharData& data, char16_t next)
-{
+int KerningOf(const CharData& data, char16_t next) {
     auto it = data.mKerning.find(next);
     return it == data.mKerning.end() ? 0 : it->second;
 }
 
-int Channel(int color, int mult, int add)
-{
+int Channel(int color, int mult, int add) {
     return static_cast<int>(std::clamp<int64_t>(int64_t(color) * mult / 255 + add, INT32_MIN, 255));
 }
 
@@ -66,53 +63,37 @@ int Channel(int color, int mult, int add)
 // pixels (far beyond any screen), so that sums of a few of them cannot overflow.
 constexpr int kMaxExtent = 1 << 24;
 
-int Limit(int64_t value)
-{
-    return static_cast<int>(std::clamp<int64_t>(value, -kMaxExtent, kMaxExtent));
-}
+int Limit(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, -kMaxExtent, kMaxExtent)); }
 
 // Truncation toward zero, within the limit.
-int Trunc(double value)
-{
+int Trunc(double value) {
     if (std::isnan(value))
         return 0;
     return static_cast<int>(std::clamp<double>(value, -kMaxExtent, kMaxExtent));
 }
 
-int ClampToInt(int64_t value)
-{
-    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
+int ClampToInt(int64_t value) { return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 // The widest scaled glyph image made; glyphs are laid out in a single row.
 constexpr int64_t kMaxScaledSide = 1 << 20;
 
 // A scaled glyph side: negative sizes are empty, and no side exceeds what an image can hold.
-int ScaledSize(double size)
-{
-    return size > 0 ? static_cast<int>(std::min<double>(size, kMaxScaledSide)) : 0;
-}
+int ScaledSize(double size) { return size > 0 ? static_cast<int>(std::min<double>(size, kMaxScaledSide)) : 0; }
 
-bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag)
-{
+bool Contains(const std::vector<std::wstring>& tags, const std::wstring& tag) {
     return std::find(tags.begin(), tags.end(), tag) != tags.end();
 }
 
-KavoAppBase* AppOf(const FontLayer& layer)
-{
+KavoAppBase* AppOf(const FontLayer& layer) {
     // A strip font has no application of its own: the process's serves it.
     return layer.mFontData->mApp != nullptr ? layer.mFontData->mApp : gKavoApp;
 }
 
-std::wstring FoldTag(const std::string& tag)
-{
-    return WStringToUpper(StringToWString(tag));
-}
+std::wstring FoldTag(const std::string& tag) { return WStringToUpper(StringToWString(tag)); }
 
 // The kerned widths of the text's characters, each after the one before it, summed.
 template <typename Text, typename KernedWidth>
-int KernedTextWidth(const Text& text, KernedWidth kernedWidth)
-{
+int KernedTextWidth(const Text& text, KernedWidth kernedWidth) {
     int64_t width = 0;
     for (size_t i = 0; i < text.size(); ++i)
         width += kernedWidth(text[i], i == 0 ? 0 : text[i - 1]);
@@ -122,8 +103,7 @@ int KernedTextWidth(const Text& text, KernedWidth kernedWidth)
 } // namespace
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
-    : mBaseFontLayer(other.mBaseFontLayer), mGlyphImage(other.mGlyphImage), mOwnsGlyphImage(other.mOwnsGlyphImage)
-{
+    : mBaseFontLayer(other.mBaseFontLayer), mGlyphImage(other.mGlyphImage), mOwnsGlyphImage(other.mOwnsGlyphImage) {
     if (mOwnsGlyphImage && mGlyphImage != nullptr) {
         KavoAppBase* app = AppOf(*mBaseFontLayer);
         mGlyphImage = app != nullptr ? app->CopyImage(other.mGlyphImage) : new MemoryImage(*other.mGlyphImage);
@@ -133,38 +113,33 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
             mGlyphRects[page] = std::make_unique<GlyphRectPage>(*other.mGlyphRects[page]);
 }
 
-ActiveFontLayer::~ActiveFontLayer()
-{
+ActiveFontLayer::~ActiveFontLayer() {
     if (mOwnsGlyphImage)
         delete mGlyphImage;
 }
 
-const Rect* ActiveFontLayer::FindRect(char16_t c) const
-{
+const Rect* ActiveFontLayer::FindRect(char16_t c) const {
     const GlyphRectPage* page = mGlyphRects[c / kCharPageSize].get();
     if (page == nullptr)
         page = mGlyphRects[0].get();
     return page == nullptr ? nullptr : &(*page)[c % kCharPageSize];
 }
 
-ImageFont::ImageFont(KavoAppBase* app, const std::string& descriptorPath)
-{
+ImageFont::ImageFont(KavoAppBase* app, const std::string& descriptorPath) {
     mFontData = new FontData();
     mFontData->AddRef();
     mFontData->Load(app, descriptorPath);
     Init();
 }
 
-ImageFont::ImageFont(MemoryImage* image, const std::string& widthsPath)
-{
+ImageFont::ImageFont(MemoryImage* image, const std::string& widthsPath) {
     mFontData = new FontData();
     mFontData->AddRef();
     mFontData->LoadLegacy(image, widthsPath);
     Init();
 }
 
-void ImageFont::Init()
-{
+void ImageFont::Init() {
     mPointSize = mFontData->mDefaultPointSize;
     GenerateActiveLayers();
     mLayersReady = true;
@@ -177,27 +152,21 @@ ImageFont::ImageFont(const ImageFont& other)
       mTags(other.mTags),
       mLayersReady(other.mLayersReady),
       mScale(other.mScale),
-      mWhiteScaledGlyphs(other.mWhiteScaledGlyphs)
-{
+      mWhiteScaledGlyphs(other.mWhiteScaledGlyphs) {
     mFontData->AddRef();
     if (mLayersReady)
         for (const ActiveFontLayer& layer : other.mPreparedLayers)
             mPreparedLayers.push_back(layer);
 }
 
-ImageFont::~ImageFont()
-{
+ImageFont::~ImageFont() {
     mPreparedLayers.clear();
     mFontData->Release();
 }
 
-Font* ImageFont::Duplicate()
-{
-    return new ImageFont(*this);
-}
+Font* ImageFont::Duplicate() { return new ImageFont(*this); }
 
-bool ImageFont::LayerApplies(const FontLayer& layer) const
-{
+bool ImageFont::LayerApplies(const FontLayer& layer) const {
     if (mPointSize < layer.mMinPointSize || (layer.mMaxPointSize != -1 && mPointSize > layer.mMaxPointSize))
         return false;
     for (const std::wstring& tag : layer.mRequiredTags)
@@ -209,8 +178,7 @@ bool ImageFont::LayerApplies(const FontLayer& layer) const
     return true;
 }
 
-void ImageFont::GenerateActiveLayers()
-{
+void ImageFont::GenerateActiveLayers() {
     if (!mFontData->mInitialized)
         return;
     mPreparedLayers.clear();
@@ -254,8 +222,7 @@ void ImageFont::GenerateActiveLayers()
 }
 
 // Glyphs are laid side by side in one row of a new image, each stretched to its scaled size.
-void ImageFont::PrepareScaledLayer(ActiveFontLayer& active, double factor, double divisor)
-{
+void ImageFont::PrepareScaledLayer(ActiveFontLayer& active, double factor, double divisor) {
     const FontLayer& layer = *active.mBaseFontLayer;
     int64_t x = 0;
     int64_t tallest = 0;
@@ -304,8 +271,7 @@ void ImageFont::PrepareScaledLayer(ActiveFontLayer& active, double factor, doubl
     active.mOwnsGlyphImage = true;
 }
 
-void ImageFont::Prepare()
-{
+void ImageFont::Prepare() {
     if (mLayersReady)
         return;
     GenerateActiveLayers();
@@ -315,21 +281,16 @@ void ImageFont::Prepare()
 namespace {
 
 // Characters below 256 go through the descriptor's character map; bytes always do.
-char16_t MapChar(const FontData& data, wchar_t c)
-{
+char16_t MapChar(const FontData& data, wchar_t c) {
     return c >= 0 && c < 256 ? data.mCharMap[c] : static_cast<char16_t>(c);
 }
 
-char16_t MapChar(const FontData& data, char c)
-{
-    return data.mCharMap[static_cast<unsigned char>(c)];
-}
+char16_t MapChar(const FontData& data, char c) { return data.mCharMap[static_cast<unsigned char>(c)]; }
 
 } // namespace
 
 template <typename Char>
-int ImageFont::WidthKern(Char c, Char prev)
-{
+int ImageFont::WidthKern(Char c, Char prev) {
     Prepare();
     const char16_t mapped = MapChar(*mFontData, c);
     const char16_t mappedPrev = prev != 0 ? MapChar(*mFontData, prev) : 0;
@@ -357,63 +318,44 @@ int ImageFont::WidthKern(Char c, Char prev)
     return widest;
 }
 
-int ImageFont::CharWidthKern(wchar_t c, wchar_t prev)
-{
-    return WidthKern(c, prev);
-}
+int ImageFont::CharWidthKern(wchar_t c, wchar_t prev) { return WidthKern(c, prev); }
 
-int ImageFont::CharWidth(wchar_t c)
-{
-    return CharWidthKern(c, 0);
-}
+int ImageFont::CharWidth(wchar_t c) { return CharWidthKern(c, 0); }
 
-int ImageFont::StringWidth(const std::wstring& text)
-{
+int ImageFont::StringWidth(const std::wstring& text) {
     return KernedTextWidth(text, [this](wchar_t c, wchar_t prev) { return CharWidthKern(c, prev); });
 }
 
-int ImageFont::CharWidthKernNarrow(char c, char prev)
-{
-    return WidthKern(c, prev);
-}
+int ImageFont::CharWidthKernNarrow(char c, char prev) { return WidthKern(c, prev); }
 
-int ImageFont::CharWidthNarrow(char c)
-{
-    return CharWidthKernNarrow(c, 0);
-}
+int ImageFont::CharWidthNarrow(char c) { return CharWidthKernNarrow(c, 0); }
 
-int ImageFont::StringWidthNarrow(const std::string& text)
-{
+int ImageFont::StringWidthNarrow(const std::string& text) {
     return KernedTextWidth(text, [this](char c, char prev) { return CharWidthKernNarrow(c, prev); });
 }
 
-void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip)
-{
+void ImageFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) {
     DrawStringEx(g, x, y, text, color, clip, nullptr, nullptr);
 }
 
 void ImageFont::DrawStringNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                                 const Rect& clip)
-{
+                                 const Rect& clip) {
     DrawStringExNarrow(g, x, y, text, color, clip, nullptr, nullptr);
 }
 
 void ImageFont::DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect&,
-                             std::vector<Rect>* areas, int* width)
-{
+                             std::vector<Rect>* areas, int* width) {
     DrawText(g, x, y, text, color, areas, width);
 }
 
-void ImageFont::DrawStringExNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                                   const Rect&, std::vector<Rect>* areas, int* width)
-{
+void ImageFont::DrawStringExNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect&,
+                                   std::vector<Rect>* areas, int* width) {
     DrawText(g, x, y, text, color, areas, width);
 }
 
 template <typename Text>
 void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Color& color, std::vector<Rect>* areas,
-                         int* width)
-{
+                         int* width) {
     std::lock_guard hold(gFontRenderLock);
     std::fill(std::begin(gRenderBuckets), std::end(gRenderBuckets), RenderBucket{nullptr, nullptr});
     if (areas != nullptr)
@@ -449,8 +391,8 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
             int glyphX, glyphY, advance, extra = 0;
             if (scale != 1) {
                 glyphX = ClampToInt(Trunc(scale * (double(layer.mOffsetX) + data.mOffsetX)) + pen);
-                glyphY = ClampToInt(int64_t(y) -
-                                    Trunc(scale * (double(layer.mAscent) - layer.mOffsetY - data.mOffsetY)));
+                glyphY =
+                    ClampToInt(int64_t(y) - Trunc(scale * (double(layer.mAscent) - layer.mOffsetY - data.mOffsetY)));
                 advance = Trunc(scale * data.mWidth);
                 if (next != 0)
                     extra = Trunc((kerning + double(layer.mSpacing)) * scale);
@@ -463,14 +405,15 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
             }
             const Color& mult = layer.mColorMult;
             const Color& add = layer.mColorAdd;
-            const Color glyphColor(Channel(color.mRed, mult.mRed, add.mRed), Channel(color.mGreen, mult.mGreen, add.mGreen),
-                                   Channel(color.mBlue, mult.mBlue, add.mBlue),
-                                   Channel(color.mAlpha, mult.mAlpha, add.mAlpha));
+            const Color glyphColor(
+                Channel(color.mRed, mult.mRed, add.mRed), Channel(color.mGreen, mult.mGreen, add.mGreen),
+                Channel(color.mBlue, mult.mBlue, add.mBlue), Channel(color.mAlpha, mult.mAlpha, add.mAlpha));
             const Rect* src = active.FindRect(c);
             FontRenderRecord& record = gFontRenderPool[used++];
-            record = FontRenderRecord{active.mGlyphImage, glyphX, glyphY, src != nullptr ? *src : Rect(),
-                                      layer.mDrawMode, glyphColor, nullptr};
-            RenderBucket& bucket = gRenderBuckets[std::clamp<int64_t>(int64_t(layer.mBaseOrder) + data.mOrder + 128, 0, 255)];
+            record = FontRenderRecord{active.mGlyphImage, glyphX,     glyphY, src != nullptr ? *src : Rect(),
+                                      layer.mDrawMode,    glyphColor, nullptr};
+            RenderBucket& bucket =
+                gRenderBuckets[std::clamp<int64_t>(int64_t(layer.mBaseOrder) + data.mOrder + 128, 0, 255)];
             if (bucket.mTail != nullptr)
                 bucket.mTail->mNext = &record;
             else
@@ -503,30 +446,21 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
     g->SetColorizeImages(colorize);
 }
 
-void ImageFont::SetPointSize(int pointSize)
-{
+void ImageFont::SetPointSize(int pointSize) {
     mPointSize = pointSize;
     mLayersReady = false;
 }
 
-int ImageFont::GetPointSize()
-{
-    return mPointSize;
-}
+int ImageFont::GetPointSize() { return mPointSize; }
 
-void ImageFont::SetScale(double scale)
-{
+void ImageFont::SetScale(double scale) {
     mScale = scale;
     mLayersReady = false;
 }
 
-int ImageFont::GetDefaultPointSize()
-{
-    return mFontData->mDefaultPointSize;
-}
+int ImageFont::GetDefaultPointSize() { return mFontData->mDefaultPointSize; }
 
-bool ImageFont::AddTag(const std::string& tag)
-{
+bool ImageFont::AddTag(const std::string& tag) {
     if (HasTag(tag))
         return false;
     mTags.push_back(FoldTag(tag));
@@ -534,8 +468,7 @@ bool ImageFont::AddTag(const std::string& tag)
     return true;
 }
 
-bool ImageFont::RemoveTag(const std::string& tag)
-{
+bool ImageFont::RemoveTag(const std::string& tag) {
     auto it = std::find(mTags.begin(), mTags.end(), FoldTag(tag));
     if (it == mTags.end())
         return false;
@@ -544,13 +477,9 @@ bool ImageFont::RemoveTag(const std::string& tag)
     return true;
 }
 
-bool ImageFont::HasTag(const std::string& tag)
-{
-    return Contains(mTags, FoldTag(tag));
-}
+bool ImageFont::HasTag(const std::string& tag) { return Contains(mTags, FoldTag(tag)); }
 
-std::wstring ImageFont::GetDefine(const std::string& name)
-{
+std::wstring ImageFont::GetDefine(const std::string& name) {
     DataElement* defined = mFontData->FindDefine(StringToWString(name));
     return defined == nullptr ? std::wstring() : DescParserW::ElementToString(defined);
 }

@@ -51,15 +51,14 @@ public:
     int StringWidth(const std::wstring& text) override;
     int CharWidth(wchar_t c) override;
     int CharWidthKern(wchar_t c, wchar_t prev) override;
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                    const Rect& clip) override;
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
     Font* Duplicate() override;
 
     virtual void GenerateActiveLayers();
     // `areas` (when given) receives the rectangle of every queued glyph, `width` the advance drawn.
     // The clip rectangle is not used: the drawing context clips each glyph.
-    virtual void DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                              const Rect& clip, std::vector<Rect>* areas, int* width);
+    virtual void DrawStringEx(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip,
+                              std::vector<Rect>* areas, int* width);
     virtual void DrawStringExNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color,
                                     const Rect& clip, std::vector<Rect>* areas, int* width);
     virtual int CharWidthNarrow(char c);

@@ -23,8 +23,7 @@ public:
 
     Matrix3() { LoadIdentity(); }
     // Leaves the nine floats unset unless asked to load the identity.
-    explicit Matrix3(bool loadIdentity)
-    {
+    explicit Matrix3(bool loadIdentity) {
         if (loadIdentity)
             LoadIdentity();
     }

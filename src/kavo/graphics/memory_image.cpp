@@ -12,8 +12,7 @@ namespace Kavo {
 namespace {
 
 template <typename T>
-std::unique_ptr<T[]> CopyBuffer(const std::unique_ptr<T[]>& from, size_t count)
-{
+std::unique_ptr<T[]> CopyBuffer(const std::unique_ptr<T[]>& from, size_t count) {
     if (!from)
         return nullptr;
     auto copy = std::make_unique_for_overwrite<T[]>(count);
@@ -24,8 +23,7 @@ std::unique_ptr<T[]> CopyBuffer(const std::unique_ptr<T[]>& from, size_t count)
 // Fills one byte per pixel with the number of pixels from this one to the end of its run of equal
 // classes in the row, capped at 255; runs never cross a row end.
 template <typename ClassOf>
-void BuildRunLengths(uint8_t* out, int width, int height, ClassOf classOf)
-{
+void BuildRunLengths(uint8_t* out, int width, int height, ClassOf classOf) {
     for (int y = 0; y < height; ++y) {
         const size_t row = static_cast<size_t>(y) * width;
         int run = 0;
@@ -39,14 +37,12 @@ void BuildRunLengths(uint8_t* out, int width, int height, ClassOf classOf)
     }
 }
 
-inline int AlphaClass(uint32_t pixel)
-{
+inline int AlphaClass(uint32_t pixel) {
     uint32_t alpha = pixel >> 24;
     return alpha == 0 ? 0 : (alpha == 255 ? 2 : 1);
 }
 
-inline uint32_t Premultiply(uint32_t color, const NativeDisplay& d)
-{
+inline uint32_t Premultiply(uint32_t color, const NativeDisplay& d) {
     uint32_t a1 = (color >> 24) + 1;
     auto channel = [&](uint32_t c, uint32_t mask, int bits, int shift) {
         return ((((c * a1) >> 8) >> (8 - bits)) << shift) & mask;
@@ -56,37 +52,27 @@ inline uint32_t Premultiply(uint32_t color, const NativeDisplay& d)
            channel(color & 0xFF, d.mBlueMask, d.mBlueBits, d.mBlueShift);
 }
 
-inline uint32_t Unpremultiply(uint32_t pixel, const NativeDisplay& d)
-{
+inline uint32_t Unpremultiply(uint32_t pixel, const NativeDisplay& d) {
     uint32_t a1 = (pixel >> 24) + 1;
     auto channel = [&](uint32_t mask, int bits, int shift) {
         return ((mask & ((mask & pixel) * 256u / a1)) * 256u) >> (shift + bits);
     };
     return (pixel & 0xFF000000) | (channel(d.mRedMask, d.mRedBits, d.mRedShift) << 16) |
-           (channel(d.mGreenMask, d.mGreenBits, d.mGreenShift) << 8) |
-           channel(d.mBlueMask, d.mBlueBits, d.mBlueShift);
+           (channel(d.mGreenMask, d.mGreenBits, d.mGreenShift) << 8) | channel(d.mBlueMask, d.mBlueBits, d.mBlueShift);
 }
 
 } // namespace
 
-const NativeDisplay& GlobalNativeDisplay()
-{
+const NativeDisplay& GlobalNativeDisplay() {
     static const NativeDisplay argb8888 = NativeDisplay::Argb8888();
     return gKavoApp ? gKavoApp->GetNativeDisplay() : argb8888;
 }
 
-MemoryImage::MemoryImage() : mApp(gKavoApp)
-{
-    Init();
-}
+MemoryImage::MemoryImage() : mApp(gKavoApp) { Init(); }
 
-MemoryImage::MemoryImage(KavoAppBase* app) : mApp(app)
-{
-    Init();
-}
+MemoryImage::MemoryImage(KavoAppBase* app) : mApp(app) { Init(); }
 
-void MemoryImage::Init()
-{
+void MemoryImage::Init() {
     if (mApp)
         mApp->AddMemoryImage(this);
 }
@@ -102,8 +88,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
       mPurgeBits(other.mPurgeBits),
       mWantPal(other.mWantPal),
       mBitsChanged(other.mBitsChanged),
-      mApp(other.mApp)
-{
+      mApp(other.mApp) {
     // An image held only as native or 3D data lends its rebuilt bits for the copy and ends as it was.
     auto& source = const_cast<MemoryImage&>(other);
     const bool borrowBits = !source.mBits && !source.mColorTable;
@@ -123,28 +108,24 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     Init();
 }
 
-MemoryImage::~MemoryImage()
-{
+MemoryImage::~MemoryImage() {
     if (mApp)
         mApp->RemoveMemoryImage(this);
 }
 
-size_t MemoryImage::GetPixelCount() const
-{
+size_t MemoryImage::GetPixelCount() const {
     if (mWidth <= 0 || mHeight <= 0)
         return 0;
     return static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
 }
 
-void MemoryImage::AllocBits()
-{
+void MemoryImage::AllocBits() {
     const size_t pixels = GetPixelCount();
     mBits = std::make_unique_for_overwrite<uint32_t[]>(pixels + 1);
     mBits[pixels] = kBitsMarker;
 }
 
-uint32_t* MemoryImage::GetBits()
-{
+uint32_t* MemoryImage::GetBits() {
     if (mBits)
         return mBits.get();
     AllocBits();
@@ -167,8 +148,7 @@ uint32_t* MemoryImage::GetBits()
     return bits;
 }
 
-void MemoryImage::BitsChanged()
-{
+void MemoryImage::BitsChanged() {
     mBitsChanged = true;
     ++mBitsChangedCount;
     mNativeAlphaData.reset();
@@ -176,8 +156,7 @@ void MemoryImage::BitsChanged()
     mRLAdditiveData.reset();
 }
 
-void MemoryImage::CommitBits()
-{
+void MemoryImage::CommitBits() {
     if (!mBitsChanged || mForcedMode)
         return;
     if (mBits || mColorTable) {
@@ -201,13 +180,9 @@ void MemoryImage::CommitBits()
     mBitsChanged = false;
 }
 
-bool MemoryImage::PixelsReadable()
-{
-    return mColorTable != nullptr || GetBits() != nullptr;
-}
+bool MemoryImage::PixelsReadable() { return mColorTable != nullptr || GetBits() != nullptr; }
 
-uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display)
-{
+uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display) {
     if (mNativeAlphaData)
         return mNativeAlphaData.get();
     CommitBits();
@@ -227,8 +202,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display)
     return mNativeAlphaData.get();
 }
 
-uint8_t* MemoryImage::GetRLAlphaData()
-{
+uint8_t* MemoryImage::GetRLAlphaData() {
     CommitBits();
     if (mRLAlphaData)
         return mRLAlphaData.get();
@@ -240,16 +214,14 @@ uint8_t* MemoryImage::GetRLAlphaData()
     if (mColorTable) {
         const uint32_t* table = mColorTable.get();
         const uint8_t* indices = mColorIndices.get();
-        BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight,
-                        [&](size_t i) { return AlphaClass(table[indices[i]]); });
+        BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
     } else {
         BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(colors[i]); });
     }
     return mRLAlphaData.get();
 }
 
-uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay& display)
-{
+uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay& display) {
     if (mRLAdditiveData)
         return mRLAdditiveData.get();
     const uint32_t* native = GetNativeAlphaData(display);
@@ -267,8 +239,7 @@ uint8_t* MemoryImage::GetRLAdditiveData(const NativeDisplay& display)
     return mRLAdditiveData.get();
 }
 
-void MemoryImage::PurgeBits()
-{
+void MemoryImage::PurgeBits() {
     mPurgeBits = true;
     if (mApp && mApp->Is3DAccelerated()) {
         // Only a texture may stand in for the freed forms.
@@ -289,8 +260,7 @@ void MemoryImage::PurgeBits()
     }
 }
 
-void MemoryImage::DeleteSWBuffers()
-{
+void MemoryImage::DeleteSWBuffers() {
     if (!mBits && !mColorIndices)
         GetBits();
     mNativeAlphaData.reset();
@@ -298,43 +268,37 @@ void MemoryImage::DeleteSWBuffers()
     mRLAlphaData.reset();
 }
 
-void MemoryImage::Delete3DBuffers()
-{
+void MemoryImage::Delete3DBuffers() {
     if (mApp)
         mApp->Remove3DData(this);
 }
 
-void MemoryImage::DeleteExtraBuffers()
-{
+void MemoryImage::DeleteExtraBuffers() {
     DeleteSWBuffers();
     Delete3DBuffers();
 }
 
-void MemoryImage::ReInit()
-{
+void MemoryImage::ReInit() {
     if (mWantPal)
         Palletize();
     if (mPurgeBits)
         PurgeBits();
 }
 
-void MemoryImage::DeleteNativeData()
-{
+void MemoryImage::DeleteNativeData() {
     if (!mBits && !mColorIndices)
         GetBits();
     mNativeAlphaData.reset();
     mRLAdditiveData.reset();
 }
 
-void MemoryImage::Clear()
-{
+void MemoryImage::Clear() {
     uint32_t* bits = GetBits();
     std::fill_n(bits, GetPixelCount(), 0u);
     BitsChanged();
 }
 
-void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool commitBits)
-{
+void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool commitBits) {
     if (bits == mBits.get())
         return;
     mColorIndices.reset();
@@ -353,8 +317,7 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool comm
         CommitBits();
 }
 
-void MemoryImage::Create(int width, int height)
-{
+void MemoryImage::Create(int width, int height) {
     mBits.reset();
     // The palettised form describes the old size: keeping it would let GetBits read past its indices.
     mColorIndices.reset();
@@ -366,20 +329,15 @@ void MemoryImage::Create(int width, int height)
     BitsChanged();
 }
 
-void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha)
-{
+void MemoryImage::SetImageMode(bool hasTrans, bool hasAlpha) {
     mForcedMode = true;
     mHasTrans = hasTrans;
     mHasAlpha = hasAlpha;
 }
 
-void MemoryImage::SetVolatile(bool isVolatile)
-{
-    mIsVolatile = isVolatile;
-}
+void MemoryImage::SetVolatile(bool isVolatile) { mIsVolatile = isVolatile; }
 
-bool MemoryImage::Palletize()
-{
+bool MemoryImage::Palletize() {
     CommitBits();
     if (mColorTable)
         return true;
@@ -398,8 +356,7 @@ bool MemoryImage::Palletize()
     return true;
 }
 
-void MemoryImage::ClearRect(const Rect& rect)
-{
+void MemoryImage::ClearRect(const Rect& rect) {
     uint32_t* bits = GetBits();
     Rect r = ClampToImage(rect, mWidth, mHeight);
     CheckClipped(rect.mWidth > 0 && rect.mHeight > 0 && !(r == rect), "MemoryImage::ClearRect");

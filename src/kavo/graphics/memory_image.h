@@ -127,14 +127,14 @@ public:
     void AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     // The clipped source rectangle of a stretch into destRect clipped to `clip`; false when nothing
     // is left. The mirrored form takes the part clipped off at the right for the source x.
-    static bool StretchBltClipHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
-                                     FRect& clippedSrc, Rect& clippedDest);
-    static bool StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
-                                       FRect& clippedSrc, Rect& clippedDest);
+    static bool StretchBltClipHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect, FRect& clippedSrc,
+                                     Rect& clippedDest);
+    static bool StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect, FRect& clippedSrc,
+                                       Rect& clippedDest);
     // The destination rectangle of a rotated blit: the bounding box of the rotated source rectangle
     // (corners mapped in single precision), cut to the clip rectangle; false when nothing is left.
-    static bool BltRotatedHelper(float x, float y, const Rect& srcRect, const Rect& clip, double angle,
-                                 float centerX, float centerY, FRect& destRect);
+    static bool BltRotatedHelper(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float centerX,
+                                 float centerY, FRect& destRect);
     void FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color);
     void SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect);
 

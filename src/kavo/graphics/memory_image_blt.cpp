@@ -28,8 +28,7 @@ struct BltArea {
 
 // Opaque destination, untinted: each pixel by its own alpha class, kept, taken or blended, in vector rows; a
 // source of opaque pixels only is copied.
-void OpaqueDestBlt(const BltArea& a, const BitsSource& src, bool allOpaque)
-{
+void OpaqueDestBlt(const BltArea& a, const BitsSource& src, bool allOpaque) {
     for (int row = 0; row < a.height; ++row) {
         uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
         const uint32_t* s = src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch;
@@ -40,8 +39,7 @@ void OpaqueDestBlt(const BltArea& a, const BitsSource& src, bool allOpaque)
     }
 }
 
-void OpaqueDestBlt(const BltArea& a, const PaletteSource& src, bool)
-{
+void OpaqueDestBlt(const BltArea& a, const PaletteSource& src, bool) {
     for (int row = 0; row < a.height; ++row)
         BlendRows::OverOpaqueIndexedRow(a.dest + static_cast<size_t>(row) * a.destPitch,
                                         src.mIndices + a.src + static_cast<size_t>(row) * a.srcPitch, src.mTable,
@@ -50,8 +48,7 @@ void OpaqueDestBlt(const BltArea& a, const PaletteSource& src, bool)
 
 // The same from the destination itself: its alpha runs are walked, opaque runs moved as by memmove and partial
 // pixels blended one by one in order, so that overlapping parts read what the walk has left.
-void SelfRunBlt(const BltArea& a, const uint32_t* bits, const uint8_t* runs)
-{
+void SelfRunBlt(const BltArea& a, const uint32_t* bits, const uint8_t* runs) {
     for (int row = 0; row < a.height; ++row) {
         uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
         const size_t s = a.src + static_cast<size_t>(row) * a.srcPitch;
@@ -67,8 +64,7 @@ void SelfRunBlt(const BltArea& a, const uint32_t* bits, const uint8_t* runs)
 }
 
 template <typename Src, typename PixelFn>
-void ForEachPixel(const BltArea& a, const Src& src, PixelFn fn)
-{
+void ForEachPixel(const BltArea& a, const Src& src, PixelFn fn) {
     for (int row = 0; row < a.height; ++row) {
         uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
         const size_t s = a.src + static_cast<size_t>(row) * a.srcPitch;
@@ -78,8 +74,7 @@ void ForEachPixel(const BltArea& a, const Src& src, PixelFn fn)
 }
 
 template <typename Src>
-void UntintedBlt(const BltArea& a, const Src& src)
-{
+void UntintedBlt(const BltArea& a, const Src& src) {
     ForEachPixel(a, src, [](uint32_t d, uint32_t p) {
         const uint32_t s = Alpha(p);
         return s == 0 ? d : Over<true>(d, Red(p), Green(p), Blue(p), s);
@@ -87,8 +82,7 @@ void UntintedBlt(const BltArea& a, const Src& src)
 }
 
 template <typename Src>
-void GreyTintBlt(const BltArea& a, const Src& src, uint32_t v, uint32_t colorAlpha)
-{
+void GreyTintBlt(const BltArea& a, const Src& src, uint32_t v, uint32_t colorAlpha) {
     ForEachPixel(a, src, [=](uint32_t d, uint32_t p) {
         const uint32_t s = colorAlpha * Alpha(p) / 255;
         if (s == 0)
@@ -105,8 +99,7 @@ void GreyTintBlt(const BltArea& a, const Src& src, uint32_t v, uint32_t colorAlp
 }
 
 template <typename Src>
-void TintBlt(const BltArea& a, const Src& src, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t colorAlpha)
-{
+void TintBlt(const BltArea& a, const Src& src, uint32_t cr, uint32_t cg, uint32_t cb, uint32_t colorAlpha) {
     ForEachPixel(a, src, [=](uint32_t d, uint32_t p) {
         const uint32_t l = colorAlpha * Alpha(p) / 255;
         if (l == 0)
@@ -123,8 +116,7 @@ void TintBlt(const BltArea& a, const Src& src, uint32_t cr, uint32_t cg, uint32_
 }
 
 template <typename Src, typename AddFn>
-void AdditivePixels(const BltArea& a, const Src& src, AddFn add)
-{
+void AdditivePixels(const BltArea& a, const Src& src, AddFn add) {
     const auto& sat = KavoAppBase::SaturationTable;
     ForEachPixel(a, src, [&](uint32_t d, uint32_t p) {
         uint32_t r, g, b;
@@ -137,8 +129,7 @@ void AdditivePixels(const BltArea& a, const Src& src, AddFn add)
 // Clamps a blit at the entry; `trimmedByDesign` says whether passing the right or bottom edge is
 // part of the operation's own contract (the normal blit trims there).
 bool PrepareBlt(MemoryImage& dest, MemoryImage& src, int x, int y, const Rect& srcRect, bool trimmedByDesign,
-                const char* operation, BltClip& clip)
-{
+                const char* operation, BltClip& clip) {
     const bool drawn = ClampBlt(x, y, srcRect, src.mWidth, src.mHeight, dest.mWidth, dest.mHeight, clip);
     if (srcRect.mWidth > 0 && srcRect.mHeight > 0) {
         const bool sourceOutside = !(ClampToImage(srcRect, src.mWidth, src.mHeight) == srcRect);
@@ -149,17 +140,18 @@ bool PrepareBlt(MemoryImage& dest, MemoryImage& src, int x, int y, const Rect& s
     return drawn;
 }
 
-BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip)
-{
-    return BltArea{dest.GetBits() + static_cast<size_t>(clip.mY) * dest.mWidth + clip.mX, dest.mWidth,
-                   static_cast<size_t>(clip.mSrc.mY) * src.mWidth + clip.mSrc.mX, src.mWidth, clip.mSrc.mWidth,
+BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip) {
+    return BltArea{dest.GetBits() + static_cast<size_t>(clip.mY) * dest.mWidth + clip.mX,
+                   dest.mWidth,
+                   static_cast<size_t>(clip.mSrc.mY) * src.mWidth + clip.mSrc.mX,
+                   src.mWidth,
+                   clip.mSrc.mWidth,
                    clip.mSrc.mHeight};
 }
 
 } // namespace
 
-void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
-{
+void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
     src->mDrawn = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     if (source != nullptr && !source->PixelsReadable())
@@ -170,8 +162,7 @@ void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color
         AdditiveBlt(src, x, y, srcRect, color);
 }
 
-void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
-{
+void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color) {
     auto* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src)
         return;
@@ -187,9 +178,8 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
             if (src == this)
                 SelfRunBlt(area, GetBits(), runs);
             else
-                WithPixelSource(*src, [&](const auto& pixels) {
-                    OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans);
-                });
+                WithPixelSource(
+                    *src, [&](const auto& pixels) { OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans); });
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
         } else if (cr == cg && cg == cb) {
@@ -201,8 +191,7 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
     BitsChanged();
 }
 
-void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color)
-{
+void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color) {
     auto* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src)
         return;

@@ -21,8 +21,7 @@ struct Rgba {
 };
 
 // Channels outside 0..255 are the caller's error; clamping keeps them from spilling into neighbours.
-inline Rgba Channels(const Color& c)
-{
+inline Rgba Channels(const Color& c) {
     return Rgba{Channel8(c.mRed), Channel8(c.mGreen), Channel8(c.mBlue), Channel8(c.mAlpha)};
 }
 
@@ -31,31 +30,28 @@ inline Rgba Channels(const Color& c)
 class OverCache {
 public:
     OverCache(uint32_t s, uint32_t r, uint32_t g, uint32_t b) : mS(s), mR(r), mG(g), mB(b) {}
-    uint32_t Blend(uint32_t dest)
-    {
+    uint32_t Blend(uint32_t dest) {
         Meet(Alpha(dest));
         const uint32_t nw = 256 - mW;
         return Pack(mNewAlpha, (mR * mW + Red(dest) * nw) >> 8, (mG * mW + Green(dest) * nw) >> 8,
                     (mB * mW + Blue(dest) * nw) >> 8);
     }
     // The blend onto destination alpha `a` as byte coefficients, for the vector rows.
-    const BlendRows::ByteAffine& Affine(uint32_t a)
-    {
+    const BlendRows::ByteAffine& Affine(uint32_t a) {
         if (a != mAffineA) {
             Meet(a);
             mAffineA = a;
             const auto nw = static_cast<uint16_t>(256 - mW);
-            mAffine = BlendRows::ByteAffine{{nw, nw, nw, 0},
-                                            {static_cast<uint16_t>(mB * mW), static_cast<uint16_t>(mG * mW),
-                                             static_cast<uint16_t>(mR * mW), 0},
-                                            {0, 0, 0, static_cast<uint8_t>(mNewAlpha)}};
+            mAffine = BlendRows::ByteAffine{
+                {nw, nw, nw, 0},
+                {static_cast<uint16_t>(mB * mW), static_cast<uint16_t>(mG * mW), static_cast<uint16_t>(mR * mW), 0},
+                {0, 0, 0, static_cast<uint8_t>(mNewAlpha)}};
         }
         return mAffine;
     }
 
 private:
-    void Meet(uint32_t a)
-    {
+    void Meet(uint32_t a) {
         if (a != mLastA) {
             mLastA = a;
             mNewAlpha = a + (255 - a) * mS / 255;
@@ -73,8 +69,7 @@ private:
 
 // A row of the partial-alpha fill: vector runs over stretches of one destination alpha, and a few
 // pixels one by one where the alpha changes.
-void OverFillRow(uint32_t* p, int width, OverCache& over)
-{
+void OverFillRow(uint32_t* p, int width, OverCache& over) {
     constexpr int kScalarAfterMiss = 8;
     int x = 0;
     while (x < width) {
@@ -90,8 +85,7 @@ struct Plotter {
     uint32_t* bits;
     int width;
     int height;
-    uint32_t* At(int x, int y) const
-    {
+    uint32_t* At(int x, int y) const {
         if (x < 0 || y < 0 || x >= width || y >= height)
             return nullptr;
         return bits + static_cast<size_t>(y) * width + x;
@@ -101,8 +95,7 @@ struct Plotter {
 // The Bresenham walk shared by the one-pixel lines. `withFraction` starts the decision value with the
 // start point's minor fraction.
 template <typename Plot>
-void WalkLine(double x1, double y1, double x2, double y2, bool withFraction, Plot plot)
-{
+void WalkLine(double x1, double y1, double x2, double y2, bool withFraction, Plot plot) {
     const double dx = x2 - x1;
     const double dy = y2 - y1;
     const bool majorX = std::fabs(dx) > std::fabs(dy);
@@ -148,8 +141,7 @@ void WalkLine(double x1, double y1, double x2, double y2, bool withFraction, Plo
 
 } // namespace
 
-void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
-{
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     uint32_t* bits = GetBits();
     const Rect r = ClampToImage(rect, mWidth, mHeight);
     CheckClipped(rect.mWidth > 0 && rect.mHeight > 0 && !(r == rect), "MemoryImage::FillRect");
@@ -169,18 +161,17 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
 
 void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const Color& color, int,
                                             const uint8_t* coverage, int coverX, int coverY, int coverWidth,
-                                            int coverHeight)
-{
+                                            int coverHeight) {
     uint32_t* bits = GetBits();
     const Rgba c = Channels(color);
     for (int i = 0; i < count; ++i) {
         const Span& span = spans[i];
         // Clamp to the image and to the coverage area; valid spans lie inside both.
         const Rect image = ClampToImage(Rect(span.mX, span.mY, span.mWidth, 1), mWidth, mHeight);
-        const Rect r = ClampToImage(Rect(image.mX - coverX, image.mY - coverY, image.mWidth, 1), coverWidth,
-                                    coverHeight);
-        CheckClipped(span.mWidth > 0 && !(Rect(r.mX + coverX, r.mY + coverY, r.mWidth, 1) ==
-                                          Rect(span.mX, span.mY, span.mWidth, 1)),
+        const Rect r =
+            ClampToImage(Rect(image.mX - coverX, image.mY - coverY, image.mWidth, 1), coverWidth, coverHeight);
+        CheckClipped(span.mWidth > 0 &&
+                         !(Rect(r.mX + coverX, r.mY + coverY, r.mWidth, 1) == Rect(span.mX, span.mY, span.mWidth, 1)),
                      "MemoryImage::FillScanLinesWithCoverage");
         if (r.mWidth <= 0)
             continue;
@@ -195,8 +186,7 @@ void MemoryImage::FillScanLinesWithCoverage(const Span* spans, int count, const 
     BitsChanged();
 }
 
-bool MemoryImage::FillStraightLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
-{
+bool MemoryImage::FillStraightLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     if (y1 == y2) {
         const int left = static_cast<int>(std::min(x1, x2)), right = static_cast<int>(std::max(x1, x2));
         FillRect(Rect(left, static_cast<int>(y1), right - left + 1, 1), color, drawMode);
@@ -210,8 +200,7 @@ bool MemoryImage::FillStraightLine(double x1, double y1, double x2, double y2, c
     return false;
 }
 
-void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
-{
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     if (!FillStraightLine(x1, y1, x2, y2, color, drawMode)) {
         if (drawMode == DRAWMODE_NORMAL)
             NormalDrawLine(x1, y1, x2, y2, color);
@@ -221,15 +210,13 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
     BitsChanged();
 }
 
-void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
-{
+void MemoryImage::DrawLineAA(double x1, double y1, double x2, double y2, const Color& color, int drawMode) {
     if (!FillStraightLine(x1, y1, x2, y2, color, drawMode) && drawMode == DRAWMODE_NORMAL)
         NormalDrawLineAA(x1, y1, x2, y2, color);
     BitsChanged();
 }
 
-void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)
-{
+void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
     const Plotter plotter{GetBits(), mWidth, mHeight};
     const Rgba c = Channels(color);
     auto reduce = [](uint32_t v) { return (v * 255 + 127) >> 8; };
@@ -254,8 +241,7 @@ void MemoryImage::NormalDrawLine(double x1, double y1, double x2, double y2, con
     });
 }
 
-void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color)
-{
+void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color) {
     const Plotter plotter{GetBits(), mWidth, mHeight};
     const Rgba c = Channels(color);
     const uint32_t r = c.r * c.a / 255, g = c.g * c.a / 255, b = c.b * c.a / 255;
@@ -268,8 +254,7 @@ void MemoryImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, c
     });
 }
 
-void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color)
-{
+void MemoryImage::NormalDrawLineAA(double x1, double y1, double x2, double y2, const Color& color) {
     const Plotter plotter{GetBits(), mWidth, mHeight};
     const Rgba c = Channels(color);
     int ix1 = static_cast<int>(x1), iy1 = static_cast<int>(y1);

@@ -9,19 +9,16 @@ namespace Kavo {
 
 namespace {
 
-RasterVertex ToRaster(const TriVertex& v, float tx, float ty)
-{
+RasterVertex ToRaster(const TriVertex& v, float tx, float ty) {
     return RasterVertex{v.x + tx, v.y + ty, v.u, v.v, v.colour};
 }
 
 // The rasterizer wants a clip inside the destination.
-Rect ClipInside(const Rect& clip, const Image& dest)
-{
+Rect ClipInside(const Rect& clip, const Image& dest) {
     return clip.Intersection(Rect(0, 0, dest.mWidth, dest.mHeight));
 }
 
-int MemoryFormatCode(const MemoryImage& image)
-{
+int MemoryFormatCode(const MemoryImage& image) {
     return image.IsForcedMode() && !image.HasTrans() && !image.HasAlpha() ? 0x888 : 0x8888;
 }
 
@@ -29,8 +26,7 @@ int MemoryFormatCode(const MemoryImage& image)
 
 void MemoryImage::BltMatrixHelper(Image* dest, Image* src, float x, float y, const Matrix3& matrix, const Rect& clip,
                                   const Color& color, int drawMode, const Rect& srcRect, void* bits, int pitch,
-                                  int formatCode, bool blend)
-{
+                                  int formatCode, bool blend) {
     auto* texture = dynamic_cast<MemoryImage*>(src);
     if (texture == nullptr || texture->mWidth <= 0 || texture->mHeight <= 0)
         return;
@@ -48,14 +44,13 @@ void MemoryImage::BltMatrixHelper(Image* dest, Image* src, float x, float y, con
         const Vector3 p = matrix.TransformVector3(Vector3{corners[i].x, corners[i].y, 1.0f});
         vertices[i] = RasterVertex{p.mX + (x - 0.5f), p.mY + (y - 0.5f), corners[i].u, corners[i].v, 0xFFFFFFFFu};
     }
-    DrawTriangleList(vertices, 4, texture, color, drawMode, ClipInside(clip, *dest), bits, uint32_t(pitch),
-                     formatCode, blend, false);
+    DrawTriangleList(vertices, 4, texture, color, drawMode, ClipInside(clip, *dest), bits, uint32_t(pitch), formatCode,
+                     blend, false);
 }
 
 void MemoryImage::BltTrianglesTexHelper(Image* dest, Image* texture, const TriVertex (*triangles)[3], int count,
                                         const Rect& clip, const Color& color, int drawMode, void* bits, int pitch,
-                                        int formatCode, float offsetX, float offsetY, bool blend)
-{
+                                        int formatCode, float offsetX, float offsetY, bool blend) {
     auto* source = dynamic_cast<MemoryImage*>(texture);
     const Rect inside = ClipInside(clip, *dest);
     for (int i = 0; i < count; ++i) {
@@ -69,21 +64,19 @@ void MemoryImage::BltTrianglesTexHelper(Image* dest, Image* texture, const TriVe
 }
 
 void MemoryImage::BltMatrix(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
-                            int drawMode, const Rect& srcRect, bool blend)
-{
+                            int drawMode, const Rect& srcRect, bool blend) {
     src->mDrawn = true;
     uint32_t* bits = GetBits();
     // Bits that cannot be read are not drawn on: the surface keeps the pixels.
     if (bits == nullptr)
         return;
-    BltMatrixHelper(this, src, x, y, matrix, clip, color, drawMode, srcRect, bits, mWidth * 4,
-                    MemoryFormatCode(*this), blend);
+    BltMatrixHelper(this, src, x, y, matrix, clip, color, drawMode, srcRect, bits, mWidth * 4, MemoryFormatCode(*this),
+                    blend);
     BitsChanged();
 }
 
 void MemoryImage::BltTrianglesTex(Image* texture, const TriVertex (*triangles)[3], int count, const Rect& clip,
-                                  const Color& color, int drawMode, float offsetX, float offsetY, bool blend)
-{
+                                  const Color& color, int drawMode, float offsetX, float offsetY, bool blend) {
     if (texture != nullptr)
         texture->mDrawn = true;
     uint32_t* bits = GetBits();

@@ -14,18 +14,22 @@ using namespace PixelBlend;
 
 namespace {
 
-enum class RotateMode { Normal, NormalTinted, Additive, AdditiveTinted };
+enum class RotateMode {
+    Normal,
+    NormalTinted,
+    Additive,
+    AdditiveTinted
+};
 
 struct Tint {
-    uint32_t alpha;   // colour alpha, scales the weights of the normal composite
-    uint32_t mul[3];  // colour channel + 1 (red, green, blue), scales the normal sample
-    uint32_t add[3];  // colour alpha * channel / 255, scales the additive sample
+    uint32_t alpha;  // colour alpha, scales the weights of the normal composite
+    uint32_t mul[3]; // colour channel + 1 (red, green, blue), scales the normal sample
+    uint32_t add[3]; // colour alpha * channel / 255, scales the additive sample
 };
 
 // Narrows a row's span [first, last] so that the bilinear sample (one pixel right and one below)
 // stays inside the source. Returns false when the row draws nothing.
-bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last)
-{
+bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last) {
     const int64_t full = size * 65536;
     if (step < 0) {
         if (start < 0)
@@ -48,8 +52,7 @@ bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t
 template <RotateMode kMode, typename Src>
 void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
                 int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
-                const Tint& tint)
-{
+                const Tint& tint) {
     const double c = std::cos(angle), s = std::sin(angle);
     const int64_t du = static_cast<int64_t>(c * 65536), dv = static_cast<int64_t>(s * 65536);
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
@@ -120,20 +123,18 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
 
 template <RotateMode kMode>
 void RotateWith(MemoryImage& dest, MemoryImage& src, const Rect& srcRect, const FRect& area, float x, float y,
-                double angle, float cx, float cy, const Tint& tint)
-{
+                double angle, float cx, float cy, const Tint& tint) {
     const size_t origin = static_cast<size_t>(srcRect.mY) * src.mWidth + srcRect.mX;
     WithPixelSource(src, [&](const auto& pixels) {
-        RotateRows<kMode>(dest.GetBits(), dest.mWidth, pixels, origin, src.mWidth, srcRect.mWidth,
-                          srcRect.mHeight, area, x, y, angle, cx, cy, tint);
+        RotateRows<kMode>(dest.GetBits(), dest.mWidth, pixels, origin, src.mWidth, srcRect.mWidth, srcRect.mHeight,
+                          area, x, y, angle, cx, cy, tint);
     });
 }
 
 } // namespace
 
-bool MemoryImage::BltRotatedHelper(float x, float y, const Rect& srcRect, const Rect& clip, double angle,
-                                   float cx, float cy, FRect& destRect)
-{
+bool MemoryImage::BltRotatedHelper(float x, float y, const Rect& srcRect, const Rect& clip, double angle, float cx,
+                                   float cy, FRect& destRect) {
     destRect = FRect();
     // A non-finite position or angle has no bounding box.
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(angle) || !std::isfinite(cx) || !std::isfinite(cy))
@@ -151,21 +152,19 @@ bool MemoryImage::BltRotatedHelper(float x, float y, const Rect& srcRect, const 
         minY = std::min(minY, py);
         maxY = std::max(maxY, py);
     }
-    destRect = FRect(minX, minY, maxX - minX, maxY - minY)
-                   .Intersection(FRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
+    destRect =
+        FRect(minX, minY, maxX - minX, maxY - minY).Intersection(FRect(clip.mX, clip.mY, clip.mWidth, clip.mHeight));
     return destRect.mWidth > 0 && destRect.mHeight > 0;
 }
 
 void MemoryImage::BltF(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
-                       int drawMode)
-{
+                       int drawMode) {
     src->mDrawn = true;
     BltRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
 }
 
 void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcRectIn, const Rect& clipIn,
-                             const Color& color, int drawMode, double angle, float centerX, float centerY)
-{
+                             const Color& color, int drawMode, double angle, float centerX, float centerY) {
     srcImage->mDrawn = true;
     auto* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src)
@@ -194,8 +193,7 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
         tinted ? RotateWith<RotateMode::NormalTinted>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint)
                : RotateWith<RotateMode::Normal>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint);
     else
-        tinted ? RotateWith<RotateMode::AdditiveTinted>(*this, *src, srcRect, area, x, y, angle, centerX, centerY,
-                                                        tint)
+        tinted ? RotateWith<RotateMode::AdditiveTinted>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint)
                : RotateWith<RotateMode::Additive>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint);
     BitsChanged();
 }

@@ -19,22 +19,20 @@ struct StretchScratch {
     std::vector<uint32_t> vertical;
 };
 
-StretchScratch& Scratch()
-{
+StretchScratch& Scratch() {
     thread_local StretchScratch scratch;
     return scratch;
 }
 
 bool ClipStretch(const Rect& srcRect, const Rect& clip, const Rect& destRect, bool mirror, FRect& clippedSrc,
-                 Rect& clippedDest)
-{
+                 Rect& clippedDest) {
     clippedDest = destRect.Intersection(clip);
     if (clippedDest.mWidth <= 0 || clippedDest.mHeight <= 0 || destRect.mWidth <= 0 || destRect.mHeight <= 0)
         return false;
     const double fx = static_cast<double>(srcRect.mWidth) / destRect.mWidth;
     const double fy = static_cast<double>(srcRect.mHeight) / destRect.mHeight;
-    const int cutLeft = mirror ? (destRect.mX + destRect.mWidth) - (clippedDest.mX + clippedDest.mWidth)
-                               : clippedDest.mX - destRect.mX;
+    const int cutLeft =
+        mirror ? (destRect.mX + destRect.mWidth) - (clippedDest.mX + clippedDest.mWidth) : clippedDest.mX - destRect.mX;
     clippedSrc = FRect(srcRect.mX + cutLeft * fx, srcRect.mY + (clippedDest.mY - destRect.mY) * fy,
                        srcRect.mWidth + (clippedDest.mWidth - destRect.mWidth) * fx,
                        srcRect.mHeight + (clippedDest.mHeight - destRect.mHeight) * fy);
@@ -45,16 +43,14 @@ struct Cell {
     uint32_t b, g, r, a;
 };
 
-inline void AddWeighted(Cell& cell, uint32_t pixel, uint32_t weight)
-{
+inline void AddWeighted(Cell& cell, uint32_t pixel, uint32_t weight) {
     cell.b += Blue(pixel) * weight;
     cell.g += Green(pixel) * weight;
     cell.r += Red(pixel) * weight;
     cell.a += Alpha(pixel) * weight;
 }
 
-inline void AddWeighted(Cell& cell, const Cell& from, uint32_t weight)
-{
+inline void AddWeighted(Cell& cell, const Cell& from, uint32_t weight) {
     cell.b += from.b * weight;
     cell.g += from.g * weight;
     cell.r += from.r * weight;
@@ -64,8 +60,7 @@ inline void AddWeighted(Cell& cell, const Cell& from, uint32_t weight)
 // Spreads `count` inputs of relative position k (0-based, block starting at `blockStart`) over output
 // cells, one pass of the separable filter. `add(input, cell, weight)` accumulates.
 template <typename Add>
-void ShrinkPass(int count, double outSize, double inSize, double blockOffset, uint32_t unit, Add add)
-{
+void ShrinkPass(int count, double outSize, double inSize, double blockOffset, uint32_t unit, Add add) {
     const double o = outSize / inSize;
     for (int k = 0; k < count; ++k) {
         const double n = o * k + blockOffset * o + 1;
@@ -80,15 +75,12 @@ void ShrinkPass(int count, double outSize, double inSize, double blockOffset, ui
 }
 
 template <typename Src>
-void SlowStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, int srcImageWidth,
-                 int srcImageHeight, const Rect& d, const FRect& s)
-{
+void SlowStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, int srcImageWidth, int srcImageHeight,
+                 const Rect& d, const FRect& s) {
     const int x0 = std::max(0, static_cast<int>(std::floor(s.mX)));
-    const int cols =
-        std::min(static_cast<int>(std::ceil(s.mX - std::floor(s.mX) + s.mWidth)), srcImageWidth - x0);
+    const int cols = std::min(static_cast<int>(std::ceil(s.mX - std::floor(s.mX) + s.mWidth)), srcImageWidth - x0);
     const int y0 = std::max(0, static_cast<int>(std::floor(s.mY)));
-    const int rows =
-        std::min(static_cast<int>(std::ceil(s.mY - std::floor(s.mY) + s.mHeight)), srcImageHeight - y0);
+    const int rows = std::min(static_cast<int>(std::ceil(s.mY - std::floor(s.mY) + s.mHeight)), srcImageHeight - y0);
     if (cols < 1 || rows < 1)
         return;
 
@@ -104,9 +96,8 @@ void SlowStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, in
         const size_t rowStart = static_cast<size_t>(y0 + r) * srcPitch;
         Cell* cells = horizontal + static_cast<size_t>(r) * cellsPerRow;
         if (d.mWidth <= s.mWidth) {
-            ShrinkPass(cols, d.mWidth, s.mWidth, x0 - s.mX, 257, [&](int k, int cell, uint32_t w) {
-                AddWeighted(cells[cell], src[rowStart + x0 + k], w);
-            });
+            ShrinkPass(cols, d.mWidth, s.mWidth, x0 - s.mX, 257,
+                       [&](int k, int cell, uint32_t w) { AddWeighted(cells[cell], src[rowStart + x0 + k], w); });
         } else {
             const double e = d.mWidth == 1 ? s.mWidth / d.mWidth : (s.mWidth - 1) / (d.mWidth - 1);
             const int lastColumn = x0 + cols - 1;
@@ -170,9 +161,8 @@ void SlowStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, in
 }
 
 template <typename Src>
-void FastStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, int srcImageWidth,
-                 int srcImageHeight, const Rect& d, const FRect& s)
-{
+void FastStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, int srcImageWidth, int srcImageHeight,
+                 const Rect& d, const FRect& s) {
     // Samples are kept inside the source rectangle: the last column of a row would otherwise read
     // the pixel just after it.
     const int firstCol = std::clamp(static_cast<int>(s.mX), 0, srcImageWidth - 1);
@@ -201,20 +191,17 @@ void FastStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch, in
 } // namespace
 
 bool MemoryImage::StretchBltClipHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect, FRect& clippedSrc,
-                                       Rect& clippedDest)
-{
+                                       Rect& clippedDest) {
     return ClipStretch(srcRect, clip, destRect, false, clippedSrc, clippedDest);
 }
 
-bool MemoryImage::StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect,
-                                         FRect& clippedSrc, Rect& clippedDest)
-{
+bool MemoryImage::StretchBltMirrorHelper(const Rect& srcRect, const Rect& clip, const Rect& destRect, FRect& clippedSrc,
+                                         Rect& clippedDest) {
     return ClipStretch(srcRect, clip, destRect, true, clippedSrc, clippedDest);
 }
 
 void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                             const Color& color, int, bool fastStretch)
-{
+                             const Color& color, int, bool fastStretch) {
     srcImage->mDrawn = true;
     auto* src = dynamic_cast<MemoryImage*>(srcImage);
     if (!src || src->mWidth <= 0 || src->mHeight <= 0)
@@ -231,8 +218,7 @@ void MemoryImage::StretchBlt(Image* srcImage, const Rect& destRect, const Rect& 
         SlowStretchBlt(src, clippedDest, clippedSrc);
 }
 
-void MemoryImage::FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color)
-{
+void MemoryImage::FastStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect, const Color& color) {
     if (!(color == Color::White))
         return;
     uint32_t* bits = GetBits();
@@ -244,8 +230,7 @@ void MemoryImage::FastStretchBlt(MemoryImage* src, const Rect& destRect, const F
     BitsChanged();
 }
 
-void MemoryImage::SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect)
-{
+void MemoryImage::SlowStretchBlt(MemoryImage* src, const Rect& destRect, const FRect& srcRect) {
     uint32_t* bits = GetBits();
     if (bits == nullptr || !src->PixelsReadable())
         return;

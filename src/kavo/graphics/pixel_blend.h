@@ -15,8 +15,7 @@ inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a 
 // A + (255 - A) * s / 255 and the colour weight s * 255 / A'. With kSplitBlue the blue channel is
 // truncated in two terms, as the packed-word blitters compute it.
 template <bool kSplitBlue>
-inline uint32_t Over(uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t s)
-{
+inline uint32_t Over(uint32_t dest, uint32_t r, uint32_t g, uint32_t b, uint32_t s) {
     const uint32_t a = Alpha(dest);
     const uint32_t newAlpha = a + (255 - a) * s / 255;
     const uint32_t w = s * 255 / newAlpha;

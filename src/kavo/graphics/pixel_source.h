@@ -25,8 +25,7 @@ struct PaletteSource {
 
 // Calls `fn` with the source reader that fits the image.
 template <typename Fn>
-decltype(auto) WithPixelSource(MemoryImage& image, Fn&& fn)
-{
+decltype(auto) WithPixelSource(MemoryImage& image, Fn&& fn) {
     if (image.GetColorTable())
         return fn(PaletteSource{image.GetColorIndices(), image.GetColorTable()});
     return fn(BitsSource{image.GetBits()});

@@ -4,8 +4,7 @@
 
 namespace Kavo {
 
-bool QuantizeColors(const uint32_t* pixels, int width, int height, uint8_t* indices, uint32_t* colorTable)
-{
+bool QuantizeColors(const uint32_t* pixels, int width, int height, uint8_t* indices, uint32_t* colorTable) {
     if (width <= 0 || height <= 0)
         return true;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);

@@ -7,8 +7,7 @@ namespace Kavo {
 namespace {
 
 template <typename R>
-R Intersect(const R& a, const R& b)
-{
+R Intersect(const R& a, const R& b) {
     auto x = std::max(a.mX, b.mX);
     auto right = std::min(a.mX + a.mWidth, b.mX + b.mWidth);
     auto y = std::max(a.mY, b.mY);
@@ -22,19 +21,14 @@ R Intersect(const R& a, const R& b)
 
 } // namespace
 
-Rect Rect::Intersection(const Rect& other) const
-{
-    return Intersect(*this, other);
-}
+Rect Rect::Intersection(const Rect& other) const { return Intersect(*this, other); }
 
-bool Rect::Intersects(const Rect& other) const
-{
+bool Rect::Intersects(const Rect& other) const {
     return mX < other.mX + other.mWidth && mY < other.mY + other.mHeight && other.mX < mX + mWidth &&
            other.mY < mY + mHeight;
 }
 
-Rect Rect::Union(const Rect& other) const
-{
+Rect Rect::Union(const Rect& other) const {
     int x = std::min(mX, other.mX);
     int y = std::min(mY, other.mY);
     int right = std::max(mX + mWidth, other.mX + other.mWidth);
@@ -42,9 +36,6 @@ Rect Rect::Union(const Rect& other) const
     return Rect(x, y, right - x, bottom - y);
 }
 
-FRect FRect::Intersection(const FRect& other) const
-{
-    return Intersect(*this, other);
-}
+FRect FRect::Intersection(const FRect& other) const { return Intersect(*this, other); }
 
 } // namespace Kavo

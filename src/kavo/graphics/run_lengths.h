@@ -11,8 +11,7 @@ namespace Kavo {
 // to what remains of the row. A byte of 0 counts its own pixel, so that a damaged table cannot stall
 // the walk.
 template <typename Fn>
-inline void ForEachRun(const uint8_t* row, int width, Fn&& fn)
-{
+inline void ForEachRun(const uint8_t* row, int width, Fn&& fn) {
     for (int i = 0; i < width;) {
         const int n = std::max(1, std::min<int>(row[i], width - i));
         fn(i, n);

@@ -5,23 +5,15 @@
 
 namespace Kavo {
 
-SharedImageRef::SharedImageRef(const SharedImageRef& other) : mUnsharedImage(other.mUnsharedImage)
-{
+SharedImageRef::SharedImageRef(const SharedImageRef& other) : mUnsharedImage(other.mUnsharedImage) {
     Refer(other.mSharedImage);
 }
 
-SharedImageRef::SharedImageRef(SharedImage* sharedImage)
-{
-    Refer(sharedImage);
-}
+SharedImageRef::SharedImageRef(SharedImage* sharedImage) { Refer(sharedImage); }
 
-SharedImageRef::~SharedImageRef()
-{
-    Release();
-}
+SharedImageRef::~SharedImageRef() { Release(); }
 
-SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other)
-{
+SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other) {
     if (&other != this) {
         SharedImage* sharedImage = other.mSharedImage;
         Release();
@@ -30,8 +22,7 @@ SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other)
     return *this;
 }
 
-void SharedImageRef::Release()
-{
+void SharedImageRef::Release() {
     mUnsharedImage = nullptr;
     if (mSharedImage == nullptr)
         return;
@@ -40,32 +31,25 @@ void SharedImageRef::Release()
     mSharedImage = nullptr;
 }
 
-void SharedImageRef::AssignShared(SharedImage* sharedImage)
-{
+void SharedImageRef::AssignShared(SharedImage* sharedImage) {
     Release();
     Refer(sharedImage);
 }
 
-void SharedImageRef::AssignUnshared(MemoryImage* image)
-{
+void SharedImageRef::AssignUnshared(MemoryImage* image) {
     Release();
     mUnsharedImage = image;
 }
 
-MemoryImage* SharedImageRef::GetImage() const
-{
+MemoryImage* SharedImageRef::GetImage() const {
     if (mUnsharedImage != nullptr)
         return mUnsharedImage;
     return GetDDImage();
 }
 
-DDImage* SharedImageRef::GetDDImage() const
-{
-    return mSharedImage != nullptr ? mSharedImage->mImage : nullptr;
-}
+DDImage* SharedImageRef::GetDDImage() const { return mSharedImage != nullptr ? mSharedImage->mImage : nullptr; }
 
-void SharedImageRef::Refer(SharedImage* sharedImage)
-{
+void SharedImageRef::Refer(SharedImage* sharedImage) {
     mSharedImage = sharedImage;
     if (sharedImage != nullptr)
         sharedImage->mRefCount.fetch_add(1, std::memory_order_relaxed);

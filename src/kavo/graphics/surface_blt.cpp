@@ -27,27 +27,31 @@ struct IndexedItems {
 };
 
 template <typename Fn>
-void WithItems(const uint32_t* items, const uint8_t* indices, Fn&& fn)
-{
+void WithItems(const uint32_t* items, const uint8_t* indices, Fn&& fn) {
     if (indices != nullptr)
         fn(IndexedItems{indices, items});
     else
         fn(DirectItems{items});
 }
 
-enum class RunKind { Skip, Whole, Each };
+enum class RunKind {
+    Skip,
+    Whole,
+    Each
+};
 
 // An Each that can blend a whole run of direct 32-bit items at once offers Run(d, v, n).
 template <typename Each, typename Pixel, typename Items, bool Mirror>
 concept BlendsRuns = !Mirror && std::is_same_v<Pixel, uint32_t> && std::is_same_v<Items, DirectItems> &&
-                     requires(const Each& each, uint32_t* d, const uint32_t* v) { each.Run(d, v, 0); };
+                     requires(const Each& each, uint32_t* d, const uint32_t* v) {
+    each.Run(d, v, 0);
+};
 
 // Walks the rectangle in runs of the run-length bytes; the class of a run is that of its first item.
 // Whole runs store whole(s); each pixel of an Each run becomes each(d, s).
 template <typename Pixel, bool Mirror, typename Items, typename Classify, typename Whole, typename Each>
 void WalkRuns(const SurfaceCanvas& canvas, const Items& items, const uint8_t* runs, int pitch, int x, int y,
-              const Rect& s, Classify classify, Whole whole, Each each)
-{
+              const Rect& s, Classify classify, Whole whole, Each each) {
     for (int j = 0; j < s.mHeight; ++j) {
         Pixel* d = Row<Pixel>(canvas, y + j) + x + (Mirror ? s.mWidth - 1 : 0);
         const size_t base = size_t(s.mY + j) * size_t(pitch) + size_t(s.mX);
@@ -72,8 +76,7 @@ void WalkRuns(const SurfaceCanvas& canvas, const Items& items, const uint8_t* ru
 
 template <typename Pixel, typename Items, typename Classify, typename Whole, typename Each>
 void WalkRunsMirrored(bool mirrored, const SurfaceCanvas& canvas, const Items& items, const uint8_t* runs, int pitch,
-                      int x, int y, const Rect& s, Classify classify, Whole whole, Each each)
-{
+                      int x, int y, const Rect& s, Classify classify, Whole whole, Each each) {
     if (mirrored)
         WalkRuns<Pixel, true>(canvas, items, runs, pitch, x, y, s, classify, whole, each);
     else
@@ -81,9 +84,7 @@ void WalkRunsMirrored(bool mirrored, const SurfaceCanvas& canvas, const Items& i
 }
 
 template <typename Pixel, typename Items, typename PixelFn>
-void ForEachPixel(const SurfaceCanvas& canvas, const Items& items, int pitch, int x, int y, const Rect& s,
-                  PixelFn fn)
-{
+void ForEachPixel(const SurfaceCanvas& canvas, const Items& items, int pitch, int x, int y, const Rect& s, PixelFn fn) {
     for (int j = 0; j < s.mHeight; ++j) {
         Pixel* d = Row<Pixel>(canvas, y + j) + x;
         const size_t base = size_t(s.mY + j) * size_t(pitch) + size_t(s.mX);
@@ -95,8 +96,7 @@ void ForEachPixel(const SurfaceCanvas& canvas, const Items& items, int pitch, in
 inline uint32_t Alpha(uint32_t s) { return s >> 24; }
 
 // The spread key of a 16-bit fast path, chosen on the green mask alone; 0 for the mask path.
-inline uint32_t SpreadKey(uint32_t greenMask)
-{
+inline uint32_t SpreadKey(uint32_t greenMask) {
     switch (Surface16PathFor(greenMask)) {
     case Surface16Path::Rgb565: return kSpread565;
     case Surface16Path::Rgb555: return kSpread555;
@@ -107,8 +107,7 @@ inline uint32_t SpreadKey(uint32_t greenMask)
 // Calls fn(pixel tag, spread key) for a 16-bit canvas with key 565 or 555 (a compile-time constant)
 // or 0 for the mask path, and fn(uint32_t tag, 0) for a 32-bit one.
 template <typename Fn>
-void WithPath(const SurfaceCanvas& canvas, Fn&& fn)
-{
+void WithPath(const SurfaceCanvas& canvas, Fn&& fn) {
     const SurfaceTarget& t = canvas.mTarget;
     if (t.mBitsPerPixel == 16) {
         const uint32_t key = SpreadKey(t.mGreenMask);
@@ -126,16 +125,14 @@ void WithPath(const SurfaceCanvas& canvas, Fn&& fn)
 // The untinted 32-bit blend of a premultiplied item: each channel of the destination keeps
 // 256 - alpha of itself, then the item is added as a whole word.
 struct KeepDest32 {
-    uint32_t operator()(uint32_t d, uint32_t v) const
-    {
+    uint32_t operator()(uint32_t d, uint32_t v) const {
         const uint32_t na = 256 - Alpha(v);
         return ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu) + v + ((((d & 0xFF00u) * na) >> 8) & 0xFF00u);
     }
 
     // Four pixels at a time in 16-bit lanes, blue and red from the even bytes, green from the odd
     // ones; each product stays below 65536, so the lanes truncate as the word arithmetic does.
-    void Run(uint32_t* d, const uint32_t* v, int n) const
-    {
+    void Run(uint32_t* d, const uint32_t* v, int n) const {
         const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
         const __m128i green = _mm_set1_epi32(0x0000FF00);
         int k = 0;
@@ -155,15 +152,13 @@ struct KeepDest32 {
 };
 
 struct Tint {
-    uint32_t a;         // colour alpha A
-    uint32_t k[3];      // k_c = v_c * A / 255
+    uint32_t a;    // colour alpha A
+    uint32_t k[3]; // k_c = v_c * A / 255
     bool grey;
     explicit Tint(const Color& color)
         : a(Channel8(color.mAlpha)),
           k{Channel8(color.mRed) * a / 255, Channel8(color.mGreen) * a / 255, Channel8(color.mBlue) * a / 255},
-          grey(k[0] == k[1] && k[1] == k[2])
-    {
-    }
+          grey(k[0] == k[1] && k[1] == k[2]) {}
 };
 
 // The tinted blend onto 8-8-8 layouts, each channel on its own, as the mask road computes it; whole runs of
@@ -177,8 +172,7 @@ struct Tinted888 {
 // Untinted run-length road: opaque runs copied, partial pixels keep 256 - alpha of the destination.
 template <typename Pixel, typename Key, typename Items>
 void AlphaUntinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y,
-                   const Rect& s, bool mirrored, Key)
-{
+                   const Rect& s, bool mirrored, Key) {
     auto classify = [](uint32_t v) {
         const uint32_t a = Alpha(v);
         return a == 255 ? RunKind::Whole : a == 0 ? RunKind::Skip : RunKind::Each;
@@ -186,31 +180,28 @@ void AlphaUntinted(const SurfaceCanvas& canvas, const Items& items, const Surfac
     auto whole = [](uint32_t v) { return v; };
     constexpr uint32_t K = Key::value;
     if constexpr (sizeof(Pixel) == 4) {
-        WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
-                                KeepDest32{});
+        WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole, KeepDest32{});
     } else if constexpr (K != 0) {
         WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
-                                       [](uint32_t d, uint32_t v) {
-                                           const uint32_t na = (256 - Alpha(v)) >> 3;
-                                           return uint32_t(Fold16(((Spread16(d, K) * na) >> 5) & K, K)) +
-                                                  (v & 0xFFFFu);
-                                       });
+                                [](uint32_t d, uint32_t v) {
+                                    const uint32_t na = (256 - Alpha(v)) >> 3;
+                                    return uint32_t(Fold16(((Spread16(d, K) * na) >> 5) & K, K)) + (v & 0xFFFFu);
+                                });
     } else {
         const uint32_t mr = canvas.mTarget.mRedMask, mg = canvas.mTarget.mGreenMask, mb = canvas.mTarget.mBlueMask;
         WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
-                                       [=](uint32_t d, uint32_t v) {
-                                           const uint32_t na = 256 - Alpha(v);
-                                           return ((((d & mr) * na) >> 8) & mr) + ((((d & mg) * na) >> 8) & mg) +
-                                                  ((((d & mb) * na) >> 8) & mb) + (v & 0xFFFFu);
-                                       });
+                                [=](uint32_t d, uint32_t v) {
+                                    const uint32_t na = 256 - Alpha(v);
+                                    return ((((d & mr) * na) >> 8) & mr) + ((((d & mg) * na) >> 8) & mg) +
+                                           ((((d & mb) * na) >> 8) & mb) + (v & 0xFFFFu);
+                                });
     }
 }
 
 // Tinted run-length road: the source counts k_c / 256, the destination 256 - alpha * A / 255.
 template <typename Pixel, typename Key, typename Items>
 void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y,
-                 const Rect& s, bool mirrored, const Tint& tint, Key)
-{
+                 const Rect& s, bool mirrored, const Tint& tint, Key) {
     const uint32_t ca = tint.a;
     auto classify = [ca](uint32_t v) {
         const uint32_t a = Alpha(v);
@@ -226,8 +217,8 @@ void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceB
                 mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify,
                 [=](uint32_t v) { return uint32_t(Fold16(((Spread16(v & 0xFFFFu, K) * k5) >> 5) & K, K)); },
                 [=](uint32_t d, uint32_t v) {
-                    return uint32_t(Fold16(
-                        ((Spread16(d, K) * (weight(v) >> 3) + Spread16(v & 0xFFFFu, K) * k5) >> 5) & K, K));
+                    return uint32_t(
+                        Fold16(((Spread16(d, K) * (weight(v) >> 3) + Spread16(v & 0xFFFFu, K) * k5) >> 5) & K, K));
                 });
             return;
         }
@@ -273,8 +264,7 @@ void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceB
         }
     }
     WalkRunsMirrored<Pixel>(
-        mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
-        [=](uint32_t d, uint32_t v) {
+        mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole, [=](uint32_t d, uint32_t v) {
             const uint32_t na = weight(v);
             return ((((d & mr) * na + (v & mr) * kr) >> 8) & mr) + ((((d & mg) * na + (v & mg) * kg) >> 8) & mg) +
                    ((((d & mb) * na + (v & mb) * kb) >> 8) & mb);
@@ -283,8 +273,7 @@ void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceB
 
 // Volatile road: raw ARGB words into the destination's layout, each by its own alpha.
 template <typename Pixel, typename Key, typename Items>
-void Volatile(const SurfaceCanvas& canvas, const Items& items, int pitch, int x, int y, const Rect& s, Key)
-{
+void Volatile(const SurfaceCanvas& canvas, const Items& items, int pitch, int x, int y, const Rect& s, Key) {
     constexpr uint32_t K = Key::value;
     const bool fast = canvas.mRgbOrder;
     if constexpr (sizeof(Pixel) == 2 && K != 0) {
@@ -328,15 +317,11 @@ void Volatile(const SurfaceCanvas& canvas, const Items& items, int pitch, int x,
     }
 }
 
-RunKind BlackOrNot(uint32_t v)
-{
-    return (v & 0xFFFFFFu) == 0 ? RunKind::Skip : RunKind::Each;
-}
+RunKind BlackOrNot(uint32_t v) { return (v & 0xFFFFFFu) == 0 ? RunKind::Skip : RunKind::Each; }
 
 template <typename Pixel, typename M, typename Items>
-void Additive(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y,
-              const Rect& s, const Color& color, bool mirrored, M m)
-{
+void Additive(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y, const Rect& s,
+              const Color& color, bool mirrored, M m) {
     const int* tr = canvas.mSaturate[0];
     const int* tg = canvas.mSaturate[1];
     const int* tb = canvas.mSaturate[2];
@@ -344,30 +329,26 @@ void Additive(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltS
     auto none = [](uint32_t v) { return v; };
     if (color == Color::White) {
         WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, BlackOrNot, none,
-                                       [=](uint32_t d, uint32_t v) {
-                                           return (uint32_t(tr[((d & m.r) + (v & m.r)) >> shr]) << shr) |
-                                                  (uint32_t(tg[((d & m.g) + (v & m.g)) >> shg]) << shg) |
-                                                  (uint32_t(tb[((d & m.b) + (v & m.b)) >> shb]) << shb);
-                                       });
+                                [=](uint32_t d, uint32_t v) {
+                                    return (uint32_t(tr[((d & m.r) + (v & m.r)) >> shr]) << shr) |
+                                           (uint32_t(tg[((d & m.g) + (v & m.g)) >> shg]) << shg) |
+                                           (uint32_t(tb[((d & m.b) + (v & m.b)) >> shb]) << shb);
+                                });
         return;
     }
     const Tint tint(color);
     const uint32_t kr = tint.k[0], kg = tint.k[1], kb = tint.k[2];
     WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, BlackOrNot, none,
-                                   [=](uint32_t d, uint32_t v) {
-                                       return (uint32_t(tr[((d & m.r) >> shr) + ((((v & m.r) >> shr) * kr) >> 8)])
-                                               << shr) |
-                                              (uint32_t(tg[((d & m.g) >> shg) + ((((v & m.g) >> shg) * kg) >> 8)])
-                                               << shg) |
-                                              (uint32_t(tb[((d & m.b) >> shb) + ((((v & m.b) >> shb) * kb) >> 8)])
-                                               << shb);
-                                   });
+                            [=](uint32_t d, uint32_t v) {
+                                return (uint32_t(tr[((d & m.r) >> shr) + ((((v & m.r) >> shr) * kr) >> 8)]) << shr) |
+                                       (uint32_t(tg[((d & m.g) >> shg) + ((((v & m.g) >> shg) * kg) >> 8)]) << shg) |
+                                       (uint32_t(tb[((d & m.b) >> shb) + ((((v & m.b) >> shb) * kb) >> 8)]) << shb);
+                            });
 }
 
 template <typename Pixel, typename M, typename Items>
-void Multiply(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y,
-              const Rect& s, M m)
-{
+void Multiply(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltSource& src, int x, int y, const Rect& s,
+              M m) {
     const int shr = canvas.mShift[0], shg = canvas.mShift[1], shb = canvas.mShift[2];
     const int nr = canvas.mBits[0], ng = canvas.mBits[1], nb = canvas.mBits[2];
     auto none = [](uint32_t v) { return v; };
@@ -381,9 +362,8 @@ void Multiply(const SurfaceCanvas& canvas, const Items& items, const SurfaceBltS
 
 } // namespace
 
-bool ClipSurfaceBlt(int canvasWidth, int canvasHeight, int sourceWidth, int sourceHeight, int& x, int& y,
-                    Rect& srcRect, bool mirrored)
-{
+bool ClipSurfaceBlt(int canvasWidth, int canvasHeight, int sourceWidth, int sourceHeight, int& x, int& y, Rect& srcRect,
+                    bool mirrored) {
     const int64_t w = srcRect.mWidth, h = srcRect.mHeight;
     int64_t i0 = std::max<int64_t>({0, -int64_t(srcRect.mX)});
     int64_t i1 = std::min<int64_t>(w, int64_t(sourceWidth) - srcRect.mX);
@@ -405,8 +385,7 @@ bool ClipSurfaceBlt(int canvasWidth, int canvasHeight, int sourceWidth, int sour
 }
 
 void BltSurfaceCopy(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect,
-                    bool skipTransparent)
-{
+                    bool skipTransparent) {
     Rect s = srcRect;
     if (source.mNative == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, false))
@@ -424,22 +403,19 @@ void BltSurfaceCopy(const SurfaceCanvas& canvas, const SurfaceBltSource& source,
 }
 
 void BltSurfaceVolatile(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y,
-                        const Rect& srcRect)
-{
+                        const Rect& srcRect) {
     Rect s = srcRect;
     if (source.mArgb == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, false))
         return;
     WithItems(source.mArgb, source.mIndices, [&](const auto& items) {
-        WithPath(canvas, [&](auto pixel, auto key) {
-            Volatile<decltype(pixel)>(canvas, items, source.mWidth, x, y, s, key);
-        });
+        WithPath(canvas,
+                 [&](auto pixel, auto key) { Volatile<decltype(pixel)>(canvas, items, source.mWidth, x, y, s, key); });
     });
 }
 
 void BltSurfaceAlpha(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect,
-                     const Color& color, bool mirrored)
-{
+                     const Color& color, bool mirrored) {
     Rect s = srcRect;
     if (source.mNative == nullptr || source.mRuns == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, mirrored))
@@ -456,9 +432,8 @@ void BltSurfaceAlpha(const SurfaceCanvas& canvas, const SurfaceBltSource& source
     });
 }
 
-void BltSurfaceAdditive(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y,
-                        const Rect& srcRect, const Color& color, bool mirrored)
-{
+void BltSurfaceAdditive(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect,
+                        const Color& color, bool mirrored) {
     Rect s = srcRect;
     if (source.mNative == nullptr || source.mRuns == nullptr || canvas.mSaturate[0] == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, mirrored))
@@ -471,16 +446,14 @@ void BltSurfaceAdditive(const SurfaceCanvas& canvas, const SurfaceBltSource& sou
 }
 
 void BltSurfaceMultiply(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y,
-                        const Rect& srcRect)
-{
+                        const Rect& srcRect) {
     Rect s = srcRect;
     if (source.mNative == nullptr || source.mRuns == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, false))
         return;
     WithItems(source.mNative, source.mIndices, [&](const auto& items) {
-        WithLayout(canvas, [&](auto pixel, auto masks) {
-            Multiply<decltype(pixel)>(canvas, items, source, x, y, s, masks);
-        });
+        WithLayout(canvas,
+                   [&](auto pixel, auto masks) { Multiply<decltype(pixel)>(canvas, items, source, x, y, s, masks); });
     });
 }
 

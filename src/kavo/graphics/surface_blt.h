@@ -30,22 +30,20 @@ struct SurfaceBltSource {
 void BltSurfaceCopy(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect,
                     bool skipTransparent);
 // Every pixel of the ARGB words blended by its own alpha, untinted, without run-length data.
-void BltSurfaceVolatile(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y,
-                        const Rect& srcRect);
+void BltSurfaceVolatile(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect);
 // The run-length road: transparent runs skipped, opaque runs copied, partial pixels blended;
 // any colour other than opaque white tints.
 void BltSurfaceAlpha(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect,
                      const Color& color, bool mirrored);
 // Saturating add of every pixel of the runs that are not black.
-void BltSurfaceAdditive(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y,
-                        const Rect& srcRect, const Color& color, bool mirrored);
+void BltSurfaceAdditive(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect,
+                        const Color& color, bool mirrored);
 // Channel product of every pixel of the runs that are not black; no colour.
-void BltSurfaceMultiply(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y,
-                        const Rect& srcRect);
+void BltSurfaceMultiply(const SurfaceCanvas& canvas, const SurfaceBltSource& source, int x, int y, const Rect& srcRect);
 
 // Cuts a blit to the canvas and the source: afterwards source pixel (left + i, top + j) lands on
 // (x + i, y + j), or (x + width - 1 - i, y + j) mirrored, inside both. False when nothing is left.
-bool ClipSurfaceBlt(int canvasWidth, int canvasHeight, int sourceWidth, int sourceHeight, int& x, int& y,
-                    Rect& srcRect, bool mirrored);
+bool ClipSurfaceBlt(int canvasWidth, int canvasHeight, int sourceWidth, int sourceHeight, int& x, int& y, Rect& srcRect,
+                    bool mirrored);
 
 } // namespace Kavo

@@ -4,8 +4,7 @@ namespace Kavo {
 
 SurfaceCanvas MakeSurfaceCanvas(const platform::DDSURFACEDESC& desc, const NativeDisplay& display,
                                 const int* redSaturate, const int* greenSaturate, const int* blueSaturate,
-                                bool rgbOrder)
-{
+                                bool rgbOrder) {
     SurfaceCanvas canvas;
     canvas.mTarget = SurfaceTarget::FromDesc(desc);
     canvas.mWidth = int(desc.dwWidth);

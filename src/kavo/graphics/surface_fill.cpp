@@ -15,8 +15,7 @@ using namespace SurfaceLayouts;
 namespace {
 
 template <typename Pixel, typename M, typename PixelFn>
-void ForEachPixel(const SurfaceCanvas& canvas, const Rect& r, PixelFn fn)
-{
+void ForEachPixel(const SurfaceCanvas& canvas, const Rect& r, PixelFn fn) {
     for (int y = 0; y < r.mHeight; ++y) {
         Pixel* p = Row<Pixel>(canvas, r.mY + y) + r.mX;
         for (int x = 0; x < r.mWidth; ++x)
@@ -25,22 +24,20 @@ void ForEachPixel(const SurfaceCanvas& canvas, const Rect& r, PixelFn fn)
 }
 
 template <typename Pixel>
-void Store(const SurfaceCanvas& canvas, const Rect& r, uint32_t value)
-{
+void Store(const SurfaceCanvas& canvas, const Rect& r, uint32_t value) {
     for (int y = 0; y < r.mHeight; ++y)
         std::fill_n(Row<Pixel>(canvas, r.mY + y) + r.mX, r.mWidth, Pixel(value));
 }
 
 template <typename Pixel, typename M>
-void NormalFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, M m)
-{
+void NormalFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, M m) {
     const uint32_t a = Channel8(color.mAlpha);
     const uint32_t vr = Channel8(color.mRed), vg = Channel8(color.mGreen), vb = Channel8(color.mBlue);
     const uint32_t na = 256 - a;
     if constexpr (sizeof(Pixel) == 2) {
         if (a == 255) {
-            Store<Pixel>(canvas, r, PackFillChannel(m.r, int(vr)) | PackFillChannel(m.g, int(vg)) |
-                                        PackFillChannel(m.b, int(vb)));
+            Store<Pixel>(canvas, r,
+                         PackFillChannel(m.r, int(vr)) | PackFillChannel(m.g, int(vg)) | PackFillChannel(m.b, int(vb)));
             return;
         }
         const uint32_t p = PackFillChannel(m.r, int((vr * a + 128) >> 8)) +
@@ -52,8 +49,9 @@ void NormalFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, 
         });
     } else {
         if (a == 255) {
-            Store<Pixel>(canvas, r, PackFillChannelTruncated(m.r, int(vr)) | PackFillChannelTruncated(m.g, int(vg)) |
-                                        PackFillChannelTruncated(m.b, int(vb)));
+            Store<Pixel>(canvas, r,
+                         PackFillChannelTruncated(m.r, int(vr)) | PackFillChannelTruncated(m.g, int(vg)) |
+                             PackFillChannelTruncated(m.b, int(vb)));
             return;
         }
         const uint32_t p = PackFillChannel(m.r, int((vr * a + 127) >> 8)) +
@@ -63,8 +61,8 @@ void NormalFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, 
             // Bytewise: each channel keeps (d * (256 - a)) >> 8 and gains its part of p, which never carries;
             // the top byte is cleared.
             const auto na16 = uint16_t(na);
-            const BlendRows::ByteAffine f{{na16, na16, na16, 0}, {0, 0, 0, 0},
-                                          {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 0}};
+            const BlendRows::ByteAffine f{
+                {na16, na16, na16, 0}, {0, 0, 0, 0}, {uint8_t(p), uint8_t(p >> 8), uint8_t(p >> 16), 0}};
             for (int y = 0; y < r.mHeight; ++y)
                 BlendRows::ByteAffineRow(Row<uint32_t>(canvas, r.mY + y) + r.mX, r.mWidth, f);
             return;
@@ -77,8 +75,7 @@ void NormalFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, 
 }
 
 template <typename Pixel, typename M>
-void AdditiveFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, M m)
-{
+void AdditiveFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color, M m) {
     const int a = int(Channel8(color.mAlpha));
     const uint32_t sr = uint32_t(AdditiveChannel(int(Channel8(color.mRed)), a, canvas.mBits[0]));
     const uint32_t sg = uint32_t(AdditiveChannel(int(Channel8(color.mGreen)), a, canvas.mBits[1]));
@@ -122,20 +119,18 @@ void AdditiveFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color
 
 template <typename Pixel, typename M>
 void CoverageFill(const SurfaceCanvas& canvas, const Span* spans, int count, const Color& color,
-                  const uint8_t* coverage, int coverLeft, int coverTop, int coverPitch, int coverHeight, M m)
-{
+                  const uint8_t* coverage, int coverLeft, int coverTop, int coverPitch, int coverHeight, M m) {
     const uint32_t a = Channel8(color.mAlpha);
     const uint32_t p = PackFillChannelTruncated(m.r, int(Channel8(color.mRed))) |
                        PackFillChannelTruncated(m.g, int(Channel8(color.mGreen))) |
                        PackFillChannelTruncated(m.b, int(Channel8(color.mBlue)));
     const uint32_t pr = p & m.r, pg = p & m.g, pb = p & m.b;
     // Spans are cut to the surface and to the coverage rows and columns.
-    const Rect area = ClipToArea(Rect(coverLeft, coverTop, coverPitch, coverHeight), 0, 0, canvas.mWidth,
-                                 canvas.mHeight);
+    const Rect area =
+        ClipToArea(Rect(coverLeft, coverTop, coverPitch, coverHeight), 0, 0, canvas.mWidth, canvas.mHeight);
     for (int i = 0; i < count; ++i) {
         const Span& span = spans[i];
-        const Rect r = ClipToArea(Rect(span.mX, span.mY, span.mWidth, 1), area.mX, area.mY, area.mWidth,
-                                  area.mHeight);
+        const Rect r = ClipToArea(Rect(span.mX, span.mY, span.mWidth, 1), area.mX, area.mY, area.mWidth, area.mHeight);
         if (r.mWidth <= 0 || r.mHeight <= 0)
             continue;
         Pixel* d = Row<Pixel>(canvas, r.mY) + r.mX;
@@ -152,16 +147,14 @@ void CoverageFill(const SurfaceCanvas& canvas, const Span* spans, int count, con
 
 } // namespace
 
-void FillSurfaceNormal(const SurfaceCanvas& canvas, const Rect& rect, const Color& color)
-{
+void FillSurfaceNormal(const SurfaceCanvas& canvas, const Rect& rect, const Color& color) {
     const Rect r = ClipToArea(rect, 0, 0, canvas.mWidth, canvas.mHeight);
     if (r.mWidth <= 0 || r.mHeight <= 0)
         return;
     WithLayout(canvas, [&](auto pixel, auto masks) { NormalFill<decltype(pixel)>(canvas, r, color, masks); });
 }
 
-void FillSurfaceAdditive(const SurfaceCanvas& canvas, const Rect& rect, const Color& color)
-{
+void FillSurfaceAdditive(const SurfaceCanvas& canvas, const Rect& rect, const Color& color) {
     const Rect r = ClipToArea(rect, 0, 0, canvas.mWidth, canvas.mHeight);
     if (r.mWidth <= 0 || r.mHeight <= 0 || canvas.mSaturate[0] == nullptr)
         return;
@@ -169,8 +162,7 @@ void FillSurfaceAdditive(const SurfaceCanvas& canvas, const Rect& rect, const Co
 }
 
 void FillSurfaceCoverage(const SurfaceCanvas& canvas, const Span* spans, int count, const Color& color,
-                         const uint8_t* coverage, int coverLeft, int coverTop, int coverPitch, int coverHeight)
-{
+                         const uint8_t* coverage, int coverLeft, int coverTop, int coverPitch, int coverHeight) {
     if (count <= 0 || coverage == nullptr)
         return;
     WithLayout(canvas, [&](auto pixel, auto masks) {

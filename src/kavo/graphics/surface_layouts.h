@@ -26,8 +26,7 @@ struct MasksAny {
 // Calls fn(pixel, masks) with a uint16_t or uint32_t pixel tag and the canvas's masks; a depth other
 // than 16 or 32 bits calls nothing.
 template <typename Fn>
-void WithLayout(const SurfaceCanvas& canvas, Fn&& fn)
-{
+void WithLayout(const SurfaceCanvas& canvas, Fn&& fn) {
     const SurfaceTarget& t = canvas.mTarget;
     const MasksAny any{t.mRedMask, t.mGreenMask, t.mBlueMask};
     if (t.mBitsPerPixel == 16) {
@@ -46,14 +45,12 @@ void WithLayout(const SurfaceCanvas& canvas, Fn&& fn)
 }
 
 template <typename Pixel>
-Pixel* Row(const SurfaceCanvas& canvas, int y)
-{
+Pixel* Row(const SurfaceCanvas& canvas, int y) {
     return reinterpret_cast<Pixel*>(canvas.mTarget.mFirstPixel) + ptrdiff_t(y) * canvas.mTarget.mRowAdvance;
 }
 
 // The part of r inside (0, 0, width, height), computed without overflow; empty when they do not meet.
-inline Rect ClipToArea(const Rect& r, int left, int top, int width, int height)
-{
+inline Rect ClipToArea(const Rect& r, int left, int top, int width, int height) {
     const int64_t x0 = std::max<int64_t>(r.mX, left), y0 = std::max<int64_t>(r.mY, top);
     const int64_t x1 = std::min<int64_t>(int64_t(r.mX) + r.mWidth, int64_t(left) + width);
     const int64_t y1 = std::min<int64_t>(int64_t(r.mY) + r.mHeight, int64_t(top) + height);

@@ -17,7 +17,9 @@ namespace {
 struct StoreBlend {
     uint32_t mPixel;
     template <typename Pixel>
-    void operator()(Pixel& d) const { d = Pixel(mPixel); }
+    void operator()(Pixel& d) const {
+        d = Pixel(mPixel);
+    }
 };
 
 // The colour, premultiplied by its alpha, over the destination kept by 256 - alpha.
@@ -26,8 +28,7 @@ struct TranslucentBlend {
     uint32_t mKeep;
     uint32_t mMask[3];
     template <typename Pixel>
-    void operator()(Pixel& d) const
-    {
+    void operator()(Pixel& d) const {
         uint32_t out = mPixel;
         for (uint32_t m : mMask)
             out += (((d & m) * mKeep + (m >> 1)) >> 8) & m;
@@ -39,8 +40,7 @@ struct AdditiveBlend {
     const SurfaceCanvas& mCanvas;
     int mAdd[3];
     template <typename Pixel>
-    void operator()(Pixel& d) const
-    {
+    void operator()(Pixel& d) const {
         uint32_t out = 0;
         for (int c = 0; c < 3; ++c) {
             const int shift = mCanvas.mShift[c];
@@ -52,8 +52,7 @@ struct AdditiveBlend {
 
 // Walks the line and blends every pixel it passes. The end points lie in the surface.
 template <typename Pixel, typename Blend>
-void WalkLine(const SurfaceTarget& target, double x1, double y1, double x2, double y2, const Blend& blend)
-{
+void WalkLine(const SurfaceTarget& target, double x1, double y1, double x2, double y2, const Blend& blend) {
     const double minX = std::min(x1, x2), maxX = std::max(x1, x2);
     const double minY = std::min(y1, y2), maxY = std::max(y1, y2);
     const ptrdiff_t advance = target.mRowAdvance;
@@ -127,8 +126,7 @@ void WalkLine(const SurfaceTarget& target, double x1, double y1, double x2, doub
 }
 
 template <typename Blend>
-void WalkLineAtDepth(const SurfaceTarget& target, double x1, double y1, double x2, double y2, const Blend& blend)
-{
+void WalkLineAtDepth(const SurfaceTarget& target, double x1, double y1, double x2, double y2, const Blend& blend) {
     if (target.mBitsPerPixel == 16)
         WalkLine<uint16_t>(target, x1, y1, x2, y2, blend);
     else if (target.mBitsPerPixel == 32)
@@ -137,8 +135,7 @@ void WalkLineAtDepth(const SurfaceTarget& target, double x1, double y1, double x
 
 } // namespace
 
-bool LineInsideCanvas(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2)
-{
+bool LineInsideCanvas(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2) {
     // Truncation toward zero keeps (-1, size) inside; NaN fails every comparison.
     const double width = double(canvas.mWidth), height = double(canvas.mHeight);
     auto inside = [](double v, double size) { return v > -1.0 && v < size; };
@@ -147,8 +144,7 @@ bool LineInsideCanvas(const SurfaceCanvas& canvas, double x1, double y1, double 
 }
 
 void DrawSurfaceLineNormal(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2,
-                           const Color& color)
-{
+                           const Color& color) {
     if (!LineInsideCanvas(canvas, x1, y1, x2, y2))
         return;
     const SurfaceTarget& target = canvas.mTarget;
@@ -171,10 +167,9 @@ void DrawSurfaceLineNormal(const SurfaceCanvas& canvas, double x1, double y1, do
 }
 
 void DrawSurfaceLineAdditive(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2,
-                             const Color& color)
-{
-    if (!LineInsideCanvas(canvas, x1, y1, x2, y2) || canvas.mSaturate[0] == nullptr ||
-        canvas.mSaturate[1] == nullptr || canvas.mSaturate[2] == nullptr)
+                             const Color& color) {
+    if (!LineInsideCanvas(canvas, x1, y1, x2, y2) || canvas.mSaturate[0] == nullptr || canvas.mSaturate[1] == nullptr ||
+        canvas.mSaturate[2] == nullptr)
         return;
     const int alpha = int(Channel8(color.mAlpha));
     const AdditiveBlend blend{canvas,

@@ -13,14 +13,12 @@ bool LineInsideCanvas(const SurfaceCanvas& canvas, double x1, double y1, double 
 
 // Bresenham's midpoint rule set up from double end points: opaque colours stored, translucent ones
 // premultiplied over 256 - alpha of the destination.
-void DrawSurfaceLineNormal(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2,
-                           const Color& color);
+void DrawSurfaceLineNormal(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2, const Color& color);
 // The same walk adding the colour scaled by its alpha, saturating; nothing without the display's tables.
 void DrawSurfaceLineAdditive(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2,
                              const Color& color);
 // Wu's line: one pixel per step of the major axis, the position across it kept in a 16.16 error
 // whose fraction weighs the pixel and its minor-axis neighbour.
-void DrawSurfaceLineAA(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2,
-                       const Color& color);
+void DrawSurfaceLineAA(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2, const Color& color);
 
 } // namespace Kavo

@@ -17,8 +17,7 @@ namespace {
 // Each blend takes the factor a (0..255) of the colour and leaves 256 - a of the destination.
 struct Blend32 {
     uint32_t mColor;
-    void operator()(uint32_t& d, uint32_t a) const
-    {
+    void operator()(uint32_t& d, uint32_t a) const {
         const uint32_t k = 256 - a;
         d = ((((mColor & 0x00FF00FFu) * a + (d & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) |
             ((((mColor & 0x0000FF00u) * a + (d & 0x0000FF00u) * k) >> 8) & 0x0000FF00u);
@@ -28,8 +27,7 @@ struct Blend32 {
 template <uint32_t kSpread>
 struct BlendSpread16 {
     uint32_t mColor; // already spread
-    void operator()(uint16_t& d, uint32_t a) const
-    {
+    void operator()(uint16_t& d, uint32_t a) const {
         const uint32_t s = ((mColor * (a >> 3)) >> 5) & kSpread;
         const uint32_t t = ((Spread16(d, kSpread) * ((256 - a) >> 3)) >> 5) & kSpread;
         d = uint16_t((s | (s >> 16)) + (t | (t >> 16)));
@@ -39,8 +37,7 @@ struct BlendSpread16 {
 struct BlendMask16 {
     uint32_t mColor;
     uint32_t mMask[3];
-    void operator()(uint16_t& d, uint32_t a) const
-    {
+    void operator()(uint16_t& d, uint32_t a) const {
         const uint32_t k = 256 - a;
         uint32_t out = 0;
         for (uint32_t m : mMask)
@@ -60,8 +57,7 @@ struct AALine {
 
 template <typename Pixel, typename Blend>
 void WalkAALine(const SurfaceTarget& target, int width, int height, const AALine& line, uint32_t colorAlpha,
-                const Blend& blend)
-{
+                const Blend& blend) {
     const ptrdiff_t advance = target.mRowAdvance;
     Pixel* const first = reinterpret_cast<Pixel*>(target.mFirstPixel);
     auto plot = [&](int x, int y, uint32_t weight) {
@@ -110,15 +106,11 @@ void WalkAALine(const SurfaceTarget& target, int width, int height, const AALine
 
 // The error and step are 16.16 values, the low 32 bits of the truncation to 64 bits; a double beyond
 // any 64-bit value only comes from a degenerate line.
-uint32_t Fixed(double value)
-{
-    return uint32_t(SaturatingTrunc<int64_t>(value));
-}
+uint32_t Fixed(double value) { return uint32_t(SaturatingTrunc<int64_t>(value)); }
 
 } // namespace
 
-void DrawSurfaceLineAA(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2, const Color& color)
-{
+void DrawSurfaceLineAA(const SurfaceCanvas& canvas, double x1, double y1, double x2, double y2, const Color& color) {
     if (!LineInsideCanvas(canvas, x1, y1, x2, y2))
         return;
     const SurfaceTarget& target = canvas.mTarget;

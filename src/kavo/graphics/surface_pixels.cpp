@@ -4,14 +4,14 @@
 
 namespace Kavo {
 
-
 bool IsStandardChannelOrder(uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
     return blueMask < greenMask && greenMask < redMask;
 }
 
 int ChannelShift(uint32_t mask) {
     for (int i = 0; i < 32; ++i) {
-        if (mask & (1u << i)) return i;
+        if (mask & (1u << i))
+            return i;
     }
     return 0;
 }
@@ -19,7 +19,8 @@ int ChannelShift(uint32_t mask) {
 int ChannelBits(uint32_t mask, int shift) {
     int bits = 0;
     for (int i = 0; i < 32 && i + shift < 32; ++i) {
-        if ((mask >> (i + shift)) != 0) bits = i + 1;
+        if ((mask >> (i + shift)) != 0)
+            bits = i + 1;
     }
     return bits;
 }
@@ -58,12 +59,14 @@ SurfaceTarget SurfaceTarget::FromDesc(const platform::DDSURFACEDESC& desc) {
 std::vector<int> BuildSaturationTable(int bits) {
     const int max = (1 << bits) - 1;
     std::vector<int> table(size_t(2 * max + 1));
-    for (int i = 0; i < int(table.size()); ++i) table[size_t(i)] = std::min(i, max);
+    for (int i = 0; i < int(table.size()); ++i)
+        table[size_t(i)] = std::min(i, max);
     return table;
 }
 
 void BuildFrom8BitTable(uint32_t mask, int table[256]) {
-    for (uint32_t i = 0; i < 256; ++i) table[i] = int((i * mask / 255u) & mask);
+    for (uint32_t i = 0; i < 256; ++i)
+        table[i] = int((i * mask / 255u) & mask);
 }
 
 namespace {
@@ -82,8 +85,7 @@ uint32_t FromChannel(uint32_t pixel, int bits, int shift) {
 
 } // namespace
 
-uint32_t ArgbToSurface(uint32_t argb, const NativeDisplay& d, uint32_t redMask, uint32_t greenMask,
-                       uint32_t blueMask) {
+uint32_t ArgbToSurface(uint32_t argb, const NativeDisplay& d, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
     return ToChannel(argb, 24, d.mRedBits, d.mRedShift, redMask) |
            ToChannel(argb, 16, d.mGreenBits, d.mGreenShift, greenMask) |
            ToChannel(argb, 8, d.mBlueBits, d.mBlueShift, blueMask);
@@ -104,9 +106,7 @@ uint32_t NativeValue(uint32_t argb, const NativeDisplay& d) {
            channel(8, d.mBlueBits, d.mBlueShift, d.mBlueMask) | (argb & 0xFF000000u);
 }
 
-uint32_t PackFillChannel(uint32_t mask, int value) {
-    return ((mask + mask * uint32_t(value)) >> 8) & mask;
-}
+uint32_t PackFillChannel(uint32_t mask, int value) { return ((mask + mask * uint32_t(value)) >> 8) & mask; }
 
 uint32_t PackFillChannelTruncated(uint32_t mask, int value) { return ((mask * uint32_t(value)) >> 8) & mask; }
 
@@ -115,16 +115,22 @@ int AdditiveChannel(int value, int alpha, int bits) { return (value * alpha / 25
 int TintFactor(int value, int alpha) { return value * alpha / 255; }
 
 Surface16Path Surface16PathFor(uint32_t greenMask) {
-    if (greenMask == 0x07E0u) return Surface16Path::Rgb565;
-    if (greenMask == 0x03E0u) return Surface16Path::Rgb555;
+    if (greenMask == 0x07E0u)
+        return Surface16Path::Rgb565;
+    if (greenMask == 0x03E0u)
+        return Surface16Path::Rgb555;
     return Surface16Path::Masks;
 }
 
 int RasterFormatCode(int bitsPerPixel, uint32_t redMask, uint32_t greenMask, uint32_t blueMask) {
-    if (bitsPerPixel == 32) return 0x888;
-    if (bitsPerPixel != 16 || blueMask != 0x001Fu) return 0;
-    if (redMask == 0xF800u && greenMask == 0x07E0u) return 0x565;
-    if (redMask == 0x7C00u && greenMask == 0x03E0u) return 0x555;
+    if (bitsPerPixel == 32)
+        return 0x888;
+    if (bitsPerPixel != 16 || blueMask != 0x001Fu)
+        return 0;
+    if (redMask == 0xF800u && greenMask == 0x07E0u)
+        return 0x565;
+    if (redMask == 0x7C00u && greenMask == 0x03E0u)
+        return 0x555;
     return 0;
 }
 

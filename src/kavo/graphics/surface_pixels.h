@@ -64,15 +64,15 @@ inline uint16_t Fold16(uint32_t spread, uint32_t k) {
     const uint32_t r = spread & k;
     return uint16_t((r >> 16) | r);
 }
-inline uint32_t SpreadArgb565(uint32_t s) {
-    return ((s & 0xFC00u) << 11) + ((s >> 8) & 0xF800u) + ((s >> 3) & 0x1Fu);
-}
-inline uint32_t SpreadArgb555(uint32_t s) {
-    return ((s & 0xF800u) << 10) + ((s >> 9) & 0x7C00u) + ((s >> 3) & 0x1Fu);
-}
+inline uint32_t SpreadArgb565(uint32_t s) { return ((s & 0xFC00u) << 11) + ((s >> 8) & 0xF800u) + ((s >> 3) & 0x1Fu); }
+inline uint32_t SpreadArgb555(uint32_t s) { return ((s & 0xF800u) << 10) + ((s >> 9) & 0x7C00u) + ((s >> 3) & 0x1Fu); }
 
 // Which 16-bit loop a surface takes, chosen on its green mask alone.
-enum class Surface16Path { Rgb565, Rgb555, Masks };
+enum class Surface16Path {
+    Rgb565,
+    Rgb555,
+    Masks
+};
 Surface16Path Surface16PathFor(uint32_t greenMask);
 
 // Pixel-format code for the triangle rasterizer: 0x888 for any 32-bit surface,

@@ -15,7 +15,14 @@ namespace Kavo {
 
 namespace {
 
-enum class RotateBlend { Fast565, Fast555, Fast32, Mask, TintedMask, Additive };
+enum class RotateBlend {
+    Fast565,
+    Fast555,
+    Fast32,
+    Mask,
+    TintedMask,
+    Additive
+};
 
 struct DirectSamples {
     const uint32_t* mOrigin; // pixel (source rectangle x, y)
@@ -52,8 +59,7 @@ struct RotateSpans {
 
 // Cuts [first, last] so that the bilinear sample (one right, one below) stays inside a source axis of `size`
 // pixels. `pad` is the low limit's rounding allowance (0x7FFF across, 0 down). False: the row draws nothing.
-bool CutSpan(int64_t start, int64_t step, int64_t size, int64_t pad, int64_t& first, int64_t& last)
-{
+bool CutSpan(int64_t start, int64_t step, int64_t size, int64_t pad, int64_t& first, int64_t& last) {
     const int64_t full = size << 16;
     if (step < 0) {
         if ((start >> 16) < 0)
@@ -72,8 +78,7 @@ bool CutSpan(int64_t start, int64_t step, int64_t size, int64_t pad, int64_t& fi
 }
 
 template <typename Pixel, RotateBlend kBlend, typename Samples>
-void RotateRows(const RotateSpans& r, const Samples& src)
-{
+void RotateRows(const RotateSpans& r, const Samples& src) {
     const int X = int(r.mLeft);
     const int32_t du = r.mStepU, dv = r.mStepV;
     const int64_t lastColumn = int64_t(r.mWidth - 1.0);
@@ -154,8 +159,7 @@ void RotateRows(const RotateSpans& r, const Samples& src)
 }
 
 template <typename Samples>
-void RotateWithSource(const RotateSpans& spans, int depth, RotateBlend blend, const Samples& src)
-{
+void RotateWithSource(const RotateSpans& spans, int depth, RotateBlend blend, const Samples& src) {
     if (depth == 16) {
         switch (blend) {
         case RotateBlend::Fast565: return RotateRows<uint16_t, RotateBlend::Fast565>(spans, src);
@@ -177,8 +181,7 @@ void RotateWithSource(const RotateSpans& spans, int depth, RotateBlend blend, co
     }
 }
 
-RotateBlend ChooseBlend(int drawMode, bool white, const SurfaceCanvas& canvas)
-{
+RotateBlend ChooseBlend(int drawMode, bool white, const SurfaceCanvas& canvas) {
     const SurfaceTarget& target = canvas.mTarget;
     if (drawMode != DRAWMODE_NORMAL)
         return RotateBlend::Additive;
@@ -200,14 +203,13 @@ RotateBlend ChooseBlend(int drawMode, bool white, const SurfaceCanvas& canvas)
 
 void BltSurfaceRotated(const SurfaceCanvas& canvas, const SurfaceRotateSource& source, const Rect& srcRect,
                        const FRect& area, float x, float y, double angle, float centerX, float centerY,
-                       const Color& color, int drawMode)
-{
+                       const Color& color, int drawMode) {
     const SurfaceTarget& target = canvas.mTarget;
     const RotateBlend blend = ChooseBlend(drawMode, color == Color::White, canvas);
-    const bool needTables = blend == RotateBlend::Additive || blend == RotateBlend::Mask ||
-                            blend == RotateBlend::TintedMask;
-    const bool tables = canvas.mSaturate[0] != nullptr && canvas.mSaturate[1] != nullptr &&
-                        canvas.mSaturate[2] != nullptr;
+    const bool needTables =
+        blend == RotateBlend::Additive || blend == RotateBlend::Mask || blend == RotateBlend::TintedMask;
+    const bool tables =
+        canvas.mSaturate[0] != nullptr && canvas.mSaturate[1] != nullptr && canvas.mSaturate[2] != nullptr;
     if (target.mFirstPixel == nullptr || (needTables && !tables) || srcRect.mWidth <= 0 || srcRect.mHeight <= 0)
         return;
     RotateSpans spans{};

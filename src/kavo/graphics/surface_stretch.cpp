@@ -13,7 +13,13 @@ namespace Kavo {
 namespace {
 
 // NormalLanes is Normal on a 32-bit surface of the standard masks, red and blue scaled in one product.
-enum class StretchBlend { Normal, NormalLanes, NormalTinted, Additive, AdditiveTinted };
+enum class StretchBlend {
+    Normal,
+    NormalLanes,
+    NormalTinted,
+    Additive,
+    AdditiveTinted
+};
 
 struct DirectNatives {
     const uint32_t* mNative;
@@ -41,8 +47,7 @@ struct StretchSpans {
 };
 
 template <typename Pixel, StretchBlend kBlend, typename Source>
-void StretchRows(const StretchSpans& st, const Source& src)
-{
+void StretchRows(const StretchSpans& st, const Source& src) {
     const int step = st.mMirror ? -1 : 1;
     const int startColumn = st.mMirror ? st.mDest.mX + st.mDest.mWidth - 1 : st.mDest.mX;
     Pixel* row = reinterpret_cast<Pixel*>(st.mFirstPixel) + ptrdiff_t(st.mDest.mY) * st.mRowAdvance + startColumn;
@@ -67,7 +72,8 @@ void StretchRows(const StretchSpans& st, const Source& src)
                 if (a == 0)
                     continue;
                 const uint32_t k = 256 - a;
-                out = ((((dp & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) + ((((dp & 0x0000FF00u) * k) >> 8) & 0x0000FF00u) + s;
+                out = ((((dp & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) +
+                      ((((dp & 0x0000FF00u) * k) >> 8) & 0x0000FF00u) + s;
             } else if constexpr (kBlend == StretchBlend::NormalTinted) {
                 const uint32_t t = st.mTintedAlpha[s >> 24];
                 if (t == 0)
@@ -96,8 +102,7 @@ void StretchRows(const StretchSpans& st, const Source& src)
 }
 
 template <typename Pixel, typename Source>
-void StretchWithBlend(const StretchSpans& st, StretchBlend blend, const Source& src)
-{
+void StretchWithBlend(const StretchSpans& st, StretchBlend blend, const Source& src) {
     switch (blend) {
     case StretchBlend::Normal: return StretchRows<Pixel, StretchBlend::Normal>(st, src);
     case StretchBlend::NormalLanes:
@@ -111,8 +116,7 @@ void StretchWithBlend(const StretchSpans& st, StretchBlend blend, const Source& 
 }
 
 template <typename Source>
-void StretchWithSource(const StretchSpans& st, int depth, StretchBlend blend, const Source& src)
-{
+void StretchWithSource(const StretchSpans& st, int depth, StretchBlend blend, const Source& src) {
     if (depth == 16)
         StretchWithBlend<uint16_t>(st, blend, src);
     else if (depth == 32)
@@ -120,8 +124,7 @@ void StretchWithSource(const StretchSpans& st, int depth, StretchBlend blend, co
 }
 
 // True when every sample of `count` steps from `start` lies in [0, size).
-bool SamplesInside(int64_t start, int64_t step, int count, int size)
-{
+bool SamplesInside(int64_t start, int64_t step, int count, int size) {
     const int64_t first = start >> 16, last = (start + step * (count - 1)) >> 16;
     return std::min(first, last) >= 0 && std::max(first, last) < size;
 }
@@ -129,8 +132,7 @@ bool SamplesInside(int64_t start, int64_t step, int count, int size)
 } // namespace
 
 void StretchSurface(const SurfaceCanvas& canvas, const SurfaceBltSource& source, const Rect& cd, const FRect& cs,
-                    const Color& color, int drawMode, bool mirror)
-{
+                    const Color& color, int drawMode, bool mirror) {
     const SurfaceTarget& target = canvas.mTarget;
     StretchSpans st{};
     st.mStartU = ToFixed16(cs.mX);

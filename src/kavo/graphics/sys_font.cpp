@@ -17,14 +17,12 @@ constexpr int kDefaultPixelsPerInch = 96;
 
 } // namespace
 
-SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline)
-{
+SysFont::SysFont(const std::string& faceName, int pointSize, bool bold, bool italic, bool underline) {
     Init(gKavoApp, faceName, pointSize, 0, bold, italic, underline, false);
 }
 
 SysFont::SysFont(KavoAppBase* app, const std::string& faceName, int pointSize, int charSet, bool bold, bool italic,
-                 bool underline)
-{
+                 bool underline) {
     Init(app, faceName, pointSize, charSet, bold, italic, underline, true);
 }
 
@@ -35,8 +33,7 @@ SysFont::SysFont(const SysFont& other)
       mPixelHeight(other.mPixelHeight),
       mBold(other.mBold),
       mItalic(other.mItalic),
-      mUnderline(other.mUnderline)
-{
+      mUnderline(other.mUnderline) {
     mHFont = platform::fonts::FontFace::open({mFaceName, mPixelHeight, mBold, mItalic, mUnderline});
     mHeight = other.mHeight;
     mAscent = other.mAscent;
@@ -44,13 +41,9 @@ SysFont::SysFont(const SysFont& other)
 
 SysFont::~SysFont() = default;
 
-Font* SysFont::Duplicate()
-{
-    return new SysFont(*this);
-}
+Font* SysFont::Duplicate() { return new SysFont(*this); }
 
-int SysFont::PixelHeight(int pointSize, int pixelsPerInch)
-{
+int SysFont::PixelHeight(int pointSize, int pixelsPerInch) {
     // MulDiv: the product in 64 bits, rounded half away from zero.
     int64_t product = static_cast<int64_t>(pointSize) * pixelsPerInch;
     int64_t rounded = (std::llabs(product) + 36) / 72;
@@ -59,8 +52,7 @@ int SysFont::PixelHeight(int pointSize, int pixelsPerInch)
 
 // The character set is not needed: narrow text is always Windows-1251 here.
 void SysFont::Init(KavoAppBase* app, const std::string& faceName, int pointSize, int, bool bold, bool italic,
-                   bool underline, bool)
-{
+                   bool underline, bool) {
     mApp = app;
     mFaceName = faceName;
     mPixelHeight = std::abs(PixelHeight(pointSize, kDefaultPixelsPerInch));
@@ -74,16 +66,14 @@ void SysFont::Init(KavoAppBase* app, const std::string& faceName, int pointSize,
     }
 }
 
-int SysFont::LineWidth(const char* begin, const char* end)
-{
+int SysFont::LineWidth(const char* begin, const char* end) {
     int width = 0;
     for (const char* p = begin; p != end; ++p)
         width += mHFont->glyph(static_cast<unsigned char>(*p)).advance;
     return width;
 }
 
-int SysFont::StringWidth(const std::string& text)
-{
+int SysFont::StringWidth(const std::string& text) {
     if (!mHFont)
         return 0;
     int widest = 0;
@@ -99,8 +89,7 @@ int SysFont::StringWidth(const std::string& text)
     return widest;
 }
 
-void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
-{
+void SysFont::DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip) {
     // Only surface images take system-font text, as GDI drew it on their surfaces.
     auto* image = dynamic_cast<DDImage*>(g->mDestImage);
     if (image == nullptr || !mHFont || text.empty() || image->GetSurface() == nullptr)

@@ -21,8 +21,7 @@ class KavoAppBase;
 class SysFont : public Font {
 public:
     // For the global application, at 96 pixels per inch.
-    SysFont(const std::string& faceName, int pointSize, bool bold = false, bool italic = false,
-            bool underline = false);
+    SysFont(const std::string& faceName, int pointSize, bool bold = false, bool italic = false, bool underline = false);
     // At the screen's pixels per inch (96 here: the stand-in has no screen resolution to ask).
     SysFont(KavoAppBase* app, const std::string& faceName, int pointSize, int charSet, bool bold = false,
             bool italic = false, bool underline = false);
@@ -36,8 +35,7 @@ public:
     // The widest line's width; lines end at CR, LF or CR LF.
     virtual int StringWidth(const std::string& text);
     // `y` is the base line; the translation of `g` is added and the text clipped to `clip`.
-    virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                            const Rect& clip);
+    virtual void DrawString(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip);
 
     // Em height in pixels for a point size: MulDiv(pointSize, pixelsPerInch, 72).
     static int PixelHeight(int pointSize, int pixelsPerInch);

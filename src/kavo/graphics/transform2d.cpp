@@ -2,8 +2,7 @@
 
 namespace Kavo {
 
-void Transform2D::Reset()
-{
+void Transform2D::Reset() {
     mNeedCalcMatrix = true;
     mComplex = false;
     mHaveRot = false;
@@ -14,8 +13,7 @@ void Transform2D::Reset()
     mRot = 0;
 }
 
-void Transform2D::Translate(float x, float y)
-{
+void Transform2D::Translate(float x, float y) {
     if (mComplex) {
         mMatrix.Translate(x, y);
         return;
@@ -30,8 +28,7 @@ void Transform2D::Translate(float x, float y)
     }
 }
 
-void Transform2D::RotateRad(float angle)
-{
+void Transform2D::RotateRad(float angle) {
     if (!mComplex) {
         if (!mHaveScale) {
             mNeedCalcMatrix = true;
@@ -44,16 +41,14 @@ void Transform2D::RotateRad(float angle)
     mMatrix.RotateRad(angle);
 }
 
-void Transform2D::RotateDeg(float degrees)
-{
+void Transform2D::RotateDeg(float degrees) {
     RotateRad(static_cast<float>(static_cast<double>(degrees) * 3.1415927410125732 / 180.0));
 }
 
-void Transform2D::Scale(float sx, float sy)
-{
+void Transform2D::Scale(float sx, float sy) {
     // Only a scale of an unrotated, untranslated image, or a pure left-right mirror, stays simple.
-    bool simple = !mComplex && !mHaveRot && mTransX1 == 0 && mTransY1 == 0 && sy >= 0 &&
-                  (sx >= 0 || sx * mScaleX == -1.0f);
+    bool simple =
+        !mComplex && !mHaveRot && mTransX1 == 0 && mTransY1 == 0 && sy >= 0 && (sx >= 0 || sx * mScaleX == -1.0f);
     if (simple) {
         mNeedCalcMatrix = true;
         mHaveScale = true;
@@ -65,16 +60,14 @@ void Transform2D::Scale(float sx, float sy)
     mMatrix.Scale(sx, sy);
 }
 
-void Transform2D::MakeComplex()
-{
+void Transform2D::MakeComplex() {
     if (mComplex)
         return;
     mComplex = true;
     CalcMatrix();
 }
 
-void Transform2D::CalcMatrix()
-{
+void Transform2D::CalcMatrix() {
     if (!mNeedCalcMatrix)
         return;
     mNeedCalcMatrix = false;
@@ -92,8 +85,7 @@ void Transform2D::CalcMatrix()
         mMatrix.Translate(mTransX2, mTransY2);
 }
 
-const Matrix3& Transform2D::GetMatrix()
-{
+const Matrix3& Transform2D::GetMatrix() {
     CalcMatrix();
     return mMatrix;
 }

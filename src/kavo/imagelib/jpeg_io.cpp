@@ -52,9 +52,7 @@ struct JPEGPakSource {
     bool start_of_file;
 };
 
-void JPEGInitSource(j_decompress_ptr info) {
-    reinterpret_cast<JPEGPakSource*>(info->src)->start_of_file = true;
-}
+void JPEGInitSource(j_decompress_ptr info) { reinterpret_cast<JPEGPakSource*>(info->src)->start_of_file = true; }
 
 boolean JPEGFillInputBuffer(j_decompress_ptr info) {
     auto* src = reinterpret_cast<JPEGPakSource*>(info->src);
@@ -151,7 +149,7 @@ bool DecodeJPEG(JPEGRead& r, ImageSource& source) {
         return false;
     }
     JSAMPARRAY row = (*r.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&r.info), JPOOL_IMAGE,
-                                                  JDIMENSION(r.width * components), 1);
+                                                 JDIMENSION(r.width * components), 1);
     while (r.info.output_scanline < r.info.output_height) {
         uint32_t* dest = r.bits + size_t(r.info.output_scanline) * r.width;
         if (jpeg_read_scanlines(&r.info, row, 1) != 1)

@@ -28,10 +28,12 @@ int32_t Channel(int32_t value) { return static_cast<int32_t>(Channel8(value)); }
 } // namespace
 
 void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSource* texture, const RasterColor& colour,
-                      const RasterClipRect& clip, void* destBits, uint32_t destPitch, int32_t formatCode,
-                      bool filtered, bool vertexColours) {
-    if (!vertices || count < 3 || !destBits || !KnownFormat(formatCode)) return;
-    if (clip.width <= 1 || clip.height <= 1) return;
+                      const RasterClipRect& clip, void* destBits, uint32_t destPitch, int32_t formatCode, bool filtered,
+                      bool vertexColours) {
+    if (!vertices || count < 3 || !destBits || !KnownFormat(formatCode))
+        return;
+    if (clip.width <= 1 || clip.height <= 1)
+        return;
 
     const float left = static_cast<float>(clip.x);
     const float top = static_cast<float>(clip.y);
@@ -63,13 +65,15 @@ void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSourc
         const RasterVertex* a = &vertices[i];
         const RasterVertex* b = &vertices[i + 1];
         const RasterVertex* c = &vertices[i + 2];
-        if (i % 2 == 1) std::swap(b, c);
+        if (i % 2 == 1)
+            std::swap(b, c);
         if (!std::isfinite(a->x) || !std::isfinite(a->y) || !std::isfinite(b->x) || !std::isfinite(b->y) ||
             !std::isfinite(c->x) || !std::isfinite(c->y))
             continue;
 
         const int n = ClipPolygonToRect(polygon, a, b, c, left, right, top, bottom, pool);
-        if (n == 0) continue;
+        if (n == 0)
+            continue;
 
         // Fields a routine does not read are zeroed all the same.
         for (int k = 0; k < n; ++k) {

@@ -37,15 +37,15 @@ struct RasterClipRect {
 // colours paint). `colour` other than opaque white modulates the drawing.
 // A format code other than the four known ones draws nothing.
 void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSource* texture, const RasterColor& colour,
-                      const RasterClipRect& clip, void* destBits, uint32_t destPitch, int32_t formatCode,
-                      bool filtered, bool vertexColours);
+                      const RasterClipRect& clip, void* destBits, uint32_t destPitch, int32_t formatCode, bool filtered,
+                      bool vertexColours);
 
 // The framework's entry: the texture's bits are committed first so that its
 // transparency flags are current. The first call fills the routine table.
 // The draw mode is not used: every triangle is drawn in normal alpha mode,
 // additive and multiply included.
-void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* texture, const Color& colour,
-                      int drawMode, const Rect& clip, void* destBits, uint32_t destPitch, int32_t formatCode,
-                      bool filtered, bool vertexColours);
+void DrawTriangleList(const RasterVertex* vertices, int count, MemoryImage* texture, const Color& colour, int drawMode,
+                      const Rect& clip, void* destBits, uint32_t destPitch, int32_t formatCode, bool filtered,
+                      bool vertexColours);
 
 } // namespace Kavo

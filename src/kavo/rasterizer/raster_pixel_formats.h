@@ -17,7 +17,8 @@ namespace Kavo::raster {
 // every n * d below 2^32, which covers every blend numerator (below 2^17).
 inline constexpr std::array<uint64_t, 257> kReciprocal = [] {
     std::array<uint64_t, 257> table{};
-    for (uint64_t d = 1; d <= 256; ++d) table[d] = ((uint64_t{1} << 32) + d - 1) / d;
+    for (uint64_t d = 1; d <= 256; ++d)
+        table[d] = ((uint64_t{1} << 32) + d - 1) / d;
     return table;
 }();
 
@@ -36,7 +37,8 @@ struct Argb8888 {
     static uint32_t Blend(uint32_t d, uint32_t termR, uint32_t termG, uint32_t termB, uint32_t alpha) {
         const uint32_t da = d >> 24;
         const uint32_t outAlpha = 256 - (((256 - alpha) * (256 - da)) >> 8);
-        if (outAlpha == 0) return d;
+        if (outAlpha == 0)
+            return d;
         const uint32_t keep = 256 - alpha;
         const uint32_t r = DivideByOutAlpha(termR + keep * ((((d >> 16) & 0xFF) * da) >> 8), outAlpha);
         const uint32_t g = DivideByOutAlpha(termG + keep * ((((d >> 8) & 0xFF) * da) >> 8), outAlpha);

@@ -10,9 +10,7 @@
 namespace Kavo {
 
 // The 16.16 value with its fraction cleared: the floor for every sign.
-constexpr int32_t FixedFloor(int32_t value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFF0000u);
-}
+constexpr int32_t FixedFloor(int32_t value) { return static_cast<int32_t>(static_cast<uint32_t>(value) & 0xFFFF0000u); }
 
 inline uint32_t TexelAt(const RasterTexture& texture, uint32_t index) {
     return index < texture.texelCount ? texture.texels[index] : 0u;

@@ -52,7 +52,8 @@ void CutEdgeAtY(RasterVertex& result, const RasterVertex& inside, const RasterVe
 int ClipPolygonEdge(const RasterVertex** out, const RasterVertex* const* in, ClipSide side, float bound,
                     ClipVertexPool& pool) {
     int inCount = 0;
-    while (in[inCount]) ++inCount;
+    while (in[inCount])
+        ++inCount;
     int written = 0;
     const bool vertical = side == ClipSide::Left || side == ClipSide::Right;
     const auto cut = [&](const RasterVertex* inside, const RasterVertex* outside) {
@@ -68,8 +69,10 @@ int ClipPolygonEdge(const RasterVertex** out, const RasterVertex* const* in, Cli
         const RasterVertex* p = in[(i + 1) % inCount];
         const bool sOut = Outside(*s, side, bound);
         const bool pOut = Outside(*p, side, bound);
-        if (!sOut) out[written++] = s;
-        if (sOut != pOut) sOut ? cut(p, s) : cut(s, p);
+        if (!sOut)
+            out[written++] = s;
+        if (sOut != pOut)
+            sOut ? cut(p, s) : cut(s, p);
     }
     out[written] = nullptr;
     return written;
@@ -80,9 +83,12 @@ int ClipPolygonToRect(const RasterVertex** out, const RasterVertex* a, const Ras
     pool.used = 0;
     const RasterVertex* first[kClipListSize] = {a, b, c, nullptr};
     const RasterVertex* second[kClipListSize];
-    if (ClipPolygonEdge(second, first, ClipSide::Left, left, pool) < 3) return 0;
-    if (ClipPolygonEdge(first, second, ClipSide::Right, right, pool) < 3) return 0;
-    if (ClipPolygonEdge(second, first, ClipSide::Top, top, pool) < 3) return 0;
+    if (ClipPolygonEdge(second, first, ClipSide::Left, left, pool) < 3)
+        return 0;
+    if (ClipPolygonEdge(first, second, ClipSide::Right, right, pool) < 3)
+        return 0;
+    if (ClipPolygonEdge(second, first, ClipSide::Top, top, pool) < 3)
+        return 0;
     const int count = ClipPolygonEdge(out, second, ClipSide::Bottom, bottom, pool);
     return count < 3 ? 0 : count;
 }

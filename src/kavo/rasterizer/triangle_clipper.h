@@ -15,7 +15,12 @@ struct ClipVertexPool {
     int used = 0;
 };
 
-enum class ClipSide { Left, Right, Top, Bottom };
+enum class ClipSide {
+    Left,
+    Right,
+    Top,
+    Bottom
+};
 
 // The point of edge (inside, outside) at x (or y), taken from the outside
 // vertex toward the inside one, so an edge shared by two triangles is cut at

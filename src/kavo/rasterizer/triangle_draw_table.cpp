@@ -13,8 +13,8 @@ void InitTriangleDrawTable() {
     raster::FillRgb555Block(TriangleDrawTable + 96);
 }
 
-int TriangleDrawIndex(uint8_t textured, uint8_t blend, uint8_t vertexColours, uint8_t globalColour,
-                      int32_t formatCode, uint8_t filtered) {
+int TriangleDrawIndex(uint8_t textured, uint8_t blend, uint8_t vertexColours, uint8_t globalColour, int32_t formatCode,
+                      uint8_t filtered) {
     int index = (filtered ? kTriangleFiltered : 0) | (globalColour ? kTriangleGlobalColour : 0) |
                 (vertexColours ? kTriangleVertexColours : 0) | (blend ? kTriangleBlend : 0) |
                 (textured ? kTriangleTextured : 0);
@@ -33,7 +33,8 @@ void SelectTriangleDrawFunction(uint8_t textured, uint8_t blend, uint8_t vertexC
                                 uint8_t filtered, const RasterClip* clip) {
     const TriangleDrawFunction draw =
         TriangleDrawTable[TriangleDrawIndex(textured, blend, vertexColours, globalColour, formatCode, filtered)];
-    if (draw) draw(vertices, destBits, destPitch, texture, colour, clip);
+    if (draw)
+        draw(vertices, destBits, destPitch, texture, colour, clip);
 }
 
 } // namespace Kavo

@@ -66,8 +66,7 @@ inline constexpr int kTriangleTableSize = 128;
 
 // Draws the triangle of vertices[0..2]; leaves the records unchanged.
 using TriangleDrawFunction = void (*)(const FixedVertex* vertices, void* destBits, uint32_t destPitch,
-                                      const RasterTexture* texture, const RasterColor* colour,
-                                      const RasterClip* clip);
+                                      const RasterTexture* texture, const RasterColor* colour, const RasterClip* clip);
 
 // Null until InitTriangleDrawTable runs; read-only afterwards.
 extern TriangleDrawFunction TriangleDrawTable[kTriangleTableSize];
@@ -77,8 +76,8 @@ void InitTriangleDrawTable();
 
 // The table index for the flags (non-zero bytes are on) and a format code;
 // unknown codes select the 32-bit ARGB block.
-int TriangleDrawIndex(uint8_t textured, uint8_t blend, uint8_t vertexColours, uint8_t globalColour,
-                      int32_t formatCode, uint8_t filtered);
+int TriangleDrawIndex(uint8_t textured, uint8_t blend, uint8_t vertexColours, uint8_t globalColour, int32_t formatCode,
+                      uint8_t filtered);
 
 // Calls the routine the flags and format select; an empty entry draws nothing.
 void SelectTriangleDrawFunction(uint8_t textured, uint8_t blend, uint8_t vertexColours, uint8_t globalColour,

@@ -87,13 +87,17 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
     const FixedVertex* top = &v[0];
     const FixedVertex* mid = &v[1];
     const FixedVertex* bot = &v[2];
-    if (top->Y > mid->Y) std::swap(top, mid);
-    if (mid->Y > bot->Y) std::swap(mid, bot);
-    if (top->Y > mid->Y) std::swap(top, mid);
+    if (top->Y > mid->Y)
+        std::swap(top, mid);
+    if (mid->Y > bot->Y)
+        std::swap(mid, bot);
+    if (top->Y > mid->Y)
+        std::swap(top, mid);
 
     const int64_t topRow = RowOf(top->Y);
     const int64_t bottomRow = RowOf(bot->Y);
-    if (topRow == bottomRow) return;
+    if (topRow == bottomRow)
+        return;
     const int64_t midRow = RowOf(mid->Y);
     op.Prepare(v);
 
@@ -103,12 +107,14 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
     const int64_t rl = kOne48 / (int64_t{bot->Y} - top->Y);
     const int64_t dxL = LongEdgeStep(*top, *bot);
     uint32_t dcL[kSlots] = {};
-    for (int k = 0; k < kCount; ++k) dcL[k] = MulShiftLow32(field(bot, k) - field(top, k), rl, 32);
+    for (int k = 0; k < kCount; ++k)
+        dcL[k] = MulShiftLow32(field(bot, k) - field(top, k), rl, 32);
 
     // The long edge at the middle vertex's y; no width there, nothing to draw.
     const int64_t dm = int64_t{mid->Y} - top->Y;
     const int64_t xm = LongEdgeAtMiddle(*top, *mid, dxL);
-    if (xm == mid->X) return;
+    if (xm == mid->X)
+        return;
 
     // Pre-step of the long edge to the first row.
     const int64_t p = (topRow << 16) - top->Y;
@@ -140,23 +146,28 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
             if (row >= clipTop && row < clipBottom) {
                 int64_t xs = Ceil16(longLeft ? xL : xS);
                 int64_t xe = Ceil16(longLeft ? xS : xL);
-                if (xs < clipLeft) xs = clipLeft;
-                if (xe > clipRight) xe = clipRight;
+                if (xs < clipLeft)
+                    xs = clipLeft;
+                if (xe > clipRight)
+                    xe = clipRight;
                 if (xe > xs) {
                     const int64_t e = xs - xL;
                     uint32_t c[kSlots];
-                    for (int k = 0; k < kCount; ++k) c[k] = cL[k] + MulShiftLow32(e, static_cast<int32_t>(dcX[k]), 16);
+                    for (int k = 0; k < kCount; ++k)
+                        c[k] = cL[k] + MulShiftLow32(e, static_cast<int32_t>(dcX[k]), 16);
                     Pixel* px = reinterpret_cast<Pixel*>(base + row * rowBytes) + (xs >> 16);
                     for (int64_t count = (xe - xs) >> 16; count > 0; --count) {
                         op(px, c);
                         ++px;
-                        for (int k = 0; k < kCount; ++k) c[k] += dcX[k];
+                        for (int k = 0; k < kCount; ++k)
+                            c[k] += dcX[k];
                     }
                 }
             }
             xL += dxL;
             xS += dxS;
-            for (int k = 0; k < kCount; ++k) cL[k] += dcL[k];
+            for (int k = 0; k < kCount; ++k)
+                cL[k] += dcL[k];
         }
     };
 
@@ -167,7 +178,8 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
         xS = top->X + MulShift64(p, dxS, 16);
         runRows(topRow, midRow);
     }
-    if (bottomRow == midRow) return;
+    if (bottomRow == midRow)
+        return;
 
     // Lower half: short edge middle to bottom; the long edge carries on.
     const int64_t rb = kOne48 / (int64_t{bot->Y} - mid->Y);

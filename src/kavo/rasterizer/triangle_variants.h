@@ -49,10 +49,14 @@ struct GouraudOp {
     void Prepare(FixedVertex (&v)[3]) const {
         if constexpr (Tint) {
             for (FixedVertex& vertex : v) {
-                vertex.A = static_cast<int32_t>((static_cast<uint32_t>(vertex.A) * static_cast<uint32_t>(colour.a)) >> 8);
-                vertex.R = static_cast<int32_t>((static_cast<uint32_t>(vertex.R) * static_cast<uint32_t>(colour.r)) >> 8);
-                vertex.G = static_cast<int32_t>((static_cast<uint32_t>(vertex.G) * static_cast<uint32_t>(colour.g)) >> 8);
-                vertex.B = static_cast<int32_t>((static_cast<uint32_t>(vertex.B) * static_cast<uint32_t>(colour.b)) >> 8);
+                vertex.A =
+                    static_cast<int32_t>((static_cast<uint32_t>(vertex.A) * static_cast<uint32_t>(colour.a)) >> 8);
+                vertex.R =
+                    static_cast<int32_t>((static_cast<uint32_t>(vertex.R) * static_cast<uint32_t>(colour.r)) >> 8);
+                vertex.G =
+                    static_cast<int32_t>((static_cast<uint32_t>(vertex.G) * static_cast<uint32_t>(colour.g)) >> 8);
+                vertex.B =
+                    static_cast<int32_t>((static_cast<uint32_t>(vertex.B) * static_cast<uint32_t>(colour.b)) >> 8);
             }
         }
     }
@@ -94,7 +98,8 @@ struct TexturedOp {
         uint32_t alpha = 255;
         if constexpr (Blend) {
             alpha = source >> 24;
-            if (alpha <= 8) return;
+            if (alpha <= 8)
+                return;
         }
         uint32_t rgb = source & 0xFFFFFFu;
         if constexpr (Shade || Tint) {
@@ -118,7 +123,8 @@ struct TexturedOp {
             alpha = (alpha * fa) >> 8;
             rgb = ScaleChannels(rgb, fr, fg, fb);
             // A filtered colour carries its alpha, so the alpha factor scales it too.
-            if constexpr (Filtered) rgb = ScaleChannels(rgb, fa, fa, fa);
+            if constexpr (Filtered)
+                rgb = ScaleChannels(rgb, fa, fa, fa);
         }
         if (alpha >= 240) {
             *p = Format::Opaque(rgb);
@@ -166,7 +172,8 @@ constexpr TriangleDrawFunction BlockEntry(int offset, TriangleDrawFunction flat)
     const bool shade = offset & kTriangleVertexColours;
     const bool blend = offset & kTriangleBlend;
     if (!(offset & kTriangleTextured)) {
-        if (!shade) return flat;
+        if (!shade)
+            return flat;
         return tint ? &DrawTriGouraud<Format, true> : &DrawTriGouraud<Format, false>;
     }
     const int options = (filtered ? 1 : 0) | (tint ? 2 : 0) | (shade ? 4 : 0) | (blend ? 8 : 0);

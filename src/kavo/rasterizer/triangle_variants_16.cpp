@@ -5,11 +5,13 @@
 namespace Kavo::raster {
 
 void FillRgb565Block(TriangleDrawFunction* block) {
-    for (int offset = 0; offset < 32; ++offset) block[offset] = BlockEntry<Rgb565>(offset, DrawTri16Flat);
+    for (int offset = 0; offset < 32; ++offset)
+        block[offset] = BlockEntry<Rgb565>(offset, DrawTri16Flat);
 }
 
 void FillRgb555Block(TriangleDrawFunction* block) {
-    for (int offset = 0; offset < 32; ++offset) block[offset] = BlockEntry<Rgb555>(offset, DrawTri16Flat);
+    for (int offset = 0; offset < 32; ++offset)
+        block[offset] = BlockEntry<Rgb555>(offset, DrawTri16Flat);
 }
 
 } // namespace Kavo::raster

@@ -4,7 +4,8 @@
 namespace Kavo::raster {
 
 void FillArgb8888Block(TriangleDrawFunction* block) {
-    for (int offset = 0; offset < 32; ++offset) block[offset] = BlockEntry<Argb8888>(offset, DrawTri32Flat);
+    for (int offset = 0; offset < 32; ++offset)
+        block[offset] = BlockEntry<Argb8888>(offset, DrawTri32Flat);
 }
 
 } // namespace Kavo::raster

@@ -11,9 +11,11 @@ namespace Kavo::PakDisk {
 PakFile* Open(const char* name, const char* mode) {
     std::string host_mode;
     for (const char* m = mode; *m; ++m)
-        if (*m != 't' && *m != 'T') host_mode += *m; // text mode is the reading rule below, not a flag here
+        if (*m != 't' && *m != 'T')
+            host_mode += *m; // text mode is the reading rule below, not a flag here
     std::FILE* stream = std::fopen(platform::host_path(name).c_str(), host_mode.c_str());
-    if (!stream) return nullptr;
+    if (!stream)
+        return nullptr;
     PakFile* file = new PakFile;
     file->mStream = stream;
     file->mTextMode = host_mode.find('b') == std::string::npos;
@@ -42,29 +44,33 @@ int TextByte(std::FILE* stream) {
         std::ungetc(c, stream);
         return EOF;
     }
-    if (c != '\r') return c;
+    if (c != '\r')
+        return c;
     const int next = std::fgetc(stream);
-    if (next == '\n') return '\n';
-    if (next != EOF) std::ungetc(next, stream);
+    if (next == '\n')
+        return '\n';
+    if (next != EOF)
+        std::ungetc(next, stream);
     return c;
 }
 
 } // namespace
 
 size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
-    if (!file->mTextMode) return std::fread(buffer, element_size, count, file->mStream);
-    if (element_size == 0 || count > SIZE_MAX / element_size) return 0;
+    if (!file->mTextMode)
+        return std::fread(buffer, element_size, count, file->mStream);
+    if (element_size == 0 || count > SIZE_MAX / element_size)
+        return 0;
     // Whole elements of folded text, as many as the file holds up to the count.
     char* const out = static_cast<char*>(buffer);
     const size_t wanted = element_size * count;
     size_t got = 0;
-    for (int c; got < wanted && (c = TextByte(file->mStream)) != EOF;) out[got++] = char(c);
+    for (int c; got < wanted && (c = TextByte(file->mStream)) != EOF;)
+        out[got++] = char(c);
     return got / element_size;
 }
 
-int GetC(PakFile* file) {
-    return file->mTextMode ? TextByte(file->mStream) : std::fgetc(file->mStream);
-}
+int GetC(PakFile* file) { return file->mTextMode ? TextByte(file->mStream) : std::fgetc(file->mStream); }
 
 int GetWC(PakFile* file) {
     if (file->mTextMode) {
@@ -72,25 +78,32 @@ int GetWC(PakFile* file) {
         return c == EOF ? kPakWEOF : c;
     }
     const int low = std::fgetc(file->mStream);
-    if (low == EOF) return kPakWEOF;
+    if (low == EOF)
+        return kPakWEOF;
     const int high = std::fgetc(file->mStream);
-    if (high == EOF) return kPakWEOF;
+    if (high == EOF)
+        return kPakWEOF;
     return low | (high << 8);
 }
 
 int UnGetC(int character, PakFile* file) { return std::ungetc(character, file->mStream); }
 
 char* GetS(char* buffer, int length, PakFile* file) {
-    if (!file->mTextMode) return std::fgets(buffer, length, file->mStream);
-    if (length <= 0) return nullptr;
+    if (!file->mTextMode)
+        return std::fgets(buffer, length, file->mStream);
+    if (length <= 0)
+        return nullptr;
     int stored = 0;
     while (stored < length - 1) {
         const int c = GetC(file);
-        if (c == EOF) break;
+        if (c == EOF)
+            break;
         buffer[stored++] = char(c);
-        if (c == '\n') break;
+        if (c == '\n')
+            break;
     }
-    if (stored == 0 && length > 1) return nullptr;
+    if (stored == 0 && length > 1)
+        return nullptr;
     buffer[stored] = '\0';
     return buffer;
 }
@@ -105,7 +118,8 @@ bool Search::Start(const std::string& pattern, PakFindData* data) {
 }
 
 bool Search::Next(PakFindData* data) {
-    if (mNext >= mFound.size()) return false;
+    if (mNext >= mFound.size())
+        return false;
     const platform::FindData& f = mFound[mNext++];
     const uint64_t time = FileTimeFromUnixNs(f.write_time * 1000000000);
     *data = PakFindData{};

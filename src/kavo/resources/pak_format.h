@@ -23,7 +23,8 @@ inline uint64_t FileTimeFromUnixNs(int64_t ns) { return uint64_t(int64_t(kFileTi
 inline int64_t UnixNsFromFileTime(uint64_t file_time) { return (int64_t(file_time) - int64_t(kFileTimeOf1970)) * 100; }
 
 inline void PakScramble(uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i) bytes[i] ^= kPakKey;
+    for (size_t i = 0; i < count; ++i)
+        bytes[i] ^= kPakKey;
 }
 
 } // namespace Kavo

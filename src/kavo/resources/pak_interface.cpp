@@ -12,7 +12,7 @@
 #include <atomic>
 
 struct PakFind {
-    std::string mPattern;   // normalised, for archive entries
+    std::string mPattern; // normalised, for archive entries
     std::string mDiskPattern;
     std::string mLastKey;
     bool mHasLastKey = false;
@@ -32,11 +32,14 @@ char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
 
 // Case-insensitive prefix test that takes '\' and '/' as the same character.
 bool StartsWithPath(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
+    if (text.size() < prefix.size())
+        return false;
     for (size_t i = 0; i < prefix.size(); ++i) {
         const char a = text[i], b = prefix[i];
-        if (IsSeparator(a) && IsSeparator(b)) continue;
-        if (AsciiUpper(a) != AsciiUpper(b)) return false;
+        if (IsSeparator(a) && IsSeparator(b))
+            continue;
+        if (AsciiUpper(a) != AsciiUpper(b))
+            return false;
     }
     return true;
 }
@@ -65,7 +68,8 @@ std::string PakInterface::NormalizePath(std::string_view name) {
     // An absolute name inside the current directory becomes relative.
     if ((name.size() >= 2 && name[1] == ':') || (!name.empty() && name[0] == '/')) {
         const std::string current = Kavo::GetCurDir() + '\\';
-        if (StartsWithPath(name, current)) name.remove_prefix(current.size());
+        if (StartsWithPath(name, current))
+            name.remove_prefix(current.size());
     }
     std::string out;
     out.reserve(name.size());
@@ -73,13 +77,16 @@ std::string PakInterface::NormalizePath(std::string_view name) {
     for (size_t i = 0; i < name.size(); ++i) {
         const char c = name[i];
         if (IsSeparator(c)) {
-            if (!after_separator) out += '\\';
+            if (!after_separator)
+                out += '\\';
             after_separator = true;
         } else if (c == '.' && after_separator && i + 1 < name.size() && name[i + 1] == '.') {
             // "\.." drops the component before it; the separator state stays set.
             size_t end = out.size();
-            if (end > 0 && out[end - 1] == '\\') --end;
-            while (end > 0 && out[end - 1] != '\\') --end;
+            if (end > 0 && out[end - 1] == '\\')
+                --end;
+            while (end > 0 && out[end - 1] != '\\')
+                --end;
             out.erase(end);
             ++i;
         } else {
@@ -92,7 +99,8 @@ std::string PakInterface::NormalizePath(std::string_view name) {
 
 bool PakInterface::AddPakFile(const std::string& file_name) {
     auto view = std::make_unique<platform::MappedFile>();
-    if (!view->open(platform::host_path(file_name))) return false;
+    if (!view->open(platform::host_path(file_name)))
+        return false;
     if (view->size() > size_t(INT32_MAX)) {
         Kavo::LogLine("PakInterface", file_name + ": archive larger than 2 GB, not added");
         return false;
@@ -104,12 +112,15 @@ bool PakInterface::AddPakFile(const std::string& file_name) {
     mEntries[Kavo::StringToUpper(file_name)] = self;
 
     Kavo::PakTable table;
-    if (!Kavo::ReadPakTable(archive->data(), archive->size(), table)) return false;
-    if (table.mTruncated) Kavo::LogLine("PakInterface", file_name + ": the entry table is cut short");
+    if (!Kavo::ReadPakTable(archive->data(), archive->size(), table))
+        return false;
+    if (table.mTruncated)
+        Kavo::LogLine("PakInterface", file_name + ": the entry table is cut short");
     if (table.mDropped)
-        Kavo::LogLine("PakInterface", file_name + ": " + std::to_string(table.mDropped) +
-                                          " entries would lie past the end of the archive and are left out, the first \"" +
-                                          table.mFirstDropped + "\"");
+        Kavo::LogLine("PakInterface",
+                      file_name + ": " + std::to_string(table.mDropped) +
+                          " entries would lie past the end of the archive and are left out, the first \"" +
+                          table.mFirstDropped + "\"");
     for (Kavo::PakTableRecord& r : table.mRecords) {
         // The last record of a name wins, within an archive and across archives.
         const std::string key = Kavo::StringToUpper(r.mName);
@@ -133,7 +144,8 @@ PakFile* PakInterface::FOpen(const char* name, const char* mode) {
 }
 
 int PakInterface::FClose(PakFile* file) {
-    if (!file) return kPakEOF;
+    if (!file)
+        return kPakEOF;
     if (IsArchiveEntry(file))
         delete file;
     else
@@ -142,8 +154,10 @@ int PakInterface::FClose(PakFile* file) {
 }
 
 int PakInterface::FSeek(PakFile* file, int32_t offset, int origin) {
-    if (!file) return -1;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::Seek(file, offset, origin);
+    if (!file)
+        return -1;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::Seek(file, offset, origin);
     int64_t pos = file->mPos;
     switch (origin) {
     case SEEK_SET: pos = offset; break;
@@ -156,90 +170,114 @@ int PakInterface::FSeek(PakFile* file, int32_t offset, int origin) {
 }
 
 int PakInterface::FTell(PakFile* file) {
-    if (!file) return -1;
+    if (!file)
+        return -1;
     return IsArchiveEntry(file) ? file->mPos : Kavo::PakDisk::Tell(file);
 }
 
 size_t PakInterface::FRead(void* buffer, size_t element_size, size_t count, PakFile* file) {
-    if (!file || element_size == 0) return 0;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::Read(buffer, element_size, count, file);
+    if (!file || element_size == 0)
+        return 0;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::Read(buffer, element_size, count, file);
     const size_t remaining = size_t(file->mSize - file->mPos);
     const size_t bytes = count > remaining / element_size ? remaining : element_size * count;
     uint8_t* out = static_cast<uint8_t*>(buffer);
     const uint8_t* in = file->mData + file->mPos;
-    for (size_t i = 0; i < bytes; ++i) out[i] = uint8_t(in[i] ^ kPakKey);
+    for (size_t i = 0; i < bytes; ++i)
+        out[i] = uint8_t(in[i] ^ kPakKey);
     file->mPos += int32_t(bytes);
     return bytes / element_size;
 }
 
 int PakInterface::FGetC(PakFile* file) {
-    if (!file) return kPakEOF;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::GetC(file);
+    if (!file)
+        return kPakEOF;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::GetC(file);
     while (file->mPos < file->mSize) {
         const uint8_t c = StoredByte(file, file->mPos++);
-        if (c != '\r') return c;
+        if (c != '\r')
+            return c;
     }
     return kPakEOF;
 }
 
 int PakInterface::FGetWC(PakFile* file) {
-    if (!file) return kPakWEOF;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::GetWC(file);
+    if (!file)
+        return kPakWEOF;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::GetWC(file);
     while (file->mSize - file->mPos >= 2) {
         const int unit = StoredByte(file, file->mPos) | StoredByte(file, file->mPos + 1) << 8;
         file->mPos += 2;
-        if (unit != '\r') return unit;
+        if (unit != '\r')
+            return unit;
     }
     return kPakWEOF;
 }
 
 int PakInterface::UnGetC(int character, PakFile* file) {
-    if (!file) return kPakEOF;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::UnGetC(character, file);
-    if (file->mPos > 0) --file->mPos;
+    if (!file)
+        return kPakEOF;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::UnGetC(character, file);
+    if (file->mPos > 0)
+        --file->mPos;
     return character;
 }
 
 char* PakInterface::FGetS(char* buffer, int length, PakFile* file) {
-    if (!file || length <= 0) return nullptr;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::GetS(buffer, length, file);
+    if (!file || length <= 0)
+        return nullptr;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::GetS(buffer, length, file);
     int stored = 0;
     while (stored < length - 1) {
         const int c = FGetC(file);
         if (c == kPakEOF) {
-            if (stored == 0) return nullptr;
+            if (stored == 0)
+                return nullptr;
             break;
         }
         buffer[stored++] = char(c);
-        if (c == '\n') break;
+        if (c == '\n')
+            break;
     }
     buffer[stored] = '\0';
     return buffer;
 }
 
 int PakInterface::FEof(PakFile* file) {
-    if (!file) return 1;
-    if (!IsArchiveEntry(file)) return Kavo::PakDisk::Eof(file);
+    if (!file)
+        return 1;
+    if (!IsArchiveEntry(file))
+        return Kavo::PakDisk::Eof(file);
     return file->mPos >= file->mSize ? 1 : 0;
 }
 
 bool PakInterface::NextArchiveMatch(PakFind& find, PakFindData* data) const {
     const size_t star = find.mPattern.find('*');
-    if (star == std::string::npos) return false;
+    if (star == std::string::npos)
+        return false;
     const std::string_view prefix(find.mPattern.data(), star);
     const std::string_view suffix = std::string_view(find.mPattern).substr(star + 1);
     auto it = mEntries.begin();
     if (find.mHasLastKey) {
         it = mEntries.find(find.mLastKey);
-        if (it == mEntries.end()) return false;
+        if (it == mEntries.end())
+            return false;
         ++it;
     }
     for (; it != mEntries.end(); ++it) {
         const std::string& key = it->first;
-        if (key.compare(0, prefix.size(), prefix) != 0) continue;
-        const bool tail_matches = suffix.empty() || suffix == ".*" ||
-                                  (key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0);
-        if (!tail_matches) continue;
+        if (key.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const bool tail_matches =
+            suffix.empty() || suffix == ".*" ||
+            (key.size() >= suffix.size() && key.compare(key.size() - suffix.size(), suffix.size(), suffix) == 0);
+        if (!tail_matches)
+            continue;
         const Entry& e = it->second;
         data->dwFileAttributes = 0;
         const size_t separator = e.mName.rfind('\\');
@@ -258,16 +296,21 @@ PakFind* PakInterface::FindFirstFile(const char* pattern, PakFindData* data) {
     find->mPattern = NormalizePath(pattern);
     // The disk search takes the caller's spelling: host file names keep their case.
     find->mDiskPattern = pattern;
-    if (NextArchiveMatch(*find, data)) return find.release();
+    if (NextArchiveMatch(*find, data))
+        return find.release();
     find->mOnDisk = true;
-    if (find->mDisk.Start(find->mDiskPattern, data)) return find.release();
+    if (find->mDisk.Start(find->mDiskPattern, data))
+        return find.release();
     return nullptr;
 }
 
 bool PakInterface::FindNextFile(PakFind* find, PakFindData* data) {
-    if (!find) return false;
-    if (find->mOnDisk) return find->mDisk.Next(data);
-    if (NextArchiveMatch(*find, data)) return true;
+    if (!find)
+        return false;
+    if (find->mOnDisk)
+        return find->mDisk.Next(data);
+    if (NextArchiveMatch(*find, data))
+        return true;
     find->mOnDisk = true;
     return find->mDisk.Start(find->mDiskPattern, data);
 }
@@ -280,51 +323,61 @@ int PakInterface::FindClose(PakFind* find) {
 // Without a published instance the C runtime serves the disk directly.
 
 PakFile* PakFOpen(const char* name, const char* mode) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FOpen(name, mode);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FOpen(name, mode);
     return Kavo::PakDisk::Open(name, mode);
 }
 
 int PakFClose(PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FClose(file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FClose(file);
     return file ? Kavo::PakDisk::Close(file) : kPakEOF;
 }
 
 int PakFSeek(PakFile* file, int32_t offset, int origin) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FSeek(file, offset, origin);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FSeek(file, offset, origin);
     return file ? Kavo::PakDisk::Seek(file, offset, origin) : -1;
 }
 
 int PakFTell(PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FTell(file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FTell(file);
     return file ? Kavo::PakDisk::Tell(file) : -1;
 }
 
 size_t PakFRead(void* buffer, size_t element_size, size_t count, PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FRead(buffer, element_size, count, file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FRead(buffer, element_size, count, file);
     return file ? Kavo::PakDisk::Read(buffer, element_size, count, file) : 0;
 }
 
 int PakFGetC(PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FGetC(file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FGetC(file);
     return file ? Kavo::PakDisk::GetC(file) : kPakEOF;
 }
 
 int PakFGetWC(PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FGetWC(file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FGetWC(file);
     return file ? Kavo::PakDisk::GetWC(file) : kPakWEOF;
 }
 
 int PakUnGetC(int character, PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->UnGetC(character, file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->UnGetC(character, file);
     return file ? Kavo::PakDisk::UnGetC(character, file) : kPakEOF;
 }
 
 char* PakFGetS(char* buffer, int length, PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FGetS(buffer, length, file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FGetS(buffer, length, file);
     return file ? Kavo::PakDisk::GetS(buffer, length, file) : nullptr;
 }
 
 int PakFEof(PakFile* file) {
-    if (PakInterface* pak = GetPakInterface()) return pak->FEof(file);
+    if (PakInterface* pak = GetPakInterface())
+        return pak->FEof(file);
     return file ? Kavo::PakDisk::Eof(file) : 1;
 }

@@ -26,19 +26,19 @@ struct PakFile {
     const uint8_t* mData = nullptr; // scrambled entry bytes; null for a disk file
     int32_t mSize = 0;
     int32_t mPos = 0;
-    std::FILE* mStream = nullptr;   // disk file only
-    bool mTextMode = false;         // disk file opened without 'b'
+    std::FILE* mStream = nullptr; // disk file only
+    bool mTextMode = false;       // disk file opened without 'b'
 };
 
 // What a search reports of a file, after the Windows find data.
 struct PakFindData {
     uint32_t dwFileAttributes = 0;
-    uint64_t ftCreationTime = 0;    // FILETIME values
+    uint64_t ftCreationTime = 0; // FILETIME values
     uint64_t ftLastAccessTime = 0;
     uint64_t ftLastWriteTime = 0;
     uint32_t nFileSizeHigh = 0;
     uint32_t nFileSizeLow = 0;
-    std::string cFileName;          // name without folder
+    std::string cFileName; // name without folder
 };
 
 constexpr int kPakEOF = -1;

@@ -2,7 +2,6 @@
 
 #include "kavo/resources/pak_format.h"
 
-
 namespace Kavo {
 namespace {
 
@@ -12,16 +11,19 @@ public:
     TableReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
 
     bool Read(void* out, size_t count) {
-        if (mSize - mPos < count) return false;
+        if (mSize - mPos < count)
+            return false;
         uint8_t* o = static_cast<uint8_t*>(out);
-        for (size_t i = 0; i < count; ++i) o[i] = uint8_t(mData[mPos + i] ^ kPakKey);
+        for (size_t i = 0; i < count; ++i)
+            o[i] = uint8_t(mData[mPos + i] ^ kPakKey);
         mPos += count;
         return true;
     }
 
     bool Read32(uint32_t& value) {
         uint8_t b[4];
-        if (!Read(b, 4)) return false;
+        if (!Read(b, 4))
+            return false;
         value = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
         return true;
     }
@@ -35,7 +37,8 @@ private:
 };
 
 void Append32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(value >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(uint8_t(value >> (8 * i)));
 }
 
 } // namespace
@@ -44,16 +47,19 @@ bool ReadPakTable(const uint8_t* archive, size_t size, PakTable& out) {
     out = PakTable{};
     TableReader reader(archive, size);
     uint32_t magic = 0, version = 0;
-    if (!reader.Read32(magic) || !reader.Read32(version) || magic != kPakMagic || version != kPakVersion) return false;
+    if (!reader.Read32(magic) || !reader.Read32(version) || magic != kPakMagic || version != kPakVersion)
+        return false;
 
     for (;;) {
         uint8_t flags = 0;
-        if (!reader.Read(&flags, 1) || (flags & kPakEndOfTable)) break;
+        if (!reader.Read(&flags, 1) || (flags & kPakEndOfTable))
+            break;
         PakTableRecord r;
         uint8_t length = 0;
         uint32_t time_low = 0, time_high = 0;
-        const bool complete = reader.Read(&length, 1) && (r.mName.resize(length), reader.Read(r.mName.data(), length)) &&
-                              reader.Read32(r.mSize) && reader.Read32(time_low) && reader.Read32(time_high);
+        const bool complete = reader.Read(&length, 1) &&
+                              (r.mName.resize(length), reader.Read(r.mName.data(), length)) && reader.Read32(r.mSize) &&
+                              reader.Read32(time_low) && reader.Read32(time_high);
         if (!complete) {
             out.mTruncated = true;
             break;
@@ -71,11 +77,13 @@ bool ReadPakTable(const uint8_t* archive, size_t size, PakTable& out) {
         const uint64_t offset = table_end + relative;
         relative += r.mSize;
         if (offset + r.mSize > size || offset > UINT32_MAX) {
-            if (out.mDropped++ == 0) out.mFirstDropped = r.mName;
+            if (out.mDropped++ == 0)
+                out.mFirstDropped = r.mName;
             continue;
         }
         r.mOffset = uint32_t(offset);
-        if (kept != i) out.mRecords[kept] = std::move(r);
+        if (kept != i)
+            out.mRecords[kept] = std::move(r);
         ++kept;
     }
     out.mRecords.resize(kept);

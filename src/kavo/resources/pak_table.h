@@ -9,9 +9,9 @@
 namespace Kavo {
 
 struct PakTableRecord {
-    std::string mName;       // as stored: '\' separators, any letter case
-    uint64_t mFileTime = 0;  // FILETIME
-    uint32_t mOffset = 0;    // of the contents, from the start of the archive
+    std::string mName;      // as stored: '\' separators, any letter case
+    uint64_t mFileTime = 0; // FILETIME
+    uint32_t mOffset = 0;   // of the contents, from the start of the archive
     uint32_t mSize = 0;
 };
 
@@ -19,7 +19,7 @@ struct PakTable {
     std::vector<PakTableRecord> mRecords; // in table order; only records whose bytes lie inside the archive
     size_t mDropped = 0;                  // records left out because their bytes would lie past the end
     std::string mFirstDropped;
-    bool mTruncated = false;              // the table ended inside a record
+    bool mTruncated = false; // the table ended inside a record
 };
 
 // Reads the table of the archive bytes (scrambled, as stored). False when the

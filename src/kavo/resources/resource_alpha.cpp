@@ -11,8 +11,8 @@ bool ResourceManager::LoadAlphaImage(MemoryImage* image, ImageRes* res) {
     if (!alpha)
         return Fail(StrFormat("Failed to load image: %s", res->mAlphaImage.c_str()));
     if (alpha->mWidth != image->mWidth || alpha->mHeight != image->mHeight)
-        return Fail(StrFormat("AlphaImage size mismatch between %s and %s", res->mPath.c_str(),
-                              res->mAlphaImage.c_str()));
+        return Fail(
+            StrFormat("AlphaImage size mismatch between %s and %s", res->mPath.c_str(), res->mAlphaImage.c_str()));
     uint32_t* bits = image->GetBits();
     const uint32_t* alpha_bits = alpha->GetBits();
     const size_t count = size_t(image->mWidth) * image->mHeight;

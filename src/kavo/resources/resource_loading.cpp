@@ -50,8 +50,7 @@ bool ResourceManager::LoadResources(const std::string& group) {
     mError.clear();
     mHasFailed = false;
     StartLoadResources(group);
-    while (LoadNextResource()) {
-    }
+    while (LoadNextResource()) {}
     if (HadError())
         return false;
     mLoadedGroups.insert(group);

@@ -36,7 +36,11 @@ public:
 
 class ResourceManager {
 public:
-    enum ResType : int32_t { ResType_Image = 0, ResType_Sound = 1, ResType_Font = 2 };
+    enum ResType : int32_t {
+        ResType_Image = 0,
+        ResType_Sound = 1,
+        ResType_Font = 2
+    };
 
     struct BaseRes {
         virtual ~BaseRes() = default;

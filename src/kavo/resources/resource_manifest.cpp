@@ -52,7 +52,7 @@ bool WideToHex(std::wstring_view text, int32_t& out) {
     size_t digits = 0;
     for (; i < text.size(); ++i, ++digits) {
         const wchar_t c = text[i];
-        const int digit = c >= L'0' && c <= L'9' ? c - L'0'
+        const int digit = c >= L'0' && c <= L'9'   ? c - L'0'
                           : c >= L'a' && c <= L'f' ? c - L'a' + 10
                           : c >= L'A' && c <= L'F' ? c - L'A' + 10
                                                    : -1;

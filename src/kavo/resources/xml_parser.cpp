@@ -58,8 +58,8 @@ void Decode(std::wstring& text) {
 // reading it: no white space, control, quote, angle bracket, '/' or entity.
 bool IsPlainName(const std::wstring& name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](wchar_t ch) {
-               return ch > L' ' && ch != L'"' && ch != L'<' && ch != L'>' && ch != L'/' && ch != L'&';
-           });
+        return ch > L' ' && ch != L'"' && ch != L'<' && ch != L'>' && ch != L'/' && ch != L'&';
+    });
 }
 
 bool EndsWith(const std::wstring& text, std::wstring_view tail) {
@@ -415,8 +415,7 @@ bool XMLParser::NextElement(XMLElement* element) {
                     if (!attribute_mode) {
                         attribute_mode = true;
                         in_value = false;
-                    } else if ((!in_value && ch != L'=') ||
-                               (in_value && (!attribute_value.empty() || quote_closed))) {
+                    } else if ((!in_value && ch != L'=') || (in_value && (!attribute_value.empty() || quote_closed))) {
                         store_attribute();
                         in_value = false;
                     }

@@ -74,8 +74,16 @@ public:
     bool ReadsSingleBytes() const { return mEncoding == Encoding::SingleByte; }
 
 private:
-    enum class Encoding { SingleByte, Utf8, Utf16 };
-    enum class Got { Char, End, Illegal };
+    enum class Encoding {
+        SingleByte,
+        Utf8,
+        Utf16
+    };
+    enum class Got {
+        Char,
+        End,
+        Illegal
+    };
 
     void Reset(const std::string& file_name);
     void CloseFile();

@@ -91,8 +91,8 @@ bool BASS_INSTANCE::BASS_ChannelSetFlags(uint32_t handle, uint32_t flags) {
     return mBackend->channel_set_flags(handle, flags);
 }
 
-uint32_t BASS_INSTANCE::BASS_MusicLoad(bool mem, const void* file, uint32_t offset, uint32_t length,
-                                       uint32_t flags, uint32_t) {
+uint32_t BASS_INSTANCE::BASS_MusicLoad(bool mem, const void* file, uint32_t offset, uint32_t length, uint32_t flags,
+                                       uint32_t) {
     if (!mem || file == nullptr)
         return 0;
     return mBackend->music_load(static_cast<const uint8_t*>(file) + offset, length, flags);

@@ -151,9 +151,7 @@ void BassMusicInterface::FadeOut(int songId, bool stopSong, double speed) {
     info->mStopOnFade = stopSong;
 }
 
-void BassMusicInterface::FadeOutAll(bool stopSong, double speed) {
-    FadeOutAllSongs(mMusicMap, stopSong, speed);
-}
+void BassMusicInterface::FadeOutAll(bool stopSong, double speed) { FadeOutAllSongs(mMusicMap, stopSong, speed); }
 
 void BassMusicInterface::Update() {
     for (auto& [id, info] : mMusicMap) {
@@ -247,8 +245,7 @@ void BassMusicInterface::SetSongMaxVolume(int songId, double volume) {
 
 bool BassMusicInterface::IsPlaying(int songId) {
     BassMusicInfo* info = Find(songId);
-    return info != nullptr &&
-           mBass->BASS_ChannelIsActive(info->GetHandle()) == platform::audio::MUSIC_ACTIVE_PLAYING;
+    return info != nullptr && mBass->BASS_ChannelIsActive(info->GetHandle()) == platform::audio::MUSIC_ACTIVE_PLAYING;
 }
 
 void BassMusicInterface::SetVolume(double volume) {

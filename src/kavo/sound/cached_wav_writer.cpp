@@ -18,8 +18,8 @@ void PutU32(std::ostream& out, uint32_t v) {
 
 } // namespace
 
-bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format, const uint8_t* data,
-                    uint32_t dataSize, const std::string& sourceName, uint64_t sourceTime) {
+bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format, const uint8_t* data, uint32_t dataSize,
+                    const std::string& sourceName, uint64_t sourceTime) {
     const uint16_t n = uint16_t(sourceName.size());
     out.write("RIFF", 4);
     PutU32(out, 63 + n + dataSize);

@@ -57,9 +57,8 @@ bool DSoundManager::LoadDecoded(int id, const std::string& fileName, Decoder dec
 }
 
 bool DSoundManager::LoadWAVSound(int id, const std::string& fileName) {
-    return LoadDecoded(id, fileName, [](SoundReader& file, SoundSink& sink) {
-        return DecodeWAV(file, sink, GetSoundSourceTime);
-    });
+    return LoadDecoded(id, fileName,
+                       [](SoundReader& file, SoundSink& sink) { return DecodeWAV(file, sink, GetSoundSourceTime); });
 }
 
 bool DSoundManager::LoadFModSound(int id, const std::string& fileName) {
@@ -70,13 +69,9 @@ bool DSoundManager::LoadFModSound(int id, const std::string& fileName) {
     return LoadDecoded(id, fileName, DecodeMP3);
 }
 
-bool DSoundManager::LoadOGGSound(int id, const std::string& fileName) {
-    return LoadDecoded(id, fileName, DecodeOGG);
-}
+bool DSoundManager::LoadOGGSound(int id, const std::string& fileName) { return LoadDecoded(id, fileName, DecodeOGG); }
 
-bool DSoundManager::LoadAUSound(int id, const std::string& fileName) {
-    return LoadDecoded(id, fileName, DecodeAU);
-}
+bool DSoundManager::LoadAUSound(int id, const std::string& fileName) { return LoadDecoded(id, fileName, DecodeAU); }
 
 bool DSoundManager::WriteCachedWAV(int id, const std::string& cacheName, const std::string& sourceName) {
     if (cacheName.empty() || !ValidId(id) || !mBuffers[size_t(id)])
@@ -90,8 +85,8 @@ bool DSoundManager::WriteCachedWAV(int id, const std::string& cacheName, const s
     buffer.get_format(format);
     const uint64_t sourceTime = GetSoundSourceTime(sourceName);
     WriteSoundFile(cacheName, [&](std::ostream& out) {
-        return Kavo::WriteCachedWAV(out, format, static_cast<const uint8_t*>(data), mDataSizes[size_t(id)],
-                                    sourceName, sourceTime);
+        return Kavo::WriteCachedWAV(out, format, static_cast<const uint8_t*>(data), mDataSizes[size_t(id)], sourceName,
+                                    sourceTime);
     });
     return buffer.unlock(data, length) == audio::DS_OK;
 }

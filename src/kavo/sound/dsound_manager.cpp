@@ -51,8 +51,7 @@ int DSoundManager::LoadSound(const std::string& fileName) {
 }
 
 std::string DSoundManager::CacheName(const std::string& fileName) {
-    const bool relative =
-        fileName.size() > 2 && fileName[0] != '\\' && fileName[0] != '/' && fileName[1] != ':';
+    const bool relative = fileName.size() > 2 && fileName[0] != '\\' && fileName[0] != '/' && fileName[1] != ':';
     return relative ? GetAppDataFolder() + "cached\\" + fileName + ".wav" : std::string();
 }
 

@@ -18,7 +18,8 @@ std::atomic<int> gFModRefCount{0};
 bool ReadDiskFile(const char* name, std::vector<uint8_t>& data) {
     if (name == nullptr)
         return false;
-    const platform::FileHandle file = platform::create_file(name, platform::file_read, platform::Creation::open_existing);
+    const platform::FileHandle file =
+        platform::create_file(name, platform::file_read, platform::Creation::open_existing);
     if (file == platform::invalid_file_handle)
         return false;
     const int64_t size = platform::file_size(file);
@@ -70,8 +71,7 @@ FSOUND_SAMPLE FMOD_INSTANCE::FSOUND_Sample_Load(int, const char* name, unsigned,
 FSOUND_SAMPLE FMOD_INSTANCE::FSOUND_Sample_Alloc(int, int length, unsigned mode, int defFreq, int, int, int) {
     if (length <= 0 || defFreq <= 0 || (mode & FSOUND_8BITS) != 0)
         return 0;
-    const audio::MusicSampleInfo info{uint32_t(length), uint16_t((mode & FSOUND_MONO) != 0 ? 1 : 2),
-                                      uint32_t(defFreq)};
+    const audio::MusicSampleInfo info{uint32_t(length), uint16_t((mode & FSOUND_MONO) != 0 ? 1 : 2), uint32_t(defFreq)};
     return mBackend->sample_alloc(info);
 }
 

@@ -121,8 +121,8 @@ bool FModMusicInterface::LoadSampleWithIntro(int songId, const std::string& intr
     if (introRate != bodyRate || mode != mFMod->FSOUND_Sample_GetMode(body))
         return freeParts();
 
-    const FSOUND_SAMPLE sample =
-        mFMod->FSOUND_Sample_Alloc(-1, int(introLength + bodyLength), mode | FSOUND_LOOP_NORMAL, introRate, 255, 128, 0);
+    const FSOUND_SAMPLE sample = mFMod->FSOUND_Sample_Alloc(-1, int(introLength + bodyLength),
+                                                            mode | FSOUND_LOOP_NORMAL, introRate, 255, 128, 0);
     const unsigned frameSize = ((mode & FSOUND_MONO) != 0 ? 1 : 2) * ((mode & FSOUND_8BITS) != 0 ? 1 : 2);
     void* dest = nullptr;
     void* dest2 = nullptr;
@@ -209,9 +209,7 @@ void FModMusicInterface::FadeOut(int songId, bool stopSong, double speed) {
     info->mStopOnFade = stopSong;
 }
 
-void FModMusicInterface::FadeOutAll(bool stopSong, double speed) {
-    FadeOutAllSongs(mMusicMap, stopSong, speed);
-}
+void FModMusicInterface::FadeOutAll(bool stopSong, double speed) { FadeOutAllSongs(mMusicMap, stopSong, speed); }
 
 void FModMusicInterface::Update() {
     for (auto& [id, info] : mMusicMap) {

@@ -44,8 +44,7 @@ public:
 
     // An intro played once followed by a looping part, both Ogg files named
     // without extension; false when either is missing or their formats differ.
-    virtual bool LoadSampleWithIntro(int songId, const std::string& introName, const std::string& loopName,
-                                     bool loop);
+    virtual bool LoadSampleWithIntro(int songId, const std::string& introName, const std::string& loopName, bool loop);
     // An Ogg file named without extension, as a sample song.
     virtual bool LoadSample(int songId, const std::string& fileName, bool loop);
 

@@ -7,8 +7,7 @@ namespace Kavo {
 // Moves a running fade one update on, ending it at the cap or at silence; true when it has just
 // ended at silence.
 template <typename SongInfo>
-bool StepMusicFade(SongInfo& info)
-{
+bool StepMusicFade(SongInfo& info) {
     info.mVolume += info.mVolumeAdd;
     if (info.mVolume > info.mVolumeCap) {
         info.mVolume = info.mVolumeCap;
@@ -23,8 +22,7 @@ bool StepMusicFade(SongInfo& info)
 
 // Starts every song of the map fading out at `speed` per update.
 template <typename SongMap>
-void FadeOutAllSongs(SongMap& songs, bool stopSong, double speed)
-{
+void FadeOutAllSongs(SongMap& songs, bool stopSong, double speed) {
     for (auto& [id, info] : songs) {
         info.mVolumeAdd = -speed;
         info.mStopOnFade = stopSong;

@@ -57,8 +57,8 @@ bool DecodeOGG(SoundReader& reader, SoundSink& sink) {
     uint32_t remaining = dataSize;
     while (remaining > 0) {
         int bitstream = 0;
-        const long got = ov_read(&file, reinterpret_cast<char*>(data), int(std::min<uint32_t>(remaining, INT_MAX)),
-                                 &bitstream);
+        const long got =
+            ov_read(&file, reinterpret_cast<char*>(data), int(std::min<uint32_t>(remaining, INT_MAX)), &bitstream);
         if (got <= 0)
             break;
         data += got;

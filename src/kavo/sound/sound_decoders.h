@@ -38,7 +38,7 @@ constexpr uint8_t kCachedWAVKey = 0x6B;
 
 // Writes a cached WAV file: the PCM data with the source's name and last-write
 // time, scrambled with kCachedWAVKey. False when the stream fails.
-bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format, const uint8_t* data,
-                    uint32_t dataSize, const std::string& sourceName, uint64_t sourceTime);
+bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format, const uint8_t* data, uint32_t dataSize,
+                    const std::string& sourceName, uint64_t sourceTime);
 
 } // namespace Kavo

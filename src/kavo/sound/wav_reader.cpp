@@ -57,8 +57,7 @@ bool SourceIsCurrent(SoundReader& r, const SourceTimeLookup& sourceTime) {
 bool DecodeWAV(SoundReader& r, SoundSink& sink, const SourceTimeLookup& sourceTime) {
     char tag[4];
     uint32_t size = 0;
-    if (!r.ReadExact(tag, 4) || !IsTag(tag, "RIFF") || !ReadU32(r, size) || !r.ReadExact(tag, 4) ||
-        !IsTag(tag, "WAVE"))
+    if (!r.ReadExact(tag, 4) || !IsTag(tag, "RIFF") || !ReadU32(r, size) || !r.ReadExact(tag, 4) || !IsTag(tag, "WAVE"))
         return false;
 
     platform::audio::PcmFormat format{1, 22050, 16};

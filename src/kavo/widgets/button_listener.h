@@ -6,7 +6,10 @@ namespace Kavo {
 class ButtonListener {
 public:
     virtual ~ButtonListener() = default;
-    virtual void ButtonPress(int id, int clickCount) { ButtonPress(id); (void)clickCount; }
+    virtual void ButtonPress(int id, int clickCount) {
+        ButtonPress(id);
+        (void)clickCount;
+    }
     virtual void ButtonPress(int id) { (void)id; }
     // A release over the button while the application has focus: a click.
     virtual void ButtonDepress(int id) { (void)id; }
@@ -15,7 +18,11 @@ public:
     virtual void ButtonMouseEnter(int id) { (void)id; }
     virtual void ButtonMouseLeave(int id) { (void)id; }
     // Button coordinates.
-    virtual void ButtonMouseMove(int id, int x, int y) { (void)id; (void)x; (void)y; }
+    virtual void ButtonMouseMove(int id, int x, int y) {
+        (void)id;
+        (void)x;
+        (void)y;
+    }
 };
 
 } // namespace Kavo

@@ -12,51 +12,37 @@
 
 namespace Kavo {
 
-ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mButtonListener(listener)
-{
+ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mButtonListener(listener) {
     static const RGB colors[] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}, {132, 132, 132}, {212, 212, 212}};
     SetColorsRGB(colors, 6);
     mHasAlpha = true;
 }
 
-ButtonWidget::~ButtonWidget()
-{
-    delete mFont;
-}
+ButtonWidget::~ButtonWidget() { delete mFont; }
 
-void ButtonWidget::SetFont(Font& font)
-{
+void ButtonWidget::SetFont(Font& font) {
     delete mFont;
     mFont = font.Duplicate();
 }
 
-bool ButtonWidget::IsPressed()
-{
-    return mIsDown && mIsOver && !mDisabled;
-}
+bool ButtonWidget::IsPressed() { return mIsDown && mIsOver && !mDisabled; }
 
-bool ButtonWidget::HasStateImage(Image* image, const Rect& rect) const
-{
-    return image != nullptr || rect.mWidth != 0;
-}
+bool ButtonWidget::HasStateImage(Image* image, const Rect& rect) const { return image != nullptr || rect.mWidth != 0; }
 
-void ButtonWidget::DrawStateImage(Graphics& g, Image* image, const Rect& rect, int x, int y)
-{
+void ButtonWidget::DrawStateImage(Graphics& g, Image* image, const Rect& rect, int x, int y) {
     if (rect.mWidth != 0)
         g.DrawImagePart(mButtonImage, x, y, rect);
     else
         g.DrawImage(image, x, y);
 }
 
-void ButtonWidget::MakeLabelFont(int pointSize, int charSet)
-{
+void ButtonWidget::MakeLabelFont(int pointSize, int charSet) {
     if (mFont != nullptr || mLabel.empty())
         return;
     mFont = new SysFont(GetApp(), "Arial Unicode MS", pointSize, charSet);
 }
 
-void ButtonWidget::Draw(Graphics& g)
-{
+void ButtonWidget::Draw(Graphics& g) {
     if (mBtnNoDraw)
         return;
     MakeLabelFont(10, 0);
@@ -79,8 +65,7 @@ void ButtonWidget::Draw(Graphics& g)
         DrawBevel(g, pressed, labelX, labelY);
 }
 
-void ButtonWidget::DrawPictures(Graphics& g, bool pressed, int labelX, int labelY)
-{
+void ButtonWidget::DrawPictures(Graphics& g, bool pressed, int labelX, int labelY) {
     if (pressed) {
         if (HasDownImage())
             DrawStateImage(g, mDownImage, mDownRect, 0, 0);
@@ -113,8 +98,7 @@ void ButtonWidget::DrawPictures(Graphics& g, bool pressed, int labelX, int label
         g.DrawString(mLabel, labelX, labelY);
 }
 
-void ButtonWidget::DrawBevel(Graphics& g, bool pressed, int labelX, int labelY)
-{
+void ButtonWidget::DrawBevel(Graphics& g, bool pressed, int labelX, int labelY) {
     if (!mFrameNoDraw) {
         g.SetColor(GetColor(COLOR_BKG));
         g.FillRect(0, 0, mWidth, mHeight);
@@ -142,23 +126,20 @@ void ButtonWidget::DrawBevel(Graphics& g, bool pressed, int labelX, int labelY)
     g.DrawString(mLabel, labelX + shift, labelY + shift);
 }
 
-void ButtonWidget::SetDisabled(bool disabled)
-{
+void ButtonWidget::SetDisabled(bool disabled) {
     Widget::SetDisabled(disabled);
     if (HasDisabledImage())
         MarkDirty();
 }
 
-bool ButtonWidget::HoverChangesLook()
-{
+bool ButtonWidget::HoverChangesLook() {
     if (mIsDown || HasOverImage())
         return true;
     return !(GetColor(COLOR_LABEL) == GetColor(COLOR_LABEL_HILITE));
 }
 
 // A button without a listener takes its input silently.
-void ButtonWidget::MouseEnter()
-{
+void ButtonWidget::MouseEnter() {
     if (mOverAlphaFadeInSpeed == 0 && mOverAlpha > 0)
         mOverAlpha = 0;
     if (HoverChangesLook())
@@ -167,8 +148,7 @@ void ButtonWidget::MouseEnter()
         mButtonListener->ButtonMouseEnter(mId);
 }
 
-void ButtonWidget::MouseLeave()
-{
+void ButtonWidget::MouseLeave() {
     if (mOverAlphaSpeed == 0 && mOverAlpha > 0)
         mOverAlpha = 0;
     else if (mOverAlphaSpeed > 0 && mOverAlpha == 0)
@@ -179,14 +159,12 @@ void ButtonWidget::MouseLeave()
         mButtonListener->ButtonMouseLeave(mId);
 }
 
-void ButtonWidget::MouseMove(int x, int y)
-{
+void ButtonWidget::MouseMove(int x, int y) {
     if (mButtonListener != nullptr)
         mButtonListener->ButtonMouseMove(mId, x, y);
 }
 
-void ButtonWidget::MouseDownButton(int x, int y, int button, int count)
-{
+void ButtonWidget::MouseDownButton(int x, int y, int button, int count) {
     (void)x;
     (void)y;
     (void)button;
@@ -195,8 +173,7 @@ void ButtonWidget::MouseDownButton(int x, int y, int button, int count)
     MarkDirty();
 }
 
-void ButtonWidget::MouseUpButton(int x, int y, int button, int count)
-{
+void ButtonWidget::MouseUpButton(int x, int y, int button, int count) {
     (void)x;
     (void)y;
     (void)button;
@@ -207,8 +184,7 @@ void ButtonWidget::MouseUpButton(int x, int y, int button, int count)
     MarkDirty();
 }
 
-void ButtonWidget::Update()
-{
+void ButtonWidget::Update() {
     Widget::Update();
     if (mIsDown && mIsOver && mButtonListener != nullptr)
         mButtonListener->ButtonDownTick(mId);

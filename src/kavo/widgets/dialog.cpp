@@ -18,7 +18,7 @@ std::wstring DIALOG_NO_STRING = L"NO";
 std::wstring DIALOG_OK_STRING = L"OK";
 std::wstring DIALOG_CANCEL_STRING = L"CANCEL";
 
-std::array<Color, 7> gDialogColors = {Color(255, 255, 255), Color(255, 255, 0), Color(255, 255, 255),
+std::array<Color, 7> gDialogColors = {Color(255, 255, 255), Color(255, 255, 0),   Color(255, 255, 255),
                                       Color(255, 255, 255), Color(255, 255, 255), Color(80, 80, 80),
                                       Color(255, 255, 255)};
 
@@ -29,8 +29,7 @@ constexpr int CURSOR_DRAGGING = 2;
 // How far a dragged dialog may leave the manager area, and how close the grip stays to its edge.
 constexpr int DRAG_MARGIN = 8;
 
-void ReplaceFont(Font*& owned, Font& font)
-{
+void ReplaceFont(Font*& owned, Font& font) {
     delete owned;
     owned = font.Duplicate();
 }
@@ -39,9 +38,13 @@ void ReplaceFont(Font*& owned, Font& font)
 
 Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool modal, const std::wstring& header,
                const std::wstring& lines, const std::wstring& footer, int buttonMode)
-    : mComponentImage(componentImage), mDialogHeader(header), mDialogFooter(footer), mDialogLines(lines),
-      mButtonMode(buttonMode), mId(id), mIsModal(modal)
-{
+    : mComponentImage(componentImage),
+      mDialogHeader(header),
+      mDialogFooter(footer),
+      mDialogLines(lines),
+      mButtonMode(buttonMode),
+      mId(id),
+      mIsModal(modal) {
     mDialogListener = gKavoApp;
     if (buttonMode == DIALOG_BUTTONS_YES_NO || buttonMode == DIALOG_BUTTONS_OK_CANCEL) {
         mYesButton = new DialogButton(buttonComponentImage, ID_YES, this);
@@ -68,34 +71,25 @@ Dialog::Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool 
         SetColor(i, gDialogColors[static_cast<size_t>(i)]);
 }
 
-Dialog::~Dialog()
-{
+Dialog::~Dialog() {
     delete mYesButton;
     delete mNoButton;
     delete mHeaderFont;
     delete mLinesFont;
 }
 
-void Dialog::SetButtonFont(Font& font)
-{
+void Dialog::SetButtonFont(Font& font) {
     if (mYesButton != nullptr)
         mYesButton->SetFont(font);
     if (mNoButton != nullptr)
         mNoButton->SetFont(font);
 }
 
-void Dialog::SetHeaderFont(Font& font)
-{
-    ReplaceFont(mHeaderFont, font);
-}
+void Dialog::SetHeaderFont(Font& font) { ReplaceFont(mHeaderFont, font); }
 
-void Dialog::SetLinesFont(Font& font)
-{
-    ReplaceFont(mLinesFont, font);
-}
+void Dialog::SetLinesFont(Font& font) { ReplaceFont(mLinesFont, font); }
 
-void Dialog::SetColor(int index, const Color& color)
-{
+void Dialog::SetColor(int index, const Color& color) {
     Widget::SetColor(index, color);
     for (DialogButton* button : {mYesButton, mNoButton}) {
         if (button == nullptr)
@@ -107,8 +101,7 @@ void Dialog::SetColor(int index, const Color& color)
     }
 }
 
-void Dialog::MakeDefaultFonts()
-{
+void Dialog::MakeDefaultFonts() {
     KavoAppBase* app = GetApp();
     if (mHeaderFont == nullptr)
         mHeaderFont = new SysFont(app, "Arial Unicode MS", 14, 0);
@@ -116,19 +109,13 @@ void Dialog::MakeDefaultFonts()
         mLinesFont = new SysFont(app, "Arial Unicode MS", 12, 0);
 }
 
-int Dialog::InnerWidth() const
-{
-    return mWidth - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
-           mBackgroundInsets.mRight;
+int Dialog::InnerWidth() const {
+    return mWidth - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft - mBackgroundInsets.mRight;
 }
 
-Color Dialog::FrameColor(int index)
-{
-    return GetColorOr(index, gDialogColors[static_cast<size_t>(index)]);
-}
+Color Dialog::FrameColor(int index) { return GetColorOr(index, gDialogColors[static_cast<size_t>(index)]); }
 
-void Dialog::Resize(int x, int y, int width, int height)
-{
+void Dialog::Resize(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
     const int buttonY = mY + mHeight - mContentInsets.mBottom - mBackgroundInsets.mBottom - mButtonHeight;
     const int left = mX + mContentInsets.mLeft + mBackgroundInsets.mLeft;
@@ -142,8 +129,7 @@ void Dialog::Resize(int x, int y, int width, int height)
     }
 }
 
-int Dialog::PreferredHeight(int width)
-{
+int Dialog::PreferredHeight(int width) {
     MakeDefaultFonts();
     int height = mContentInsets.mTop + mContentInsets.mBottom + mBackgroundInsets.mTop + mBackgroundInsets.mBottom;
     bool somethingBefore = false;
@@ -158,8 +144,7 @@ int Dialog::PreferredHeight(int width)
         g.SetFont(mLinesFont);
         const int wrapWidth = width - mContentInsets.mLeft - mContentInsets.mRight - mBackgroundInsets.mLeft -
                               mBackgroundInsets.mRight - 4;
-        height += GetWordWrappedHeight(g, wrapWidth, mDialogLines,
-                                       mLinesFont->GetLineSpacing() + mLineSpacingOffset);
+        height += GetWordWrappedHeight(g, wrapWidth, mDialogLines, mLinesFont->GetLineSpacing() + mLineSpacingOffset);
         somethingBefore = true;
     }
     if (!mDialogFooter.empty() && mButtonMode != DIALOG_BUTTONS_FOOTER) {
@@ -176,8 +161,7 @@ int Dialog::PreferredHeight(int width)
     return height;
 }
 
-void Dialog::Draw(Graphics& g)
-{
+void Dialog::Draw(Graphics& g) {
     MakeDefaultFonts();
     if (mComponentImage != nullptr) {
         g.DrawImageBox(Rect(mBackgroundInsets.mLeft, mBackgroundInsets.mTop,
@@ -213,8 +197,7 @@ void Dialog::Draw(Graphics& g)
     }
 }
 
-void Dialog::MouseDownButton(int x, int y, int button, int count)
-{
+void Dialog::MouseDownButton(int x, int y, int button, int count) {
     (void)button;
     if (count != 1)
         return;
@@ -224,8 +207,7 @@ void Dialog::MouseDownButton(int x, int y, int button, int count)
     SetAppCursor(CURSOR_DRAGGING);
 }
 
-void Dialog::MouseDrag(int x, int y)
-{
+void Dialog::MouseDrag(int x, int y) {
     if (!mDragging || mWidgetManager == nullptr)
         return;
     const auto clampOrigin = [](int origin, int size, int areaSize) {
@@ -242,8 +224,7 @@ void Dialog::MouseDrag(int x, int y)
     Move(newX, newY);
 }
 
-void Dialog::MouseUpButton(int x, int y, int button, int count)
-{
+void Dialog::MouseUpButton(int x, int y, int button, int count) {
     (void)x;
     (void)y;
     (void)button;
@@ -254,8 +235,7 @@ void Dialog::MouseUpButton(int x, int y, int button, int count)
     SetAppCursor(CURSOR_ARROW);
 }
 
-void Dialog::AddedToManager(WidgetManager* manager)
-{
+void Dialog::AddedToManager(WidgetManager* manager) {
     Widget::AddedToManager(manager);
     if (mYesButton != nullptr)
         manager->AddWidget(mYesButton);
@@ -263,8 +243,7 @@ void Dialog::AddedToManager(WidgetManager* manager)
         manager->AddWidget(mNoButton);
 }
 
-void Dialog::RemovedFromManager(WidgetManager* manager)
-{
+void Dialog::RemovedFromManager(WidgetManager* manager) {
     Widget::RemovedFromManager(manager);
     if (mYesButton != nullptr)
         manager->RemoveWidget(mYesButton);
@@ -272,8 +251,7 @@ void Dialog::RemovedFromManager(WidgetManager* manager)
         manager->RemoveWidget(mNoButton);
 }
 
-void Dialog::ZOrderChanged()
-{
+void Dialog::ZOrderChanged() {
     if (mWidgetManager == nullptr)
         return;
     if (mYesButton != nullptr)
@@ -282,14 +260,12 @@ void Dialog::ZOrderChanged()
         mWidgetManager->PutInfront(mNoButton, this);
 }
 
-void Dialog::ButtonPress(int id)
-{
+void Dialog::ButtonPress(int id) {
     if ((id == ID_YES || id == ID_NO) && mDialogListener != nullptr)
         mDialogListener->DialogButtonPress(mId, id);
 }
 
-void Dialog::ButtonDepress(int id)
-{
+void Dialog::ButtonDepress(int id) {
     if (id != ID_YES && id != ID_NO)
         return;
     mResult = id;
@@ -297,14 +273,12 @@ void Dialog::ButtonDepress(int id)
         mDialogListener->DialogButtonDepress(mId, id);
 }
 
-int Dialog::RunUntilAnswered(bool kill)
-{
+int Dialog::RunUntilAnswered(bool kill) {
     KavoAppBase* app = GetApp();
     if (app == nullptr)
         return mResult;
     bool updated = false;
-    while (mWidgetManager != nullptr && mResult == UNANSWERED && app->RunLoopStep(updated)) {
-    }
+    while (mWidgetManager != nullptr && mResult == UNANSWERED && app->RunLoopStep(updated)) {}
     if (kill)
         app->KillDialog(mId);
     return mResult;

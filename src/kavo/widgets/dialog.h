@@ -47,7 +47,13 @@ public:
         COLOR_BKG = 5,
         COLOR_OUTLINE = 6,
     };
-    enum { ID_YES = 1000, ID_NO = 1001, ID_OK = 1000, ID_CANCEL = 1001, ID_FOOTER = 1000 };
+    enum {
+        ID_YES = 1000,
+        ID_NO = 1001,
+        ID_OK = 1000,
+        ID_CANCEL = 1001,
+        ID_FOOTER = 1000
+    };
     static constexpr int UNANSWERED = INT_MAX;
 
     Dialog(Image* componentImage, Image* buttonComponentImage, int id, bool modal, const std::wstring& header,

@@ -6,16 +6,14 @@
 namespace Kavo {
 
 DialogButton::DialogButton(Image* componentImage, int id, ButtonListener* listener)
-    : ButtonWidget(id, listener), mComponentImage(componentImage)
-{
-    static const RGB colors[] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0}, {255, 255, 255}, {132, 132, 132},
-                                 {212, 212, 212}};
+    : ButtonWidget(id, listener), mComponentImage(componentImage) {
+    static const RGB colors[] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0},
+                                 {255, 255, 255}, {132, 132, 132}, {212, 212, 212}};
     SetColorsRGB(colors, 6);
     mDoFinger = true;
 }
 
-void DialogButton::Draw(Graphics& g)
-{
+void DialogButton::Draw(Graphics& g) {
     if (mBtnNoDraw)
         return;
     if (mComponentImage == nullptr) {

@@ -8,10 +8,25 @@ namespace Kavo {
 class EditListener {
 public:
     virtual ~EditListener() = default;
-    virtual void TextEntered(int id, const std::wstring& text) { (void)id; (void)text; }
-    virtual bool AllowKey(int id, int keyCode) { (void)id; (void)keyCode; return true; }
-    virtual bool AllowChar(int id, wchar_t character) { (void)id; (void)character; return true; }
-    virtual bool AllowText(int id, const std::wstring& text) { (void)id; (void)text; return true; }
+    virtual void TextEntered(int id, const std::wstring& text) {
+        (void)id;
+        (void)text;
+    }
+    virtual bool AllowKey(int id, int keyCode) {
+        (void)id;
+        (void)keyCode;
+        return true;
+    }
+    virtual bool AllowChar(int id, wchar_t character) {
+        (void)id;
+        (void)character;
+        return true;
+    }
+    virtual bool AllowText(int id, const std::wstring& text) {
+        (void)id;
+        (void)text;
+        return true;
+    }
 };
 
 } // namespace Kavo

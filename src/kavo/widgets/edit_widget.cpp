@@ -31,20 +31,17 @@ constexpr int HIT_SLACK = 5;
 
 } // namespace
 
-EditWidget::EditWidget(int id, EditListener* listener) : mId(id), mEditListener(listener)
-{
+EditWidget::EditWidget(int id, EditListener* listener) : mId(id), mEditListener(listener) {
     static const RGB colors[] = {{255, 255, 255}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {255, 255, 255}};
     SetColorsRGB(colors, 5);
 }
 
-EditWidget::~EditWidget()
-{
+EditWidget::~EditWidget() {
     delete mFont;
     ClearWidthCheckFonts();
 }
 
-void EditWidget::SetFont(Font* font, Font* widthCheckFont)
-{
+void EditWidget::SetFont(Font* font, Font* widthCheckFont) {
     delete mFont;
     mFont = font != nullptr ? font->Duplicate() : nullptr;
     ClearWidthCheckFonts();
@@ -52,27 +49,23 @@ void EditWidget::SetFont(Font* font, Font* widthCheckFont)
         AddWidthCheckFont(widthCheckFont, -1);
 }
 
-void EditWidget::AddWidthCheckFont(Font* font, int maxPixels)
-{
+void EditWidget::AddWidthCheckFont(Font* font, int maxPixels) {
     mWidthCheckList.emplace_back(font->Duplicate(), maxPixels);
 }
 
-void EditWidget::ClearWidthCheckFonts()
-{
+void EditWidget::ClearWidthCheckFonts() {
     for (auto& entry : mWidthCheckList)
         delete entry.first;
     mWidthCheckList.clear();
 }
 
-void EditWidget::EnsureFont()
-{
+void EditWidget::EnsureFont() {
     if (mFont != nullptr)
         return;
     mFont = new SysFont(GetApp(), "Arial Unicode MS", 10, 0);
 }
 
-const std::wstring& EditWidget::DisplayText()
-{
+const std::wstring& EditWidget::DisplayText() {
     if (mPasswordChar == 0)
         return mString;
     if (mPasswordDisplayString.size() != mString.size())
@@ -80,16 +73,14 @@ const std::wstring& EditWidget::DisplayText()
     return mPasswordDisplayString;
 }
 
-int EditWidget::TextWidth(const std::wstring& text, int from, int to)
-{
+int EditWidget::TextWidth(const std::wstring& text, int from, int to) {
     from = std::clamp(from, 0, static_cast<int>(text.size()));
     to = std::clamp(to, from, static_cast<int>(text.size()));
     mMeasure.assign(text, static_cast<size_t>(from), static_cast<size_t>(to - from));
     return mFont->StringWidth(mMeasure);
 }
 
-void EditWidget::SetText(const std::wstring& text, bool scrollToStart)
-{
+void EditWidget::SetText(const std::wstring& text, bool scrollToStart) {
     mString = text;
     mCursorPos = static_cast<int>(mString.size());
     mHilitePos = 0;
@@ -100,34 +91,29 @@ void EditWidget::SetText(const std::wstring& text, bool scrollToStart)
     MarkDirty();
 }
 
-bool EditWidget::IsWordChar(wchar_t c)
-{
+bool EditWidget::IsWordChar(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') ||
            (c >= 0x0410 && c <= 0x044F) || c == L'_';
 }
 
-bool EditWidget::KeyHeld(int keyCode) const
-{
+bool EditWidget::KeyHeld(int keyCode) const {
     return mWidgetManager != nullptr && mWidgetManager->mKeyDown[static_cast<size_t>(keyCode)];
 }
 
 // The application has no clipboard call yet; the platform's narrow clipboard serves meanwhile.
-void EditWidget::CopySelection(int lo, int hi)
-{
+void EditWidget::CopySelection(int lo, int hi) {
     const std::wstring& shown = DisplayText();
-    platform::set_clipboard_text(
-        platform::cp1251::to_narrow(std::wstring_view(shown).substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo))));
+    platform::set_clipboard_text(platform::cp1251::to_narrow(
+        std::wstring_view(shown).substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo))));
 }
 
-void EditWidget::DeleteRange(int lo, int hi)
-{
+void EditWidget::DeleteRange(int lo, int hi) {
     mString.erase(static_cast<size_t>(lo), static_cast<size_t>(hi - lo));
     mCursorPos = lo;
     mHilitePos = -1;
 }
 
-void EditWidget::Paste(bool hasSelection, int lo, int hi)
-{
+void EditWidget::Paste(bool hasSelection, int lo, int hi) {
     const std::wstring clip = platform::cp1251::to_wide(platform::clipboard_text());
     if (clip.empty())
         return;
@@ -144,8 +130,7 @@ void EditWidget::Paste(bool hasSelection, int lo, int hi)
     mCursorPos += static_cast<int>(kept.size());
 }
 
-void EditWidget::ProcessKey(int keyCode, wchar_t character)
-{
+void EditWidget::ProcessKey(int keyCode, wchar_t character) {
     if (keyCode == platform::VK_SHIFT || keyCode == platform::VK_CONTROL)
         return;
     // Measures below need a font even before the first draw.
@@ -283,8 +268,7 @@ void EditWidget::ProcessKey(int keyCode, wchar_t character)
     MarkDirty();
 }
 
-void EditWidget::TrimToMaxWidth()
-{
+void EditWidget::TrimToMaxWidth() {
     if (!mWidthCheckList.empty()) {
         for (auto& [font, maxWidth] : mWidthCheckList) {
             const int limit = maxWidth > 0 ? maxWidth : mMaxPixels;
@@ -301,8 +285,7 @@ void EditWidget::TrimToMaxWidth()
         mString.pop_back();
 }
 
-void EditWidget::SelectWord()
-{
+void EditWidget::SelectWord() {
     const std::wstring& shown = DisplayText();
     const int length = static_cast<int>(shown.size());
     if (mCursorPos >= length)
@@ -316,8 +299,7 @@ void EditWidget::SelectWord()
         ++mCursorPos;
 }
 
-int EditWidget::CharIndexAt(int x, int y)
-{
+int EditWidget::CharIndexAt(int x, int y) {
     (void)y;
     EnsureFont();
     const std::wstring& shown = DisplayText();
@@ -331,8 +313,7 @@ int EditWidget::CharIndexAt(int x, int y)
     return index;
 }
 
-void EditWidget::ScrollToCursor(bool bigSteps)
-{
+void EditWidget::ScrollToCursor(bool bigSteps) {
     const int step = bigSteps ? BIG_STEP : SMALL_STEP;
     while (mCursorPos < mLeftPos) {
         mLeftPos = std::max(0, mLeftPos - step);
@@ -352,16 +333,14 @@ void EditWidget::ScrollToCursor(bool bigSteps)
     }
 }
 
-void EditWidget::MarkDirty()
-{
+void EditWidget::MarkDirty() {
     if (GetColor(COLOR_BKG).mAlpha == 255)
         Widget::MarkDirty();
     else
         MarkCoveredAreaDirty();
 }
 
-void EditWidget::Update()
-{
+void EditWidget::Update() {
     Widget::Update();
     if (!mHasFocus)
         return;
@@ -372,8 +351,7 @@ void EditWidget::Update()
     }
 }
 
-void EditWidget::Draw(Graphics& g)
-{
+void EditWidget::Draw(Graphics& g) {
     EnsureFont();
     g.SetColor(GetColor(COLOR_BKG));
     g.FillRect(0, 0, mWidth, mHeight);
@@ -414,53 +392,39 @@ void EditWidget::Draw(Graphics& g)
     g.DrawRect(0, 0, mWidth - 1, mHeight - 1);
 }
 
-void EditWidget::Resize(int x, int y, int width, int height)
-{
+void EditWidget::Resize(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
     ScrollToCursor(false);
 }
 
 // No system caret is placed for pen input: nothing here reports a Tablet PC.
-void EditWidget::GotFocus()
-{
+void EditWidget::GotFocus() {
     Widget::GotFocus();
     mShowingCursor = true;
     mBlinkAcc = 0;
     MarkDirty();
 }
 
-void EditWidget::LostFocus()
-{
+void EditWidget::LostFocus() {
     Widget::LostFocus();
     mShowingCursor = false;
     MarkDirty();
 }
 
-void EditWidget::KeyChar(wchar_t character)
-{
-    ProcessKey(0, character);
-}
+void EditWidget::KeyChar(wchar_t character) { ProcessKey(0, character); }
 
-void EditWidget::KeyDown(int keyCode)
-{
+void EditWidget::KeyDown(int keyCode) {
     const bool letter = keyCode >= 'A' && keyCode <= 'Z';
     if (!letter && (mEditListener == nullptr || mEditListener->AllowKey(mId, keyCode)))
         ProcessKey(keyCode, 0);
     Widget::KeyDown(keyCode);
 }
 
-void EditWidget::MouseEnter()
-{
-    SetAppCursor(CURSOR_TEXT);
-}
+void EditWidget::MouseEnter() { SetAppCursor(CURSOR_TEXT); }
 
-void EditWidget::MouseLeave()
-{
-    SetAppCursor(CURSOR_ARROW);
-}
+void EditWidget::MouseLeave() { SetAppCursor(CURSOR_ARROW); }
 
-void EditWidget::MouseDownButton(int x, int y, int button, int count)
-{
+void EditWidget::MouseDownButton(int x, int y, int button, int count) {
     (void)button;
     mHilitePos = -1;
     mCursorPos = CharIndexAt(x, y);
@@ -472,8 +436,7 @@ void EditWidget::MouseDownButton(int x, int y, int button, int count)
     ScrollToCursor(false);
 }
 
-void EditWidget::MouseUpButton(int x, int y, int button, int count)
-{
+void EditWidget::MouseUpButton(int x, int y, int button, int count) {
     (void)button;
     (void)count;
     if (mHilitePos == mCursorPos)
@@ -487,8 +450,7 @@ void EditWidget::MouseUpButton(int x, int y, int button, int count)
     MarkDirty();
 }
 
-void EditWidget::MouseDrag(int x, int y)
-{
+void EditWidget::MouseDrag(int x, int y) {
     if (mHilitePos == -1)
         mHilitePos = mCursorPos;
     mCursorPos = CharIndexAt(x, y);

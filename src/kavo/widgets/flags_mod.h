@@ -4,10 +4,10 @@ namespace Kavo {
 
 // Widget flag bits: what the tree walks do for a container and its subtree.
 enum WidgetFlags {
-    WIDGET_FLAG_UPDATE = 1,      // the container's update is called
-    WIDGET_FLAG_MARK_DIRTY = 2,  // the container marks itself dirty on every update
-    WIDGET_FLAG_DRAW = 4,        // the container draws itself
-    WIDGET_FLAG_CLIP = 8,        // drawing is clipped to the container's rectangle
+    WIDGET_FLAG_UPDATE = 1,       // the container's update is called
+    WIDGET_FLAG_MARK_DIRTY = 2,   // the container marks itself dirty on every update
+    WIDGET_FLAG_DRAW = 4,         // the container draws itself
+    WIDGET_FLAG_CLIP = 8,         // drawing is clipped to the container's rectangle
     WIDGET_FLAG_ALLOW_MOUSE = 16, // the hit test may return the widget
     WIDGET_FLAG_ALLOW_FOCUS = 32, // the widget may keep the focus when a modal layer starts
 };

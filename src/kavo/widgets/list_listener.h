@@ -6,9 +6,17 @@ namespace Kavo {
 class ListListener {
 public:
     virtual ~ListListener() = default;
-    virtual void ListLineClicked(int id, int lineIndex, int clickCount) { (void)id; (void)lineIndex; (void)clickCount; }
+    virtual void ListLineClicked(int id, int lineIndex, int clickCount) {
+        (void)id;
+        (void)lineIndex;
+        (void)clickCount;
+    }
     virtual void ListRemoved(int id) { (void)id; }
-    virtual void ListHighlightChanged(int id, int oldIndex, int newIndex) { (void)id; (void)oldIndex; (void)newIndex; }
+    virtual void ListHighlightChanged(int id, int oldIndex, int newIndex) {
+        (void)id;
+        (void)oldIndex;
+        (void)newIndex;
+    }
 };
 
 } // namespace Kavo

@@ -25,29 +25,25 @@ tarvo::Logger list_debug_channel("kavo.widgets", tarvo::Logger::info_flag);
 } // namespace
 
 ListWidget::ListWidget(int id, Font* font, ListListener* listener)
-    : mId(id), mFont(font), mListListener(listener), mItemHeight(font != nullptr ? font->GetHeight() : -1)
-{
-    static const RGB colors[] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0}, {0, 192, 0}, {0, 0, 128},
-                                 {255, 255, 255}};
+    : mId(id), mFont(font), mListListener(listener), mItemHeight(font != nullptr ? font->GetHeight() : -1) {
+    static const RGB colors[] = {{255, 255, 255}, {255, 255, 255}, {0, 0, 0},
+                                 {0, 192, 0},     {0, 0, 128},     {255, 255, 255}};
     SetColorsRGB(colors, 6);
 }
 
-ListWidget* ListWidget::FirstInChain()
-{
+ListWidget* ListWidget::FirstInChain() {
     ListWidget* list = this;
     while (list->mPrev != nullptr)
         list = list->mPrev;
     return list;
 }
 
-int ListWidget::LineHeight()
-{
+int ListWidget::LineHeight() {
     // At least one pixel, so that a list without a font divides by something.
     return std::max(1, mItemHeight != -1 ? mItemHeight : mFont != nullptr ? mFont->GetHeight() : 0);
 }
 
-bool ListWidget::CheckIndex(int index, const char* operation)
-{
+bool ListWidget::CheckIndex(int index, const char* operation) {
     if (index >= 0 && index < static_cast<int>(mLines.size()))
         return true;
     list_debug_channel.entry() << "ListWidget " << mId << ": " << operation << " of line " << index << " of "
@@ -55,8 +51,7 @@ bool ListWidget::CheckIndex(int index, const char* operation)
     return false;
 }
 
-std::wstring ListWidget::GetSortKey(int index)
-{
+std::wstring ListWidget::GetSortKey(int index) {
     std::wstring key = mLines[static_cast<size_t>(index)];
     if (static_cast<int>(key.size()) < mSortKeyWidth)
         key.insert(0, static_cast<size_t>(mSortKeyWidth) - key.size(), L'0');
@@ -66,8 +61,7 @@ std::wstring ListWidget::GetSortKey(int index)
 }
 
 // Wide strings hold one UTF-16 unit per element, so comparing elements compares unit values.
-void ListWidget::Sort(bool ascending)
-{
+void ListWidget::Sort(bool ascending) {
     const size_t count = mLines.size();
     std::vector<std::wstring> keys;
     std::vector<size_t> order;
@@ -97,15 +91,13 @@ void ListWidget::Sort(bool ascending)
     }
 }
 
-std::wstring ListWidget::GetStringAt(int index)
-{
+std::wstring ListWidget::GetStringAt(int index) {
     if (!CheckIndex(index, "GetStringAt"))
         return {};
     return mLines[static_cast<size_t>(index)];
 }
 
-void ListWidget::InsertAt(size_t index, const std::wstring& line)
-{
+void ListWidget::InsertAt(size_t index, const std::wstring& line) {
     const Color color = GetColor(COLOR_TEXT);
     for (ListWidget* list = FirstInChain(); list != nullptr; list = list->mNext) {
         list->mLines.insert(list->mLines.begin() + static_cast<std::ptrdiff_t>(index), list == this ? line : L"-");
@@ -116,8 +108,7 @@ void ListWidget::InsertAt(size_t index, const std::wstring& line)
         mScrollbar->SetMaxValue(static_cast<double>(mLines.size()));
 }
 
-int ListWidget::AddLine(const std::wstring& line, bool alphabetical)
-{
+int ListWidget::AddLine(const std::wstring& line, bool alphabetical) {
     size_t index = mLines.size();
     if (alphabetical) {
         const auto found = std::find_if(mLines.begin(), mLines.end(), [&](const std::wstring& l) { return line < l; });
@@ -127,32 +118,23 @@ int ListWidget::AddLine(const std::wstring& line, bool alphabetical)
     return static_cast<int>(index);
 }
 
-void ListWidget::SetLine(int index, const std::wstring& line)
-{
+void ListWidget::SetLine(int index, const std::wstring& line) {
     if (!CheckIndex(index, "SetLine"))
         return;
     mLines[static_cast<size_t>(index)] = line;
     MarkDirty();
 }
 
-int ListWidget::GetLineCount()
-{
-    return static_cast<int>(mLines.size());
-}
+int ListWidget::GetLineCount() { return static_cast<int>(mLines.size()); }
 
-int ListWidget::GetLineIdx(const std::wstring& line)
-{
+int ListWidget::GetLineIdx(const std::wstring& line) {
     const auto found = std::find(mLines.begin(), mLines.end(), line);
     return found != mLines.end() ? static_cast<int>(found - mLines.begin()) : -1;
 }
 
-void ListWidget::SetColorOfLine(const std::wstring& line, const Color& color)
-{
-    SetLineColor(GetLineIdx(line), color);
-}
+void ListWidget::SetColorOfLine(const std::wstring& line, const Color& color) { SetLineColor(GetLineIdx(line), color); }
 
-void ListWidget::SetLineColor(int index, const Color& color)
-{
+void ListWidget::SetLineColor(int index, const Color& color) {
     if (index < 0 || index >= static_cast<int>(mLines.size()))
         return;
     for (ListWidget* list = FirstInChain(); list != nullptr; list = list->mNext) {
@@ -161,8 +143,7 @@ void ListWidget::SetLineColor(int index, const Color& color)
     }
 }
 
-void ListWidget::RemoveLine(int index)
-{
+void ListWidget::RemoveLine(int index) {
     if (index == -1 || !CheckIndex(index, "RemoveLine"))
         return;
     for (ListWidget* list = FirstInChain(); list != nullptr; list = list->mNext) {
@@ -174,8 +155,7 @@ void ListWidget::RemoveLine(int index)
         mScrollbar->SetMaxValue(static_cast<double>(mLines.size()));
 }
 
-void ListWidget::RemoveAll()
-{
+void ListWidget::RemoveAll() {
     for (ListWidget* list = FirstInChain(); list != nullptr; list = list->mNext) {
         list->mLines.clear();
         list->mLineColors.clear();
@@ -187,29 +167,23 @@ void ListWidget::RemoveAll()
         mScrollbar->SetMaxValue(0);
 }
 
-int ListWidget::GetOptimalWidth()
-{
+int ListWidget::GetOptimalWidth() {
     int widest = 0;
     for (const std::wstring& line : mLines)
         widest = std::max(widest, mFont != nullptr ? mFont->StringWidth(line) : 0);
     return widest + 16;
 }
 
-int ListWidget::GetOptimalHeight()
-{
-    return LineHeight() * static_cast<int>(mLines.size()) + 8;
-}
+int ListWidget::GetOptimalHeight() { return LineHeight() * static_cast<int>(mLines.size()) + 8; }
 
-void ListWidget::SetSelect(int index)
-{
+void ListWidget::SetSelect(int index) {
     for (ListWidget* list = FirstInChain(); list != nullptr; list = list->mNext) {
         list->mSelectIdx = index;
         list->MarkDirty();
     }
 }
 
-void ListWidget::Resize(int x, int y, int width, int height)
-{
+void ListWidget::Resize(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
     const int lineHeight = LineHeight();
     mPageSize = lineHeight + 2 * BORDER < height ? static_cast<double>(height - 2 * BORDER) / lineHeight : 1;
@@ -217,16 +191,14 @@ void ListWidget::Resize(int x, int y, int width, int height)
         mScrollbar->SetPageSize(mPageSize);
 }
 
-void ListWidget::ScrollValueChanged(int id, double value)
-{
+void ListWidget::ScrollValueChanged(int id, double value) {
     if (mNext != nullptr)
         mNext->ScrollValueChanged(id, value);
     mPosition = value;
     MarkDirty();
 }
 
-void ListWidget::MouseWheel(int delta)
-{
+void ListWidget::MouseWheel(int delta) {
     if (mScrollbar == nullptr)
         return;
     if (delta > 0)
@@ -235,16 +207,14 @@ void ListWidget::MouseWheel(int delta)
         mScrollbar->SetValue(mScrollbar->mValue + WHEEL_LINES);
 }
 
-void ListWidget::SetHighlight(int index)
-{
+void ListWidget::SetHighlight(int index) {
     const int old = mHiliteIdx;
     mHiliteIdx = index;
     if (old != index && mListListener != nullptr)
         mListListener->ListHighlightChanged(mId, old, index);
 }
 
-void ListWidget::MouseMove(int x, int y)
-{
+void ListWidget::MouseMove(int x, int y) {
     (void)x;
     int index = static_cast<int>(static_cast<double>(y - BORDER) / LineHeight() + mPosition);
     if (index < 0 || index >= static_cast<int>(mLines.size()))
@@ -258,8 +228,7 @@ void ListWidget::MouseMove(int x, int y)
     SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? CURSOR_HAND : CURSOR_ARROW);
 }
 
-void ListWidget::MouseLeave()
-{
+void ListWidget::MouseLeave() {
     for (ListWidget* list = FirstInChain(); list != nullptr; list = list->mNext) {
         list->SetHighlight(-1);
         list->MarkDirty();
@@ -267,8 +236,7 @@ void ListWidget::MouseLeave()
     SetAppCursor(CURSOR_ARROW);
 }
 
-void ListWidget::MouseDownButton(int x, int y, int button, int count)
-{
+void ListWidget::MouseDownButton(int x, int y, int button, int count) {
     (void)x;
     (void)y;
     (void)button;
@@ -276,15 +244,13 @@ void ListWidget::MouseDownButton(int x, int y, int button, int count)
         mListListener->ListLineClicked(mId, mHiliteIdx, count);
 }
 
-void ListWidget::RemovedFromManager(WidgetManager* manager)
-{
+void ListWidget::RemovedFromManager(WidgetManager* manager) {
     Widget::RemovedFromManager(manager);
     if (mListListener != nullptr)
         mListListener->ListRemoved(mId);
 }
 
-void ListWidget::ZOrderChanged()
-{
+void ListWidget::ZOrderChanged() {
     if (mWidgetManager == nullptr)
         return;
     if (mNext != nullptr)
@@ -293,8 +259,7 @@ void ListWidget::ZOrderChanged()
         mWidgetManager->PutInfront(mScrollbar, this);
 }
 
-void ListWidget::Draw(Graphics& g)
-{
+void ListWidget::Draw(Graphics& g) {
     g.SetColor(GetColor(COLOR_BKG));
     g.FillRect(0, 0, mWidth, mHeight);
     if (mFont == nullptr)
@@ -307,8 +272,8 @@ void ListWidget::Draw(Graphics& g)
 
     const int lineHeight = LineHeight();
     const int first = static_cast<int>(mPosition);
-    const int last = std::min(static_cast<int>(mLines.size()) - 1,
-                              static_cast<int>(mPosition) + static_cast<int>(mPageSize) + 1);
+    const int last =
+        std::min(static_cast<int>(mLines.size()) - 1, static_cast<int>(mPosition) + static_cast<int>(mPageSize) + 1);
     const int textOffset = mItemHeight != -1 ? (mItemHeight - mFont->GetHeight()) / 2 : 0;
     for (int i = first; i <= last; ++i) {
         const int y = static_cast<int>((i - mPosition) * lineHeight) + BORDER;

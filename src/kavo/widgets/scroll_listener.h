@@ -6,7 +6,10 @@ namespace Kavo {
 class ScrollListener {
 public:
     virtual ~ScrollListener() = default;
-    virtual void ScrollValueChanged(int id, double value) { (void)id; (void)value; }
+    virtual void ScrollValueChanged(int id, double value) {
+        (void)id;
+        (void)value;
+    }
 };
 
 } // namespace Kavo

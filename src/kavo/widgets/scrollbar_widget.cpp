@@ -23,8 +23,9 @@ const Color TRACK_PAGING_COLOR(48, 48, 48);
 
 ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener)
     : mUpButton(new ScrollbuttonWidget(UP_BUTTON_ID, this, 0)),
-      mDownButton(new ScrollbuttonWidget(DOWN_BUTTON_ID, this, 0)), mId(id), mScrollListener(listener)
-{
+      mDownButton(new ScrollbuttonWidget(DOWN_BUTTON_ID, this, 0)),
+      mId(id),
+      mScrollListener(listener) {
     SetDisabled(true);
     mUpButton->SetDisabled(true);
     mDownButton->SetDisabled(true);
@@ -32,13 +33,9 @@ ScrollbarWidget::ScrollbarWidget(int id, ScrollListener* listener)
     AddWidget(mDownButton);
 }
 
-ScrollbarWidget::~ScrollbarWidget()
-{
-    RemoveAllWidgets(true);
-}
+ScrollbarWidget::~ScrollbarWidget() { RemoveAllWidgets(true); }
 
-void ScrollbarWidget::SetHideWhenNotNeeded(bool hide)
-{
+void ScrollbarWidget::SetHideWhenNotNeeded(bool hide) {
     mInvisIfNoScroll = hide;
     if (hide) {
         SetVisible(false);
@@ -47,22 +44,19 @@ void ScrollbarWidget::SetHideWhenNotNeeded(bool hide)
     }
 }
 
-void ScrollbarWidget::SetMaxValue(double maxValue)
-{
+void ScrollbarWidget::SetMaxValue(double maxValue) {
     mMaxValue = maxValue;
     ClampValue();
     MarkDirty();
 }
 
-void ScrollbarWidget::SetPageSize(double pageSize)
-{
+void ScrollbarWidget::SetPageSize(double pageSize) {
     mPageSize = pageSize;
     ClampValue();
     MarkDirty();
 }
 
-void ScrollbarWidget::SetValue(double value)
-{
+void ScrollbarWidget::SetValue(double value) {
     mValue = value;
     ClampValue();
     if (mScrollListener != nullptr)
@@ -70,15 +64,13 @@ void ScrollbarWidget::SetValue(double value)
     MarkDirty();
 }
 
-void ScrollbarWidget::SetHorizontal(bool horizontal)
-{
+void ScrollbarWidget::SetHorizontal(bool horizontal) {
     mHorizontal = horizontal;
     mUpButton->mHorizontal = horizontal;
     mDownButton->mHorizontal = horizontal;
 }
 
-void ScrollbarWidget::ResizeScrollbar(int x, int y, int width, int height)
-{
+void ScrollbarWidget::ResizeScrollbar(int x, int y, int width, int height) {
     Widget::Resize(x, y, width, height);
     if (mHorizontal) {
         mUpButton->Resize(0, 0, height, height);
@@ -89,25 +81,17 @@ void ScrollbarWidget::ResizeScrollbar(int x, int y, int width, int height)
     }
 }
 
-bool ScrollbarWidget::IsAtEnd()
-{
-    return mMaxValue - mPageSize - mValue <= 1;
-}
+bool ScrollbarWidget::IsAtEnd() { return mMaxValue - mPageSize - mValue <= 1; }
 
-void ScrollbarWidget::ScrollToEnd()
-{
+void ScrollbarWidget::ScrollToEnd() {
     mValue = mMaxValue - mPageSize;
     ClampValue();
     SetValue(mValue);
 }
 
-int ScrollbarWidget::GetTrackSize()
-{
-    return (mHorizontal ? mWidth : mHeight) - 2 * mUpButton->mWidth;
-}
+int ScrollbarWidget::GetTrackSize() { return (mHorizontal ? mWidth : mHeight) - 2 * mUpButton->mWidth; }
 
-int ScrollbarWidget::GetThumbSize()
-{
+int ScrollbarWidget::GetThumbSize() {
     if (mMaxValue < mPageSize)
         return 0;
     if (mMaxValue == 0)
@@ -115,16 +99,14 @@ int ScrollbarWidget::GetThumbSize()
     return std::max(MIN_THUMB_SIZE, static_cast<int>(GetTrackSize() * mPageSize / mMaxValue + 0.5));
 }
 
-int ScrollbarWidget::GetThumbPosition()
-{
+int ScrollbarWidget::GetThumbPosition() {
     if (mMaxValue <= mPageSize)
         return mUpButton->mWidth;
     return mUpButton->mWidth +
            static_cast<int>((GetTrackSize() - GetThumbSize()) * mValue / (mMaxValue - mPageSize) + 0.5);
 }
 
-int ScrollbarWidget::ThumbCompare(int x, int y)
-{
+int ScrollbarWidget::ThumbCompare(int x, int y) {
     const int p = mHorizontal ? x : y;
     const int thumbPosition = GetThumbPosition();
     if (p < thumbPosition)
@@ -134,8 +116,7 @@ int ScrollbarWidget::ThumbCompare(int x, int y)
     return 0;
 }
 
-void ScrollbarWidget::SetThumbPosition(int position)
-{
+void ScrollbarWidget::SetThumbPosition(int position) {
     // A thumb as long as its track has no room to move: the value stays.
     const int room = GetTrackSize() - GetThumbSize();
     if (room <= 0)
@@ -143,8 +124,7 @@ void ScrollbarWidget::SetThumbPosition(int position)
     SetValue(static_cast<double>(position - mUpButton->mWidth) * (mMaxValue - mPageSize) / room);
 }
 
-void ScrollbarWidget::ClampValue()
-{
+void ScrollbarWidget::ClampValue() {
     const double old = mValue;
     mValue = std::max(std::min(mValue, mMaxValue - mPageSize), 0.0);
     const bool canScroll = mMaxValue > mPageSize;
@@ -160,8 +140,7 @@ void ScrollbarWidget::ClampValue()
         mScrollListener->ScrollValueChanged(mId, mValue);
 }
 
-void ScrollbarWidget::Draw(Graphics& g)
-{
+void ScrollbarWidget::Draw(Graphics& g) {
     const int size = GetThumbSize();
     const int position = GetThumbPosition();
     g.SetColor(mUpdateMode == PAGING_UP ? TRACK_PAGING_COLOR : TRACK_COLOR);
@@ -182,8 +161,7 @@ void ScrollbarWidget::Draw(Graphics& g)
         g.FillRect(0, position + size, mWidth, mHeight - position - size);
 }
 
-void ScrollbarWidget::DrawThumb(Graphics& g, int x, int y, int width, int height)
-{
+void ScrollbarWidget::DrawThumb(Graphics& g, int x, int y, int width, int height) {
     g.SetColor(Color(212, 212, 212));
     g.FillRect(x, y, width, height);
     g.SetColor(Color(255, 255, 255));
@@ -197,8 +175,7 @@ void ScrollbarWidget::DrawThumb(Graphics& g, int x, int y, int width, int height
     g.FillRect(x + width - 2, y + 1, 1, height - 2);
 }
 
-void ScrollbarWidget::MouseDownButton(int x, int y, int button, int count)
-{
+void ScrollbarWidget::MouseDownButton(int x, int y, int button, int count) {
     (void)button;
     (void)count;
     if (mDisabled)
@@ -225,16 +202,14 @@ void ScrollbarWidget::MouseDownButton(int x, int y, int button, int count)
     mLastMouseY = y;
 }
 
-void ScrollbarWidget::MouseDrag(int x, int y)
-{
+void ScrollbarWidget::MouseDrag(int x, int y) {
     if (mPressedOnThumb)
         SetThumbPosition(mMouseDownThumbPos + (mHorizontal ? x - mMouseDownX : y - mMouseDownY));
     mLastMouseX = x;
     mLastMouseY = y;
 }
 
-void ScrollbarWidget::MouseUpButton(int x, int y, int button, int count)
-{
+void ScrollbarWidget::MouseUpButton(int x, int y, int button, int count) {
     (void)x;
     (void)y;
     (void)button;
@@ -244,8 +219,7 @@ void ScrollbarWidget::MouseUpButton(int x, int y, int button, int count)
     MarkDirty();
 }
 
-void ScrollbarWidget::Update()
-{
+void ScrollbarWidget::Update() {
     Widget::Update();
     if (mUpdateMode == PAGING_NONE)
         return;
@@ -261,22 +235,19 @@ void ScrollbarWidget::Update()
     }
 }
 
-void ScrollbarWidget::ArrowStep(int id)
-{
+void ScrollbarWidget::ArrowStep(int id) {
     if (id == UP_BUTTON_ID)
         SetValue(mValue - 1);
     else if (id == DOWN_BUTTON_ID)
         SetValue(mValue + 1);
 }
 
-void ScrollbarWidget::ButtonPress(int id)
-{
+void ScrollbarWidget::ButtonPress(int id) {
     mButtonAcc = 0;
     ArrowStep(id);
 }
 
-void ScrollbarWidget::ButtonDownTick(int id)
-{
+void ScrollbarWidget::ButtonDownTick(int id) {
     if (++mButtonAcc >= REPEAT_DELAY) {
         ArrowStep(id);
         mButtonAcc = ARROW_REPEAT_RESET;

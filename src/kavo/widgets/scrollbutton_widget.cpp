@@ -5,12 +5,9 @@
 namespace Kavo {
 
 ScrollbuttonWidget::ScrollbuttonWidget(int id, ButtonListener* listener, int type)
-    : ButtonWidget(id, listener), mType(type)
-{
-}
+    : ButtonWidget(id, listener), mType(type) {}
 
-void ScrollbuttonWidget::Draw(Graphics& g)
-{
+void ScrollbuttonWidget::Draw(Graphics& g) {
     const Color face(212, 212, 212);
     const Color medium(132, 132, 132);
     g.SetColor(face);

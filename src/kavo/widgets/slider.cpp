@@ -15,33 +15,27 @@ constexpr int CURSOR_DRAGGING = 2;
 } // namespace
 
 Slider::Slider(Image* trackImage, Image* thumbImage, int id, SliderListener* listener)
-    : mListener(listener), mId(id), mTrackImage(trackImage), mThumbImage(thumbImage)
-{
-}
+    : mListener(listener), mId(id), mTrackImage(trackImage), mThumbImage(thumbImage) {}
 
-void Slider::SetValue(double value)
-{
+void Slider::SetValue(double value) {
     mVal = std::clamp(value, 0.0, 1.0);
     MarkCoveredAreaDirty();
 }
 
-int Slider::ThumbOffset() const
-{
+int Slider::ThumbOffset() const {
     if (mHorizontal)
         return static_cast<int>((mWidth - mThumbImage->GetWidth()) * mVal);
     return static_cast<int>((mHeight - mThumbImage->GetHeight()) * mVal);
 }
 
-bool Slider::OnThumb(int x, int y) const
-{
+bool Slider::OnThumb(int x, int y) const {
     const int offset = ThumbOffset();
     if (mHorizontal)
         return x >= offset && x < offset + mThumbImage->GetWidth();
     return y >= offset && y < offset + mThumbImage->GetHeight();
 }
 
-void Slider::Draw(Graphics& g)
-{
+void Slider::Draw(Graphics& g) {
     if (mTrackImage != nullptr) {
         const int cw = mHorizontal ? mTrackImage->GetWidth() / 3 : mTrackImage->GetWidth();
         const int ch = mHorizontal ? mTrackImage->GetHeight() : mTrackImage->GetHeight() / 3;
@@ -70,8 +64,7 @@ void Slider::Draw(Graphics& g)
         g.DrawImage(mThumbImage, (mWidth - mThumbImage->GetWidth()) / 2, ThumbOffset());
 }
 
-void Slider::MouseDownButton(int x, int y, int button, int count)
-{
+void Slider::MouseDownButton(int x, int y, int button, int count) {
     (void)button;
     (void)count;
     if (OnThumb(x, y)) {
@@ -86,13 +79,9 @@ void Slider::MouseDownButton(int x, int y, int button, int count)
     }
 }
 
-void Slider::MouseMove(int x, int y)
-{
-    SetAppCursor(OnThumb(x, y) ? CURSOR_DRAGGING : CURSOR_ARROW);
-}
+void Slider::MouseMove(int x, int y) { SetAppCursor(OnThumb(x, y) ? CURSOR_DRAGGING : CURSOR_ARROW); }
 
-void Slider::MouseDrag(int x, int y)
-{
+void Slider::MouseDrag(int x, int y) {
     if (!mDragging)
         return;
     // A track no longer than the thumb leaves no room to move: the value stays.
@@ -109,8 +98,7 @@ void Slider::MouseDrag(int x, int y)
     MarkCoveredAreaDirty();
 }
 
-void Slider::MouseUpXY(int x, int y)
-{
+void Slider::MouseUpXY(int x, int y) {
     (void)x;
     (void)y;
     mDragging = false;
@@ -119,8 +107,7 @@ void Slider::MouseUpXY(int x, int y)
         mListener->SliderValueChanged(mId, mVal);
 }
 
-void Slider::MouseLeave()
-{
+void Slider::MouseLeave() {
     if (!mDragging)
         SetAppCursor(CURSOR_ARROW);
 }

@@ -6,7 +6,10 @@ namespace Kavo {
 class SliderListener {
 public:
     virtual ~SliderListener() = default;
-    virtual void SliderValueChanged(int id, double value) { (void)id; (void)value; }
+    virtual void SliderValueChanged(int id, double value) {
+        (void)id;
+        (void)value;
+    }
 };
 
 } // namespace Kavo

@@ -13,8 +13,7 @@ constexpr int CURSOR_ARROW = 0;
 constexpr int CURSOR_HAND = 1;
 
 // Button and count of a click count: 3 middle, negative right, else left (2 a double click).
-void SplitClickCount(int clickCount, int& button, int& count)
-{
+void SplitClickCount(int clickCount, int& button, int& count) {
     if (clickCount == 3) {
         button = 2;
         count = 1;
@@ -29,8 +28,7 @@ void SplitClickCount(int clickCount, int& button, int& count)
 
 } // namespace
 
-Widget::~Widget()
-{
+Widget::~Widget() {
     WidgetManager* manager = mWidgetManager;
     if (mParent != nullptr)
         mParent->RemoveWidget(this);
@@ -38,8 +36,7 @@ Widget::~Widget()
         manager->ForgetModalWidget(this);
 }
 
-void Widget::SetVisible(bool visible)
-{
+void Widget::SetVisible(bool visible) {
     if (mVisible == visible)
         return;
     mVisible = visible;
@@ -48,29 +45,25 @@ void Widget::SetVisible(bool visible)
         // so without a fresh mark neither its parent nor the widgets above it would be redrawn.
         mDirty = false;
         MarkDirty();
-    }
-    else
+    } else
         MarkCoveredAreaDirty();
     if (mWidgetManager != nullptr)
         mWidgetManager->RefreshMouseOver();
 }
 
-void Widget::SetColorsRGBA(const RGBA* colors, int count)
-{
+void Widget::SetColorsRGBA(const RGBA* colors, int count) {
     mColors.clear();
     for (int i = 0; i < count; ++i)
         SetColor(i, Color(colors[i][0], colors[i][1], colors[i][2], colors[i][3]));
 }
 
-void Widget::SetColorsRGB(const RGB* colors, int count)
-{
+void Widget::SetColorsRGB(const RGB* colors, int count) {
     mColors.clear();
     for (int i = 0; i < count; ++i)
         SetColor(i, Color(colors[i][0], colors[i][1], colors[i][2], 255));
 }
 
-void Widget::SetColor(int index, const Color& color)
-{
+void Widget::SetColor(int index, const Color& color) {
     if (index < 0)
         return;
     if (static_cast<size_t>(index) >= mColors.size())
@@ -79,57 +72,44 @@ void Widget::SetColor(int index, const Color& color)
     MarkDirty();
 }
 
-Color Widget::GetColorOr(int index, const Color& defaultColor)
-{
+Color Widget::GetColorOr(int index, const Color& defaultColor) {
     if (index < 0 || static_cast<size_t>(index) >= mColors.size())
         return defaultColor;
     return mColors[static_cast<size_t>(index)];
 }
 
-const Color& Widget::GetColor(int index)
-{
+const Color& Widget::GetColor(int index) {
     static const Color opaqueBlack(0, 0, 0, 255);
     if (index < 0 || static_cast<size_t>(index) >= mColors.size())
         return opaqueBlack;
     return mColors[static_cast<size_t>(index)];
 }
 
-void Widget::SetDisabled(bool disabled)
-{
+void Widget::SetDisabled(bool disabled) {
     if (mDisabled == disabled)
         return;
     mDisabled = disabled;
     if (disabled && mWidgetManager != nullptr)
         mWidgetManager->DisableWidget(this);
     MarkDirty();
-    if (!disabled && mWidgetManager != nullptr &&
-        Contains(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY))
+    if (!disabled && mWidgetManager != nullptr && Contains(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY))
         mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
 }
 
-void Widget::ShowFinger(bool on)
-{
-    SetAppCursor(on ? CURSOR_HAND : CURSOR_ARROW);
-}
+void Widget::ShowFinger(bool on) { SetAppCursor(on ? CURSOR_HAND : CURSOR_ARROW); }
 
-KavoAppBase* Widget::GetApp() const
-{
+KavoAppBase* Widget::GetApp() const {
     return mWidgetManager != nullptr && mWidgetManager->mApp != nullptr ? mWidgetManager->mApp : gKavoApp;
 }
 
-void Widget::SetAppCursor(int cursorNumber)
-{
+void Widget::SetAppCursor(int cursorNumber) {
     if (mWidgetManager != nullptr && mWidgetManager->mApp != nullptr)
         mWidgetManager->mApp->SetCursor(cursorNumber);
 }
 
-void Widget::ResizeRect(const Rect& rect)
-{
-    Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
-}
+void Widget::ResizeRect(const Rect& rect) { Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
 
-void Widget::Resize(int x, int y, int width, int height)
-{
+void Widget::Resize(int x, int y, int width, int height) {
     if (mX == x && mY == y && mWidth == width && mHeight == height)
         return;
     MarkCoveredAreaDirty();
@@ -142,34 +122,20 @@ void Widget::Resize(int x, int y, int width, int height)
         mWidgetManager->RefreshMouseOver();
 }
 
-void Widget::Move(int x, int y)
-{
-    Resize(x, y, mWidth, mHeight);
-}
+void Widget::Move(int x, int y) { Resize(x, y, mWidth, mHeight); }
 
-bool Widget::WantsFocus()
-{
-    return mWantsFocus;
-}
+bool Widget::WantsFocus() { return mWantsFocus; }
 
-void Widget::DrawOverlayPriority(Graphics& g, int priority)
-{
+void Widget::DrawOverlayPriority(Graphics& g, int priority) {
     (void)priority;
     DrawOverlay(g);
 }
 
-void Widget::GotFocus()
-{
-    mHasFocus = true;
-}
+void Widget::GotFocus() { mHasFocus = true; }
 
-void Widget::LostFocus()
-{
-    mHasFocus = false;
-}
+void Widget::LostFocus() { mHasFocus = false; }
 
-void Widget::KeyDown(int keyCode)
-{
+void Widget::KeyDown(int keyCode) {
     if (keyCode != platform::VK_TAB || mWidgetManager == nullptr)
         return;
     Widget* target = mWidgetManager->mKeyDown[platform::VK_SHIFT] ? mTabPrev : mTabNext;
@@ -177,16 +143,14 @@ void Widget::KeyDown(int keyCode)
         mWidgetManager->SetFocus(target);
 }
 
-void Widget::MouseDown(int x, int y, int clickCount)
-{
+void Widget::MouseDown(int x, int y, int clickCount) {
     int button = 0;
     int count = 0;
     SplitClickCount(clickCount, button, count);
     MouseDownButton(x, y, button, count);
 }
 
-void Widget::MouseUp(int x, int y, int clickCount)
-{
+void Widget::MouseUp(int x, int y, int clickCount) {
     MouseUpXY(x, y);
     int button = 0;
     int count = 0;
@@ -194,19 +158,14 @@ void Widget::MouseUp(int x, int y, int clickCount)
     MouseUpButton(x, y, button, count);
 }
 
-bool Widget::Contains(int x, int y)
-{
-    return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
-}
+bool Widget::Contains(int x, int y) { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
 
-Rect Widget::GetInsetRect()
-{
+Rect Widget::GetInsetRect() {
     return Rect(mX + mInsets.mLeft, mY + mInsets.mTop, mWidth - mInsets.mLeft - mInsets.mRight,
                 mHeight - mInsets.mTop - mInsets.mBottom);
 }
 
-void Widget::RemovedFromManagerHelper()
-{
+void Widget::RemovedFromManagerHelper() {
     WidgetManager* manager = mWidgetManager;
     if (manager == nullptr)
         return;

@@ -56,26 +56,49 @@ public:
     virtual void KeyUp(int keyCode) { (void)keyCode; }
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
-    virtual void MouseMove(int x, int y) { (void)x; (void)y; }
+    virtual void MouseMove(int x, int y) {
+        (void)x;
+        (void)y;
+    }
     // button: 0 left, 1 right, 2 middle; count: 1 click, 2 double click.
-    virtual void MouseDownButton(int x, int y, int button, int count) { (void)x; (void)y; (void)button; (void)count; }
+    virtual void MouseDownButton(int x, int y, int button, int count) {
+        (void)x;
+        (void)y;
+        (void)button;
+        (void)count;
+    }
     // clickCount: 1 left, 2 left double, -1 right, -2 right double, 3 middle.
     virtual void MouseDown(int x, int y, int clickCount);
-    virtual void MouseUpButton(int x, int y, int button, int count) { (void)x; (void)y; (void)button; (void)count; }
+    virtual void MouseUpButton(int x, int y, int button, int count) {
+        (void)x;
+        (void)y;
+        (void)button;
+        (void)count;
+    }
     virtual void MouseUp(int x, int y, int clickCount);
-    virtual void MouseUpXY(int x, int y) { (void)x; (void)y; }
-    virtual void MouseDrag(int x, int y) { (void)x; (void)y; }
+    virtual void MouseUpXY(int x, int y) {
+        (void)x;
+        (void)y;
+    }
+    virtual void MouseDrag(int x, int y) {
+        (void)x;
+        (void)y;
+    }
     virtual void MouseWheel(int delta) { (void)delta; }
     // Widget coordinates; overriders make parts of the rectangle transparent to the mouse.
-    virtual bool AcceptsPoint(int x, int y) { (void)x; (void)y; return true; }
+    virtual bool AcceptsPoint(int x, int y) {
+        (void)x;
+        (void)y;
+        return true;
+    }
     // Draws the line centred in the widget's width, in `color` over `shadowColor` shifted by `offset`;
     // the rectangle covered.
     virtual Rect WriteCenteredLineColors(Graphics& g, int y, const std::wstring& line, const Color& color,
                                          const Color& shadowColor, const Point& offset);
     virtual Rect WriteCenteredLine(Graphics& g, int y, const std::wstring& line);
     // Graphics::WriteString with colour escapes on; the width written.
-    virtual int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width = -1,
-                            int justification = 0, bool draw = true, int offset = 0, int length = -1);
+    virtual int WriteString(Graphics& g, const std::wstring& text, int x, int y, int width = -1, int justification = 0,
+                            bool draw = true, int offset = 0, int length = -1);
     // Graphics::WriteWordWrapped with colour escapes on; the height used.
     virtual int WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, int lineSpacing,
                                  int justification);

@@ -8,24 +8,16 @@
 
 namespace Kavo {
 
-WidgetContainer::~WidgetContainer()
-{
+WidgetContainer::~WidgetContainer() {
     for (Widget* child : mWidgets)
         child->mParent = nullptr;
 }
 
-Rect WidgetContainer::GetRect() const
-{
-    return Rect(mX, mY, mWidth, mHeight);
-}
+Rect WidgetContainer::GetRect() const { return Rect(mX, mY, mWidth, mHeight); }
 
-bool WidgetContainer::Intersects(const WidgetContainer* other) const
-{
-    return GetRect().Intersects(other->GetRect());
-}
+bool WidgetContainer::Intersects(const WidgetContainer* other) const { return GetRect().Intersects(other->GetRect()); }
 
-void WidgetContainer::AddWidget(Widget* widget)
-{
+void WidgetContainer::AddWidget(Widget* widget) {
     if (HasWidget(widget))
         return;
     InsertWidgetHelper(mWidgets.end(), widget);
@@ -39,8 +31,7 @@ void WidgetContainer::AddWidget(Widget* widget)
     MarkDirty();
 }
 
-void WidgetContainer::RemoveWidget(Widget* widget)
-{
+void WidgetContainer::RemoveWidget(Widget* widget) {
     auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
     if (it == mWidgets.end())
         return;
@@ -49,13 +40,11 @@ void WidgetContainer::RemoveWidget(Widget* widget)
     TakeOut(it);
 }
 
-bool WidgetContainer::HasWidget(const Widget* widget) const
-{
+bool WidgetContainer::HasWidget(const Widget* widget) const {
     return std::find(mWidgets.begin(), mWidgets.end(), widget) != mWidgets.end();
 }
 
-void WidgetContainer::RemoveAllWidgets(bool doDelete, bool recursive)
-{
+void WidgetContainer::RemoveAllWidgets(bool doDelete, bool recursive) {
     while (!mWidgets.empty()) {
         Widget* widget = mWidgets.front();
         RemoveWidget(widget);
@@ -69,8 +58,7 @@ void WidgetContainer::RemoveAllWidgets(bool doDelete, bool recursive)
 namespace {
 
 // Depth first in draw order: 1 when a comes first, 2 when b does, 0 when neither is met.
-int FirstInDrawOrder(const WidgetContainer& container, const Widget* a, const Widget* b)
-{
+int FirstInDrawOrder(const WidgetContainer& container, const Widget* a, const Widget* b) {
     for (const Widget* child : container.mWidgets) {
         if (child == a)
             return 1;
@@ -84,13 +72,9 @@ int FirstInDrawOrder(const WidgetContainer& container, const Widget* a, const Wi
 
 } // namespace
 
-bool WidgetContainer::IsBelow(Widget* a, Widget* b)
-{
-    return FirstInDrawOrder(*this, a, b) == 1;
-}
+bool WidgetContainer::IsBelow(Widget* a, Widget* b) { return FirstInDrawOrder(*this, a, b) == 1; }
 
-void WidgetContainer::MarkAllDirty()
-{
+void WidgetContainer::MarkAllDirty() {
     MarkDirty();
     for (Widget* child : mWidgets) {
         child->mDirty = true;
@@ -98,8 +82,7 @@ void WidgetContainer::MarkAllDirty()
     }
 }
 
-void WidgetContainer::TakeOut(WidgetList::iterator it)
-{
+void WidgetContainer::TakeOut(WidgetList::iterator it) {
     if (it == mUpdateIterator) {
         ++mUpdateIterator;
         mUpdateIteratorModified = true;
@@ -107,8 +90,7 @@ void WidgetContainer::TakeOut(WidgetList::iterator it)
     mWidgets.erase(it);
 }
 
-void WidgetContainer::InsertWidgetHelper(WidgetList::iterator start, Widget* widget)
-{
+void WidgetContainer::InsertWidgetHelper(WidgetList::iterator start, Widget* widget) {
     // Equal z-orders keep their insertion order, so a later insertion lies on top of them.
     auto it = start;
     while (it != mWidgets.end() && (*it)->mZOrder < widget->mZOrder)
@@ -130,8 +112,7 @@ void WidgetContainer::InsertWidgetHelper(WidgetList::iterator start, Widget* wid
     mWidgets.insert(it, widget);
 }
 
-void WidgetContainer::Reinsert(Widget* widget, bool fromFront, Widget* reference, bool afterReference)
-{
+void WidgetContainer::Reinsert(Widget* widget, bool fromFront, Widget* reference, bool afterReference) {
     auto it = std::find(mWidgets.begin(), mWidgets.end(), widget);
     if (it == mWidgets.end())
         return;
@@ -146,44 +127,29 @@ void WidgetContainer::Reinsert(Widget* widget, bool fromFront, Widget* reference
     widget->ZOrderChanged();
 }
 
-void WidgetContainer::BringToFront(Widget* widget)
-{
-    Reinsert(widget, false, nullptr, false);
-}
+void WidgetContainer::BringToFront(Widget* widget) { Reinsert(widget, false, nullptr, false); }
 
-void WidgetContainer::BringToBack(Widget* widget)
-{
-    Reinsert(widget, true, nullptr, false);
-}
+void WidgetContainer::BringToBack(Widget* widget) { Reinsert(widget, true, nullptr, false); }
 
-void WidgetContainer::PutBehind(Widget* widget, Widget* reference)
-{
-    Reinsert(widget, false, reference, false);
-}
+void WidgetContainer::PutBehind(Widget* widget, Widget* reference) { Reinsert(widget, false, reference, false); }
 
-void WidgetContainer::PutInfront(Widget* widget, Widget* reference)
-{
-    Reinsert(widget, false, reference, true);
-}
+void WidgetContainer::PutInfront(Widget* widget, Widget* reference) { Reinsert(widget, false, reference, true); }
 
-Point WidgetContainer::GetAbsPos()
-{
+Point WidgetContainer::GetAbsPos() {
     if (mParent == nullptr)
         return Point{mX, mY};
     Point parent = mParent->GetAbsPos();
     return Point{mX + parent.mX, mY + parent.mY};
 }
 
-void WidgetContainer::MarkDirty()
-{
+void WidgetContainer::MarkDirty() {
     if (mParent != nullptr)
         mParent->MarkDirtyChild(static_cast<Widget*>(this));
     else
         mDirty = true;
 }
 
-void WidgetContainer::MarkCoveredAreaDirty()
-{
+void WidgetContainer::MarkCoveredAreaDirty() {
     if (mParent != nullptr)
         mParent->MarkChildAreaDirty(static_cast<Widget*>(this));
     else
@@ -192,8 +158,7 @@ void WidgetContainer::MarkCoveredAreaDirty()
 
 // Only the top of the tree (the manager) does overlap work; inner containers pass marks upward, so
 // every mark ends as a dirty top-level widget that is redrawn whole.
-void WidgetContainer::MarkDirtyChild(Widget* child)
-{
+void WidgetContainer::MarkDirtyChild(Widget* child) {
     if (child->mDirty)
         return;
     if (mParent != nullptr) {
@@ -210,8 +175,7 @@ void WidgetContainer::MarkDirtyChild(Widget* child)
     MarkTopLevelDirty(it);
 }
 
-void WidgetContainer::MarkTopLevelDirty(WidgetList::iterator at)
-{
+void WidgetContainer::MarkTopLevelDirty(WidgetList::iterator at) {
     Widget* child = *at;
     MarkDirty();
     child->mDirty = true;
@@ -223,8 +187,7 @@ void WidgetContainer::MarkTopLevelDirty(WidgetList::iterator at)
         MarkIfIntersecting(it, child);
 }
 
-void WidgetContainer::MarkIfIntersecting(WidgetList::iterator it, Widget* changed)
-{
+void WidgetContainer::MarkIfIntersecting(WidgetList::iterator it, Widget* changed) {
     // A dirty widget is skipped before the overlap test: marking it again would do nothing. The
     // position is known, so the mark goes on without searching the list again.
     Widget* widget = *it;
@@ -232,8 +195,7 @@ void WidgetContainer::MarkIfIntersecting(WidgetList::iterator it, Widget* change
         MarkTopLevelDirty(it);
 }
 
-void WidgetContainer::MarkChildAreaDirty(Widget* child)
-{
+void WidgetContainer::MarkChildAreaDirty(Widget* child) {
     MarkCoveredAreaDirty();
     child->mDirty = true;
     if (mParent != nullptr)
@@ -262,8 +224,7 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child)
         MarkIfIntersecting(it, child);
 }
 
-void WidgetContainer::AddedToManager(WidgetManager* manager)
-{
+void WidgetContainer::AddedToManager(WidgetManager* manager) {
     for (Widget* child : mWidgets) {
         child->mWidgetManager = manager;
         child->AddedToManager(manager);
@@ -271,8 +232,7 @@ void WidgetContainer::AddedToManager(WidgetManager* manager)
     }
 }
 
-void WidgetContainer::RemovedFromManager(WidgetManager* manager)
-{
+void WidgetContainer::RemovedFromManager(WidgetManager* manager) {
     for (Widget* child : mWidgets) {
         manager->DisableWidget(child);
         child->RemovedFromManager(manager);
@@ -282,13 +242,9 @@ void WidgetContainer::RemovedFromManager(WidgetManager* manager)
         manager->mPopupCommandWidget = nullptr;
 }
 
-void WidgetContainer::Update()
-{
-    ++mUpdateCnt;
-}
+void WidgetContainer::Update() { ++mUpdateCnt; }
 
-Widget* WidgetContainer::BaseModalWidget() const
-{
+Widget* WidgetContainer::BaseModalWidget() const {
     return mWidgetManager != nullptr ? mWidgetManager->mBaseModalWidget : nullptr;
 }
 
@@ -299,15 +255,13 @@ namespace {
 class ScopedFlagsMod {
 public:
     ScopedFlagsMod(ModalFlags& flags, const FlagsMod& mod)
-        : mFlags(flags), mOverFlags(flags.mOverFlags), mUnderFlags(flags.mUnderFlags)
-    {
+        : mFlags(flags), mOverFlags(flags.mOverFlags), mUnderFlags(flags.mUnderFlags) {
         flags.mOverFlags = mod.Apply(flags.mOverFlags);
         flags.mUnderFlags = mod.Apply(flags.mUnderFlags);
     }
     ScopedFlagsMod(const ScopedFlagsMod&) = delete;
     ScopedFlagsMod& operator=(const ScopedFlagsMod&) = delete;
-    ~ScopedFlagsMod()
-    {
+    ~ScopedFlagsMod() {
         mFlags.mOverFlags = mOverFlags;
         mFlags.mUnderFlags = mUnderFlags;
     }
@@ -323,8 +277,7 @@ private:
 // The children are walked with the container's own position, which a removal or reorder during a
 // child's update moves on itself (and says so), so that no sibling is skipped or visited twice.
 template <class SelfUpdate, class ChildUpdate>
-void WidgetContainer::UpdateWalk(ModalFlags& flags, SelfUpdate selfUpdate, ChildUpdate childUpdate)
-{
+void WidgetContainer::UpdateWalk(ModalFlags& flags, SelfUpdate selfUpdate, ChildUpdate childUpdate) {
     ScopedFlagsMod scoped(flags, mWidgetFlagsMod);
     if (flags.GetFlags() & WIDGET_FLAG_MARK_DIRTY)
         MarkDirty();
@@ -346,8 +299,7 @@ void WidgetContainer::UpdateWalk(ModalFlags& flags, SelfUpdate selfUpdate, Child
     mUpdateIteratorModified = true;
 }
 
-void WidgetContainer::UpdateAll(ModalFlags& flags)
-{
+void WidgetContainer::UpdateAll(ModalFlags& flags) {
     // At most one update per manager update, even when the widget was reordered during the walk.
     auto selfUpdate = [this] {
         if (mLastWMUpdateCount != mWidgetManager->mUpdateCnt) {
@@ -358,14 +310,13 @@ void WidgetContainer::UpdateAll(ModalFlags& flags)
     UpdateWalk(flags, selfUpdate, [&flags](Widget* child) { child->UpdateAll(flags); });
 }
 
-void WidgetContainer::UpdateFAll(ModalFlags& flags, float fraction)
-{
-    UpdateWalk(flags, [this, fraction] { UpdateF(fraction); },
-               [&flags, fraction](Widget* child) { child->UpdateFAll(flags, fraction); });
+void WidgetContainer::UpdateFAll(ModalFlags& flags, float fraction) {
+    UpdateWalk(
+        flags, [this, fraction] { UpdateF(fraction); },
+        [&flags, fraction](Widget* child) { child->UpdateFAll(flags, fraction); });
 }
 
-void WidgetContainer::DrawAll(ModalFlags& flags, Graphics& g)
-{
+void WidgetContainer::DrawAll(ModalFlags& flags, Graphics& g) {
     if (mWidgetManager != nullptr && mWidgetManager->mMinDeferredOverlayPriority < mPriority)
         mWidgetManager->DrawDeferredOverlays(mPriority);
     ScopedFlagsMod scoped(flags, mWidgetFlagsMod);
@@ -396,15 +347,13 @@ void WidgetContainer::DrawAll(ModalFlags& flags, Graphics& g)
     }
 }
 
-void WidgetContainer::NotifyAll()
-{
+void WidgetContainer::NotifyAll() {
     Notify();
     for (Widget* child : mWidgets)
         child->NotifyAll();
 }
 
-Widget* WidgetContainer::GetWidgetAtHelper(int x, int y, int flags, bool* found, int* widgetX, int* widgetY)
-{
+Widget* WidgetContainer::GetWidgetAtHelper(int x, int y, int flags, bool* found, int* widgetX, int* widgetY) {
     flags = mWidgetFlagsMod.Apply(flags);
     Widget* baseModal = BaseModalWidget();
     bool belowModal = false;

@@ -11,8 +11,7 @@ namespace Kavo {
 namespace {
 
 // Clears the manager pointer throughout a subtree.
-void Detach(WidgetContainer& container)
-{
+void Detach(WidgetContainer& container) {
     for (Widget* child : container.mWidgets) {
         child->mWidgetManager = nullptr;
         Detach(*child);
@@ -21,28 +20,22 @@ void Detach(WidgetContainer& container)
 
 } // namespace
 
-WidgetManager::WidgetManager(KavoAppBase* app) : mApp(app)
-{
+WidgetManager::WidgetManager(KavoAppBase* app) : mApp(app) {
     mWidgetManager = this;
     // No drawing path allocates: the overlays that a draw defers fit without growing.
     mDeferredOverlayWidgets.reserve(16);
 }
 
-WidgetManager::~WidgetManager()
-{
-    Detach(*this);
-}
+WidgetManager::~WidgetManager() { Detach(*this); }
 
-void WidgetManager::SetScreenRects(const Rect& dest, const Rect& source)
-{
+void WidgetManager::SetScreenRects(const Rect& dest, const Rect& source) {
     mWidth = dest.mWidth + 2 * dest.mX;
     mHeight = dest.mHeight + 2 * dest.mY;
     mMouseDestRect = dest;
     mMouseSourceRect = source;
 }
 
-void WidgetManager::RemapMouse(int& x, int& y) const
-{
+void WidgetManager::RemapMouse(int& x, int& y) const {
     // An empty source (before the display is set up) maps nothing rather than dividing by zero.
     if (mMouseSourceRect.mWidth != 0)
         x = (x - mMouseSourceRect.mX) * mMouseDestRect.mWidth / mMouseSourceRect.mWidth + mMouseDestRect.mX;
@@ -50,32 +43,25 @@ void WidgetManager::RemapMouse(int& x, int& y) const
         y = (y - mMouseSourceRect.mY) * mMouseDestRect.mHeight / mMouseSourceRect.mHeight + mMouseDestRect.mY;
 }
 
-int WidgetManager::GetWidgetFlags() const
-{
-    return mHasFocus ? mWidgetFlags : mLostFocusFlagsMod.Apply(mWidgetFlags);
-}
+int WidgetManager::GetWidgetFlags() const { return mHasFocus ? mWidgetFlags : mLostFocusFlagsMod.Apply(mWidgetFlags); }
 
-void WidgetManager::InitModalFlags(ModalFlags& flags) const
-{
+void WidgetManager::InitModalFlags(ModalFlags& flags) const {
     flags.mIsOver = mBaseModalWidget == nullptr;
     flags.mOverFlags = GetWidgetFlags();
     flags.mUnderFlags = mBelowModalFlagsMod.Apply(flags.mOverFlags);
 }
 
-Widget* WidgetManager::GetAnyWidgetAt(int x, int y, int* widgetX, int* widgetY)
-{
+Widget* WidgetManager::GetAnyWidgetAt(int x, int y, int* widgetX, int* widgetY) {
     bool found = false;
     return GetWidgetAtHelper(x, y, GetWidgetFlags(), &found, widgetX, widgetY);
 }
 
-Widget* WidgetManager::GetWidgetAt(int x, int y, int* widgetX, int* widgetY)
-{
+Widget* WidgetManager::GetWidgetAt(int x, int y, int* widgetX, int* widgetY) {
     Widget* widget = GetAnyWidgetAt(x, y, widgetX, widgetY);
     return widget != nullptr && widget->mDisabled ? nullptr : widget;
 }
 
-bool WidgetManager::UpdateFrame()
-{
+bool WidgetManager::UpdateFrame() {
     ModalFlags flags;
     InitModalFlags(flags);
     ++mUpdateCnt;
@@ -84,16 +70,14 @@ bool WidgetManager::UpdateFrame()
     return mDirty;
 }
 
-bool WidgetManager::UpdateFrameF(float fraction)
-{
+bool WidgetManager::UpdateFrameF(float fraction) {
     ModalFlags flags;
     InitModalFlags(flags);
     UpdateFAll(flags, fraction);
     return mDirty;
 }
 
-bool WidgetManager::DrawScreen()
-{
+bool WidgetManager::DrawScreen() {
     ModalFlags flags;
     InitModalFlags(flags);
     bool drew = false;
@@ -131,8 +115,7 @@ bool WidgetManager::DrawScreen()
     return drew;
 }
 
-void WidgetManager::DrawWidgetsTo(Graphics& g)
-{
+void WidgetManager::DrawWidgetsTo(Graphics& g) {
     mCurG = &g;
     ModalFlags flags;
     InitModalFlags(flags);
@@ -147,8 +130,7 @@ void WidgetManager::DrawWidgetsTo(Graphics& g)
     mCurG = nullptr;
 }
 
-void WidgetManager::DrawDeferredOverlays(int maxPriority)
-{
+void WidgetManager::DrawDeferredOverlays(int maxPriority) {
     if (mCurG == nullptr)
         return;
     for (;;) {
@@ -180,8 +162,7 @@ void WidgetManager::DrawDeferredOverlays(int maxPriority)
     }
 }
 
-void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowModalFlagsMod)
-{
+void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowModalFlagsMod) {
     mBaseModalWidget = widget;
     mBelowModalFlagsMod = belowModalFlagsMod;
     if (belowModalFlagsMod.mRemoveFlags & WIDGET_FLAG_ALLOW_MOUSE) {
@@ -205,19 +186,14 @@ void WidgetManager::SetBaseModal(Widget* widget, const FlagsMod& belowModalFlags
     }
 }
 
-void WidgetManager::AddBaseModal(Widget* widget, const FlagsMod& belowModalFlagsMod)
-{
+void WidgetManager::AddBaseModal(Widget* widget, const FlagsMod& belowModalFlagsMod) {
     mPreModalInfoList.push_back(ModalLayer{widget, mBaseModalWidget, mFocusWidget, mBelowModalFlagsMod});
     SetBaseModal(widget, belowModalFlagsMod);
 }
 
-void WidgetManager::AddBaseModalDefault(Widget* widget)
-{
-    AddBaseModal(widget, mDefaultBelowModalFlagsMod);
-}
+void WidgetManager::AddBaseModalDefault(Widget* widget) { AddBaseModal(widget, mDefaultBelowModalFlagsMod); }
 
-void WidgetManager::RemoveBaseModal(Widget* widget)
-{
+void WidgetManager::RemoveBaseModal(Widget* widget) {
     if (mPreModalInfoList.empty() || mPreModalInfoList.back().mModalWidget != widget)
         return;
     // Layers whose previous base left the tree hold none there; removal goes on down to a layer that
@@ -235,14 +211,12 @@ void WidgetManager::RemoveBaseModal(Widget* widget)
     }
 }
 
-void WidgetManager::SetPopupCommandWidget(Widget* widget)
-{
+void WidgetManager::SetPopupCommandWidget(Widget* widget) {
     mPopupCommandWidget = widget;
     AddWidget(widget);
 }
 
-void WidgetManager::RemovePopupCommandWidget()
-{
+void WidgetManager::RemovePopupCommandWidget() {
     if (mPopupCommandWidget == nullptr)
         return;
     Widget* popup = mPopupCommandWidget;
@@ -250,8 +224,7 @@ void WidgetManager::RemovePopupCommandWidget()
     RemoveWidget(popup);
 }
 
-void WidgetManager::ForgetLeavingWidget(Widget* widget)
-{
+void WidgetManager::ForgetLeavingWidget(Widget* widget) {
     for (ModalLayer& layer : mPreModalInfoList) {
         if (layer.mPrevBaseModalWidget == widget)
             layer.mPrevBaseModalWidget = nullptr;
@@ -266,8 +239,7 @@ void WidgetManager::ForgetLeavingWidget(Widget* widget)
     }
 }
 
-void WidgetManager::ForgetModalWidget(Widget* widget)
-{
+void WidgetManager::ForgetModalWidget(Widget* widget) {
     for (ModalLayer& layer : mPreModalInfoList) {
         if (layer.mModalWidget == widget)
             layer.mModalWidget = nullptr;

@@ -125,8 +125,8 @@ public:
     int mDownButtons = 0;
     int mActualDownButtons = 0;
     std::array<bool, KEY_COUNT> mKeyDown{};
-    int mWidgetFlags = WIDGET_FLAG_UPDATE | WIDGET_FLAG_DRAW | WIDGET_FLAG_CLIP | WIDGET_FLAG_ALLOW_MOUSE |
-                       WIDGET_FLAG_ALLOW_FOCUS;
+    int mWidgetFlags =
+        WIDGET_FLAG_UPDATE | WIDGET_FLAG_DRAW | WIDGET_FLAG_CLIP | WIDGET_FLAG_ALLOW_MOUSE | WIDGET_FLAG_ALLOW_FOCUS;
 };
 
 } // namespace Kavo

@@ -6,9 +6,7 @@
 namespace Kavo {
 namespace {
 
-
-int ButtonBit(int clickCount)
-{
+int ButtonBit(int clickCount) {
     if (clickCount < 0)
         return WidgetManager::BUTTON_RIGHT;
     if (clickCount == 3)
@@ -16,31 +14,25 @@ int ButtonBit(int clickCount)
     return WidgetManager::BUTTON_LEFT;
 }
 
-bool IsKeyCode(int keyCode)
-{
-    return keyCode >= 0 && keyCode < WidgetManager::KEY_COUNT;
-}
+bool IsKeyCode(int keyCode) { return keyCode >= 0 && keyCode < WidgetManager::KEY_COUNT; }
 
 } // namespace
 
-void WidgetManager::EnterWidget(Widget* widget)
-{
+void WidgetManager::EnterWidget(Widget* widget) {
     widget->mIsOver = true;
     widget->MouseEnter();
     if (widget->mDoFinger)
         widget->ShowFinger(true);
 }
 
-void WidgetManager::LeaveWidget(Widget* widget)
-{
+void WidgetManager::LeaveWidget(Widget* widget) {
     widget->mIsOver = false;
     widget->MouseLeave();
     if (widget->mDoFinger)
         widget->ShowFinger(false);
 }
 
-void WidgetManager::MousePosition(int x, int y)
-{
+void WidgetManager::MousePosition(int x, int y) {
     int oldX = mLastMouseX;
     int oldY = mLastMouseY;
     mLastMouseX = x;
@@ -63,8 +55,7 @@ void WidgetManager::MousePosition(int x, int y)
     }
 }
 
-void WidgetManager::RefreshMouseOver()
-{
+void WidgetManager::RefreshMouseOver() {
     if (mLastDownWidget != nullptr) {
         if (mOverWidget != nullptr && GetWidgetAt(mLastMouseX, mLastMouseY, nullptr, nullptr) != mLastDownWidget) {
             Widget* over = mOverWidget;
@@ -76,8 +67,7 @@ void WidgetManager::RefreshMouseOver()
     }
 }
 
-bool WidgetManager::MouseMove(int x, int y)
-{
+bool WidgetManager::MouseMove(int x, int y) {
     if (mDownButtons != 0)
         return MouseDrag(x, y);
     mMouseIn = true;
@@ -85,8 +75,7 @@ bool WidgetManager::MouseMove(int x, int y)
     return true;
 }
 
-bool WidgetManager::MouseDown(int x, int y, int clickCount)
-{
+bool WidgetManager::MouseDown(int x, int y, int clickCount) {
     int bit = ButtonBit(clickCount);
     mActualDownButtons |= bit;
     MousePosition(x, y);
@@ -116,8 +105,7 @@ bool WidgetManager::MouseDown(int x, int y, int clickCount)
     return true;
 }
 
-bool WidgetManager::MouseUp(int x, int y, int clickCount)
-{
+bool WidgetManager::MouseUp(int x, int y, int clickCount) {
     int bit = ButtonBit(clickCount);
     mActualDownButtons &= ~bit;
     if (mLastDownWidget != nullptr && (mDownButtons & bit) != 0) {
@@ -134,8 +122,7 @@ bool WidgetManager::MouseUp(int x, int y, int clickCount)
     return true;
 }
 
-bool WidgetManager::MouseDrag(int x, int y)
-{
+bool WidgetManager::MouseDrag(int x, int y) {
     mMouseIn = true;
     mLastMouseX = x;
     mLastMouseY = y;
@@ -165,8 +152,7 @@ bool WidgetManager::MouseDrag(int x, int y)
     return true;
 }
 
-bool WidgetManager::MouseExit(int x, int y)
-{
+bool WidgetManager::MouseExit(int x, int y) {
     (void)x;
     (void)y;
     mMouseIn = false;
@@ -178,15 +164,13 @@ bool WidgetManager::MouseExit(int x, int y)
     return true;
 }
 
-bool WidgetManager::MouseWheel(int delta)
-{
+bool WidgetManager::MouseWheel(int delta) {
     if (mFocusWidget != nullptr)
         mFocusWidget->MouseWheel(delta);
     return true;
 }
 
-void WidgetManager::DoMouseUpsOn(Widget* widget, int buttons)
-{
+void WidgetManager::DoMouseUpsOn(Widget* widget, int buttons) {
     static constexpr int bits[] = {BUTTON_LEFT, BUTTON_RIGHT, BUTTON_MIDDLE};
     static constexpr int counts[] = {1, -1, 3};
     for (int i = 0; i < 3; ++i) {
@@ -197,8 +181,7 @@ void WidgetManager::DoMouseUpsOn(Widget* widget, int buttons)
     }
 }
 
-void WidgetManager::DoMouseUps()
-{
+void WidgetManager::DoMouseUps() {
     if (mLastDownWidget == nullptr || mDownButtons == 0)
         return;
     DoMouseUpsOn(mLastDownWidget, mDownButtons);
@@ -206,8 +189,7 @@ void WidgetManager::DoMouseUps()
     mLastDownWidget = nullptr;
 }
 
-bool WidgetManager::KeyChar(wchar_t character)
-{
+bool WidgetManager::KeyChar(wchar_t character) {
     if (character == platform::VK_TAB && mKeyDown[platform::VK_CONTROL]) {
         if (mDefaultTab != nullptr)
             mDefaultTab->KeyChar(character);
@@ -218,8 +200,7 @@ bool WidgetManager::KeyChar(wchar_t character)
     return true;
 }
 
-bool WidgetManager::KeyDown(int keyCode)
-{
+bool WidgetManager::KeyDown(int keyCode) {
     if (IsKeyCode(keyCode))
         mKeyDown[static_cast<size_t>(keyCode)] = true;
     if (mFocusWidget != nullptr)
@@ -227,8 +208,7 @@ bool WidgetManager::KeyDown(int keyCode)
     return true;
 }
 
-bool WidgetManager::KeyUp(int keyCode)
-{
+bool WidgetManager::KeyUp(int keyCode) {
     if (IsKeyCode(keyCode))
         mKeyDown[static_cast<size_t>(keyCode)] = false;
     if (keyCode == platform::VK_TAB && mKeyDown[platform::VK_CONTROL])
@@ -238,8 +218,7 @@ bool WidgetManager::KeyUp(int keyCode)
     return true;
 }
 
-void WidgetManager::SetFocus(Widget* widget)
-{
+void WidgetManager::SetFocus(Widget* widget) {
     if (widget == mFocusWidget)
         return;
     if (mFocusWidget != nullptr)
@@ -253,8 +232,7 @@ void WidgetManager::SetFocus(Widget* widget)
     }
 }
 
-void WidgetManager::GotFocus()
-{
+void WidgetManager::GotFocus() {
     if (mHasFocus)
         return;
     mHasFocus = true;
@@ -262,8 +240,7 @@ void WidgetManager::GotFocus()
         mFocusWidget->GotFocus();
 }
 
-void WidgetManager::LostFocus()
-{
+void WidgetManager::LostFocus() {
     if (!mHasFocus)
         return;
     mActualDownButtons = 0;
@@ -276,8 +253,7 @@ void WidgetManager::LostFocus()
         mFocusWidget->LostFocus();
 }
 
-void WidgetManager::DisableWidget(Widget* widget)
-{
+void WidgetManager::DisableWidget(Widget* widget) {
     if (widget == mOverWidget) {
         mOverWidget = nullptr;
         LeaveWidget(widget);

@@ -10,8 +10,7 @@
 // The widget's text and number drawing.
 namespace Kavo {
 
-Rect Widget::WriteCenteredLine(Graphics& g, int y, const std::wstring& line)
-{
+Rect Widget::WriteCenteredLine(Graphics& g, int y, const std::wstring& line) {
     Font* font = g.GetFont();
     if (font == nullptr)
         return Rect();
@@ -22,8 +21,7 @@ Rect Widget::WriteCenteredLine(Graphics& g, int y, const std::wstring& line)
 }
 
 Rect Widget::WriteCenteredLineColors(Graphics& g, int y, const std::wstring& line, const Color& color,
-                                     const Color& shadowColor, const Point& offset)
-{
+                                     const Color& shadowColor, const Point& offset) {
     Font* font = g.GetFont();
     if (font == nullptr)
         return Rect();
@@ -33,13 +31,12 @@ Rect Widget::WriteCenteredLineColors(Graphics& g, int y, const std::wstring& lin
     g.DrawString(line, x + offset.mX, y + offset.mY);
     g.SetColor(color);
     g.DrawString(line, x, y);
-    return Rect(x + std::min(offset.mX, 0), y + std::min(offset.mY, 0) - font->GetAscent(),
-                width + std::abs(offset.mX), font->GetHeight() + std::abs(offset.mY));
+    return Rect(x + std::min(offset.mX, 0), y + std::min(offset.mY, 0) - font->GetAscent(), width + std::abs(offset.mX),
+                font->GetHeight() + std::abs(offset.mY));
 }
 
-int Widget::WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, int justification,
-                        bool draw, int offset, int length)
-{
+int Widget::WriteString(Graphics& g, const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                        int offset, int length) {
     bool colored = g.mWriteColoredString;
     g.mWriteColoredString = true;
     int written = g.WriteString(text, x, y, width, justification, draw, offset, length);
@@ -48,8 +45,7 @@ int Widget::WriteString(Graphics& g, const std::wstring& text, int x, int y, int
 }
 
 int Widget::WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& text, int lineSpacing,
-                             int justification)
-{
+                             int justification) {
     bool colored = g.mWriteColoredString;
     g.mWriteColoredString = true;
     int height = g.WriteWordWrapped(rect, text, lineSpacing, justification);
@@ -57,21 +53,18 @@ int Widget::WriteWordWrapped(Graphics& g, const Rect& rect, const std::wstring& 
     return height;
 }
 
-int Widget::GetWordWrappedHeight(Graphics& g, int width, const std::wstring& text, int lineSpacing)
-{
+int Widget::GetWordWrappedHeight(Graphics& g, int width, const std::wstring& text, int lineSpacing) {
     return g.GetWordWrappedHeight(width, text, lineSpacing);
 }
 
-int Widget::GetNumDigits(int number)
-{
+int Widget::GetNumDigits(int number) {
     int digits = 1;
     for (int64_t power = 10; power <= number; power *= 10)
         ++digits;
     return digits;
 }
 
-int Widget::WriteNumberFromStrip(Graphics& g, int number, int x, int y, Image* numberStrip, int spacing)
-{
+int Widget::WriteNumberFromStrip(Graphics& g, int number, int x, int y, Image* numberStrip, int spacing) {
     int digitWidth = numberStrip->GetWidth() / 10;
     int digits = GetNumDigits(number);
     int divisor = 1;

@@ -89,9 +89,7 @@ std::shared_ptr<Mixer> Mixer::acquire() {
     return mixer;
 }
 
-Mixer::Mixer() {
-    origin_ns_ = clock().now_ns();
-}
+Mixer::Mixer() { origin_ns_ = clock().now_ns(); }
 
 void Mixer::open_output() {
     if (is_headless() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)

@@ -14,14 +14,18 @@ struct MusicBackend::Sample {
 };
 
 struct MusicBackend::Channel {
-    enum class Kind { Stream, Module, Sample };
+    enum class Kind {
+        Stream,
+        Module,
+        Sample
+    };
     Kind kind = Kind::Stream;
     MusicPcm pcm;                   // a stream's own frames
     std::shared_ptr<Sample> sample; // a sample channel's frames, shared with the sample
     std::unique_ptr<MusicModule> module;
     uint32_t status = MUSIC_ACTIVE_STOPPED;
     bool loop = false;
-    bool ended = false; // ran to its end without looping
+    bool ended = false;    // ran to its end without looping
     uint64_t position = 0; // frames, 32.32 fixed point (streams and samples)
     uint64_t step = 0;
     int volume = 100;

@@ -158,8 +158,8 @@ Result SoundBuffer::set_frequency(uint32_t samples_per_sec) {
     std::lock_guard lock(mixer_->mutex());
     mixer_->catch_up();
     Voice& v = mixer_->voice(voice_);
-    mixer_->set_frequency(v, samples_per_sec == DSBFREQUENCY_ORIGINAL ? v.data->format.samples_per_sec
-                                                                      : samples_per_sec);
+    mixer_->set_frequency(v,
+                          samples_per_sec == DSBFREQUENCY_ORIGINAL ? v.data->format.samples_per_sec : samples_per_sec);
     return DS_OK;
 }
 
@@ -184,8 +184,7 @@ Result SoundDevice::set_cooperative_level(const void* window, uint32_t level) {
     return DS_OK;
 }
 
-Result SoundDevice::create_sound_buffer(const PcmFormat& format, uint32_t bytes,
-                                        std::unique_ptr<SoundBuffer>& buffer) {
+Result SoundDevice::create_sound_buffer(const PcmFormat& format, uint32_t bytes, std::unique_ptr<SoundBuffer>& buffer) {
     if (!valid_format(format))
         return DSERR_BADFORMAT;
     if (bytes < DSBSIZE_MIN || bytes > DSBSIZE_MAX)

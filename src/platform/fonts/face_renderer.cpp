@@ -13,8 +13,7 @@ struct FaceRenderer::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 
-    ~Impl()
-    {
+    ~Impl() {
         if (face != nullptr)
             FT_Done_Face(face);
         if (library != nullptr)
@@ -26,8 +25,7 @@ FaceRenderer::FaceRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 
 FaceRenderer::~FaceRenderer() = default;
 
-std::unique_ptr<FaceRenderer> FaceRenderer::open_file(const std::string& path, int pixel_height)
-{
+std::unique_ptr<FaceRenderer> FaceRenderer::open_file(const std::string& path, int pixel_height) {
     auto impl = std::make_unique<Impl>();
     if (FT_Init_FreeType(&impl->library) != 0)
         return nullptr;
@@ -44,18 +42,13 @@ std::unique_ptr<FaceRenderer> FaceRenderer::open_file(const std::string& path, i
     return renderer;
 }
 
-std::string FaceRenderer::family_name() const
-{
+std::string FaceRenderer::family_name() const {
     return impl_->face->family_name != nullptr ? impl_->face->family_name : "";
 }
 
-bool FaceRenderer::has_glyph(char32_t code_point) const
-{
-    return FT_Get_Char_Index(impl_->face, code_point) != 0;
-}
+bool FaceRenderer::has_glyph(char32_t code_point) const { return FT_Get_Char_Index(impl_->face, code_point) != 0; }
 
-bool FaceRenderer::render(char32_t code_point, Glyph& glyph, std::vector<uint8_t>& coverage)
-{
+bool FaceRenderer::render(char32_t code_point, Glyph& glyph, std::vector<uint8_t>& coverage) {
     glyph = Glyph{};
     FT_Face face = impl_->face;
     if (FT_Load_Char(face, code_point, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
@@ -77,13 +70,9 @@ bool FaceRenderer::render(char32_t code_point, Glyph& glyph, std::vector<uint8_t
     return true;
 }
 
-bool FaceRenderer::has_kerning() const
-{
-    return FT_HAS_KERNING(impl_->face);
-}
+bool FaceRenderer::has_kerning() const { return FT_HAS_KERNING(impl_->face); }
 
-int FaceRenderer::kerning(char32_t left, char32_t right) const
-{
+int FaceRenderer::kerning(char32_t left, char32_t right) const {
     FT_Face face = impl_->face;
     FT_Vector delta{0, 0};
     if (FT_Get_Kerning(face, FT_Get_Char_Index(face, left), FT_Get_Char_Index(face, right), FT_KERNING_DEFAULT,

@@ -22,14 +22,12 @@ constexpr const char* kFallbackFamily = "DejaVu Sans";
 
 // FreeType's library object and fontconfig's configuration are shared by all
 // faces; creating and destroying faces goes through this lock.
-std::mutex& library_lock()
-{
+std::mutex& library_lock() {
     static std::mutex lock;
     return lock;
 }
 
-FT_Library library()
-{
+FT_Library library() {
     static FT_Library lib = [] {
         FT_Library created = nullptr;
         if (FT_Init_FreeType(&created) != 0)
@@ -49,16 +47,14 @@ struct Match {
 // Fontconfig's configuration, loaded on first use and released at exit.
 struct FontconfigSession {
     bool ready = FcInit() != FcFalse;
-    ~FontconfigSession()
-    {
+    ~FontconfigSession() {
         if (ready)
             FcFini();
     }
 };
 
 // Fontconfig's own aliases pick the nearest installed face (a serif for "Times New Roman", ...).
-bool find_face(const FaceRequest& request, const std::string& family, Match& match)
-{
+bool find_face(const FaceRequest& request, const std::string& family, Match& match) {
     static FontconfigSession session;
     if (!session.ready)
         return false;
@@ -91,8 +87,7 @@ bool find_face(const FaceRequest& request, const std::string& family, Match& mat
     return ok;
 }
 
-int ceil_pixels(long font_units, long units_per_em, int pixel_height)
-{
+int ceil_pixels(long font_units, long units_per_em, int pixel_height) {
     return static_cast<int>(std::ceil(static_cast<double>(font_units) * pixel_height / units_per_em));
 }
 
@@ -103,8 +98,7 @@ struct FontFace::Impl {
     bool synthetic_bold = false;
     bool synthetic_italic = false;
 
-    ~Impl()
-    {
+    ~Impl() {
         if (face != nullptr) {
             std::lock_guard<std::mutex> hold(library_lock());
             FT_Done_Face(face);
@@ -116,8 +110,7 @@ FontFace::FontFace(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 FontFace::~FontFace() = default;
 
-std::unique_ptr<FontFace> FontFace::open(const FaceRequest& request)
-{
+std::unique_ptr<FontFace> FontFace::open(const FaceRequest& request) {
     const int pixels = std::max(1, request.pixel_height);
     auto impl = std::make_unique<Impl>();
     {
@@ -159,24 +152,22 @@ std::unique_ptr<FontFace> FontFace::open(const FaceRequest& request)
     result->underline_ = request.underline;
     if (FT_IS_SCALABLE(face)) {
         result->underline_offset_ =
-            std::max(1, static_cast<int>(std::lround(-face->underline_position * static_cast<double>(pixels) /
-                                                     face->units_per_EM)));
+            std::max(1, static_cast<int>(
+                            std::lround(-face->underline_position * static_cast<double>(pixels) / face->units_per_EM)));
         result->underline_thickness_ =
-            std::max(1, static_cast<int>(std::lround(face->underline_thickness * static_cast<double>(pixels) /
-                                                     face->units_per_EM)));
+            std::max(1, static_cast<int>(
+                            std::lround(face->underline_thickness * static_cast<double>(pixels) / face->units_per_EM)));
     }
     return result;
 }
 
-const Glyph& FontFace::glyph(unsigned char byte)
-{
+const Glyph& FontFace::glyph(unsigned char byte) {
     if (!rendered_[byte])
         render(byte);
     return glyphs_[byte];
 }
 
-void FontFace::render(unsigned char byte)
-{
+void FontFace::render(unsigned char byte) {
     rendered_[byte] = true;
     FT_Face face = impl_->face;
     FT_UInt index = FT_Get_Char_Index(face, cp1251::to_unit(byte));

@@ -16,11 +16,11 @@
 namespace platform::fonts {
 
 struct Glyph {
-    int left = 0;    // columns from the pen position to the bitmap's first column
-    int top = 0;     // rows from the base line up to the bitmap's first row
+    int left = 0; // columns from the pen position to the bitmap's first column
+    int top = 0;  // rows from the base line up to the bitmap's first row
     int width = 0;
     int height = 0;
-    int advance = 0; // whole pixels the pen moves on
+    int advance = 0;                   // whole pixels the pen moves on
     const uint8_t* coverage = nullptr; // width * height bytes, rows top to bottom
 };
 

@@ -124,8 +124,8 @@ HRESULT DirectDraw::CreateSurface(DDSURFACEDESC* desc, DirectDrawSurface** out) 
     }
     auto* surface = new DirectDrawSurface(this, width, height, mode_format_, caps);
     if (flip_chain) {
-        surface->back_buffer_ =
-            new DirectDrawSurface(this, width, height, mode_format_, (caps & ~(DDSCAPS_PRIMARYSURFACE)) | DDSCAPS_BACKBUFFER);
+        surface->back_buffer_ = new DirectDrawSurface(this, width, height, mode_format_,
+                                                      (caps & ~(DDSCAPS_PRIMARYSURFACE)) | DDSCAPS_BACKBUFFER);
     }
     *out = surface;
     return DD_OK;

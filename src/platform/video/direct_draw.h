@@ -68,11 +68,11 @@ HRESULT DirectDrawCreate(DirectDraw** out);
 
 // For tests: calls that fail on demand, reset by ScopedDirectDrawFaults.
 struct DirectDrawFaults {
-    bool create = false;               // DirectDrawCreate
-    bool exclusive = false;            // SetCooperativeLevel with DDSCL_EXCLUSIVE
-    bool display_mode = false;         // SetDisplayMode
-    bool clipper = false;              // CreateClipper
-    int failing_surface_creation = 0;  // 1-based count of CreateSurface calls from now; 0 none
+    bool create = false;              // DirectDrawCreate
+    bool exclusive = false;           // SetCooperativeLevel with DDSCL_EXCLUSIVE
+    bool display_mode = false;        // SetDisplayMode
+    bool clipper = false;             // CreateClipper
+    int failing_surface_creation = 0; // 1-based count of CreateSurface calls from now; 0 none
 };
 DirectDrawFaults& direct_draw_faults();
 

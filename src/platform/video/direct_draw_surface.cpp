@@ -32,8 +32,10 @@ DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, int width, int height, P
 }
 
 DirectDrawSurface::~DirectDrawSurface() {
-    if (back_buffer_ != nullptr) back_buffer_->Release();
-    if (clipper_ != nullptr) clipper_->Release();
+    if (back_buffer_ != nullptr)
+        back_buffer_->Release();
+    if (clipper_ != nullptr)
+        clipper_->Release();
     owner_->Release();
 }
 
@@ -127,8 +129,10 @@ HRESULT DirectDrawSurface::GetColorKey(uint32_t flags, DDCOLORKEY* key) {
 }
 
 HRESULT DirectDrawSurface::SetClipper(DirectDrawClipper* clipper) {
-    if (clipper != nullptr) clipper->AddRef();
-    if (clipper_ != nullptr) clipper_->Release();
+    if (clipper != nullptr)
+        clipper->AddRef();
+    if (clipper_ != nullptr)
+        clipper_->Release();
     clipper_ = clipper;
     return DD_OK;
 }

@@ -9,10 +9,9 @@ namespace platform {
 class MemoryRenderTexture : public RenderTexture {
 public:
     MemoryRenderTexture(int width, int height, uint32_t format)
-        : RenderTexture(width, height, format), mPitch(width * TextureBytesPerTexel(format)),
-          mTexels(size_t(mPitch) * size_t(height))
-    {
-    }
+        : RenderTexture(width, height, format),
+          mPitch(width * TextureBytesPerTexel(format)),
+          mTexels(size_t(mPitch) * size_t(height)) {}
     int GetPitch() const { return mPitch; }
     uint8_t* GetTexels() { return mTexels.data(); }
     const uint8_t* GetTexels() const { return mTexels.data(); }

@@ -60,18 +60,15 @@ uint32_t widen(uint32_t value, int bits) {
 
 uint32_t to_xrgb8888(PixelFormat format, const uint8_t* p) {
     switch (format) {
-    case PixelFormat::XRGB8888:
-        return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-    case PixelFormat::RGB888:
-        return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    case PixelFormat::XRGB8888: return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+    case PixelFormat::RGB888: return 0xFF000000u | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
     case PixelFormat::RGB565: {
         const uint32_t q = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
         return 0xFF000000u | (widen(q >> 11, 5) << 16) | (widen((q >> 5) & 0x3F, 6) << 8) | widen(q & 0x1F, 5);
     }
     case PixelFormat::XRGB1555: {
         const uint32_t q = uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-        return 0xFF000000u | (widen((q >> 10) & 0x1F, 5) << 16) | (widen((q >> 5) & 0x1F, 5) << 8) |
-               widen(q & 0x1F, 5);
+        return 0xFF000000u | (widen((q >> 10) & 0x1F, 5) << 16) | (widen((q >> 5) & 0x1F, 5) << 8) | widen(q & 0x1F, 5);
     }
     }
     return 0;

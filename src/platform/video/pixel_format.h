@@ -8,7 +8,12 @@
 
 namespace platform {
 
-enum class PixelFormat { XRGB8888, RGB565, XRGB1555, RGB888 };
+enum class PixelFormat {
+    XRGB8888,
+    RGB565,
+    XRGB1555,
+    RGB888
+};
 
 int bytes_per_pixel(PixelFormat format);
 DDPIXELFORMAT describe(PixelFormat format);

@@ -2,8 +2,7 @@
 
 namespace platform {
 
-int TextureBytesPerTexel(uint32_t format)
-{
+int TextureBytesPerTexel(uint32_t format) {
     switch (format) {
     case TEXFMT_A8R8G8B8: return 4;
     case TEXFMT_A4R4G4B4:

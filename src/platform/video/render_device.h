@@ -22,7 +22,12 @@ struct TLVertex {
     float v = 0;
 };
 
-enum class Primitive { TriangleList, TriangleStrip, TriangleFan, LineStrip };
+enum class Primitive {
+    TriangleList,
+    TriangleStrip,
+    TriangleFan,
+    LineStrip
+};
 
 // Texture format codes; a set of them is their OR.
 enum TextureFormat : uint32_t {

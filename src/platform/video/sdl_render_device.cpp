@@ -10,8 +10,7 @@ namespace platform {
 
 namespace {
 
-Uint32 SdlFormatOf(uint32_t format)
-{
+Uint32 SdlFormatOf(uint32_t format) {
     switch (format) {
     case TEXFMT_A4R4G4B4: return SDL_PIXELFORMAT_ARGB4444;
     case TEXFMT_R5G6B5: return SDL_PIXELFORMAT_RGB565;
@@ -22,9 +21,7 @@ Uint32 SdlFormatOf(uint32_t format)
 class SdlTexture : public MemoryRenderTexture {
 public:
     SdlTexture(SDL_Texture* texture, int width, int height, uint32_t format)
-        : MemoryRenderTexture(width, height, format), mTexture(texture)
-    {
-    }
+        : MemoryRenderTexture(width, height, format), mTexture(texture) {}
     ~SdlTexture() override { SDL_DestroyTexture(mTexture); }
     SDL_Texture* Get() const { return mTexture; }
 
@@ -34,19 +31,16 @@ private:
 
 class SdlRenderDevice : public RenderDevice {
 public:
-    SdlRenderDevice(SDL_Surface* target, SDL_Renderer* renderer) : mTarget(target), mRenderer(renderer)
-    {
+    SdlRenderDevice(SDL_Surface* target, SDL_Renderer* renderer) : mTarget(target), mRenderer(renderer) {
         mVertices.reserve(300);
         mIndices.reserve(900);
     }
-    ~SdlRenderDevice() override
-    {
+    ~SdlRenderDevice() override {
         SDL_DestroyRenderer(mRenderer);
         SDL_FreeSurface(mTarget);
     }
 
-    DeviceCaps GetCaps() const override
-    {
+    DeviceCaps GetCaps() const override {
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(mRenderer, &info);
         DeviceCaps caps;
@@ -70,55 +64,45 @@ public:
     HRESULT SetRenderTarget() override { return DD_OK; }
     HRESULT BeginScene() override { return DD_OK; }
     HRESULT EndScene() override { return DD_OK; }
-    HRESULT Clear(uint32_t argb) override
-    {
+    HRESULT Clear(uint32_t argb) override {
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(mRenderer, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
         return SDL_RenderClear(mRenderer) == 0 ? DD_OK : DDERR_GENERIC;
     }
-    void SetBlendMode(int drawMode) override
-    {
+    void SetBlendMode(int drawMode) override {
         mBlend = drawMode == 1 ? SDL_BLENDMODE_ADD : drawMode == 2 ? SDL_BLENDMODE_MOD : SDL_BLENDMODE_BLEND;
     }
-    HRESULT SetLinearFilter(bool linear) override
-    {
+    HRESULT SetLinearFilter(bool linear) override {
         mLinear = linear;
         return DD_OK;
     }
-    HRESULT SetTexture(RenderTexture* texture) override
-    {
+    HRESULT SetTexture(RenderTexture* texture) override {
         mTexture = static_cast<SdlTexture*>(texture);
         return DD_OK;
     }
     HRESULT DrawPrimitive(Primitive type, const TLVertex* vertices, int count) override;
-    std::unique_ptr<RenderTexture> CreateTexture(int width, int height, uint32_t format) override
-    {
+    std::unique_ptr<RenderTexture> CreateTexture(int width, int height, uint32_t format) override {
         SDL_Texture* texture =
             SDL_CreateTexture(mRenderer, SdlFormatOf(format), SDL_TEXTUREACCESS_STATIC, width, height);
         if (texture == nullptr)
             return nullptr;
         return std::make_unique<SdlTexture>(texture, width, height, format);
     }
-    HRESULT Lock(RenderTexture* texture, TextureLock& lock) override
-    {
+    HRESULT Lock(RenderTexture* texture, TextureLock& lock) override {
         auto* sdl = static_cast<SdlTexture*>(texture);
         lock.pixels = sdl->GetTexels();
         lock.pitch = sdl->GetPitch();
         return DD_OK;
     }
-    HRESULT Unlock(RenderTexture* texture) override
-    {
+    HRESULT Unlock(RenderTexture* texture) override {
         auto* sdl = static_cast<SdlTexture*>(texture);
-        return SDL_UpdateTexture(sdl->Get(), nullptr, sdl->GetTexels(), sdl->GetPitch()) == 0 ? DD_OK
-                                                                                            : DDERR_GENERIC;
+        return SDL_UpdateTexture(sdl->Get(), nullptr, sdl->GetTexels(), sdl->GetPitch()) == 0 ? DD_OK : DDERR_GENERIC;
     }
-    HRESULT ReadPixels(uint32_t* argb, int width, int height) override
-    {
+    HRESULT ReadPixels(uint32_t* argb, int width, int height) override {
         SDL_RenderFlush(mRenderer);
         const SDL_Rect rect{0, 0, width, height};
-        return SDL_RenderReadPixels(mRenderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, width * 4) == 0
-                   ? DD_OK
-                   : DDERR_GENERIC;
+        return SDL_RenderReadPixels(mRenderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, width * 4) == 0 ? DD_OK
+                                                                                                      : DDERR_GENERIC;
     }
 
 private:
@@ -131,16 +115,14 @@ private:
     std::vector<int> mIndices;
 };
 
-SDL_Vertex ToSdl(const TLVertex& vertex)
-{
+SDL_Vertex ToSdl(const TLVertex& vertex) {
     const uint32_t c = vertex.diffuse;
     return SDL_Vertex{{vertex.x + 0.5f, vertex.y + 0.5f},
                       {Uint8(c >> 16), Uint8(c >> 8), Uint8(c), Uint8(c >> 24)},
                       {vertex.u, vertex.v}};
 }
 
-HRESULT SdlRenderDevice::DrawPrimitive(Primitive type, const TLVertex* vertices, int count)
-{
+HRESULT SdlRenderDevice::DrawPrimitive(Primitive type, const TLVertex* vertices, int count) {
     if (type == Primitive::LineStrip) {
         const uint32_t c = vertices[0].diffuse;
         SDL_SetRenderDrawBlendMode(mRenderer, mBlend);
@@ -180,8 +162,7 @@ HRESULT SdlRenderDevice::DrawPrimitive(Primitive type, const TLVertex* vertices,
 
 } // namespace
 
-std::unique_ptr<RenderDevice> MakeSdlRenderDevice(Window*, int width, int height)
-{
+std::unique_ptr<RenderDevice> MakeSdlRenderDevice(Window*, int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

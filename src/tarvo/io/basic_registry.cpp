@@ -22,8 +22,7 @@ void BasicRegistry::forget_factories() {
     written_factories_.clear();
 }
 
-bool BasicRegistry::write_object_header(OStream& stream, const void* object, std::string_view name,
-                                        bool anonymous) {
+bool BasicRegistry::write_object_header(OStream& stream, const void* object, std::string_view name, bool anonymous) {
     uint32_t handle = null_handle;
     const auto written = object ? written_objects_.find(object) : written_objects_.end();
     if (anonymous)
@@ -33,10 +32,14 @@ bool BasicRegistry::write_object_header(OStream& stream, const void* object, std
     else if (object)
         handle = next_handle_;
     stream.write_uint32(handle);
-    if (!stream.good()) return false;
-    if (anonymous) return write_factory(stream, name);
-    if (handle == null_handle || written != written_objects_.end()) return false;
-    if (!write_factory(stream, name)) return false;
+    if (!stream.good())
+        return false;
+    if (anonymous)
+        return write_factory(stream, name);
+    if (handle == null_handle || written != written_objects_.end())
+        return false;
+    if (!write_factory(stream, name))
+        return false;
     written_objects_.emplace(object, handle);
     ++next_handle_;
     return true;
@@ -48,7 +51,8 @@ bool BasicRegistry::read_handle(IStream& stream, uint32_t& handle) {
 }
 
 bool BasicRegistry::read_object_header(IStream& stream, ReadTarget& target, ReferenceRecord& record) {
-    if (!read_handle(stream, record.handle)) return false;
+    if (!read_handle(stream, record.handle))
+        return false;
     if (record.handle != anonymous_handle) {
         if (auto found = read_objects_.find(record.handle); found != read_objects_.end()) {
             target.found = found->second.pointer;
@@ -57,22 +61,27 @@ bool BasicRegistry::read_object_header(IStream& stream, ReadTarget& target, Refe
         }
     }
     AbstractFactory* factory = read_factory(stream, !target.factory);
-    if (!target.factory) target.factory = factory;
+    if (!target.factory)
+        target.factory = factory;
     return true;
 }
 
 void BasicRegistry::register_read_object(void* object, const void* kind, const ReferenceRecord& record) {
-    if (record.handle != anonymous_handle) read_objects_[record.handle] = ReadEntry{object, kind};
+    if (record.handle != anonymous_handle)
+        read_objects_[record.handle] = ReadEntry{object, kind};
 }
 
 void BasicRegistry::forget_read_object(const ReferenceRecord& record) {
-    if (record.handle != anonymous_handle) read_objects_.erase(record.handle);
+    if (record.handle != anonymous_handle)
+        read_objects_.erase(record.handle);
 }
 
 bool BasicRegistry::skip_object_header(IStream& stream) {
     uint32_t handle = null_handle;
-    if (!read_handle(stream, handle)) return false;
-    if (handle == anonymous_handle || !read_objects_.contains(handle)) read_factory(stream, false);
+    if (!read_handle(stream, handle))
+        return false;
+    if (handle == anonymous_handle || !read_objects_.contains(handle))
+        read_factory(stream, false);
     return true;
 }
 
@@ -82,7 +91,8 @@ int32_t BasicRegistry::factory_id(std::string_view name) const {
 }
 
 bool BasicRegistry::write_factory_name(OStream& stream, std::string_view name, int32_t length) {
-    if (!stream.write_bytes(name.data(), size_t(length)) || !stream.good()) return false;
+    if (!stream.write_bytes(name.data(), size_t(length)) || !stream.good())
+        return false;
     written_factories_.emplace(name, factory_count() + 1);
     return true;
 }
@@ -101,7 +111,8 @@ AbstractFactory* BasicRegistry::read_factory_name(IStream& stream, int32_t lengt
     }
     AbstractFactory* factory = AbstractFactory::find(name);
     read_factories_.push_back(factory);
-    if (!factory && warn) stream_log(io_channel, LogLevel::warning, "`" + name + "' factory not found.");
+    if (!factory && warn)
+        stream_log(io_channel, LogLevel::warning, "`" + name + "' factory not found.");
     return factory;
 }
 

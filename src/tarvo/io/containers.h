@@ -43,9 +43,12 @@ struct ReadItem {
 
 // Reads a count that must not be negative; `list_marker` accepts -2 followed by the count.
 inline bool read_count(IStream& stream, int32_t& count, bool list_marker) {
-    if (!stream.read_int32(count)) return false;
-    if (list_marker && count == -2 && !stream.read_int32(count)) return false;
-    if (count >= 0) return true;
+    if (!stream.read_int32(count))
+        return false;
+    if (list_marker && count == -2 && !stream.read_int32(count))
+        return false;
+    if (count >= 0)
+        return true;
     stream.set_failure(("Invalid element count (" + std::to_string(count) + ").").c_str());
     return false;
 }
@@ -53,10 +56,12 @@ inline bool read_count(IStream& stream, int32_t& count, bool list_marker) {
 template <class Container, class WriteElement = WriteItem>
 void write_container(OStream& stream, const Container& container, WriteElement write_element = {}) {
     stream.write_int32(int32_t(container.size()));
-    if (!stream.good()) return;
+    if (!stream.good())
+        return;
     for (const auto& element : container) {
         write_element(stream, element);
-        if (!stream.good()) return;
+        if (!stream.good())
+            return;
     }
 }
 
@@ -64,7 +69,8 @@ template <class Map, class WriteKey = WriteItem, class WriteValue = WriteItem>
 void write_map(OStream& stream, const Map& map, WriteKey write_key = {}, WriteValue write_value = {}) {
     write_container(stream, map, [&](OStream& s, const auto& entry) {
         write_key(s, entry.first);
-        if (s.good()) write_value(s, entry.second);
+        if (s.good())
+            write_value(s, entry.second);
     });
 }
 
@@ -72,12 +78,15 @@ template <class Sequence, class ReadElement>
 void read_sequence(IStream& stream, Sequence& sequence, ReadElement read_element) {
     sequence.clear();
     int32_t count = 0;
-    if (!read_count(stream, count, true) || count == 0) return;
-    if constexpr (requires { sequence.reserve(size_t()); }) sequence.reserve(stream.reservation(count));
+    if (!read_count(stream, count, true) || count == 0)
+        return;
+    if constexpr (requires { sequence.reserve(size_t()); })
+        sequence.reserve(stream.reservation(count));
     for (int32_t i = 0; i < count; ++i) {
         typename Sequence::value_type element{};
         read_element(stream, element);
-        if (!stream.good()) return;
+        if (!stream.good())
+            return;
         sequence.push_back(std::move(element));
     }
 }
@@ -96,11 +105,13 @@ template <class T, class ReadElement = ReadItem>
 void read_set(IStream& stream, std::set<T>& set, ReadElement read_element = {}) {
     set.clear();
     int32_t count = 0;
-    if (!read_count(stream, count, false)) return;
+    if (!read_count(stream, count, false))
+        return;
     for (; count > 0; --count) {
         T key{};
         read_element(stream, key);
-        if (!stream.good()) return;
+        if (!stream.good())
+            return;
         set.insert(std::move(key));
     }
 }
@@ -109,13 +120,16 @@ template <class K, class V, class ReadKey = ReadItem, class ReadValue = ReadItem
 void read_map(IStream& stream, std::map<K, V>& map, ReadKey read_key = {}, ReadValue read_value = {}) {
     map.clear();
     int32_t count = 0;
-    if (!read_count(stream, count, false)) return;
+    if (!read_count(stream, count, false))
+        return;
     for (; count > 0; --count) {
         K key{};
         V value{};
         read_key(stream, key);
-        if (stream.good()) read_value(stream, value);
-        if (!stream.good()) return;
+        if (stream.good())
+            read_value(stream, value);
+        if (!stream.good())
+            return;
         map[std::move(key)] = std::move(value);
     }
 }

@@ -9,9 +9,7 @@ namespace {
 
 using traits = std::char_traits<char>;
 
-int origin_of(std::ios_base::seekdir dir) {
-    return dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? 1 : 2;
-}
+int origin_of(std::ios_base::seekdir dir) { return dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? 1 : 2; }
 
 } // namespace
 
@@ -24,9 +22,7 @@ void BasicFileBuf::set_file(File* file, const char* name) {
     set_name_(name);
 }
 
-bool BasicFileBuf::file_open_(int mode_bit) const {
-    return file_ && file_->is_open() && (file_->mode() & mode_bit);
-}
+bool BasicFileBuf::file_open_(int mode_bit) const { return file_ && file_->is_open() && (file_->mode() & mode_bit); }
 
 void BasicFileBuf::take_facet_(const std::locale& locale) {
     facet_ = &std::use_facet<Codecvt>(locale);
@@ -40,7 +36,8 @@ void BasicFileBuf::take_facet_(const std::locale& locale) {
 bool BasicFileBuf::allocate_buffers_() {
     if (!buffer_) {
         own_buffer_.reset(new (std::nothrow) char[file_block_size]);
-        if (!own_buffer_) return false;
+        if (!own_buffer_)
+            return false;
         buffer_ = own_buffer_.get();
         buffer_size_ = file_block_size;
         owns_buffer_ = true;
@@ -63,7 +60,8 @@ bool BasicFileBuf::allocate_buffers_() {
 }
 
 bool BasicFileBuf::start_reading_() {
-    if (!file_open_(open_mode::in) || writing_ || error_ || !allocate_buffers_()) return false;
+    if (!file_open_(open_mode::in) || writing_ || error_ || !allocate_buffers_())
+        return false;
     setg(buffer_, buffer_, buffer_);
     conversion_next_ = conversion_end_ = conversion_.get();
     in_state_ = out_state_;
@@ -73,8 +71,10 @@ bool BasicFileBuf::start_reading_() {
 }
 
 bool BasicFileBuf::start_writing_() {
-    if (!file_open_(open_mode::out) || reading_ || error_ || !allocate_buffers_()) return false;
-    if (file_->mode() & open_mode::app) out_state_ = std::mbstate_t{};
+    if (!file_open_(open_mode::out) || reading_ || error_ || !allocate_buffers_())
+        return false;
+    if (file_->mode() & open_mode::app)
+        out_state_ = std::mbstate_t{};
     // The last character stays free for the one overflow receives.
     setp(buffer_, buffer_ + buffer_size_ - 1);
     writing_ = true;
@@ -82,7 +82,8 @@ bool BasicFileBuf::start_writing_() {
 }
 
 bool BasicFileBuf::write_out_(const char* first, const char* last) {
-    if (no_conversion_) return file_->write(first, int(last - first)) == int(last - first);
+    if (no_conversion_)
+        return file_->write(first, int(last - first)) == int(last - first);
     while (first < last) {
         const char* from_next = first;
         char* to_next = conversion_.get();
@@ -90,21 +91,25 @@ bool BasicFileBuf::write_out_(const char* first, const char* last) {
                                         conversion_.get() + conversion_size_, to_next);
         if (result == std::codecvt_base::noconv)
             return file_->write(first, int(last - first)) == int(last - first);
-        if (result == std::codecvt_base::error) return false;
+        if (result == std::codecvt_base::error)
+            return false;
         const ptrdiff_t consumed = from_next - first;
         const ptrdiff_t bytes = to_next - conversion_.get();
         if ((from_next != last || bytes != consumed * bytes_per_char_) && (fixed_width_ || consumed == 0))
             return false;
-        if (file_->write(conversion_.get(), int(bytes)) != int(bytes)) return false;
+        if (file_->write(conversion_.get(), int(bytes)) != int(bytes))
+            return false;
         first = from_next;
     }
     return true;
 }
 
 BasicFileBuf::int_type BasicFileBuf::overflow(int_type c) {
-    if (!writing_ && !start_writing_()) return traits::eof();
+    if (!writing_ && !start_writing_())
+        return traits::eof();
     char* end = pptr();
-    if (!traits::eq_int_type(c, traits::eof())) *end++ = traits::to_char_type(c);
+    if (!traits::eq_int_type(c, traits::eof()))
+        *end++ = traits::to_char_type(c);
     const char* first = pbase();
     setp(buffer_, buffer_ + buffer_size_ - 1);
     if (!write_out_(first, end)) {
@@ -124,7 +129,8 @@ BasicFileBuf::int_type BasicFileBuf::fail_reading_() {
 }
 
 void BasicFileBuf::leave_putback_() {
-    if (!putback_active_) return;
+    if (!putback_active_)
+        return;
     setg(saved_begin_, saved_next_, saved_end_);
     putback_active_ = false;
 }
@@ -132,10 +138,13 @@ void BasicFileBuf::leave_putback_() {
 BasicFileBuf::int_type BasicFileBuf::underflow() {
     if (putback_active_) {
         leave_putback_();
-        if (gptr() < egptr()) return traits::to_int_type(*gptr());
+        if (gptr() < egptr())
+            return traits::to_int_type(*gptr());
     }
-    if (!reading_ && !start_reading_()) return traits::eof();
-    if (gptr() < egptr()) return traits::to_int_type(*gptr());
+    if (!reading_ && !start_reading_())
+        return traits::eof();
+    if (gptr() < egptr())
+        return traits::to_int_type(*gptr());
 
     char* const conv = conversion_.get();
     for (;;) {
@@ -145,7 +154,8 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
         conversion_next_ = conv;
         conversion_end_ = conv + left;
         const int n = file_->read(conversion_end_, int(conversion_size_ - left));
-        if (n <= 0) return traits::eof();
+        if (n <= 0)
+            return traits::eof();
         conversion_end_ += n;
 
         if (no_conversion_) {
@@ -156,9 +166,10 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
         conversion_start_state_ = in_state_;
         const char* from_next = conv;
         char* to_next = buffer_;
-        const auto result = facet_->in(in_state_, conv, conversion_end_, from_next, buffer_,
-                                       buffer_ + buffer_size_, to_next);
-        if (result == std::codecvt_base::error) return fail_reading_();
+        const auto result =
+            facet_->in(in_state_, conv, conversion_end_, from_next, buffer_, buffer_ + buffer_size_, to_next);
+        if (result == std::codecvt_base::error)
+            return fail_reading_();
         if (result == std::codecvt_base::noconv) {
             setg(conv, conv, conversion_end_);
             conversion_next_ = conversion_end_;
@@ -175,14 +186,17 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
 }
 
 BasicFileBuf::int_type BasicFileBuf::pbackfail(int_type c) {
-    if (!reading_) return traits::eof();
+    if (!reading_)
+        return traits::eof();
     const bool is_eof = traits::eq_int_type(c, traits::eof());
     if (gptr() > eback()) {
         gbump(-1);
-        if (!is_eof && !traits::eq(*gptr(), traits::to_char_type(c))) *gptr() = traits::to_char_type(c);
+        if (!is_eof && !traits::eq(*gptr(), traits::to_char_type(c)))
+            *gptr() = traits::to_char_type(c);
         return traits::to_int_type(*gptr());
     }
-    if (is_eof || putback_active_) return traits::eof();
+    if (is_eof || putback_active_)
+        return traits::eof();
     saved_begin_ = eback();
     saved_next_ = gptr();
     saved_end_ = egptr();
@@ -193,31 +207,38 @@ BasicFileBuf::int_type BasicFileBuf::pbackfail(int_type c) {
 }
 
 std::streamsize BasicFileBuf::showmanyc() {
-    if (!file_ || !file_->is_open() || writing_ || error_) return -1;
-    if (putback_active_) return egptr() - gptr();
-    if (!fixed_width_) return 0;
+    if (!file_ || !file_->is_open() || writing_ || error_)
+        return -1;
+    if (putback_active_)
+        return egptr() - gptr();
+    if (!fixed_width_)
+        return 0;
     const int left = file_->size() - file_->seek(0, 1);
     return left > 0 ? left : 0;
 }
 
 int BasicFileBuf::sync() {
-    if (!writing_) return 0;
+    if (!writing_)
+        return 0;
     return traits::eq_int_type(overflow(traits::eof()), traits::eof()) ? -1 : 0;
 }
 
 void BasicFileBuf::imbue(const std::locale& locale) {
-    if (!reading_ && !writing_ && !error_) take_facet_(locale);
+    if (!reading_ && !writing_ && !error_)
+        take_facet_(locale);
 }
 
 std::basic_streambuf<char>* BasicFileBuf::setbuf(char* buffer, std::streamsize size) {
-    if (reading_ || writing_ || error_ || buffer_) return this;
+    if (reading_ || writing_ || error_ || buffer_)
+        return this;
     if (buffer && size > 0) {
         buffer_ = buffer;
         buffer_size_ = size_t(size);
         owns_buffer_ = false;
     } else if (!buffer && size == 0) {
         own_buffer_.reset(new (std::nothrow) char[1]);
-        if (!own_buffer_) return this;
+        if (!own_buffer_)
+            return this;
         buffer_ = own_buffer_.get();
         buffer_size_ = 1;
         owns_buffer_ = true;
@@ -227,7 +248,8 @@ std::basic_streambuf<char>* BasicFileBuf::setbuf(char* buffer, std::streamsize s
 
 bool BasicFileBuf::stop_phase_() {
     error_ = false;
-    if (writing_ && traits::eq_int_type(overflow(traits::eof()), traits::eof())) return false;
+    if (writing_ && traits::eq_int_type(overflow(traits::eof()), traits::eof()))
+        return false;
     leave_putback_();
     return true;
 }
@@ -240,12 +262,14 @@ void BasicFileBuf::reset_() {
     conversion_next_ = conversion_end_ = conversion_.get();
 }
 
-BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::seekdir origin,
-                                            std::ios_base::openmode) {
+BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::seekdir origin, std::ios_base::openmode) {
     const pos_type failed = pos_type(off_type(-1));
-    if (!file_ || !file_->is_open()) return failed;
-    if (offset != 0 && !(fixed_width_ && (file_->mode() & open_mode::binary))) return failed;
-    if (!stop_phase_()) return failed;
+    if (!file_ || !file_->is_open())
+        return failed;
+    if (offset != 0 && !(fixed_width_ && (file_->mode() & open_mode::binary)))
+        return failed;
+    if (!stop_phase_())
+        return failed;
 
     if (origin == std::ios_base::cur && reading_ && fixed_width_) {
         const int unconsumed = file_->text_length(gptr(), egptr()) * bytes_per_char_;
@@ -264,7 +288,8 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
         const char* conv = conversion_.get();
         const int used = facet_->length(state, conv, conversion_end_, size_t(gptr() - eback()));
         const int pos = file_->seek(0, 1);
-        if (pos < 0) return failed;
+        if (pos < 0)
+            return failed;
         return pos_type(off_type(pos - (conversion_end_ - conv) + used));
     }
     const int pos = file_->seek(int(offset) * bytes_per_char_, origin_of(origin));
@@ -274,9 +299,11 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
 
 BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::openmode) {
     const pos_type failed = pos_type(off_type(-1));
-    if (!file_ || !file_->is_open() || !stop_phase_()) return failed;
+    if (!file_ || !file_->is_open() || !stop_phase_())
+        return failed;
     const off_type offset = off_type(position);
-    if (offset == -1) return failed;
+    if (offset == -1)
+        return failed;
     const int pos = file_->seek(int(offset), 0);
     out_state_ = position.state();
     reset_();
@@ -302,11 +329,13 @@ FileBuf::FileBuf(FileHandle handle, int mode) {
 
 FileBuf::~FileBuf() {
     // Pending output is written before the file goes.
-    if (file_.is_open()) close_();
+    if (file_.is_open())
+        close_();
 }
 
 FileBuf* FileBuf::open(const char* name, int mode) {
-    if (!file_.open(name, mode)) return nullptr;
+    if (!file_.open(name, mode))
+        return nullptr;
     set_name_(name);
     return this;
 }

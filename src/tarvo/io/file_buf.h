@@ -70,11 +70,11 @@ private:
     std::unique_ptr<char[]> own_buffer_;
     std::unique_ptr<char[]> conversion_;
     size_t conversion_size_ = 0;
-    char* conversion_next_ = nullptr;  // first byte not yet converted
-    char* conversion_end_ = nullptr;   // end of the bytes read
+    char* conversion_next_ = nullptr; // first byte not yet converted
+    char* conversion_end_ = nullptr;  // end of the bytes read
     std::mbstate_t out_state_{};
     std::mbstate_t in_state_{};
-    std::mbstate_t conversion_start_state_{};  // the input state at the conversion buffer's start
+    std::mbstate_t conversion_start_state_{}; // the input state at the conversion buffer's start
     char* saved_begin_ = nullptr;
     char* saved_next_ = nullptr;
     char* saved_end_ = nullptr;

@@ -53,7 +53,8 @@ bool IStream::read(void* bytes, size_t count) {
         state_ |= state_no_buffer | state_fail;
         throw;
     }
-    if (got == std::streamsize(count)) return true;
+    if (got == std::streamsize(count))
+        return true;
     set_state(state_short | state_fail);
     return false;
 }
@@ -85,7 +86,8 @@ bool IStream::read_scalar8(void* bytes) { return read_bytes(bytes, 8); }
 
 bool IStream::read_bool(bool& value) {
     uint8_t byte = 0;
-    if (!read_scalar1(&byte)) return false;
+    if (!read_scalar1(&byte))
+        return false;
     value = byte != 0;
     return true;
 }
@@ -97,12 +99,15 @@ bool IStream::read_float(float& value) { return read_scalar4(&value); }
 void IStream::read_string(std::string& text) {
     text.clear();
     int32_t length = 0;
-    if (!read_int32(length) || length == -1) return;
-    if (length < -1) return set_failure(length_text("string length", length).c_str());
+    if (!read_int32(length) || length == -1)
+        return;
+    if (length < -1)
+        return set_failure(length_text("string length", length).c_str());
     for (size_t done = 0; done < size_t(length);) {
         const size_t n = std::min(size_t(length) - done, string_chunk);
         text.resize(done + n);
-        if (!read_bytes(text.data() + done, n)) return;
+        if (!read_bytes(text.data() + done, n))
+            return;
         done += n;
     }
 }
@@ -110,20 +115,25 @@ void IStream::read_string(std::string& text) {
 void IStream::read_wstring(std::wstring& text) {
     text.clear();
     int32_t length = 0;
-    if (!read_int32(length) || length == -1) return;
-    if (length < -1) return set_failure(length_text("string length", length).c_str());
+    if (!read_int32(length) || length == -1)
+        return;
+    if (length < -1)
+        return set_failure(length_text("string length", length).c_str());
     uint8_t block[1024];
     for (size_t done = 0; done < size_t(length);) {
         const size_t n = std::min(size_t(length) - done, sizeof(block) / 2);
-        if (!read_bytes(block, n * 2)) return;
-        for (size_t i = 0; i < n; ++i) text.push_back(wchar_t(block[2 * i] | (block[2 * i + 1] << 8)));
+        if (!read_bytes(block, n * 2))
+            return;
+        for (size_t i = 0; i < n; ++i)
+            text.push_back(wchar_t(block[2 * i] | (block[2 * i + 1] << 8)));
         done += n;
     }
 }
 
 void IStream::read_header() {
     const int64_t start = tell();
-    if (start == -1) flags_ &= ~flag_sized;
+    if (start == -1)
+        flags_ &= ~flag_sized;
     set_registry(nullptr);
     legacy_registry_.reset();
 
@@ -155,7 +165,8 @@ void IStream::read_header() {
     legacy_registry_ = std::make_unique<Registry1>();
     set_registry(legacy_registry_.get());
     flags_ &= ~flag_sized;
-    if (seek(start) != -1) return;
+    if (seek(start) != -1)
+        return;
     state_ |= state_fail | (buffer_ ? 0 : state_no_buffer);
     if (state_ & exceptions_) {
         const TextualErrorInfo info("Failed to open legacy stream.");
@@ -174,10 +185,13 @@ Object* IStream::read_object(AbstractFactory* factory) {
         }
         return static_cast<Object*>(target.found);
     }
-    if (!factory) factory = target.factory;
-    if (factory && !factory->makes_objects()) factory = nullptr;
+    if (!factory)
+        factory = target.factory;
+    if (factory && !factory->makes_objects())
+        factory = nullptr;
     if (!factory) {
-        if (!skip_object()) return nullptr;
+        if (!skip_object())
+            return nullptr;
         registry.register_read_object(nullptr, &object_kind, record);
         stream_log(io_channel, LogLevel::warning, "Object skipped.");
         set_state(state_incomplete);
@@ -186,7 +200,8 @@ Object* IStream::read_object(AbstractFactory* factory) {
 
     int32_t size = -1;
     const bool sized = flags_ & flag_sized;
-    if (sized && !read_int32(size)) return nullptr;
+    if (sized && !read_int32(size))
+        return nullptr;
     const int64_t start = tell();
     auto* object = static_cast<Object*>(factory->create_obj());
     if (!object) {
@@ -200,10 +215,10 @@ Object* IStream::read_object(AbstractFactory* factory) {
     } catch (...) {
         try {
             registry.forget_read_object(record);
-        } catch (...) {
-        }
+        } catch (...) {}
         // An object that a counter block read inside it already owns goes with that block.
-        if (!object_has_block(object)) factory->delete_obj(object);
+        if (!object_has_block(object))
+            factory->delete_obj(object);
         throw;
     }
     if (sized && start != -1) {
@@ -224,17 +239,19 @@ void* IStream::read_value_object(AbstractFactory* factory) {
     ReadTarget target{nullptr, nullptr, factory};
     if (!registry.read_object_header(*this, target, record)) {
         const bool kind_fits = !target.found_kind || (factory ? target.found_kind == factory->value_kind()
-                                                               : target.found_kind != &object_kind);
+                                                              : target.found_kind != &object_kind);
         if (target.found && !kind_fits) {
             set_failure("Reference to a value of another kind.");
             return nullptr;
         }
         return target.found;
     }
-    if (!factory) factory = target.factory;
+    if (!factory)
+        factory = target.factory;
 
     int32_t size = 0;
-    if (!read_int32(size)) return nullptr;
+    if (!read_int32(size))
+        return nullptr;
     void* memory = nullptr;
     if (factory) {
         if (size != factory->value_size()) {
@@ -294,32 +311,37 @@ bool IStream::skip_data(int32_t count) {
         failure = "Data length is not available for skipping.";
     else if (!buffer_ || buffer_->pubseekoff(count, std::ios_base::cur, std::ios_base::in) == std::streampos(-1))
         failure = "Seek failed while skipping data.";
-    if (!failure) return true;
+    if (!failure)
+        return true;
     stream_log(io_channel, LogLevel::error, failure);
     set_state(state_fail);
     return false;
 }
 
 int64_t IStream::tell() {
-    if (!buffer_ || !good()) return -1;
+    if (!buffer_ || !good())
+        return -1;
     return int64_t(buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
 }
 
 int64_t IStream::seek(int64_t position) {
-    if (!buffer_ || !good() || position == -1) return -1;
+    if (!buffer_ || !good() || position == -1)
+        return -1;
     return int64_t(buffer_->pubseekpos(std::streampos(position), std::ios_base::in));
 }
 
 int64_t IStream::remaining_() {
     const int64_t here = tell();
-    if (here == -1) return -1;
+    if (here == -1)
+        return -1;
     const auto end = int64_t(buffer_->pubseekoff(0, std::ios_base::end, std::ios_base::in));
     buffer_->pubseekpos(std::streampos(here), std::ios_base::in);
     return end == -1 ? -1 : end - here;
 }
 
 size_t IStream::reservation(int32_t count) const {
-    if (!buffer_ || count <= 0) return 0;
+    if (!buffer_ || count <= 0)
+        return 0;
     return size_t(std::clamp<std::streamsize>(buffer_->in_avail(), 0, count));
 }
 

@@ -61,8 +61,10 @@ public:
     template <class T>
     T* read_object_as() {
         Object* object = read_object();
-        if (!object) return nullptr;
-        if (T* typed = dynamic_cast<T*>(object)) return typed;
+        if (!object)
+            return nullptr;
+        if (T* typed = dynamic_cast<T*>(object))
+            return typed;
         set_failure("Object of another class than expected.");
         return nullptr;
     }

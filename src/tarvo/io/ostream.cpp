@@ -12,9 +12,11 @@ namespace tarvo::io {
 static_assert(std::endian::native == std::endian::little, "stream values are written in host order");
 
 bool OStream::write(const void* bytes, size_t count) {
-    if (count == 0) return true;
+    if (count == 0)
+        return true;
     const std::streamsize put = buffer_ ? buffer_->sputn(static_cast<const char*>(bytes), std::streamsize(count)) : 0;
-    if (put == std::streamsize(count)) return true;
+    if (put == std::streamsize(count))
+        return true;
     set_state(state_short | state_fail);
     return false;
 }
@@ -48,14 +50,16 @@ void OStream::write_float(float value) { write_scalar4(&value); }
 
 void OStream::write_chars(const char* chars, int32_t count) {
     write_int32(count);
-    if (good()) write_bytes(chars, size_t(std::max(count, 0)));
+    if (good())
+        write_bytes(chars, size_t(std::max(count, 0)));
 }
 
 void OStream::write_string(const std::string& text) { write_chars(text.data(), int32_t(text.size())); }
 
 void OStream::write_wchars(const wchar_t* chars, int32_t count) {
     write_int32(count);
-    if (!good() || !writable_()) return;
+    if (!good() || !writable_())
+        return;
     // Each unit as two bytes, low first, a block at a time.
     uint8_t block[512];
     for (int32_t done = 0; done < count;) {
@@ -65,7 +69,8 @@ void OStream::write_wchars(const wchar_t* chars, int32_t count) {
             block[2 * i] = uint8_t(unit);
             block[2 * i + 1] = uint8_t(unit >> 8);
         }
-        if (!write(block, size_t(n) * 2)) return;
+        if (!write(block, size_t(n) * 2))
+            return;
         done += n;
     }
 }
@@ -73,13 +78,15 @@ void OStream::write_wchars(const wchar_t* chars, int32_t count) {
 void OStream::write_wstring(const std::wstring& text) { write_wchars(text.data(), int32_t(text.size())); }
 
 void OStream::write_header() {
-    if (tell() == -1) flags_ &= ~flag_sized;
+    if (tell() == -1)
+        flags_ &= ~flag_sized;
     write_bytes(magic, magic_size);
     write_uint32(flags_);
 }
 
 void OStream::write_value_object(const void* data, int32_t size, std::string_view type_name, bool anonymous) {
-    if (!registry().write_object_header(*this, data, type_name, anonymous && data)) return;
+    if (!registry().write_object_header(*this, data, type_name, anonymous && data))
+        return;
     write_int32(size);
     write_bytes(data, size_t(std::max(size, 0)));
 }
@@ -95,9 +102,12 @@ namespace {
 std::string object_trace(std::string_view type_name) {
     std::string text = "<object tag=\"";
     for (char c : type_name) {
-        if (c == '<') text += "&lt;";
-        else if (c == '>') text += "&gt;";
-        else text += c;
+        if (c == '<')
+            text += "&lt;";
+        else if (c == '>')
+            text += "&gt;";
+        else
+            text += c;
     }
     text += "\">";
     return text;
@@ -131,7 +141,8 @@ void OStream::write_object_body_(const Object& object) {
     // The size goes in front of the body: a placeholder, patched once the body is out.
     const int64_t size_at = tell();
     write_int32(-1);
-    if (!good()) return;
+    if (!good())
+        return;
     write_body();
     const int64_t end = tell();
     if (seek(size_at) == -1) {
@@ -139,16 +150,19 @@ void OStream::write_object_body_(const Object& object) {
         return;
     }
     write_int32(int32_t(end - size_at - 4));
-    if (good() && seek(end) == -1) set_state(state_fail);
+    if (good() && seek(end) == -1)
+        set_state(state_fail);
 }
 
 int64_t OStream::tell() {
-    if (!buffer_ || !good()) return -1;
+    if (!buffer_ || !good())
+        return -1;
     return int64_t(buffer_->pubseekoff(0, std::ios_base::cur, std::ios_base::out));
 }
 
 int64_t OStream::seek(int64_t position) {
-    if (!buffer_ || !good() || position == -1) return -1;
+    if (!buffer_ || !good() || position == -1)
+        return -1;
     return int64_t(buffer_->pubseekpos(std::streampos(position), std::ios_base::out));
 }
 

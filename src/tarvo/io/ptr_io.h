@@ -19,10 +19,12 @@ inline constexpr const char* counter_block_name = "long";
 class UseCountGuard {
 public:
     explicit UseCountGuard(PtrRefsData* refs) : refs_(refs), kept_(refs ? refs->use_count : 0) {
-        if (refs_) refs_->use_count = 0;
+        if (refs_)
+            refs_->use_count = 0;
     }
     ~UseCountGuard() {
-        if (refs_) refs_->use_count = kept_;
+        if (refs_)
+            refs_->use_count = kept_;
     }
     UseCountGuard(const UseCountGuard&) = delete;
     UseCountGuard& operator=(const UseCountGuard&) = delete;
@@ -47,7 +49,8 @@ void write_ptr(OStream& stream, const Ptr<T>& pointer) {
 template <class T>
 void read_ptr(IStream& stream, Ptr<T>& pointer) {
     Object* object = stream.read_object();
-    if (!stream.good()) return;
+    if (!stream.good())
+        return;
     T* typed = nullptr;
     if (object && !(typed = dynamic_cast<T*>(object))) {
         stream.set_failure("Counted pointer to an object of another class.");
@@ -71,7 +74,8 @@ void read_ptr(IStream& stream, Ptr<T>& pointer) {
         return;
     }
     // A new block starts counting at 0, whatever the stream stored.
-    if (block->weak_count == 0) block->use_count = 0;
+    if (block->weak_count == 0)
+        block->use_count = 0;
     stream.set_object_has_block(object);
     pointer.adopt(typed, block);
 }
@@ -94,7 +98,8 @@ template <class T>
 void read_shared(IStream& stream, std::shared_ptr<T>& shared) {
     Ptr<T> pointer;
     read_ptr(stream, pointer);
-    if (!stream.good()) return;
+    if (!stream.good())
+        return;
     if (!pointer.get()) {
         shared.reset();
         return;

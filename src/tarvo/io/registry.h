@@ -49,8 +49,7 @@ public:
 
     // Writes the handle and, for a first occurrence or an anonymous object, the
     // factory reference; true when the body must follow.
-    virtual bool write_object_header(OStream& stream, const void* object, std::string_view name,
-                                     bool anonymous) = 0;
+    virtual bool write_object_header(OStream& stream, const void* object, std::string_view name, bool anonymous) = 0;
     // Reads the handle into `record` and, when a body follows, the factory
     // reference into `target` (unless it has a factory); true when a body follows.
     virtual bool read_object_header(IStream& stream, ReadTarget& target, ReferenceRecord& record) = 0;

@@ -12,8 +12,10 @@ bool Registry1::write_factory(OStream& stream, std::string_view name) {
     const int32_t id = factory_id(name);
     if (id <= factory_count()) {
         stream.write_int32(0);
-        if (stream.good()) stream.write_int32(id);
-        if (stream.good()) return true;
+        if (stream.good())
+            stream.write_int32(id);
+        if (stream.good())
+            return true;
         stream_log(io_channel, LogLevel::error, "Failed to write factory id.");
         return false;
     }
@@ -25,15 +27,18 @@ bool Registry1::write_factory(OStream& stream, std::string_view name) {
         throw Failure(message);
     }
     stream.write_int32(length);
-    if (stream.good() && write_factory_name(stream, name, length)) return true;
+    if (stream.good() && write_factory_name(stream, name, length))
+        return true;
     stream_log(io_channel, LogLevel::error, "Failed to write factory name.");
     return false;
 }
 
 AbstractFactory* Registry1::read_factory(IStream& stream, bool warn) {
     int32_t n = 0;
-    if (!stream.read_int32(n)) return nullptr;
-    if (n != 0) return read_factory_name(stream, n, warn);
+    if (!stream.read_int32(n))
+        return nullptr;
+    if (n != 0)
+        return read_factory_name(stream, n, warn);
     int32_t id = 0;
     if (!stream.read_int32(id)) {
         stream_log(io_channel, LogLevel::error, "Failed to read factory id.");

@@ -12,7 +12,8 @@ bool Registry2::write_factory(OStream& stream, std::string_view name) {
     const int32_t id = factory_id(name);
     if (id <= factory_count()) {
         stream.write_int32(id);
-        if (stream.good()) return true;
+        if (stream.good())
+            return true;
         stream_log(io_channel, LogLevel::error, "Failed to write factory id.");
         return false;
     }
@@ -24,15 +25,18 @@ bool Registry2::write_factory(OStream& stream, std::string_view name) {
         throw Exception(message);
     }
     stream.write_int32(0);
-    if (stream.good()) stream.write_int32(length);
-    if (stream.good() && write_factory_name(stream, name, length)) return true;
+    if (stream.good())
+        stream.write_int32(length);
+    if (stream.good() && write_factory_name(stream, name, length))
+        return true;
     stream_log(io_channel, LogLevel::error, "Failed to write factory name.");
     return false;
 }
 
 AbstractFactory* Registry2::read_factory(IStream& stream, bool warn) {
     int32_t n = 0;
-    if (!stream.read_int32(n)) return nullptr;
+    if (!stream.read_int32(n))
+        return nullptr;
     if (n != 0) {
         if (uint32_t(n) > read_factory_count()) {
             invalid_factory_id(stream, n);

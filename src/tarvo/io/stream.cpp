@@ -22,7 +22,8 @@ bool is(const std::streambuf& buffer) {
 const char* buffer_class_name(const std::streambuf& buffer) {
     if (is<std::stringbuf>(buffer))
         return "class std::basic_stringbuf<char,struct std::char_traits<char>,class std::allocator<char> >";
-    if (is<std::filebuf>(buffer)) return "class std::basic_filebuf<char,struct std::char_traits<char> >";
+    if (is<std::filebuf>(buffer))
+        return "class std::basic_filebuf<char,struct std::char_traits<char> >";
     return "class std::basic_streambuf<char,struct std::char_traits<char> >";
 }
 
@@ -32,7 +33,8 @@ Stream::Stream() = default;
 
 Stream::~Stream() {
     boost_registry_.reset();
-    if (owns_registry_) delete registry_;
+    if (owns_registry_)
+        delete registry_;
 }
 
 void Stream::init(std::streambuf* buffer, Registry* registry) {
@@ -52,8 +54,10 @@ void Stream::init(StreamBufEx* buffer, Registry* registry) {
 
 void Stream::set_state(uint32_t bits, const ErrorInfo* info) {
     state_ |= bits;
-    if (!buffer_) state_ |= state_no_buffer;
-    if (state_ & exceptions_) throw_failure_(info);
+    if (!buffer_)
+        state_ |= state_no_buffer;
+    if (state_ & exceptions_)
+        throw_failure_(info);
 }
 
 void Stream::set_failure(const char* text) {
@@ -63,12 +67,14 @@ void Stream::set_failure(const char* text) {
 
 void Stream::reset_state_(uint32_t state) {
     state_ = state | (buffer_ ? 0 : state_no_buffer);
-    if (state_ & exceptions_) throw_failure_(nullptr);
+    if (state_ & exceptions_)
+        throw_failure_(nullptr);
 }
 
 void Stream::fail_to_open_(const char* name, const ErrorInfo* reason) {
     state_ |= state_fail | (buffer_ ? 0 : state_no_buffer);
-    if (!(state_ & exceptions_)) return;
+    if (!(state_ & exceptions_))
+        return;
     const TextualErrorInfo io_error(Failure::default_message);
     const ErrorInfo info(name, reason ? reason : &io_error);
     throw_failure_(&info);
@@ -76,8 +82,10 @@ void Stream::fail_to_open_(const char* name, const ErrorInfo* reason) {
 
 void Stream::set_exceptions(uint32_t mask) {
     exceptions_ = mask;
-    if (!buffer_) state_ |= state_no_buffer;
-    if (state_ & exceptions_) throw_failure_(nullptr);
+    if (!buffer_)
+        state_ |= state_no_buffer;
+    if (state_ & exceptions_)
+        throw_failure_(nullptr);
 }
 
 Registry& Stream::registry() {
@@ -89,16 +97,19 @@ Registry& Stream::registry() {
 }
 
 void Stream::set_registry(Registry* registry) {
-    if (registry == registry_) return;
+    if (registry == registry_)
+        return;
     drop_boost_registry_();
-    if (owns_registry_) delete registry_;
+    if (owns_registry_)
+        delete registry_;
     registry_ = registry;
     owns_registry_ = false;
     objects_forgotten_();
 }
 
 stream::BoostRegistry& Stream::boost_registry() {
-    if (!boost_registry_) boost_registry_ = std::make_unique<stream::BoostRegistry>();
+    if (!boost_registry_)
+        boost_registry_ = std::make_unique<stream::BoostRegistry>();
     return *boost_registry_;
 }
 
@@ -106,7 +117,8 @@ void Stream::drop_boost_registry_() { boost_registry_.reset(); }
 
 void Stream::finish() {
     drop_boost_registry_();
-    if (registry_) registry_->clear();
+    if (registry_)
+        registry_->clear();
     objects_forgotten_();
 }
 

@@ -8,7 +8,11 @@
 
 namespace tarvo::io {
 
-enum class LogLevel { error, warning, info };
+enum class LogLevel {
+    error,
+    warning,
+    info
+};
 
 inline constexpr std::string_view io_channel = "tarvo.io";
 inline constexpr std::string_view default_channel = "";

@@ -25,24 +25,18 @@ public:
     constexpr bool operator==(const Vector2&) const = default;
 
     // The offset from one integer position to another (to - from).
-    static constexpr Vector2 between(const Point2<T>& from, const Point2<T>& to)
-        requires std::same_as<T, int32_t>
-    {
+    static constexpr Vector2 between(const Point2<T>& from, const Point2<T>& to) requires std::same_as<T, int32_t> {
         return {wrapping_sub(to.x(), from.x()), wrapping_sub(to.y(), from.y())};
     }
 
     // The offset from one float position to another, each difference a float.
-    static constexpr Vector2 between_float(const Vector2& from, const Vector2& to)
-        requires std::same_as<T, float>
-    {
+    static constexpr Vector2 between_float(const Vector2& from, const Vector2& to) requires std::same_as<T, float> {
         return {float(to.x_ - from.x_), float(to.y_ - from.y_)};
     }
 
     // The integer length, truncated toward zero. The squares are summed in
     // 64 bits so that long offsets do not wrap into a wrong or negative sum.
-    int32_t length() const
-        requires std::same_as<T, int32_t>
-    {
+    int32_t length() const requires std::same_as<T, int32_t> {
         const uint64_t sum = uint64_t(int64_t(x_) * x_) + uint64_t(int64_t(y_) * y_);
         const double root = std::sqrt(double(sum));
         constexpr double max = std::numeric_limits<int32_t>::max();

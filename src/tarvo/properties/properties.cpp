@@ -29,13 +29,15 @@ public:
 
 Properties::~Properties() {
     // Sets that outlive this one must not keep pointers to it.
-    for (Properties* linked : links_) linked->referrers_.erase(this);
+    for (Properties* linked : links_)
+        linked->referrers_.erase(this);
     for (Properties* referrer : referrers_) {
         referrer->links_.erase(this);
         std::erase_if(referrer->links_by_path_, [this](const auto& entry) { return entry.second == this; });
     }
     for (const PropertyPtr& property : list_)
-        if (property->owner_ == this) property->owner_ = nullptr;
+        if (property->owner_ == this)
+            property->owner_ = nullptr;
 }
 
 Property* Properties::own_property(const std::string& name) const {
@@ -49,18 +51,22 @@ Property* Properties::find_property(const std::string& name) const {
 }
 
 Property* Properties::find_property_(const std::string& name, std::vector<const Properties*>& visited) const {
-    if (Property* own = own_property(name)) return own;
+    if (Property* own = own_property(name))
+        return own;
     // Sets linked in a cycle are searched once.
     visited.push_back(this);
     for (const Properties* linked : links_) {
-        if (contains(visited, linked)) continue;
-        if (Property* found = linked->find_property_(name, visited)) return found;
+        if (contains(visited, linked))
+            continue;
+        if (Property* found = linked->find_property_(name, visited))
+            return found;
     }
     return nullptr;
 }
 
 void Properties::mark_changed_() {
-    if (manager_) manager_->set_changed();
+    if (manager_)
+        manager_->set_changed();
 }
 
 void Properties::add(PropertyPtr property) {
@@ -72,7 +78,8 @@ void Properties::add(PropertyPtr property) {
 
 void Properties::remove_property(const std::string& name) {
     const auto it = by_name_.find(name);
-    if (it == by_name_.end()) return;
+    if (it == by_name_.end())
+        return;
     const PropertyPtr property = it->second;
     by_name_.erase(it);
     std::erase(list_, property);
@@ -83,11 +90,13 @@ void Properties::remove_property(const std::string& name) {
 
 Properties* Properties::link(const std::string& path) {
     const auto it = links_by_path_.find(path);
-    if (it != links_by_path_.end()) return it->second;
+    if (it != links_by_path_.end())
+        return it->second;
     Properties* target = manager_ ? manager_->find_properties(path) : nullptr;
     // A set that follows an inherited link can meet its own path; linking to
     // itself would only make it its own referrer.
-    if (!target || target == this) return nullptr;
+    if (!target || target == this)
+        return nullptr;
     links_.insert(target);
     links_by_path_[path] = target;
     target->referrers_.insert(this);
@@ -96,7 +105,8 @@ Properties* Properties::link(const std::string& path) {
 
 Properties* Properties::unlink(const std::string& path) {
     const auto it = links_by_path_.find(path);
-    if (it == links_by_path_.end()) return nullptr;
+    if (it == links_by_path_.end())
+        return nullptr;
     Properties* target = it->second;
     links_by_path_.erase(it);
     links_.erase(target);
@@ -123,7 +133,8 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
     if (entry != updaters_.end()) {
         const HolderUpdaters lists = entry->second;
         for (const auto& [holder, list] : lists)
-            for (const UpdaterPtr& updater : list) updater->update(property.value());
+            for (const UpdaterPtr& updater : list)
+                updater->update(property.value());
     }
 
     // Every set the change reaches follows the link, so a set inheriting the
@@ -135,15 +146,18 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
             // Everything that inherits from the newly linked set hears its values.
             const ReplayGuard guard(linked);
             const std::vector<PropertyPtr> replay = linked->list_;
-            for (const PropertyPtr& p : replay) linked->on_property_changed(*p, p->value());
+            for (const PropertyPtr& p : replay)
+                linked->on_property_changed(*p, p->value());
         }
     }
 
     const std::vector<Properties*> referrers(referrers_.begin(), referrers_.end());
     for (Properties* referrer : referrers)
-        if (!contains(visited, referrer)) referrer->notify_(property, old_value, visited);
+        if (!contains(visited, referrer))
+            referrer->notify_(property, old_value, visited);
 
-    if (manager_) manager_->on_property_changed(property);
+    if (manager_)
+        manager_->on_property_changed(property);
 }
 
 void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater) {

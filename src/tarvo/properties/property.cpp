@@ -5,10 +5,12 @@
 namespace tarvo::properties {
 
 void Property::set_value(const std::string& value) {
-    if (value == value_) return;
+    if (value == value_)
+        return;
     std::string old_value = std::move(value_);
     value_ = value;
-    if (owner_) owner_->on_property_changed(*this, old_value);
+    if (owner_)
+        owner_->on_property_changed(*this, old_value);
 }
 
 } // namespace tarvo::properties

@@ -12,7 +12,8 @@ PropertyManager::~PropertyManager() {
     // Here the object is a plain manager again: this writes the base format.
     if (changed_ && !file_name_.empty()) {
         try {
-            if (PropertyManager::save(file_name_)) changed_ = false;
+            if (PropertyManager::save(file_name_))
+                changed_ = false;
         } catch (const std::exception& e) {
             io_error_channel.entry() << "Properties not saved to '" << file_name_ << "': " << e.what() << std::endl;
         }
@@ -27,9 +28,11 @@ void PropertyManager::open(const std::string& file_name) {
 }
 
 void PropertyManager::save_if_changed() {
-    if (!changed_ || file_name_.empty()) return;
+    if (!changed_ || file_name_.empty())
+        return;
     try {
-        if (save(file_name_)) changed_ = false;
+        if (save(file_name_))
+            changed_ = false;
     } catch (const std::exception& e) {
         // The file could not be opened for writing: the changes stay pending.
         io_error_channel.entry() << "Properties not saved to '" << file_name_ << "': " << e.what() << std::endl;
@@ -49,20 +52,24 @@ Properties* PropertyManager::create_properties(const std::string& path) {
 }
 
 void PropertyManager::add_properties(PropertiesPtr set) {
-    if (PropertyManager* owner = set->manager_) owner->remove_properties(set->name());
+    if (PropertyManager* owner = set->manager_)
+        owner->remove_properties(set->name());
     // A set of the same path gives way as if removed, so that nothing keeps
     // pointing at it.
-    if (find_properties(set->name())) remove_properties(set->name());
+    if (find_properties(set->name()))
+        remove_properties(set->name());
     set->manager_ = this;
     Properties& entered = *set;
     sets_[set->name()] = std::move(set);
     changed_ = true;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners) listener->properties_attached(entered);
+    for (PropertyManagerEvents* listener : listeners)
+        listener->properties_attached(entered);
 }
 
 void PropertyManager::clear_sets_() {
-    for (const auto& [path, set] : sets_) set->manager_ = nullptr;
+    for (const auto& [path, set] : sets_)
+        set->manager_ = nullptr;
     sets_.clear();
 }
 
@@ -77,12 +84,16 @@ Properties& PropertyManager::load_set_(const std::string& path) {
 
 void PropertyManager::remove_properties(const std::string& path) {
     const auto it = sets_.find(path);
-    if (it == sets_.end()) return;
+    if (it == sets_.end())
+        return;
     const PropertiesPtr set = it->second;
     for (PropertyHolder* holder : holders_)
-        if (holder->properties() == set.get()) holder->unbind();
-    while (!set->referrers_.empty()) (*set->referrers_.begin())->unlink_set_(set.get());
-    while (!set->links_.empty()) set->unlink_set_(*set->links_.begin());
+        if (holder->properties() == set.get())
+            holder->unbind();
+    while (!set->referrers_.empty())
+        (*set->referrers_.begin())->unlink_set_(set.get());
+    while (!set->links_.empty())
+        set->unlink_set_(*set->links_.begin());
     set->manager_ = nullptr;
     sets_.erase(path);
     changed_ = true;
@@ -90,20 +101,23 @@ void PropertyManager::remove_properties(const std::string& path) {
 
 void PropertyManager::on_property_changed(Property& property) {
     const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners) listener->property_changed(property);
+    for (PropertyManagerEvents* listener : listeners)
+        listener->property_changed(property);
     changed_ = true;
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {
     holders_.insert(holder);
     const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners) listener->holder_registered(*holder);
+    for (PropertyManagerEvents* listener : listeners)
+        listener->holder_registered(*holder);
 }
 
 void PropertyManager::unregister_holder(PropertyHolder* holder) {
     holders_.erase(holder);
     const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners) listener->holder_unregistered(*holder);
+    for (PropertyManagerEvents* listener : listeners)
+        listener->holder_unregistered(*holder);
 }
 
 } // namespace tarvo::properties

@@ -18,7 +18,8 @@ namespace {
 int32_t read_count(io::IStream& in) {
     int32_t count = 0;
     in.read_int32(count);
-    if (count < 0) in.set_failure("Negative count in a properties file.");
+    if (count < 0)
+        in.set_failure("Negative count in a properties file.");
     return count;
 }
 
@@ -30,7 +31,8 @@ void PropertyManager::load(const std::string& file_name) {
         // A file that cannot be opened throws to the caller; a damaged header
         // is damage like any other.
         in.open(file_name.c_str(), open_mode::in, file_exists(file_name) ? 0 : io::Stream::default_exceptions);
-        if (!in.has_file()) in.open(file_name.c_str(), open_mode::in, io::Stream::default_exceptions);
+        if (!in.has_file())
+            in.open(file_name.c_str(), open_mode::in, io::Stream::default_exceptions);
         in.set_exceptions(io::Stream::default_exceptions);
         int32_t reserved = 0;
         in.read_int32(reserved);
@@ -50,15 +52,14 @@ void PropertyManager::load(const std::string& file_name) {
         }
         in.close();
     } catch (const std::exception& e) {
-        if (!in.has_file()) throw;
+        if (!in.has_file())
+            throw;
         try {
             in.close();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         clear_sets_();
         delete_file(file_name.c_str());
-        io_error_channel.entry() << "Damaged properties file '" << file_name << "' deleted: " << e.what()
-                                 << std::endl;
+        io_error_channel.entry() << "Damaged properties file '" << file_name << "' deleted: " << e.what() << std::endl;
     }
 }
 
@@ -82,8 +83,7 @@ bool PropertyManager::save(const std::string& file_name) {
     } catch (const std::exception& e) {
         try {
             out.close();
-        } catch (const std::exception&) {
-        }
+        } catch (const std::exception&) {}
         delete_file(temporary.c_str());
         io_error_channel.entry() << "Properties not saved to '" << file_name << "': " << e.what() << std::endl;
         return false;

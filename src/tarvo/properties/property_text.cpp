@@ -17,7 +17,8 @@ bool is_c_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 size_t skip_c_space(std::string_view text) {
     size_t i = 0;
-    while (i < text.size() && is_c_space(text[i])) ++i;
+    while (i < text.size() && is_c_space(text[i]))
+        ++i;
     return i;
 }
 
@@ -31,7 +32,8 @@ std::vector<int> parse_int_list(const std::string& text) {
     while (in >> number) {
         numbers.push_back(number);
         char separator = 0;
-        if (!(in >> separator)) break;
+        if (!(in >> separator))
+            break;
     }
     return numbers;
 }
@@ -41,12 +43,15 @@ std::vector<std::string> split_semicolon_list(const std::string& text) {
     size_t start = 0;
     for (;;) {
         const size_t semicolon = text.find(';', start);
-        if (semicolon == std::string::npos) break;
+        if (semicolon == std::string::npos)
+            break;
         pieces.push_back(text.substr(start, semicolon - start));
         start = semicolon + 1;
-        while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32) ++start;
+        while (start < text.size() && static_cast<unsigned char>(text[start]) <= 32)
+            ++start;
     }
-    if (start < text.size()) pieces.push_back(text.substr(start));
+    if (start < text.size())
+        pieces.push_back(text.substr(start));
     return pieces;
 }
 
@@ -55,24 +60,29 @@ float random_fraction() { return float(platform::crt_rand()) / float(platform::c
 int c_atoi(std::string_view text) {
     size_t i = skip_c_space(text);
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
     int64_t magnitude = 0;
     constexpr int64_t limit = int64_t(std::numeric_limits<int>::max()) + 1;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > limit) magnitude = limit;
+        if (magnitude > limit)
+            magnitude = limit;
     }
     const int64_t value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
     return int(value);
 }
 
 double c_atof(std::string_view text) {
     size_t i = skip_c_space(text);
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
     // A second sign is no number (from_chars would take "-" after "+").
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) return 0.0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        return 0.0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
     double value = 0.0;

@@ -65,7 +65,8 @@ template <class Pair>
 struct PairParser {
     static bool parse(const std::string& text, Pair& out) {
         const std::vector<int> numbers = parse_int_list(text);
-        if (numbers.size() != 2) return false;
+        if (numbers.size() != 2)
+            return false;
         out = Pair(numbers[0], numbers[1]);
         return true;
     }
@@ -90,8 +91,10 @@ public:
     ValueUpdater(T* target, std::function<void()> notify) : target_(target), notify_(std::move(notify)) {}
 
     void update(const std::string& value) override {
-        if (!ValueParser<T>::parse(value, *target_)) return;
-        if (notify_) notify_();
+        if (!ValueParser<T>::parse(value, *target_))
+            return;
+        if (notify_)
+            notify_();
     }
 
 private:
@@ -106,7 +109,8 @@ public:
 
     void update(const std::string& value) override {
         std::remove_cvref_t<T> parsed{};
-        if (ValueParser<T>::parse(value, parsed)) callback_(parsed);
+        if (ValueParser<T>::parse(value, parsed))
+            callback_(parsed);
     }
 
 private:

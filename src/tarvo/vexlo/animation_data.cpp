@@ -51,19 +51,24 @@ AnimationRegularData::AnimationRegularData(const Kavo::Image& image) {
 }
 
 bool AnimationOptimizedData::load(const std::string& path) {
-    if (!file_exists(path)) return false;
+    if (!file_exists(path))
+        return false;
     io::IFStream in(path.c_str());
-    if (!in.has_file()) return false;
+    if (!in.has_file())
+        return false;
     uint8_t version = 0;
     in.read_scalar1(&version);
     frames.clear();
     int32_t count = 0;
-    if (in.read_int32(count) && count == count_marker) in.read_int32(count);
+    if (in.read_int32(count) && count == count_marker)
+        in.read_int32(count);
     if (in.good() && count > 0) {
         // The file's own length bounds what a count can ask for.
-        frames.reserve(std::min(size_t(count), in.reservation(std::numeric_limits<int32_t>::max()) / frame_record_size));
+        frames.reserve(
+            std::min(size_t(count), in.reservation(std::numeric_limits<int32_t>::max()) / frame_record_size));
         Frame frame;
-        while (int32_t(frames.size()) < count && read_frame(in, frame)) frames.push_back(frame);
+        while (int32_t(frames.size()) < count && read_frame(in, frame))
+            frames.push_back(frame);
     }
     int32_t width = 0, height = 0;
     in.read_int32(width);
@@ -74,12 +79,14 @@ bool AnimationOptimizedData::load(const std::string& path) {
 
 bool AnimationOptimizedData::save(const std::string& path) const {
     io::OFStream out(path.c_str());
-    if (!out.has_file()) return false;
+    if (!out.has_file())
+        return false;
     const uint8_t version = 0;
     out.write_scalar1(&version);
     out.write_int32(int32_t(frames.size()));
     for (const Frame& frame : frames) {
-        if (!out.good()) break;
+        if (!out.good())
+            break;
         out.write_scalar1(&version);
         out.write_int32(frame.source_min.x());
         out.write_int32(frame.source_min.y());

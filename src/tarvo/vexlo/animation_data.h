@@ -19,9 +19,9 @@ namespace tarvo::vexlo {
 class AnimationData {
 public:
     struct Frame {
-        math::Vector2<int> offset;     // drawn here relative to the animation's position
-        math::Point2<int> source_min;  // the rectangle in the image: left, top
-        math::Point2<int> source_max;  // right, bottom (exclusive)
+        math::Vector2<int> offset;    // drawn here relative to the animation's position
+        math::Point2<int> source_min; // the rectangle in the image: left, top
+        math::Point2<int> source_max; // right, bottom (exclusive)
     };
 
     virtual ~AnimationData() = default;

@@ -33,7 +33,8 @@ Configs& configs() {
 // section is what stands before the "/@".
 std::pair<std::string, std::string> split_key(const std::string& key) {
     const size_t at = key.rfind('@');
-    if (at == std::string::npos) return {std::string(), key};
+    if (at == std::string::npos)
+        return {std::string(), key};
     return {key.substr(0, at == 0 ? 0 : at - 1), key.substr(at + 1)};
 }
 
@@ -44,11 +45,13 @@ void write_section(std::string& out, const std::string& path, const std::vector<
     for (size_t start = 0;;) {
         const size_t slash = path.find('/', start);
         levels.push_back(path.substr(start, slash - start));
-        if (slash == std::string::npos) break;
+        if (slash == std::string::npos)
+            break;
         start = slash + 1;
     }
     size_t depth = 1;
-    for (size_t i = 0; i + 1 < levels.size(); ++i, ++depth) out += std::string(depth * 2, ' ') + "<" + levels[i] + ">\r\n";
+    for (size_t i = 0; i + 1 < levels.size(); ++i, ++depth)
+        out += std::string(depth * 2, ' ') + "<" + levels[i] + ">\r\n";
     out += std::string(depth * 2, ' ') + "<" + levels.back();
     for (size_t i = 0; i < entries.size(); ++i) {
         out += "\r\n" + std::string(depth * 2 + 2, ' ') + entries[i].first + "=\"";
@@ -56,7 +59,8 @@ void write_section(std::string& out, const std::string& path, const std::vector<
         out += '"';
     }
     out += "/>\r\n";
-    while (--depth > 0) out += std::string(depth * 2, ' ') + "</" + levels[depth - 1] + ">\r\n";
+    while (--depth > 0)
+        out += std::string(depth * 2, ' ') + "</" + levels[depth - 1] + ">\r\n";
 }
 
 } // namespace
@@ -68,7 +72,8 @@ StandardConfigValues& standard_config_values() { return configs().values; }
 bool Config::load(const std::string& file_name) {
     sections.clear();
     Kavo::XMLParser parser;
-    if (!parser.OpenFile(file_name)) return false;
+    if (!parser.OpenFile(file_name))
+        return false;
     read_xml(parser);
     if (parser.HasFailed())
         default_error_channel.entry() << "Configuration file '" << file_name << "' has an error at line "
@@ -80,9 +85,10 @@ bool Config::load(const std::string& file_name) {
 void Config::read_xml(Kavo::XMLParser& parser) {
     Kavo::XMLElement element;
     while (parser.NextElement(&element)) {
-        if (element.mKind != Kavo::XMLElement::KIND_START || element.mAttributes.empty()) continue;
-        std::string path = parser_text_to_narrow(parser, element.mSection) + "/" +
-                           parser_text_to_narrow(parser, element.mValue);
+        if (element.mKind != Kavo::XMLElement::KIND_START || element.mAttributes.empty())
+            continue;
+        std::string path =
+            parser_text_to_narrow(parser, element.mSection) + "/" + parser_text_to_narrow(parser, element.mValue);
         path.erase(0, path.find('/') + 1);
         std::vector<Entry>& entries = sections[path];
         for (const auto& [name, value] : element.mAttributes)
@@ -95,9 +101,11 @@ bool Config::save(const std::string& file_name) const {
     std::string out(xml_declaration_1251);
     out += "\r\n<root>\r\n";
     for (const auto& [path, entries] : sections)
-        if (!entries.empty()) write_section(out, path, entries);
+        if (!entries.empty())
+            write_section(out, path, entries);
     out += "</root>\r\n";
-    if (replace_file_contents(file_name, out)) return true;
+    if (replace_file_contents(file_name, out))
+        return true;
     default_error_channel.entry() << "Cannot write configuration file '" << file_name << "'" << std::endl;
     return false;
 }
@@ -108,7 +116,8 @@ bool Config::sync_values() {
     bool added = false;
     // A value may register another while it syncs: go by index.
     for (size_t i = 0; i < values.size(); ++i)
-        if (values[i]->sync()) added = true;
+        if (values[i]->sync())
+            added = true;
     return added;
 }
 
@@ -117,9 +126,11 @@ bool Config::has_value(const std::string& key) const { return find(key) != nullp
 const ConfigAttribute* Config::find(const std::string& key) const {
     const auto [section, name] = split_key(key);
     const auto it = sections.find(section);
-    if (it == sections.end()) return nullptr;
+    if (it == sections.end())
+        return nullptr;
     for (const Entry& entry : it->second)
-        if (entry.first == name) return &entry.second;
+        if (entry.first == name)
+            return &entry.second;
     return nullptr;
 }
 
@@ -135,8 +146,10 @@ void Config::set_value(const std::string& key, const std::string& text) {
 void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
                                  const std::string& fallback_user_file) {
     Config& app = app_config();
-    if (!app.load(app_file)) default_error_channel.entry() << "Cannot load application configuration file" << std::endl;
-    if (app.sync_values()) app.save(app_file);
+    if (!app.load(app_file))
+        default_error_channel.entry() << "Cannot load application configuration file" << std::endl;
+    if (app.sync_values())
+        app.save(app_file);
 
     Config& user = user_config();
     if (!user.load(user_file) && !user.load(fallback_user_file))

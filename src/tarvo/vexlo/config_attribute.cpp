@@ -17,7 +17,8 @@ bool parse_whole(const std::string& text, T& out) {
     const char* first = text.data();
     const char* last = first + text.size();
     if constexpr (std::is_signed_v<T> && std::is_integral_v<T>)
-        if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
+        if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+            ++first;
     const auto [end, error] = std::from_chars(first, last, out);
     return error == std::errc() && end == last && first != last;
 }
@@ -36,7 +37,8 @@ ConfigAttribute::operator int() const {
 ConfigAttribute::operator unsigned int() const {
     unsigned value = 0;
     if (!parse_whole(text_, value))
-        throw_domain_error(site("tarvo::vexlo::ConfigAttribute::operator unsigned int"), "Cannot convert value to UInt");
+        throw_domain_error(site("tarvo::vexlo::ConfigAttribute::operator unsigned int"),
+                           "Cannot convert value to UInt");
     return value;
 }
 
@@ -48,8 +50,10 @@ ConfigAttribute::operator float() const {
 }
 
 ConfigAttribute::operator bool() const {
-    if (text_ == "true" || text_ == "1") return true;
-    if (text_ == "false" || text_ == "0") return false;
+    if (text_ == "true" || text_ == "1")
+        return true;
+    if (text_ == "false" || text_ == "0")
+        return false;
     throw_domain_error(site("tarvo::vexlo::ConfigAttribute::operator bool"), "Cannot convert value to bool");
 }
 

@@ -36,7 +36,8 @@ void log_unconvertible_config_value(const Config& config, const std::string& key
 // text does not convert (which is logged).
 template <class T>
 T config_value_or_default(const Config& config, const std::string& key, T default_value) {
-    if (!config.has_value(key)) return default_value;
+    if (!config.has_value(key))
+        return default_value;
     try {
         return config.get<T>(key);
     } catch (const std::domain_error& e) {
@@ -49,13 +50,15 @@ T config_value_or_default(const Config& config, const std::string& key, T defaul
 template <class T>
 class ConfigValueReadOnly : public BasicConfigValue {
 public:
-    ConfigValueReadOnly(std::string key, T default_value) : ConfigValueReadOnly(app_config(), std::move(key), default_value) {}
+    ConfigValueReadOnly(std::string key, T default_value)
+        : ConfigValueReadOnly(app_config(), std::move(key), default_value) {}
     ConfigValueReadOnly(Config& config, std::string key, T default_value)
         : BasicConfigValue(config, std::move(key)), default_(default_value), value_(default_value) {}
 
     bool sync() override {
         const bool added = !config().has_value(key());
-        if (added) config().set(key(), default_);
+        if (added)
+            config().set(key(), default_);
         value_ = config_value_or_default(config(), key(), default_);
         return added;
     }
@@ -79,7 +82,8 @@ public:
         : BasicConfigValue(config, std::move(key)), default_(default_value) {}
 
     bool sync() override {
-        if (config().has_value(key())) return false;
+        if (config().has_value(key()))
+            return false;
         config().set(key(), default_);
         return true;
     }

@@ -8,10 +8,12 @@ namespace tarvo::vexlo {
 bool write_whole_file(const std::string& file_name, std::string_view bytes) {
     const platform::FileHandle file =
         platform::create_file(file_name, platform::file_write, platform::Creation::create_always);
-    if (file == platform::invalid_file_handle) return false;
+    if (file == platform::invalid_file_handle)
+        return false;
     const bool written = platform::write_file(file, bytes.data(), bytes.size()) == int64_t(bytes.size());
     const bool closed = platform::close_file(file);
-    if (written && closed) return true;
+    if (written && closed)
+        return true;
     platform::delete_file(file_name);
     return false;
 }
@@ -19,8 +21,10 @@ bool write_whole_file(const std::string& file_name, std::string_view bytes) {
 bool replace_file_contents(const std::string& file_name, std::string_view bytes) {
     create_parent_directories(file_name.c_str());
     const std::string temporary = file_name + ".tmp";
-    if (!write_whole_file(temporary, bytes)) return false;
-    if (platform::replace_file(temporary, file_name)) return true;
+    if (!write_whole_file(temporary, bytes))
+        return false;
+    if (platform::replace_file(temporary, file_name))
+        return true;
     platform::delete_file(temporary);
     return false;
 }

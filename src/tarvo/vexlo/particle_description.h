@@ -14,12 +14,12 @@ struct ParticleColor {
 struct ParticleDescription {
     // Bit 17 set: normal alpha blending; clear: additive.
     uint32_t blend = 0;
-    int32_t emission = 0;  // particles per second
-    float lifetime = 0;    // seconds of emitting; -1 until stopped
+    int32_t emission = 0; // particles per second
+    float lifetime = 0;   // seconds of emitting; -1 until stopped
     float life_min = 0, life_max = 0;
-    float direction = 0;   // radians, 0 up, clockwise
-    float spread = 0;      // full cone width, radians
-    uint8_t relative = 0;  // non-zero: turned by the emitter's motion
+    float direction = 0;  // radians, 0 up, clockwise
+    float spread = 0;     // full cone width, radians
+    uint8_t relative = 0; // non-zero: turned by the emitter's motion
     uint8_t padding[3] = {};
     float speed_min = 0, speed_max = 0;
     float gravity_min = 0, gravity_max = 0;

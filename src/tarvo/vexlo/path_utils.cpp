@@ -16,7 +16,8 @@ std::string path_file_name(const std::string& path) { return path.substr(name_st
 std::string path_stem(const std::string& path) {
     std::string name = path_file_name(path);
     const size_t dot = name.rfind('.');
-    if (dot != std::string::npos) name.erase(dot);
+    if (dot != std::string::npos)
+        name.erase(dot);
     return name;
 }
 

@@ -47,7 +47,8 @@ PositionsPath& PositionsPath::operator=(const PositionsPath& other) {
 PositionsPath::~PositionsPath() = default;
 
 void PositionsPath::set_image(const Kavo::Image* image) {
-    if (!image) return;
+    if (!image)
+        return;
     impl_->width = image->GetWidth();
     impl_->height = image->GetHeight();
     // Drawn into 32-bit pixels first, so that every kind of image scans alike.
@@ -64,27 +65,33 @@ void PositionsPath::set_image(const Kavo::Image* image) {
     for (int y = 0; bits && y < impl_->height; ++y) {
         for (int x = 0; x < impl_->width; ++x) {
             const uint32_t value = bits[size_t(y) * size_t(impl_->width) + size_t(x)];
-            if (value == 0) continue;
-            if (!found.empty() && found.back().key != value) values_differ = true;
+            if (value == 0)
+                continue;
+            if (!found.empty() && found.back().key != value)
+                values_differ = true;
             found.push_back({value, {x, y}});
         }
     }
     impl_->points.clear();
     impl_->points.reserve(found.size());
     if (values_differ)
-        std::stable_sort(found.begin(), found.end(), [](const PathPoint& a, const PathPoint& b) { return a.key < b.key; });
-    for (const PathPoint& point : found) impl_->points.push_back(point.position);
+        std::stable_sort(found.begin(), found.end(),
+                         [](const PathPoint& a, const PathPoint& b) { return a.key < b.key; });
+    for (const PathPoint& point : found)
+        impl_->points.push_back(point.position);
 }
 
 void PositionsPath::assign(const PositionsPath& other) {
-    if (&other == this) return;
+    if (&other == this)
+        return;
     *impl_ = *other.impl_;
 }
 
 void PositionsPath::add_position(const math::Point2<int>& point) { impl_->points.push_back(point); }
 
 void PositionsPath::add_positions(const math::Point2<int>* points, int count) {
-    if (count > 0) impl_->points.insert(impl_->points.end(), points, points + count);
+    if (count > 0)
+        impl_->points.insert(impl_->points.end(), points, points + count);
 }
 
 void PositionsPath::insert_front(const math::Point2<int>& point) { impl_->points.insert(impl_->points.begin(), point); }
@@ -121,15 +128,18 @@ void PositionsPath::scale(float sx, float sy, const math::Point2<int>& origin) {
 }
 
 void PositionsPath::mirror_horizontally() {
-    for (math::Point2<int>& point : impl_->points) point.x() = impl_->width - 1 - point.x();
+    for (math::Point2<int>& point : impl_->points)
+        point.x() = impl_->width - 1 - point.x();
 }
 
 void PositionsPath::mirror_vertically() {
-    for (math::Point2<int>& point : impl_->points) point.y() = impl_->height - 1 - point.y();
+    for (math::Point2<int>& point : impl_->points)
+        point.y() = impl_->height - 1 - point.y();
 }
 
 void PositionsPath::translate(const math::Vector2<int>& offset) {
-    for (math::Point2<int>& point : impl_->points) point = {point.x() + offset.x(), point.y() + offset.y()};
+    for (math::Point2<int>& point : impl_->points)
+        point = {point.x() + offset.x(), point.y() + offset.y()};
 }
 
 bool PositionsPath::lies_within(const math::Point2<int>& corner, const math::Dimensions2<int>& size) const {
@@ -158,14 +168,16 @@ struct PathFollower::State {
     // -1 when the run has no point after `index`.
     int next_index() const {
         const int size = path->size();
-        if (!backwards) return index + 1 < size ? index + 1 : looped ? 0 : -1;
+        if (!backwards)
+            return index + 1 < size ? index + 1 : looped ? 0 : -1;
         return index - 1 >= 0 ? index - 1 : looped ? size - 1 : -1;
     }
 
     bool begin_segment() {
         segment_start = as_float(path->position(unsigned(index)));
         const int next = next_index();
-        if (next < 0) return false;
+        if (next < 0)
+            return false;
         const math::Vector2<float> end = as_float(path->position(unsigned(next)));
         segment = {end.x() - segment_start.x(), end.y() - segment_start.y()};
         segment_length = length_of(segment);
@@ -177,7 +189,8 @@ struct PathFollower::State {
         const float d = segment_time * speed;
         float r = 0; // no 0 / 0: no time on a segment of no length stays at its start
         float leftover = 0;
-        if (segment_length > 0 || d > 0) r = d / segment_length;
+        if (segment_length > 0 || d > 0)
+            r = d / segment_length;
         if (r > 1.0f) {
             r = 1;
             leftover = (d - segment_length) / speed;
@@ -216,7 +229,8 @@ void PathFollower::start(bool backwards) {
 
 void PathFollower::update(float dt) {
     State& s = *state_;
-    if (s.finished) return;
+    if (s.finished)
+        return;
     if (!s.segment_started) {
         if (!s.begin_segment()) {
             s.finish();
@@ -227,11 +241,14 @@ void PathFollower::update(float dt) {
     s.segment_time += dt;
     for (float leftover = s.place(); leftover != 0; leftover = s.place()) {
         // A loop over points that all coincide would pass its segments forever.
-        if (s.looped && s.total_length == 0) break;
+        if (s.looped && s.total_length == 0)
+            break;
         s.index += s.backwards ? -1 : 1;
         if (s.looped) {
-            if (s.index < 0) s.index = s.path->size() - 1;
-            if (s.index >= s.path->size()) s.index = 0;
+            if (s.index < 0)
+                s.index = s.path->size() - 1;
+            if (s.index >= s.path->size())
+                s.index = 0;
         }
         if (!s.begin_segment()) {
             s.finish();
@@ -250,7 +267,8 @@ bool PathFollower::is_finished() const { return state_->finished; }
 
 float PathFollower::progress() const {
     const State& s = *state_;
-    if (s.total_length == 0) return s.finished ? 1.0f : 0.0f;
+    if (s.total_length == 0)
+        return s.finished ? 1.0f : 0.0f;
     return s.travelled / s.total_length;
 }
 

@@ -38,16 +38,21 @@ properties::PropertyManager* property_manager(bool common) {
 void move_property(const std::string& path, const std::string& name, bool to_common) {
     properties::PropertyManager* source = property_manager(!to_common);
     properties::PropertyManager* destination = property_manager(to_common);
-    if (!source || !destination || source == destination) return;
+    if (!source || !destination || source == destination)
+        return;
     properties::Properties* source_set = source->find_properties(path);
     const properties::Property* moved = source_set ? source_set->own_property(name) : nullptr;
-    if (!moved) return;
+    if (!moved)
+        return;
     const std::string value = moved->value();
     source_set->remove_property(name);
-    if (source_set->property_list().empty()) source->remove_properties(path);
+    if (source_set->property_list().empty())
+        source->remove_properties(path);
     properties::Properties* target = destination->find_properties(path);
-    if (!target) target = destination->create_properties(path);
-    if (!target->own_property(name)) target->add(std::make_shared<properties::Property>(name, value));
+    if (!target)
+        target = destination->create_properties(path);
+    if (!target->own_property(name))
+        target->add(std::make_shared<properties::Property>(name, value));
 }
 
 } // namespace tarvo::vexlo

@@ -57,7 +57,8 @@ std::string RectanglePropertyHolderBase::current_text(const std::string& name) c
 }
 
 void RectanglePropertyHolderBase::store_text(const std::string& name, const std::string& text) {
-    if (!properties()) return;
+    if (!properties())
+        return;
     if (properties::Property* property = properties()->find_property(name))
         property->set_value(text);
     else

@@ -34,7 +34,8 @@ std::string key_of(const std::string& path, const std::string& name) { return pa
 
 // The file name with "_" and the language before its extension.
 std::string language_variant(const std::string& file_name, const std::string& language) {
-    const size_t name_start = file_name.find_last_of("\\/") == std::string::npos ? 0 : file_name.find_last_of("\\/") + 1;
+    const size_t name_start =
+        file_name.find_last_of("\\/") == std::string::npos ? 0 : file_name.find_last_of("\\/") + 1;
     const size_t dot = file_name.rfind('.');
     const size_t insert_at = dot == std::string::npos || dot < name_start ? file_name.size() : dot;
     return file_name.substr(0, insert_at) + "_" + language + file_name.substr(insert_at);
@@ -43,14 +44,16 @@ std::string language_variant(const std::string& file_name, const std::string& la
 // The language folder after the data folder (data/ru/... for data/...); empty when the name is not in it.
 std::string language_data_path(const std::string& file_name, const std::string& language) {
     const std::string& folder = data_folder();
-    if (language.empty() || file_name.compare(0, folder.size(), folder) != 0) return {};
+    if (language.empty() || file_name.compare(0, folder.size(), folder) != 0)
+        return {};
     return folder + language + "/" + file_name.substr(folder.size());
 }
 
 // Integers each followed by one separator (parse_int_list), at most `most` of them.
 std::vector<int> skin_numbers(const std::string& text, size_t most) {
     std::vector<int> numbers = properties::parse_int_list(text);
-    if (numbers.size() > most) numbers.resize(most);
+    if (numbers.size() > most)
+        numbers.resize(most);
     return numbers;
 }
 
@@ -62,13 +65,15 @@ Pair skin_pair(const std::string& text) {
 
 Kavo::Color skin_color(const std::string& text) {
     const std::vector<int> n = skin_numbers(text, 5);
-    if (n.size() < 3) return Kavo::Color(0, 0, 0, 255);
+    if (n.size() < 3)
+        return Kavo::Color(0, 0, 0, 255);
     return Kavo::Color(n[0], n[1], n[2], n.size() > 3 ? n[3] : 255);
 }
 
 bool is_true(std::string text) {
     for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
     return text == "true";
 }
 
@@ -83,7 +88,8 @@ void flatten_xml(Kavo::XMLParser& parser, KeyValues& values) {
     Kavo::XMLElement element;
     while (parser.NextElement(&element)) {
         if (element.mKind == Kavo::XMLElement::KIND_START) {
-            if (element.mAttributes.empty()) continue;
+            if (element.mAttributes.empty())
+                continue;
             const std::string element_path = parser_text_to_narrow(parser, element.mSection) + "/" +
                                              parser_text_to_narrow(parser, element.mValue) + "/@";
             for (const auto& [name, value] : element.mAttributes)
@@ -117,9 +123,11 @@ std::unique_ptr<Skin> Skin::make_common(Kavo::ResourceManager* resources, const 
 
 void Skin::load_files(const std::string& skin_file, const std::string& strings_file) {
     for (auto [file, map] : {std::pair{&skin_file, &values_}, std::pair{&strings_file, &texts_}}) {
-        if (file->empty()) continue;
+        if (file->empty())
+            continue;
         Kavo::XMLParser parser;
-        if (parser.OpenFile(*file)) flatten_xml(parser, *map);
+        if (parser.OpenFile(*file))
+            flatten_xml(parser, *map);
     }
 }
 
@@ -138,7 +146,8 @@ template <class T, class FromProperty, class FromSkin, class Create>
 T property_or_skin(const std::string& manager_id, const std::string& path, const std::string& name,
                    const std::string& skin_text, FromProperty from_property, FromSkin from_skin, Create create) {
     VexloPropertyHolder holder(manager_id, path);
-    if (const properties::Property* property = property_of(holder, name)) return from_property(property->value());
+    if (const properties::Property* property = property_of(holder, name))
+        return from_property(property->value());
     const T found = from_skin(skin_text);
     create(holder, name, found);
     return found;
@@ -176,10 +185,12 @@ float Skin::float_value(const std::string& path, const std::string& name) {
     VexloPropertyHolder holder(manager_id(), path);
     float number = 0;
     if (const properties::Property* property = property_of(holder, name)) {
-        if (!parse_whole_float(property->value(), number)) report_cast_error(path, name);
+        if (!parse_whole_float(property->value(), number))
+            report_cast_error(path, name);
         return number;
     }
-    if (!parse_whole_float(skin_text(path, name), number)) report_cast_error(path, name);
+    if (!parse_whole_float(skin_text(path, name), number))
+        report_cast_error(path, name);
     holder.float_value(name, number);
     return number;
 }
@@ -188,10 +199,12 @@ float Skin::float_value_or(const std::string& path, const std::string& name, flo
     VexloPropertyHolder holder(manager_id(), path);
     float number = 0;
     if (const properties::Property* property = property_of(holder, name)) {
-        if (!parse_whole_float(property->value(), number)) report_cast_error(path, name);
+        if (!parse_whole_float(property->value(), number))
+            report_cast_error(path, name);
         return number;
     }
-    if (!parse_whole_float(skin_text(path, name), number)) number = default_value;
+    if (!parse_whole_float(skin_text(path, name), number))
+        number = default_value;
     holder.float_value(name, number);
     return number;
 }
@@ -204,7 +217,8 @@ int Skin::int_value_or(const std::string& path, const std::string& name, int def
 
 std::string Skin::string_value(const std::string& path, const std::string& name) {
     VexloPropertyHolder holder(manager_id(), path);
-    if (const properties::Property* property = property_of(holder, name)) return property->value();
+    if (const properties::Property* property = property_of(holder, name))
+        return property->value();
     const std::string found = skin_text(path, name);
     holder.value(name, found);
     return found;
@@ -212,15 +226,18 @@ std::string Skin::string_value(const std::string& path, const std::string& name)
 
 bool Skin::bool_value(const std::string& path, const std::string& name) {
     VexloPropertyHolder holder(manager_id(), path);
-    if (const properties::Property* property = property_of(holder, name)) return is_true(property->value());
+    if (const properties::Property* property = property_of(holder, name))
+        return is_true(property->value());
     std::string found = skin_text(path, name);
-    if (found.empty()) found = "false";
+    if (found.empty())
+        found = "false";
     holder.value(name, found);
     return is_true(found);
 }
 
 bool Skin::string_value_if_exist(const std::string& path, const std::string& name, std::string& out) {
-    if (!attribute_exist(path, name)) return false;
+    if (!attribute_exist(path, name))
+        return false;
     out = string_value(path, name);
     return true;
 }
@@ -235,10 +252,12 @@ bool Skin::value_exist(const std::string& key) {
     move_property(path, name, common_);
     if (properties::PropertyManager* manager = property_manager_by_id(manager_id())) {
         const properties::Properties* set = manager->find_properties(path);
-        if (set && set->find_property(name)) return true;
+        if (set && set->find_property(name))
+            return true;
     }
     const auto it = values_.find(key);
-    if (it == values_.end()) return false;
+    if (it == values_.end())
+        return false;
     VexloPropertyHolder(manager_id(), path).value(name, to_narrow_string(it->second));
     return true;
 }
@@ -247,7 +266,8 @@ bool Skin::attribute_exist(const std::string& path, const std::string& name) { r
 
 std::wstring Skin::text(const std::string& key) const {
     const auto it = texts_.find(key);
-    if (it != texts_.end()) return it->second;
+    if (it != texts_.end())
+        return it->second;
     std::wstring wide;
     narrow_to_wide(key.data(), int32_t(key.size()), wide);
     return wide;
@@ -256,7 +276,8 @@ std::wstring Skin::text(const std::string& key) const {
 std::wstring Skin::text_with(const std::string& key, const TextParams& params) const {
     std::wstring result = text(key);
     for (const auto& [placeholder, replacement] : params) {
-        if (placeholder.empty()) continue;
+        if (placeholder.empty())
+            continue;
         for (size_t at = result.find(placeholder); at != std::wstring::npos;
              at = result.find(placeholder, at + replacement.size()))
             result.replace(at, placeholder.size(), replacement);
@@ -271,7 +292,8 @@ bool Skin::text_attribute_exist(const std::string& path, const std::string& name
 }
 
 Kavo::MemoryImage* Skin::find_image(const std::string& id) {
-    if (!resources_) return nullptr;
+    if (!resources_)
+        return nullptr;
     return resources_on_demand() ? resources_->LoadImage(id).GetImage() : resources_->GetImage(id).GetImage();
 }
 
@@ -283,7 +305,8 @@ Kavo::MemoryImage* Skin::image(const std::string& id) {
 }
 
 Kavo::Font* Skin::find_font(const std::string& id) {
-    if (!resources_) return nullptr;
+    if (!resources_)
+        return nullptr;
     return resources_on_demand() ? resources_->LoadFont(id) : resources_->GetFont(id);
 }
 
@@ -306,14 +329,18 @@ std::shared_ptr<Kavo::MemoryImage> Skin::image_by_path(const std::string& path, 
 }
 
 std::shared_ptr<Kavo::MemoryImage> Skin::file_image(const std::string& file_name, bool no_cache) {
-    if (const auto it = images_.find(file_name); it != images_.end()) return it->second;
+    if (const auto it = images_.find(file_name); it != images_.end())
+        return it->second;
     std::shared_ptr<Kavo::MemoryImage> loaded;
     if (Kavo::gKavoApp) {
         const std::string variant = language_data_path(file_name, language_);
-        if (!variant.empty()) loaded.reset(Kavo::gKavoApp->GetImage(variant, true));
-        if (!loaded) loaded.reset(Kavo::gKavoApp->GetImage(file_name, true));
+        if (!variant.empty())
+            loaded.reset(Kavo::gKavoApp->GetImage(variant, true));
+        if (!loaded)
+            loaded.reset(Kavo::gKavoApp->GetImage(file_name, true));
     }
-    if (!no_cache) images_[file_name] = loaded;
+    if (!no_cache)
+        images_[file_name] = loaded;
     return loaded;
 }
 
@@ -321,36 +348,45 @@ std::shared_ptr<AnimationData> Skin::frames_of(const Kavo::Image& image, const s
     std::shared_ptr<AnimationData> frames;
     auto optimized = std::make_shared<AnimationOptimizedData>();
     try {
-        if (optimized->load(animation_frame_file_name(file_name))) frames = std::move(optimized);
+        if (optimized->load(animation_frame_file_name(file_name)))
+            frames = std::move(optimized);
     } catch (const std::exception& e) {
         default_error_channel.entry() << "Animation frame file of '" << file_name << "' not read: " << e.what()
                                       << "; the cel grid is used" << std::endl;
     }
-    if (!frames) frames = std::make_shared<AnimationRegularData>(image);
-    if (!no_cache) animations_[file_name] = frames;
+    if (!frames)
+        frames = std::make_shared<AnimationRegularData>(image);
+    if (!no_cache)
+        animations_[file_name] = frames;
     return frames;
 }
 
 std::shared_ptr<AnimationData> Skin::animation_data(const Kavo::Image& image, bool no_cache) {
-    if (image.mFilePath.empty()) return std::make_shared<AnimationRegularData>(image);
-    if (const auto it = animations_.find(image.mFilePath); it != animations_.end()) return it->second;
+    if (image.mFilePath.empty())
+        return std::make_shared<AnimationRegularData>(image);
+    if (const auto it = animations_.find(image.mFilePath); it != animations_.end())
+        return it->second;
     return frames_of(image, image.mFilePath, no_cache);
 }
 
 std::shared_ptr<AnimationData> Skin::animation_data(const std::string& file_name, bool no_cache) {
-    if (const auto it = animations_.find(file_name); it != animations_.end()) return it->second;
+    if (const auto it = animations_.find(file_name); it != animations_.end())
+        return it->second;
     auto optimized = std::make_shared<AnimationOptimizedData>();
     try {
         if (optimized->load(animation_frame_file_name(file_name))) {
-            if (!no_cache) animations_[file_name] = optimized;
+            if (!no_cache)
+                animations_[file_name] = optimized;
             return optimized;
         }
     } catch (const std::exception&) {
         // Logged below when the image's own frames are tried.
     }
     const std::shared_ptr<Kavo::MemoryImage> image = file_image(file_name, true);
-    if (!image) return nullptr;
-    if (image->mFilePath.empty()) return std::make_shared<AnimationRegularData>(*image);
+    if (!image)
+        return nullptr;
+    if (image->mFilePath.empty())
+        return std::make_shared<AnimationRegularData>(*image);
     return frames_of(*image, file_name, no_cache);
 }
 
@@ -359,15 +395,18 @@ ParticleDescription Skin::particle_description(const std::string& path) {
 }
 
 void Skin::load_resources(const std::string& group) {
-    if (resources_on_demand() || !resources_ || resources_->IsGroupLoaded(group)) return;
-    if (resources_->LoadResources(group)) return;
+    if (resources_on_demand() || !resources_ || resources_->IsGroupLoaded(group))
+        return;
+    if (resources_->LoadResources(group))
+        return;
     const std::string error = resources_->GetErrorText();
     default_error_channel.entry() << error << std::endl;
     throw_runtime_error({source_file, 0, "tarvo::vexlo::Skin::load_resources"}, error.c_str());
 }
 
 void Skin::free_resources(const std::string& group) {
-    if (resources_) resources_->DeleteResources(group);
+    if (resources_)
+        resources_->DeleteResources(group);
 }
 
 } // namespace tarvo::vexlo

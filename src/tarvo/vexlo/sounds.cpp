@@ -15,7 +15,9 @@ namespace tarvo::vexlo {
 
 namespace {
 
-Kavo::SoundManager* application_sound_manager() { return Kavo::gKavoApp ? Kavo::gKavoApp->mSoundManager.get() : nullptr; }
+Kavo::SoundManager* application_sound_manager() {
+    return Kavo::gKavoApp ? Kavo::gKavoApp->mSoundManager.get() : nullptr;
+}
 
 struct PlayingSounds {
     // The manager the instances belong to: they die with it.
@@ -25,7 +27,8 @@ struct PlayingSounds {
 
     int32_t take_handle() {
         const int32_t handle = int32_t(next_handle);
-        if (++next_handle == 0x80000000u) next_handle = 1; // never 0, never negative
+        if (++next_handle == 0x80000000u)
+            next_handle = 1; // never 0, never negative
         return handle;
     }
 };
@@ -60,12 +63,14 @@ void sweep() {
 // The sound of an id whose load failed once, tried again now that a file may be there.
 Kavo::SoundInstance* reload(Kavo::SoundManager& manager, int id, const std::string& stem) {
     auto* direct = dynamic_cast<Kavo::DSoundManager*>(&manager);
-    if (!direct || direct->GetDataSize(id) != 0 || !direct->LoadSoundFile(id, stem)) return nullptr;
+    if (!direct || direct->GetDataSize(id) != 0 || !direct->LoadSoundFile(id, stem))
+        return nullptr;
     return manager.GetSoundInstance(id);
 }
 
 void put_le(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out += char((value >> (8 * i)) & 0xFF);
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
 }
 
 } // namespace
@@ -74,13 +79,15 @@ Kavo::SoundManager* sound_manager() { return application_sound_manager(); }
 
 std::string to_backslashes(std::string path) {
     for (char& c : path)
-        if (c == '/') c = '\\';
+        if (c == '/')
+            c = '\\';
     return path;
 }
 
 std::string sound_file_stem(const std::string& path) {
     std::string folder = path_folder(path);
-    if (!folder.empty()) folder.back() = '\\';
+    if (!folder.empty())
+        folder.back() = '\\';
     return folder + path_stem(path);
 }
 
@@ -88,7 +95,8 @@ void create_silent_wav(const std::string& file_name) {
     create_parent_directories(file_name.c_str());
     const platform::FileHandle file =
         platform::create_file(file_name, platform::file_write, platform::Creation::create_new);
-    if (file == platform::invalid_file_handle) return;
+    if (file == platform::invalid_file_handle)
+        return;
     std::string bytes = "RIFF";
     put_le(bytes, 42, 4);
     bytes += "WAVEfmt ";
@@ -111,15 +119,18 @@ int play_sound(const std::string& path, bool looping) {
     const std::string stem = sound_file_stem(to_backslashes(path));
     sweep();
     Kavo::SoundManager* manager = sound_manager();
-    if (!manager) return 0;
+    if (!manager)
+        return 0;
     const int id = manager->LoadSound(stem);
     if (id == -1) {
         create_silent_wav(stem + ".wav");
         return 0;
     }
     Kavo::SoundInstance* instance = manager->GetSoundInstance(id);
-    if (!instance) instance = reload(*manager, id, stem);
-    if (!instance) return 0;
+    if (!instance)
+        instance = reload(*manager, id, stem);
+    if (!instance)
+        return 0;
     const int32_t handle = playing().take_handle();
     instance->Play(looping, false);
     playing().instances[handle] = instance;
@@ -132,7 +143,8 @@ int play_random_sound(const std::string& path, bool looping) {
     const size_t dot = file_name.rfind('.');
     const std::string base = file_name.substr(0, dot);
     const std::string extension = dot == std::string::npos ? std::string() : file_name.substr(dot);
-    const std::string prefix = (folder.empty() ? std::string() : folder.substr(0, folder.size() - 1) + "\\") + base + "_";
+    const std::string prefix =
+        (folder.empty() ? std::string() : folder.substr(0, folder.size() - 1) + "\\") + base + "_";
     std::vector<std::string> candidates;
     for (int n = 0;; ++n) {
         const std::string candidate = prefix + std::to_string(n) + extension;
@@ -146,10 +158,12 @@ int play_random_sound(const std::string& path, bool looping) {
                     break;
                 }
         }
-        if (!found) break;
+        if (!found)
+            break;
         candidates.push_back(candidate);
     }
-    if (candidates.empty()) return play_sound(path, looping);
+    if (candidates.empty())
+        return play_sound(path, looping);
     const double r = platform::crt_rand() / double(platform::crt_rand_max);
     const size_t index = size_t(double(candidates.size() - 1) * r + 0.5);
     return play_sound(candidates[index], looping);
@@ -157,18 +171,21 @@ int play_random_sound(const std::string& path, bool looping) {
 
 void stop_sound(int handle) {
     Kavo::SoundInstance* instance = instance_of(handle);
-    if (!instance) return;
+    if (!instance)
+        return;
     instance->Stop();
     instance->Release();
     playing().instances.erase(handle);
 }
 
 void set_sound_volume_of(int handle, int percent) {
-    if (Kavo::SoundInstance* instance = instance_of(handle)) instance->SetVolume(percent / 100.0);
+    if (Kavo::SoundInstance* instance = instance_of(handle))
+        instance->SetVolume(percent / 100.0);
 }
 
 void set_sound_volume_fraction_of(int handle, double volume) {
-    if (Kavo::SoundInstance* instance = instance_of(handle)) instance->SetVolume(volume);
+    if (Kavo::SoundInstance* instance = instance_of(handle))
+        instance->SetVolume(volume);
 }
 
 int sound_volume_of(int handle) {
@@ -182,13 +199,15 @@ bool is_sound_playing(int handle) {
 }
 
 void set_sfx_volume(int percent) {
-    if (Kavo::gKavoApp) Kavo::gKavoApp->SetSfxVolume(percent / 100.0);
+    if (Kavo::gKavoApp)
+        Kavo::gKavoApp->SetSfxVolume(percent / 100.0);
 }
 
 int sfx_volume() { return Kavo::gKavoApp ? int(Kavo::gKavoApp->GetSfxVolume() * 100) : 0; }
 
 void set_music_volume(int percent) {
-    if (Kavo::gKavoApp) Kavo::gKavoApp->SetMusicVolume(percent / 100.0);
+    if (Kavo::gKavoApp)
+        Kavo::gKavoApp->SetMusicVolume(percent / 100.0);
 }
 
 int music_volume() { return Kavo::gKavoApp ? int(Kavo::gKavoApp->GetMusicVolume() * 100) : 0; }

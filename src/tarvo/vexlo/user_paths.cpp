@@ -11,7 +11,8 @@ namespace {
 // The program file's folder with its trailing separator.
 std::string process_path() {
     PathBuffer buffer;
-    if (module_file_path(buffer) == 0) return {};
+    if (module_file_path(buffer) == 0)
+        return {};
     const std::string full = buffer.terminate();
     const size_t slash = full.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
@@ -24,7 +25,8 @@ std::string language_data_path(const std::string& path) {
     size_t found = lower.find("data");
     if (found != 0) {
         const size_t in_program_folder = process_path().rfind("data");
-        if (in_program_folder != std::string::npos) found = lower.find("data", in_program_folder + 4);
+        if (in_program_folder != std::string::npos)
+            found = lower.find("data", in_program_folder + 4);
     }
     // No "data" at all: the path itself behind the language folder, which names no file.
     const std::string rest = found == std::string::npos ? "/" + lower : lower.substr(found + 4);

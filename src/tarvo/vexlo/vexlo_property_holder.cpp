@@ -44,7 +44,8 @@ VexloPropertyHolder::VexloPropertyHolder(VexloPropertyHolder* parent, properties
 
 std::shared_ptr<VexloPropertyHolder> VexloPropertyHolder::child(const std::string& name) {
     properties::Properties* set = child_properties(name);
-    if (!set) return nullptr;
+    if (!set)
+        return nullptr;
     return std::make_shared<VexloPropertyHolder>(this, set, manager_id_);
 }
 
@@ -60,26 +61,30 @@ std::string VexloPropertyHolder::value(const std::string& name, const std::strin
 
 math::Point2<int> VexloPropertyHolder::point_value(const std::string& name, const math::Point2<int>& default_value,
                                                    UpdaterPtr updater) {
-    if (!properties()) return default_value;
+    if (!properties())
+        return default_value;
     return read_point(value(name, point_text(default_value), std::move(updater)), default_value);
 }
 
 math::Dimensions2<int> VexloPropertyHolder::dimensions_value(const std::string& name,
                                                              const math::Dimensions2<int>& default_value,
                                                              UpdaterPtr updater) {
-    if (!properties()) return default_value;
+    if (!properties())
+        return default_value;
     return read_dimensions(value(name, dimensions_text(default_value), std::move(updater)), default_value);
 }
 
 math::Vector2<int> VexloPropertyHolder::offset_value(const std::string& name, const math::Vector2<int>& default_value,
                                                      UpdaterPtr updater) {
-    if (!properties()) return default_value;
+    if (!properties())
+        return default_value;
     return read_offset(value(name, offset_text(default_value), std::move(updater)), default_value);
 }
 
 Kavo::Color VexloPropertyHolder::color_value(const std::string& name, const Kavo::Color& default_value,
                                              UpdaterPtr updater) {
-    if (!properties()) return default_value;
+    if (!properties())
+        return default_value;
     return read_color(value(name, color_text(default_value), std::move(updater)));
 }
 
@@ -105,7 +110,8 @@ math::Vector2<int> read_offset(const std::string& text, const math::Vector2<int>
 
 Kavo::Color read_color(const std::string& text) {
     const std::vector<int> n = properties::parse_int_list(text);
-    if (n.size() < 3) return Kavo::Color(0, 0, 0, 255);
+    if (n.size() < 3)
+        return Kavo::Color(0, 0, 0, 255);
     return Kavo::Color(n[0], n[1], n[2], n.size() > 3 ? n[3] : 255);
 }
 

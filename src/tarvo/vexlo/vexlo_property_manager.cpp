@@ -47,7 +47,8 @@ void load_node(const xml::Node& node, const std::string& parent_path, std::map<s
         for (const xml::Attribute& attribute : node.attributes)
             set.add(std::make_shared<properties::Property>(attribute.name(), to_narrow_string(attribute.value())));
     }
-    for (const xml::NodePtr& child : node.children) load_node(*child, path, counters, enter_set);
+    for (const xml::NodePtr& child : node.children)
+        load_node(*child, path, counters, enter_set);
 }
 
 // A numbered component is written by its name up to its first '.'.
@@ -58,7 +59,8 @@ std::string element_name(const std::string& component) {
 
 void write_tree_node(std::string& out, const PropertyTreeNode& node, int depth) {
     const std::string name = element_name(node.name);
-    if (name.empty()) return;
+    if (name.empty())
+        return;
     const std::string indent(size_t(depth) * 2, ' ');
     out += indent + "<" + name;
     if (node.properties) {
@@ -74,19 +76,22 @@ void write_tree_node(std::string& out, const PropertyTreeNode& node, int depth) 
         }
         out += indent;
     }
-    if (node.children.empty()) out += "/";
+    if (node.children.empty())
+        out += "/";
     out += ">";
     for (const auto& [component, child] : node.children) {
         out += "\r\n";
         write_tree_node(out, *child, depth + 1);
     }
-    if (!node.children.empty()) out += "\r\n" + indent + "</" + name + ">";
+    if (!node.children.empty())
+        out += "\r\n" + indent + "</" + name + ">";
 }
 
 std::string properties_file_text(const properties::PropertyManager& manager) {
     PropertyTree top;
     for (const auto& [path, set] : manager.sets()) {
-        if (set->property_list().empty()) continue;
+        if (set->property_list().empty())
+            continue;
         PropertyTree* level = &top;
         PropertyTreeNode* node = nullptr;
         for (const std::string& component : xml::split_node_path(path)) {
@@ -118,16 +123,20 @@ VexloPropertyManager::~VexloPropertyManager() {
 }
 
 void VexloPropertyManager::load(const std::string& file_name) {
-    if (file_name.empty()) return;
+    if (file_name.empty())
+        return;
     xml::XmlNodeReader document;
-    if (!document.load(file_name)) return;
+    if (!document.load(file_name))
+        return;
     std::map<std::string, int> counters;
     const EnterSet enter_set = [this](const std::string& path) -> properties::Properties& { return load_set_(path); };
-    for (const xml::NodePtr& node : document.nodes()) load_node(*node, std::string(), counters, enter_set);
+    for (const xml::NodePtr& node : document.nodes())
+        load_node(*node, std::string(), counters, enter_set);
 }
 
 bool VexloPropertyManager::save(const std::string& file_name) {
-    if (platform::path_exists(file_name) && platform::is_read_only(file_name)) platform::set_read_only(file_name, false);
+    if (platform::path_exists(file_name) && platform::is_read_only(file_name))
+        platform::set_read_only(file_name, false);
     const std::string temporary = file_name + ".tmp";
     const std::string backup = file_name + ".bak";
     delete_file(temporary.c_str());

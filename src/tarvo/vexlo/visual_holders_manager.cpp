@@ -4,8 +4,7 @@
 
 namespace tarvo::vexlo {
 
-void VexloVisualHoldersManager::add_holder(RectanglePropertyHolderBase* holder)
-{
+void VexloVisualHoldersManager::add_holder(RectanglePropertyHolderBase* holder) {
     remove_holder(holder);
     holders_.push_back(holder);
 }

@@ -25,7 +25,8 @@ public:
 std::string ascii_prefix(const std::wstring& text) {
     std::string out;
     for (wchar_t c : text) {
-        if (c <= 0 || c >= 128) break;
+        if (c <= 0 || c >= 128)
+            break;
         out += char(c);
     }
     return out;
@@ -52,18 +53,21 @@ NodePtr read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep)
                 return open.front();
             }
             NodePtr node = make_node(parser, element);
-            if (!open.empty()) open.back()->children.push_back(node);
+            if (!open.empty())
+                open.back()->children.push_back(node);
             open.push_back(std::move(node));
             break;
         }
         case Kavo::XMLElement::KIND_TEXT: {
             // Only the last piece of character data between a node's tags stays.
             Node* receiver = open.empty() ? parent : open.back().get();
-            if (receiver) receiver->text = parser_text_to_wide(parser, element.mValue);
+            if (receiver)
+                receiver->text = parser_text_to_wide(parser, element.mValue);
             break;
         }
         case Kavo::XMLElement::KIND_END:
-            if (open.size() <= 1) return open.empty() ? nullptr : open.front();
+            if (open.size() <= 1)
+                return open.empty() ? nullptr : open.front();
             open.pop_back();
             break;
         default: break;
@@ -86,15 +90,18 @@ const Attribute* Node::attribute(const std::string& attribute_name) const {
 }
 
 XmlNodeReader::XmlNodeReader(const std::string& file_name) {
-    if (!file_name.empty()) load(file_name);
+    if (!file_name.empty())
+        load(file_name);
 }
 
 bool XmlNodeReader::load(const std::string& file_name) {
     nodes_.clear();
-    if (file_name.empty()) return false;
+    if (file_name.empty())
+        return false;
     KavoXMLParser parser;
     try {
-        if (!parser.OpenFile(file_name)) return false;
+        if (!parser.OpenFile(file_name))
+            return false;
     } catch (const std::exception&) {
         return false;
     }
@@ -102,7 +109,8 @@ bool XmlNodeReader::load(const std::string& file_name) {
     bool too_deep = false;
     while (NodePtr node = read_node_checked(parser, nullptr, too_deep)) {
         nodes_.push_back(std::move(node));
-        if (too_deep) break;
+        if (too_deep)
+            break;
     }
     if (too_deep)
         default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
@@ -141,7 +149,8 @@ NodePtr find_node(const NodeList& nodes, const std::string& path) {
                 break;
             }
         }
-        if (!found) return nullptr;
+        if (!found)
+            return nullptr;
         level = &found->children;
     }
     return found;
@@ -180,7 +189,8 @@ bool get_attribute(const XmlNodeReader& document, const std::string& path, const
                    std::wstring& value) {
     const NodePtr node = find_node(document, path);
     const Attribute* attribute = node ? node->attribute(name) : nullptr;
-    if (!attribute) return false;
+    if (!attribute)
+        return false;
     value = attribute->value();
     return true;
 }
@@ -188,9 +198,11 @@ bool get_attribute(const XmlNodeReader& document, const std::string& path, const
 NodePtr set_attribute(XmlNodeReader& document, const std::string& path, const std::string& name,
                       const std::wstring& value) {
     NodePtr node = find_node(document, path);
-    if (!node) node = ensure_node(document, path);
+    if (!node)
+        node = ensure_node(document, path);
     // A path of empty pieces names no node at all.
-    if (node) node->attributes.emplace(name, value);
+    if (node)
+        node->attributes.emplace(name, value);
     return node;
 }
 

@@ -7,15 +7,18 @@
 namespace tarvo::vexlo {
 
 std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstring& text) {
-    if (parser.ReadsSingleBytes()) return Kavo::WStringToString(text);
+    if (parser.ReadsSingleBytes())
+        return Kavo::WStringToString(text);
     return to_narrow_string(text);
 }
 
 std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
-    if (!parser.ReadsSingleBytes() || text.empty()) return text;
+    if (!parser.ReadsSingleBytes() || text.empty())
+        return text;
     const std::string bytes = Kavo::WStringToString(text);
     std::wstring wide;
-    if (narrow_to_wide(bytes.data(), int32_t(bytes.size()), wide) < 0) return text;
+    if (narrow_to_wide(bytes.data(), int32_t(bytes.size()), wide) < 0)
+        return text;
     return wide;
 }
 

@@ -17,10 +17,12 @@ void write_indent(std::string& out, int depth) { out.append(size_t(depth) * 2, '
 
 // The wide text in the document's encoding, escaped; nothing when it does not convert.
 void write_text(std::string& out, const std::wstring& text, int encoding) {
-    if (text.empty()) return;
+    if (text.empty())
+        return;
     std::string bytes;
     const uint32_t code_page = encoding == encoding_utf8 ? code_page_utf8 : code_page_ansi;
-    if (wstring_to_narrow(text, bytes, code_page) < 0) return;
+    if (wstring_to_narrow(text, bytes, code_page) < 0)
+        return;
     append_xml_escaped(out, bytes);
 }
 
@@ -38,7 +40,8 @@ void write_attributes(std::string& out, const Node& node, int depth, int encodin
 } // namespace
 
 void write_node(std::string& out, const Node& node, int depth, int encoding) {
-    if (node.name.empty()) return;
+    if (node.name.empty())
+        return;
     write_indent(out, depth);
     out += '<';
     out += node.name;
@@ -73,7 +76,8 @@ bool XmlNodeReader::save(const std::string& file_name) const {
         // Kept between saves: a buffer of fresh pages costs more than the writing.
         thread_local std::string out;
         out.clear();
-        if (encoding == encoding_utf8) out += "\xEF\xBB\xBF";
+        if (encoding == encoding_utf8)
+            out += "\xEF\xBB\xBF";
         out += "<?xml version=\"1.0\" encoding=\"";
         if (encoding == encoding_utf8)
             out += "utf-8";
@@ -82,7 +86,8 @@ bool XmlNodeReader::save(const std::string& file_name) const {
         out += "\"?>";
         out += newline;
         out += newline;
-        for (const NodePtr& node : nodes_) write_node(out, *node, 0, encoding);
+        for (const NodePtr& node : nodes_)
+            write_node(out, *node, 0, encoding);
         return replace_file_contents(file_name, out);
     } catch (const std::exception&) {
         return false;

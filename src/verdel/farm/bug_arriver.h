@@ -28,7 +28,7 @@ class BugArriver : public GameEventsListener {
 public:
     struct Group {
         std::vector<std::string> bugs; // bug entries still to arrive
-        float delay = 1.0f;             // pause after the group, seconds
+        float delay = 1.0f;            // pause after the group, seconds
         std::shared_ptr<vexlo::VexloPropertyHolder> holder;
     };
     struct Wave {

@@ -38,12 +38,9 @@ public:
     int columns() const { return columns_; }
     int rows() const { return rows_; }
     bool is_free(int column, int row) const {
-        return column >= 0 && column < columns_ && row >= 0 && row < rows_ &&
-               grid_[size_t(column)][size_t(row)] == 0;
+        return column >= 0 && column < columns_ && row >= 0 && row < rows_ && grid_[size_t(column)][size_t(row)] == 0;
     }
-    math::Point2<int> cell_position(int column, int row) const {
-        return {column * cell_width_, row * cell_height_};
-    }
+    math::Point2<int> cell_position(int column, int row) const { return {column * cell_width_, row * cell_height_}; }
     NodeIndex cell_at(int x, int y) const;
 
     friend void write_way_map(io::OStream& out, const WayMap& map);

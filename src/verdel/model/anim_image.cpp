@@ -14,9 +14,11 @@ std::shared_ptr<vexlo::AnimationSpot> load_anim_image(const std::string& key_pat
     auto spot = std::make_shared<vexlo::AnimationSpot>();
     vexlo::VexloPropertyHolder holder(key_path, common);
     const std::string image_name = holder.value("anim_image", "");
-    if (image_name.empty()) return nullptr;
+    if (image_name.empty())
+        return nullptr;
     Kavo::DDImage* image = ResourceManager::instance()->image(group, image_name);
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     const int rows = holder.int_value("rows", 1);
     const int cols = holder.int_value("cols", 1);
     const float play_time = holder.float_value("play_time", 1.0f);

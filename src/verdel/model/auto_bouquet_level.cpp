@@ -22,7 +22,8 @@ void AutoBouquetLevel::recompute() {
     level_ = 0;
     base_ = 0;
     for (const int32_t size : sizes_) {
-        if (remaining < static_cast<uint32_t>(size)) break;
+        if (remaining < static_cast<uint32_t>(size))
+            break;
         remaining -= static_cast<uint32_t>(size);
         base_ += size;
         ++level_;
@@ -35,12 +36,14 @@ void AutoBouquetLevel::add_points(int32_t points) {
 }
 
 int32_t AutoBouquetLevel::points_to_next() const {
-    if (at_top_level()) return 0;
+    if (at_top_level())
+        return 0;
     return sizes_[size_t(level_)] + base_ - points_;
 }
 
 float AutoBouquetLevel::progress() const {
-    if (at_top_level() || sizes_[size_t(level_)] <= 0) return 0.0f;
+    if (at_top_level() || sizes_[size_t(level_)] <= 0)
+        return 0.0f;
     const float share = float(points_ - base_) / float(sizes_[size_t(level_)]);
     return std::clamp(share, 0.0f, 1.0f);
 }
@@ -54,7 +57,8 @@ void read_auto_bouquet_level(io::IStream& in, AutoBouquetLevel& level) {
     int32_t version = 0;
     in.read_int32(version);
     int32_t points = 0;
-    if (!in.read_int32(points)) return;
+    if (!in.read_int32(points))
+        return;
     level.points_ = points;
     level.recompute();
 }

@@ -22,9 +22,8 @@ struct KindInfo {
 };
 
 constexpr KindInfo kinds[] = {
-    {"", no_system_cursor}, {"normal", 0},      {"gather_product", 1}, {"select", 1}, {"select_helper", 1},
-    {"pour", 10},           {"attack", 5},      {"buy", 1},            {"sell", 1},   {"talk", 1},
-    {"helper_pour", 1},
+    {"", no_system_cursor}, {"normal", 0}, {"gather_product", 1}, {"select", 1}, {"select_helper", 1}, {"pour", 10},
+    {"attack", 5},          {"buy", 1},    {"sell", 1},           {"talk", 1},   {"helper_pour", 1},
 };
 constexpr int kind_count = static_cast<int>(std::size(kinds));
 
@@ -55,7 +54,8 @@ CursorManager::CursorData* CursorManager::load(const std::string& name) {
 void CursorManager::load_all() {
     current_ = nullptr;
     cursors_.clear();
-    for (int kind = cursor_normal; kind <= cursor_helper_pour; ++kind) load(cursor_kind_name(kind));
+    for (int kind = cursor_normal; kind <= cursor_helper_pour; ++kind)
+        load(cursor_kind_name(kind));
     set_cursor(cursor_normal);
 }
 
@@ -71,19 +71,23 @@ void CursorManager::enable_custom_cursor(bool on) {
 }
 
 void CursorManager::set_cursor(int kind) {
-    if (kind == kind_ && current_) return;
+    if (kind == kind_ && current_)
+        return;
     kind_ = kind;
     current_ = nullptr;
     std::string name = cursor_kind_name(kind);
-    if (kind == cursor_attack && !weapon_cursor_name_.empty()) name = weapon_cursor_name_;
+    if (kind == cursor_attack && !weapon_cursor_name_.empty())
+        name = weapon_cursor_name_;
     const auto found = cursors_.find(name);
     current_ = found != cursors_.end() ? found->second.get() : load(name);
     system_cursor_ = system_cursor_for_kind(kind);
-    if (Kavo::gKavoApp) Kavo::gKavoApp->SetCursor(system_cursor_);
+    if (Kavo::gKavoApp)
+        Kavo::gKavoApp->SetCursor(system_cursor_);
 }
 
 void CursorManager::draw(Kavo::Graphics& g) {
-    if (!custom_cursors_) return;
+    if (!custom_cursors_)
+        return;
     const int shown = application_cursor();
     if (shown != system_cursor_) {
         // A framework widget changed the cursor: follow it.

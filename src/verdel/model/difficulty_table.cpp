@@ -19,8 +19,11 @@ std::string difficult_name(int difficulty) {
 }
 
 DifficultyTable::DifficultyTable()
-    : buy_price_(difficulty_count, 1.0f), sell_price_(difficulty_count, 1.0f), bug_life_(difficulty_count, 1.0f),
-      pour_count_(difficulty_count, 1.0f), exp_(difficulty_count, 1.0f) {
+    : buy_price_(difficulty_count, 1.0f),
+      sell_price_(difficulty_count, 1.0f),
+      bug_life_(difficulty_count, 1.0f),
+      pour_count_(difficulty_count, 1.0f),
+      exp_(difficulty_count, 1.0f) {
     for (int d = 0; d < difficulty_count; ++d) {
         const std::string path = "root/difficult/dif_" + std::to_string(d) + "_" + difficult_name(d);
         auto& holder = holders_.emplace_back(std::make_unique<vexlo::VexloPropertyHolder>(path, true));

@@ -11,7 +11,8 @@ using vexlo::xml::XmlNodeReader;
 const XmlNodeReader& location_xml(const std::string& location_name) {
     static std::map<std::string, XmlNodeReader> documents;
     const auto found = documents.find(location_name);
-    if (found != documents.end()) return found->second;
+    if (found != documents.end())
+        return found->second;
     XmlNodeReader& document = documents[location_name];
     document.load(location_xml_path(location_name));
     return document;

@@ -29,7 +29,8 @@ void GameEventsDispatcher::remove(GameEventsListener* listener) { erase_entries(
 
 template <class Call>
 void GameEventsDispatcher::broadcast(const char* sound, Call&& call) {
-    if (sound) vexlo::play_sound(sound);
+    if (sound)
+        vexlo::play_sound(sound);
     ++broadcast_depth_;
     struct EndWalk {
         GameEventsDispatcher& d;
@@ -42,7 +43,8 @@ void GameEventsDispatcher::broadcast(const char* sound, Call&& call) {
     } end_walk{*this};
     // By index and against the current size: listeners appended by a call are called too.
     for (size_t i = 0; i < listeners_.size(); ++i)
-        if (GameEventsListener* listener = listeners_[i]) call(*listener);
+        if (GameEventsListener* listener = listeners_[i])
+            call(*listener);
 }
 
 namespace {

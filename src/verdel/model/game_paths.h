@@ -15,17 +15,17 @@ namespace tarvo::verdel {
 void set_publisher_folder(const char* folder);
 const std::string& publisher_folder();
 
-const std::string& data_dir();           // cached: "xml"
-const std::string& profiles_dir();       // cached
-const std::string& old_profiles_dir();   // cached
-const std::string& users_id_path();      // cached; older-place copy
-const std::string& last_logged_user_path(); // cached; older-place copy
+const std::string& data_dir();                              // cached: "xml"
+const std::string& profiles_dir();                          // cached
+const std::string& old_profiles_dir();                      // cached
+const std::string& users_id_path();                         // cached; older-place copy
+const std::string& last_logged_user_path();                 // cached; older-place copy
 std::string high_score_path(const std::string& table_name); // older-place copy
 std::string saved_games_dir(const std::string& profile_folder);
-const std::string& skin_file_path();     // cached
+const std::string& skin_file_path();      // cached
 const std::string& default_scores_path(); // cached
-const std::string& items_xml_path();     // cached
-const std::string& skills_xml_path();    // cached
+const std::string& items_xml_path();      // cached
+const std::string& skills_xml_path();     // cached
 std::string location_xml_path(const std::string& location_name);
 std::string location_quests_xml_path(const std::string& location_name);
 const std::string& play_list_path();

@@ -8,9 +8,9 @@
 
 namespace tarvo::verdel {
 
-void draw_image_alpha(Kavo::Graphics& g, Kavo::Image* image, int x, int y, float alpha, int max_width,
-                      int max_height) {
-    if (!image || alpha <= 0) return;
+void draw_image_alpha(Kavo::Graphics& g, Kavo::Image* image, int x, int y, float alpha, int max_width, int max_height) {
+    if (!image || alpha <= 0)
+        return;
     // Rounded down, not truncated: -10 + 0.5 must land on -10, or a faded
     // image left of the screen would shift one pixel right.
     int sx = static_cast<int>(std::floor(x + g.mTransX + 0.5f));
@@ -33,9 +33,12 @@ void draw_image_alpha(Kavo::Graphics& g, Kavo::Image* image, int x, int y, float
         g.DrawImage(image, x, y);
         return;
     }
-    if (width > max_width - sx) width = max_width - sx;
-    if (height > max_height - sy) height = max_height - sy;
-    if (width < 1 || height < 1) return;
+    if (width > max_width - sx)
+        width = max_width - sx;
+    if (height > max_height - sy)
+        height = max_height - sy;
+    if (width < 1 || height < 1)
+        return;
     const Kavo::Color fade(255, 255, 255, static_cast<int>(alpha * 255 + 0.5f));
     g.mDestImage->Blt(image, sx, sy, Kavo::Rect(source_x, source_y, width, height), fade, Kavo::DRAWMODE_NORMAL);
 }
@@ -43,7 +46,8 @@ void draw_image_alpha(Kavo::Graphics& g, Kavo::Image* image, int x, int y, float
 bool image_transparent_at(Kavo::MemoryImage& image, const math::Point2<int>& point) {
     const auto x = static_cast<unsigned>(point.x());
     const auto y = static_cast<unsigned>(point.y());
-    if (x >= static_cast<unsigned>(image.GetWidth()) || y >= static_cast<unsigned>(image.GetHeight())) return true;
+    if (x >= static_cast<unsigned>(image.GetWidth()) || y >= static_cast<unsigned>(image.GetHeight()))
+        return true;
     const uint32_t pixel = image.GetBits()[y * static_cast<unsigned>(image.GetWidth()) + x];
     return (pixel >> 24) < 255;
 }

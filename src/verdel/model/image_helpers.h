@@ -14,8 +14,7 @@ namespace tarvo::verdel {
 // draw through the context at 1 or more. A faded draw goes straight into the
 // context's target (past its clip), cut at the screen's top-left corner and
 // at max_width and max_height.
-void draw_image_alpha(Kavo::Graphics& g, Kavo::Image* image, int x, int y, float alpha, int max_width,
-                      int max_height);
+void draw_image_alpha(Kavo::Graphics& g, Kavo::Image* image, int x, int y, float alpha, int max_width, int max_height);
 
 // True outside the image or on a pixel that is not fully opaque.
 bool image_transparent_at(Kavo::MemoryImage& image, const math::Point2<int>& point);

@@ -22,7 +22,8 @@ std::shared_ptr<ResourceManager>& global_instance() {
 ResourceManager* ResourceManager::instance() {
     std::lock_guard lock(instance_mutex);
     auto& cache = global_instance();
-    if (!cache) cache = std::make_shared<ResourceManager>();
+    if (!cache)
+        cache = std::make_shared<ResourceManager>();
     return cache.get();
 }
 
@@ -39,44 +40,54 @@ void ResourceManager::set_instance(std::shared_ptr<ResourceManager> cache) {
 template <class T>
 T* ResourceManager::find(const Groups<T>& groups, const std::string& group, const std::string& name) const {
     const auto g = groups.find(group);
-    if (g == groups.end()) return nullptr;
+    if (g == groups.end())
+        return nullptr;
     const auto entry = g->second.find(name);
     return entry == g->second.end() ? nullptr : entry->second.get();
 }
 
 Kavo::KavoAppBase* ResourceManager::application() {
     std::lock_guard lock(mutex_);
-    if (!app_) app_ = Kavo::gKavoApp;
+    if (!app_)
+        app_ = Kavo::gKavoApp;
     return app_;
 }
 
 Kavo::DDImage* ResourceManager::image(const std::string& group, const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     Kavo::KavoAppBase* app = application();
     {
         std::lock_guard lock(mutex_);
-        if (Kavo::DDImage* cached = find(images_, group, name)) return cached;
+        if (Kavo::DDImage* cached = find(images_, group, name))
+            return cached;
     }
-    if (!app) return nullptr;
+    if (!app)
+        return nullptr;
     // Loaded outside the lock; should another thread have stored the name
     // meanwhile, its image stays and this one goes.
     std::shared_ptr<Kavo::DDImage> loaded(app->GetImage(vexlo::language_data_path(name), true));
-    if (!loaded) loaded.reset(app->GetImage(name, true));
-    if (!loaded) return nullptr;
+    if (!loaded)
+        loaded.reset(app->GetImage(name, true));
+    if (!loaded)
+        return nullptr;
     std::lock_guard lock(mutex_);
     auto& slot = images_[group][name];
-    if (!slot) slot = std::move(loaded);
+    if (!slot)
+        slot = std::move(loaded);
     return slot.get();
 }
 
 Kavo::ImageFont* ResourceManager::font(const std::string& group, const std::string& name) {
-    if (name.empty()) return nullptr;
+    if (name.empty())
+        return nullptr;
     Kavo::KavoAppBase* app = application();
     const std::string localized = vexlo::language_data_path(name);
     bool group_exists;
     {
         std::lock_guard lock(mutex_);
-        if (Kavo::ImageFont* cached = find(fonts_, group, name)) return cached;
+        if (Kavo::ImageFont* cached = find(fonts_, group, name))
+            return cached;
         group_exists = fonts_.count(group) != 0;
     }
     std::string path = name;
@@ -90,7 +101,8 @@ Kavo::ImageFont* ResourceManager::font(const std::string& group, const std::stri
     auto loaded = std::make_shared<Kavo::ImageFont>(app, path);
     std::lock_guard lock(mutex_);
     auto& slot = fonts_[group][name];
-    if (!slot) slot = std::move(loaded);
+    if (!slot)
+        slot = std::move(loaded);
     return slot.get();
 }
 

@@ -19,7 +19,7 @@ class Game;
 struct SavedSlot {
     int32_t difficulty = 0;
     int32_t day = 0;
-    uint32_t saved_at_low = 0;  // last-write time of the slot file; zero for an empty slot
+    uint32_t saved_at_low = 0; // last-write time of the slot file; zero for an empty slot
     uint32_t saved_at_high = 0;
 };
 
@@ -30,7 +30,8 @@ public:
     SavedSlotList() : std::vector<SavedSlot>(5) {}
     bool has_used_slot() const {
         for (const SavedSlot& slot : *this)
-            if (!saved_slot_is_empty(slot)) return true;
+            if (!saved_slot_is_empty(slot))
+                return true;
         return false;
     }
 };

@@ -3,7 +3,6 @@
 
 namespace tarvo::verdel {
 
-
 void BouquetOrder::add_item(std::shared_ptr<BouquetItem> flower) {
     flowers_.push_back(std::move(flower));
     slots_.emplace_back();

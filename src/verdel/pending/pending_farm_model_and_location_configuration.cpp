@@ -13,9 +13,20 @@
 namespace tarvo::verdel {
 
 Farm::Farm(Game* game, const std::string& location)
-    : game_(game), location_(location), bug_arriver_(this), inventory_(game), water_storage_(this), owl_(this),
-      altar_(this), neptun_(this), horn_(this), clock_(this), marks_obstacle_(this, "marks_obstacle"),
-      product_storage_(this), auto_bouquet_level_(this, location), bug_config_("root/bugs", true) {}
+    : game_(game),
+      location_(location),
+      bug_arriver_(this),
+      inventory_(game),
+      water_storage_(this),
+      owl_(this),
+      altar_(this),
+      neptun_(this),
+      horn_(this),
+      clock_(this),
+      marks_obstacle_(this, "marks_obstacle"),
+      product_storage_(this),
+      auto_bouquet_level_(this, location),
+      bug_config_("root/bugs", true) {}
 Farm::Farm(Game* game) : Farm(game, "") {}
 Farm::~Farm() = default;
 void Farm::load_config() {}

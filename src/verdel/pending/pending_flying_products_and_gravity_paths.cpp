@@ -4,7 +4,6 @@
 
 namespace tarvo::verdel {
 
-
 FlyingProduct::FlyingProduct(std::shared_ptr<Product> product, std::shared_ptr<VisualObject> source,
                              std::shared_ptr<DropProductController> controller)
     : product_(std::move(product)), source_(std::move(source)), controller_(std::move(controller)) {}

@@ -40,7 +40,8 @@ void Game::remove_spent_items() {}
 void Game::set_weapon(const std::shared_ptr<Weapon>& weapon) { weapon_ = weapon; }
 std::string Game::weapon_name() const { return {}; }
 std::string Game::pop_gained_medal() {
-    if (gained_medals_.empty()) return {};
+    if (gained_medals_.empty())
+        return {};
     std::string name = gained_medals_.front();
     gained_medals_.pop();
     return name;

@@ -3,7 +3,6 @@
 
 namespace tarvo::verdel {
 
-
 void HelperTargetController::update(float) {}
 void HelperTargetController::restart() {}
 void HelperTargetController::whistle() {}

@@ -6,7 +6,6 @@
 
 namespace tarvo::verdel {
 
-
 Bug::Bug(Farm* farm) : farm_(farm), behaviour_(this, {}) {}
 Bug::Bug(const std::string& kind, const math::Vector2<float>& position, Farm* farm)
     : farm_(farm), kind_(kind), behaviour_(this, position) {}

@@ -5,7 +5,6 @@
 
 namespace tarvo::verdel {
 
-
 Obstacle::Obstacle(const math::Point2<int>& position, const math::Dimensions2<int>& size, const std::string& image_name,
                    const math::Vector2<int>& image_offset)
     : position_(position), size_(size), image_name_(image_name), image_offset_(image_offset) {}
@@ -22,7 +21,8 @@ Ridge::~Ridge() = default;
 void Ridge::attach(Farm* farm) { farm_ = farm; }
 void Ridge::set_vegetation(std::shared_ptr<Vegetation> vegetation) { vegetation_ = std::move(vegetation); }
 void Ridge::remove_vegetation() {
-    if (vegetation_) vegetation_->mark_spent();
+    if (vegetation_)
+        vegetation_->mark_spent();
     vegetation_.reset();
 }
 void Ridge::on_position_changed(const math::Point2<int>&) {}

@@ -20,7 +20,8 @@ void SavedGames::save() {}
 bool SavedGames::save_slot(int) { return false; }
 SavedSlotList& SavedGames::slots() {
     auto& list = slot_lists_["adventure"];
-    if (!list) list = std::make_shared<SavedSlotList>();
+    if (!list)
+        list = std::make_shared<SavedSlotList>();
     return *list;
 }
 void SavedGames::close() { game_.reset(); }

@@ -10,8 +10,7 @@ int32_t WayMap::add_mark(const math::Point2<int>&, int) { return -1; }
 void WayMap::remove_mark(int32_t) {}
 bool WayMap::is_area_free(int, int, int) const { return false; }
 WayMap::NodeIndex WayMap::cell_at(int, int) const { return {}; }
-bool find_path(std::list<WayMap::NodeIndex>& path, const WayMap&, const WayMap::NodeIndex&,
-               const WayMap::NodeIndex&) {
+bool find_path(std::list<WayMap::NodeIndex>& path, const WayMap&, const WayMap::NodeIndex&, const WayMap::NodeIndex&) {
     path.clear();
     return false;
 }

@@ -10,14 +10,12 @@
 
 class ScopedEnvironmentValue {
 public:
-    ScopedEnvironmentValue(const char* name, const std::string& value) : name_(name)
-    {
+    ScopedEnvironmentValue(const char* name, const std::string& value) : name_(name) {
         if (const char* old = std::getenv(name))
             previous_ = old;
         ::setenv(name, value.c_str(), 1);
     }
-    ~ScopedEnvironmentValue()
-    {
+    ~ScopedEnvironmentValue() {
         if (previous_)
             ::setenv(name_, previous_->c_str(), 1);
         else
@@ -33,8 +31,7 @@ private:
 
 class AppEnvironment {
 public:
-    AppEnvironment() : previousDir_(std::filesystem::current_path())
-    {
+    AppEnvironment() : previousDir_(std::filesystem::current_path()) {
         std::filesystem::create_directories(dir / "work");
         std::filesystem::current_path(dir / "work");
     }

@@ -23,8 +23,7 @@ public:
     std::vector<std::string> mReads;
 
     Kavo::DDImage* GetImage(const std::string& fileName, bool commitBits,
-                            int32_t = ImageLib::kDefaultAlphaOnlyColor) override
-    {
+                            int32_t = ImageLib::kDefaultAlphaOnlyColor) override {
         mReads.push_back(fileName);
         auto it = mImageSizes.find(Kavo::GetFileName(fileName));
         if (it == mImageSizes.end())
@@ -39,8 +38,7 @@ public:
 
 // A descriptor file in UTF-16LE with its byte-order mark, so any character can be written.
 inline std::string WriteDescriptor(const pak_test::TempFolder& folder, const std::wstring& text,
-                                   const std::string& name = "font.txt")
-{
+                                   const std::string& name = "font.txt") {
     std::string bytes = "\xFF\xFE";
     for (wchar_t c : text) {
         bytes += static_cast<char>(c & 0xFF);
@@ -50,8 +48,7 @@ inline std::string WriteDescriptor(const pak_test::TempFolder& folder, const std
 }
 
 // The error texts of the recorded boxes: after the header line, before the line number.
-inline std::vector<std::string> BoxTexts(const platform::MessageBoxRecorder& boxes)
-{
+inline std::vector<std::string> BoxTexts(const platform::MessageBoxRecorder& boxes) {
     std::vector<std::string> texts;
     for (const auto& record : boxes.records()) {
         std::string text = record.text.substr(record.text.find("\r\n") + 2);

@@ -19,7 +19,7 @@ struct PngLayout {
     int bit_depth = 8;
     bool interlaced = false;
     std::vector<png_color> palette;
-    std::vector<uint8_t> trns; // palette alphas
+    std::vector<uint8_t> trns;    // palette alphas
     std::vector<uint8_t> samples; // packed rows as the format stores them
 };
 
@@ -55,8 +55,8 @@ inline std::string Png(const PngLayout& layout) {
 }
 
 // A JPEG of `components` samples per pixel in the given colour space.
-inline std::string Jpeg(int width, int height, int components, J_COLOR_SPACE space,
-                        const std::vector<uint8_t>& samples, int quality = 100) {
+inline std::string Jpeg(int width, int height, int components, J_COLOR_SPACE space, const std::vector<uint8_t>& samples,
+                        int quality = 100) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -132,8 +132,10 @@ inline std::string Gif(const GifLayout& layout) {
     out += char(m);
     // The pixels in file order.
     std::vector<uint8_t> order;
-    auto add_row = [&](int y) { order.insert(order.end(), layout.indices.begin() + y * layout.width,
-                                             layout.indices.begin() + (y + 1) * layout.width); };
+    auto add_row = [&](int y) {
+        order.insert(order.end(), layout.indices.begin() + y * layout.width,
+                     layout.indices.begin() + (y + 1) * layout.width);
+    };
     if (layout.interlaced) {
         const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
         for (int p = 0; p < 4; ++p)
@@ -193,12 +195,12 @@ inline std::string Gif(const GifLayout& layout) {
 // `bottom_up_pixels` are 0xAARRGGBB values, the bottom row first.
 inline std::string Tga(int width, int height, int depth, const std::vector<uint32_t>& bottom_up_pixels) {
     std::string out;
-    out += char(3);   // ID length
-    out += char(1);   // colour map present
-    out += char(2);   // uncompressed true colour
-    Le16(out, 0);     // first entry
-    Le16(out, 2);     // two entries
-    out += char(24);  // of 3 bytes
+    out += char(3);  // ID length
+    out += char(1);  // colour map present
+    out += char(2);  // uncompressed true colour
+    Le16(out, 0);    // first entry
+    Le16(out, 2);    // two entries
+    out += char(24); // of 3 bytes
     Le16(out, 0);
     Le16(out, 0);
     Le16(out, width);

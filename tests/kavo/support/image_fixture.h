@@ -15,14 +15,12 @@ class ImageTest : public ::testing::Test {
 protected:
     Kavo::KavoAppBase mApp;
 
-    static void Fill(Kavo::MemoryImage& image, int width, int height, uint32_t pixel)
-    {
+    static void Fill(Kavo::MemoryImage& image, int width, int height, uint32_t pixel) {
         std::vector<uint32_t> bits(static_cast<size_t>(width) * height, pixel);
         image.SetBits(bits.data(), width, height);
     }
 
-    static uint32_t Pixel(Kavo::MemoryImage& image, int x, int y)
-    {
+    static uint32_t Pixel(Kavo::MemoryImage& image, int x, int y) {
         return image.GetBits()[static_cast<size_t>(y) * image.mWidth + x];
     }
 };

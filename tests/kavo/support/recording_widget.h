@@ -17,16 +17,14 @@ namespace Kavo::test {
 class RecordingWidget : public Widget {
 public:
     RecordingWidget(std::vector<std::string>& log, std::string name, int x, int y, int width, int height)
-        : mLog(log), mName(std::move(name))
-    {
+        : mLog(log), mName(std::move(name)) {
         mX = x;
         mY = y;
         mWidth = width;
         mHeight = height;
     }
 
-    void Update() override
-    {
+    void Update() override {
         Widget::Update();
         Record("update");
         if (mOnUpdate)
@@ -41,19 +39,16 @@ public:
     void MouseDrag(int x, int y) override { Record("drag", x, y); }
     void MouseWheel(int delta) override { Record("wheel", delta); }
     void KeyChar(wchar_t c) override { Record("char", static_cast<int>(c)); }
-    void KeyDown(int key) override
-    {
+    void KeyDown(int key) override {
         Record("keydown", key);
         Widget::KeyDown(key);
     }
     void KeyUp(int key) override { Record("keyup", key); }
-    void GotFocus() override
-    {
+    void GotFocus() override {
         Widget::GotFocus();
         Record("gotfocus");
     }
-    void LostFocus() override
-    {
+    void LostFocus() override {
         Widget::LostFocus();
         Record("lostfocus");
     }
@@ -63,8 +58,8 @@ public:
     std::function<bool(int, int)> mAccepts;
 
 private:
-    template <class... Args> void Record(const char* event, Args... args)
-    {
+    template <class... Args>
+    void Record(const char* event, Args... args) {
         std::string entry = mName + ":" + event;
         ((entry += " " + std::to_string(args)), ...);
         mLog.push_back(entry);
@@ -79,8 +74,7 @@ class WidgetTreeTest : public ::testing::Test {
 protected:
     WidgetTreeTest() { mManager.SetScreenRects(Rect(0, 0, 800, 600), Rect(0, 0, 800, 600)); }
 
-    RecordingWidget& Make(const std::string& name, int x, int y, int width, int height, int zOrder = 0)
-    {
+    RecordingWidget& Make(const std::string& name, int x, int y, int width, int height, int zOrder = 0) {
         mOwned.push_back(std::make_unique<RecordingWidget>(mLog, name, x, y, width, height));
         mOwned.back()->mZOrder = zOrder;
         return *mOwned.back();

@@ -24,8 +24,7 @@ public:
 
 class ButtonWidgetTest : public ::testing::Test {
 protected:
-    ButtonWidgetTest()
-    {
+    ButtonWidgetTest() {
         mManager.SetScreenRects(Kavo::Rect(0, 0, 800, 600), Kavo::Rect(0, 0, 800, 600));
         mButton.Resize(0, 0, 50, 20);
         mOther.Resize(100, 0, 50, 20);
@@ -40,8 +39,7 @@ protected:
     Kavo::ButtonWidget mOther{8, &mLog};
 };
 
-TEST_F(ButtonWidgetTest, FadeInReachesFullStrengthAfterTenUpdatesAndFadeOutZeroDropsAtOnce)
-{
+TEST_F(ButtonWidgetTest, FadeInReachesFullStrengthAfterTenUpdatesAndFadeOutZeroDropsAtOnce) {
     mButton.mOverAlphaFadeInSpeed = 0.1;
     mManager.MouseMove(5, 5);
     for (int i = 0; i < 10; ++i)
@@ -54,8 +52,7 @@ TEST_F(ButtonWidgetTest, FadeInReachesFullStrengthAfterTenUpdatesAndFadeOutZeroD
     EXPECT_EQ(mButton.mOverAlpha, 0.0);
 }
 
-TEST_F(ButtonWidgetTest, FadeOutStartsFromFullStrength)
-{
+TEST_F(ButtonWidgetTest, FadeOutStartsFromFullStrength) {
     mButton.mOverAlphaSpeed = 0.25;
     mManager.MouseMove(5, 5);
     mManager.MouseMove(300, 300);
@@ -64,8 +61,7 @@ TEST_F(ButtonWidgetTest, FadeOutStartsFromFullStrength)
     EXPECT_EQ(mButton.mOverAlpha, 0.75);
 }
 
-TEST_F(ButtonWidgetTest, ReleaseOutsideIsNoClickAndTheNextPressGoesToTheWidgetThere)
-{
+TEST_F(ButtonWidgetTest, ReleaseOutsideIsNoClickAndTheNextPressGoesToTheWidgetThere) {
     mManager.MouseDown(5, 5, 1);
     mManager.MouseDrag(300, 300);
     mManager.MouseUp(300, 300, 1);
@@ -75,8 +71,7 @@ TEST_F(ButtonWidgetTest, ReleaseOutsideIsNoClickAndTheNextPressGoesToTheWidgetTh
     EXPECT_EQ(mLog.mEvents, (std::vector<std::string>{"press 7", "press 8", "depress 8"}));
 }
 
-TEST_F(ButtonWidgetTest, HeldButtonTicksWhileTheMouseIsOverIt)
-{
+TEST_F(ButtonWidgetTest, HeldButtonTicksWhileTheMouseIsOverIt) {
     class TickLog : public Kavo::ButtonListener {
     public:
         void ButtonDownTick(int) override { ++mTicks; }
@@ -92,8 +87,7 @@ TEST_F(ButtonWidgetTest, HeldButtonTicksWhileTheMouseIsOverIt)
     mManager.MouseUp(300, 300, 1);
 }
 
-TEST_F(ButtonWidgetTest, ButtonWithoutListenerTakesInputSilently)
-{
+TEST_F(ButtonWidgetTest, ButtonWithoutListenerTakesInputSilently) {
     mButton.mButtonListener = nullptr;
     mManager.MouseMove(5, 5);
     mManager.MouseDown(5, 5, 1);
@@ -104,8 +98,7 @@ TEST_F(ButtonWidgetTest, ButtonWithoutListenerTakesInputSilently)
 }
 
 // Equal label colours and no over picture: hovering changes nothing that shows.
-TEST_F(ButtonWidgetTest, HoverRepaintsOnlyWhenTheLookChanges)
-{
+TEST_F(ButtonWidgetTest, HoverRepaintsOnlyWhenTheLookChanges) {
     mManager.DrawScreen();
     mButton.mDirty = false;
     mManager.MouseMove(5, 5);
@@ -119,8 +112,7 @@ TEST_F(ButtonWidgetTest, HoverRepaintsOnlyWhenTheLookChanges)
 }
 
 // The pressed bevel has its medium edge along the top; the idle one along the bottom.
-TEST(ButtonWidgetDraw, InvertedButtonDrawsPressedWhileIdle)
-{
+TEST(ButtonWidgetDraw, InvertedButtonDrawsPressedWhileIdle) {
     const auto bevel = [](bool inverted) {
         Kavo::ButtonWidget button(1, nullptr);
         button.Resize(0, 0, 50, 20);

@@ -17,8 +17,7 @@ namespace {
 // given, as a player would.
 class DialogApp : public Kavo::KavoAppBase {
 public:
-    DialogApp()
-    {
+    DialogApp() {
         mWidth = 800;
         mHeight = 600;
         mWidgetManager->SetScreenRects(Kavo::Rect(0, 0, 800, 600), Kavo::Rect(0, 0, 800, 600));
@@ -30,8 +29,7 @@ public:
     void ModalDialogOpened() override { mEvents.push_back("modal opened"); }
     void ModalDialogClosed() override { mEvents.push_back("modal closed"); }
 
-    bool RunLoopStep(bool& updated) override
-    {
+    bool RunLoopStep(bool& updated) override {
         updated = true;
         if (++mSteps > 10)
             return false;
@@ -51,9 +49,7 @@ public:
 class WatchedDialog : public Kavo::Dialog {
 public:
     WatchedDialog(int id, bool* deleted)
-        : Kavo::Dialog(nullptr, nullptr, id, false, L"", L"", L"", Kavo::DIALOG_BUTTONS_NONE), mDeleted(deleted)
-    {
-    }
+        : Kavo::Dialog(nullptr, nullptr, id, false, L"", L"", L"", Kavo::DIALOG_BUTTONS_NONE), mDeleted(deleted) {}
     ~WatchedDialog() override { *mDeleted = true; }
     bool* mDeleted;
 };
@@ -63,8 +59,7 @@ protected:
     DialogApp mApp;
 };
 
-TEST_F(DialogTest, DialogWithoutWidthIsHalfTheWidthCentredAFifthDown)
-{
+TEST_F(DialogTest, DialogWithoutWidthIsHalfTheWidthCentredAFifthDown) {
     Kavo::Dialog* dialog = mApp.DoDialog(3, false, L"Header", L"Some lines", L"", Kavo::DIALOG_BUTTONS_YES_NO);
     EXPECT_EQ(dialog->mWidth, 400);
     EXPECT_EQ(dialog->mX, 200);
@@ -80,8 +75,7 @@ TEST_F(DialogTest, DialogWithoutWidthIsHalfTheWidthCentredAFifthDown)
     EXPECT_EQ(mApp.GetDialog(3), dialog);
 }
 
-TEST_F(DialogTest, DragStopsEightPixelsBeyondTheEdge)
-{
+TEST_F(DialogTest, DragStopsEightPixelsBeyondTheEdge) {
     Kavo::Dialog* dialog = mApp.DoDialog(3, false, L"", L"", L"", Kavo::DIALOG_BUTTONS_NONE);
     Kavo::WidgetManager& manager = *mApp.mWidgetManager;
     manager.MouseMove(210, 125);
@@ -99,28 +93,24 @@ TEST_F(DialogTest, DragStopsEightPixelsBeyondTheEdge)
     EXPECT_EQ(mApp.GetCursor(), 0);
 }
 
-TEST_F(DialogTest, YesNoDialogAnsweredNoReturns1001AndPressesTheApplicationButtons)
-{
+TEST_F(DialogTest, YesNoDialogAnsweredNoReturns1001AndPressesTheApplicationButtons) {
     Kavo::Dialog* dialog = mApp.DoDialog(5, true, L"Quit?", L"", L"", Kavo::DIALOG_BUTTONS_YES_NO);
     mApp.mClickX = dialog->mNoButton->mX + 2;
     mApp.mClickY = dialog->mNoButton->mY + 2;
     EXPECT_EQ(dialog->RunUntilAnswered(true), 1001);
-    EXPECT_EQ(mApp.mEvents,
-              (std::vector<std::string>{"modal opened", "press 3005", "depress 3005", "modal closed"}));
+    EXPECT_EQ(mApp.mEvents, (std::vector<std::string>{"modal opened", "press 3005", "depress 3005", "modal closed"}));
     EXPECT_EQ(mApp.GetDialog(5), nullptr);
     EXPECT_EQ(mApp.mWidgetManager->mBaseModalWidget, nullptr);
 }
 
-TEST_F(DialogTest, YesButtonPressesIdPlus2000)
-{
+TEST_F(DialogTest, YesButtonPressesIdPlus2000) {
     mApp.DialogButtonPress(4, 1000);
     mApp.DialogButtonDepress(4, 1000);
     mApp.DialogButtonPress(4, 7);
     EXPECT_EQ(mApp.mEvents, (std::vector<std::string>{"press 2004", "depress 2004"}));
 }
 
-TEST_F(DialogTest, ReaddingAnIdDeletesTheOldDialogLater)
-{
+TEST_F(DialogTest, ReaddingAnIdDeletesTheOldDialogLater) {
     bool firstDeleted = false;
     bool secondDeleted = false;
     auto* first = new WatchedDialog(9, &firstDeleted);
@@ -138,8 +128,7 @@ TEST_F(DialogTest, ReaddingAnIdDeletesTheOldDialogLater)
     EXPECT_TRUE(secondDeleted);
 }
 
-TEST_F(DialogTest, WidgetQueuedInANestedStepWaitsUntilTheStepReturned)
-{
+TEST_F(DialogTest, WidgetQueuedInANestedStepWaitsUntilTheStepReturned) {
     bool deleted = false;
     mApp.mUpdateDepth = 2;
     mApp.DeleteWidgetLater(new WatchedDialog(1, &deleted));
@@ -152,8 +141,7 @@ TEST_F(DialogTest, WidgetQueuedInANestedStepWaitsUntilTheStepReturned)
     mApp.mUpdateDepth = 0;
 }
 
-TEST(DialogColors, DialogWithoutButtonImageTurnsLaterButtonTextBlack)
-{
+TEST(DialogColors, DialogWithoutButtonImageTurnsLaterButtonTextBlack) {
     Kavo::gDialogColors[3] = Kavo::Color(255, 255, 255);
     RecordingImage buttonImage(30, 20);
     Kavo::Dialog pictured(nullptr, &buttonImage, 1, false, L"", L"", L"", Kavo::DIALOG_BUTTONS_OK_CANCEL);

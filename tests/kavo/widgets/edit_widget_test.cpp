@@ -14,7 +14,6 @@
 namespace KavoTest {
 namespace {
 
-
 class EditLog : public Kavo::EditListener {
 public:
     void TextEntered(int, const std::wstring& text) override { mEntered.push_back(text); }
@@ -25,29 +24,25 @@ public:
 
 class EditWidgetTest : public ::testing::Test {
 protected:
-    EditWidgetTest()
-    {
+    EditWidgetTest() {
         mEdit.Resize(0, 0, 200, 20);
         mEdit.SetFont(&mFont, nullptr);
         mManager.AddWidget(&mEdit);
     }
     ~EditWidgetTest() override { mManager.RemoveAllWidgets(); }
 
-    void Type(const std::wstring& text)
-    {
+    void Type(const std::wstring& text) {
         for (wchar_t c : text)
             mEdit.KeyChar(c);
     }
-    void Key(int keyCode, bool shift = false, bool control = false)
-    {
+    void Key(int keyCode, bool shift = false, bool control = false) {
         mManager.mKeyDown[platform::VK_SHIFT] = shift;
         mManager.mKeyDown[platform::VK_CONTROL] = control;
         mEdit.KeyDown(keyCode);
         mManager.mKeyDown[platform::VK_SHIFT] = false;
         mManager.mKeyDown[platform::VK_CONTROL] = false;
     }
-    void SetCursor(int index)
-    {
+    void SetCursor(int index) {
         mEdit.mCursorPos = index;
         mEdit.mHilitePos = -1;
     }
@@ -58,22 +53,21 @@ protected:
     Kavo::EditWidget mEdit{1, &mLog};
 };
 
-TEST_F(EditWidgetTest, SetTextSelectsEverythingSoTheNextCharacterReplacesIt)
-{
+TEST_F(EditWidgetTest, SetTextSelectsEverythingSoTheNextCharacterReplacesIt) {
     mEdit.SetText(L"hello", true);
     Type(L"x");
     EXPECT_EQ(mEdit.mString, L"x");
     EXPECT_EQ(mEdit.mCursorPos, 1);
 }
 
-TEST_F(EditWidgetTest, WordMovementWithControl)
-{
+TEST_F(EditWidgetTest, WordMovementWithControl) {
     struct Case {
         int start;
         int key;
         int expected;
     };
-    const Case cases[] = {{0, platform::VK_RIGHT, 4}, {7, platform::VK_LEFT, 4}, {4, platform::VK_RIGHT, 7}, {3, platform::VK_LEFT, 0}};
+    const Case cases[] = {
+        {0, platform::VK_RIGHT, 4}, {7, platform::VK_LEFT, 4}, {4, platform::VK_RIGHT, 7}, {3, platform::VK_LEFT, 0}};
     for (const Case& c : cases) {
         mEdit.SetText(L"abc def", true);
         SetCursor(c.start);
@@ -82,8 +76,7 @@ TEST_F(EditWidgetTest, WordMovementWithControl)
     }
 }
 
-TEST_F(EditWidgetTest, ShiftHomeSelectsAllAndLeftDropsTheSelectionAtTheStart)
-{
+TEST_F(EditWidgetTest, ShiftHomeSelectsAllAndLeftDropsTheSelectionAtTheStart) {
     mEdit.SetText(L"abc", true);
     SetCursor(3);
     Key(platform::VK_HOME, true);
@@ -94,8 +87,7 @@ TEST_F(EditWidgetTest, ShiftHomeSelectsAllAndLeftDropsTheSelectionAtTheStart)
     EXPECT_EQ(mEdit.mHilitePos, -1);
 }
 
-TEST_F(EditWidgetTest, TypingRunUndoesInOneStepAndUndoAgainRedoes)
-{
+TEST_F(EditWidgetTest, TypingRunUndoesInOneStepAndUndoAgainRedoes) {
     Type(L"abc");
     Type(L"\x1A");
     EXPECT_EQ(mEdit.mString, L"");
@@ -105,8 +97,7 @@ TEST_F(EditWidgetTest, TypingRunUndoesInOneStepAndUndoAgainRedoes)
 }
 
 // A Backspace right after typing at that place would join the typing run; SetText starts afresh.
-TEST_F(EditWidgetTest, BackspaceRunUndoesInOneStep)
-{
+TEST_F(EditWidgetTest, BackspaceRunUndoesInOneStep) {
     mEdit.SetText(L"abcd", true);
     SetCursor(4);
     Key(platform::VK_BACK);
@@ -116,8 +107,7 @@ TEST_F(EditWidgetTest, BackspaceRunUndoesInOneStep)
     EXPECT_EQ(mEdit.mString, L"abcd");
 }
 
-TEST_F(EditWidgetTest, MaximumCharactersKeepsTheFirstOnes)
-{
+TEST_F(EditWidgetTest, MaximumCharactersKeepsTheFirstOnes) {
     mEdit.mMaxChars = 5;
     Type(L"abcde");
     SetCursor(2);
@@ -125,15 +115,13 @@ TEST_F(EditWidgetTest, MaximumCharactersKeepsTheFirstOnes)
     EXPECT_EQ(mEdit.mString, L"abxcd");
 }
 
-TEST_F(EditWidgetTest, MaximumPixelsCutsFromTheEnd)
-{
+TEST_F(EditWidgetTest, MaximumPixelsCutsFromTheEnd) {
     mEdit.mMaxPixels = 35;
     Type(L"abcdef");
     EXPECT_EQ(mEdit.mString, L"abc");
 }
 
-TEST_F(EditWidgetTest, PasteInsertsTheFirstLineOnly)
-{
+TEST_F(EditWidgetTest, PasteInsertsTheFirstLineOnly) {
     platform::set_clipboard_text("one\r\ntwo");
     mEdit.SetText(L"[]", true);
     SetCursor(1);
@@ -142,8 +130,7 @@ TEST_F(EditWidgetTest, PasteInsertsTheFirstLineOnly)
     EXPECT_EQ(mEdit.mCursorPos, 4);
 }
 
-TEST_F(EditWidgetTest, RefusedTextUndoesEveryEditButCutStillCopies)
-{
+TEST_F(EditWidgetTest, RefusedTextUndoesEveryEditButCutStillCopies) {
     mEdit.SetText(L"abc", true);
     mLog.mAllowText = false;
     platform::set_clipboard_text("zz");
@@ -154,8 +141,7 @@ TEST_F(EditWidgetTest, RefusedTextUndoesEveryEditButCutStillCopies)
     EXPECT_EQ(mEdit.mString, L"abc");
 }
 
-TEST_F(EditWidgetTest, PasswordFieldCopiesMaskButReportsTheRealText)
-{
+TEST_F(EditWidgetTest, PasswordFieldCopiesMaskButReportsTheRealText) {
     mEdit.mPasswordChar = L'*';
     Type(L"pw");
     Key(platform::VK_HOME, true);
@@ -165,8 +151,7 @@ TEST_F(EditWidgetTest, PasswordFieldCopiesMaskButReportsTheRealText)
     EXPECT_EQ(mLog.mEntered, (std::vector<std::wstring>{L"pw"}));
 }
 
-TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndNothingAtTheEnd)
-{
+TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndNothingAtTheEnd) {
     mEdit.SetText(L"abc def", true);
     mEdit.MouseDownButton(55, 5, 0, 2);
     mEdit.MouseUpButton(55, 5, 0, 2);
@@ -179,8 +164,7 @@ TEST_F(EditWidgetTest, DoubleClickSelectsTheWordAndNothingAtTheEnd)
     EXPECT_EQ(mEdit.mCursorPos, 7);
 }
 
-TEST_F(EditWidgetTest, LongTextScrollsAndANarrowFieldNeverDoes)
-{
+TEST_F(EditWidgetTest, LongTextScrollsAndANarrowFieldNeverDoes) {
     mEdit.Resize(0, 0, 58, 20);
     mEdit.SetText(L"abcdefghijkl", false);
     // Big steps of ten characters: the cursor at 12 fits once the text starts at 10.
@@ -192,16 +176,14 @@ TEST_F(EditWidgetTest, LongTextScrollsAndANarrowFieldNeverDoes)
 }
 
 // A last character wider than the field cannot be scrolled into view; scrolling stops at it.
-TEST_F(EditWidgetTest, CharacterWiderThanTheFieldStopsTheScroll)
-{
+TEST_F(EditWidgetTest, CharacterWiderThanTheFieldStopsTheScroll) {
     mEdit.Resize(0, 0, 12, 20);
     mEdit.SetText(L"abc", false);
     EXPECT_EQ(mEdit.mLeftPos, 2);
 }
 
 // Keys before any font was set or anything drawn measure with the fallback system font.
-TEST(EditWidgetFont, KeysBeforeTheFirstDrawMakeTheFallbackFont)
-{
+TEST(EditWidgetFont, KeysBeforeTheFirstDrawMakeTheFallbackFont) {
     Kavo::EditWidget edit(1, nullptr);
     edit.Resize(0, 0, 100, 20);
     edit.KeyChar(L'a');
@@ -210,8 +192,7 @@ TEST(EditWidgetFont, KeysBeforeTheFirstDrawMakeTheFallbackFont)
     EXPECT_EQ(edit.CharIndexAt(50, 5), 0);
 }
 
-TEST_F(EditWidgetTest, BlinkPhasesLast41Updates)
-{
+TEST_F(EditWidgetTest, BlinkPhasesLast41Updates) {
     mManager.SetFocus(&mEdit);
     EXPECT_TRUE(mEdit.mShowingCursor);
     for (int i = 0; i < 40; ++i)
@@ -221,8 +202,7 @@ TEST_F(EditWidgetTest, BlinkPhasesLast41Updates)
     EXPECT_FALSE(mEdit.mShowingCursor);
 }
 
-TEST_F(EditWidgetTest, DrawShowsCursorBandOnlyWithFocus)
-{
+TEST_F(EditWidgetTest, DrawShowsCursorBandOnlyWithFocus) {
     Type(L"ab");
     RecordingImage screen(300, 50);
     Kavo::Graphics g(&screen);

@@ -15,12 +15,10 @@ namespace {
 
 class ListLog : public Kavo::ListListener {
 public:
-    void ListLineClicked(int, int line, int count) override
-    {
+    void ListLineClicked(int, int line, int count) override {
         mEvents.push_back("click " + std::to_string(line) + " " + std::to_string(count));
     }
-    void ListHighlightChanged(int id, int oldIndex, int newIndex) override
-    {
+    void ListHighlightChanged(int id, int oldIndex, int newIndex) override {
         mEvents.push_back("hilite " + std::to_string(id) + " " + std::to_string(oldIndex) + ">" +
                           std::to_string(newIndex));
     }
@@ -29,14 +27,12 @@ public:
 
 class ListWidgetTest : public ::testing::Test {
 protected:
-    ListWidgetTest()
-    {
+    ListWidgetTest() {
         mList.mItemHeight = 20;
         mList.Resize(0, 0, 100, 100);
     }
 
-    void Link()
-    {
+    void Link() {
         mList.mNext = &mColumn;
         mColumn.mPrev = &mList;
     }
@@ -47,8 +43,7 @@ protected:
     Kavo::ListWidget mColumn{2, &mFont, nullptr};
 };
 
-TEST_F(ListWidgetTest, AlphabeticalAddsGoInOrderAndLinkedColumnsGetDashes)
-{
+TEST_F(ListWidgetTest, AlphabeticalAddsGoInOrderAndLinkedColumnsGetDashes) {
     Link();
     EXPECT_EQ(mList.AddLine(L"b", true), 0);
     EXPECT_EQ(mList.AddLine(L"a", true), 0);
@@ -60,8 +55,7 @@ TEST_F(ListWidgetTest, AlphabeticalAddsGoInOrderAndLinkedColumnsGetDashes)
     EXPECT_EQ(mList.GetLineIdx(L"z"), -1);
 }
 
-TEST_F(ListWidgetTest, SortPadsKeysAndMovesTheWholeChain)
-{
+TEST_F(ListWidgetTest, SortPadsKeysAndMovesTheWholeChain) {
     Link();
     for (const wchar_t* line : {L"7", L"10", L"9"})
         mList.AddLine(line, false);
@@ -78,8 +72,7 @@ TEST_F(ListWidgetTest, SortPadsKeysAndMovesTheWholeChain)
     EXPECT_EQ(mList.mLines, (std::vector<std::wstring>{L"10", L"9", L"7"}));
 }
 
-TEST_F(ListWidgetTest, PageSizeAndDrawnLines)
-{
+TEST_F(ListWidgetTest, PageSizeAndDrawnLines) {
     EXPECT_DOUBLE_EQ(mList.mPageSize, 4.6);
     for (int i = 0; i < 10; ++i)
         mList.AddLine(std::to_wstring(i), false);
@@ -91,8 +84,7 @@ TEST_F(ListWidgetTest, PageSizeAndDrawnLines)
     EXPECT_EQ(mFont.mDrawn.front(), "4,16 0 #ff000000");
 }
 
-TEST_F(ListWidgetTest, MouseAboveTheFirstLineStillHighlightsIt)
-{
+TEST_F(ListWidgetTest, MouseAboveTheFirstLineStillHighlightsIt) {
     Link();
     for (int i = 0; i < 3; ++i)
         mList.AddLine(std::to_wstring(i), false);
@@ -106,8 +98,7 @@ TEST_F(ListWidgetTest, MouseAboveTheFirstLineStillHighlightsIt)
     EXPECT_EQ(mLog.mEvents, (std::vector<std::string>{"hilite 1 -1>0", "hilite 1 0>-1", "hilite 1 -1>1", "click 1 2"}));
 }
 
-TEST_F(ListWidgetTest, WheelScrollsFiveLinesThroughTheScrollBar)
-{
+TEST_F(ListWidgetTest, WheelScrollsFiveLinesThroughTheScrollBar) {
     Kavo::ScrollbarWidget bar(3, &mList);
     bar.ResizeScrollbar(0, 0, 16, 100);
     mList.mScrollbar = &bar;
@@ -127,8 +118,7 @@ TEST_F(ListWidgetTest, WheelScrollsFiveLinesThroughTheScrollBar)
     EXPECT_EQ(mList.mPosition, 0);
 }
 
-TEST_F(ListWidgetTest, BadIndexesChangeNothing)
-{
+TEST_F(ListWidgetTest, BadIndexesChangeNothing) {
     mList.AddLine(L"a", false);
     mList.AddLine(L"b", false);
     EXPECT_EQ(mList.GetStringAt(5), L"");
@@ -140,8 +130,7 @@ TEST_F(ListWidgetTest, BadIndexesChangeNothing)
     EXPECT_EQ(mList.mLines, (std::vector<std::wstring>{L"a", L"b"}));
 }
 
-TEST_F(ListWidgetTest, RemovingTheSelectedLineKeepsTheSelectionIndex)
-{
+TEST_F(ListWidgetTest, RemovingTheSelectedLineKeepsTheSelectionIndex) {
     Link();
     for (const wchar_t* line : {L"a", L"b", L"c"})
         mList.AddLine(line, false);

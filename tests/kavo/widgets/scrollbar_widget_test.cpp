@@ -23,8 +23,7 @@ public:
 // A vertical bar 16 x 200 (buttons 16 x 16) over 100 units, 10 visible.
 class ScrollbarTest : public ::testing::Test {
 protected:
-    ScrollbarTest()
-    {
+    ScrollbarTest() {
         mBar.ResizeScrollbar(0, 0, 16, 200);
         mBar.SetMaxValue(100);
         mBar.SetPageSize(10);
@@ -35,8 +34,7 @@ protected:
     Kavo::ScrollbarWidget mBar{1, &mLog};
 };
 
-TEST_F(ScrollbarTest, TrackThumbAndPositions)
-{
+TEST_F(ScrollbarTest, TrackThumbAndPositions) {
     EXPECT_EQ(mBar.GetTrackSize(), 168);
     EXPECT_EQ(mBar.GetThumbSize(), 17);
     EXPECT_EQ(mBar.GetThumbPosition(), 16);
@@ -46,16 +44,14 @@ TEST_F(ScrollbarTest, TrackThumbAndPositions)
     EXPECT_EQ(mBar.mDownButton->mY, 184);
 }
 
-TEST_F(ScrollbarTest, ClampedValueIsReportedTwice)
-{
+TEST_F(ScrollbarTest, ClampedValueIsReportedTwice) {
     mBar.SetValue(-3);
     EXPECT_EQ(mLog.mValues, (std::vector<double>{0, 0}));
     mBar.SetValue(500);
     EXPECT_EQ(mBar.mValue, 90);
 }
 
-TEST_F(ScrollbarTest, MaximumEqualToPageDisablesTheBar)
-{
+TEST_F(ScrollbarTest, MaximumEqualToPageDisablesTheBar) {
     mBar.SetMaxValue(10);
     EXPECT_TRUE(mBar.mDisabled);
     EXPECT_TRUE(mBar.mUpButton->mDisabled);
@@ -66,8 +62,7 @@ TEST_F(ScrollbarTest, MaximumEqualToPageDisablesTheBar)
     EXPECT_FALSE(mBar.mDisabled);
 }
 
-TEST_F(ScrollbarTest, HideWhenNotNeededFollowsTheMaximum)
-{
+TEST_F(ScrollbarTest, HideWhenNotNeededFollowsTheMaximum) {
     mBar.SetMaxValue(5);
     mBar.SetHideWhenNotNeeded(true);
     EXPECT_FALSE(mBar.mVisible);
@@ -78,8 +73,7 @@ TEST_F(ScrollbarTest, HideWhenNotNeededFollowsTheMaximum)
 }
 
 // A press below the thumb pages at once, 25 updates later, then every 5, until the thumb reaches it.
-TEST_F(ScrollbarTest, PagingRepeatsUntilTheThumbReachesThePointer)
-{
+TEST_F(ScrollbarTest, PagingRepeatsUntilTheThumbReachesThePointer) {
     mBar.MouseDownButton(5, 150, 0, 1);
     std::vector<std::pair<int, double>> steps{{0, mBar.mValue}};
     for (int update = 1; update <= 80; ++update) {
@@ -88,14 +82,13 @@ TEST_F(ScrollbarTest, PagingRepeatsUntilTheThumbReachesThePointer)
         if (mBar.mValue != before)
             steps.emplace_back(update, mBar.mValue);
     }
-    const std::vector<std::pair<int, double>> expected{{0, 10}, {25, 20}, {30, 30}, {35, 40}, {40, 50},
-                                                       {45, 60}, {50, 70}, {55, 80}};
+    const std::vector<std::pair<int, double>> expected{{0, 10},  {25, 20}, {30, 30}, {35, 40},
+                                                       {40, 50}, {45, 60}, {50, 70}, {55, 80}};
     EXPECT_EQ(steps, expected);
     EXPECT_EQ(mBar.mUpdateMode, 0);
 }
 
-TEST_F(ScrollbarTest, HeldArrowStepsAtThePressAfter25UpdatesThenEveryUpdate)
-{
+TEST_F(ScrollbarTest, HeldArrowStepsAtThePressAfter25UpdatesThenEveryUpdate) {
     mBar.ButtonPress(1, 1);
     EXPECT_EQ(mBar.mValue, 1);
     for (int i = 0; i < 24; ++i)
@@ -110,8 +103,7 @@ TEST_F(ScrollbarTest, HeldArrowStepsAtThePressAfter25UpdatesThenEveryUpdate)
     EXPECT_EQ(mBar.mValue, 3);
 }
 
-TEST_F(ScrollbarTest, DraggingTheThumbMovesTheValue)
-{
+TEST_F(ScrollbarTest, DraggingTheThumbMovesTheValue) {
     mBar.MouseDownButton(5, 20, 0, 1);
     EXPECT_TRUE(mBar.mPressedOnThumb);
     mBar.MouseDrag(5, 20 + 151 / 2);
@@ -121,8 +113,7 @@ TEST_F(ScrollbarTest, DraggingTheThumbMovesTheValue)
 }
 
 // A bar so short that the thumb fills the track has no room to move the value by.
-TEST_F(ScrollbarTest, ThumbAsLongAsTheTrackKeepsTheValue)
-{
+TEST_F(ScrollbarTest, ThumbAsLongAsTheTrackKeepsTheValue) {
     mBar.ResizeScrollbar(0, 0, 16, 40);
     mBar.SetValue(5);
     ASSERT_EQ(mBar.GetTrackSize(), mBar.GetThumbSize());
@@ -140,8 +131,7 @@ protected:
     Kavo::Slider mSlider{&mTrack, &mThumb, 4, &mLog};
 };
 
-TEST_F(SliderTest, TrackClickJumpsWithoutReportAndReportsOnRelease)
-{
+TEST_F(SliderTest, TrackClickJumpsWithoutReportAndReportsOnRelease) {
     mSlider.MouseDownButton(50, 5, 0, 1);
     EXPECT_EQ(mSlider.mVal, 0.5);
     EXPECT_TRUE(mLog.mValues.empty());
@@ -149,8 +139,7 @@ TEST_F(SliderTest, TrackClickJumpsWithoutReportAndReportsOnRelease)
     EXPECT_EQ(mLog.mValues, (std::vector<double>{0.5}));
 }
 
-TEST_F(SliderTest, ThumbDragReportsChangesClamped)
-{
+TEST_F(SliderTest, ThumbDragReportsChangesClamped) {
     mSlider.MouseDownButton(3, 5, 0, 1);
     EXPECT_TRUE(mSlider.mDragging);
     mSlider.MouseDrag(48, 5);
@@ -159,8 +148,7 @@ TEST_F(SliderTest, ThumbDragReportsChangesClamped)
     EXPECT_EQ(mLog.mValues, (std::vector<double>{0.5, 1.0}));
 }
 
-TEST_F(SliderTest, TrackNoLongerThanTheThumbKeepsTheValue)
-{
+TEST_F(SliderTest, TrackNoLongerThanTheThumbKeepsTheValue) {
     mSlider.Resize(0, 0, 10, 10);
     mSlider.SetValue(0.25);
     mSlider.MouseDownButton(1, 5, 0, 1);
@@ -168,8 +156,7 @@ TEST_F(SliderTest, TrackNoLongerThanTheThumbKeepsTheValue)
     EXPECT_EQ(mSlider.mVal, 0.25);
 }
 
-TEST_F(SliderTest, DrawsCapsMiddleCellsAndThumb)
-{
+TEST_F(SliderTest, DrawsCapsMiddleCellsAndThumb) {
     RecordingImage screen(200, 50);
     Kavo::Graphics g(&screen);
     mSlider.SetValue(0.5);

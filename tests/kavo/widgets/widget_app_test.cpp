@@ -15,8 +15,7 @@ using WidgetAppTest = ImageTest;
 
 // A strip of the ten digits, each 2 pixels wide and 1 high, digit d painted 0xFF0000dd; the number
 // drawn from it shows each digit's colour in its cell and leaves the spacing untouched.
-TEST_F(WidgetAppTest, NumberFromStripDrawsEachDigitInItsCell)
-{
+TEST_F(WidgetAppTest, NumberFromStripDrawsEachDigitInItsCell) {
     Kavo::MemoryImage strip;
     std::vector<uint32_t> digits;
     for (uint32_t d = 0; d < 10; ++d)
@@ -35,8 +34,7 @@ TEST_F(WidgetAppTest, NumberFromStripDrawsEachDigitInItsCell)
 }
 
 // A widget with the finger flag asks the application for the hand while the mouse is over it.
-TEST_F(WidgetAppTest, FingerWidgetSwitchesTheApplicationCursor)
-{
+TEST_F(WidgetAppTest, FingerWidgetSwitchesTheApplicationCursor) {
     Kavo::WidgetManager& manager = *mApp.mWidgetManager;
     Kavo::Widget link;
     link.Resize(10, 10, 50, 20);

@@ -13,13 +13,11 @@ using Log = std::vector<std::string>;
 class WidgetDirtyTest : public WidgetTreeTest {
 protected:
     // Draws everything, forgets the log, and answers which of the widgets are dirty afterwards.
-    void Settle()
-    {
+    void Settle() {
         mManager.DrawScreen();
         TakeLog();
     }
-    static std::string Dirty(std::initializer_list<const RecordingWidget*> widgets, const std::string& names)
-    {
+    static std::string Dirty(std::initializer_list<const RecordingWidget*> widgets, const std::string& names) {
         std::string out;
         size_t i = 0;
         for (const RecordingWidget* w : widgets)
@@ -28,8 +26,7 @@ protected:
     }
 };
 
-TEST_F(WidgetDirtyTest, HidingAnOpaqueWidgetRepaintsBelowAndShowingItMarksOnlyItAndWhatIsAbove)
-{
+TEST_F(WidgetDirtyTest, HidingAnOpaqueWidgetRepaintsBelowAndShowingItMarksOnlyItAndWhatIsAbove) {
     RecordingWidget& back = Make("back", 0, 0, 800, 600);
     RecordingWidget& under = Make("under", 100, 100, 200, 200);
     RecordingWidget& cover = Make("cover", 120, 120, 100, 100);
@@ -53,8 +50,7 @@ TEST_F(WidgetDirtyTest, HidingAnOpaqueWidgetRepaintsBelowAndShowingItMarksOnlyIt
     EXPECT_FALSE(mManager.DrawScreen());
 }
 
-TEST_F(WidgetDirtyTest, AWidgetWithTransparenciesDoesNotStopTheDownwardWalk)
-{
+TEST_F(WidgetDirtyTest, AWidgetWithTransparenciesDoesNotStopTheDownwardWalk) {
     RecordingWidget& back = Make("back", 0, 0, 800, 600);
     RecordingWidget& glass = Make("glass", 100, 100, 200, 200);
     RecordingWidget& cover = Make("cover", 120, 120, 100, 100);
@@ -66,8 +62,7 @@ TEST_F(WidgetDirtyTest, AWidgetWithTransparenciesDoesNotStopTheDownwardWalk)
     EXPECT_EQ(Dirty({&back, &glass, &cover}, "bgc"), "bgc");
 }
 
-TEST_F(WidgetDirtyTest, MovingOrRemovingAnOpaqueWidgetRepaintsWhatItCovered)
-{
+TEST_F(WidgetDirtyTest, MovingOrRemovingAnOpaqueWidgetRepaintsWhatItCovered) {
     RecordingWidget& back = Make("back", 0, 0, 800, 600);
     RecordingWidget& cover = Make("cover", 100, 100, 50, 50);
     mManager.AddWidget(&back);
@@ -80,8 +75,7 @@ TEST_F(WidgetDirtyTest, MovingOrRemovingAnOpaqueWidgetRepaintsWhatItCovered)
     EXPECT_TRUE(back.mDirty);
 }
 
-TEST_F(WidgetDirtyTest, MarkingSpreadsUpToIntersectingWidgetsAndAlphaRepaintsBelow)
-{
+TEST_F(WidgetDirtyTest, MarkingSpreadsUpToIntersectingWidgetsAndAlphaRepaintsBelow) {
     RecordingWidget& back = Make("back", 0, 0, 800, 600);
     RecordingWidget& mid = Make("mid", 100, 100, 100, 100);
     RecordingWidget& top = Make("top", 150, 150, 100, 100);
@@ -100,8 +94,7 @@ TEST_F(WidgetDirtyTest, MarkingSpreadsUpToIntersectingWidgetsAndAlphaRepaintsBel
     EXPECT_EQ(Dirty({&back, &mid, &top, &far}, "bmtf"), "bmtf");
 }
 
-TEST_F(WidgetDirtyTest, InnerMarksEndAsADirtyTopLevelWidgetRedrawnWhole)
-{
+TEST_F(WidgetDirtyTest, InnerMarksEndAsADirtyTopLevelWidgetRedrawnWhole) {
     RecordingWidget& panel = Make("panel", 100, 100, 300, 300);
     RecordingWidget& a = Make("a", 10, 10, 20, 20);
     RecordingWidget& b = Make("b", 50, 10, 20, 20);
@@ -127,8 +120,7 @@ TEST_F(WidgetDirtyTest, InnerMarksEndAsADirtyTopLevelWidgetRedrawnWhole)
     EXPECT_EQ(TakeLog(), (Log{"panel:draw", "a:draw", "b:draw"}));
 }
 
-TEST_F(WidgetDirtyTest, ResizeToTheSameRectangleMarksNothing)
-{
+TEST_F(WidgetDirtyTest, ResizeToTheSameRectangleMarksNothing) {
     RecordingWidget& w = Make("w", 10, 10, 20, 20);
     mManager.AddWidget(&w);
     Settle();
@@ -140,8 +132,7 @@ TEST_F(WidgetDirtyTest, ResizeToTheSameRectangleMarksNothing)
     EXPECT_TRUE(w.mDirty);
 }
 
-TEST_F(WidgetDirtyTest, DrawFlagsAndModalLayersReachTheDrawWalk)
-{
+TEST_F(WidgetDirtyTest, DrawFlagsAndModalLayersReachTheDrawWalk) {
     RecordingWidget& below = Make("below", 0, 0, 100, 100);
     RecordingWidget& dialog = Make("dialog", 10, 10, 50, 50);
     mManager.AddWidget(&below);
@@ -153,8 +144,7 @@ TEST_F(WidgetDirtyTest, DrawFlagsAndModalLayersReachTheDrawWalk)
     EXPECT_EQ(TakeLog(), (Log{"dialog:draw"}));
 }
 
-TEST_F(WidgetDirtyTest, DeferredOverlaysDrawInPriorityOrder)
-{
+TEST_F(WidgetDirtyTest, DeferredOverlaysDrawInPriorityOrder) {
     struct OverlayWidget : RecordingWidget {
         using RecordingWidget::RecordingWidget;
         void DrawOverlayPriority(Graphics&, int priority) override { mOut.push_back(priority); }

@@ -8,9 +8,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-
-TEST_F(WidgetTreeTest, HitTestHonoursInsetsAcceptsPointAndMouseVisibility)
-{
+TEST_F(WidgetTreeTest, HitTestHonoursInsetsAcceptsPointAndMouseVisibility) {
     RecordingWidget& below = Make("below", 0, 0, 200, 200);
     RecordingWidget& framed = Make("framed", 50, 50, 100, 100);
     RecordingWidget& ghost = Make("ghost", 0, 0, 40, 40);
@@ -28,12 +26,12 @@ TEST_F(WidgetTreeTest, HitTestHonoursInsetsAcceptsPointAndMouseVisibility)
         int widgetX, widgetY;
     };
     const Case cases[] = {
-        {55, 55, &below, 55, 55},       // inside the inset margin
-        {60, 60, &framed, 10, 10},      // inside the inset rectangle
-        {139, 139, &below, 139, 139},   // right part refused by AcceptsPoint
-        {140, 60, &below, 140, 60},     // right inset edge is outside
-        {5, 5, &below, 5, 5},           // mouse-invisible widget
-        {15, 15, &ghostChild, 5, 5},    // its child is still found
+        {55, 55, &below, 55, 55},     // inside the inset margin
+        {60, 60, &framed, 10, 10},    // inside the inset rectangle
+        {139, 139, &below, 139, 139}, // right part refused by AcceptsPoint
+        {140, 60, &below, 140, 60},   // right inset edge is outside
+        {5, 5, &below, 5, 5},         // mouse-invisible widget
+        {15, 15, &ghostChild, 5, 5},  // its child is still found
         {300, 300, nullptr, -1, -1},
     };
     for (const Case& c : cases) {
@@ -48,8 +46,7 @@ TEST_F(WidgetTreeTest, HitTestHonoursInsetsAcceptsPointAndMouseVisibility)
     EXPECT_EQ(mManager.GetAnyWidgetAt(60, 60, nullptr, nullptr), &framed);
 }
 
-TEST_F(WidgetTreeTest, HoverEntersLeavesAndMoves)
-{
+TEST_F(WidgetTreeTest, HoverEntersLeavesAndMoves) {
     RecordingWidget& a = Make("a", 0, 0, 100, 100);
     RecordingWidget& b = Make("b", 100, 0, 100, 100);
     mManager.AddWidget(&a);
@@ -60,13 +57,12 @@ TEST_F(WidgetTreeTest, HoverEntersLeavesAndMoves)
     mManager.MouseMove(20, 10);
     mManager.MouseMove(120, 10);
     mManager.MouseExit(120, 10);
-    EXPECT_EQ(TakeLog(), (Log{"a:enter", "a:move 10 10", "a:move 20 10", "a:leave", "b:enter", "b:move 20 10",
-                              "b:leave"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"a:enter", "a:move 10 10", "a:move 20 10", "a:leave", "b:enter", "b:move 20 10", "b:leave"}));
     EXPECT_FALSE(b.mIsOver);
 }
 
-TEST_F(WidgetTreeTest, CaptureKeepsPressesOnTheFirstWidget)
-{
+TEST_F(WidgetTreeTest, CaptureKeepsPressesOnTheFirstWidget) {
     RecordingWidget& a = Make("a", 0, 0, 100, 100);
     RecordingWidget& b = Make("b", 200, 0, 100, 100);
     mManager.AddWidget(&a);
@@ -78,8 +74,8 @@ TEST_F(WidgetTreeTest, CaptureKeepsPressesOnTheFirstWidget)
     mManager.MouseDrag(230, 40);
     mManager.MouseDown(230, 40, 1);
     // Both presses reach a; the second carries coordinates relative to the widget under the point.
-    EXPECT_EQ(TakeLog(), (Log{"a:down 10 10 1 1", "a:drag 230 40", "a:leave", "b:enter", "b:move 30 40",
-                              "a:down 30 40 0 1"}));
+    EXPECT_EQ(TakeLog(),
+              (Log{"a:down 10 10 1 1", "a:drag 230 40", "a:leave", "b:enter", "b:move 30 40", "a:down 30 40 0 1"}));
     EXPECT_TRUE(mManager.IsLeftButtonDown());
     mManager.MouseUp(230, 40, -1);
     EXPECT_EQ(mManager.mLastDownWidget, &a);
@@ -90,8 +86,7 @@ TEST_F(WidgetTreeTest, CaptureKeepsPressesOnTheFirstWidget)
     EXPECT_FALSE(mManager.IsLeftButtonDown());
 }
 
-TEST_F(WidgetTreeTest, AReleaseOverAnotherWidgetGoesToThePressedOneThenHoverMoves)
-{
+TEST_F(WidgetTreeTest, AReleaseOverAnotherWidgetGoesToThePressedOneThenHoverMoves) {
     RecordingWidget& a = Make("a", 0, 0, 100, 100);
     RecordingWidget& b = Make("b", 200, 0, 100, 100);
     mManager.AddWidget(&a);
@@ -105,8 +100,7 @@ TEST_F(WidgetTreeTest, AReleaseOverAnotherWidgetGoesToThePressedOneThenHoverMove
     EXPECT_EQ(TakeLog(), (Log{"a:up 230 40 0 1", "b:enter", "b:move 30 40"}));
 }
 
-TEST_F(WidgetTreeTest, DraggingEntersAndLeavesOnlyTheCapturedWidget)
-{
+TEST_F(WidgetTreeTest, DraggingEntersAndLeavesOnlyTheCapturedWidget) {
     RecordingWidget& panel = Make("panel", 100, 100, 200, 200);
     RecordingWidget& knob = Make("knob", 10, 10, 20, 20);
     RecordingWidget& other = Make("other", 400, 0, 100, 100);
@@ -125,8 +119,7 @@ TEST_F(WidgetTreeTest, DraggingEntersAndLeavesOnlyTheCapturedWidget)
     EXPECT_EQ(TakeLog(), (Log{"knob:up 109 108 0 1"}));
 }
 
-TEST_F(WidgetTreeTest, APressOutsideThePopupRemovesItFirst)
-{
+TEST_F(WidgetTreeTest, APressOutsideThePopupRemovesItFirst) {
     RecordingWidget& base = Make("base", 0, 0, 800, 600);
     RecordingWidget& popup = Make("popup", 100, 100, 50, 50);
     mManager.AddWidget(&base);
@@ -141,8 +134,7 @@ TEST_F(WidgetTreeTest, APressOutsideThePopupRemovesItFirst)
     EXPECT_EQ(TakeLog(), (Log{"popup:leave", "base:enter", "base:move 10 10", "base:down 10 10 0 1"}));
 }
 
-TEST_F(WidgetTreeTest, ModalLayerTakesHoverCaptureAndFocusFromBelowAndRestoresFocus)
-{
+TEST_F(WidgetTreeTest, ModalLayerTakesHoverCaptureAndFocusFromBelowAndRestoresFocus) {
     RecordingWidget& field = Make("field", 0, 0, 100, 100);
     RecordingWidget& dialog = Make("dialog", 200, 200, 100, 100);
     RecordingWidget& button = Make("button", 10, 10, 20, 20);
@@ -174,8 +166,7 @@ TEST_F(WidgetTreeTest, ModalLayerTakesHoverCaptureAndFocusFromBelowAndRestoresFo
     EXPECT_EQ(mManager.GetWidgetAt(10, 10, nullptr, nullptr), &field);
 }
 
-TEST_F(WidgetTreeTest, LosingFocusReleasesHeldKeysFirst)
-{
+TEST_F(WidgetTreeTest, LosingFocusReleasesHeldKeysFirst) {
     RecordingWidget& field = Make("field", 0, 0, 100, 100);
     mManager.AddWidget(&field);
     mManager.SetFocus(&field);
@@ -189,8 +180,7 @@ TEST_F(WidgetTreeTest, LosingFocusReleasesHeldKeysFirst)
     EXPECT_EQ(TakeLog(), (Log{"field:gotfocus"}));
 }
 
-TEST_F(WidgetTreeTest, TabMovesFocusAndControlTabGoesToTheDefaultTabWidgetOnly)
-{
+TEST_F(WidgetTreeTest, TabMovesFocusAndControlTabGoesToTheDefaultTabWidgetOnly) {
     RecordingWidget& first = Make("first", 0, 0, 10, 10);
     RecordingWidget& second = Make("second", 20, 0, 10, 10);
     RecordingWidget& keeper = Make("keeper", 40, 0, 10, 10);
@@ -219,8 +209,7 @@ TEST_F(WidgetTreeTest, TabMovesFocusAndControlTabGoesToTheDefaultTabWidgetOnly)
     EXPECT_EQ(TakeLog(), (Log{"first:keydown 17", "keeper:char 9", "first:char 97"}));
 }
 
-TEST_F(WidgetTreeTest, FocusGoesOnlyToWidgetsOfThisManager)
-{
+TEST_F(WidgetTreeTest, FocusGoesOnlyToWidgetsOfThisManager) {
     RecordingWidget& attached = Make("a", 0, 0, 10, 10);
     RecordingWidget& loose = Make("l", 0, 0, 10, 10);
     mManager.AddWidget(&attached);
@@ -230,8 +219,7 @@ TEST_F(WidgetTreeTest, FocusGoesOnlyToWidgetsOfThisManager)
     EXPECT_FALSE(attached.mHasFocus);
 }
 
-TEST_F(WidgetTreeTest, WheelGoesToTheFocusWidgetAndPressesGiveFocusWhenWanted)
-{
+TEST_F(WidgetTreeTest, WheelGoesToTheFocusWidgetAndPressesGiveFocusWhenWanted) {
     RecordingWidget& under = Make("under", 0, 0, 100, 100);
     RecordingWidget& field = Make("field", 200, 0, 100, 100);
     field.mWantsFocus = true;
@@ -245,8 +233,7 @@ TEST_F(WidgetTreeTest, WheelGoesToTheFocusWidgetAndPressesGiveFocusWhenWanted)
     EXPECT_EQ(TakeLog(), (Log{"field:wheel -2"}));
 }
 
-TEST_F(WidgetTreeTest, DisablingTheCapturedWidgetSendsItsPendingReleases)
-{
+TEST_F(WidgetTreeTest, DisablingTheCapturedWidgetSendsItsPendingReleases) {
     RecordingWidget& a = Make("a", 10, 10, 100, 100);
     mManager.AddWidget(&a);
     mManager.MouseDown(20, 20, 1);
@@ -264,8 +251,7 @@ TEST_F(WidgetTreeTest, DisablingTheCapturedWidgetSendsItsPendingReleases)
     EXPECT_EQ(TakeLog(), (Log{"a:enter", "a:move 10 10"}));
 }
 
-TEST_F(WidgetTreeTest, RemapMouseMapsTheWindowIntoTheDrawArea)
-{
+TEST_F(WidgetTreeTest, RemapMouseMapsTheWindowIntoTheDrawArea) {
     mManager.SetScreenRects(Rect(80, 60, 640, 480), Rect(0, 0, 1600, 1200));
     EXPECT_EQ(mManager.mWidth, 800);
     EXPECT_EQ(mManager.mHeight, 600);

@@ -8,8 +8,7 @@ namespace {
 using Log = std::vector<std::string>;
 
 std::vector<std::string> Names(const WidgetContainer& container, const std::vector<Widget*>& known,
-                               const std::vector<std::string>& names)
-{
+                               const std::vector<std::string>& names) {
     std::vector<std::string> order;
     for (Widget* child : container.mWidgets) {
         for (size_t i = 0; i < known.size(); ++i) {
@@ -20,8 +19,7 @@ std::vector<std::string> Names(const WidgetContainer& container, const std::vect
     return order;
 }
 
-TEST_F(WidgetTreeTest, ZOrderKeepsInsertionOrderWithinEqualKeys)
-{
+TEST_F(WidgetTreeTest, ZOrderKeepsInsertionOrderWithinEqualKeys) {
     RecordingWidget& a = Make("a", 0, 0, 10, 10, 0);
     RecordingWidget& b = Make("b", 0, 0, 10, 10, 5);
     RecordingWidget& c = Make("c", 0, 0, 10, 10, 5);
@@ -56,8 +54,7 @@ TEST_F(WidgetTreeTest, ZOrderKeepsInsertionOrderWithinEqualKeys)
     EXPECT_EQ(Names(mManager, all, names), (Log{"e", "a", "c", "b", "d"}));
 }
 
-TEST_F(WidgetTreeTest, IsBelowFollowsDrawOrderThroughChildren)
-{
+TEST_F(WidgetTreeTest, IsBelowFollowsDrawOrderThroughChildren) {
     RecordingWidget& low = Make("low", 0, 0, 10, 10);
     RecordingWidget& inner = Make("inner", 0, 0, 10, 10);
     RecordingWidget& high = Make("high", 0, 0, 10, 10);
@@ -72,8 +69,7 @@ TEST_F(WidgetTreeTest, IsBelowFollowsDrawOrderThroughChildren)
     EXPECT_FALSE(mManager.IsBelow(&stranger, &stranger));
 }
 
-TEST_F(WidgetTreeTest, AddingAttachesTheSubtreeAndRemovingDetachesIt)
-{
+TEST_F(WidgetTreeTest, AddingAttachesTheSubtreeAndRemovingDetachesIt) {
     RecordingWidget& parent = Make("p", 0, 0, 100, 100);
     RecordingWidget& child = Make("c", 10, 10, 10, 10);
     parent.AddWidget(&child);
@@ -95,8 +91,7 @@ TEST_F(WidgetTreeTest, AddingAttachesTheSubtreeAndRemovingDetachesIt)
     EXPECT_FALSE(child.mHasFocus);
 }
 
-TEST_F(WidgetTreeTest, RemoveAllWidgetsDeletesOnlyWhenAsked)
-{
+TEST_F(WidgetTreeTest, RemoveAllWidgetsDeletesOnlyWhenAsked) {
     auto* parent = new RecordingWidget(mLog, "p", 0, 0, 10, 10);
     auto* child = new RecordingWidget(mLog, "c", 0, 0, 10, 10);
     parent->AddWidget(child);
@@ -106,8 +101,7 @@ TEST_F(WidgetTreeTest, RemoveAllWidgetsDeletesOnlyWhenAsked)
     // Both were deleted (the sanitiser reports a leak or a double delete otherwise).
 }
 
-TEST_F(WidgetTreeTest, UpdateWalkVisitsEachWidgetOnceDespiteRemovalAndReorder)
-{
+TEST_F(WidgetTreeTest, UpdateWalkVisitsEachWidgetOnceDespiteRemovalAndReorder) {
     RecordingWidget& a = Make("a", 0, 0, 10, 10);
     RecordingWidget& b = Make("b", 0, 0, 10, 10);
     RecordingWidget& c = Make("c", 0, 0, 10, 10);
@@ -125,8 +119,7 @@ TEST_F(WidgetTreeTest, UpdateWalkVisitsEachWidgetOnceDespiteRemovalAndReorder)
     EXPECT_EQ(TakeLog(), (Log{"c:update", "d:update", "b:update"}));
 }
 
-TEST_F(WidgetTreeTest, UpdateFlagsOfAContainerStopItsOwnUpdateButNotItsChildren)
-{
+TEST_F(WidgetTreeTest, UpdateFlagsOfAContainerStopItsOwnUpdateButNotItsChildren) {
     RecordingWidget& parent = Make("p", 0, 0, 10, 10);
     RecordingWidget& child = Make("c", 0, 0, 10, 10);
     parent.AddWidget(&child);
@@ -138,8 +131,7 @@ TEST_F(WidgetTreeTest, UpdateFlagsOfAContainerStopItsOwnUpdateButNotItsChildren)
     EXPECT_EQ(mManager.mUpdateCnt, 1);
 }
 
-TEST_F(WidgetTreeTest, UpdateFrameAnswersTrueOnceSomethingWasMarked)
-{
+TEST_F(WidgetTreeTest, UpdateFrameAnswersTrueOnceSomethingWasMarked) {
     RecordingWidget& a = Make("a", 0, 0, 10, 10);
     EXPECT_FALSE(mManager.UpdateFrame());
     mManager.AddWidget(&a);
@@ -148,8 +140,7 @@ TEST_F(WidgetTreeTest, UpdateFrameAnswersTrueOnceSomethingWasMarked)
     EXPECT_TRUE(mManager.UpdateFrame());
 }
 
-TEST_F(WidgetTreeTest, DeletingAWidgetStillInTheTreeLeavesNoPointerToIt)
-{
+TEST_F(WidgetTreeTest, DeletingAWidgetStillInTheTreeLeavesNoPointerToIt) {
     RecordingWidget& parent = Make("p", 0, 0, 100, 100);
     mManager.AddWidget(&parent);
     auto* doomed = new RecordingWidget(mLog, "d", 0, 0, 50, 50);
@@ -181,8 +172,7 @@ TEST_F(WidgetTreeTest, DeletingAWidgetStillInTheTreeLeavesNoPointerToIt)
     mManager.DrawScreen();
 }
 
-TEST_F(WidgetTreeTest, ColourTableGrowsWithOpaqueBlackAndAnswersBlackPastItsEnd)
-{
+TEST_F(WidgetTreeTest, ColourTableGrowsWithOpaqueBlackAndAnswersBlackPastItsEnd) {
     RecordingWidget& w = Make("w", 0, 0, 10, 10);
     w.SetColor(2, Color(1, 2, 3, 4));
     ASSERT_EQ(w.mColors.size(), 3u);
@@ -196,8 +186,7 @@ TEST_F(WidgetTreeTest, ColourTableGrowsWithOpaqueBlackAndAnswersBlackPastItsEnd)
     EXPECT_EQ(w.mColors[0], Color(10, 20, 30, 255));
 }
 
-TEST_F(WidgetTreeTest, NumberOfDigits)
-{
+TEST_F(WidgetTreeTest, NumberOfDigits) {
     RecordingWidget& w = Make("w", 0, 0, 10, 10);
     const std::pair<int, int> cases[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {999999999, 9}, {100000000, 9}};
     for (auto [number, digits] : cases)

@@ -33,7 +33,8 @@ TEST_F(AnimImage, ASpotFromTheDescriptionWithDefaultsCreated) {
     EXPECT_TRUE(spot->is_loop());
     // The missing keys were created with their defaults.
     auto* set = managers.common().find_properties(key);
-    for (const char* name : {"rows", "play_time", "loop"}) EXPECT_NE(set->own_property(name), nullptr) << name;
+    for (const char* name : {"rows", "play_time", "loop"})
+        EXPECT_NE(set->own_property(name), nullptr) << name;
 
     // The spot plays its frames column by column.
     spot->play();

@@ -25,9 +25,11 @@ TEST(CursorKinds, NamesAndFrameworkCursors) {
         int kind;
         const char* name;
         int system;
-    } kinds[] = {{0, "", 11},      {1, "normal", 0}, {2, "gather_product", 1}, {3, "select", 1},
-                 {4, "select_helper", 1}, {5, "pour", 10}, {6, "attack", 5}, {7, "buy", 1},
-                 {8, "sell", 1},  {9, "talk", 1},  {10, "helper_pour", 1},   {11, "", 11}, {-1, "", 11}};
+    } kinds[] = {{0, "", 11},      {1, "normal", 0},        {2, "gather_product", 1},
+                 {3, "select", 1}, {4, "select_helper", 1}, {5, "pour", 10},
+                 {6, "attack", 5}, {7, "buy", 1},           {8, "sell", 1},
+                 {9, "talk", 1},   {10, "helper_pour", 1},  {11, "", 11},
+                 {-1, "", 11}};
     for (const auto& k : kinds) {
         EXPECT_EQ(cursor_kind_name(k.kind), k.name) << k.kind;
         EXPECT_EQ(system_cursor_for_kind(k.kind), k.system) << k.kind;

@@ -17,7 +17,8 @@ public:
     NamedListener(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
     void on_update(float) override {
         log_.push_back(name_);
-        if (action) action();
+        if (action)
+            action();
     }
     void on_no_water(Vegetation*) override { log_.push_back(name_ + " no_water"); }
     std::function<void()> action;

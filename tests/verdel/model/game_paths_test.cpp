@@ -16,12 +16,13 @@ TEST(FormatThousands, GroupsPositiveValuesOnly) {
         std::wstring separator;
         std::wstring expected;
     } cases[] = {
-        {1234567, L",", L"1,234,567"}, {1000, L",", L"1,000"},     {999, L",", L"999"},
-        {-1234567, L",", L"-1234567"}, {0, L",", L"0"},            {12, L"", L"12"},
-        {1000000, L" ", L"1 000 000"}, {1234, L".,", L"1.234"},    {100000, L",", L"100,000"},
+        {1234567, L",", L"1,234,567"},       {1000, L",", L"1,000"},  {999, L",", L"999"},
+        {-1234567, L",", L"-1234567"},       {0, L",", L"0"},         {12, L"", L"12"},
+        {1000000, L" ", L"1 000 000"},       {1234, L".,", L"1.234"}, {100000, L",", L"100,000"},
         {INT32_MAX, L",", L"2,147,483,647"},
     };
-    for (const Case& c : cases) EXPECT_EQ(format_thousands(c.value, c.separator), c.expected) << c.value;
+    for (const Case& c : cases)
+        EXPECT_EQ(format_thousands(c.value, c.separator), c.expected) << c.value;
 }
 
 TEST(GamePaths, ProfilesFolderWithAndWithoutPublisher) {

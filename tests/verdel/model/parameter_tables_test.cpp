@@ -73,11 +73,12 @@ TEST(ExperienceTable, StepsScaledByTheDifficultyAndExtrapolated) {
     managers.set_common("root/difficult/dif_0_casual", "exp_k", "1.5");
     RunningTable running;
     // A step without "l" is skipped.
-    const ExperienceTable table(fixture_document(
-        "<exp_levels><level l=\"100\"/><level/><level l=\"150\"/><level l=\"200\"/></exp_levels>"));
+    const ExperienceTable table(
+        fixture_document("<exp_levels><level l=\"100\"/><level/><level l=\"150\"/><level l=\"200\"/></exp_levels>"));
     EXPECT_EQ(table.thresholds(), (std::vector<int32_t>{150, 375, 675}));
     const std::pair<int, int> levels[] = {{149, 0}, {150, 1}, {675, 3}, {975, 4}, {1274, 4}, {1275, 5}};
-    for (auto [experience, level] : levels) EXPECT_EQ(table.level_for(experience), level) << experience;
+    for (auto [experience, level] : levels)
+        EXPECT_EQ(table.level_for(experience), level) << experience;
     EXPECT_EQ(table.threshold(0), 0);
     EXPECT_EQ(table.threshold(3), 675);
     EXPECT_EQ(table.threshold(4), 975);

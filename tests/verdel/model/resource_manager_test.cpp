@@ -66,16 +66,19 @@ TEST_F(CacheTest, PlainCopyGroupsReleaseAndRetry) {
 
 TEST_F(CacheTest, AWorkerAndTheMainThreadShareOneImagePerName) {
     constexpr int names = 40;
-    for (int i = 0; i < names; ++i) app.image_files["data/bug" + std::to_string(i)] = {1, 1};
+    for (int i = 0; i < names; ++i)
+        app.image_files["data/bug" + std::to_string(i)] = {1, 1};
     std::vector<Kavo::DDImage*> seen[2];
     auto fill = [&](std::vector<Kavo::DDImage*>& out) {
-        for (int i = 0; i < names; ++i) out.push_back(cache.image("loading", "data/bug" + std::to_string(i)));
+        for (int i = 0; i < names; ++i)
+            out.push_back(cache.image("loading", "data/bug" + std::to_string(i)));
     };
     std::thread worker(fill, std::ref(seen[0]));
     fill(seen[1]);
     worker.join();
     EXPECT_EQ(seen[0], seen[1]);
-    for (int i = 0; i < names; ++i) EXPECT_EQ(cache.image("loading", "data/bug" + std::to_string(i)), seen[0][size_t(i)]);
+    for (int i = 0; i < names; ++i)
+        EXPECT_EQ(cache.image("loading", "data/bug" + std::to_string(i)), seen[0][size_t(i)]);
 }
 
 TEST(GameResourceCache, TheInstanceIsMadeOnFirstUseAndCanBeReplaced) {
@@ -116,7 +119,8 @@ TEST(ImageHelpers, FadedDrawIsCutAtTheLeftEdgeAndAPlainDrawAtTheClip) {
     // Left half green, right half red, all opaque.
     std::vector<uint32_t> bits(20 * 2);
     for (int y = 0; y < 2; ++y)
-        for (int x = 0; x < 20; ++x) bits[size_t(y * 20 + x)] = x < 10 ? 0xFF00FF00u : 0xFFFF0000u;
+        for (int x = 0; x < 20; ++x)
+            bits[size_t(y * 20 + x)] = x < 10 ? 0xFF00FF00u : 0xFFFF0000u;
     source.SetBits(bits.data(), 20, 2);
 
     Kavo::MemoryImage target;

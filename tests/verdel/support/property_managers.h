@@ -31,7 +31,8 @@ public:
     static void set(tarvo::properties::PropertyManager& manager, const std::string& path, const std::string& name,
                     const std::string& value) {
         tarvo::properties::Properties* set = manager.find_properties(path);
-        if (!set) set = manager.create_properties(path);
+        if (!set)
+            set = manager.create_properties(path);
         if (auto* property = set->own_property(name))
             property->set_value(value);
         else

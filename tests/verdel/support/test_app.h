@@ -22,7 +22,8 @@ public:
             image_requests.push_back(name);
         }
         const auto found = image_files.find(name);
-        if (found == image_files.end()) return nullptr;
+        if (found == image_files.end())
+            return nullptr;
         auto* image = new Kavo::DDImage(nullptr);
         const auto [width, height] = found->second;
         std::vector<uint32_t> bits(size_t(width) * size_t(height), 0xFFFFFFFFu);

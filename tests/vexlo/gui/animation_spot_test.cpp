@@ -26,7 +26,8 @@ Kavo::MemoryImage make_strip() {
     Kavo::MemoryImage image;
     std::vector<uint32_t> bits(size_t(frame_size * frames * frame_size));
     for (int y = 0; y < frame_size; ++y)
-        for (int x = 0; x < frame_size * frames; ++x) bits[size_t(y * frame_size * frames + x)] = 0xFF000000u | uint32_t(20 * (x / frame_size + 1));
+        for (int x = 0; x < frame_size * frames; ++x)
+            bits[size_t(y * frame_size * frames + x)] = 0xFF000000u | uint32_t(20 * (x / frame_size + 1));
     image.SetBits(bits.data(), frame_size * frames, frame_size);
     image.mNumCols = frames;
     return image;
@@ -54,7 +55,8 @@ protected:
     // a colour by 255 / 256, so the blue steps of 20 are read to the nearest step.
     int shown(int x, int y) {
         const uint32_t p = pixel(x, y);
-        if (p == 0) return 0;
+        if (p == 0)
+            return 0;
         return (p >> 24) == 0xFF ? int(((p & 0xFF) + 10) / 20) : -1;
     }
 

@@ -45,8 +45,7 @@ public:
     void on_context_open(int, int) override { calls.push_back("context open"); }
 
 protected:
-    void adjust_position(Point2<int>& position) override
-    {
+    void adjust_position(Point2<int>& position) override {
         calls.push_back("adjust");
         if (adjusted_to != Point2<int>(-1, -1))
             position = adjusted_to;
@@ -60,8 +59,7 @@ protected:
     InstalledSkin installed{skin_xml};
 };
 
-TEST_F(ControlTest, GeometryRules)
-{
+TEST_F(ControlTest, GeometryRules) {
     RecordingControl control;
     control.set_dimensions({-5, 10});
     EXPECT_EQ(control.dimensions(), Dimensions2<int>(0, 10));
@@ -77,8 +75,7 @@ TEST_F(ControlTest, GeometryRules)
     EXPECT_EQ(control.position(), Point2<int>(4, 5));
 }
 
-TEST_F(ControlTest, InputMaskHits)
-{
+TEST_F(ControlTest, InputMaskHits) {
     Kavo::MemoryImage mask_source;
     mask_source.Create(10, 10);
     uint32_t* bits = mask_source.GetBits();
@@ -99,8 +96,7 @@ TEST_F(ControlTest, InputMaskHits)
     EXPECT_TRUE(control.contains_point({115, 105}));
 }
 
-TEST_F(ControlTest, AddChildMovesTheChildBetweenParents)
-{
+TEST_F(ControlTest, AddChildMovesTheChildBetweenParents) {
     RecordingControl first;
     RecordingControl second;
     Control child(first, "");
@@ -114,8 +110,7 @@ TEST_F(ControlTest, AddChildMovesTheChildBetweenParents)
     EXPECT_THAT(second.calls, ElementsAre("child added"));
 }
 
-TEST_F(ControlTest, ChildrenForgetADestroyedParent)
-{
+TEST_F(ControlTest, ChildrenForgetADestroyedParent) {
     Control child;
     {
         Control parent;
@@ -125,8 +120,7 @@ TEST_F(ControlTest, ChildrenForgetADestroyedParent)
     child.remove_from_parent();
 }
 
-TEST_F(ControlTest, WidgetClicksReachTheMouseHooks)
-{
+TEST_F(ControlTest, WidgetClicksReachTheMouseHooks) {
     RecordingControl control;
     Kavo::Widget& widget = *control.impl();
     widget.MouseDown(1, 1, 1);
@@ -136,12 +130,10 @@ TEST_F(ControlTest, WidgetClicksReachTheMouseHooks)
     widget.MouseDown(1, 1, -1);
     widget.MouseDown(1, 1, -2);
     widget.MouseDown(1, 1, 3);
-    EXPECT_THAT(control.calls,
-                ElementsAre("select press", "select release", "open", "context press", "context open"));
+    EXPECT_THAT(control.calls, ElementsAre("select press", "select release", "open", "context press", "context open"));
 }
 
-TEST_F(ControlTest, DrawIntoDrawsAFrozenControlButNotAHiddenOne)
-{
+TEST_F(ControlTest, DrawIntoDrawsAFrozenControlButNotAHiddenOne) {
     Kavo::WidgetManager manager(nullptr);
     RecordingControl control;
     control.set_dimensions({10, 10});
@@ -163,8 +155,7 @@ TEST_F(ControlTest, DrawIntoDrawsAFrozenControlButNotAHiddenOne)
     manager.RemoveWidget(control.impl());
 }
 
-TEST_F(ControlTest, SkinGeometryIsBoundToProperties)
-{
+TEST_F(ControlTest, SkinGeometryIsBoundToProperties) {
     Control panel("root/panel");
     EXPECT_EQ(panel.position(), Point2<int>(10, 20));
     EXPECT_EQ(panel.dimensions(), Dimensions2<int>(100, 30));
@@ -179,8 +170,7 @@ TEST_F(ControlTest, SkinGeometryIsBoundToProperties)
     EXPECT_EQ(shared.position(), Point2<int>(3, 4));
 }
 
-TEST_F(ControlTest, AlignToSkinPosition)
-{
+TEST_F(ControlTest, AlignToSkinPosition) {
     Control label;
     label.set_dimensions({31, 5});
     label.align_to_skin_position("root/label");
@@ -191,8 +181,7 @@ TEST_F(ControlTest, AlignToSkinPosition)
     EXPECT_EQ(plain.position(), Point2<int>(0, 0));
 }
 
-TEST_F(ControlTest, OnTopScreenAsksTheRootsScreen)
-{
+TEST_F(ControlTest, OnTopScreenAsksTheRootsScreen) {
     screens::ScreenSystem system;
     screens::Screen lower(system);
     screens::Screen upper(system);
@@ -210,8 +199,7 @@ TEST_F(ControlTest, OnTopScreenAsksTheRootsScreen)
     EXPECT_FALSE(leaf.is_on_top_screen());
 }
 
-TEST(VitalityInformerTest, ReferencesSeeTheObjectDie)
-{
+TEST(VitalityInformerTest, ReferencesSeeTheObjectDie) {
     VitalityInformer::Reference kept;
     EXPECT_FALSE(kept.is_alive());
     {

@@ -12,8 +12,7 @@ namespace {
 using math::Point2;
 using math::Vector2;
 
-TEST(InputTest, StartsAtOriginWithNoKeyDownAndIgnoresBadKeyCodes)
-{
+TEST(InputTest, StartsAtOriginWithNoKeyDownAndIgnoresBadKeyCodes) {
     Input input;
     EXPECT_EQ(input.cursor_position(), Point2<int>(0, 0));
     EXPECT_FALSE(input.is_key_down(13));
@@ -29,16 +28,14 @@ TEST(InputTest, StartsAtOriginWithNoKeyDownAndIgnoresBadKeyCodes)
 
 // The screen system's mouse-move step: the delta runs from the position held
 // so far, then the point becomes the cursor position.
-Vector2<int> move_to(Input& input, uint32_t lparam)
-{
+Vector2<int> move_to(Input& input, uint32_t lparam) {
     const Point2<int> point = message_point(lparam);
     const Vector2<int> movement = Vector2<int>::between(input.cursor_position(), point);
     input.set_cursor_position(point);
     return movement;
 }
 
-TEST(EventsTest, FirstMoveRunsFromOriginAndPressCarriesTheLastMovePosition)
-{
+TEST(EventsTest, FirstMoveRunsFromOriginAndPressCarriesTheLastMovePosition) {
     Input input;
     PositionEvent first(input, move_to(input, (20u << 16) | 30u));
     EXPECT_EQ(first.movement(), Vector2<int>(30, 20));
@@ -52,8 +49,7 @@ TEST(EventsTest, FirstMoveRunsFromOriginAndPressCarriesTheLastMovePosition)
     EXPECT_EQ(press.position(), Point2<int>(1, 2));
 }
 
-TEST(EventsTest, MessageFieldsReachTheEvents)
-{
+TEST(EventsTest, MessageFieldsReachTheEvents) {
     Input input;
     CharEvent cyrillic(input, message_character(0xE0), message_is_repeat(0));
     EXPECT_EQ(uint8_t(cyrillic.character()), 0xE0); // Windows-1251 small a
@@ -73,8 +69,7 @@ TEST(EventsTest, MessageFieldsReachTheEvents)
     EXPECT_EQ(away.delta(), 120);
 }
 
-TEST(EventsTest, EventsAreToldApartByClassAndCopyTheirTaker)
-{
+TEST(EventsTest, EventsAreToldApartByClassAndCopyTheirTaker) {
     Input input;
     OpenEvent_ open(input);
     const events::Event& event = open;
@@ -90,8 +85,7 @@ TEST(EventsTest, EventsAreToldApartByClassAndCopyTheirTaker)
     EXPECT_EQ(copy.taker(), &taker);
 }
 
-TEST(EventsTest, Modifiers)
-{
+TEST(EventsTest, Modifiers) {
     Input input;
     KeyPressEvent event(input, 'S', false);
     EXPECT_FALSE(event.any_modifier_down());
@@ -108,8 +102,7 @@ TEST(EventsTest, Modifiers)
     EXPECT_FALSE(event.modifiers_missing({.control = true, .windows = true}));
 }
 
-TEST(EventsTest, ResultsDefaultToNo)
-{
+TEST(EventsTest, ResultsDefaultToNo) {
     AcceptResult accept;
     ProcessResult process;
     EXPECT_FALSE(accept.value());

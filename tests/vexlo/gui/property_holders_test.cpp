@@ -27,22 +27,19 @@ class PropertyHoldersTest : public ::testing::Test {
 protected:
     InstalledPropertyManagers managers;
 
-    static std::string stored(const std::string& path, const std::string& name, bool common = false)
-    {
+    static std::string stored(const std::string& path, const std::string& name, bool common = false) {
         properties::PropertyManager* manager = common ? common_property_manager() : language_property_manager();
         const properties::Properties* set = manager->find_properties(path);
         const properties::Property* property = set ? set->find_property(name) : nullptr;
         return property ? property->value() : "<none>";
     }
-    static void store(const std::string& path, const std::string& name, const std::string& text)
-    {
+    static void store(const std::string& path, const std::string& name, const std::string& text) {
         VexloPropertyHolder(path, false).value(name, text);
         language_property_manager()->find_properties(path)->find_property(name)->set_value(text);
     }
 };
 
-TEST_F(PropertyHoldersTest, AControlKeepsItsPlaceAndCreatesItsProperties)
-{
+TEST_F(PropertyHoldersTest, AControlKeepsItsPlaceAndCreatesItsProperties) {
     Control control;
     control.set_position({10, 20});
     control.set_dimensions({100, 30});
@@ -57,8 +54,7 @@ TEST_F(PropertyHoldersTest, AControlKeepsItsPlaceAndCreatesItsProperties)
     EXPECT_EQ(stored("ui/by_id", "position", true), "10; 20");
 }
 
-TEST_F(PropertyHoldersTest, StoredGeometryMovesTheControlAtOnceAndCodeMovesLeaveIt)
-{
+TEST_F(PropertyHoldersTest, StoredGeometryMovesTheControlAtOnceAndCodeMovesLeaveIt) {
     store("ui/panel", "position", "200; 5");
     Control control;
     control.set_dimensions({100, 30});
@@ -71,8 +67,7 @@ TEST_F(PropertyHoldersTest, StoredGeometryMovesTheControlAtOnceAndCodeMovesLeave
     EXPECT_EQ(control.dimensions(), Dimensions2<int>(40, 50));
 }
 
-TEST_F(PropertyHoldersTest, ControlHolderIsShownOnlyWhenVisibleOnTheTopScreen)
-{
+TEST_F(PropertyHoldersTest, ControlHolderIsShownOnlyWhenVisibleOnTheTopScreen) {
     ShownScreen shown;
     Control control(shown.root, "");
     PropertyControlHolder holder(control, "ui/panel", false);
@@ -83,8 +78,7 @@ TEST_F(PropertyHoldersTest, ControlHolderIsShownOnlyWhenVisibleOnTheTopScreen)
     EXPECT_FALSE(holder.is_shown());
 }
 
-TEST_F(PropertyHoldersTest, SpotHolderBindsPositionAndOnlyAFreeSize)
-{
+TEST_F(PropertyHoldersTest, SpotHolderBindsPositionAndOnlyAFreeSize) {
     Control control;
     control.set_position({100, 200});
     BasicSpot fixed;
@@ -105,8 +99,7 @@ TEST_F(PropertyHoldersTest, SpotHolderBindsPositionAndOnlyAFreeSize)
     EXPECT_EQ(free.dimensions(), Dimensions2<int>(40, 40));
 }
 
-TEST_F(PropertyHoldersTest, ControlPropertyHolderReportsTheActualSizeAndShowsOnlyPushButtons)
-{
+TEST_F(PropertyHoldersTest, ControlPropertyHolderReportsTheActualSizeAndShowsOnlyPushButtons) {
     ShownScreen shown;
     shown.show();
 

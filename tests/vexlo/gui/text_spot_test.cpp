@@ -33,7 +33,8 @@ public:
     int CharWidth(wchar_t) override { return 10; }
     int StringWidth(const std::wstring& text) override {
         int width = 0;
-        for (size_t i = 0; i < text.size(); ++i) width += CharWidthKern(text[i], i ? text[i - 1] : 0);
+        for (size_t i = 0; i < text.size(); ++i)
+            width += CharWidthKern(text[i], i ? text[i - 1] : 0);
         return width;
     }
     void DrawString(Kavo::Graphics*, int x, int y, const std::wstring& text, const Kavo::Color& color,
@@ -74,18 +75,19 @@ TEST_F(TextSpotTest, Wrapping) {
         bool break_words;
         Lines lines;
     } cases[] = {
-        {L"ab cd", 50, true, {L"ab cd"}},              // exactly the spot's width fits
-        {L"ab cd", 49, true, {L"ab", L"cd"}},          // one pixel wider breaks at the blank, which is dropped
+        {L"ab cd", 50, true, {L"ab cd"}},     // exactly the spot's width fits
+        {L"ab cd", 49, true, {L"ab", L"cd"}}, // one pixel wider breaks at the blank, which is dropped
         {L"one two three", 75, true, {L"one two", L"three"}},
-        {L"abcdefgh", 30, true, {L"abc", L"def", L"gh"}}, // cut where it stops fitting
+        {L"abcdefgh", 30, true, {L"abc", L"def", L"gh"}},  // cut where it stops fitting
         {L"abcdefgh xy", 30, false, {L"abcdefgh", L"xy"}}, // kept whole past the width
-        {L"ab\n", 100, true, {L"ab"}},                  // a trailing line feed adds no line
+        {L"ab\n", 100, true, {L"ab"}},                     // a trailing line feed adds no line
         {L"ab\n\ncd", 100, true, {L"ab", L"", L"cd"}},
-        {L"a", 5, true, {L"", L"a"}},                   // one character wider than the spot
+        {L"a", 5, true, {L"", L"a"}}, // one character wider than the spot
         {L"", 100, true, {}},
-        {L"a\tb c", 30, true, {L"a\tb", L"c"}},         // a tab is not a blank
+        {L"a\tb c", 30, true, {L"a\tb", L"c"}}, // a tab is not a blank
     };
-    for (const auto& c : cases) EXPECT_EQ(wrap(c.text, c.width, c.break_words), c.lines) << c.width;
+    for (const auto& c : cases)
+        EXPECT_EQ(wrap(c.text, c.width, c.break_words), c.lines) << c.width;
 }
 
 TEST_F(TextSpotTest, EscapesAndTheWholeTextVisible) {

@@ -13,7 +13,9 @@ class Visits : public QuestDialogEvents {
 public:
     std::vector<std::string> seen;
     void on_phrase(const QuestDialogPhrase& phrase) override { seen.push_back("phrase " + phrase.talker); }
-    void on_question(const QuestDialogQuestion& question) override { seen.push_back("question " + question.phrase().talker); }
+    void on_question(const QuestDialogQuestion& question) override {
+        seen.push_back("question " + question.phrase().talker);
+    }
 };
 
 TEST(QuestModel, ConditionGettersLeaveTheOutValueWhenAbsent) {
@@ -52,7 +54,8 @@ TEST(QuestModel, ConditionGettersLeaveTheOutValueWhenAbsent) {
 TEST(QuestModel, EnabledSubQuestsHoldEachNameOnceAtItsLastPlace) {
     QuestMap map;
     Quest quest(&map, "q");
-    for (const char* name : {"a", "b", "c", "a"}) quest.add_enabled_sub_quest(name);
+    for (const char* name : {"a", "b", "c", "a"})
+        quest.add_enabled_sub_quest(name);
     EXPECT_EQ(quest.enabled_sub_quests(), (std::vector<std::string>{"b", "c", "a"}));
     EXPECT_EQ(quest.pending_sub_quests(), quest.enabled_sub_quests());
     quest.add_enabled_sub_quest(quest.enabled_sub_quests().front());
@@ -105,7 +108,8 @@ TEST(QuestModel, DialogVisitsTheEntryOfItsKindAndNothingPastTheEnd) {
     ASSERT_EQ(dialog.size(), 2u);
 
     Visits visits;
-    for (size_t i = 0; i <= dialog.size(); ++i) dialog.visit(visits, i);
+    for (size_t i = 0; i <= dialog.size(); ++i)
+        dialog.visit(visits, i);
     EXPECT_EQ(visits.seen, (std::vector<std::string>{"phrase p", "question asker"}));
     EXPECT_EQ(dialog.question(0), nullptr);
     EXPECT_EQ(dialog.phrase(1), nullptr);

@@ -18,7 +18,8 @@ struct Town {
 
     Quest& add(const std::string& name, std::initializer_list<const char*> sub_quests = {}) {
         auto quest = std::make_shared<Quest>(&map, name);
-        for (const char* sub_name : sub_quests) quest->add_sub_quest(std::make_shared<SubQuest>(quest.get(), sub_name));
+        for (const char* sub_name : sub_quests)
+            quest->add_sub_quest(std::make_shared<SubQuest>(quest.get(), sub_name));
         put_quest(map, quest);
         return *quest;
     }
@@ -27,7 +28,8 @@ struct Town {
 TEST(QuestProgress, OpeningReportsTheQuestThenEnablesThePendingSubQuestsInOrder) {
     Town town;
     Quest& quest = town.add("q", {"a", "b"});
-    for (const char* name : {"b", "missing", "a"}) quest.add_enabled_sub_quest(name);
+    for (const char* name : {"b", "missing", "a"})
+        quest.add_enabled_sub_quest(name);
     RecordingEvents events;
     open_available_quests(town.map, events);
     EXPECT_EQ(events.calls, (Calls{"opened q", "enabled b", "enabled a"}));
@@ -208,7 +210,8 @@ TEST(QuestProgress, AllDoneWhenNoUnfinishedQuestHasSubQuestsToEnable) {
         town.add("done").set_status(1);
         Quest& quest = town.add(c.name);
         quest.set_status(c.status);
-        if (c.has_enabled) quest.add_enabled_sub_quest("missing");
+        if (c.has_enabled)
+            quest.add_enabled_sub_quest("missing");
         EXPECT_EQ(quests_all_done(town.map), c.all_done) << c.label;
     }
 }

@@ -86,8 +86,7 @@ TEST(QuestReader, GrammarCases) {
         {"root is not quests", "<town><q header=\"x\"/></town>", unchanged},
         {"quests below another root", "<root><quests><q/></quests></root>", unchanged},
         {"no file", std::nullopt, unchanged},
-        {"quest without children",
-         "<quests><q/></quests>",
+        {"quest without children", "<quests><q/></quests>",
          [](const QuestMap& map) {
              ASSERT_EQ(map.size(), 2u);
              Quest& q = *find_quest(map, "q");
@@ -97,8 +96,7 @@ TEST(QuestReader, GrammarCases) {
              q.try_open(events);
              EXPECT_EQ(events.calls, Names{"opened q"});
          }},
-        {"a quest of the same name is replaced",
-         "<quests><kept header=\"after\"/></quests>",
+        {"a quest of the same name is replaced", "<quests><kept header=\"after\"/></quests>",
          [](const QuestMap& map) {
              ASSERT_EQ(map.size(), 1u);
              EXPECT_EQ(find_quest(map, "kept")->header(), L"after");
@@ -115,7 +113,8 @@ TEST(QuestReader, GrammarCases) {
     for (const Case& c : cases) {
         TempDir dir;
         const std::string path = dir / "q.xml";
-        if (c.xml) write_raw(path, *c.xml);
+        if (c.xml)
+            write_raw(path, *c.xml);
         QuestMap map;
         auto kept = std::make_shared<Quest>(&map, "kept");
         kept->set_header(L"before");

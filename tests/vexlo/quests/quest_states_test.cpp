@@ -28,7 +28,8 @@ void build_town(QuestMap& map) {
     q->set_header(L"Q\x0416");
     q->set_detail(L"d");
     q->set_status(1);
-    for (const char* name : {"s", "t"}) q->add_enabled_sub_quest(name);
+    for (const char* name : {"s", "t"})
+        q->add_enabled_sub_quest(name);
     QuestsEvents events;
     q->try_open(events);
     q->add_enabled_sub_quest("t"); // pending again, alone
@@ -138,11 +139,12 @@ TEST(QuestStates, VersionZeroPhrasesAndAnswersKeepTheirTexts) {
 Bytes nested_dialogs(int depth) {
     Bytes b;
     for (int level = 1; level <= depth; ++level) {
-        b.i32(0).i32(1).i32(0).u8(0).u8(1);           // dialog, entry holding a question
-        b.i32(0).i32(1).str("k").i32(1);              // question, its phrase, one answer
-        b.i32(1).u8(level < depth ? 1 : 0);           // answer, has a dialog
+        b.i32(0).i32(1).i32(0).u8(0).u8(1); // dialog, entry holding a question
+        b.i32(0).i32(1).str("k").i32(1);    // question, its phrase, one answer
+        b.i32(1).u8(level < depth ? 1 : 0); // answer, has a dialog
     }
-    for (int level = 1; level <= depth; ++level) b.i32(0).i32(0); // each answer's actions and conditions
+    for (int level = 1; level <= depth; ++level)
+        b.i32(0).i32(0); // each answer's actions and conditions
     return b;
 }
 
@@ -197,7 +199,8 @@ TEST(QuestStates, TheQuestFileDecidesStructureAndKeepsProgress) {
     for (const Case& c : cases) {
         QuestMap saved;
         auto alpha = std::make_shared<Quest>(&saved, "alpha");
-        for (const std::string& name : c.saved_enabled) alpha->add_enabled_sub_quest(name);
+        for (const std::string& name : c.saved_enabled)
+            alpha->add_enabled_sub_quest(name);
         QuestsEvents events;
         alpha->try_open(events);
         alpha->set_status(1);

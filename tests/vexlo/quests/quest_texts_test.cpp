@@ -19,7 +19,8 @@ namespace {
 const std::string data_dir = std::string(VERDEL_TEST_DATA_DIR) + "/quests/";
 const std::string prefix = "root/quests/town";
 
-std::shared_ptr<QuestDialogQuestion> make_question(SubQuest* owner, const std::string& talker, const std::wstring& text) {
+std::shared_ptr<QuestDialogQuestion> make_question(SubQuest* owner, const std::string& talker,
+                                                   const std::wstring& text) {
     return std::make_shared<QuestDialogQuestion>(owner, QuestDialogPhrase{talker, text});
 }
 
@@ -135,7 +136,8 @@ TEST(QuestTexts, ExportedTextsLoadBack) {
     // What lay under the prefix is gone; the rest of the file stays.
     tarvo::vexlo::xml::XmlNodeReader document(strings);
     std::wstring value;
-    EXPECT_FALSE(tarvo::vexlo::xml::get_attribute(document, prefix + "/quests/q/sub_quests/s/dialog/phrase_2", "text", value));
+    EXPECT_FALSE(
+        tarvo::vexlo::xml::get_attribute(document, prefix + "/quests/q/sub_quests/s/dialog/phrase_2", "text", value));
     EXPECT_TRUE(tarvo::vexlo::xml::get_attribute(document, "root/menu", "title", value));
     EXPECT_EQ(value, L"Menu");
 }

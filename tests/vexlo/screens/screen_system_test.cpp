@@ -31,14 +31,11 @@ private:
 class RecordingScreen : public Screen {
 public:
     RecordingScreen(ScreenSystem& system, std::string name, Trace& trace)
-        : Screen(system), name_(std::move(name)), trace_(trace)
-    {
-    }
+        : Screen(system), name_(std::move(name)), trace_(trace) {}
     std::function<void()> when_activated;
 
 protected:
-    void on_activate() override
-    {
+    void on_activate() override {
         record("activate");
         if (when_activated)
             when_activated();
@@ -65,16 +62,14 @@ protected:
     std::unique_ptr<RecordingScreen> c = std::make_unique<RecordingScreen>(system, "C", trace);
 
     // Runs one step and hands back what it called.
-    Trace step()
-    {
+    Trace step() {
         trace.clear();
         system.update();
         return std::exchange(trace, {});
     }
 };
 
-TEST_F(ScreenSystemTest, PushOverPushDeactivatesAndHidesTheCoveredScreen)
-{
+TEST_F(ScreenSystemTest, PushOverPushDeactivatesAndHidesTheCoveredScreen) {
     system.push_screen(a.get());
     step();
     system.push_screen(b.get());
@@ -85,12 +80,12 @@ TEST_F(ScreenSystemTest, PushOverPushDeactivatesAndHidesTheCoveredScreen)
     EXPECT_THAT(step(), ElementsAre("B calculate"));
 }
 
-TEST_F(ScreenSystemTest, ModalPushOnlyHidesAndPoppingItShowsWithoutActivating)
-{
+TEST_F(ScreenSystemTest, ModalPushOnlyHidesAndPoppingItShowsWithoutActivating) {
     system.push_screen(a.get());
     step();
     system.push_modal_screen(b.get());
-    EXPECT_THAT(step(), ElementsAre("A hide", "system add modal", "B show", "B activate", "A calculate", "B calculate"));
+    EXPECT_THAT(step(),
+                ElementsAre("A hide", "system add modal", "B show", "B activate", "A calculate", "B calculate"));
     EXPECT_TRUE(b->is_modal());
 
     system.pop_screen();
@@ -98,8 +93,7 @@ TEST_F(ScreenSystemTest, ModalPushOnlyHidesAndPoppingItShowsWithoutActivating)
     EXPECT_THAT(step(), ElementsAre("B deactivate", "B hide", "system remove", "A show", "A calculate"));
 }
 
-TEST_F(ScreenSystemTest, PushingAStackedScreenMovesItToTheTop)
-{
+TEST_F(ScreenSystemTest, PushingAStackedScreenMovesItToTheTop) {
     system.push_screen(a.get());
     system.push_screen(b.get());
     step();
@@ -113,17 +107,14 @@ TEST_F(ScreenSystemTest, PushingAStackedScreenMovesItToTheTop)
     EXPECT_TRUE(system.is_empty());
 }
 
-TEST_F(ScreenSystemTest, PushingTheTopAgainHidesThenShowsIt)
-{
+TEST_F(ScreenSystemTest, PushingTheTopAgainHidesThenShowsIt) {
     system.push_screen(a.get());
     step();
     system.push_screen(a.get());
-    EXPECT_THAT(step(),
-                ElementsAre("A deactivate", "A hide", "system add", "A show", "A activate", "A calculate"));
+    EXPECT_THAT(step(), ElementsAre("A deactivate", "A hide", "system add", "A show", "A activate", "A calculate"));
 }
 
-TEST_F(ScreenSystemTest, ModalFlagClearsOnANormalPush)
-{
+TEST_F(ScreenSystemTest, ModalFlagClearsOnANormalPush) {
     system.push_modal_screen(a.get());
     step();
     system.push_screen(a.get());
@@ -131,8 +122,7 @@ TEST_F(ScreenSystemTest, ModalFlagClearsOnANormalPush)
     EXPECT_FALSE(a->is_modal());
 }
 
-TEST_F(ScreenSystemTest, DestroyingTheActiveTopQueuesExactlyOnePop)
-{
+TEST_F(ScreenSystemTest, DestroyingTheActiveTopQueuesExactlyOnePop) {
     system.push_screen(a.get());
     system.push_screen(b.get());
     step();
@@ -145,8 +135,7 @@ TEST_F(ScreenSystemTest, DestroyingTheActiveTopQueuesExactlyOnePop)
     EXPECT_EQ(system.top_screen(), a.get());
 }
 
-TEST_F(ScreenSystemTest, DestroyingTheTopWithAPopQueuedQueuesNoOther)
-{
+TEST_F(ScreenSystemTest, DestroyingTheTopWithAPopQueuedQueuesNoOther) {
     system.push_screen(a.get());
     system.push_screen(b.get());
     step();
@@ -156,8 +145,7 @@ TEST_F(ScreenSystemTest, DestroyingTheTopWithAPopQueuedQueuesNoOther)
     EXPECT_EQ(system.top_screen(), a.get());
 }
 
-TEST_F(ScreenSystemTest, ADestroyedCoveredScreenLeavesANullEntryThatTheNextPopClears)
-{
+TEST_F(ScreenSystemTest, ADestroyedCoveredScreenLeavesANullEntryThatTheNextPopClears) {
     system.push_screen(a.get());
     system.push_screen(b.get());
     system.push_screen(c.get());
@@ -165,14 +153,13 @@ TEST_F(ScreenSystemTest, ADestroyedCoveredScreenLeavesANullEntryThatTheNextPopCl
     b.reset();
     EXPECT_TRUE(system.has_no_requests());
     system.pop_screen();
-    EXPECT_THAT(step(), ElementsAre("C deactivate", "C hide", "system remove", "system remove", "A show",
-                                    "A activate", "A calculate"));
+    EXPECT_THAT(step(), ElementsAre("C deactivate", "C hide", "system remove", "system remove", "A show", "A activate",
+                                    "A calculate"));
     EXPECT_EQ(system.top_screen(), a.get());
     EXPECT_FALSE(system.contains(nullptr));
 }
 
-TEST_F(ScreenSystemTest, NullEntriesKeepTheStackNonEmpty)
-{
+TEST_F(ScreenSystemTest, NullEntriesKeepTheStackNonEmpty) {
     system.push_screen(a.get());
     system.push_screen(b.get());
     step();
@@ -185,8 +172,7 @@ TEST_F(ScreenSystemTest, NullEntriesKeepTheStackNonEmpty)
     EXPECT_TRUE(system.is_empty());
 }
 
-TEST_F(ScreenSystemTest, DestroyingAScreenDropsItsQueuedPushes)
-{
+TEST_F(ScreenSystemTest, DestroyingAScreenDropsItsQueuedPushes) {
     system.push_screen(a.get());
     step();
     system.push_screen(b.get());
@@ -196,8 +182,7 @@ TEST_F(ScreenSystemTest, DestroyingAScreenDropsItsQueuedPushes)
     EXPECT_THAT(step(), ElementsAre("A calculate"));
 }
 
-TEST_F(ScreenSystemTest, APushQueuedInOnActivateRunsInTheSameUpdate)
-{
+TEST_F(ScreenSystemTest, APushQueuedInOnActivateRunsInTheSameUpdate) {
     a->when_activated = [this] { system.push_screen(c.get()); };
     system.push_screen(a.get());
     system.push_screen(b.get());
@@ -207,15 +192,13 @@ TEST_F(ScreenSystemTest, APushQueuedInOnActivateRunsInTheSameUpdate)
     EXPECT_EQ(system.top_screen(), c.get());
 }
 
-TEST_F(ScreenSystemTest, PopOnAnEmptyStackCallsNothing)
-{
+TEST_F(ScreenSystemTest, PopOnAnEmptyStackCallsNothing) {
     system.pop_screen();
     EXPECT_THAT(step(), IsEmpty());
     EXPECT_TRUE(system.is_empty());
 }
 
-TEST_F(ScreenSystemTest, PopAllEmptiesTheStackInOneStep)
-{
+TEST_F(ScreenSystemTest, PopAllEmptiesTheStackInOneStep) {
     system.push_screen(a.get());
     system.push_modal_screen(b.get());
     step();

@@ -4,7 +4,8 @@ namespace tarvo::io::stream {
 
 BoostRegistry::~BoostRegistry() {
     for (auto& [object, entry] : entries_)
-        if (entry.refs) entry.refs->release_weak();
+        if (entry.refs)
+            entry.refs->release_weak();
 }
 
 Ptr<Object> BoostRegistry::find_ptr(const std::shared_ptr<Object>& shared) const {
@@ -25,7 +26,8 @@ void BoostRegistry::add(const std::shared_ptr<Object>& shared, const Ptr<Object>
         entry->second.shared = shared;
         return;
     }
-    if (ptr.refs()) ptr.refs()->add_ref();
+    if (ptr.refs())
+        ptr.refs()->add_ref();
 }
 
 } // namespace tarvo::io::stream

@@ -66,16 +66,19 @@ void AnimationSpot::set_play_time(float seconds) {
     impl_->play_time = to_milliseconds(seconds);
     const int frames = frame_count();
     impl_->frame_time = frames > 0 ? round_half_up(float(impl_->play_time) / float(frames)) : 0;
-    if (impl_->frame_time == 0) impl_->frame_time = 100;
+    if (impl_->frame_time == 0)
+        impl_->frame_time = 100;
 }
 
 float AnimationSpot::play_time() const { return float(impl_->play_time) / 1000.0f; }
 
 // Takes the current frame's rectangle when the frame changed; true then.
 static bool recompute_frame(AnimationSpot& spot, const AnimationData* data, int& frame_index, Kavo::Rect& source) {
-    if (!data) return false;
+    if (!data)
+        return false;
     const int frame = spot.current_frame();
-    if (frame == frame_index) return false;
+    if (frame == frame_index)
+        return false;
     const AnimationData::Frame& record = data->frame(frame);
     frame_index = frame;
     source = Kavo::Rect(record.source_min.x(), record.source_min.y(), record.source_max.x() - record.source_min.x(),
@@ -92,7 +95,8 @@ void AnimationSpot::set_time(float seconds) {
 float AnimationSpot::time() const { return float(impl_->time) / 1000.0f; }
 
 void AnimationSpot::play() {
-    if (!impl_->image) return;
+    if (!impl_->image)
+        return;
     set_time(0);
     impl_->playing = true;
     impl_->finished = false;
@@ -138,7 +142,8 @@ math::Vector2<float> AnimationSpot::precise_position() const {
 }
 
 int AnimationSpot::current_frame() const {
-    if (impl_->frame_time == 0) return 0;
+    if (impl_->frame_time == 0)
+        return 0;
     return std::min(impl_->time / impl_->frame_time, frame_count() - 1);
 }
 
@@ -155,7 +160,8 @@ void AnimationSpot::copy_settings(const AnimationSpot& other) {
         set_play_time(other.play_time());
     }
     impl_->loop = from.loop;
-    if (from.additive) set_additive();
+    if (from.additive)
+        set_additive();
     impl_->angle = from.angle;
     impl_->scale = from.scale;
     impl_->alpha = from.alpha;
@@ -174,7 +180,8 @@ void AnimationSpot::on_moved() { impl_->fraction_x = impl_->fraction_y = 0; }
 
 bool AnimationSpot::on_update(float dt) {
     Impl& s = *impl_;
-    if (!s.image || !s.playing || s.paused) return false;
+    if (!s.image || !s.playing || s.paused)
+        return false;
     const int d = to_milliseconds(dt);
     if (s.direction == 0) {
         s.time += d;
@@ -204,11 +211,14 @@ bool AnimationSpot::on_update(float dt) {
 
 void AnimationSpot::on_draw(Kavo::Graphics* g) {
     const Impl& s = *impl_;
-    if (!is_visible() || !s.image) return;
-    if (!s.playing && !(s.finished && !s.hide_when_finished)) return;
+    if (!is_visible() || !s.image)
+        return;
+    if (!s.playing && !(s.finished && !s.hide_when_finished))
+        return;
 
     const int saved_mode = g->GetDrawMode();
-    if (s.additive) g->SetDrawMode(Kavo::DRAWMODE_ADDITIVE);
+    if (s.additive)
+        g->SetDrawMode(Kavo::DRAWMODE_ADDITIVE);
     const AnimationData::Frame& record = s.data ? s.data->frame(s.frame_index) : AnimationData::Frame{};
     const bool transformed = s.angle != 0 || s.scale != 1 || s.fraction_x != 0 || s.fraction_y != 0;
     const bool accelerated = Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerated();
@@ -218,7 +228,8 @@ void AnimationSpot::on_draw(Kavo::Graphics* g) {
         ~RestoreMode() { g->SetDrawMode(mode); }
     } restore{g, saved_mode};
 
-    if (s.alpha != 1 && ((transformed && accelerated) || s.scale != 1)) throw_exception("NOT IMPLEMENTED");
+    if (s.alpha != 1 && ((transformed && accelerated) || s.scale != 1))
+        throw_exception("NOT IMPLEMENTED");
     if (transformed && accelerated) {
         const math::Vector2<float> at = precise_position();
         const float x = at.x() + float(record.offset.x());
@@ -241,20 +252,23 @@ void AnimationSpot::on_draw(Kavo::Graphics* g) {
         return;
     }
     Kavo::Image* dest = g->mDestImage;
-    if (!dest) return;
+    if (!dest)
+        return;
     dest->Blt(s.image, round_half_up(float(px) + g->mTransX), round_half_up(float(py) + g->mTransY), s.source,
               Kavo::Color(255, 255, 255, round_half_up(s.alpha * 255)), g->GetDrawMode());
 }
 
 void setup_animation_spot(AnimationSpot& spot, const std::string& path) {
     Skin* found = skin();
-    if (!found) throw_exception("No skin to set up an animation spot from");
+    if (!found)
+        throw_exception("No skin to set up an animation spot from");
     Skin& main_skin = *found;
     spot.set_position(main_skin.position(path));
     spot.set_image(main_skin.image(path));
     spot.set_play_time(main_skin.float_value(path, "play_time"));
     spot.set_loop(main_skin.bool_value(path, "loop"));
-    if (main_skin.bool_value(path, "additive")) spot.set_additive();
+    if (main_skin.bool_value(path, "additive"))
+        spot.set_additive();
 }
 
 } // namespace tarvo::vexlo

@@ -13,15 +13,13 @@ namespace tarvo::vexlo {
 
 Control::Control() : impl_(std::make_unique<Control_Impl_>(*this, std::string())) {}
 
-Control::Control(const std::string& skin_path) : impl_(std::make_unique<Control_Impl_>(*this, skin_path))
-{
+Control::Control(const std::string& skin_path) : impl_(std::make_unique<Control_Impl_>(*this, skin_path)) {
     bind_to_skin();
 }
 
 Control::Control(Control& parent, const std::string& skin_path) : Control(skin_path) { parent.add_child(*this); }
 
-Control::~Control()
-{
+Control::~Control() {
     remove_from_parent();
     // Children outlive a parent that does not own them: they must not reach back into it.
     for (Kavo::Widget* child : impl_->mWidgets)
@@ -32,8 +30,7 @@ Control::~Control()
     impl_.reset();
 }
 
-void Control::bind_to_skin()
-{
+void Control::bind_to_skin() {
     const std::string& path = impl_->skin_path;
     if (path.empty())
         return;
@@ -52,16 +49,14 @@ AcceptResult Control::accepts_event(const events::Event&) { return AcceptResult(
 
 ProcessResult Control::process_event(const events::Event&) { return ProcessResult(); }
 
-void Control::add_child(Control& child)
-{
+void Control::add_child(Control& child) {
     child.remove_from_parent();
     impl_->AddWidget(child.impl_.get());
     child.impl_->parent = this;
     on_child_added();
 }
 
-void Control::remove_from_parent()
-{
+void Control::remove_from_parent() {
     Control* parent = impl_->parent;
     if (!parent)
         return;
@@ -73,14 +68,12 @@ Control* Control::parent() const { return impl_->parent; }
 
 const std::string& Control::skin_path() const { return impl_->skin_path; }
 
-Control* Control::owner_of(Kavo::Widget* widget)
-{
+Control* Control::owner_of(Kavo::Widget* widget) {
     auto* impl = dynamic_cast<Control_Impl_*>(widget);
     return impl ? &impl->owner : nullptr;
 }
 
-void Control::set_position(const math::Point2<int>& position)
-{
+void Control::set_position(const math::Point2<int>& position) {
     const math::Point2<int> current = this->position();
     if (position == current)
         return;
@@ -94,14 +87,12 @@ void Control::set_position(const math::Point2<int>& position)
 
 math::Point2<int> Control::position() const { return {impl_->mX, impl_->mY}; }
 
-math::Point2<int> Control::absolute_position() const
-{
+math::Point2<int> Control::absolute_position() const {
     const Kavo::Point point = impl_->GetAbsPos();
     return {point.mX, point.mY};
 }
 
-void Control::set_dimensions(const math::Dimensions2<int>& dimensions)
-{
+void Control::set_dimensions(const math::Dimensions2<int>& dimensions) {
     math::Dimensions2<int> size(std::max(0, dimensions.width()), std::max(0, dimensions.height()));
     const math::Dimensions2<int> current = this->dimensions();
     if (size == current)
@@ -115,8 +106,7 @@ void Control::set_dimensions(const math::Dimensions2<int>& dimensions)
 
 math::Dimensions2<int> Control::dimensions() const { return {impl_->mWidth, impl_->mHeight}; }
 
-void Control::center_on_parent()
-{
+void Control::center_on_parent() {
     const Control* parent = impl_->parent;
     if (!parent)
         return;
@@ -125,8 +115,7 @@ void Control::center_on_parent()
     set_position({(outer.width() - own.width()) / 2, (outer.height() - own.height()) / 2});
 }
 
-void Control::align_to_skin_position(const std::string& path)
-{
+void Control::align_to_skin_position(const std::string& path) {
     Skin* main = skin();
     std::string align;
     if (!main || !main->string_value_if_exist(path, "align", align) || !main->attribute_exist(path, "position"))
@@ -149,8 +138,7 @@ void Control::mark_dirty() { impl_->MarkDirtyChild(impl_.get()); }
 void Control::set_tooltip(std::shared_ptr<Control> tooltip) { impl_->tooltip = std::move(tooltip); }
 bool Control::is_multi_instance() const { return impl_->multi_instances; }
 
-void Control::set_input_mask(Kavo::Image* image)
-{
+void Control::set_input_mask(Kavo::Image* image) {
     if (!image) {
         impl_->input_mask.reset();
         return;
@@ -162,8 +150,7 @@ void Control::set_input_mask(Kavo::Image* image)
     impl_->input_mask = std::move(mask);
 }
 
-bool Control::contains_point(const math::Point2<int>& point) const
-{
+bool Control::contains_point(const math::Point2<int>& point) const {
     const math::Point2<int> origin = absolute_position();
     const int x = point.x() - origin.x();
     const int y = point.y() - origin.y();
@@ -180,8 +167,7 @@ bool Control::contains_point(const math::Point2<int>& point) const
     return bits && (bits[size_t(y) * size_t(mask_width) + size_t(x)] >> 24) != 0;
 }
 
-void Control::draw_into(Kavo::Graphics& g, int x, int y)
-{
+void Control::draw_into(Kavo::Graphics& g, int x, int y) {
     Kavo::WidgetManager* manager = impl_->mWidgetManager;
     if (!is_visible() || !manager)
         return;
@@ -202,8 +188,7 @@ void Control::draw_into(Kavo::Graphics& g, int x, int y)
     impl_->mWidgetFlagsMod = saved_flags;
 }
 
-bool Control::is_on_top_screen() const
-{
+bool Control::is_on_top_screen() const {
     for (Kavo::WidgetContainer* widget = impl_.get(); widget; widget = widget->mParent) {
         const Control* control = owner_of(dynamic_cast<Kavo::Widget*>(widget));
         if (!control)

@@ -11,26 +11,22 @@ Control_Impl_::~Control_Impl_() = default;
 
 void Control_Impl_::Draw(Kavo::Graphics& g) { owner.on_draw(g); }
 
-void Control_Impl_::MouseEnter()
-{
+void Control_Impl_::MouseEnter() {
     Widget::MouseEnter();
     owner.on_cursor_enter();
 }
 
-void Control_Impl_::MouseLeave()
-{
+void Control_Impl_::MouseLeave() {
     Widget::MouseLeave();
     owner.on_cursor_leave();
 }
 
-void Control_Impl_::MouseMove(int x, int y)
-{
+void Control_Impl_::MouseMove(int x, int y) {
     Widget::MouseMove(x, y);
     owner.on_cursor_move(x, y);
 }
 
-void Control_Impl_::MouseDownButton(int x, int y, int button, int count)
-{
+void Control_Impl_::MouseDownButton(int x, int y, int button, int count) {
     Widget::MouseDownButton(x, y, button, count);
     if (button == 0 && count == 1)
         owner.on_select_press(x, y);
@@ -42,8 +38,7 @@ void Control_Impl_::MouseDownButton(int x, int y, int button, int count)
         owner.on_context_open(x, y);
 }
 
-void Control_Impl_::MouseUpButton(int x, int y, int button, int count)
-{
+void Control_Impl_::MouseUpButton(int x, int y, int button, int count) {
     Widget::MouseUpButton(x, y, button, count);
     if (count != 1)
         return;

@@ -11,16 +11,14 @@
 namespace tarvo::vexlo {
 
 template <class Target>
-void bind_position(VexloPropertyHolder& holder, Target& target)
-{
+void bind_position(VexloPropertyHolder& holder, Target& target) {
     holder.point_value("position", target.position(),
                        properties::make_callback_updater<const math::Point2<int>&>(
                            [&target](const math::Point2<int>& p) { target.set_position(p); }));
 }
 
 template <class Target>
-void bind_dimensions(VexloPropertyHolder& holder, Target& target)
-{
+void bind_dimensions(VexloPropertyHolder& holder, Target& target) {
     holder.dimensions_value("dimensions", target.dimensions(),
                             properties::make_callback_updater<const math::Dimensions2<int>&>(
                                 [&target](const math::Dimensions2<int>& d) { target.set_dimensions(d); }));

@@ -21,13 +21,15 @@ void ImageSpot::set_scale(float scale) { impl_->scale = scale; }
 float ImageSpot::scale() const { return impl_->scale; }
 
 math::Dimensions2<int> ImageSpot::image_dimensions() const {
-    if (!impl_->image) return {};
+    if (!impl_->image)
+        return {};
     return {impl_->image->GetWidth(), impl_->image->GetHeight()};
 }
 
 void ImageSpot::on_draw(Kavo::Graphics* g) {
     Kavo::Image* image = impl_->image;
-    if (!image) return;
+    if (!image)
+        return;
     const math::Point2<int>& at = position();
     const math::Dimensions2<int>& size = dimensions();
     if (impl_->scale == 1.0f) {

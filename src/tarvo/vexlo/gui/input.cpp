@@ -20,8 +20,7 @@ math::Point2<int> Input::cursor_position() const { return state_->cursor_positio
 
 void Input::set_cursor_position(const math::Point2<int>& position) { state_->cursor_position = position; }
 
-void Input::set_key_down(int key, bool down)
-{
+void Input::set_key_down(int key, bool down) {
     if (is_key_code(key))
         state_->key_flags[size_t(key)] = down ? 1 : 0;
 }

@@ -31,19 +31,22 @@ OrientedString::OrientedString() : impl_(std::make_unique<Impl>()) {}
 OrientedString::~OrientedString() = default;
 
 void OrientedString::set_text(const std::wstring& text) {
-    if (text == impl_->text) return;
+    if (text == impl_->text)
+        return;
     impl_->text = text;
     impl_->changed();
 }
 
 void OrientedString::set_font(Kavo::Font* font) {
-    if (font == impl_->font) return;
+    if (font == impl_->font)
+        return;
     impl_->font = font;
     impl_->changed();
 }
 
 void OrientedString::set_angle(float radians) {
-    if (radians == impl_->angle) return;
+    if (radians == impl_->angle)
+        return;
     impl_->angle = radians;
     impl_->changed();
 }
@@ -57,7 +60,8 @@ const math::Dimensions2<int>& OrientedString::text_dimensions() const { return i
 
 void OrientedString::on_draw(Kavo::Graphics* g) {
     Impl& s = *impl_;
-    if (s.text.empty() || !s.font) return;
+    if (s.text.empty() || !s.font)
+        return;
     if (!s.picture) {
         s.picture = std::make_shared<Kavo::MemoryImage>();
         s.picture->Create(s.text_size.width(), s.text_size.height());

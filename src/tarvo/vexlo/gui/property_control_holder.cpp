@@ -6,35 +6,28 @@
 namespace tarvo::vexlo {
 
 PropertyControlHolder::PropertyControlHolder(Control& control, const std::string& path, bool common)
-    : RectanglePropertyHolder(path, control.position(), control.dimensions(), common), control_(control)
-{
+    : RectanglePropertyHolder(path, control.position(), control.dimensions(), common), control_(control) {
     bind();
 }
 
 PropertyControlHolder::PropertyControlHolder(Control& control, const std::string& path,
                                              const math::Point2<int>& position,
                                              const math::Dimensions2<int>& dimensions, bool common)
-    : RectanglePropertyHolder(path, position, dimensions, common), control_(control)
-{
+    : RectanglePropertyHolder(path, position, dimensions, common), control_(control) {
     bind();
 }
 
-PropertyControlHolder::PropertyControlHolder(Control& control, const std::string& manager_id,
-                                             const std::string& path)
-    : PropertyControlHolder(control, manager_id, path, control.position(), control.dimensions())
-{
-}
+PropertyControlHolder::PropertyControlHolder(Control& control, const std::string& manager_id, const std::string& path)
+    : PropertyControlHolder(control, manager_id, path, control.position(), control.dimensions()) {}
 
-PropertyControlHolder::PropertyControlHolder(Control& control, const std::string& manager_id,
-                                             const std::string& path, const math::Point2<int>& position,
+PropertyControlHolder::PropertyControlHolder(Control& control, const std::string& manager_id, const std::string& path,
+                                             const math::Point2<int>& position,
                                              const math::Dimensions2<int>& dimensions)
-    : RectanglePropertyHolder(manager_id, path, position, dimensions), control_(control)
-{
+    : RectanglePropertyHolder(manager_id, path, position, dimensions), control_(control) {
     bind();
 }
 
-void PropertyControlHolder::bind()
-{
+void PropertyControlHolder::bind() {
     bind_position(*this, control_);
     bind_dimensions(*this, control_);
 }

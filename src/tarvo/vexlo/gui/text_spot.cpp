@@ -16,7 +16,8 @@ void replace_all(std::wstring& text, const std::wstring& from, const std::wstrin
 // The kerned width of text[from .. to), each character after the one before it.
 int kerned_width(Kavo::Font& font, const std::wstring& text, int from, int to) {
     int width = 0;
-    for (int i = from; i < to; ++i) width += font.CharWidthKern(text[size_t(i)], i == from ? 0 : text[size_t(i - 1)]);
+    for (int i = from; i < to; ++i)
+        width += font.CharWidthKern(text[size_t(i)], i == from ? 0 : text[size_t(i - 1)]);
     return width;
 }
 
@@ -47,7 +48,8 @@ struct TextSpot::Impl {
 void TextSpot::Impl::lay_out(int width) {
     lines.clear();
     text_size = {};
-    if (!font) return;
+    if (!font)
+        return;
     const int n = int(text.size());
     int start = -1; // index just before the current line's first character
     int blank = -1;
@@ -55,7 +57,8 @@ void TextSpot::Impl::lay_out(int width) {
     auto emit = [&](int from, int to) { lines.emplace_back(text, size_t(from), size_t(to - from)); };
     for (int i = 0; i < n; ++i) {
         const wchar_t c = text[size_t(i)];
-        if (c == L' ') blank = i;
+        if (c == L' ')
+            blank = i;
         if (c == L'\n') {
             emit(start + 1, i);
             start = i;
@@ -84,7 +87,8 @@ void TextSpot::Impl::lay_out(int width) {
         }
         candidate_width = measured;
     }
-    if (start + 1 < n) emit(start + 1, n);
+    if (start + 1 < n)
+        emit(start + 1, n);
 
     int widest = 0;
     int height = 0;
@@ -92,15 +96,18 @@ void TextSpot::Impl::lay_out(int width) {
         widest = std::max(widest, font->StringWidth(line));
         height += font->GetHeight() + font->GetLineSpacingOffset();
     }
-    if (!lines.empty()) height -= font->GetLineSpacingOffset();
+    if (!lines.empty())
+        height -= font->GetLineSpacingOffset();
     text_size = {widest, height};
 }
 
 int TextSpot::Impl::line_x(const TextSpot& spot, const std::wstring& line) const {
     const int x = spot.position().x();
     const int width = spot.dimensions().width();
-    if (line_align == 1) return x + (width - font->StringWidth(line)) / 2;
-    if (horizontal_center == 1) return x + (width - text_size.width()) / 2;
+    if (line_align == 1)
+        return x + (width - font->StringWidth(line)) / 2;
+    if (horizontal_center == 1)
+        return x + (width - text_size.width()) / 2;
     return x;
 }
 
@@ -136,7 +143,8 @@ void TextSpot::set_fading_chars(int count, float fade_factor) {
 }
 
 const std::vector<std::wstring>& TextSpot::lines() {
-    if (impl_->lines.empty()) impl_->lay_out(dimensions().width());
+    if (impl_->lines.empty())
+        impl_->lay_out(dimensions().width());
     return impl_->lines;
 }
 
@@ -151,11 +159,13 @@ void TextSpot::on_resized() { impl_->lines.clear(); }
 
 void TextSpot::on_draw(Kavo::Graphics* g) {
     Impl& s = *impl_;
-    if (s.text.empty() || !s.font) return;
+    if (s.text.empty() || !s.font)
+        return;
     Kavo::Font& font = *s.font;
     lines();
     int y = position().y() + font.GetAscent();
-    if (s.vertical_center == 1) y += (dimensions().height() - s.text_size.height()) / 2;
+    if (s.vertical_center == 1)
+        y += (dimensions().height() - s.text_size.height()) / 2;
     int visible = s.visible_count;
     int fading = s.fading_count;
     Kavo::Color faded = s.color;
@@ -163,7 +173,8 @@ void TextSpot::on_draw(Kavo::Graphics* g) {
     const Kavo::Rect clip(int(g->mTransX), int(g->mTransY), dimensions().width(), dimensions().height());
 
     for (const std::wstring& line : s.lines) {
-        if (visible == 0 && fading == 0) break;
+        if (visible == 0 && fading == 0)
+            break;
         int x = s.line_x(*this, line);
         const int length = int(line.size());
         int rest = 0; // where the part not yet drawn starts; length when none is left

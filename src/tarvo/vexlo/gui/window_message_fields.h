@@ -8,8 +8,7 @@
 namespace tarvo::vexlo {
 
 // The client point of a mouse message: signed low and high words of lParam.
-constexpr math::Point2<int> message_point(uint32_t lparam)
-{
+constexpr math::Point2<int> message_point(uint32_t lparam) {
     return {int16_t(uint16_t(lparam & 0xFFFF)), int16_t(uint16_t(lparam >> 16))};
 }
 

@@ -12,9 +12,11 @@ void remove_all(std::vector<std::string>& names, const std::string& name) {
 // Takes the entry of `old_name` out and files it under `new_name`, renamed by `set_name`.
 template <class Map, class SetName>
 void rename_entry(Map& map, const std::string& old_name, const std::string& new_name, SetName set_name) {
-    if (old_name == new_name) return;
+    if (old_name == new_name)
+        return;
     auto node = map.extract(old_name);
-    if (node.empty()) return;
+    if (node.empty())
+        return;
     set_name(*node.mapped(), new_name);
     map.erase(new_name);
     node.key() = new_name;
@@ -29,7 +31,8 @@ SubQuest* Quest::find_sub_quest(const std::string& name) const {
 }
 
 void Quest::add_sub_quest(std::shared_ptr<SubQuest> sub_quest) {
-    if (!sub_quest) return;
+    if (!sub_quest)
+        return;
     const std::string name = sub_quest->name();
     sub_quests_[name] = std::move(sub_quest);
 }
@@ -55,7 +58,8 @@ void Quest::remove_enabled_sub_quest(const std::string& name) {
 void Quest::take_state(const Quest& older) {
     status_ = older.status_;
     opened_ = older.opened_;
-    if (older.enabled_sub_quests_ == enabled_sub_quests_) pending_sub_quests_ = older.pending_sub_quests_;
+    if (older.enabled_sub_quests_ == enabled_sub_quests_)
+        pending_sub_quests_ = older.pending_sub_quests_;
 }
 
 Quest* find_quest(const QuestMap& map, const std::string& name) {
@@ -64,7 +68,8 @@ Quest* find_quest(const QuestMap& map, const std::string& name) {
 }
 
 void put_quest(QuestMap& map, std::shared_ptr<Quest> quest) {
-    if (!quest) return;
+    if (!quest)
+        return;
     const std::string name = quest->name();
     map[name] = std::move(quest);
 }

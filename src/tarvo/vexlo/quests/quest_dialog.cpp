@@ -3,7 +3,8 @@
 namespace tarvo::vexlo::quests {
 
 void QuestDialogQuestion::add_answer(std::shared_ptr<QuestDialogAnswer> answer) {
-    if (answer) answers_.push_back(std::move(answer));
+    if (answer)
+        answers_.push_back(std::move(answer));
 }
 
 void QuestDialog::add_phrase(const QuestDialogPhrase& phrase) {
@@ -11,14 +12,18 @@ void QuestDialog::add_phrase(const QuestDialogPhrase& phrase) {
 }
 
 void QuestDialog::add_question(std::shared_ptr<QuestDialogQuestion> question) {
-    if (question) entries_.push_back({nullptr, std::move(question)});
+    if (question)
+        entries_.push_back({nullptr, std::move(question)});
 }
 
 void QuestDialog::visit(QuestDialogEvents& visitor, size_t index) const {
-    if (index >= entries_.size()) return;
+    if (index >= entries_.size())
+        return;
     const Entry& entry = entries_[index];
-    if (entry.phrase) visitor.on_phrase(*entry.phrase);
-    else visitor.on_question(*entry.question);
+    if (entry.phrase)
+        visitor.on_phrase(*entry.phrase);
+    else
+        visitor.on_question(*entry.question);
 }
 
 QuestDialogPhrase* QuestDialog::phrase(size_t index) const {

@@ -32,8 +32,7 @@ public:
 class QuestDialogAnswer {
 public:
     explicit QuestDialogAnswer(QuestDialogQuestion* question) : question_(question) {}
-    QuestDialogAnswer(QuestDialogQuestion* question, std::wstring text)
-        : question_(question), text_(std::move(text)) {}
+    QuestDialogAnswer(QuestDialogQuestion* question, std::wstring text) : question_(question), text_(std::move(text)) {}
 
     QuestDialogQuestion* question() const { return question_; }
     const std::wstring& text() const { return text_; }

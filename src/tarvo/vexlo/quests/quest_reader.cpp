@@ -56,15 +56,18 @@ std::shared_ptr<QuestDialogAnswer> read_quest_answer(QuestDialogQuestion& questi
 std::shared_ptr<QuestDialogQuestion> read_quest_question(SubQuest* owner, const xml::Node& node) {
     auto question = std::make_shared<QuestDialogQuestion>(owner, read_quest_phrase(node));
     for (const xml::NodePtr& child : node.children)
-        if (child->name == "answer") question->add_answer(read_quest_answer(*question, *child));
+        if (child->name == "answer")
+            question->add_answer(read_quest_answer(*question, *child));
     return question;
 }
 
 std::shared_ptr<QuestDialog> read_quest_dialog(SubQuest* owner, const xml::Node& node) {
     auto dialog = std::make_shared<QuestDialog>();
     for (const xml::NodePtr& child : node.children) {
-        if (child->name == "phrase") dialog->add_phrase(read_quest_phrase(*child));
-        else if (child->name == "question") dialog->add_question(read_quest_question(owner, *child));
+        if (child->name == "phrase")
+            dialog->add_phrase(read_quest_phrase(*child));
+        else if (child->name == "question")
+            dialog->add_question(read_quest_question(owner, *child));
     }
     return dialog;
 }
@@ -89,7 +92,8 @@ std::shared_ptr<Quest> read_quest(QuestMap& map, const xml::Node& node) {
         if (child->name == "enable_condition")
             read_conditions(*child, [&](QuestCondition c) { quest->add_enable_condition(std::move(c)); });
         else if (child->name == "sub_quests")
-            for (const xml::NodePtr& sub_quest : child->children) quest->add_sub_quest(read_sub_quest(*quest, *sub_quest));
+            for (const xml::NodePtr& sub_quest : child->children)
+                quest->add_sub_quest(read_sub_quest(*quest, *sub_quest));
     }
     for (const std::string& name : properties::split_semicolon_list(narrow_attribute(node, "enabled_sub_quests")))
         quest->add_enabled_sub_quest(name);
@@ -98,12 +102,15 @@ std::shared_ptr<Quest> read_quest(QuestMap& map, const xml::Node& node) {
 
 void read_quests_xml(QuestMap& map, const std::string& file_name) {
     xml::XmlNodeReader document;
-    if (!document.load(file_name)) return;
+    if (!document.load(file_name))
+        return;
     const xml::NodePtr root = xml::find_node(document, "quests");
-    if (!root) return;
+    if (!root)
+        return;
     for (const xml::NodePtr& node : root->children) {
         std::shared_ptr<Quest> quest = read_quest(map, *node);
-        if (const Quest* older = find_quest(map, quest->name())) quest->take_state(*older);
+        if (const Quest* older = find_quest(map, quest->name()))
+            quest->take_state(*older);
         put_quest(map, std::move(quest));
     }
 }

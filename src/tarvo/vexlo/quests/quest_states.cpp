@@ -42,8 +42,10 @@ void read_phrase(io::IStream& stream, QuestDialogPhrase& phrase) {
     int32_t version = 0;
     stream.read_int32(version);
     stream.read_string(phrase.talker);
-    if (version == 0) stream.read_wstring(phrase.text);
-    else phrase.text.clear();
+    if (version == 0)
+        stream.read_wstring(phrase.text);
+    else
+        phrase.text.clear();
 }
 
 void write_dialog(io::OStream& stream, const QuestDialog& dialog);
@@ -52,12 +54,14 @@ void read_dialog(io::IStream& stream, QuestDialog& dialog, SubQuest* owner, int 
 // A has-dialog flag, then the dialog when there is one.
 void write_optional_dialog(io::OStream& stream, const std::shared_ptr<QuestDialog>& dialog) {
     stream.write_bool(dialog != nullptr);
-    if (dialog) write_dialog(stream, *dialog);
+    if (dialog)
+        write_dialog(stream, *dialog);
 }
 
 std::shared_ptr<QuestDialog> read_optional_dialog(io::IStream& stream, SubQuest* owner, int depth) {
     bool has_dialog = false;
-    if (!stream.read_bool(has_dialog) || !has_dialog) return nullptr;
+    if (!stream.read_bool(has_dialog) || !has_dialog)
+        return nullptr;
     if (depth > max_saved_dialog_depth) {
         stream.set_failure("Quest dialogs are nested too deeply.");
         return nullptr;
@@ -78,7 +82,8 @@ void read_answer(io::IStream& stream, QuestDialogAnswer& answer, int depth) {
     int32_t version = 0;
     stream.read_int32(version);
     std::wstring text;
-    if (version == 0) stream.read_wstring(text);
+    if (version == 0)
+        stream.read_wstring(text);
     answer.set_text(std::move(text));
     answer.set_dialog(read_optional_dialog(stream, answer.question()->sub_quest(), depth + 1));
     read_conditions(stream, answer.actions());
@@ -89,18 +94,21 @@ void write_question(io::OStream& stream, const QuestDialogQuestion& question) {
     stream.write_int32(current_version);
     write_phrase(stream, question.phrase());
     stream.write_int32(int32_t(question.answer_count()));
-    for (size_t i = 0; i < question.answer_count() && stream.good(); ++i) write_answer(stream, *question.answer(i));
+    for (size_t i = 0; i < question.answer_count() && stream.good(); ++i)
+        write_answer(stream, *question.answer(i));
 }
 
 void read_question(io::IStream& stream, QuestDialogQuestion& question, int depth) {
     int32_t version = 0, count = 0;
     stream.read_int32(version);
     read_phrase(stream, question.phrase());
-    if (!io::read_count(stream, count, false)) return;
+    if (!io::read_count(stream, count, false))
+        return;
     for (int32_t i = 0; i < count && stream.good(); ++i) {
         auto answer = std::make_shared<QuestDialogAnswer>(&question);
         read_answer(stream, *answer, depth);
-        if (stream.good()) question.add_answer(std::move(answer));
+        if (stream.good())
+            question.add_answer(std::move(answer));
     }
 }
 
@@ -112,33 +120,41 @@ void write_dialog(io::OStream& stream, const QuestDialog& dialog) {
         const QuestDialogQuestion* question = dialog.question(i);
         stream.write_int32(current_version);
         stream.write_bool(phrase != nullptr);
-        if (phrase) write_phrase(stream, *phrase);
+        if (phrase)
+            write_phrase(stream, *phrase);
         stream.write_bool(question != nullptr);
-        if (question) write_question(stream, *question);
+        if (question)
+            write_question(stream, *question);
     }
 }
 
 void read_dialog(io::IStream& stream, QuestDialog& dialog, SubQuest* owner, int depth) {
     int32_t version = 0, count = 0;
     stream.read_int32(version);
-    if (!io::read_count(stream, count, false)) return;
+    if (!io::read_count(stream, count, false))
+        return;
     for (int32_t i = 0; i < count && stream.good(); ++i) {
         bool has_phrase = false, has_question = false;
         QuestDialogPhrase phrase;
         stream.read_int32(version);
         stream.read_bool(has_phrase);
-        if (has_phrase) read_phrase(stream, phrase);
+        if (has_phrase)
+            read_phrase(stream, phrase);
         std::shared_ptr<QuestDialogQuestion> question;
         stream.read_bool(has_question);
         if (has_question) {
             question = std::make_shared<QuestDialogQuestion>(owner);
             read_question(stream, *question, depth);
         }
-        if (!stream.good()) return;
-        if (has_phrase) dialog.add_phrase(phrase);
+        if (!stream.good())
+            return;
+        if (has_phrase)
+            dialog.add_phrase(phrase);
         // An entry that holds both keeps its phrase, the one a walk would show.
-        else if (has_question) dialog.add_question(std::move(question));
-        else stream.set_failure("A quest dialog entry holds neither a phrase nor a question.");
+        else if (has_question)
+            dialog.add_question(std::move(question));
+        else
+            stream.set_failure("A quest dialog entry holds neither a phrase nor a question.");
     }
 }
 
@@ -193,11 +209,13 @@ io::IStream& read_quest_state(io::IStream& stream, Quest& quest) {
     io::read_vector(stream, quest.enabled_sub_quests_);
     io::read_vector(stream, quest.pending_sub_quests_);
     quest.sub_quests_.clear();
-    if (!io::read_count(stream, count, false)) return stream;
+    if (!io::read_count(stream, count, false))
+        return stream;
     for (int32_t i = 0; i < count && stream.good(); ++i) {
         auto sub_quest = std::make_shared<SubQuest>(&quest);
         read_sub_quest_state(stream, *sub_quest);
-        if (stream.good()) quest.add_sub_quest(std::move(sub_quest));
+        if (stream.good())
+            quest.add_sub_quest(std::move(sub_quest));
     }
     return stream;
 }
@@ -212,12 +230,15 @@ io::IStream& read_quest_states(io::IStream& stream, QuestMap& map) {
     int32_t version = 0, count = 0;
     stream.read_int32(version);
     map.clear();
-    if (!io::read_count(stream, count, false)) return stream;
+    if (!io::read_count(stream, count, false))
+        return stream;
     for (int32_t i = 0; i < count && stream.good(); ++i) {
         auto quest = std::make_shared<Quest>(&map);
         read_quest_state(stream, *quest);
-        if (!stream.good()) break;
-        log_string(default_info_channel, quest->name()) << (quest->status() == 1 ? " done" : " in progress") << std::endl;
+        if (!stream.good())
+            break;
+        log_string(default_info_channel, quest->name())
+            << (quest->status() == 1 ? " done" : " in progress") << std::endl;
         put_quest(map, std::move(quest));
     }
     return stream;

@@ -21,7 +21,8 @@ public:
             std::wstring header = quest->header();
             visit_(path_, "header", header);
             quest->set_header(std::move(header));
-            for (auto& [sub_name, sub_quest] : quest->sub_quests()) walk(*sub_quest);
+            for (auto& [sub_name, sub_quest] : quest->sub_quests())
+                walk(*sub_quest);
             leave(quest_path);
         }
     }
@@ -72,7 +73,8 @@ private:
             std::wstring text = answer.text();
             visit_(path_, "text", text);
             answer.set_text(std::move(text));
-            if (answer.dialog()) walk(*answer.dialog());
+            if (answer.dialog())
+                walk(*answer.dialog());
             leave(mark);
         }
     }
@@ -107,11 +109,14 @@ private:
         const size_t mark = path.size();
         for (const xml::NodePtr& node : nodes) {
             // A path piece never matches an empty name or one holding a separator.
-            if (node->name.empty() || node->name.find_first_of("/\\") != std::string::npos) continue;
-            if (mark > 0) path += '/';
+            if (node->name.empty() || node->name.find_first_of("/\\") != std::string::npos)
+                continue;
+            if (mark > 0)
+                path += '/';
             path += node->name;
             // Only the first node of a name is reached.
-            if (nodes_.emplace(path, node.get()).second) add(node->children, path);
+            if (nodes_.emplace(path, node.get()).second)
+                add(node->children, path);
             path.resize(mark);
         }
     }
@@ -127,18 +132,21 @@ std::string full_path(const std::string& prefix, const std::string& path) {
 
 bool load_quest_texts(const std::string& file_name, const std::string& prefix, QuestMap& map) {
     xml::XmlNodeReader document;
-    if (!document.load(file_name)) return false;
+    if (!document.load(file_name))
+        return false;
     const xml::NodeList* below = &document.nodes();
     xml::NodePtr prefix_node;
     if (!prefix.empty()) {
         prefix_node = xml::find_node(document, prefix);
-        if (!prefix_node) return true;
+        if (!prefix_node)
+            return true;
         below = &prefix_node->children;
     }
     const NodeIndex index(*below);
     walk_quest_texts(map, [&](const std::string& path, const char* attribute_name, std::wstring& text) {
         const xml::Node* node = index.find(path);
-        if (const xml::Attribute* attribute = node ? node->attribute(attribute_name) : nullptr) text = attribute->value();
+        if (const xml::Attribute* attribute = node ? node->attribute(attribute_name) : nullptr)
+            text = attribute->value();
     });
     return true;
 }

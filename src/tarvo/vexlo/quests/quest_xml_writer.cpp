@@ -8,7 +8,8 @@ namespace tarvo::vexlo::quests {
 namespace {
 
 std::ostream& indent(std::ostream& out, int blanks) {
-    for (int i = 0; i < blanks; ++i) out.put(' ');
+    for (int i = 0; i < blanks; ++i)
+        out.put(' ');
     return out;
 }
 
@@ -33,7 +34,8 @@ void write_condition_lines(std::ostream& out, const QuestConditions& conditions,
 // A talker="..." line and, with texts, a text="..." line, each `blanks` deep.
 void write_phrase_lines(std::ostream& out, const QuestDialogPhrase& phrase, int blanks, bool with_texts) {
     indent(out, blanks) << "talker=\"" << phrase.talker << '"' << std::endl;
-    if (with_texts) indent(out, blanks) << "text=\"" << to_narrow_string(phrase.text) << '"' << std::endl;
+    if (with_texts)
+        indent(out, blanks) << "text=\"" << to_narrow_string(phrase.text) << '"' << std::endl;
 }
 
 class DialogFlusher : public QuestDialogEvents {
@@ -51,25 +53,29 @@ public:
         indent(out_, indent_) << "<question" << std::endl;
         write_phrase_lines(out_, question.phrase(), indent_ + 2, with_texts_);
         indent(out_, indent_) << '>' << std::endl;
-        for (size_t i = 0; i < question.answer_count(); ++i) write_answer(*question.answer(i));
+        for (size_t i = 0; i < question.answer_count(); ++i)
+            write_answer(*question.answer(i));
         indent(out_, indent_) << "</question>";
     }
 
 private:
     void write_answer(const QuestDialogAnswer& answer) {
         indent(out_, indent_ + 2) << "<answer";
-        if (with_texts_) text_attribute(out_, "text", answer.text());
+        if (with_texts_)
+            text_attribute(out_, "text", answer.text());
         if (answer.active_if().empty() && !answer.dialog() && answer.actions().empty()) {
             out_ << " />" << std::endl;
             return;
         }
         out_ << '>';
-        if (!answer.active_if().empty()) write_block("active_if", answer.active_if());
+        if (!answer.active_if().empty())
+            write_block("active_if", answer.active_if());
         if (answer.dialog()) {
             out_ << std::endl;
             write_dialog_xml(out_, *answer.dialog(), indent_ + 4, with_texts_);
         }
-        if (!answer.actions().empty()) write_block("actions", answer.actions());
+        if (!answer.actions().empty())
+            write_block("actions", answer.actions());
         out_ << std::endl;
         indent(out_, indent_ + 2) << "</answer>" << std::endl;
     }
@@ -89,7 +95,8 @@ private:
 std::string joined_names(const std::vector<std::string>& names) {
     std::string joined;
     for (size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) joined += "; ";
+        if (i > 0)
+            joined += "; ";
         joined += names[i];
     }
     return joined;
@@ -99,7 +106,8 @@ std::string joined_names(const std::vector<std::string>& names) {
 
 void write_condition_xml(std::ostream& out, const QuestCondition& condition) {
     out << '<' << condition.keyword;
-    for (const auto& [name, value] : condition.attributes) attribute(out, name, value);
+    for (const auto& [name, value] : condition.attributes)
+        attribute(out, name, value);
     out << " />";
 }
 
@@ -118,9 +126,11 @@ void write_sub_quest_xml(std::ostream& out, const SubQuest& sub_quest, int blank
     indent(out, blanks) << "<!-- " << sub_quest.name() << " -->" << std::endl;
     indent(out, blanks) << '<' << sub_quest.name();
     attribute(out, "holder", sub_quest.holder());
-    if (with_texts) text_attribute(out, "header", sub_quest.header());
+    if (with_texts)
+        text_attribute(out, "header", sub_quest.header());
     out << '>' << std::endl;
-    if (sub_quest.dialog()) write_dialog_xml(out, *sub_quest.dialog(), blanks + 2, with_texts);
+    if (sub_quest.dialog())
+        write_dialog_xml(out, *sub_quest.dialog(), blanks + 2, with_texts);
     out << std::endl;
     indent(out, blanks + 2) << "<actions>" << std::endl;
     write_condition_lines(out, sub_quest.actions(), blanks + 4);
@@ -131,14 +141,16 @@ void write_sub_quest_xml(std::ostream& out, const SubQuest& sub_quest, int blank
 void write_quest_xml(std::ostream& out, const Quest& quest, int blanks, bool with_texts) {
     indent(out, blanks) << "<!-- //////////////////// " << quest.name() << " //////////////////// -->" << std::endl;
     indent(out, blanks) << '<' << quest.name();
-    if (with_texts) text_attribute(out, "header", quest.header());
+    if (with_texts)
+        text_attribute(out, "header", quest.header());
     attribute(out, "enabled_sub_quests", joined_names(quest.enabled_sub_quests()));
     out << '>' << std::endl << std::endl;
     indent(out, blanks + 2) << "<enable_condition>" << std::endl;
     write_condition_lines(out, quest.enable_conditions(), blanks + 4);
     indent(out, blanks + 2) << "</enable_condition>" << std::endl << std::endl;
     indent(out, blanks + 2) << "<sub_quests>" << std::endl;
-    for (const auto& [name, sub_quest] : quest.sub_quests()) write_sub_quest_xml(out, *sub_quest, blanks + 4, with_texts);
+    for (const auto& [name, sub_quest] : quest.sub_quests())
+        write_sub_quest_xml(out, *sub_quest, blanks + 4, with_texts);
     out << std::endl;
     indent(out, blanks + 2) << "</sub_quests>" << std::endl;
     // The closing tag stands two blanks deep whatever the quest's indentation.
@@ -146,9 +158,11 @@ void write_quest_xml(std::ostream& out, const Quest& quest, int blanks, bool wit
 }
 
 void write_quests_xml(std::ostream& out, const QuestMap& map, bool with_texts) {
-    if (map.empty()) return;
+    if (map.empty())
+        return;
     out << "<quests>" << std::endl << std::endl;
-    for (const auto& [name, quest] : map) write_quest_xml(out, *quest, 2, with_texts);
+    for (const auto& [name, quest] : map)
+        write_quest_xml(out, *quest, 2, with_texts);
     out << std::endl << "</quests>";
 }
 

@@ -7,7 +7,12 @@ namespace tarvo::screens {
 
 namespace {
 
-enum class RequestKind { push = 0, push_modal = 1, pop = 3, pop_all = 5 };
+enum class RequestKind {
+    push = 0,
+    push_modal = 1,
+    pop = 3,
+    pop_all = 5
+};
 
 struct Request {
     RequestKind kind;
@@ -32,8 +37,7 @@ struct ScreenSystem::Impl {
 
     Screen* top() const { return stack.empty() ? nullptr : stack.back(); }
 
-    void queue(RequestKind kind, Screen* screen)
-    {
+    void queue(RequestKind kind, Screen* screen) {
         requests.push_back({kind, screen});
         Screen* top_screen = top();
         if (!top_screen)
@@ -45,8 +49,7 @@ struct ScreenSystem::Impl {
 
     void remove_entries_of(Screen* screen) { std::erase(stack, screen); }
 
-    void run_requests()
-    {
+    void run_requests() {
         while (!requests.empty()) {
             batch.clear();
             std::swap(batch, requests);
@@ -56,18 +59,11 @@ struct ScreenSystem::Impl {
         }
     }
 
-    void run(const Request& request)
-    {
+    void run(const Request& request) {
         switch (request.kind) {
-        case RequestKind::push:
-            do_push(request.screen);
-            break;
-        case RequestKind::push_modal:
-            do_push_modal(request.screen);
-            break;
-        case RequestKind::pop:
-            do_pop();
-            break;
+        case RequestKind::push: do_push(request.screen); break;
+        case RequestKind::push_modal: do_push_modal(request.screen); break;
+        case RequestKind::pop: do_pop(); break;
         case RequestKind::pop_all:
             while (!stack.empty())
                 do_pop();
@@ -75,8 +71,7 @@ struct ScreenSystem::Impl {
         }
     }
 
-    void do_push(Screen* screen)
-    {
+    void do_push(Screen* screen) {
         if (Screen* covered = top()) {
             covered->deactivate();
             covered->on_hide();
@@ -91,8 +86,7 @@ struct ScreenSystem::Impl {
         screen->set_active(true);
     }
 
-    void do_push_modal(Screen* screen)
-    {
+    void do_push_modal(Screen* screen) {
         if (Screen* covered = top())
             covered->on_hide();
         remove_entries_of(screen);
@@ -103,8 +97,7 @@ struct ScreenSystem::Impl {
         screen->set_active(true);
     }
 
-    void do_pop()
-    {
+    void do_pop() {
         while (!stack.empty()) {
             if (Screen* leaving = top()) {
                 leaving->deactivate();
@@ -127,20 +120,17 @@ struct ScreenSystem::Impl {
 ScreenSystem::ScreenSystem() : impl_(std::make_unique<Impl>(Impl{*this, {}, {}, {}})) {}
 ScreenSystem::~ScreenSystem() = default;
 
-void ScreenSystem::push_screen(Screen* screen)
-{
+void ScreenSystem::push_screen(Screen* screen) {
     on_push_requested(screen);
     impl_->queue(RequestKind::push, screen);
 }
 
-void ScreenSystem::push_modal_screen(Screen* screen)
-{
+void ScreenSystem::push_modal_screen(Screen* screen) {
     on_push_modal_requested(screen);
     impl_->queue(RequestKind::push_modal, screen);
 }
 
-void ScreenSystem::pop_screen()
-{
+void ScreenSystem::pop_screen() {
     on_pop_requested();
     impl_->queue(RequestKind::pop, nullptr);
 }
@@ -153,13 +143,11 @@ bool ScreenSystem::is_empty() const { return impl_->stack.empty(); }
 
 Screen* ScreenSystem::top_screen() const { return impl_->top(); }
 
-bool ScreenSystem::contains(const Screen* screen) const
-{
+bool ScreenSystem::contains(const Screen* screen) const {
     return std::find(impl_->stack.begin(), impl_->stack.end(), screen) != impl_->stack.end();
 }
 
-void ScreenSystem::update()
-{
+void ScreenSystem::update() {
     impl_->run_requests();
     update_back_end();
     for (size_t i = 0; i < impl_->stack.size(); ++i)
@@ -167,8 +155,7 @@ void ScreenSystem::update()
             screen->on_calculate();
 }
 
-void ScreenSystem::forget_screen(Screen* screen)
-{
+void ScreenSystem::forget_screen(Screen* screen) {
     auto& requests = impl_->requests;
     auto& stack = impl_->stack;
     if (const auto entry = std::find(stack.begin(), stack.end(), screen); entry != stack.end()) {
@@ -184,17 +171,13 @@ void ScreenSystem::forget_screen(Screen* screen)
 
 Screen::Screen(ScreenSystem& screen_system) : impl_(std::make_unique<Impl>(Impl{screen_system})) {}
 
-Screen::~Screen()
-{
-    impl_->screen_system.forget_screen(this);
-}
+Screen::~Screen() { impl_->screen_system.forget_screen(this); }
 
 ScreenSystem& Screen::screen_system() const { return impl_->screen_system; }
 bool Screen::is_active() const { return impl_->active; }
 bool Screen::is_modal() const { return impl_->modal; }
 
-void Screen::set_active(bool active)
-{
+void Screen::set_active(bool active) {
     if (active == impl_->active)
         return;
     impl_->active = active;
