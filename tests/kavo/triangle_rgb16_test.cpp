@@ -45,6 +45,7 @@ void Check(const std::vector<Case16>& cases) {
 }
 
 TEST(TriangleRgb16, FlatAndGouraud) {
+    // clang-format off
     Check({
         {4, 0x1234, 0x1234, 0, W, kWhiteV, 0xFFFF, 0x7FFF, "opaque white"},
         {4, 0, 0, 0, W, 0x80FFFFFFu, P565(15, 31, 15), P555(15, 15, 15), "white at 128 over black"},
@@ -58,54 +59,30 @@ TEST(TriangleRgb16, FlatAndGouraud) {
         {0, 0x1234, 0x1234, 0, W, kWhiteV, 0x1234, 0x1234, "flat writes nothing"},
         {10, 0x1234, 0x1234, 0, W, kWhiteV, 0x1234, 0x1234, "flat with colour writes nothing"},
     });
+    // clang-format on
 }
 
 TEST(TriangleRgb16, PointSampled) {
+    // clang-format off
     Check({
         {16, 0x1234, 0x1234, 0x80C86432u, W, 0, P565(25, 25, 6), P555(25, 12, 6), "texel packed, alpha ignored"},
-        {18,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {0, 255, 255, 255},
-         0,
-         P565(30, 61, 30),
-         P555(30, 30, 30),
+        {18, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
          "tint alpha 0 scales by 31/32"},
-        {18,
-         0x1234,
-         0x1234,
-         0xFFFFFFFFu,
-         {241, 255, 255, 255},
-         0,
-         P565(31, 63, 31),
-         P555(31, 31, 31),
+        {18, 0x1234, 0x1234, 0xFFFFFFFFu, {241, 255, 255, 255}, 0, P565(31, 63, 31), P555(31, 31, 31),
          "tint alpha 241 opaque"},
         {18, 0, 0, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, P565(29, 59, 29), P555(29, 29, 29), "tint alpha 240 blends"},
-        {22,
-         0x1234,
-         0x1234,
-         0xFFFFFFFFu,
-         {242, 255, 255, 255},
-         kWhiteV,
-         P565(31, 63, 31),
-         P555(31, 31, 31),
+        {22, 0x1234, 0x1234, 0xFFFFFFFFu, {242, 255, 255, 255}, kWhiteV, P565(31, 63, 31), P555(31, 31, 31),
          "shade x tint 242 opaque"},
-        {22,
-         0,
-         0,
-         0xFFFFFFFFu,
-         {241, 255, 255, 255},
-         kWhiteV,
-         P565(29, 59, 29),
-         P555(29, 29, 29),
+        {22, 0, 0, 0xFFFFFFFFu, {241, 255, 255, 255}, kWhiteV, P565(29, 59, 29), P555(29, 29, 29),
          "shade x tint 241 blends"},
         {20, 0x1234, 0x1234, 0xFF080808u, W, kWhiteV, P565(0, 1, 0), 0, "factor 255 turns 8 into 7"},
         {20, 0x1234, 0x1234, 0x00FF0000u, W, kWhiteV, P565(31, 0, 0), P555(31, 0, 0), "texel alpha 0 still drawn"},
     });
+    // clang-format on
 }
 
 TEST(TriangleRgb16, BlendedPointSampled) {
+    // clang-format off
     Check({
         {24, 0x1234, 0x1234, 0x08FFFFFFu, W, 0, 0x1234, 0x1234, "alpha 8 untouched"},
         {24, 0, 0, 0x09FFFFFFu, W, 0, P565(1, 2, 1), P555(1, 1, 1), "alpha 9 blends"},
@@ -113,20 +90,15 @@ TEST(TriangleRgb16, BlendedPointSampled) {
         {24, 0, 0, 0x80FFFFFFu, W, 0, P565(15, 31, 15), P555(15, 15, 15), "half white over black"},
         {24, kWhite565, kWhite555, 0x80FFFFFFu, W, 0, P565(29, 60, 29), P555(29, 29, 29), "half white over white"},
         {24, kWhite565, kWhite555, 0xEF000000u, W, 0, P565(1, 3, 1), P555(1, 1, 1), "black 239 over white"},
-        {26,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {0, 255, 255, 255},
-         0,
-         P565(30, 61, 30),
-         P555(30, 30, 30),
+        {26, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
          "tint alpha 0 still blends"},
         {30, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, 0xFFFF, 0x7FFF, "shade x tint 253, opaque"},
     });
+    // clang-format on
 }
 
 TEST(TriangleRgb16, Bilinear) {
+    // clang-format off
     Check({
         {17, 0x1234, 0x1234, 0xFFFFFFFFu, W, 0, 0xFFFF, 0x7FFF, "plain: every field at its maximum"},
         {17, 0x1234, 0x1234, 0x00FFFFFFu, W, 0, 0, 0, "plain: transparent texture is black"},
@@ -134,40 +106,21 @@ TEST(TriangleRgb16, Bilinear) {
         {19, 0x1234, 0x1234, 0xFFFFFFFFu, {255, 255, 0, 0}, 0, P565(31, 0, 0), P555(31, 0, 0), "tint red"},
         {19, 0x1234, 0x1234, 0xFFFFFFFFu, {241, 255, 255, 255}, 0, P565(29, 59, 29), P555(29, 29, 29), "alpha 241"},
         {19, 0, 0, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, P565(29, 59, 29), P555(29, 29, 29), "alpha 240 over black"},
-        {19,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {240, 255, 255, 255},
-         0,
-         P565(30, 62, 30),
-         P555(30, 30, 30),
+        {19, kWhite565, kWhite555, 0xFFFFFFFFu, {240, 255, 255, 255}, 0, P565(30, 62, 30), P555(30, 30, 30),
          "alpha 240 over white"},
         {19, 0, 0, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(15, 31, 15), P555(15, 15, 15), "alpha 128 over black"},
-        {19,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {128, 255, 255, 255},
-         0,
-         P565(30, 62, 30),
-         P555(30, 30, 30),
+        {19, kWhite565, kWhite555, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(30, 62, 30), P555(30, 30, 30),
          "alpha 128 over white"},
-        {19,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {0, 255, 255, 255},
-         0,
-         P565(30, 61, 30),
-         P555(30, 30, 30),
+        {19, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
          "alpha 0 over white"},
         {23, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, P565(31, 62, 31), P555(31, 31, 31), "shade x tint: 249"},
         {21, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, P565(31, 62, 31), P555(31, 31, 31), "shade white"},
     });
+    // clang-format on
 }
 
 TEST(TriangleRgb16, BlendedBilinear) {
+    // clang-format off
     Check({
         {25, 0x1234, 0x1234, 0x09FFFFFFu, W, 0, 0x1234, 0x1234, "filtered alpha 8 untouched"},
         {25, 0, 0, 0x0AFFFFFFu, W, 0, P565(1, 2, 1), P555(1, 1, 1), "filtered alpha 9 blends"},
@@ -175,27 +128,14 @@ TEST(TriangleRgb16, BlendedBilinear) {
         {25, 0x1234, 0x1234, 0xF1000000u, W, 0, 0, 0, "alpha 240 replaces"},
         {25, 0x1234, 0x1234, 0xFFFFFFFFu, W, 0, 0xFFFF, 0x7FFF, "opaque white centre"},
         {27, 0, 0, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(15, 31, 15), P555(15, 15, 15), "tint 128 over black"},
-        {27,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {128, 255, 255, 255},
-         0,
-         P565(30, 62, 30),
-         P555(30, 30, 30),
+        {27, kWhite565, kWhite555, 0xFFFFFFFFu, {128, 255, 255, 255}, 0, P565(30, 62, 30), P555(30, 30, 30),
          "tint 128 over white"},
-        {27,
-         kWhite565,
-         kWhite555,
-         0xFFFFFFFFu,
-         {0, 255, 255, 255},
-         0,
-         P565(30, 61, 30),
-         P555(30, 30, 30),
+        {27, kWhite565, kWhite555, 0xFFFFFFFFu, {0, 255, 255, 255}, 0, P565(30, 61, 30), P555(30, 30, 30),
          "tint alpha 0"},
         {31, 0x1234, 0x1234, 0xFFFFFFFFu, W, kWhiteV, P565(31, 62, 31), P555(31, 31, 31), "shade x tint"},
         {29, kWhite565, kWhite555, 0xFFFFFFFFu, W, 0x00FFFFFFu, P565(30, 61, 30), P555(30, 30, 30), "vertex alpha 0"},
     });
+    // clang-format on
 }
 
 TEST(TriangleRgb16, Bit15Of555StaysClear) {
