@@ -20,8 +20,8 @@ TEST(Prices, BaseTimesSkillTimesDifficultyRoundedHalfUp) {
         float difficulty;
         int price;
     } cases[] = {
-        {5, 1.0, 0.5f, 3},   {10, 0.75, 1.25f, 9}, {0, 1.7, 3.0f, 0}, {0, 0.0, 0.0f, 0},
-        {3, 0.5, 1.0f, 2},   {7, 1.0, 1.0f, 7},    {99, 1.1, 0.9f, 98},
+        {5, 1.0, 0.5f, 3}, {10, 0.75, 1.25f, 9}, {0, 1.7, 3.0f, 0},   {0, 0.0, 0.0f, 0},
+        {3, 0.5, 1.0f, 2}, {7, 1.0, 1.0f, 7},    {99, 1.1, 0.9f, 98},
     };
     for (const auto& c : cases)
         EXPECT_EQ(scaled_price(c.base, c.skill, c.difficulty), c.price)

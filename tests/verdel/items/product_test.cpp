@@ -6,6 +6,7 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/stream_bytes.h"
+#include "tarvo/vexlo/skin.h"
 #include "verdel/model/game.h"
 #include "verdel/support/game_fixture.h"
 
@@ -50,9 +51,14 @@ TEST_F(ProductTest, UnconfiguredNameGetsTheDefaultsAndCreatesThem) {
     EXPECT_EQ(product->orientation_max(), 0.0f);
     EXPECT_EQ(product->type_key(), "product");
     EXPECT_TRUE(product->is_farm_item());
-    const std::pair<const char*, const char*> created[] = {
-        {"price", "1"},           {"exp", "1"},       {"bonuses", ""},         {"shooting", "false"},
-        {"orientation_to_zero", "0"}, {"orientation_min", "0"}, {"orientation_max", "0"}, {"sort_index", "0"}};
+    const std::pair<const char*, const char*> created[] = {{"price", "1"},
+                                                           {"exp", "1"},
+                                                           {"bonuses", ""},
+                                                           {"shooting", "false"},
+                                                           {"orientation_to_zero", "0"},
+                                                           {"orientation_min", "0"},
+                                                           {"orientation_max", "0"},
+                                                           {"sort_index", "0"}};
     for (const auto& [key, value] : created)
         EXPECT_EQ(stored("root/products/kiwi", key), value) << key;
 }
@@ -174,4 +180,17 @@ TEST_F(ProductTest, StreamRecordAndOlderVersions) {
 TEST_F(ProductTest, WithoutACurrentFarmTheProductIsAtItsLimit) {
     Game game;
     EXPECT_TRUE(kiwi()->is_at_limit(game));
+}
+
+TEST_F(ProductTest, AMissingPictureIsTheSkinsErrorAfterTheNodeDataIsMade) {
+    tarvo::vexlo::create_skin();
+    const auto product = kiwi();
+    try {
+        product->image("kiwi");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Image resource not found: root/products/kiwi");
+    }
+    EXPECT_EQ(stored("root/products/kiwi/kiwi", "radius"), "25");
+    tarvo::vexlo::destroy_skin();
 }
