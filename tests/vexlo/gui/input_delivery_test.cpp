@@ -82,8 +82,7 @@ TEST_F(InputDeliveryTest, MessagesBecomeEvents) {
     send(platform::WM_MBUTTONDBLCLK);
     send(0x0400);
     EXPECT_THAT(trace, ElementsAre("move 30,40", "move -5,10", "press at 25,50", "A select", "press at 25,50",
-                                   "A select", "open",
-                                   "context press", "context open", "wheel -120", "char 233"));
+                                   "A select", "open", "context press", "context open", "wheel -120", "char 233"));
 }
 
 TEST_F(InputDeliveryTest, AHeldKeyRepeatsAndIsReleasedOnce) {

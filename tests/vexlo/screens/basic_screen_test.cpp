@@ -77,6 +77,9 @@ TEST_F(BasicScreenTest, PushAndPopRunTheHooksAroundTheWidgetTree) {
     EXPECT_FALSE(shade_of(*a)->is_visible());
     EXPECT_TRUE(a->control().is_visible());
     EXPECT_EQ(a->control().impl()->mWidgetFlagsMod.mAddFlags, 63);
+    Control child;
+    a->control().add_child(child);
+    EXPECT_TRUE(child.is_on_top_screen());
 
     trace.clear();
     system.push_modal_screen(b.get());
@@ -84,6 +87,7 @@ TEST_F(BasicScreenTest, PushAndPopRunTheHooksAroundTheWidgetTree) {
     EXPECT_THAT(trace, ElementsAre("A hide", "B before attach", "B after attach", "B show", "B activate"));
     EXPECT_TRUE(shade_of(*b)->is_visible());
     EXPECT_EQ(system.modal_count(), 1);
+    EXPECT_FALSE(child.is_on_top_screen());
     // Under a modal screen A stays drawn.
     EXPECT_EQ(a->control().impl()->mWidgetFlagsMod.mRemoveFlags, 0);
 
@@ -97,8 +101,8 @@ TEST_F(BasicScreenTest, PushAndPopRunTheHooksAroundTheWidgetTree) {
     trace.clear();
     system.push_screen(b.get());
     step();
-    EXPECT_THAT(trace, ElementsAre("A deactivate", "A hide", "B before attach", "B after attach", "B show",
-                                   "B activate"));
+    EXPECT_THAT(trace,
+                ElementsAre("A deactivate", "A hide", "B before attach", "B after attach", "B show", "B activate"));
     EXPECT_EQ(a->control().impl()->mWidgetFlagsMod.mRemoveFlags, 63);
     EXPECT_FALSE(shade_of(*b)->is_visible());
 }

@@ -57,8 +57,7 @@ protected:
         app.mResourceManager = std::make_unique<Kavo::ResourceManager>(&app);
         write_raw(installed.dir / "resources.xml", "<ResourceManifest>" + group("root/both", "blue4") +
                                                        group("root/plain", "blue4") + group("root/sized", "blue3x5") +
-                                                       group("root/broken", "nothing") +
-                                                       "</ResourceManifest>");
+                                                       group("root/broken", "nothing") + "</ResourceManifest>");
         EXPECT_TRUE(app.mResourceManager->ParseResourcesFile(installed.dir / "resources.xml"));
         create_skin();
     }

@@ -18,8 +18,7 @@ namespace {
 
 // All six widget flags: a frozen screen's tree is neither updated nor drawn and takes no input.
 constexpr int all_widget_flags = Kavo::WIDGET_FLAG_UPDATE | Kavo::WIDGET_FLAG_MARK_DIRTY | Kavo::WIDGET_FLAG_DRAW |
-                                 Kavo::WIDGET_FLAG_CLIP | Kavo::WIDGET_FLAG_ALLOW_MOUSE |
-                                 Kavo::WIDGET_FLAG_ALLOW_FOCUS;
+                                 Kavo::WIDGET_FLAG_CLIP | Kavo::WIDGET_FLAG_ALLOW_MOUSE | Kavo::WIDGET_FLAG_ALLOW_FOCUS;
 // The shade's alpha under the first modal screen; each open modal screen divides it further.
 constexpr int first_shade_alpha = 128;
 
