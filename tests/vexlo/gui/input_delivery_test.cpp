@@ -227,6 +227,15 @@ TEST_F(TooltipTest, HoverShowsTheTooltipCentredAboveTheCursorInsideTheScreen) {
     EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
 }
 
+TEST_F(TooltipTest, TheCursorIsSuspendedAndRestoredThroughTheApplication) {
+    system.set_cursor(3);
+    EXPECT_EQ(system.cursor(), 3);
+    system.suspend_cursor(false);
+    EXPECT_EQ(app.GetCursor(), 11);
+    system.suspend_cursor(true);
+    EXPECT_EQ(system.cursor(), 3);
+}
+
 TEST_F(TooltipTest, NoTooltipForAControlUnderAModalScreen) {
     show(a);
     a.control().set_dimensions({800, 600});

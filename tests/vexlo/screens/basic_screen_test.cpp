@@ -150,10 +150,12 @@ TEST_F(BasicScreenTest, AnEffectKeepsTheScreenHiddenUntilItsStepAnswersFalse) {
     // The effect control lies over the root.
     EXPECT_EQ(top_level().back(), a->effect->control());
 
-    // Steps without a drawn frame do not advance it.
+    // Steps without a drawn frame do not advance it; the effect control takes all input.
     trace.clear();
     step();
     step();
+    send(platform::WM_KEYDOWN, platform::VK_RETURN);
+    send(platform::WM_LBUTTONDOWN);
     EXPECT_THAT(trace, IsEmpty());
 
     draw_frame();
