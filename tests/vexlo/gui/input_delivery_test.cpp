@@ -1,0 +1,251 @@
+#include <memory>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "kavo/app/kavo_app_base.h"
+#include "platform/window_messages.h"
+#include "tarvo/vexlo/gui/control_impl.h"
+#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/support/screen_fixture.h"
+
+namespace tarvo::vexlo {
+namespace {
+
+using math::Point2;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+// Records the kind of every event it accepts, with what it reads from it.
+class EventLog : public Control {
+public:
+    explicit EventLog(Trace& trace) : trace_(trace) {}
+    AcceptResult accepts_event(const events::Event&) override { return AcceptResult(true); }
+    ProcessResult process_event(const events::Event& event) override {
+        if (const auto* move = dynamic_cast<const PositionEvent*>(&event))
+            trace_.push_back("move " + std::to_string(move->movement().x()) + "," +
+                             std::to_string(move->movement().y()));
+        else if (const auto* press = dynamic_cast<const SelectPressEvent*>(&event))
+            trace_.push_back("press at " + std::to_string(press->position().x()) + "," +
+                             std::to_string(press->position().y()));
+        else if (dynamic_cast<const OpenEvent_*>(&event))
+            trace_.push_back("open");
+        else if (dynamic_cast<const ContextPressEvent*>(&event))
+            trace_.push_back("context press");
+        else if (dynamic_cast<const ContextOpenEvent*>(&event))
+            trace_.push_back("context open");
+        else if (const auto* wheel = dynamic_cast<const WheelEvent*>(&event))
+            trace_.push_back("wheel " + std::to_string(wheel->delta()));
+        else if (const auto* key = dynamic_cast<const KeyPressEvent*>(&event))
+            trace_.push_back("key " + std::to_string(key->key()) + (key->is_repeat() ? " repeat" : "") +
+                             (key->is_key_down(key->key()) ? " held" : ""));
+        else if (const auto* release = dynamic_cast<const KeyReleaseEvent*>(&event))
+            trace_.push_back("release " + std::to_string(release->key()));
+        else if (const auto* character = dynamic_cast<const CharEvent*>(&event))
+            trace_.push_back(std::string("char ") + std::to_string(uint8_t(character->character())));
+        else
+            trace_.push_back("other");
+        return ProcessResult();
+    }
+
+private:
+    Trace& trace_;
+};
+
+class InputDeliveryTest : public ::testing::Test, public ScreenFixture {
+protected:
+    void show(TraceScreen& screen, bool modal = false) {
+        if (modal)
+            system.push_modal_screen(&screen);
+        else
+            system.push_screen(&screen);
+        step();
+        trace.clear();
+    }
+    static constexpr int64_t repeat_bit = int64_t(1) << 30;
+
+    TraceScreen a{system, "A", trace};
+    TraceScreen b{system, "B", trace};
+};
+
+TEST_F(InputDeliveryTest, MessagesBecomeEvents) {
+    show(a);
+    EventLog log(trace);
+    a.control().add_child(log);
+    send(platform::WM_MOUSEMOVE, 0, point(30, 40));
+    send(platform::WM_MOUSEMOVE, 0, point(25, 50));
+    send(platform::WM_LBUTTONDOWN, 0, point(500, 500));
+    send(platform::WM_LBUTTONDBLCLK, 0, point(500, 500));
+    send(platform::WM_RBUTTONDBLCLK);
+    send(platform::WM_MOUSEWHEEL, uint64_t(uint16_t(-120)) << 16);
+    send(platform::WM_CHAR, 0xE9);
+    send(platform::WM_MBUTTONDBLCLK);
+    send(0x0400);
+    EXPECT_THAT(trace, ElementsAre("move 30,40", "move -5,10", "press at 25,50", "A select", "press at 25,50",
+                                   "A select", "open", "context press", "context open", "wheel -120", "char 233"));
+}
+
+TEST_F(InputDeliveryTest, AHeldKeyRepeatsAndIsReleasedOnce) {
+    show(a);
+    EventLog log(trace);
+    a.control().add_child(log);
+    send(platform::WM_KEYDOWN, 'W');
+    EXPECT_TRUE(system.input().is_key_down('W'));
+    send(platform::WM_KEYDOWN, 'W', repeat_bit);
+    send(platform::WM_KEYDOWN, 'W', repeat_bit);
+    send(platform::WM_KEYUP, 'W');
+    EXPECT_FALSE(system.input().is_key_down('W'));
+    EXPECT_THAT(trace, ElementsAre("key 87", "key 87 repeat held", "key 87 repeat held", "release 87"));
+}
+
+TEST_F(InputDeliveryTest, InputWhileARequestIsQueuedIsDropped) {
+    show(a);
+    EventLog log(trace);
+    a.control().add_child(log);
+    send(platform::WM_MOUSEMOVE, 0, point(10, 10));
+    trace.clear();
+    system.push_screen(&b);
+    send(platform::WM_MOUSEMOVE, 0, point(99, 99));
+    send(platform::WM_LBUTTONDOWN);
+    send(platform::WM_KEYDOWN, 'Q');
+    EXPECT_THAT(trace, IsEmpty());
+    EXPECT_EQ(system.input().cursor_position(), Point2<int>(10, 10));
+    EXPECT_FALSE(system.input().is_key_down('Q'));
+}
+
+TEST_F(InputDeliveryTest, APressThatQueuesARequestEndsTheDoubleClickAndKeepsItsKey) {
+    show(a);
+    TraceControl pusher(a.control(), trace, "pusher");
+    pusher.when_processing = [this] {
+        if (system.has_no_requests())
+            system.push_screen(&b);
+    };
+    send(platform::WM_LBUTTONDBLCLK);
+    // The open event finds the request pending.
+    EXPECT_THAT(trace, ElementsAre("pusher", "A select"));
+    step();
+    trace.clear();
+    system.pop_screen();
+    step();
+    send(platform::WM_KEYDOWN, 'K');
+    EXPECT_TRUE(system.input().is_key_down('K'));
+}
+
+TEST_F(InputDeliveryTest, ControlsAreAskedTopScreenFirstLaterChildrenFirstChildrenBeforeParents) {
+    show(a);
+    TraceControl a1(a.control(), trace, "a1");
+    TraceControl a2(a.control(), trace, "a2");
+    TraceControl a2x(a2, trace, "a2x");
+    TraceControl ignoring(a.control(), trace, "never");
+    ignoring.accepts = false;
+    show(b, true);
+    TraceControl b1(b.control(), trace, "b1");
+    b1.takes = true;
+    TraceControl b2(b.control(), trace, "b2");
+    b2.takes = true;
+    send(platform::WM_LBUTTONDOWN);
+    // b2 takes it; b1 and the rest still process and see the taker.
+    EXPECT_THAT(trace, ElementsAre("b2", "b1 (taken)", "a2x (taken)", "a2 (taken)", "a1 (taken)"));
+}
+
+TEST_F(InputDeliveryTest, AClickOnAModalScreensEmptySpaceIsTakenByItsRoot) {
+    show(a);
+    TraceControl below(a.control(), trace, "below");
+    show(b, true);
+    send(platform::WM_LBUTTONDOWN);
+    send(platform::WM_KEYDOWN, platform::VK_ESCAPE);
+    EXPECT_THAT(trace, ElementsAre("B select", "below (taken)", "B cancel", "below (taken)"));
+}
+
+TEST_F(InputDeliveryTest, ADisabledOrHiddenPanelHidesItsChildren) {
+    show(a);
+    TraceControl panel(a.control(), trace, "panel");
+    TraceControl child(panel, trace, "child");
+    panel.disable();
+    send(platform::WM_LBUTTONDOWN);
+    panel.set_enabled(true);
+    panel.hide();
+    send(platform::WM_LBUTTONDOWN);
+    panel.set_visible(true);
+    send(platform::WM_LBUTTONDOWN);
+    EXPECT_THAT(trace, ElementsAre("A select", "A select", "child", "panel", "A select"));
+}
+
+TEST_F(InputDeliveryTest, AControlDestroyedDuringProcessingIsSkipped) {
+    show(a);
+    auto doomed = std::make_unique<TraceControl>(a.control(), trace, "doomed");
+    TraceControl killer(a.control(), trace, "killer");
+    killer.when_processing = [&doomed] { doomed.reset(); };
+    send(platform::WM_LBUTTONDOWN);
+    EXPECT_THAT(trace, ElementsAre("killer", "A select"));
+}
+
+class TooltipTest : public InputDeliveryTest {
+protected:
+    TooltipTest() { app.mWidth = 800; }
+
+    std::shared_ptr<Control> tip(int width, int height) {
+        auto made = std::make_shared<Control>();
+        made->set_dimensions({width, height});
+        return made;
+    }
+    void hover(int x, int y) { send(platform::WM_MOUSEHOVER, 0, point(x, y)); }
+
+    Kavo::KavoAppBase app;
+};
+
+TEST_F(TooltipTest, HoverShowsTheTooltipCentredAboveTheCursorInsideTheScreen) {
+    show(a);
+    a.control().set_dimensions({800, 600});
+    TraceControl button(a.control(), trace, "button");
+    button.set_position({700, 10});
+    button.set_dimensions({100, 100});
+    const auto shown = tip(60, 30);
+    button.set_tooltip(shown);
+
+    hover(750, 50);
+    EXPECT_EQ(widgets.mPopupCommandWidget, shown->impl());
+    EXPECT_EQ(shown->position(), Point2<int>(720, 22));
+    hover(795, 12);
+    EXPECT_EQ(shown->position(), Point2<int>(740, 0));
+    // Hovering inside the shown tooltip keeps it where it is.
+    hover(745, 5);
+    EXPECT_EQ(shown->position(), Point2<int>(740, 0));
+
+    // A move outside it removes it; a move inside does not.
+    send(platform::WM_MOUSEMOVE, 0, point(750, 10));
+    EXPECT_EQ(widgets.mPopupCommandWidget, shown->impl());
+    send(0xA0, 0, point(750, 200));
+    EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
+
+    // Over a control without a tooltip nothing shows.
+    hover(10, 10);
+    EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
+    system.show_tooltip_at(shown, 5, 100);
+    EXPECT_EQ(shown->position(), Point2<int>(0, 72));
+    system.hide_tooltip();
+    EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
+}
+
+TEST_F(TooltipTest, TheCursorIsSuspendedAndRestoredThroughTheApplication) {
+    system.set_cursor(3);
+    EXPECT_EQ(system.cursor(), 3);
+    system.suspend_cursor(false);
+    EXPECT_EQ(app.GetCursor(), 11);
+    system.suspend_cursor(true);
+    EXPECT_EQ(system.cursor(), 3);
+}
+
+TEST_F(TooltipTest, NoTooltipForAControlUnderAModalScreen) {
+    show(a);
+    a.control().set_dimensions({800, 600});
+    TraceControl button(a.control(), trace, "button");
+    button.set_dimensions({100, 100});
+    button.set_tooltip(tip(20, 20));
+    show(b, true);
+    hover(50, 50);
+    EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
+}
+
+} // namespace
+} // namespace tarvo::vexlo
