@@ -81,9 +81,8 @@ void SkillEvents::count_event(const std::string& key, const std::string& templat
         SkillEventRule& front = steps.front();
         front.value -= 1;
         if (front.value <= 0) {
-            float& granted = raised_[key];
             for (const auto& [skill, amount] : front.amounts)
-                granted += amount;
+                raised_[key] += amount;
             steps.pop_front();
         }
     }
