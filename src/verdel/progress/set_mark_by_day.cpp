@@ -41,7 +41,7 @@ SetMarkByDay::SetMarkByDay()
 
 SetMarkByDay::~SetMarkByDay() = default;
 
-void SetMarkByDay::apply(Game& game, int day) {
+void SetMarkByDay::apply(Game& game, int day) const {
     const auto set = [&](const std::string& mark) { game.set_mark(mark); };
     const auto remove = [&](const std::string& mark) { game.remove_mark(mark); };
     for_marks_up_to(set_table_, day, set);

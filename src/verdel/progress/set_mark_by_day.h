@@ -32,7 +32,7 @@ public:
 
     // Sets the marks of every "set" day up to `day`, clears those of every
     // "reset" day up to it, then applies that very day's entries again.
-    void apply(Game& game, int day);
+    void apply(Game& game, int day) const;
 
     const Table& set_table() const { return set_table_; }
     const Table& reset_table() const { return reset_table_; }
