@@ -97,8 +97,8 @@ void TargetClicksMedal::read(io::IStream& in) {
 }
 
 MedalPtr find_medal(const MedalList& list, const std::string& name) {
-    const auto found = std::find_if(list.begin(), list.end(),
-                                    [&](const MedalPtr& medal) { return medal && medal->name() == name; });
+    const auto found =
+        std::find_if(list.begin(), list.end(), [&](const MedalPtr& medal) { return medal && medal->name() == name; });
     return found == list.end() ? nullptr : *found;
 }
 

@@ -11,7 +11,9 @@
 namespace tarvo::verdel {
 
 MedalManager::MedalManager(Game* game, std::string medal_name, std::string threshold_key, int default_threshold)
-    : game_(game), medal_name_(std::move(medal_name)), threshold_key_(std::move(threshold_key)),
+    : game_(game),
+      medal_name_(std::move(medal_name)),
+      threshold_key_(std::move(threshold_key)),
       default_threshold_(default_threshold) {
     game_->events().add(this);
 }
@@ -49,7 +51,16 @@ int MedalManager::threshold() const {
 
 void MedalManager::queue() { game_->queue_gained_medal(medal_name_); }
 
-CountedMedal* MedalManager::counting() const { return can_gain() ? dynamic_cast<CountedMedal*>(medal_.get()) : nullptr; }
+void MedalManager::award_when_reached(CountedMedal& counted) {
+    if (counted.counter() < threshold())
+        return;
+    counted.clear_counter();
+    queue();
+}
+
+CountedMedal* MedalManager::counting() const {
+    return can_gain() ? dynamic_cast<CountedMedal*>(medal_.get()) : nullptr;
+}
 
 // Gathered products of the grade of the next level: names ending in level + 1.
 GatherProductMedalManager::GatherProductMedalManager(Game* game)
@@ -65,11 +76,8 @@ void GatherProductMedalManager::on_product_gathered(VisualObject*, Product* prod
 }
 
 void GatherProductMedalManager::on_day_time_over() {
-    CountedMedal* counted = counting();
-    if (is_prepared() && counted && counted->counter() >= threshold()) {
-        counted->clear_counter();
-        queue();
-    }
+    if (CountedMedal* counted = counting(); is_prepared() && counted)
+        award_when_reached(*counted);
 }
 
 CareDaysMedalManager::CareDaysMedalManager(Game* game, std::string medal_name)
@@ -93,10 +101,7 @@ void CareDaysMedalManager::on_day_time_over() {
     if (!counted)
         return;
     counted->increment_counter();
-    if (counted->counter() >= threshold()) {
-        counted->clear_counter();
-        queue();
-    }
+    award_when_reached(*counted);
 }
 
 DontHitVegetationMedalManager::DontHitVegetationMedalManager(Game* game)
@@ -149,11 +154,8 @@ void BugKillMedalManager::on_bug_killed(Bug*) {
 }
 
 void BugKillMedalManager::on_day_time_over() {
-    CountedMedal* counted = counting();
-    if (is_prepared() && counted && counted->counter() >= threshold()) {
-        counted->clear_counter();
-        queue();
-    }
+    if (CountedMedal* counted = counting(); is_prepared() && counted)
+        award_when_reached(*counted);
 }
 
 FastReactionMedalManager::FastReactionMedalManager(Game* game)
@@ -170,8 +172,7 @@ void FastReactionMedalManager::on_day_time_over() {
     CountedMedal* counted = counting();
     if (!is_prepared() || !counted)
         return;
-    if (counted->counter() >= threshold())
-        queue();
+    award_when_reached(*counted);
     // Fast moves count within one day.
     counted->clear_counter();
 }
@@ -185,10 +186,7 @@ void TradeMedalManager::on_goods_sold(int money) {
     if (!is_prepared() || !trade)
         return;
     trade->add_amount(money);
-    if (trade->counter() >= threshold()) {
-        queue();
-        trade->clear_counter();
-    }
+    award_when_reached(*trade);
 }
 
 void TradeMedalManager::on_day_ended() {
@@ -209,10 +207,7 @@ void BouqetMedalManager::on_bouquet_submitted(const BouquetOrder&) {
     if (!is_prepared() || !counted)
         return;
     counted->increment_counter();
-    if (counted->counter() >= threshold()) {
-        queue();
-        counted->clear_counter();
-    }
+    award_when_reached(*counted);
 }
 
 } // namespace tarvo::verdel

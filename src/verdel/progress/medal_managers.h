@@ -48,6 +48,8 @@ protected:
     // The threshold that leads away from the medal's current level.
     int threshold() const;
     void queue();
+    // Queues the medal and starts its counter again once it reaches the threshold.
+    void award_when_reached(CountedMedal& counted);
     // The medal's counter while it can gain, else null.
     CountedMedal* counting() const;
 

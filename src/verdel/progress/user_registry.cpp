@@ -155,9 +155,7 @@ void UserRegistry::set_last_user(const std::string& name) {
     impl_->save_last_user();
 }
 
-std::string UserRegistry::user_file_path(const std::string& folder) const {
-    return impl_->place(folder + "/user.dat");
-}
+std::string UserRegistry::user_file_path(const std::string& folder) const { return impl_->place(folder + "/user.dat"); }
 
 std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
     const auto found = impl_->find(name);
@@ -176,8 +174,7 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
         read_user(in, *user);
         in.close();
         return user;
-    } catch (...) {
-    }
+    } catch (...) {}
     log_string(default_info_channel, "\nRecreate User: " + name + "\n\n") << std::endl;
     // The old folder is kept aside, saved games and all, rather than deleted.
     impl_->remove(name, [](const std::string& folder) {

@@ -31,7 +31,9 @@ struct MedalManagers : GameFixture {
     }
     ~MedalManagers() override { app.mSoundManager.reset(); }
 
-    CountedMedal& counted(const std::string& name) { return dynamic_cast<CountedMedal&>(*find_medal(user->medals(), name)); }
+    CountedMedal& counted(const std::string& name) {
+        return dynamic_cast<CountedMedal&>(*find_medal(user->medals(), name));
+    }
     void set_threshold(const std::string& medal, int level, const std::string& key, int value) {
         managers.set_common("root/trophy_room_screen/medals/" + medal + "/level_" + std::to_string(level), key,
                             std::to_string(value));

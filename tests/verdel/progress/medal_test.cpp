@@ -18,7 +18,7 @@ using tarvo::test::MemoryOut;
 namespace {
 
 const std::vector<std::string> kinds_in_order = {
-    "fast_reaction", "dont_hit_vegetation", "target_clicks", "game_complete", "dont_die_vegetation", "bug_kill",
+    "fast_reaction", "dont_hit_vegetation", "target_clicks", "game_complete",  "dont_die_vegetation", "bug_kill",
     "game_win",      "bouqet_medal",        "trade_medal",   "gather_product", "dragon_medal"};
 
 std::vector<std::string> names_of(const MedalList& list) {
@@ -81,9 +81,7 @@ TEST(Medals, CanGainBelowTheLevelCountOnly) {
     }
 }
 
-TEST(Medals, TitleWithoutASkinIsTheKey) {
-    EXPECT_EQ(GameWinMedal().title(), L"root/medals/@game_win_0");
-}
+TEST(Medals, TitleWithoutASkinIsTheKey) { EXPECT_EQ(GameWinMedal().title(), L"root/medals/@game_win_0"); }
 
 struct MedalTitles : GameFixture {
     TempDir dir;
@@ -190,7 +188,8 @@ TEST(Medals, AFactoryCopyIsEqualWithItsOwnName) {
     auto* factory = tarvo::AbstractFactory::find(TargetClicksMedal::class_name);
     ASSERT_NE(factory, nullptr);
     void* memory = factory->allocate();
-    auto* copy = dynamic_cast<TargetClicksMedal*>(static_cast<tarvo::io::Object*>(factory->uninitialized_copy(memory, &medal)));
+    auto* copy =
+        dynamic_cast<TargetClicksMedal*>(static_cast<tarvo::io::Object*>(factory->uninitialized_copy(memory, &medal)));
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->name(), medal.name());
     EXPECT_NE(copy->name().data(), medal.name().data());

@@ -87,14 +87,13 @@ TEST(QuestJournal, PruningRemovesOneDoneQuestOfTheLocationPerCall) {
 
     journal.remove_done_entry(quests, "location_1");
     EXPECT_TRUE(journal.has_unread());
-    EXPECT_EQ(keys_of(journal), (std::vector<std::string>{"location_1/beta", "location_1/gamma", "location_1/lost",
-                                                          "location_2/alpha"}));
+    EXPECT_EQ(keys_of(journal),
+              (std::vector<std::string>{"location_1/beta", "location_1/gamma", "location_1/lost", "location_2/alpha"}));
     journal.remove_done_entry(quests, "location_1");
     journal.set_unread(false);
     journal.remove_done_entry(quests, "location_1"); // only running and unknown quests are left
     EXPECT_FALSE(journal.has_unread());
-    EXPECT_EQ(keys_of(journal),
-              (std::vector<std::string>{"location_1/gamma", "location_1/lost", "location_2/alpha"}));
+    EXPECT_EQ(keys_of(journal), (std::vector<std::string>{"location_1/gamma", "location_1/lost", "location_2/alpha"}));
 }
 
 TEST(QuestJournal, TheCurrentFormRoundTripsTitlesOutsideTheCodePage) {
@@ -127,9 +126,9 @@ TEST(QuestJournal, TheCurrentFormRoundTripsTitlesOutsideTheCodePage) {
 TEST(QuestJournal, OlderFormsLeaveTheMissingFieldsEmpty) {
     const Bytes task = Bytes().i32(0).i32(4).str("egg").u8(1);
     Bytes older;
-    older.i32(0).i32(2); // journal version 0, two entries
-    older.str("k0").i32(0).str("p0").i32(-2).i32(1).raw(task.data).wstr(u"T0");   // entry v0, list escape
-    older.str("k1").i32(1).str("p1").i32(0).wstr(u"T1").str("q1");               // entry v1
+    older.i32(0).i32(2);                                                        // journal version 0, two entries
+    older.str("k0").i32(0).str("p0").i32(-2).i32(1).raw(task.data).wstr(u"T0"); // entry v0, list escape
+    older.str("k1").i32(1).str("p1").i32(0).wstr(u"T1").str("q1");              // entry v1
     const QuestJournal read = read_back(older.data);
     EXPECT_FALSE(read.has_unread());
     ASSERT_EQ(keys_of(read), (std::vector<std::string>{"k0", "k1"}));

@@ -30,8 +30,10 @@ struct MarksByDay : GameFixture {
 } // namespace
 
 TEST_F(MarksByDay, MarksFollowTheDayAtEveryDayEndAndOnLoading) {
-    configure(set_path, "from_3; set_2_reset_4;reset_2_set_4", {{"from_3", 3}, {"set_2_reset_4", 2}, {"reset_2_set_4", 4}});
-    configure(reset_path, "set_2_reset_4;reset_2_set_4;quest_mark", {{"set_2_reset_4", 4}, {"reset_2_set_4", 2}, {"quest_mark", 1}});
+    configure(set_path, "from_3; set_2_reset_4;reset_2_set_4",
+              {{"from_3", 3}, {"set_2_reset_4", 2}, {"reset_2_set_4", 4}});
+    configure(reset_path, "set_2_reset_4;reset_2_set_4;quest_mark",
+              {{"set_2_reset_4", 4}, {"reset_2_set_4", 2}, {"quest_mark", 1}});
     const SetMarkByDay marks;
     Game game;
     game.set_mark("quest_mark");

@@ -34,11 +34,11 @@ TEST(Skills, RaisesMoveFactorsUpOrDownAndStopAtTheLimit) {
         float amount;
         std::vector<float> factors; // after each raise
     } cases[] = {
-        {"sell_goods", 0.1f, {1.1f, 1.2f, 1.25f}},             // listed limit wins over the sum 0.3
-        {"buy_goods", 0.1f, {0.9f, 0.85f}},                    // moves down
-        {"attack_specific_ant", 0.2f, {1.2f, 1.3f}},           // family limit
-        {"new_product_specific_carrot", 0.1f, {1.0f, 1.0f}},   // no limit: cannot move
-        {"attack", 0.1f, {1.1f, 1.2f, 1.2f}},                  // limit is the sum of "k"
+        {"sell_goods", 0.1f, {1.1f, 1.2f, 1.25f}},           // listed limit wins over the sum 0.3
+        {"buy_goods", 0.1f, {0.9f, 0.85f}},                  // moves down
+        {"attack_specific_ant", 0.2f, {1.2f, 1.3f}},         // family limit
+        {"new_product_specific_carrot", 0.1f, {1.0f, 1.0f}}, // no limit: cannot move
+        {"attack", 0.1f, {1.1f, 1.2f, 1.2f}},                // limit is the sum of "k"
     };
     for (const Case& c : cases) {
         Skills skills = fixture_skills();

@@ -194,8 +194,7 @@ TEST(UserRegistry, FolderNamesThatAreNotNumbersNeverReachTheDisk) {
     std::filesystem::create_directories(profiles.data_home / "pub/victim");
     write_raw(profiles.data_home / "pub/victim/file", "x");
     write_raw(profiles.data_home / "pub/profiles_sibling", "x");
-    profiles.put("users.id",
-                 Bytes().i32(3).i32(3).str("up").str("..").str("out").str("../victim").str("none").str(""));
+    profiles.put("users.id", Bytes().i32(3).i32(3).str("up").str("..").str("out").str("../victim").str("none").str(""));
     UserRegistry users(profiles.dir, profiles.old_dir);
     for (const char* name : {"up", "out", "none"}) {
         EXPECT_EQ(users.load_user(name), nullptr) << name;
