@@ -96,7 +96,7 @@ void link_every_class() {
     BugKillMedalManager kills(&game);
     FastReactionMedalManager fast(&game);
     TradeMedalManager trade(&game);
-    BouqetMedalManager bouquets(&game);
+    BouqetMedalManager bouquets(&game, &farm);
     FieldControl field(nullptr, &farm);
     ItemStatControl stat(nullptr, &game);
     WhetherTimeControl dial(nullptr, "");
