@@ -8,8 +8,6 @@ StaticParticles::StaticParticles() { set_mouse_transparent(true); }
 
 StaticParticles::StaticParticles(Control& parent) : BasicStatic(parent, std::string()) { set_mouse_transparent(true); }
 
-StaticParticles::~StaticParticles() { manager_.clear(); }
-
 ParticleEmitter* StaticParticles::spawn_effect(Kavo::Image* image, ParticleDescription description, float x, float y) {
     return manager_.spawn(image, description, x, y);
 }

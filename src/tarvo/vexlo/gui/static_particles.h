@@ -16,7 +16,8 @@ class StaticParticles : public BasicStatic {
 public:
     StaticParticles();
     explicit StaticParticles(Control& parent);
-    ~StaticParticles() override;
+    // The manager deletes every emitter before the static part goes.
+    ~StaticParticles() override = default;
 
     ParticleEmitter* spawn_effect(Kavo::Image* image, ParticleDescription description, float x, float y);
     ParticleEmitter* spawn_skin_effect(const std::string& path, const math::Point2<int>& point);
