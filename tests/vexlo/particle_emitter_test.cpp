@@ -1,5 +1,6 @@
 #include "tarvo/vexlo/particle_emitter.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace {
 
 class ParticleEmitterTest : public ::testing::Test {
 protected:
-    ParticleEmitterTest() { seed_particle_random(7); }
+    ParticleEmitterTest() { seed_particles(7); }
 
     ParticleEmitter& fired(const ParticleDescription& description, float x = 0, float y = 0) {
         ParticleEmitter& emitter = *made.emplace_back(std::make_unique<ParticleEmitter>(&image, description));
@@ -235,6 +236,27 @@ TEST_F(ParticleEmitterTest, DrawsNormallyOrAdditivelyAndRestoresTheContext) {
     EXPECT_EQ(blit.y, float(int(p.location.y() + 20 - 8)));
     EXPECT_EQ(blit.center_x, 8);
     EXPECT_FLOAT_EQ(float(blit.angle), 2 * 0.01f);
+}
+
+// A description file may hold any bits: nothing is converted out of range.
+TEST_F(ParticleEmitterTest, AbsurdValuesStayHarmless) {
+    ParticleDescription d = steady_description(std::numeric_limits<int32_t>::max());
+    d.speed_min = d.speed_max = 1e30f;
+    d.color_start.red = d.color_end.red = std::numeric_limits<float>::quiet_NaN();
+    d.color_start.alpha = d.color_end.alpha = 7;
+    ParticleEmitter& emitter = fired(d, 5, 5);
+    emitter.step(1000.0f);
+    EXPECT_EQ(emitter.particle_count(), 500);
+    RecordingImage target(50, 50);
+    Kavo::Graphics g(&target);
+    emitter.draw(g);
+    ASSERT_EQ(target.blits.size(), 500u);
+    EXPECT_EQ(target.blits[0].color, Kavo::Color(0, 255, 255, 255));
+    emitter.step(0.01f);
+    emitter.step(0.01f); // far beyond any pixel now
+    target.blits.clear();
+    emitter.draw(g);
+    EXPECT_TRUE(target.blits.empty());
 }
 
 // Software drawing ignores the size; the 3D path scales by it.

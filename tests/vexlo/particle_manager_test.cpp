@@ -17,6 +17,8 @@ namespace {
 
 class ParticleManagerTest : public ::testing::Test {
 protected:
+    ParticleManagerTest() { seed_particles(3); }
+
     ParticleEmitter* spawn(const ParticleDescription& d = steady_description(), float x = 0, float y = 0) {
         return manager.spawn(&image, d, x, y);
     }

@@ -22,10 +22,17 @@ float varied(float start, float end, float variation) {
     return particle_random(start, start + (end - start) * variation);
 }
 
-// A colour channel as a byte. Values outside 0..1 (a description may hold
-// them) are held to the byte's range rather than spilling into the
-// neighbouring channels.
-int channel_byte(float value) { return int(std::clamp(value * 255, 0.0f, 255.0f)); }
+// A colour channel as a byte. Values outside 0..1 (a description file may
+// hold them, or no number at all) are held to the byte's range rather than
+// spilling into the neighbouring channels.
+int channel_byte(float value) {
+    const float scaled = value * 255;
+    return scaled > 0 ? (scaled < 255 ? int(scaled) : 255) : 0;
+}
+
+// Positions this far out (or not numbers) come only from absurd descriptions
+// and could not be converted to pixels.
+bool drawable(float x, float y) { return std::fabs(x) < 1e9f && std::fabs(y) < 1e9f; }
 
 } // namespace
 
@@ -76,9 +83,10 @@ void ParticleEmitter::update_particles(float dt) {
 
 void ParticleEmitter::emit(float dt) {
     const float n = float(description_.emission) * dt + emission_residue_;
-    const int count = int(n);
-    emission_residue_ = n - float(count);
+    const float whole = std::trunc(n);
+    emission_residue_ = n - whole;
     // Particles beyond the limit are lost, not carried in the residue.
+    const int count = whole > 0 ? (whole < max_particles ? int(whole) : max_particles) : 0;
     for (int k = 0; k < count && live_count_ < max_particles; ++k)
         init_particle(particles_[live_count_++]);
 }
@@ -170,6 +178,8 @@ void ParticleEmitter::draw(Kavo::Graphics& g) const {
         const float x = p.location.x() + draw_offset_.x();
         const float y = p.location.y() + draw_offset_.y();
         const float angle = p.spin * p.age;
+        if (!drawable(x, y))
+            continue;
         if (accelerated) {
             Kavo::Transform2D transform;
             transform.RotateRad(angle);

@@ -5,6 +5,15 @@
 
 #include "kavo/graphics/image.h"
 #include "tarvo/vexlo/particle_description.h"
+#include "tarvo/vexlo/particle_emitter.h"
+#include "tarvo/vexlo/particle_math.h"
+
+// The first emitter of the process seeds the generator from the tick count;
+// making one first keeps that from overriding the test's seed.
+inline void seed_particles(uint32_t seed) {
+    const tarvo::vexlo::ParticleEmitter first(nullptr, {});
+    tarvo::vexlo::seed_particle_random(seed);
+}
 
 // An endless effect of motionless white particles that live ten seconds;
 // `per_second` of 100 makes one particle per 0.01 s step.
