@@ -1,7 +1,6 @@
 #include "tarvo/vexlo/particle_math.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "platform/clock.h"
@@ -19,17 +18,6 @@ float particle_random(float a, float b) {
     particle_seed = particle_seed * 214013u + 2531011u;
     const float r = float(particle_seed >> 16);
     return a + r * (1.0f / 65535.0f) * (b - a);
-}
-
-float fast_inverse_sqrt(float x) {
-    const int32_t i = 0x5F3759DF - (std::bit_cast<int32_t>(x) >> 1);
-    const float y = std::bit_cast<float>(i);
-    return y * (1.5f - x * 0.4999f * y * y);
-}
-
-math::Vector2<float> normalized(const math::Vector2<float>& v) {
-    const float scale = fast_inverse_sqrt(v.x() * v.x() + v.y() * v.y());
-    return {v.x() * scale, v.y() * scale};
 }
 
 float vector_angle(const math::Vector2<float>& v) { return std::atan2(v.y(), v.x()); }

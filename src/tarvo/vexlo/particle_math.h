@@ -2,6 +2,7 @@
 // The small float functions of the particle effects: their own random
 // generator, a fast approximate inverse square root, vector angles and
 // rotation, and a float bounding box.
+#include <bit>
 #include <cstdint>
 
 #include "tarvo/math/vector2.h"
@@ -14,11 +15,20 @@ void seed_particle_random(uint32_t seed);
 // (not the C runtime's).
 float particle_random(float a, float b);
 
-// About 1 / sqrt(x): the bit-pattern estimate and one Newton step.
-float fast_inverse_sqrt(float x);
+// About 1 / sqrt(x): the bit-pattern estimate and one Newton step. Inline:
+// every particle runs it every step.
+inline float fast_inverse_sqrt(float x) {
+    const int32_t i = 0x5F3759DF - (std::bit_cast<int32_t>(x) >> 1);
+    const float y = std::bit_cast<float>(i);
+    return y * (1.5f - x * 0.4999f * y * y);
+}
+
 // The vector scaled by fast_inverse_sqrt of its squared length; a zero
 // vector stays zero.
-math::Vector2<float> normalized(const math::Vector2<float>& v);
+inline math::Vector2<float> normalized(const math::Vector2<float>& v) {
+    const float scale = fast_inverse_sqrt(v.x() * v.x() + v.y() * v.y());
+    return {v.x() * scale, v.y() * scale};
+}
 // atan2(y, x) in radians (0 for the zero vector).
 float vector_angle(const math::Vector2<float>& v);
 // The angle between the two directions, radians, from their normalised dot
