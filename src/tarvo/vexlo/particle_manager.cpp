@@ -26,8 +26,7 @@ void ParticleManager::draw(Kavo::Graphics& g) const {
         emitters_[slot]->draw(g);
 }
 
-ParticleEmitter* ParticleManager::spawn(Kavo::Image* image, const ParticleDescription& description, float x,
-                                        float y) {
+ParticleEmitter* ParticleManager::spawn(Kavo::Image* image, const ParticleDescription& description, float x, float y) {
     if (count_ == max_emitters)
         return nullptr;
     auto& slot = emitters_[count_];

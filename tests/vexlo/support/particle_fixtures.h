@@ -29,7 +29,10 @@ inline tarvo::vexlo::ParticleDescription steady_description(int per_second = 100
 }
 
 struct RecordedBlit {
-    enum Kind { rotated, matrix } kind;
+    enum Kind {
+        rotated,
+        matrix
+    } kind;
     int draw_mode;
     Kavo::Color color;
     float x, y;
