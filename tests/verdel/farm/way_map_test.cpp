@@ -1,6 +1,5 @@
 // The way map: cells, rectangles, marks, the path search, the nearest free
 // cell and the stream record.
-#include <cstring>
 #include <list>
 #include <sstream>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "tarvo/io/failure.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
+#include "tarvo/stream_bytes.h"
 #include "verdel/farm/way_map.h"
 
 namespace tarvo::verdel {
@@ -49,11 +49,10 @@ Cells path_between(const WayMap& map, Cell start, Cell target, bool& found) {
 }
 
 std::string bytes_of(const std::vector<int32_t>& words) {
-    std::string out(words.size() * 4, '\0');
-    for (size_t i = 0; i < words.size(); ++i)
-        for (int b = 0; b < 4; ++b)
-            out[i * 4 + size_t(b)] = char(uint32_t(words[i]) >> (8 * b));
-    return out;
+    tarvo::test::Bytes bytes;
+    for (int32_t word : words)
+        bytes.i32(word);
+    return bytes.data;
 }
 
 } // namespace
