@@ -251,8 +251,12 @@ void read_way_map(io::IStream& in, WayMap& map) {
         in.set_failure("Way map grid does not hold columns x rows cells.");
         return;
     }
-    if (!read.grid_.empty() && (read.cell_width_ <= 0 || read.cell_height_ <= 0)) {
-        in.set_failure("Way map cell size is not positive.");
+    // Cell points (column x cell width, row x cell height) must be ints.
+    constexpr int64_t int_max = std::numeric_limits<int32_t>::max();
+    if (!read.grid_.empty() &&
+        (read.cell_width_ <= 0 || read.cell_height_ <= 0 || int64_t(read.columns_) * read.cell_width_ > int_max ||
+         int64_t(read.rows_) * read.cell_height_ > int_max)) {
+        in.set_failure("Way map cell size is not positive or too large.");
         return;
     }
     for (const auto& [id, cells] : read.marks_) {
