@@ -1,0 +1,119 @@
+#include "verdel/items/dropped_item.h"
+
+#include <cstring>
+
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/dd_image.h"
+#include "platform/message_box.h"
+#include "tarvo/io/istream.h"
+#include "tarvo/io/ostream.h"
+#include "tarvo/properties/value_updater.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/model/resource_manager.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+constexpr int32_t dropped_item_version = 0;
+
+// A private copy of the picture's pixels, for hit tests.
+std::shared_ptr<Kavo::MemoryImage> make_hit_mask(Kavo::MemoryImage& picture) {
+    auto mask = std::make_shared<Kavo::MemoryImage>();
+    mask->Create(picture.GetWidth(), picture.GetHeight());
+    const uint32_t* bits = picture.GetBits();
+    if (bits)
+        std::memcpy(mask->GetBits(), bits, mask->GetPixelCount() * sizeof(uint32_t));
+    else
+        mask->Clear();
+    mask->BitsChanged();
+    return mask;
+}
+
+} // namespace
+
+DroppedItem::DroppedItem() = default;
+DroppedItem::~DroppedItem() = default;
+
+void DroppedItem::write(io::OStream& out) const {
+    out.write_int32(dropped_item_version);
+    InventoryItem::write(out);
+    out.write_string(name_);
+    out.write_int32(position_.x());
+    out.write_int32(position_.y());
+    out.write_bool(flag_);
+    out.write_int32(value_);
+}
+
+// The flag read stays: an altar's prize stays apart after a load.
+void DroppedItem::read(io::IStream& in) {
+    int32_t version = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    in.read_int32(version);
+    InventoryItem::read(in);
+    in.read_string(name_);
+    in.read_int32(x);
+    in.read_int32(y);
+    in.read_bool(flag_);
+    in.read_int32(value_);
+    position_ = {x, y};
+    if (in.good())
+        apply_config();
+}
+
+std::shared_ptr<InventoryItem> DroppedItem::clone() const {
+    auto prize = std::make_shared<DroppedItem>();
+    prize->load_config(name_);
+    return prize;
+}
+
+void DroppedItem::draw(Kavo::Graphics& g) {
+    if (picture_)
+        g.DrawImage(picture_, position_.x() - picture_->GetWidth() / 2, position_.y() - picture_->GetHeight() / 2);
+}
+
+void DroppedItem::load_config(const std::string& name) {
+    name_ = name;
+    apply_config();
+    flag_ = false;
+}
+
+void DroppedItem::apply_config() {
+    holder_ = std::make_shared<vexlo::VexloPropertyHolder>("root/dropped_items/dropped_item_folder", true);
+    folder_ = holder_->value("dropped_items_folder", "data/prize_items/");
+    holder_ = std::make_shared<vexlo::VexloPropertyHolder>("root/dropped_items/" + name_, true);
+    holder_->value("image", "",
+                   properties::make_string_callback_updater([this](const std::string& text) { set_image(text); }));
+    value_ = holder_->int_value("value", value_, properties::make_int_updater(value_));
+}
+
+void DroppedItem::set_image(const std::string& image_name) {
+    image_name_ = image_name;
+    picture_ = ResourceManager::instance()->image("common", folder_ + image_name_);
+    if (!picture_) {
+        platform::message_box(name_, "Error", platform::MB_OK);
+        picture_ = vexlo::skin()->image("root/prize_items/default");
+    }
+    // The mask follows the picture, so a changed picture is hit where it is drawn.
+    hit_mask_ = picture_ ? make_hit_mask(*picture_) : nullptr;
+}
+
+bool DroppedItem::hit_test(const math::Point2<int>& point) const {
+    if (!picture_)
+        return false;
+    const int left = position_.x() - picture_->GetWidth() / 2;
+    const int top = position_.y() - picture_->GetHeight() / 2;
+    const int column = point.x() - left;
+    const int row = point.y() - top;
+    if (column < 0 || row < 0 || column >= picture_->GetWidth() || row >= picture_->GetHeight())
+        return false;
+    if (!hit_mask_)
+        return true;
+    if (column >= hit_mask_->GetWidth() || row >= hit_mask_->GetHeight())
+        return false;
+    return (hit_mask_->GetBits()[size_t(row) * size_t(hit_mask_->GetWidth()) + size_t(column)] >> 24) != 0;
+}
+
+} // namespace tarvo::verdel

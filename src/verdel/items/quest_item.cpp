@@ -1,0 +1,47 @@
+#include "verdel/items/quest_item.h"
+
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/memory_image.h"
+#include "tarvo/io/istream.h"
+#include "tarvo/io/ostream.h"
+#include "tarvo/vexlo/skin.h"
+
+namespace tarvo::verdel {
+
+namespace {
+constexpr int32_t quest_item_version = 0;
+}
+
+void QuestItem::write(io::OStream& out) const {
+    out.write_int32(quest_item_version);
+    InventoryItem::write(out);
+    out.write_string(name_);
+    out.write_int32(position_.x());
+    out.write_int32(position_.y());
+}
+
+void QuestItem::read(io::IStream& in) {
+    int32_t version = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    in.read_int32(version);
+    InventoryItem::read(in);
+    in.read_string(name_);
+    in.read_int32(x);
+    in.read_int32(y);
+    position_ = {x, y};
+}
+
+std::shared_ptr<InventoryItem> QuestItem::clone() const {
+    auto item = std::make_shared<QuestItem>();
+    item->set_name(name_);
+    return item;
+}
+
+void QuestItem::draw(Kavo::Graphics& g) {
+    if (!picture_)
+        picture_ = vexlo::skin()->image("root/quest_items/" + name_);
+    g.DrawImage(picture_, position_.x() - picture_->GetWidth() / 2, position_.y() - picture_->GetHeight() / 2);
+}
+
+} // namespace tarvo::verdel
