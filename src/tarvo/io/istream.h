@@ -82,6 +82,9 @@ public:
     // A count of elements at most `count` that the stream can still hold, for
     // reserving a container.
     size_t reservation(int32_t count) const;
+    // The bytes between the read position and the end, or -1 when the buffer
+    // cannot tell.
+    int64_t remaining() { return remaining_(); }
 
     // Counter blocks read so far belong to exactly one object each; these keep
     // a corrupt stream from giving one object two blocks.

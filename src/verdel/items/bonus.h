@@ -17,6 +17,30 @@ public:
     virtual std::string name() const = 0;
 };
 
+// One new water, filed unless the farm's barrels are full.
+class AddWaterBonus : public Bonus {
+public:
+    void apply(Game& game) override;
+    std::shared_ptr<Bonus> clone() const override { return std::make_shared<AddWaterBonus>(); }
+    std::string name() const override { return "add_water"; }
+};
+
+// Waters every planted plant of the current farm.
+class PourAllBonus : public Bonus {
+public:
+    void apply(Game& game) override;
+    std::shared_ptr<Bonus> clone() const override { return std::make_shared<PourAllBonus>(); }
+    std::string name() const override { return "pour_all"; }
+};
+
+// Grows a product on every planted plant of the current farm.
+class NewProductAllBonus : public Bonus {
+public:
+    void apply(Game& game) override;
+    std::shared_ptr<Bonus> clone() const override { return std::make_shared<NewProductAllBonus>(); }
+    std::string name() const override { return "new_product_all"; }
+};
+
 class BonusTable {
 public:
     // Stores a clone under the bonus's name.

@@ -14,6 +14,7 @@ class BasicSpot;
 namespace tarvo::verdel {
 
 class Game;
+class Skills;
 
 class InventoryItem : public io::Object {
 public:
@@ -57,5 +58,14 @@ private:
 };
 
 using InventoryItemPtr = std::shared_ptr<InventoryItem>;
+
+// What the player pays for the item: its buy price scaled by the "buy_goods"
+// skill and the current difficulty's buy factor, rounded.
+int effective_buy_price(const InventoryItem& item, const Skills& skills);
+// What the player is paid for it: the sell price, "sell_goods", the sell factor.
+int effective_sell_price(const InventoryItem& item, const Skills& skills);
+// The price rule of both: base x skill factor x difficulty factor in double,
+// plus 0.5, truncated toward zero.
+int scaled_price(int base, double skill_factor, float difficulty_factor);
 
 } // namespace tarvo::verdel

@@ -42,6 +42,9 @@ public:
         items_ = other.items_;
     }
 
+    friend void write_inventory_category(io::OStream& out, const InventoryCategory& category);
+    friend void read_inventory_category(io::IStream& in, InventoryCategory& category);
+
 private:
     Game* owner_ = nullptr;
     ItemsByName items_;
@@ -80,7 +83,15 @@ private:
     int next_listener_id_ = 0;
 };
 
+// The category record: version 0, then per name (ascending, empty lists
+// included) the name and its items as shared object references.
+void write_inventory_category(io::OStream& out, const InventoryCategory& category);
+// Replaces the category's names with those read; stops at the first stream failure.
+void read_inventory_category(io::IStream& in, InventoryCategory& category);
+// Version 0, then per category (ascending type key) the key and its record.
 void write_inventory(io::OStream& out, const InventoryManager& inventory);
+// Replaces the categories, then registers the first item of every name with
+// the owner's catalogue.
 void read_inventory(io::IStream& in, InventoryManager& inventory);
 
 } // namespace tarvo::verdel
