@@ -5,6 +5,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/dd_image.h"
 #include "platform/message_box.h"
+#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/properties/value_updater.h"
@@ -13,6 +14,9 @@
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {
+
+// Saved games re-create the item by its class name.
+const Factory<DroppedItem> dropped_item_factory;
 
 namespace {
 
@@ -34,6 +38,17 @@ std::shared_ptr<Kavo::MemoryImage> make_hit_mask(Kavo::MemoryImage& picture) {
 } // namespace
 
 DroppedItem::DroppedItem() = default;
+DroppedItem::DroppedItem(const DroppedItem& other)
+    : InventoryItem(other),
+      VisualObject(other),
+      name_(other.name_),
+      folder_(other.folder_),
+      image_name_(other.image_name_),
+      position_(other.position_),
+      flag_(other.flag_),
+      value_(other.value_),
+      picture_(other.picture_),
+      hit_mask_(other.hit_mask_) {}
 DroppedItem::~DroppedItem() = default;
 
 void DroppedItem::write(io::OStream& out) const {

@@ -21,6 +21,9 @@ public:
     static constexpr const char* class_name = "class tarvo::verdel::DroppedItem";
 
     DroppedItem();
+    // A copy holds the same values but follows no later change of the configuration.
+    DroppedItem(const DroppedItem& other);
+    DroppedItem& operator=(const DroppedItem&) = delete;
     ~DroppedItem() override;
 
     // Version 0: the base record, name, position, flag, value. Reading

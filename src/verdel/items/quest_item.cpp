@@ -2,11 +2,15 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/vexlo/skin.h"
 
 namespace tarvo::verdel {
+
+// Saved games re-create the item by its class name.
+const Factory<QuestItem> quest_item_factory;
 
 namespace {
 constexpr int32_t quest_item_version = 0;

@@ -2,6 +2,7 @@
 
 
 #include "kavo/graphics/memory_image.h"
+#include "tarvo/factory.h"
 #include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/inventory_manager.h"
@@ -10,6 +11,9 @@
 #include "verdel/model/game_documents.h"
 
 namespace tarvo::verdel {
+
+// Saved games re-create the item by its class name.
+const Factory<Water> water_factory;
 
 namespace {
 

@@ -18,9 +18,8 @@ using tarvo::test::MemoryOut;
 
 namespace {
 
+// The game's holder is registered with the game's own classes.
 const tarvo::Factory<GameHolder> game_holder_factory;
-const tarvo::Factory<ProductStorageItem> product_storage_item_factory;
-const tarvo::Factory<WaterStorageItem> water_storage_item_factory;
 
 struct StorageQuestItems : FarmItemsFixture {
     std::shared_ptr<GameHolder> holder = std::make_shared<GameHolder>(&game);
