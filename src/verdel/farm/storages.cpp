@@ -12,6 +12,7 @@
 #include "verdel/farm/farm.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/items/water.h"
+#include "verdel/model/point_stream.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_documents.h"
 
@@ -35,16 +36,12 @@ math::Point2<int> read_level_position(const std::wstring& text) {
 // A level of an old stream, read to be dropped.
 void read_old_level(io::IStream& in, StorageLevel& level) {
     int32_t version = 0;
-    int32_t x = 0;
-    int32_t y = 0;
     in.read_int32(version);
     in.read_string(level.object);
-    in.read_int32(x);
-    in.read_int32(y);
+    read_point(in, level.position);
     in.read_int32(level.progress_height);
     in.read_int32(level.capacity);
     in.read_int32(level.price);
-    level.position = {x, y};
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "kavo/graphics/graphics.h"
 #include "kavo/graphics/dd_image.h"
 #include "platform/message_box.h"
 #include "tarvo/factory.h"
@@ -11,6 +10,8 @@
 #include "tarvo/properties/value_updater.h"
 #include "tarvo/vexlo/skin.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/model/image_helpers.h"
+#include "verdel/model/point_stream.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {
@@ -55,8 +56,7 @@ void DroppedItem::write(io::OStream& out) const {
     out.write_int32(dropped_item_version);
     InventoryItem::write(out);
     out.write_string(name_);
-    out.write_int32(position_.x());
-    out.write_int32(position_.y());
+    write_point(out, position_);
     out.write_bool(flag_);
     out.write_int32(value_);
 }
@@ -64,16 +64,12 @@ void DroppedItem::write(io::OStream& out) const {
 // The flag read stays: an altar's prize stays apart after a load.
 void DroppedItem::read(io::IStream& in) {
     int32_t version = 0;
-    int32_t x = 0;
-    int32_t y = 0;
     in.read_int32(version);
     InventoryItem::read(in);
     in.read_string(name_);
-    in.read_int32(x);
-    in.read_int32(y);
+    read_point(in, position_);
     in.read_bool(flag_);
     in.read_int32(value_);
-    position_ = {x, y};
     if (in.good())
         apply_config();
 }
@@ -86,7 +82,7 @@ std::shared_ptr<InventoryItem> DroppedItem::clone() const {
 
 void DroppedItem::draw(Kavo::Graphics& g) {
     if (picture_)
-        g.DrawImage(picture_, position_.x() - picture_->GetWidth() / 2, position_.y() - picture_->GetHeight() / 2);
+        draw_centred(g, picture_, position_);
 }
 
 void DroppedItem::load_config(const std::string& name) {
@@ -118,10 +114,9 @@ void DroppedItem::set_image(const std::string& image_name) {
 bool DroppedItem::hit_test(const math::Point2<int>& point) const {
     if (!picture_)
         return false;
-    const int left = position_.x() - picture_->GetWidth() / 2;
-    const int top = position_.y() - picture_->GetHeight() / 2;
-    const int column = point.x() - left;
-    const int row = point.y() - top;
+    const math::Point2<int> corner = centred_corner(*picture_, position_);
+    const int column = point.x() - corner.x();
+    const int row = point.y() - corner.y();
     if (column < 0 || row < 0 || column >= picture_->GetWidth() || row >= picture_->GetHeight())
         return false;
     if (!hit_mask_)

@@ -1,11 +1,12 @@
 #include "verdel/items/quest_item.h"
 
-#include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/vexlo/skin.h"
+#include "verdel/model/image_helpers.h"
+#include "verdel/model/point_stream.h"
 
 namespace tarvo::verdel {
 
@@ -20,20 +21,15 @@ void QuestItem::write(io::OStream& out) const {
     out.write_int32(quest_item_version);
     InventoryItem::write(out);
     out.write_string(name_);
-    out.write_int32(position_.x());
-    out.write_int32(position_.y());
+    write_point(out, position_);
 }
 
 void QuestItem::read(io::IStream& in) {
     int32_t version = 0;
-    int32_t x = 0;
-    int32_t y = 0;
     in.read_int32(version);
     InventoryItem::read(in);
     in.read_string(name_);
-    in.read_int32(x);
-    in.read_int32(y);
-    position_ = {x, y};
+    read_point(in, position_);
 }
 
 std::shared_ptr<InventoryItem> QuestItem::clone() const {
@@ -45,7 +41,7 @@ std::shared_ptr<InventoryItem> QuestItem::clone() const {
 void QuestItem::draw(Kavo::Graphics& g) {
     if (!picture_)
         picture_ = vexlo::skin()->image("root/quest_items/" + name_);
-    g.DrawImage(picture_, position_.x() - picture_->GetWidth() / 2, position_.y() - picture_->GetHeight() / 2);
+    draw_centred(g, picture_, position_);
 }
 
 } // namespace tarvo::verdel

@@ -52,4 +52,13 @@ bool image_transparent_at(Kavo::MemoryImage& image, const math::Point2<int>& poi
     return (pixel >> 24) < 255;
 }
 
+math::Point2<int> centred_corner(const Kavo::Image& image, const math::Point2<int>& centre) {
+    return {centre.x() - image.GetWidth() / 2, centre.y() - image.GetHeight() / 2};
+}
+
+void draw_centred(Kavo::Graphics& g, Kavo::Image* image, const math::Point2<int>& centre) {
+    const math::Point2<int> corner = centred_corner(*image, centre);
+    g.DrawImage(image, corner.x(), corner.y());
+}
+
 } // namespace tarvo::verdel
