@@ -1,10 +1,10 @@
 #include "verdel/farm/change_capacity_object.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "kavo/graphics/graphics.h"
 #include "tarvo/logger.h"
+#include "verdel/model/image_helpers.h"
 
 namespace tarvo::verdel {
 
@@ -12,24 +12,13 @@ namespace {
 
 Logger picture_warning_channel("verdel.storage", Logger::warning_flag);
 
-// A private copy of an image's pixels, of its size; empty when they cannot be read.
-void copy_pixels(Kavo::MemoryImage& source, Kavo::MemoryImage& copy) {
-    copy.Create(source.GetWidth(), source.GetHeight());
-    const uint32_t* bits = source.GetBits();
-    if (bits)
-        std::memcpy(copy.GetBits(), bits, source.GetPixelCount() * sizeof(uint32_t));
-    else
-        copy.Clear();
-    copy.BitsChanged();
-}
-
 } // namespace
 
 ChangeCapacityObject::ChangeCapacityObject(Kavo::Image* background, Kavo::MemoryImage& content,
                                            Kavo::MemoryImage& mask, int fill_height)
     : background_(background), fill_height_(fill_height) {
-    copy_pixels(content, content_);
-    copy_pixels(mask, mask_);
+    copy_image_pixels(content, content_);
+    copy_image_pixels(mask, mask_);
     size_ = {mask_.GetWidth(), mask_.GetHeight()};
     if (content_.GetWidth() != mask_.GetWidth() || content_.GetHeight() != mask_.GetHeight())
         picture_warning_channel.entry() << "Fill picture: content " << content_.GetWidth() << "x"

@@ -1,7 +1,5 @@
 #include "verdel/items/dropped_item.h"
 
-#include <cstring>
-
 #include "kavo/graphics/dd_image.h"
 #include "platform/message_box.h"
 #include "tarvo/factory.h"
@@ -26,13 +24,7 @@ constexpr int32_t dropped_item_version = 0;
 // A private copy of the picture's pixels, for hit tests.
 std::shared_ptr<Kavo::MemoryImage> make_hit_mask(Kavo::MemoryImage& picture) {
     auto mask = std::make_shared<Kavo::MemoryImage>();
-    mask->Create(picture.GetWidth(), picture.GetHeight());
-    const uint32_t* bits = picture.GetBits();
-    if (bits)
-        std::memcpy(mask->GetBits(), bits, mask->GetPixelCount() * sizeof(uint32_t));
-    else
-        mask->Clear();
-    mask->BitsChanged();
+    copy_image_pixels(picture, *mask);
     return mask;
 }
 

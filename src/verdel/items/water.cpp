@@ -9,6 +9,7 @@
 #include "verdel/items/shop_picture.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_documents.h"
+#include "verdel/model/image_helpers.h"
 
 namespace tarvo::verdel {
 
@@ -65,12 +66,11 @@ InventoryItemPtr find_water_item(InventoryManager& inventory) {
 
 std::unique_ptr<Kavo::MemoryImage> make_red_silhouette(Kavo::MemoryImage& image) {
     auto silhouette = std::make_unique<Kavo::MemoryImage>();
-    silhouette->Create(image.GetWidth(), image.GetHeight());
+    copy_image_pixels(image, *silhouette);
     uint32_t* bits = silhouette->GetBits();
-    const uint32_t* source = image.GetBits();
     const size_t count = silhouette->GetPixelCount();
     for (size_t i = 0; i < count; ++i)
-        bits[i] = source ? (source[i] & 0xFF000000u) | 0x00FF0000u : 0;
+        bits[i] = (bits[i] & 0xFF000000u) | 0x00FF0000u;
     silhouette->BitsChanged();
     return silhouette;
 }

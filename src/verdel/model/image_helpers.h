@@ -21,6 +21,9 @@ math::Point2<int> centred_corner(const Kavo::Image& image, const math::Point2<in
 // Draws the image centred on the point.
 void draw_centred(Kavo::Graphics& g, Kavo::Image* image, const math::Point2<int>& centre);
 
+// Makes `copy` the source's size with its pixels (transparent when they cannot be read).
+void copy_image_pixels(Kavo::MemoryImage& source, Kavo::MemoryImage& copy);
+
 // True outside the image or on a pixel that is not fully opaque.
 bool image_transparent_at(Kavo::MemoryImage& image, const math::Point2<int>& point);
 
