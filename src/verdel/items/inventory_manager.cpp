@@ -44,11 +44,10 @@ void InventoryCategory::add_item(const InventoryItemPtr& item) {
     item->set_spent(false);
     ItemList& list = items_[item->name()];
     const std::optional<std::string> slot = item->exclusive_slot();
-    const auto held = slot ? std::find_if(list.begin(), list.end(),
-                                          [&](const InventoryItemPtr& other) {
-                                              return same_slot(other->exclusive_slot(), slot);
-                                          })
-                           : list.end();
+    const auto held =
+        slot ? std::find_if(list.begin(), list.end(),
+                            [&](const InventoryItemPtr& other) { return same_slot(other->exclusive_slot(), slot); })
+             : list.end();
     if (held != list.end())
         *held = item;
     else
@@ -82,8 +81,8 @@ void InventoryCategory::refile_renamed() {
     for (bool moved = true; moved;) {
         moved = false;
         for (auto& [name, list] : items_) {
-            const auto renamed =
-                std::find_if(list.begin(), list.end(), [&](const InventoryItemPtr& item) { return item->name() != name; });
+            const auto renamed = std::find_if(list.begin(), list.end(),
+                                              [&](const InventoryItemPtr& item) { return item->name() != name; });
             if (renamed == list.end())
                 continue;
             const InventoryItemPtr item = *renamed;
@@ -226,12 +225,11 @@ int InventoryManager::add_listener(Listener listener) {
 
 void write_inventory_category(io::OStream& out, const InventoryCategory& category) {
     out.write_int32(category_version);
-    io::write_map(out, category.items_, io::WriteItem{},
-                  [](io::OStream& stream, const InventoryCategory::ItemList& items) {
-                      io::write_container(stream, items, [](io::OStream& s, const InventoryItemPtr& item) {
-                          io::write_shared(s, item);
-                      });
-                  });
+    io::write_map(
+        out, category.items_, io::WriteItem{}, [](io::OStream& stream, const InventoryCategory::ItemList& items) {
+            io::write_container(stream, items,
+                                [](io::OStream& s, const InventoryItemPtr& item) { io::write_shared(s, item); });
+        });
 }
 
 void read_inventory_category(io::IStream& in, InventoryCategory& category) {

@@ -18,18 +18,6 @@ namespace {
 const Factory<Product> product_factory;
 
 std::string products_path(const std::string& key) { return "root/products/" + key; }
-
-void write_pair(io::OStream& out, const math::Point2<int>& pair) {
-    out.write_int32(pair.x());
-    out.write_int32(pair.y());
-}
-
-void read_pair(io::IStream& in, math::Point2<int>& pair) {
-    int32_t x = 0;
-    int32_t y = 0;
-    if (in.read_int32(x) && in.read_int32(y))
-        pair = {x, y};
-}
 } // namespace
 
 Product::Product(const Product& other)
@@ -60,8 +48,8 @@ void Product::write(io::OStream& out) const {
     out.write_string(name_);
     out.write_bool(claimed_);
     out.write_bool(has_position_);
-    write_pair(out, position_);
-    write_pair(out, offset_);
+    out.write_scalar8(&position_);
+    out.write_scalar8(&offset_);
     out.write_int32(sort_index_);
 }
 
@@ -73,9 +61,9 @@ void Product::read(io::IStream& in) {
     in.read_string(name_);
     in.read_bool(claimed_);
     in.read_bool(has_position_);
-    read_pair(in, position_);
+    in.read_scalar8(&position_);
     if (version > 0)
-        read_pair(in, offset_);
+        in.read_scalar8(&offset_);
     if (version > 1)
         in.read_int32(sort_index_);
     // The configuration wins over the saved sort index.

@@ -126,3 +126,20 @@ TEST_F(InventoryStream, CountsTheStreamCannotHoldFailIt) {
         EXPECT_TRUE(loaded.categories().empty());
     }
 }
+
+TEST_F(InventoryStream, AnEmptyItemReferenceFilesNothing) {
+    MemoryOut out;
+    out.stream.write_int32(0);
+    out.stream.write_int32(1);
+    out.stream.write_string("fruit");
+    out.stream.write_int32(0);
+    out.stream.write_int32(1);
+    out.stream.write_string("apple");
+    out.stream.write_int32(1);
+    tarvo::io::write_shared(out.stream, InventoryItemPtr());
+    MemoryIn in(out.bytes());
+    InventoryManager loaded(&game);
+    read_inventory(in.stream, loaded);
+    ASSERT_TRUE(in.stream.good());
+    EXPECT_EQ(loaded.find_category("fruit")->total_count(), 0);
+}
