@@ -58,6 +58,8 @@ private:
     T end_tangent_{};
 };
 
+template <>
+const char* const CubicInterpolator<math::Vector2<float>>::class_name;
 extern template class CubicInterpolator<math::Vector2<float>>;
 
 } // namespace tarvo::g

@@ -36,9 +36,8 @@ void Ridge::attach(Farm* farm) {
     holder_ = std::make_shared<RidgeRectangleHolder>(key_path_, position_, size_, farm ? farm->location() : "");
     // Each updater hears the current value now and every later edit.
     holder_->point_value("position", position_,
-                         properties::make_point_callback_updater([this](const math::Point2<int>& top_left) {
-                             on_position_changed(top_left);
-                         }));
+                         properties::make_point_callback_updater(
+                             [this](const math::Point2<int>& top_left) { on_position_changed(top_left); }));
     holder_->dimensions_value("dimensions", size_,
                               properties::make_dimensions_callback_updater(
                                   [this](const math::Dimensions2<int>& size) { on_dimensions_changed(size); }));

@@ -124,61 +124,64 @@ bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& s
     path.clear();
     if (!map.is_free(start.column, start.row) || !map.is_free(target.column, target.row))
         return false;
+    // The wave grid has a border of blocked cells round the map, so that a
+    // neighbour needs no bounds test: -1 blocked, 0 free and not reached yet,
+    // else the wave value (the start's is 1). Column after column, as the map.
     const int32_t columns = map.columns_;
     const int32_t rows = map.rows_;
+    const int32_t stride = rows + 2;
+    const auto index_of = [stride](int32_t column, int32_t row) { return (column + 1) * stride + row + 1; };
     std::vector<int32_t>& wave = map.wave_;
-    wave.assign(size_t(columns) * size_t(rows), 0);
-    const auto at = [&](int32_t column, int32_t row) -> int32_t& {
-        return wave[size_t(column) * size_t(rows) + size_t(row)];
-    };
-    const auto inside = [&](int32_t column, int32_t row) {
-        return column >= 0 && column < columns && row >= 0 && row < rows;
-    };
+    wave.assign(size_t(columns + 2) * size_t(stride), -1);
+    for (int32_t column = 0; column < columns; ++column) {
+        const std::vector<int32_t>& counts = map.grid_[size_t(column)];
+        int32_t* cells = &wave[size_t(index_of(column, 0))];
+        for (int32_t row = 0; row < rows; ++row)
+            cells[row] = counts[size_t(row)] == 0 ? 0 : -1;
+    }
+    int32_t deltas[8];
+    for (size_t i = 0; i < 8; ++i)
+        deltas[i] = neighbour_offsets[i].column * stride + neighbour_offsets[i].row;
 
     // Label everything reachable from the start, wave by wave.
-    std::vector<NodeIndex>& frontier = map.frontier_;
-    std::vector<NodeIndex>& next = map.next_frontier_;
-    frontier.assign(1, start);
-    at(start.column, start.row) = 1;
+    std::vector<int32_t>& frontier = map.frontier_;
+    std::vector<int32_t>& next = map.next_frontier_;
+    const int32_t start_index = index_of(start.column, start.row);
+    frontier.assign(1, start_index);
+    wave[size_t(start_index)] = 1;
     while (!frontier.empty()) {
         next.clear();
-        for (const NodeIndex& cell : frontier) {
-            const int32_t value = at(cell.column, cell.row) + 1;
-            for (const NodeIndex& offset : neighbour_offsets) {
-                const int32_t column = cell.column + offset.column;
-                const int32_t row = cell.row + offset.row;
-                if (!inside(column, row) || !map.is_free(column, row) || at(column, row) != 0)
+        for (const int32_t cell : frontier) {
+            const int32_t value = wave[size_t(cell)] + 1;
+            for (const int32_t delta : deltas) {
+                int32_t& neighbour = wave[size_t(cell + delta)];
+                if (neighbour != 0)
                     continue;
-                at(column, row) = value;
-                next.push_back({column, row});
+                neighbour = value;
+                next.push_back(cell + delta);
             }
         }
         frontier.swap(next);
     }
 
-    // Walk back from the target along falling wave values.
-    NodeIndex current = target;
+    // Walk back from the target along falling wave values; an unreached
+    // target (wave 0) has no path.
+    int32_t current = index_of(target.column, target.row);
+    if (wave[size_t(current)] <= 0)
+        return false;
     while (true) {
-        path.push_front(current);
-        if (current == start)
+        path.push_front({current / stride - 1, current % stride - 1});
+        if (current == start_index)
             break;
-        const int32_t wanted = at(current.column, current.row) - 1;
-        bool moved = false;
-        for (const NodeIndex& offset : neighbour_offsets) {
-            const int32_t column = current.column + offset.column;
-            const int32_t row = current.row + offset.row;
-            if (inside(column, row) && at(column, row) == wanted) {
-                current = {column, row};
-                moved = true;
+        const int32_t wanted = wave[size_t(current)] - 1;
+        for (const int32_t delta : deltas) {
+            if (wave[size_t(current + delta)] == wanted) {
+                current += delta;
                 break;
             }
         }
-        if (!moved) {
-            path.clear();
-            break;
-        }
     }
-    return !path.empty();
+    return true;
 }
 
 bool find_nearest_free_cell(const WayMap& map, const NodeIndex& cell, int max_radius, NodeIndex& result) {
@@ -248,8 +251,12 @@ void read_way_map(io::IStream& in, WayMap& map) {
         in.set_failure("Way map grid does not hold columns x rows cells.");
         return;
     }
-    if (!read.grid_.empty() && (read.cell_width_ <= 0 || read.cell_height_ <= 0)) {
-        in.set_failure("Way map cell size is not positive.");
+    // Cell points (column x cell width, row x cell height) must be ints.
+    constexpr int64_t int_max = std::numeric_limits<int32_t>::max();
+    if (!read.grid_.empty() &&
+        (read.cell_width_ <= 0 || read.cell_height_ <= 0 || int64_t(read.columns_) * read.cell_width_ > int_max ||
+         int64_t(read.rows_) * read.cell_height_ > int_max)) {
+        in.set_failure("Way map cell size is not positive or too large.");
         return;
     }
     for (const auto& [id, cells] : read.marks_) {

@@ -68,8 +68,8 @@ private:
     std::map<int32_t, std::list<NodeIndex>> marks_;
     // Scratch of the path search, kept so that a search allocates no grid.
     mutable std::vector<int32_t> wave_;
-    mutable std::vector<NodeIndex> frontier_;
-    mutable std::vector<NodeIndex> next_frontier_;
+    mutable std::vector<int32_t> frontier_;
+    mutable std::vector<int32_t> next_frontier_;
 };
 
 // A path of cells from start to target (true), or false with the list empty.

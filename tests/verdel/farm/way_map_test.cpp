@@ -281,6 +281,7 @@ TEST(WayMapStream, InconsistentRecordsFailAndLeaveTheMapAlone) {
         {"more rows than a column holds", 10, 2},
         {"negative columns", 9, -1},
         {"zero cell width", 7, 0},
+        {"cell points beyond the int range", 7, 0x40000000},
         {"mark column outside", 14, 2},
         {"mark row outside", 15, -1},
         {"negative row count", 2, -5},
