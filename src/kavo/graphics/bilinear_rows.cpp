@@ -1,0 +1,145 @@
+#include "kavo/graphics/bilinear_rows.h"
+
+#include <immintrin.h>
+
+#include <limits>
+
+namespace Kavo::BlendRows {
+
+namespace {
+
+uint32_t SampleOver(uint32_t dp, const BilinearWalk& w, int64_t j) {
+    const int64_t u = w.u + j * w.du, v = w.v + j * w.dv;
+    const uint32_t* s = w.src + (v >> 16) * w.pitch + (u >> 16);
+    return BilinearOverPixel(dp, s[0], s[1], s[w.pitch], s[w.pitch + 1], u, v);
+}
+
+// The vector road keeps positions and source indices in 32-bit lanes.
+bool FitsLanes(const BilinearWalk& w, int count) {
+    constexpr int64_t kMost = std::numeric_limits<int32_t>::max();
+    const int64_t last = count - 1;
+    const int64_t uLow = std::min(w.u, w.u + last * w.du), uHigh = std::max(w.u, w.u + last * w.du);
+    const int64_t vLow = std::min(w.v, w.v + last * w.dv), vHigh = std::max(w.v, w.v + last * w.dv);
+    return uLow >= 0 && vLow >= 0 && uHigh <= kMost && vHigh <= kMost &&
+           ((vHigh >> 16) + 1) * w.pitch + (uHigh >> 16) + 1 <= kMost;
+}
+
+// Channel pairs of a left and a right pixel in each 32-bit lane, the right one in the low word.
+struct Pairs {
+    __m256i b, g, r, a;
+};
+
+__attribute__((target("avx2"))) inline Pairs PairUp(__m256i left, __m256i right) {
+    const __m256i bytes = _mm256_set1_epi32(0x00FF00FF);
+    const __m256i low = _mm256_blend_epi16(right, _mm256_slli_epi32(left, 16), 0xAA);
+    const __m256i high = _mm256_blend_epi16(_mm256_srli_epi32(right, 16), left, 0xAA);
+    return {_mm256_and_si256(low, bytes), _mm256_srli_epi16(low, 8), _mm256_and_si256(high, bytes),
+            _mm256_srli_epi16(high, 8)};
+}
+
+__attribute__((target("avx2"))) inline __m256i Duplicate16(__m256i x) { return _mm256_or_si256(x, _mm256_slli_epi32(x, 16)); }
+
+// The left and right pixels of eight samples from one source row: eight pixel indices gathered as pairs,
+// the index lanes ordered 0, 1, 4, 5 | 2, 3, 6, 7 so that the pairs unzip in pixel order.
+__attribute__((target("avx2"))) inline void GatherPairs(const uint32_t* row, __m256i order, __m256i& left,
+                                                        __m256i& right) {
+    const auto* base = reinterpret_cast<const long long*>(row);
+    const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
+    const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
+    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+}
+
+// A channel's weighted sum over the four corners, shifted down to 0..254.
+__attribute__((target("avx2"))) inline __m256i WeightedChannel(__m256i top, __m256i bottom, __m256i wTop,
+                                                               __m256i wBottom) {
+    return _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(top, wTop), _mm256_madd_epi16(bottom, wBottom)), 8);
+}
+
+// p + (n x >> 8) in 16-bit lanes, held at 255.
+__attribute__((target("avx2"))) inline __m256i KeepDest(__m256i p, __m256i x, __m256i n) {
+    return _mm256_min_epu16(_mm256_add_epi16(p, _mm256_srli_epi16(_mm256_mullo_epi16(x, n), 8)),
+                            _mm256_set1_epi16(255));
+}
+
+// Eight pixels from `j` on, `dest` their values before the row. The weights are BilinearWeights' products as
+// high halves of 16-bit products, the channel sums (below 65536) pairwise multiply-adds. Destinations not all
+// opaque go through the scalar formula, whose division the opaque ones do not need: there the new alpha is
+// 255 and (256 p + n x) / 256 is p + (n x >> 8), with x = (c * 255) >> 8 a byte subtraction of 1 saturating at 0.
+__attribute__((target("avx2"))) __m256i OverEight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w, int j) {
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dest, topBits), topBits)) != -1) {
+        alignas(32) uint32_t px[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(px), dest);
+        for (int k = 0; k < 8; ++k)
+            px[k] = SampleOver(px[k], w, j + k);
+        return _mm256_load_si256(reinterpret_cast<const __m256i*>(px));
+    }
+    const __m256i full = _mm256_set1_epi32(65536), odd = _mm256_set1_epi32(1), fraction = _mm256_set1_epi32(0xFFFE);
+    const __m256i fu = _mm256_or_si256(_mm256_and_si256(u, fraction), odd);
+    const __m256i fv = _mm256_or_si256(_mm256_and_si256(v, fraction), odd);
+    const __m256i columns = _mm256_or_si256(fu, _mm256_slli_epi32(_mm256_sub_epi32(full, fu), 16));
+    const __m256i topWeights = _mm256_mulhi_epu16(columns, Duplicate16(_mm256_sub_epi32(full, fv)));
+    const __m256i bottomWeights = _mm256_mulhi_epu16(columns, Duplicate16(fv));
+
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
+                                        _mm256_srli_epi32(u, 16));
+    const __m256i order = _mm256_permute4x64_epi64(at, 0xD8);
+    __m256i tl, tr, bl, br;
+    GatherPairs(w.src, order, tl, tr);
+    GatherPairs(w.src + w.pitch, order, bl, br);
+    const Pairs top = PairUp(tl, tr), bottom = PairUp(bl, br);
+    const __m256i wTop = _mm256_mulhi_epu16(topWeights, top.a);
+    const __m256i wBottom = _mm256_mulhi_epu16(bottomWeights, bottom.a);
+    const __m256i ones = _mm256_set1_epi16(1);
+    const __m256i coverage = _mm256_add_epi32(_mm256_madd_epi16(wTop, ones), _mm256_madd_epi16(wBottom, ones));
+    if (_mm256_testz_si256(coverage, coverage))
+        return dest;
+    const __m256i pEven = _mm256_or_si256(WeightedChannel(top.b, bottom.b, wTop, wBottom),
+                                          _mm256_slli_epi32(WeightedChannel(top.r, bottom.r, wTop, wBottom), 16));
+    const __m256i pOdd = WeightedChannel(top.g, bottom.g, wTop, wBottom);
+
+    const __m256i n = Duplicate16(_mm256_sub_epi32(_mm256_set1_epi32(256), coverage));
+    const __m256i x = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
+    const __m256i even = KeepDest(pEven, _mm256_and_si256(x, _mm256_set1_epi32(0x00FF00FF)), n);
+    const __m256i oddLanes = KeepDest(pOdd, _mm256_srli_epi16(x, 8), n);
+    const __m256i blended = _mm256_or_si256(_mm256_or_si256(even, _mm256_slli_epi16(oddLanes, 8)), topBits);
+    const __m256i replaced = _mm256_or_si256(_mm256_or_si256(pEven, _mm256_slli_epi16(pOdd, 8)), topBits);
+    const __m256i out = _mm256_blendv_epi8(blended, replaced, _mm256_cmpgt_epi32(coverage, _mm256_set1_epi32(250)));
+    return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(coverage, _mm256_setzero_si256()));
+}
+
+// As the other rows, the last step may overlap the one before it and blends the pixels as they were.
+__attribute__((target("avx2"))) void OverRowAvx2(uint32_t* d, int count, const BilinearWalk& w) {
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i du = _mm256_set1_epi32(int32_t(w.du)), dv = _mm256_set1_epi32(int32_t(w.dv));
+    const __m256i u0 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.u)), _mm256_mullo_epi32(steps, du));
+    const __m256i v0 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.v)), _mm256_mullo_epi32(steps, dv));
+    const __m256i stepU = _mm256_set1_epi32(int32_t(8 * w.du)), stepV = _mm256_set1_epi32(int32_t(8 * w.dv));
+    const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+    __m256i u = u0, v = v0;
+    int i = 0;
+    for (; i + 8 <= count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV)) {
+        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverEight(dest, u, v, w, i));
+    }
+    if (i < count) {
+        const int j = count - 8;
+        const __m256i uj = _mm256_add_epi32(u0, _mm256_set1_epi32(int32_t(j * w.du)));
+        const __m256i vj = _mm256_add_epi32(v0, _mm256_set1_epi32(int32_t(j * w.dv)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + j), OverEight(lastD, uj, vj, w, j));
+    }
+}
+
+} // namespace
+
+void BilinearOverRow(uint32_t* d, int count, const BilinearWalk& walk, Road road) {
+    if (count >= 8 && road != Road::Sse2 && HasRoad(Road::Avx2) && FitsLanes(walk, count)) {
+        OverRowAvx2(d, count, walk);
+        return;
+    }
+    for (int j = 0; j < count; ++j)
+        d[j] = SampleOver(d[j], walk, j);
+}
+
+} // namespace Kavo::BlendRows
