@@ -81,7 +81,7 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
             const size_t at = srcOrigin + static_cast<size_t>(v >> 16) * srcPitch + static_cast<size_t>(u >> 16);
             const uint32_t tl = src[at], tr = src[at + 1], bl = src[at + srcPitch], br = src[at + srcPitch + 1];
             if constexpr (kMode == RotateMode::Normal) {
-                d[j] = BlendRows::BilinearOverPixel(d[j], tl, tr, bl, br, u, v);
+                d[j] = BlendRows::BilinearOverPixel(d[j], BlendRows::BilinearSample(tl, tr, bl, br, u, v));
                 continue;
             }
             BlendRows::BilinearWeights weights(tl, tr, bl, br, u, v);
