@@ -37,7 +37,7 @@ __attribute__((target("avx2"))) inline void GatherPairs(const uint32_t* row, __m
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
 }
 
-__attribute__((target("avx2"))) Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
+__attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
     const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
                                         _mm256_srli_epi32(u, 16));
     const __m256i order = _mm256_permute4x64_epi64(at, 0xD8);
