@@ -2,9 +2,10 @@
 
 #include <immintrin.h>
 
-#include "kavo/graphics/bilinear_lanes.h"
-
 #include <limits>
+
+#include "kavo/graphics/bilinear_lanes.h"
+#include "kavo/graphics/lane_io.h"
 
 namespace Kavo::BlendRows {
 
@@ -125,21 +126,6 @@ struct Onto565 {
         return _mm256_and_si256(_mm256_or_si256(e, _mm256_srli_epi32(e, 16)), _mm256_set1_epi32(0xFFFF));
     }
 };
-
-__attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* d) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-}
-__attribute__((target("avx2"))) inline __m256i Load8(const uint16_t* d) {
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
-}
-__attribute__((target("avx2"))) inline void Store8(uint32_t* d, __m256i x) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), x);
-}
-// Lanes below 65536.
-__attribute__((target("avx2"))) inline void Store8(uint16_t* d, __m256i x) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                     _mm_packus_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1)));
-}
 
 // As the other rows, the last step may overlap the one before it and blends the pixels as they were.
 template <typename Blend, typename Pixel>

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "kavo/graphics/lane_io.h"
+
 namespace Kavo::BlendRows {
 
 namespace {
@@ -39,21 +41,6 @@ struct Masks {
         return _mm256_blendv_epi8(out, dp, _mm256_cmpeq_epi32(a, _mm256_setzero_si256()));
     }
 };
-
-__attribute__((target("avx2"))) inline __m256i Load8(const uint32_t* d) {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-}
-__attribute__((target("avx2"))) inline __m256i Load8(const uint16_t* d) {
-    return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d)));
-}
-__attribute__((target("avx2"))) inline void Store8(uint32_t* d, __m256i x) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), x);
-}
-// Lanes below 65536.
-__attribute__((target("avx2"))) inline void Store8(uint16_t* d, __m256i x) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                     _mm_packus_epi32(_mm256_castsi256_si128(x), _mm256_extracti128_si256(x, 1)));
-}
 
 // The samples are read a chunk at a time into a small buffer, cheaper than a gather; the last step may overlap
 // the one before it and blends the pixels as they were.
