@@ -1,5 +1,5 @@
 // The stretch rows on each road against their scalar formulas: random natives and steps, rows of every length up
-// to a few vector steps and rows across the sample buffer's chunks.
+// to a few vector steps and a few long ones.
 #include <gtest/gtest.h>
 
 #include <random>
