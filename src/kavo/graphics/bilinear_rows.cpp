@@ -27,24 +27,29 @@ bool FitsLanes(const BilinearWalk& w, int count) {
            ((vHigh >> 16) + 1) * w.pitch + (uHigh >> 16) + 1 <= kMost;
 }
 
-// The left and right pixels of eight samples from one source row: eight pixel indices gathered as pairs,
-// the index lanes ordered 0, 1, 4, 5 | 2, 3, 6, 7 so that the pairs unzip in pixel order.
-__attribute__((target("avx2"))) inline void GatherPairs(const uint32_t* row, __m256i order, __m256i& left,
-                                                        __m256i& right) {
-    const auto* base = reinterpret_cast<const long long*>(row);
-    const __m256 a = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_castsi256_si128(order), 4));
-    const __m256 b = _mm256_castsi256_ps(_mm256_i32gather_epi64(base, _mm256_extracti128_si256(order, 1), 4));
+// The left and right pixels of eight samples from one source row, each pair read as one 64-bit word and the
+// words unzipped: cheaper than gathers.
+__attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const int32_t* at, __m256i& left,
+                                                      __m256i& right) {
+    auto pair = [row](int32_t i) {
+        uint64_t p;
+        __builtin_memcpy(&p, row + i, 8);
+        return static_cast<long long>(p);
+    };
+    const __m256 a = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(at[0]), pair(at[1]), pair(at[4]), pair(at[5])));
+    const __m256 b = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(at[2]), pair(at[3]), pair(at[6]), pair(at[7])));
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
 }
 
 __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
-    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
-                                        _mm256_srli_epi32(u, 16));
-    const __m256i order = _mm256_permute4x64_epi64(at, 0xD8);
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
+                                        _mm256_srli_epi32(u, 16)));
     __m256i tl, tr, bl, br;
-    GatherPairs(w.src, order, tl, tr);
-    GatherPairs(w.src + w.pitch, order, bl, br);
+    LoadPairs(w.src, at, tl, tr);
+    LoadPairs(w.src + w.pitch, at, bl, br);
     return SampleCorners(tl, tr, bl, br, u, v);
 }
 
