@@ -256,30 +256,48 @@ BENCHMARK(BM_Stretch)->Arg(0)->Arg(1);
 
 constexpr double kAngle = 0.5235987755982988; // 30 degrees
 
-void BM_Rotate(benchmark::State& state) {
+struct Rotate {
     Scene& s = GetScene();
-    for (auto _ : state)
+    void operator()() {
         s.screen.BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kScreenW, kScreenH),
                             Color::White, 0, kAngle, 32, 32);
+    }
+};
+
+// pixman's bilinear OVER of the premultiplied sprite, rotated about its centre to the same place.
+struct PixmanRotate {
+    std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
+    PixmanImage src{*pre};
+    PixmanImage dst{GetScene().screen};
+    PixmanRotate() {
+        // Destination to source: about the sprite's centre.
+        pixman_f_transform f;
+        pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+        pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
+        pixman_f_transform_translate(&f, nullptr, 32, 32);
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src.image, &t);
+        pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, 187, 137, 91, 91);
+    }
+};
+
+void BM_Rotate(benchmark::State& state) {
+    Rotate rotate;
+    for (auto _ : state)
+        rotate();
     SetPixels(state, kSprite * kSprite);
+    bench::ReportRatio(state, 20, Rotate(), PixmanRotate());
 }
 BENCHMARK(BM_Rotate);
 
 void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state) {
-    Scene& s = GetScene();
-    auto pre = Premultiplied(s.sprite);
-    PixmanImage src(*pre), dst(s.screen);
-    // Destination to source: about the sprite's centre.
-    pixman_f_transform f;
-    pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
-    pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-    pixman_f_transform_translate(&f, nullptr, 32, 32);
-    pixman_transform t;
-    pixman_transform_from_pixman_f_transform(&t, &f);
-    pixman_image_set_transform(src.image, &t);
-    pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    PixmanRotate rotate;
     for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, 187, 137, 91, 91);
+        rotate();
     SetPixels(state, kSprite * kSprite);
 }
 BENCHMARK(BM_Rotate_Reference_PixmanBilinear);

@@ -13,6 +13,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "platform/video/desktop_mode.h"
 
+#include "support/ratio.h"
 #include "support/round_sprite.h"
 
 using namespace Kavo;
@@ -57,24 +58,6 @@ void SetPixels(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
-void BM_SurfaceRotate(benchmark::State& state) {
-    SurfaceScene s(int(state.range(0)));
-    for (auto _ : state)
-        s.screen->BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kScreenW, kScreenH),
-                             Color::White, DRAWMODE_NORMAL, kAngle, 32, 32);
-    SetPixels(state, kSprite * kSprite);
-}
-BENCHMARK(BM_SurfaceRotate)->ArgName("bits")->Arg(32)->Arg(16);
-
-void BM_SurfaceStretch(benchmark::State& state) {
-    SurfaceScene s(int(state.range(0)));
-    for (auto _ : state)
-        s.screen->StretchBlt(&s.sprite, Rect(300, 200, kStretched, kStretched), Rect(0, 0, kSprite, kSprite),
-                             Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, true);
-    SetPixels(state, kStretched * kStretched);
-}
-BENCHMARK(BM_SurfaceStretch)->ArgName("bits")->Arg(32)->Arg(16);
-
 // pixman: a premultiplied copy of the sprite composited OVER a screen buffer of the same format.
 struct PixmanScene {
     std::vector<uint32_t> spritePixels;
@@ -105,29 +88,90 @@ struct PixmanScene {
     }
 };
 
-void BM_SurfaceRotate_Reference_PixmanBilinear(benchmark::State& state) {
-    PixmanScene s(int(state.range(0)));
-    // Destination to source, about the sprite's centre.
-    pixman_f_transform f;
-    pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
-    pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-    pixman_f_transform_translate(&f, nullptr, 32, 32);
-    s.SetTransform(f, PIXMAN_FILTER_BILINEAR);
-    for (auto _ : state)
+// One iteration of each row and of its reference, on scenes built once.
+struct SurfaceRotate {
+    SurfaceScene& s;
+    void operator()() {
+        s.screen->BltRotated(&s.sprite, 200.5f, 150.25f, Rect(0, 0, kSprite, kSprite), Rect(0, 0, kScreenW, kScreenH),
+                             Color::White, DRAWMODE_NORMAL, kAngle, 32, 32);
+    }
+};
+
+struct SurfaceStretch {
+    SurfaceScene& s;
+    void operator()() {
+        s.screen->StretchBlt(&s.sprite, Rect(300, 200, kStretched, kStretched), Rect(0, 0, kSprite, kSprite),
+                             Rect(0, 0, kScreenW, kScreenH), Color::White, DRAWMODE_NORMAL, true);
+    }
+};
+
+struct PixmanRotate {
+    PixmanScene& s;
+    explicit PixmanRotate(PixmanScene& scene) : s(scene) {
+        // Destination to source, about the sprite's centre.
+        pixman_f_transform f;
+        pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+        pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
+        pixman_f_transform_translate(&f, nullptr, 32, 32);
+        s.SetTransform(f, PIXMAN_FILTER_BILINEAR);
+    }
+    void operator()() {
         pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 0, 0, 0, 0, 187, 137, 91, 91);
-    SetPixels(state, kSprite * kSprite);
+    }
+};
+
+struct PixmanStretch {
+    PixmanScene& s;
+    explicit PixmanStretch(PixmanScene& scene) : s(scene) {
+        pixman_f_transform f;
+        pixman_f_transform_init_scale(&f, double(kSprite) / kStretched, double(kSprite) / kStretched);
+        s.SetTransform(f, PIXMAN_FILTER_NEAREST);
+    }
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 0, 0, 0, 0, 300, 200, kStretched,
+                                 kStretched);
+    }
+};
+
+// A row, its ratio beside its reference (one scene each, shared by both timings).
+template <typename Ours, typename Reference>
+void RowWithRatio(benchmark::State& state, int64_t pixels) {
+    const int bits = int(state.range(0));
+    SurfaceScene scene(bits);
+    PixmanScene reference(bits);
+    Ours ours{scene};
+    for (auto _ : state)
+        ours();
+    SetPixels(state, pixels);
+    bench::ReportRatio(state, 20, ours, Reference(reference));
+}
+
+template <typename Reference>
+void ReferenceRow(benchmark::State& state, int64_t pixels) {
+    PixmanScene scene(int(state.range(0)));
+    Reference reference(scene);
+    for (auto _ : state)
+        reference();
+    SetPixels(state, pixels);
+}
+
+void BM_SurfaceRotate(benchmark::State& state) {
+    RowWithRatio<SurfaceRotate, PixmanRotate>(state, kSprite * kSprite);
+}
+BENCHMARK(BM_SurfaceRotate)->ArgName("bits")->Arg(32)->Arg(16);
+
+void BM_SurfaceStretch(benchmark::State& state) {
+    RowWithRatio<SurfaceStretch, PixmanStretch>(state, kStretched * kStretched);
+}
+BENCHMARK(BM_SurfaceStretch)->ArgName("bits")->Arg(32)->Arg(16);
+
+void BM_SurfaceRotate_Reference_PixmanBilinear(benchmark::State& state) {
+    ReferenceRow<PixmanRotate>(state, kSprite * kSprite);
 }
 BENCHMARK(BM_SurfaceRotate_Reference_PixmanBilinear)->ArgName("bits")->Arg(32)->Arg(16);
 
 void BM_SurfaceStretch_Reference_PixmanNearest(benchmark::State& state) {
-    PixmanScene s(int(state.range(0)));
-    pixman_f_transform f;
-    pixman_f_transform_init_scale(&f, double(kSprite) / kStretched, double(kSprite) / kStretched);
-    s.SetTransform(f, PIXMAN_FILTER_NEAREST);
-    for (auto _ : state)
-        pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 0, 0, 0, 0, 300, 200, kStretched,
-                                 kStretched);
-    SetPixels(state, kStretched * kStretched);
+    ReferenceRow<PixmanStretch>(state, kStretched * kStretched);
 }
 BENCHMARK(BM_SurfaceStretch_Reference_PixmanNearest)->ArgName("bits")->Arg(32)->Arg(16);
 

@@ -8,10 +8,13 @@
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
+#include "support/ratio.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -43,32 +46,94 @@ void Corner(double sx, double sy, float& x, float& y) {
     y = float(kCy - dx * std::sin(kAngle) + dy * std::cos(kAngle));
 }
 
-// Args: format code, filtered, translucent texture.
-void BM_TriangleRotatedQuad(benchmark::State& state) {
-    const int32_t format = int32_t(state.range(0));
-    const bool filtered = state.range(1) != 0;
-    const bool translucent = state.range(2) != 0;
-    Kavo::InitTriangleDrawTable();
-    const std::vector<uint32_t> texels = MakeTexture(translucent);
-    const Kavo::RasterSource texture{texels.data(), kSize, kSize, translucent};
-    const bool wide = format == Kavo::kFormatArgb8888 || format == Kavo::kFormatRgb888;
-    const uint32_t pitch = uint32_t(kDestW) * (wide ? 4u : 2u);
-    std::vector<uint8_t> dest(size_t(pitch) * kDestH, 0x40);
+// The quad drawn by the rasterizer into a destination of the format.
+struct RasterQuad {
+    int32_t format;
+    bool filtered;
+    std::vector<uint32_t> texels;
+    Kavo::RasterSource texture;
+    uint32_t pitch;
+    std::vector<uint8_t> dest;
     Kavo::RasterVertex quad[4];
-    const double corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
-    for (int i = 0; i < 4; ++i) {
-        Corner(corners[i][0], corners[i][1], quad[i].x, quad[i].y);
-        quad[i].u = float(corners[i][0] / kSize);
-        quad[i].v = float(corners[i][1] / kSize);
-        quad[i].colour = 0xFFFFFFFFu;
+
+    RasterQuad(int32_t formatCode, bool filter, bool translucent)
+        : format(formatCode), filtered(filter), texels(MakeTexture(translucent)),
+          texture{texels.data(), kSize, kSize, translucent},
+          pitch(uint32_t(kDestW) *
+                (format == Kavo::kFormatArgb8888 || format == Kavo::kFormatRgb888 ? 4u : 2u)),
+          dest(size_t(pitch) * kDestH, 0x40) {
+        Kavo::InitTriangleDrawTable();
+        const double corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
+        for (int i = 0; i < 4; ++i) {
+            Corner(corners[i][0], corners[i][1], quad[i].x, quad[i].y);
+            quad[i].u = float(corners[i][0] / kSize);
+            quad[i].v = float(corners[i][1] / kSize);
+            quad[i].colour = 0xFFFFFFFFu;
+        }
     }
-    const Kavo::RasterColor white{255, 255, 255, 255};
-    for (auto _ : state) {
+    void operator()() {
+        const Kavo::RasterColor white{255, 255, 255, 255};
         Kavo::DrawTriangleList(quad, 4, &texture, white, {0, 0, kDestW, kDestH}, dest.data(), pitch, format, filtered,
                                false);
         benchmark::ClobberMemory();
     }
+};
+
+// pixman's OVER composite of the same transform, a8r8g8b8 into a8r8g8b8, over the quad's bounding box.
+struct PixmanQuad {
+    std::vector<uint32_t> texels;
+    std::vector<uint32_t> dest;
+    pixman_image_t* src;
+    pixman_image_t* dst;
+    int x0 = 0, y0 = 0, w = 0, h = 0;
+
+    PixmanQuad(bool filtered, bool translucent)
+        : texels(MakeTexture(translucent)), dest(size_t(kDestW) * kDestH, 0x40404040u),
+          src(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4)),
+          dst(pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, dest.data(), kDestW * 4)) {
+        // Destination to source: rotate back about the centre, then into texture space.
+        const double c = std::cos(kAngle), s = std::sin(kAngle);
+        pixman_transform_t t;
+        const double m[3][3] = {
+            {c, -s, -c * kCx + s * kCy + kSize / 2.0}, {s, c, -s * kCx - c * kCy + kSize / 2.0}, {0, 0, 1}};
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, filtered ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        for (const auto& corner :
+             {std::pair{0.0, 0.0}, {double(kSize), 0.0}, {0.0, double(kSize)}, {double(kSize), double(kSize)}}) {
+            float x, y;
+            Corner(corner.first, corner.second, x, y);
+            minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+        }
+        x0 = int(std::floor(minX)), y0 = int(std::floor(minY));
+        w = int(std::ceil(maxX)) - x0, h = int(std::ceil(maxY)) - y0;
+    }
+    ~PixmanQuad() {
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
+    }
+    PixmanQuad(const PixmanQuad&) = delete;
+    PixmanQuad& operator=(const PixmanQuad&) = delete;
+
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, x0, y0, 0, 0, x0, y0, w, h);
+        benchmark::ClobberMemory();
+    }
+};
+
+// Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture.
+void BM_TriangleRotatedQuad(benchmark::State& state) {
+    const bool filtered = state.range(1) != 0;
+    const bool translucent = state.range(2) != 0;
+    RasterQuad quad(int32_t(state.range(0)), filtered, translucent);
+    for (auto _ : state)
+        quad();
     state.SetItemsProcessed(state.iterations() * kQuadPixels);
+    PixmanQuad reference(filtered, translucent);
+    bench::ReportRatio(state, 1, std::ref(quad), std::ref(reference));
 }
 BENCHMARK(BM_TriangleRotatedQuad)
     ->ArgNames({"format", "filtered", "translucent"})
@@ -76,41 +141,12 @@ BENCHMARK(BM_TriangleRotatedQuad)
                    {0, 1},
                    {0, 1}});
 
-// Reference: pixman's OVER composite of the same transform, a8r8g8b8 into a8r8g8b8.
+// Reference: pixman's composite alone.
 void BM_PixmanRotatedQuad(benchmark::State& state) {
-    const bool filtered = state.range(0) != 0;
-    const bool translucent = state.range(1) != 0;
-    std::vector<uint32_t> texels = MakeTexture(translucent);
-    std::vector<uint32_t> dest(size_t(kDestW) * kDestH, 0x40404040u);
-    pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4);
-    pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, dest.data(), kDestW * 4);
-    // Destination to source: rotate back about the centre, then into texture space.
-    const double c = std::cos(kAngle), s = std::sin(kAngle);
-    pixman_transform_t t;
-    const double m[3][3] = {
-        {c, -s, -c * kCx + s * kCy + kSize / 2.0}, {s, c, -s * kCx - c * kCy + kSize / 2.0}, {0, 0, 1}};
-    for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k)
-            t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
-    pixman_image_set_transform(src, &t);
-    pixman_image_set_filter(src, filtered ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
-    // Bounding box of the rotated quad.
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (const auto& corner :
-         {std::pair{0.0, 0.0}, {double(kSize), 0.0}, {0.0, double(kSize)}, {double(kSize), double(kSize)}}) {
-        float x, y;
-        Corner(corner.first, corner.second, x, y);
-        minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
-    }
-    const int x0 = int(std::floor(minX)), y0 = int(std::floor(minY));
-    const int w = int(std::ceil(maxX)) - x0, h = int(std::ceil(maxY)) - y0;
-    for (auto _ : state) {
-        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, x0, y0, 0, 0, x0, y0, w, h);
-        benchmark::ClobberMemory();
-    }
+    PixmanQuad quad(state.range(0) != 0, state.range(1) != 0);
+    for (auto _ : state)
+        quad();
     state.SetItemsProcessed(state.iterations() * kQuadPixels);
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
 }
 BENCHMARK(BM_PixmanRotatedQuad)->ArgNames({"filtered", "translucent"})->ArgsProduct({{0, 1}, {0, 1}});
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/bilinear_rows.h"
 #include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
@@ -52,7 +53,7 @@ bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t
 template <RotateMode kMode, typename Src>
 void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
                 int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
-                const Tint& tint) {
+                const Tint& tint, bool selfBlit) {
     const double c = std::cos(angle), s = std::sin(angle);
     const int64_t du = static_cast<int64_t>(c * 65536), dv = static_cast<int64_t>(s * 65536);
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
@@ -69,26 +70,32 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
             continue;
         int64_t u = u0 + first * du, v = v0 + first * dv;
         uint32_t* d = dest + static_cast<size_t>(y0 + i) * destWidth + x0;
+        if constexpr (kMode == RotateMode::Normal && Src::kContiguous) {
+            if (!selfBlit) {
+                BlendRows::BilinearOverRow(d + first, static_cast<int>(last - first + 1),
+                                           {src.mBits + srcOrigin, srcPitch, u, v, du, dv});
+                continue;
+            }
+        }
         for (int64_t j = first; j <= last; ++j, u += du, v += dv) {
             const size_t at = srcOrigin + static_cast<size_t>(v >> 16) * srcPitch + static_cast<size_t>(u >> 16);
             const uint32_t tl = src[at], tr = src[at + 1], bl = src[at + srcPitch], br = src[at + srcPitch + 1];
-            const uint64_t fu = (u & 0xFFFE) | 1, fv = (v & 0xFFFE) | 1;
-            uint32_t w0 = static_cast<uint32_t>(((65536 - fu) * (65536 - fv) / 65536 * Alpha(tl)) >> 16);
-            uint32_t w1 = static_cast<uint32_t>((Alpha(tr) * (((65536 - fv) * fu) >> 16)) >> 16);
-            uint32_t w2 = static_cast<uint32_t>((Alpha(bl) * (((65536 - fu) * fv) >> 16)) >> 16);
-            uint32_t w3 = static_cast<uint32_t>((fu * fv / 65536 * Alpha(br)) >> 16);
-            if constexpr (kMode == RotateMode::NormalTinted) {
-                w0 = (tint.alpha * w0) >> 8;
-                w1 = (tint.alpha * w1) >> 8;
-                w2 = (tint.alpha * w2) >> 8;
-                w3 = (tint.alpha * w3) >> 8;
+            if constexpr (kMode == RotateMode::Normal) {
+                d[j] = BlendRows::BilinearOverPixel(d[j], BlendRows::BilinearSample(tl, tr, bl, br, u, v));
+                continue;
             }
-            const uint32_t coverage = w0 + w1 + w2 + w3;
+            BlendRows::BilinearWeights weights(tl, tr, bl, br, u, v);
+            uint32_t* w = weights.w;
+            if constexpr (kMode == RotateMode::NormalTinted) {
+                for (int k = 0; k < 4; ++k)
+                    w[k] = (tint.alpha * w[k]) >> 8;
+            }
+            const uint32_t coverage = w[0] + w[1] + w[2] + w[3];
             if (coverage == 0)
                 continue;
-            uint32_t sum[3] = {Red(tl) * w0 + Red(tr) * w1 + Red(bl) * w2 + Red(br) * w3,
-                               Green(tl) * w0 + Green(tr) * w1 + Green(bl) * w2 + Green(br) * w3,
-                               Blue(tl) * w0 + Blue(tr) * w1 + Blue(bl) * w2 + Blue(br) * w3};
+            uint32_t sum[3] = {Red(tl) * w[0] + Red(tr) * w[1] + Red(bl) * w[2] + Red(br) * w[3],
+                               Green(tl) * w[0] + Green(tr) * w[1] + Green(bl) * w[2] + Green(br) * w[3],
+                               Blue(tl) * w[0] + Blue(tr) * w[1] + Blue(bl) * w[2] + Blue(br) * w[3]};
             const uint32_t dp = d[j];
             const uint32_t dc[3] = {Red(dp), Green(dp), Blue(dp)};
             uint32_t out[3];
@@ -103,19 +110,9 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
                 d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
             } else {
                 uint32_t p[3] = {sum[0] >> 8, sum[1] >> 8, sum[2] >> 8};
-                if constexpr (kMode == RotateMode::NormalTinted)
-                    for (int k = 0; k < 3; ++k)
-                        p[k] = p[k] * tint.mul[k] / 256;
-                if (coverage >= 251) {
-                    d[j] = Pack(255, p[0], p[1], p[2]);
-                    continue;
-                }
-                const uint32_t a = Alpha(dp);
-                const uint32_t n = 256 - coverage;
-                const uint32_t q = 256 - n * (256 - a) / 256;
                 for (int k = 0; k < 3; ++k)
-                    out[k] = std::min<uint32_t>((256 * p[k] + n * ((dc[k] * a) >> 8)) / q, 255);
-                d[j] = Pack(q - 1, out[0], out[1], out[2]);
+                    p[k] = p[k] * tint.mul[k] / 256;
+                d[j] = BlendRows::BilinearOverComposite(dp, p, coverage);
             }
         }
     }
@@ -127,7 +124,7 @@ void RotateWith(MemoryImage& dest, MemoryImage& src, const Rect& srcRect, const 
     const size_t origin = static_cast<size_t>(srcRect.mY) * src.mWidth + srcRect.mX;
     WithPixelSource(src, [&](const auto& pixels) {
         RotateRows<kMode>(dest.GetBits(), dest.mWidth, pixels, origin, src.mWidth, srcRect.mWidth, srcRect.mHeight,
-                          area, x, y, angle, cx, cy, tint);
+                          area, x, y, angle, cx, cy, tint, &dest == &src);
     });
 }
 

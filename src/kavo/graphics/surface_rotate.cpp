@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
+#include "kavo/graphics/bilinear_rows.h"
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/surface_pixels.h"
@@ -77,6 +79,11 @@ bool CutSpan(int64_t start, int64_t step, int64_t size, int64_t pad, int64_t& fi
     return true;
 }
 
+// The fast blends from 32-bit sources onto 8-8-8 and 5-6-5 go in vector rows.
+template <typename Pixel, RotateBlend kBlend, typename Samples>
+constexpr bool kFastRow = std::is_same_v<Samples, DirectSamples> &&
+                          (kBlend == RotateBlend::Fast32 || kBlend == RotateBlend::Fast565);
+
 template <typename Pixel, RotateBlend kBlend, typename Samples>
 void RotateRows(const RotateSpans& r, const Samples& src) {
     const int X = int(r.mLeft);
@@ -97,6 +104,14 @@ void RotateRows(const RotateSpans& r, const Samples& src) {
         // Inside the cut both stay within the source rectangle's 16.16 range.
         int32_t u = int32_t(u0 + first * du), v = int32_t(v0 + first * dv);
         Pixel* d = row + first;
+        if constexpr (kFastRow<Pixel, kBlend, Samples>) {
+            const BlendRows::BilinearWalk walk{src.mOrigin, int(src.mPitch), u, v, du, dv};
+            if constexpr (kBlend == RotateBlend::Fast32)
+                BlendRows::BilinearOnto888Row(d, int(last - first + 1), walk);
+            else
+                BlendRows::BilinearOnto565Row(d, int(last - first + 1), walk);
+            continue;
+        }
         for (int64_t count = last - first + 1; count > 0; --count, ++d, u += du, v += dv) {
             const ptrdiff_t at = ptrdiff_t(v >> 16) * src.mPitch + (u >> 16);
             const uint32_t c00 = src.At(at), c10 = src.At(at + 1);
@@ -120,15 +135,10 @@ void RotateRows(const RotateSpans& r, const Samples& src) {
             const uint32_t A = a00 + a10 + a01 + a11;
             const uint32_t dp = *d;
             if constexpr (kBlend == RotateBlend::Fast565 || kBlend == RotateBlend::Fast555) {
-                constexpr uint32_t K = kBlend == RotateBlend::Fast565 ? kSpread565 : kSpread555;
-                const uint32_t s = ((sum(0x00FF00FFu) & 0xFF00FF00u) | (sum(0x0000FF00u) & 0x00FF0000u)) >> 8;
-                const uint32_t P = kBlend == RotateBlend::Fast565 ? SpreadArgb565(s) : SpreadArgb555(s);
-                const uint32_t E = (((Spread16(dp, K) * ((256 - A) >> 3)) >> 5) & K) + P;
-                *d = Pixel(E | (E >> 16));
+                *d = BlendRows::BilinearOnto16<kBlend == RotateBlend::Fast565>(
+                    dp, BlendRows::BilinearSample(c00, c10, c01, c11, u, v));
             } else if constexpr (kBlend == RotateBlend::Fast32) {
-                const uint32_t k = 256 - A;
-                *d = Pixel(((((dp & 0x00FF00FFu) * k + (sum(0x00FF00FFu) & 0xFF00FF00u)) >> 8) & 0x00FF00FFu) |
-                           ((((dp & 0x0000FF00u) * k + (sum(0x0000FF00u) & 0x00FF0000u)) >> 8) & 0x0000FF00u));
+                *d = BlendRows::BilinearOnto888(dp, BlendRows::BilinearSample(c00, c10, c01, c11, u, v));
             } else if constexpr (kBlend == RotateBlend::Mask || kBlend == RotateBlend::TintedMask) {
                 const uint32_t k = 256 - A;
                 const uint32_t sums[3] = {sum(0x00FF0000u), sum(0x0000FF00u), sum(0x000000FFu)};

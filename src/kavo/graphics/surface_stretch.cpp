@@ -3,9 +3,11 @@
 #include "kavo/graphics/surface_stretch.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/fixed_point.h"
+#include "kavo/graphics/stretch_rows.h"
 #include "kavo/graphics/surface_pixels.h"
 
 namespace Kavo {
@@ -46,6 +48,13 @@ struct StretchSpans {
     uint8_t mTintedAlpha[256]; // source alpha * colour alpha / 255
 };
 
+// The untinted normal blends from 32-bit natives, left to right, go in vector rows: the standard 8-8-8 masks,
+// and any 16-bit masks.
+template <typename Pixel, StretchBlend kBlend, typename Source>
+constexpr bool kVectorRows = std::is_same_v<Source, DirectNatives> &&
+                             ((sizeof(Pixel) == 4 && kBlend == StretchBlend::NormalLanes) ||
+                              (sizeof(Pixel) == 2 && kBlend == StretchBlend::Normal));
+
 template <typename Pixel, StretchBlend kBlend, typename Source>
 void StretchRows(const StretchSpans& st, const Source& src) {
     const int step = st.mMirror ? -1 : 1;
@@ -56,24 +65,24 @@ void StretchRows(const StretchSpans& st, const Source& src) {
         const ptrdiff_t sourceRow = ptrdiff_t(v >> 16) * st.mSourcePitch;
         int64_t u = st.mStartU;
         Pixel* d = row;
+        if constexpr (kVectorRows<Pixel, kBlend, Source>) {
+            if (!st.mMirror) {
+                const BlendRows::StretchWalk walk{src.mNative + sourceRow, u, st.mStepU};
+                if constexpr (sizeof(Pixel) == 4)
+                    BlendRows::StretchOverLanesRow(d, st.mDest.mWidth, walk);
+                else
+                    BlendRows::StretchOverMasksRow(d, st.mDest.mWidth, walk, st.mMask);
+                continue;
+            }
+        }
         for (int count = st.mDest.mWidth; count > 0; --count, d += step, u += st.mStepU) {
             const uint32_t s = src.At(sourceRow + ptrdiff_t(u >> 16));
             const uint32_t dp = *d;
             uint32_t out = 0;
             if constexpr (kBlend == StretchBlend::Normal) {
-                const uint32_t a = s >> 24;
-                if (a == 0)
-                    continue;
-                for (uint32_t m : st.mMask)
-                    out += (((dp & m) * (256 - a)) >> 8) & m;
-                out += s;
+                out = BlendRows::StretchOverMasks(dp, s, st.mMask);
             } else if constexpr (kBlend == StretchBlend::NormalLanes) {
-                const uint32_t a = s >> 24;
-                if (a == 0)
-                    continue;
-                const uint32_t k = 256 - a;
-                out = ((((dp & 0x00FF00FFu) * k) >> 8) & 0x00FF00FFu) +
-                      ((((dp & 0x0000FF00u) * k) >> 8) & 0x0000FF00u) + s;
+                out = BlendRows::StretchOverLanes(dp, s);
             } else if constexpr (kBlend == StretchBlend::NormalTinted) {
                 const uint32_t t = st.mTintedAlpha[s >> 24];
                 if (t == 0)

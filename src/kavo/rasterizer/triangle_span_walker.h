@@ -74,7 +74,9 @@ constexpr int64_t LongEdgeAtMiddle(const FixedVertex& top, const FixedVertex& mi
 //   using Pixel (uint32_t or uint16_t);
 //   static constexpr int kFirst, kCount: its interpolant fields;
 //   void Prepare(FixedVertex (&v)[3]): may adjust its own vertex copies;
-//   void operator()(Pixel* p, const uint32_t* values): one covered pixel.
+//   void operator()(Pixel* p, const uint32_t* values): one covered pixel;
+//   optionally int64_t Span(Pixel* p, int64_t count, const uint32_t* values, const uint32_t* steps): draws
+//   the span's leading pixels its own faster way and returns how many.
 template <class Op>
 inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t destPitch, Op& op,
                          const RasterClip& clip) {
@@ -156,7 +158,15 @@ inline void WalkTriangle(const FixedVertex* vertices, void* destBits, uint32_t d
                     for (int k = 0; k < kCount; ++k)
                         c[k] = cL[k] + MulShiftLow32(e, static_cast<int32_t>(dcX[k]), 16);
                     Pixel* px = reinterpret_cast<Pixel*>(base + row * rowBytes) + (xs >> 16);
-                    for (int64_t count = (xe - xs) >> 16; count > 0; --count) {
+                    int64_t count = (xe - xs) >> 16;
+                    if constexpr (requires { op.Span(px, count, c, dcX); }) {
+                        const int64_t done = op.Span(px, count, c, dcX);
+                        px += done;
+                        count -= done;
+                        for (int k = 0; k < kCount; ++k)
+                            c[k] += static_cast<uint32_t>(done) * dcX[k];
+                    }
+                    for (; count > 0; --count) {
                         op(px, c);
                         ++px;
                         for (int k = 0; k < kCount; ++k)

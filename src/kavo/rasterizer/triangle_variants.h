@@ -5,10 +5,12 @@
 
 #include "kavo/rasterizer/raster_pixel_formats.h"
 #include "kavo/rasterizer/texel_sampling.h"
+#include "kavo/rasterizer/textured_spans_8888.h"
 #include "kavo/rasterizer/triangle_draw_table.h"
 #include "kavo/rasterizer/triangle_span_walker.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace Kavo::raster {
 
@@ -86,6 +88,14 @@ struct TexturedOp {
     const RasterColor& colour;
 
     void Prepare(FixedVertex (&)[3]) const {}
+
+    // Leading pixels of a span drawn in vector steps, how many returned: translucent textures onto 32-bit
+    // ARGB, without vertex or global colour.
+    int64_t Span(Pixel* p, int64_t count, const uint32_t* c, const uint32_t* dc) const {
+        if constexpr (std::is_same_v<Format, Argb8888> && Blend && !Shade && !Tint)
+            return TexturedSpan8888(p, count, c[0], c[1], dc[0], dc[1], texture, Filtered);
+        return 0;
+    }
 
     void operator()(Pixel* p, const uint32_t* c) const {
         const uint32_t u = c[kCount - 2];

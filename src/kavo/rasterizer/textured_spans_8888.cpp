@@ -1,0 +1,129 @@
+#include "kavo/rasterizer/textured_spans_8888.h"
+
+#include <immintrin.h>
+
+#include <limits>
+
+#include "kavo/graphics/bilinear_lanes.h"
+
+namespace Kavo::raster {
+
+namespace {
+
+using BlendRows::Samples8;
+
+// The texels at eight linear indices; an index at or past the texel count reads as 0.
+struct Texels {
+    const int* base;
+    __m256i last; // texel count - 1
+
+    __attribute__((target("avx2"))) __m256i At(__m256i index) const {
+        const __m256i inside = _mm256_cmpeq_epi32(_mm256_max_epu32(index, last), last);
+        return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, inside, 4);
+    }
+};
+
+// floor(n / d) for n below 2^24 and d of 1..256: the float quotient is correctly rounded and lies closer to
+// n / d than any fraction n / d has to the next whole number, so truncation gives the integer quotient.
+__attribute__((target("avx2"))) inline __m256i Divide(__m256i n, __m256i d) {
+    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
+}
+
+// (term + keep * ((c * da) >> 8)) / outAlpha
+__attribute__((target("avx2"))) inline __m256i BlendChannel(__m256i c, __m256i da, __m256i keep, __m256i term,
+                                                            __m256i outAlpha) {
+    const __m256i kept = _mm256_mullo_epi32(keep, _mm256_srli_epi32(_mm256_mullo_epi32(c, da), 8));
+    return Divide(_mm256_add_epi32(term, kept), outAlpha);
+}
+
+// Argb8888::Blend of eight pixels, its source terms per channel (already scaled by 256) given.
+__attribute__((target("avx2"))) inline __m256i Blend(__m256i d, __m256i termR, __m256i termG, __m256i termB,
+                                                     __m256i alpha) {
+    const __m256i full = _mm256_set1_epi32(256), byte = _mm256_set1_epi32(0xFF);
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i keep = _mm256_sub_epi32(full, alpha);
+    const __m256i outAlpha = _mm256_sub_epi32(full, _mm256_srli_epi32(_mm256_mullo_epi32(keep, _mm256_sub_epi32(full, da)), 8));
+    const __m256i red = BlendChannel(_mm256_and_si256(_mm256_srli_epi32(d, 16), byte), da, keep, termR, outAlpha);
+    const __m256i green = BlendChannel(_mm256_and_si256(_mm256_srli_epi32(d, 8), byte), da, keep, termG, outAlpha);
+    const __m256i blue = BlendChannel(_mm256_and_si256(d, byte), da, keep, termB, outAlpha);
+    const __m256i out = _mm256_or_si256(
+        _mm256_or_si256(_mm256_slli_epi32(_mm256_sub_epi32(outAlpha, _mm256_set1_epi32(1)), 24),
+                        _mm256_slli_epi32(red, 16)),
+        _mm256_or_si256(_mm256_slli_epi32(green, 8), blue));
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(outAlpha, _mm256_setzero_si256()));
+}
+
+// Samples of alpha 8 or less leave the pixel, from 240 on they are written opaque, between they blend.
+__attribute__((target("avx2"))) inline __m256i Write(__m256i d, __m256i rgb, __m256i alpha, __m256i blended) {
+    const __m256i opaque = _mm256_or_si256(rgb, _mm256_set1_epi32(int(0xFF000000u)));
+    const __m256i out = _mm256_blendv_epi8(blended, opaque, _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239)));
+    return _mm256_blendv_epi8(out, d, _mm256_cmpgt_epi32(_mm256_set1_epi32(9), alpha));
+}
+
+// ((c * alpha) >> 8) << 8 of the channel at `shift`.
+__attribute__((target("avx2"))) inline __m256i StraightTerm(__m256i s, int shift, __m256i alpha) {
+    const __m256i c = _mm256_and_si256(_mm256_srli_epi32(s, shift), _mm256_set1_epi32(0xFF));
+    return _mm256_and_si256(_mm256_mullo_epi32(c, alpha), _mm256_set1_epi32(0xFF00));
+}
+
+// Nearest texel, colour straight: each term is ((c * alpha) >> 8) << 8.
+__attribute__((target("avx2"))) inline __m256i NearestEight(__m256i d, __m256i u, __m256i v, __m256i width,
+                                                            const Texels& texels) {
+    const __m256i index =
+        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
+    const __m256i s = texels.At(index);
+    const __m256i alpha = _mm256_srli_epi32(s, 24);
+    const __m256i rgb = _mm256_and_si256(s, _mm256_set1_epi32(0xFFFFFF));
+    return Write(d, rgb, alpha, Blend(d, StraightTerm(s, 16, alpha), StraightTerm(s, 8, alpha), StraightTerm(s, 0, alpha), alpha));
+}
+
+// The 2 x 2 texels around (u, v) - 0.5, each index checked alone; the colour is premultiplied by the weights.
+__attribute__((target("avx2"))) inline __m256i BilinearEight(__m256i d, __m256i u, __m256i v, __m256i width,
+                                                             const Texels& texels) {
+    const __m256i half = _mm256_set1_epi32(0x8000), whole = _mm256_set1_epi32(int(0xFFFF0000u));
+    const __m256i us = _mm256_sub_epi32(u, half), vs = _mm256_sub_epi32(v, half);
+    const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(_mm256_and_si256(vs, whole), 16), width),
+                                       _mm256_srai_epi32(_mm256_and_si256(us, whole), 16));
+    const __m256i one = _mm256_set1_epi32(1), below = _mm256_add_epi32(n, width);
+    const Samples8 s = BlendRows::SampleCorners(texels.At(n), texels.At(_mm256_add_epi32(n, one)), texels.At(below),
+                                                texels.At(_mm256_add_epi32(below, one)), us, vs);
+    const __m256i rgb = _mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8));
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i termR = _mm256_slli_epi32(_mm256_srli_epi32(s.even, 16), 8);
+    const __m256i termB = _mm256_slli_epi32(_mm256_and_si256(s.even, byte), 8);
+    const __m256i termG = _mm256_slli_epi32(s.odd, 8);
+    return Write(d, rgb, s.coverage, Blend(d, termR, termG, termB, s.coverage));
+}
+
+template <bool kFiltered>
+__attribute__((target("avx2"))) int64_t SpanAvx2(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du,
+                                                 uint32_t dv, const RasterTexture& texture) {
+    const Texels texels{reinterpret_cast<const int*>(texture.texels), _mm256_set1_epi32(int(texture.texelCount - 1))};
+    const __m256i width = _mm256_set1_epi32(texture.width);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(du))));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(dv))));
+    const __m256i stepU = _mm256_set1_epi32(int(8 * du)), stepV = _mm256_set1_epi32(int(8 * dv));
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+        auto* at = reinterpret_cast<__m256i*>(px + i);
+        const __m256i d = _mm256_loadu_si256(at);
+        _mm256_storeu_si256(at, kFiltered ? BilinearEight(d, uu, vv, width, texels)
+                                          : NearestEight(d, uu, vv, width, texels));
+    }
+    return i;
+}
+
+} // namespace
+
+int64_t TexturedSpan8888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                         const RasterTexture& texture, bool filtered, BlendRows::Road road) {
+    // Gather indices are signed 32-bit.
+    if (count < 8 || road == BlendRows::Road::Sse2 || !BlendRows::HasRoad(BlendRows::Road::Avx2) ||
+        texture.texelCount == 0 || texture.texelCount > uint32_t(std::numeric_limits<int32_t>::max()))
+        return 0;
+    return filtered ? SpanAvx2<true>(px, count, u, v, du, dv, texture)
+                    : SpanAvx2<false>(px, count, u, v, du, dv, texture);
+}
+
+} // namespace Kavo::raster

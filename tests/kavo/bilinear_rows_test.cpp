@@ -1,0 +1,79 @@
+// The bilinear rows on each road against their scalar formulas: random sources and walks, rows of every length up
+// to a few vector steps, destinations opaque (the vector arithmetic) and of any alpha (the per-pixel division).
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+#include "kavo/graphics/bilinear_rows.h"
+
+using namespace Kavo::BlendRows;
+
+namespace {
+
+constexpr int kSize = 128;
+
+uint32_t RandomPixel(std::mt19937& random) {
+    const uint32_t p = uint32_t(random());
+    // Sprites are mostly of alpha 0 and 255; give them their share.
+    switch (random() % 4) {
+    case 0:
+        return p & 0xFFFFFF;
+    case 1:
+        return p | 0xFF000000;
+    default:
+        return p;
+    }
+}
+
+// Runs `row` on random rows of every length over random walks and compares each pixel with `pixel`. Every third
+// row's destination is of any alpha; the others are opaque.
+template <typename Pixel, typename RowFn, typename PixelFn>
+void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> src(size_t(kSize) * kSize);
+    for (uint32_t& p : src)
+        p = RandomPixel(random);
+    for (const Road road : {Road::Sse2, Road::Avx2, Road::Best}) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 37; ++count)
+            for (int trial = 0; trial < 12; ++trial) {
+                const bool opaque = trial % 3 != 0;
+                const int64_t center = int64_t(kSize / 2) << 16;
+                const BilinearWalk walk{src.data(),
+                                        kSize,
+                                        center + int64_t(random() % 65536),
+                                        center + int64_t(random() % 65536),
+                                        int64_t(random() % 131073) - 65536,
+                                        int64_t(random() % 131073) - 65536};
+                std::vector<Pixel> before(static_cast<size_t>(count));
+                for (Pixel& p : before)
+                    p = Pixel(opaque ? RandomPixel(random) | 0xFF000000 : RandomPixel(random));
+                std::vector<Pixel> dest = before;
+                row(dest.data(), count, walk, road);
+                for (int j = 0; j < count; ++j) {
+                    const int64_t u = walk.u + j * walk.du, v = walk.v + j * walk.dv;
+                    const uint32_t* s = src.data() + (v >> 16) * kSize + (u >> 16);
+                    const BilinearSample sample(s[0], s[1], s[kSize], s[kSize + 1], u, v);
+                    ASSERT_EQ(dest[size_t(j)], pixel(before[size_t(j)], sample))
+                        << "road " << int(road) << " count " << count << " pixel " << j << std::hex << " dest "
+                        << before[size_t(j)];
+                }
+            }
+    }
+}
+
+} // namespace
+
+TEST(BilinearRows, RowsMatchTheirScalarFormulas) {
+    ExpectRowsMatch<uint32_t>(
+        73, [](uint32_t* d, int n, const BilinearWalk& w, Road r) { BilinearOverRow(d, n, w, r); },
+        [](uint32_t d, const BilinearSample& s) { return BilinearOverPixel(d, s); });
+    ExpectRowsMatch<uint32_t>(
+        74, [](uint32_t* d, int n, const BilinearWalk& w, Road r) { BilinearOnto888Row(d, n, w, r); },
+        [](uint32_t d, const BilinearSample& s) { return BilinearOnto888(d, s); });
+    ExpectRowsMatch<uint16_t>(
+        75, [](uint16_t* d, int n, const BilinearWalk& w, Road r) { BilinearOnto565Row(d, n, w, r); },
+        [](uint16_t d, const BilinearSample& s) { return BilinearOnto16<true>(d, s); });
+}
