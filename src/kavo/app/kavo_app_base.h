@@ -294,8 +294,8 @@ public:
     void UpdateFocus();
     // No key counts as held any more.
     void ClearKeysDown();
-    // The clipboard's text (Windows-1251); nothing is copied or read while a demo plays (the
-    // text is then empty).
+    // The clipboard's text (Windows-1251), kept in a recorded demo; while a demo plays nothing is
+    // copied and the text read is the recorded one.
     std::string GetClipboard();
     void SetCursor(int cursorNumber);
     int GetCursor() const { return mCursorNumber; }
@@ -520,6 +520,9 @@ public:
     uint32_t mLastTimerTick = 0;
     uint32_t mTimerResumeTime = 0;
     uint32_t mLastInputTime = 0;
+    // The last mouse message's position, as a demo records it.
+    int mLastMouseMessageX = 0;
+    int mLastMouseMessageY = 0;
 
     // Frame timing. Times are tick counts in ms; differences are taken signed so that the 32-bit
     // wrap does not matter.

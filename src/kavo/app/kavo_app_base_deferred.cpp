@@ -217,9 +217,17 @@ void KavoAppBase::HandleDeferredMouse(const WindowMessage& message) {
     WidgetManager& widgets = *mWidgetManager;
     int x = LowWord(message.l_param);
     int y = HighWord(message.l_param);
+    // A demo keeps a move only where the position changed: the live run moves only there too, so
+    // that a replay sees the same moves and drags.
+    const int demoX = std::clamp(x, 0, kMaxDemoCoordinate);
+    const int demoY = std::clamp(y, 0, kMaxDemoCoordinate);
+    const bool moved = demoX != mLastMouseMessageX || demoY != mLastMouseMessageY;
+    mLastMouseMessageX = demoX;
+    mLastMouseMessageY = demoY;
     widgets.RemapMouse(x, y);
     mLastInputTime = mLastTimerTick;
-    widgets.MouseMove(x, y);
+    if (moved)
+        widgets.MouseMove(x, y);
     if (!mMouseInWindow) {
         if (mRecordingDemo)
             WriteDemoCommand(false, 7);

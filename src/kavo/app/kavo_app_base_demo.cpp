@@ -21,6 +21,12 @@ constexpr int kMinCommandBits = 10;
 constexpr int kLongGapCode = 31;
 constexpr int kMaxDelay = 15;
 
+// Commands taken by the call that made them (registry, files, transfers, synchronised values):
+// the replay leaves them waiting for that call.
+bool IsSynchronous(bool shortForm, int code) {
+    return !shortForm && (code == 11 || code == 12 || code == 15 || code == 17 || code == 18);
+}
+
 int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
 } // namespace
@@ -61,7 +67,7 @@ void KavoAppBase::ReplayDemoCommands() {
     if (!mPlayingDemo)
         return;
     while (!mShutDown && mDemoCommandTime == mUpdateCount && !(mDemoHeaderNeeded && mDemoBuffer.AtEnd())) {
-        if (!DemoCommandDue())
+        if (!DemoCommandDue() || IsSynchronous(mDemoShortCommand, mDemoCommand))
             break;
         mDemoHeaderNeeded = true;
         ExecuteDemoCommand();
@@ -114,6 +120,8 @@ void KavoAppBase::ExecuteDemoCommand() {
         break;
     case 2: {
         const bool minimized = in.ReadBoolean();
+        // As the live message did when it arrived: a minimised run skips the widgets' updates.
+        mSizeMinimized = minimized;
         if (!mShutDown && minimized != mMinimized) {
             mMinimized = minimized;
             if (minimized) {
@@ -151,7 +159,7 @@ void KavoAppBase::ExecuteDemoCommand() {
         mSyncRefreshRate = in.ReadByte();
         break;
     default:
-        // The synchronous commands belong to their callers; 31 only bridges time.
+        // 31 only bridges time.
         break;
     }
 }

@@ -186,7 +186,11 @@ void KavoAppBase::CopyToClipboard(const std::string& text) {
         platform::set_clipboard_text(text);
 }
 
-std::string KavoAppBase::GetClipboard() { return mPlayingDemo ? std::string() : platform::clipboard_text(); }
+std::string KavoAppBase::GetClipboard() {
+    std::string text = mPlayingDemo ? std::string() : platform::clipboard_text();
+    DemoSyncString(text);
+    return text;
+}
 
 void KavoAppBase::SetCursor(int cursorNumber) {
     mCursorNumber = cursorNumber;
