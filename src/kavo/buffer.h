@@ -35,6 +35,7 @@ public:
 
     void Clear();
     void SeekFront() { mReadBitPos = 0; }
+    void SetReadBitPos(int position) { mReadBitPos = position; }
     // Ends reading: every later read gives 0 bits.
     void SeekEnd() { mReadBitPos = mDataBitSize; }
     int GetBitsLeft() const { return mDataBitSize > mReadBitPos ? mDataBitSize - mReadBitPos : 0; }

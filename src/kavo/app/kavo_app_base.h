@@ -352,6 +352,8 @@ public:
     // Recording: the delay field of the next command at the current update, code-31 commands
     // bridging gaps over 15 updates.
     void RecordDemoTime();
+    // Recording: a whole command header at the current update (its payload follows).
+    void WriteDemoCommand(bool shortForm, int code);
     // Playback: reads the next command header when one is needed; whether it is due now.
     bool DemoCommandDue();
     // Playback: runs the commands due at the current update.
@@ -592,8 +594,6 @@ private:
     void HandleDeferredTimer();
     // Playback: one command of the stream.
     void ExecuteDemoCommand();
-    // Recording: a command header.
-    void WriteDemoCommand(bool shortForm, int code);
     // Playback of a synchronous command: consumes its header; false once a close was acted on.
     bool TakeSyncCommand();
     // Playback: the next `length` recorded bytes, or false (the stream then ends) when fewer remain.
