@@ -187,6 +187,16 @@ std::vector<RegistryStore::Value>::iterator find_value(RegistryStore::Key& key, 
     return it;
 }
 
+// The value, or null when its key or itself does not exist.
+const RegistryStore::Value* find_existing(std::vector<RegistryStore::Key>& keys, std::string_view key,
+                                          std::string_view name) {
+    RegistryStore::Key* found = find_key(keys, key);
+    if (found == nullptr)
+        return nullptr;
+    const auto value = find_value(*found, name);
+    return value == found->values.end() ? nullptr : &*value;
+}
+
 } // namespace
 
 std::string RegistryStore::user_store_path(std::string_view folder) {
@@ -284,11 +294,8 @@ bool RegistryStore::save(const std::vector<Key>& keys) const {
 
 bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const {
     std::vector<Key> keys = load();
-    Key* found = find_key(keys, key);
-    if (found == nullptr)
-        return false;
-    const auto value = find_value(*found, name);
-    if (value == found->values.end())
+    const Value* value = find_existing(keys, key, name);
+    if (value == nullptr)
         return false;
     type = value->type;
     data = value->data;
@@ -314,13 +321,11 @@ bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t 
 
 bool RegistryStore::erase(std::string_view key, std::string_view name) {
     std::vector<Key> keys = load();
-    Key* found = find_key(keys, key);
-    if (found == nullptr)
+    const Value* value = find_existing(keys, key, name);
+    if (value == nullptr)
         return false;
-    const auto value = find_value(*found, name);
-    if (value == found->values.end())
-        return false;
-    found->values.erase(value);
+    std::vector<Value>& values = find_key(keys, key)->values;
+    values.erase(values.begin() + (value - values.data()));
     return save(keys);
 }
 

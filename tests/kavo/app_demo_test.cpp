@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -10,6 +11,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clipboard.h"
+#include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "support/app_environment.h"
 #include "support/recording_widget.h"
@@ -276,8 +278,9 @@ TEST(DemoRun, ARecordedRunReplaysIntoTheSameWidgetEvents) {
             if (update == kClipboardUpdate)
                 recorded.push_back("clipboard " + app.GetClipboard());
             // A replay holds still at its last command: the run ends there.
-            if (update + 1 < kUpdates)
+            if (update + 1 < kUpdates) {
                 ASSERT_TRUE(app.RunOneUpdate());
+            }
         }
     }
     ASSERT_EQ(FileBytes(file).size() > 22, true);
@@ -371,4 +374,43 @@ TEST(DemoControls, PlaybackCharactersSteerTheRun) {
     app.DemoControlChar('S');
     EXPECT_EQ(app.GetMusicVolume(), 0.5);
     EXPECT_EQ(app.GetSfxVolume(), 0.25);
+}
+
+TEST(DemoControls, JumpsRunUpdatesToTheTargetWithSoundMuted) {
+    platform::ManualClock clock(uint64_t(5000) * 1000000u);
+    platform::ScopedClock scoped(clock);
+    std::vector<std::string> log;
+    KavoAppBase app;
+    test::RecordingWidget widget(log, "w", 0, 0, 10, 10);
+    app.mWidgetManager->AddWidget(&widget);
+    app.mWidgetManager->SetFocus(&widget);
+    bool mutedWhileJumping = true;
+    widget.mOnUpdate = [&] { mutedWhileJumping = mutedWhileJumping && app.IsMuted(); };
+    app.mPlayingDemo = true;
+    // Ten key presses 15 updates apart: updates 15 to 150.
+    Buffer stream;
+    for (int i = 0; i < 10; ++i) {
+        stream.WriteNumBits(15, 4);
+        stream.WriteNumBits(0, 1);
+        stream.WriteNumBits(3, 5);
+        stream.WriteNumBits('A' + i, 8);
+    }
+    app.mDemoBuffer.SetData(stream.GetDataPtr(), stream.GetDataLen());
+    app.ReplayDemoCommands();
+    app.mFastForwardTarget = 100;
+    for (int i = 0; i < 100 && app.mUpdateCount < 100; ++i)
+        app.Process(true);
+    EXPECT_EQ(app.mUpdateCount, 100);
+    EXPECT_TRUE(mutedWhileJumping);
+    EXPECT_FALSE(app.mMutedForFastForward);
+    EXPECT_FALSE(app.IsMuted());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "w:keydown 70"), 1); // the sixth, at update 90
+    EXPECT_EQ(std::count(log.begin(), log.end(), "w:keydown 71"), 0);
+    // To the end: the run holds still at its last command.
+    app.mFastForwardToEnd = true;
+    for (int i = 0; i < 20; ++i)
+        app.Process(true);
+    EXPECT_EQ(app.mUpdateCount, 150);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "w:keydown 74"), 1);
+    app.mWidgetManager->RemoveWidget(&widget);
 }

@@ -1,6 +1,7 @@
 #include "kavo/app/demo_file.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "kavo/buffer.h"
 
@@ -9,46 +10,10 @@ namespace {
 
 constexpr const char* kInvalid = "Invalid demo file.";
 
-// Little-endian fields of the header, read while they last.
-class HeaderReader {
-public:
-    HeaderReader(const uint8_t* data, size_t size) : mData(data), mSize(size) {}
+// The header's fields are whole bytes: a bit buffer reads and writes them little-endian.
+bool Has(const Buffer& in, size_t bytes) { return uint64_t(in.GetBitsLeft()) >= uint64_t(bytes) * 8; }
 
-    bool U32(uint32_t& value) {
-        if (Left() < 4)
-            return false;
-        value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(mData[mPos + size_t(i)]) << (8 * i);
-        mPos += 4;
-        return true;
-    }
-    bool U16(uint16_t& value) {
-        if (Left() < 2)
-            return false;
-        value = uint16_t(mData[mPos] | (mData[mPos + 1] << 8));
-        mPos += 2;
-        return true;
-    }
-    // Up to `count` bytes.
-    const uint8_t* Take(size_t count, size_t& taken) {
-        taken = std::min(count, Left());
-        const uint8_t* start = mData + mPos;
-        mPos += taken;
-        return start;
-    }
-    size_t Left() const { return mSize - mPos; }
-
-private:
-    const uint8_t* mData;
-    size_t mSize;
-    size_t mPos = 0;
-};
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t((value >> (8 * i)) & 0xFF));
-}
+size_t BytesLeft(const Buffer& in) { return size_t(in.GetBitsLeft() / 8); }
 
 bool ReadMarkers(const uint8_t* block, size_t size, std::vector<DemoMarker>& markers) {
     Buffer buffer;
@@ -58,7 +23,7 @@ bool ReadMarkers(const uint8_t* block, size_t size, std::vector<DemoMarker>& mar
     while (read < count && !buffer.AtEnd()) {
         const int length = buffer.ReadShort();
         // A name longer than the block ends it.
-        if (length > 0 && int64_t(length) * 8 > buffer.GetDataBitSize() - buffer.GetReadBitPos())
+        if (length > 0 && int64_t(length) * 8 > buffer.GetBitsLeft())
             break;
         DemoMarker marker;
         marker.mName.resize(size_t(std::max(length, 0)));
@@ -75,69 +40,68 @@ bool ReadMarkers(const uint8_t* block, size_t size, std::vector<DemoMarker>& mar
 bool DemoFile::Parse(const uint8_t* data, size_t size, const std::string& productVersion, DemoFile& out,
                      bool& seedRead, std::string& error) {
     seedRead = false;
-    HeaderReader reader(data, size);
-    uint32_t magic = 0;
-    if (!reader.U32(magic) || magic != kMagic || !reader.U32(out.mVersion) || !reader.U32(out.mSeed)) {
-        error = kInvalid;
+    error = kInvalid;
+    // The stream's bit positions are ints.
+    if (size > size_t(INT32_MAX / 8))
         return false;
-    }
+    Buffer in;
+    in.SetData(data, int(size));
+    if (!Has(in, 12) || uint32_t(in.ReadLong()) != kMagic)
+        return false;
+    out.mVersion = uint32_t(in.ReadLong());
+    out.mSeed = uint32_t(in.ReadLong());
     seedRead = true;
-    uint16_t textLength = 0;
-    reader.U16(textLength);
-    size_t taken = 0;
-    const uint8_t* text = reader.Take(std::min<size_t>(textLength, kMaxVersionText), taken);
-    out.mVersionText.assign(reinterpret_cast<const char*>(text), taken);
+    const size_t textLength = Has(in, 2) ? std::min<size_t>(uint16_t(in.ReadShort()), kMaxVersionText) : 0;
+    out.mVersionText.resize(std::min(textLength, BytesLeft(in)));
+    in.ReadBytes(reinterpret_cast<uint8_t*>(out.mVersionText.data()), int(out.mVersionText.size()));
     if (out.mVersionText != productVersion) {
         error = "This demo file appears to be for '" + out.mVersionText + "'";
         return false;
     }
     out.mMarkers.clear();
     if (out.mVersion >= 2) {
-        uint32_t blockSize = 0;
-        if (!reader.U32(blockSize) || blockSize >= reader.Left()) {
-            error = kInvalid;
+        if (!Has(in, 4))
             return false;
-        }
-        const uint8_t* block = reader.Take(blockSize, taken);
-        if (!ReadMarkers(block, taken, out.mMarkers)) {
-            error = kInvalid;
+        const uint32_t blockSize = uint32_t(in.ReadLong());
+        if (blockSize >= BytesLeft(in))
             return false;
-        }
+        const size_t blockStart = size_t(in.GetReadBitPos() / 8);
+        if (!ReadMarkers(data + blockStart, blockSize, out.mMarkers))
+            return false;
+        in.SetReadBitPos(int((blockStart + blockSize) * 8));
     }
-    uint32_t length = 0;
-    if (!reader.U32(length) || reader.Left() == 0) {
-        error = kInvalid;
+    if (!Has(in, 4))
         return false;
-    }
-    out.mLength = int32_t(length);
-    const uint8_t* stream = reader.Take(reader.Left(), taken);
-    out.mStream.assign(stream, stream + taken);
+    out.mLength = in.ReadLong();
+    if (BytesLeft(in) == 0)
+        return false;
+    const size_t streamStart = size_t(in.GetReadBitPos() / 8);
+    out.mStream.assign(data + streamStart, data + size);
+    error.clear();
     return true;
 }
 
 std::vector<uint8_t> DemoFile::Format() const {
-    std::vector<uint8_t> out;
-    PutU32(out, kMagic);
-    PutU32(out, kVersion);
-    PutU32(out, mSeed);
+    Buffer out;
+    out.WriteLong(int32_t(kMagic));
+    out.WriteLong(int32_t(kVersion));
+    out.WriteLong(int32_t(mSeed));
     // Longer texts are cut: the reader reads no more than this, and the rest would be taken for
     // the marker block.
     const size_t textLength = std::min(mVersionText.size(), kMaxVersionText);
-    out.push_back(uint8_t(textLength & 0xFF));
-    out.push_back(uint8_t(textLength >> 8));
-    out.insert(out.end(), mVersionText.begin(), mVersionText.begin() + std::ptrdiff_t(textLength));
+    out.WriteShort(int16_t(textLength));
+    out.WriteBytes(reinterpret_cast<const uint8_t*>(mVersionText.data()), int(textLength));
     Buffer block;
     block.WriteLong(int32_t(mMarkers.size()));
     for (const DemoMarker& marker : mMarkers) {
         block.WriteString(marker.mName);
         block.WriteLong(marker.mUpdate);
     }
-    PutU32(out, uint32_t(block.GetDataLen()));
-    if (block.GetDataLen() > 0)
-        out.insert(out.end(), block.GetDataPtr(), block.GetDataPtr() + block.GetDataLen());
-    PutU32(out, uint32_t(mLength));
-    out.insert(out.end(), mStream.begin(), mStream.end());
-    return out;
+    out.WriteLong(block.GetDataLen());
+    out.WriteBytes(block.GetDataPtr(), block.GetDataLen());
+    out.WriteLong(mLength);
+    out.WriteBytes(mStream.data(), int(mStream.size()));
+    return std::vector<uint8_t>(out.GetDataPtr(), out.GetDataPtr() + out.GetDataLen());
 }
 
 } // namespace Kavo
