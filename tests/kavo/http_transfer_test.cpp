@@ -172,3 +172,41 @@ TEST(HTTPTransfer, DemoPlaybackMakesNoConnection) {
     EXPECT_FALSE(transfer.mThreadRunning);
     EXPECT_EQ(transfer.GetResultCode(), HTTPTransfer::ResultInProgress);
 }
+
+TEST(HTTPTransfer, RecordedResultsReplayIntoTheTransferOfTheirId) {
+    Kavo::Buffer stream;
+    int recordedId = 0;
+    {
+        Kavo::KavoAppBase app;
+        app.mRecordingDemo = true;
+        LoopbackServer server({"HTTP/1.0 200 OK\r\n\r\nhello"});
+        HTTPTransfer transfer;
+        transfer.SendRequest(server.url(), Request);
+        transfer.WaitFor();
+        ASSERT_EQ(transfer.GetResultCode(), HTTPTransfer::ResultDone);
+        recordedId = transfer.mTransferId;
+        stream = app.mDemoBuffer;
+    }
+    Kavo::KavoAppBase app;
+    app.mPlayingDemo = true;
+    app.mDemoBuffer = stream;
+    app.mDemoBuffer.SeekFront();
+    HTTPTransfer other;
+    other.SendRequest("127.0.0.1:1/", Request);
+    other.mTransferId = recordedId + 1000;
+    HTTPTransfer played;
+    played.SendRequest("127.0.0.1:1/", Request);
+    played.mTransferId = recordedId;
+    // The results belong to the played transfer: the other leaves them. (Whether "in progress"
+    // was recorded before the end depends on the worker's pace.)
+    int code = HTTPTransfer::ResultInProgress;
+    for (int i = 0; i < 3 && code == HTTPTransfer::ResultInProgress; ++i) {
+        EXPECT_EQ(other.GetResultCode(), HTTPTransfer::ResultInProgress);
+        EXPECT_TRUE(played.mPending);
+        code = played.GetResultCode();
+    }
+    EXPECT_EQ(code, HTTPTransfer::ResultDone);
+    EXPECT_EQ(played.GetContent(), "hello");
+    EXPECT_FALSE(played.mPending);
+    EXPECT_TRUE(app.mDemoBuffer.GetBitsLeft() < 10);
+}

@@ -230,7 +230,13 @@ void CrashCatcher::HandleCrash(const platform::CrashContext& context) {
     GetMapFileLines(report);
     WriteToFile(report);
     if (app != nullptr) {
-        // Ending a recorded demo into its file needs the demo stream, which does not exist yet.
+        if (app->mRecordingDemo) {
+            // The end command brings the demo up to the crash's update.
+            app->WriteDemoCommand(false, 31);
+            app->WriteDemoFile();
+            sDemoFileName = app->mDemoFileName;
+            sHasDemoFile = true;
+        }
         const std::string uploadFile = app->GetCrashUploadFileName();
         if (!uploadFile.empty()) {
             sDemoFileName = uploadFile;

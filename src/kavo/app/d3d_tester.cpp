@@ -403,17 +403,25 @@ bool D3DTester::RunTests() {
 
 void D3DTester::TestD3D(KavoAppBase* app, Window* window) {
     mApp = app;
-    mResultsChanged = false;
-    if (Init(window)) {
-        RunTests();
-    } else if (mUseRegistry && !mResultsChanged) {
-        std::string stored;
-        mNewResults = !ReadStoredString("FailureReason", stored);
-        mResultsChanged = true;
+    // A played demo tests nothing: its recorded results stand.
+    if (app == nullptr || !app->mPlayingDemo) {
+        mResultsChanged = false;
+        if (Init(window)) {
+            RunTests();
+        } else if (mUseRegistry && !mResultsChanged) {
+            std::string stored;
+            mNewResults = !ReadStoredString("FailureReason", stored);
+            mResultsChanged = true;
+        }
+        if (mResultsChanged && mUseRegistry)
+            WriteCachedResults();
+        Release();
     }
-    if (mResultsChanged && mUseRegistry)
-        WriteCachedResults();
-    Release();
+    if (app != nullptr) {
+        app->DemoSyncString(mFailureReason);
+        app->DemoSyncString(mWarning);
+        app->DemoSyncBool(mNewResults);
+    }
 }
 
 } // namespace Kavo

@@ -167,8 +167,40 @@ bool HTTPTransfer::SocketWait(bool read, bool write) {
 }
 
 void HTTPTransfer::UpdateStatus() {
-    // Recording results into a demo and taking them from a played one need the demo stream,
-    // which does not exist yet: a transfer started during playback stays in progress.
+    KavoAppBase* app = gKavoApp;
+    if (app == nullptr)
+        return;
+    Buffer& demo = app->mDemoBuffer;
+    if (app->mPlayingDemo) {
+        if (!app->DemoCommandDue() || app->mDemoShortCommand || app->mDemoCommand != DemoResultCommand)
+            return;
+        // Another transfer's result stays for that transfer.
+        const int idPosition = demo.GetReadBitPos();
+        if (demo.ReadLong() != mTransferId) {
+            demo.SetReadBitPos(idPosition);
+            return;
+        }
+        const int code = demo.ReadNumBits(8, false);
+        std::string content = demo.ReadString();
+        {
+            std::lock_guard lock(mContentLock);
+            mContent = std::move(content);
+        }
+        mResultCode = code;
+        mLastRecordedResult = code;
+        app->mDemoHeaderNeeded = true;
+        // No worker ends a played transfer: its recorded end does.
+        if (code != ResultInProgress)
+            mPending = false;
+    } else if (app->mRecordingDemo && mResultCode != mLastRecordedResult) {
+        const int code = mResultCode;
+        app->WriteDemoCommand(false, DemoResultCommand);
+        demo.WriteLong(mTransferId);
+        demo.WriteNumBits(code, 8);
+        std::lock_guard lock(mContentLock);
+        demo.WriteString(code == ResultInProgress ? std::string() : mContent);
+        mLastRecordedResult = code;
+    }
 }
 
 void HTTPTransfer::AppendContent(const std::string& text, size_t from, size_t count) {

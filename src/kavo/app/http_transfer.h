@@ -13,7 +13,8 @@ class HttpConnection;
 namespace Kavo {
 
 // Sends one prepared HTTP/1.x request to the host of a URL and collects the response body on a
-// worker thread; the caller polls the result code. While a demo plays no connection is made.
+// worker thread; the caller polls the result code. A recorded demo keeps every change of the
+// result; while a demo plays no connection is made and the results come from the demo.
 class HTTPTransfer {
 public:
     enum Result {
@@ -28,6 +29,8 @@ public:
         ResultConnectFailed = 8,
         ResultSendFailed = 9,
     };
+    // The demo command that carries a change of the result.
+    static constexpr int DemoResultCommand = 17;
 
     HTTPTransfer();
     ~HTTPTransfer();
