@@ -8,11 +8,13 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/widget_manager.h"
+#include "platform/window_messages.h"
 #include "support/raw_file.h"
 #include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/gui/input.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"
+#include "vexlo/support/screen_fixture.h"
 
 namespace tarvo::vexlo {
 namespace {
@@ -251,6 +253,27 @@ TEST_F(BasicButtonTest, HandCursorIsSetOnceOnEnteringAndOnceOnLeaving) {
     widgets.MouseMove(50, 50);
     EXPECT_EQ(app.GetCursor(), 0);
     widgets.RemoveWidget(top.impl());
+}
+
+// Through the screen system's delivery: a control above the button that
+// takes every event leaves the button neither hovered nor pressed.
+class ButtonOnScreenTest : public BasicButtonTest, public ScreenFixture {};
+
+TEST_F(ButtonOnScreenTest, AnUpperControlThatTakesTheEventsWins) {
+    TraceScreen screen(system, "screen", ScreenFixture::trace);
+    system.push_screen(&screen);
+    step();
+    button = std::make_unique<BasicButton>(screen.control(), "root/button");
+    send(platform::WM_MOUSEMOVE, 0, point(15, 15));
+    EXPECT_TRUE(button->is_activated());
+    TraceControl upper(screen.control(), ScreenFixture::trace, "upper");
+    upper.takes = true;
+    send(platform::WM_MOUSEMOVE, 0, point(16, 16));
+    EXPECT_FALSE(button->is_activated());
+    send(platform::WM_LBUTTONDOWN, 0, point(16, 16));
+    EXPECT_FALSE(button->is_selected());
+    EXPECT_EQ(sounds(), (Strings{"s\\activated", "s\\deactivated"}));
+    button.reset();
 }
 
 } // namespace
