@@ -1,5 +1,5 @@
 // A string button's label rendered into its four state images (normal, active, selected,
-// disabled) in a system font, against a budget of 1 ms ("ratio" is the time over the budget),
+// disabled) in a bitmap font, against a budget of 1 ms ("ratio" is the time over the budget),
 // beside the reference row: one blit of each of the four images, which is what drawing the
 // button costs once the label is rendered.
 #include <benchmark/benchmark.h>
@@ -11,7 +11,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "kavo/graphics/sys_font.h"
+#include "support/baked_font.h"
 #include "support/ratio.h"
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
@@ -23,7 +23,7 @@ using namespace tarvo::vexlo;
 
 namespace {
 
-// Every font id is the one system font.
+// Every font id is the one baked font.
 class OneFontLoader : public StringButtonFontLoader {
 public:
     explicit OneFontLoader(Kavo::Font* font) : font_(font) {}
@@ -37,7 +37,7 @@ private:
 
 struct ButtonScene {
     PropertyManagerRegistry registry;
-    Kavo::SysFont font{"DejaVu Sans", 14};
+    bench::BakedFont baked;
     std::unique_ptr<Control> root;
     std::unique_ptr<StringButton> button;
 
@@ -50,8 +50,8 @@ struct ButtonScene {
         for (const char* id : {"normal_font", "active_font", "disabled_font"})
             style->add(std::make_shared<tarvo::properties::Property>(id, "FONT"));
         root = std::make_unique<Control>();
-        button = std::make_unique<StringButton>(
-            StringButton::Params{*root, "bench/button", "styles/bench", std::make_shared<OneFontLoader>(&font)});
+        button = std::make_unique<StringButton>(StringButton::Params{
+            *root, "bench/button", "styles/bench", std::make_shared<OneFontLoader>(baked.font.get())});
         button->set_label(L"Buy seeds");
     }
     ~ButtonScene() {
@@ -63,6 +63,10 @@ struct ButtonScene {
 
 void BM_StringButtonRenderLabels(benchmark::State& state) {
     ButtonScene scene;
+    if (!scene.button->current_image()) {
+        state.SkipWithError("DejaVu Sans could not be baked");
+        return;
+    }
     const auto render = [&scene] { scene.button->relayout(); };
     for (auto _ : state)
         render();
@@ -74,6 +78,10 @@ BENCHMARK(BM_StringButtonRenderLabels)->Unit(benchmark::kMicrosecond);
 void BM_StringButtonReferenceBlits(benchmark::State& state) {
     ButtonScene scene;
     Kavo::MemoryImage* label = scene.button->current_image();
+    if (!label) {
+        state.SkipWithError("DejaVu Sans could not be baked");
+        return;
+    }
     Kavo::MemoryImage target;
     target.Create(200, 100);
     Kavo::Graphics g(&target);
