@@ -21,6 +21,7 @@
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"
+#include "vexlo/support/test_screen_root.h"
 #include "vexlo/support/drawn_pixels.h"
 
 namespace tarvo::vexlo {
@@ -235,6 +236,18 @@ TEST_F(StringButtonTest, TheLabelComesFromTheStrings) {
     StringButton button(root, "root/plain");
     EXPECT_EQ(button.label(), L"Go");
     EXPECT_EQ(button.dimensions(), Dimensions2<int>(20, 20));
+}
+
+TEST_F(StringButtonTest, TheEditorFrameShowsOnlyOnTheTopScreen) {
+    ShownScreen shown;
+    StringButton button(shown.root, "root/plain");
+    EXPECT_FALSE(button.property_holder().is_shown());
+    shown.show();
+    EXPECT_TRUE(button.property_holder().is_shown());
+    shown.root.set_position({3, 4});
+    EXPECT_EQ(button.property_holder().screen_position(), math::Point2<int>(8, 9));
+    button.hide();
+    EXPECT_FALSE(button.property_holder().is_shown());
 }
 
 } // namespace
