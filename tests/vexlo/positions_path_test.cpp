@@ -27,7 +27,8 @@ TEST(PositionsPathTest, ReadsPointsFromAnImage) {
     const Kavo::MemoryImage same = path_picture({{{3, 0}, 0xFF00FF00u}, {{0, 2}, 0xFF00FF00u}, {{1, 0}, 0xFF00FF00u}});
     EXPECT_EQ(points_of(PositionsPath(&same)), (Points{{1, 0}, {3, 0}, {0, 2}})) << "scan order";
 
-    const Kavo::MemoryImage ordered = path_picture({{{0, 0}, 0xFF0000C0u}, {{2, 1}, 0xFF000040u}, {{1, 2}, 0xFF000080u}});
+    const Kavo::MemoryImage ordered =
+        path_picture({{{0, 0}, 0xFF0000C0u}, {{2, 1}, 0xFF000040u}, {{1, 2}, 0xFF000080u}});
     EXPECT_EQ(points_of(PositionsPath(&ordered)), (Points{{2, 1}, {1, 2}, {0, 0}})) << "by blue value";
 
     const Kavo::MemoryImage empty = path_picture({});

@@ -32,7 +32,9 @@ void FlyingProduct::follow_controller() {
         controller_.reset();
 }
 
-Kavo::Image* FlyingProduct::picture() const { return product_ ? product_picture(*product_, product_->name()) : nullptr; }
+Kavo::Image* FlyingProduct::picture() const {
+    return product_ ? product_picture(*product_, product_->name()) : nullptr;
+}
 
 int FlyingProduct::draw_priority() const {
     // Sorting asks where the product is now, so it follows first.

@@ -28,8 +28,8 @@ public:
     // Empty: no controller (landed), mark -1; the stream reader's start.
     FlyingProduct() = default;
     // Keeps a fresh clone of the plant as its source.
-    FlyingProduct(int32_t mark_id, std::shared_ptr<DropProductController> controller,
-                  std::shared_ptr<Product> product, const Vegetation& plant);
+    FlyingProduct(int32_t mark_id, std::shared_ptr<DropProductController> controller, std::shared_ptr<Product> product,
+                  const Vegetation& plant);
     FlyingProduct(const FlyingProduct&) = default;
     FlyingProduct& operator=(const FlyingProduct&) = default;
     ~FlyingProduct() override;

@@ -108,8 +108,7 @@ void ProductOnVegetation::read_config() {
     nodes_holder_->int_value("nodes_count", 0,
                              properties::make_int_callback_updater([this](int count) { rebuild_nodes(count); }));
     products_holder_ = std::make_shared<vexlo::VexloPropertyHolder>(path + "/products", true);
-    products_holder_->int_value("available_products", 0,
-                                properties::make_int_callback_updater([this, path](int count) {
+    products_holder_->int_value("available_products", 0, properties::make_int_callback_updater([this, path](int count) {
                                     rebuild_list(available_, path + "/products", count);
                                 }));
 }
@@ -192,8 +191,8 @@ void ProductOnVegetation::grow(const std::string& product_name) {
         growth_.push_back({product, start_scale});
         hanging_.push_back(product);
         const Kavo::MemoryImage* picture = product_picture(*product, name);
-        const math::Vector2<int> half = picture ? math::Vector2<int>(picture->GetWidth() / 2, picture->GetHeight() / 2)
-                                                : math::Vector2<int>();
+        const math::Vector2<int> half =
+            picture ? math::Vector2<int>(picture->GetWidth() / 2, picture->GetHeight() / 2) : math::Vector2<int>();
         product->set_position(shifted(corner, half));
         if (game)
             game->events().product_appeared(owner_, product.get());
@@ -202,7 +201,8 @@ void ProductOnVegetation::grow(const std::string& product_name) {
     state.picture = nullptr;
     state.angle_min = product->orientation_min();
     state.angle_max = product->orientation_max();
-    state.angle = node.base_angle + state.angle_min + properties::random_fraction() * (state.angle_max - state.angle_min);
+    state.angle =
+        node.base_angle + state.angle_min + properties::random_fraction() * (state.angle_max - state.angle_min);
     state.node_index = int32_t(index);
 }
 
@@ -230,7 +230,8 @@ void ProductOnVegetation::update(float dt) {
 bool ProductOnVegetation::product_under(size_t node, const math::Point2<int>& point,
                                         const math::Point2<int>& base) const {
     Product* product = slots_[node].get();
-    return product && point_distance(shifted(base, nodes_[node]->offset), point) < product->node_radius(product->name());
+    return product &&
+           point_distance(shifted(base, nodes_[node]->offset), point) < product->node_radius(product->name());
 }
 
 bool ProductOnVegetation::gather_at(const math::Point2<int>& point, const math::Point2<int>& base) {
@@ -339,8 +340,7 @@ void ProductOnVegetation::draw_product(Kavo::Graphics& g, Product& product, Node
     }
     const int scaled_w = int(float(w) * scale + 0.5f);
     const int scaled_h = int(float(h) * scale + 0.5f);
-    g.DrawImageStretched(picture, corner.x() + (w - scaled_w) / 2, corner.y() + (h - scaled_h) / 2, scaled_w,
-                         scaled_h);
+    g.DrawImageStretched(picture, corner.x() + (w - scaled_w) / 2, corner.y() + (h - scaled_h) / 2, scaled_w, scaled_h);
 }
 
 void ProductOnVegetation::remove(const Product& product) {

@@ -31,7 +31,8 @@ void load_children(ItemCreator& creator, const std::string& path) {
 
 } // namespace
 
-ItemCreator::ItemCreator() : vegetation_holder_(std::make_unique<vexlo::VexloPropertyHolder>("root/vegetations", true)) {}
+ItemCreator::ItemCreator()
+    : vegetation_holder_(std::make_unique<vexlo::VexloPropertyHolder>("root/vegetations", true)) {}
 
 ItemCreator::~ItemCreator() = default;
 

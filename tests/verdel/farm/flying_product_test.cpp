@@ -52,8 +52,8 @@ TEST_F(FlyingProducts, AnEmptyOneHasNoMarkAndHasLanded) {
 }
 
 TEST_F(FlyingProducts, ItFollowsItsControllerUntilItFinishes) {
-    auto controller = std::make_shared<DropProductController>(tarvo::math::Point2<int>(40, 50),
-                                                              tarvo::math::Point2<int>(90, 120));
+    auto controller =
+        std::make_shared<DropProductController>(tarvo::math::Point2<int>(40, 50), tarvo::math::Point2<int>(90, 120));
     FlyingProduct flying(7, controller, product("apple"), plant_kind());
     EXPECT_EQ(flying.position(), tarvo::math::Vector2<float>(0, 0)) << "nothing followed yet";
     EXPECT_EQ(flying.draw_priority(), 65) << "y 50 + half of 30";

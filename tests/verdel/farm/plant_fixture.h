@@ -46,9 +46,8 @@ struct PlantFixture : FarmItemsFixture {
     PlantFixture() {
         app.mSoundManager.reset(sounds);
         farm.way_map().init(800, 600, 25, 15);
-        auto picture = std::make_shared<tarvo::verdel::Obstacle>(tarvo::math::Point2<int>(0, 0),
-                                                                 tarvo::math::Dimensions2<int>(50, 50), "",
-                                                                 tarvo::math::Vector2<int>(0, 0));
+        auto picture = std::make_shared<tarvo::verdel::Obstacle>(
+            tarvo::math::Point2<int>(0, 0), tarvo::math::Dimensions2<int>(50, 50), "", tarvo::math::Vector2<int>(0, 0));
         ridge = std::make_shared<tarvo::verdel::Ridge>(tarvo::math::Point2<int>(200, 300),
                                                        tarvo::math::Dimensions2<int>(50, 50), picture,
                                                        "root/locations/glade/farm/ridges/at_start/ridge_1");

@@ -105,7 +105,8 @@ TEST_F(PlantProducts, ANodesOwnListComesBeforeThePlantWideOne) {
     EXPECT_EQ(hanging_names(), (std::vector<std::string>{"plum", "pear"}));
     EXPECT_EQ(log.events, (Events{"appeared", "appeared"}));
     EXPECT_TRUE(game.item_creator().has_item("plum")) << "a new name becomes a prototype";
-    EXPECT_EQ(sounds->loaded, (std::vector<std::string>{"data\\sounds\\product_appear", "data\\sounds\\product_appear"}));
+    EXPECT_EQ(sounds->loaded,
+              (std::vector<std::string>{"data\\sounds\\product_appear", "data\\sounds\\product_appear"}));
 }
 
 TEST_F(PlantProducts, AFullStorageRaisesNoRoomExceptForAProductWithBonuses) {
@@ -160,7 +161,8 @@ TEST_F(PlantProducts, SwellingProductsStretchAndTurnOnlyOnA3DDestination) {
     Vegetation& rose = plant_kind();
     rose.products().grow("apple");
     // 12 x 30 at scale 0.2: 2 x 6, centred in the picture's place.
-    EXPECT_EQ(drawn(false), std::vector<std::string>{"StretchBlt (230,337,2,6) (0,0,12,30) clip(0,0,800,600) #ffffffff"});
+    EXPECT_EQ(drawn(false),
+              std::vector<std::string>{"StretchBlt (230,337,2,6) (0,0,12,30) clip(0,0,800,600) #ffffffff"});
     const std::vector<std::string> accelerated = drawn(true);
     ASSERT_EQ(accelerated.size(), 1u);
     EXPECT_TRUE(accelerated[0].starts_with("BltMatrix")) << accelerated[0];

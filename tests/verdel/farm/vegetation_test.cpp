@@ -157,6 +157,12 @@ TEST_F(PlantLife, ThirstyBelowHalfItsWater) {
     EXPECT_TRUE(rose.is_thirsty());
     EXPECT_EQ(log.events, Events{"hungry"});
     EXPECT_EQ(sounds->loaded, Sounds{"data\\sounds\\vegetation_hunger"});
+
+    KavoTest::RecordingImage screen(800, 600);
+    Kavo::Graphics g(&screen);
+    rose.draw(g);
+    ASSERT_EQ(screen.mCalls.size(), 2u);
+    EXPECT_EQ(screen.mCalls[1], "Blt 221,322 (0,0,8,6) #ffffffff") << "the 8 x 6 water pot centred on the ridge";
 }
 
 TEST_F(PlantLife, AClickWatersWithin24PixelsAndThePouredEventComesWithTheNextStep) {
@@ -179,7 +185,8 @@ TEST_F(PlantLife, AClickWatersWithin24PixelsAndThePouredEventComesWithTheNextSte
 
     rose.step(6.0f);
     log.events.clear();
-    EXPECT_TRUE(rose.click({centre_x, centre_y}, *ridge, game)) << "thirsty without water" << rose.is_thirsty() << rose.water_time() ;
+    EXPECT_TRUE(rose.click({centre_x, centre_y}, *ridge, game))
+        << "thirsty without water" << rose.is_thirsty() << rose.water_time();
     EXPECT_EQ(log.events, Events{"no_water"});
 }
 
