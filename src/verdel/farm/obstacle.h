@@ -45,6 +45,9 @@ public:
                draw_priority_offset_ == other.draw_priority_offset_;
     }
 
+    friend void write_obstacle(io::OStream& out, const Obstacle& obstacle);
+    friend void read_obstacle(io::IStream& in, Obstacle& obstacle);
+
 private:
     math::Point2<int> position_;
     math::Dimensions2<int> size_;

@@ -24,6 +24,9 @@ public:
     Ridge(const math::Point2<int>& centre, const math::Dimensions2<int>& size, std::shared_ptr<Obstacle> picture,
           std::string key_path);
     ~Ridge();
+    // The property callbacks point at this ridge.
+    Ridge(const Ridge&) = delete;
+    Ridge& operator=(const Ridge&) = delete;
 
     // Binds the ridge to its properties; called after building and after reading.
     void attach(Farm* farm);
@@ -49,6 +52,11 @@ public:
     friend void read_ridge(io::IStream& in, Ridge& ridge);
 
 private:
+    // Applies a change of the picture's rectangle, moving it in the way map
+    // while the ridge is installed.
+    template <class Change>
+    void move_picture(Change change);
+
     Farm* farm_ = nullptr;
     math::Point2<int> position_; // centre
     math::Dimensions2<int> size_;

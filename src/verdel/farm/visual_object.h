@@ -2,6 +2,8 @@
 // Everything that stands or moves on the farm field: drawn in ascending
 // order of its draw priority. `update` is the field view's per-frame call;
 // the farm's own step of plants, pests and the helper is their `step`.
+#include <vector>
+
 #include "tarvo/math/point2.h"
 #include "tarvo/math/vector2.h"
 
@@ -28,5 +30,11 @@ public:
 inline math::Point2<int> round_to_point(const math::Vector2<float>& v) {
     return {static_cast<int>(v.x() + 0.5f), static_cast<int>(v.y() + 0.5f)};
 }
+
+// The field's drawing order: a stable sort by ascending draw priority (equal
+// priorities keep the gathering order), asking the objects again at every
+// comparison. `scratch` lives with the caller so that a draw allocates nothing
+// once it has grown to the field's size.
+void sort_by_draw_priority(std::vector<VisualObject*>& objects, std::vector<VisualObject*>& scratch);
 
 } // namespace tarvo::verdel

@@ -45,8 +45,20 @@ public:
 
     friend void write_way_map(io::OStream& out, const WayMap& map);
     friend void read_way_map(io::IStream& in, WayMap& map);
+    friend bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& start,
+                          const NodeIndex& target);
 
 private:
+    struct CellRange {
+        int64_t first_column, last_column, first_row, last_row;
+    };
+    // The range clamped to the grid; empty when first exceeds last.
+    CellRange clamped(int64_t first_column, int64_t last_column, int64_t first_row, int64_t last_row) const;
+    CellRange rect_cells(const math::Point2<int>& position, const math::Dimensions2<int>& size) const;
+    // A pixel radius in cells: whole cells of the larger cell side.
+    int64_t radius_cells(int radius) const;
+    void add_to_cells(const CellRange& range, int32_t amount);
+
     std::vector<std::vector<int32_t>> grid_; // grid_[column][row]
     int32_t next_mark_id_ = 0;
     int32_t columns_ = 0;
@@ -54,6 +66,10 @@ private:
     int32_t cell_width_ = 0;
     int32_t cell_height_ = 0;
     std::map<int32_t, std::list<NodeIndex>> marks_;
+    // Scratch of the path search, kept so that a search allocates no grid.
+    mutable std::vector<int32_t> wave_;
+    mutable std::vector<int32_t> frontier_;
+    mutable std::vector<int32_t> next_frontier_;
 };
 
 // A path of cells from start to target (true), or false with the list empty.
@@ -61,7 +77,12 @@ bool find_path(std::list<WayMap::NodeIndex>& path, const WayMap& map, const WayM
                const WayMap::NodeIndex& target);
 bool find_nearest_free_cell(const WayMap& map, const WayMap::NodeIndex& cell, int max_radius,
                             WayMap::NodeIndex& result);
+// Reading checks that the grid holds columns x rows cells and that every
+// mark lies inside it; anything else fails the stream and leaves the map as it was.
 void write_way_map(io::OStream& out, const WayMap& map);
 void read_way_map(io::IStream& in, WayMap& map);
+// A cell on its own in a stream: version 0, column, row.
+void write_node_index(io::OStream& out, const WayMap::NodeIndex& cell);
+void read_node_index(io::IStream& in, WayMap::NodeIndex& cell);
 
 } // namespace tarvo::verdel

@@ -1,0 +1,290 @@
+#include "verdel/farm/way_map.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tarvo/io/containers.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+using NodeIndex = WayMap::NodeIndex;
+
+constexpr int32_t stream_version = 0;
+
+// The neighbours of a cell in the order in which the search labels them and
+// the walk back prefers them; pests and the helper depend on this order.
+constexpr NodeIndex neighbour_offsets[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
+
+// A float cut toward zero, kept inside the int range.
+int32_t whole_part(float value) {
+    constexpr float low = float(std::numeric_limits<int32_t>::min());
+    constexpr float high = 2147483520.0f; // the largest float below 2^31
+    if (!(value >= low))
+        return value > 0 ? std::numeric_limits<int32_t>::max() : std::numeric_limits<int32_t>::min();
+    return value > high ? std::numeric_limits<int32_t>::max() : int32_t(value);
+}
+
+} // namespace
+
+void WayMap::init(int width, int height, int cell_width, int cell_height) {
+    grid_.clear();
+    marks_.clear();
+    next_mark_id_ = 0;
+    cell_width_ = cell_width;
+    cell_height_ = cell_height;
+    columns_ = rows_ = 0;
+    if (cell_width <= 0 || cell_height <= 0 || width < 0 || height < 0)
+        return;
+    columns_ = width / cell_width + 1;
+    rows_ = height / cell_height + 1;
+    grid_.assign(size_t(columns_), std::vector<int32_t>(size_t(rows_), 0));
+}
+
+WayMap::CellRange WayMap::clamped(int64_t first_column, int64_t last_column, int64_t first_row,
+                                  int64_t last_row) const {
+    return {std::max<int64_t>(first_column, 0), std::min<int64_t>(last_column, columns_ - 1),
+            std::max<int64_t>(first_row, 0), std::min<int64_t>(last_row, rows_ - 1)};
+}
+
+WayMap::CellRange WayMap::rect_cells(const math::Point2<int>& position, const math::Dimensions2<int>& size) const {
+    // The cells whose points lie inside the rectangle, its edges included.
+    const auto first = [](int origin, int cell) {
+        const float value = std::ceil(float(origin) / float(cell));
+        return int64_t(std::clamp(value, -1.0f, 2147483520.0f));
+    };
+    return clamped(first(position.x(), cell_width_), (int64_t(position.x()) + size.width()) / cell_width_,
+                   first(position.y(), cell_height_), (int64_t(position.y()) + size.height()) / cell_height_);
+}
+
+int64_t WayMap::radius_cells(int radius) const { return std::max(radius / std::max(cell_width_, cell_height_), 0); }
+
+void WayMap::add_to_cells(const CellRange& range, int32_t amount) {
+    for (int64_t column = range.first_column; column <= range.last_column; ++column)
+        for (int64_t row = range.first_row; row <= range.last_row; ++row)
+            grid_[size_t(column)][size_t(row)] += amount;
+}
+
+void WayMap::add_rect(const math::Point2<int>& position, const math::Dimensions2<int>& size) {
+    if (!grid_.empty())
+        add_to_cells(rect_cells(position, size), 1);
+}
+
+void WayMap::remove_rect(const math::Point2<int>& position, const math::Dimensions2<int>& size) {
+    if (!grid_.empty())
+        add_to_cells(rect_cells(position, size), -1);
+}
+
+int32_t WayMap::add_mark(const math::Point2<int>& point, int radius) {
+    if (grid_.empty())
+        return -1;
+    const NodeIndex centre = cell_at(point.x(), point.y());
+    const int64_t r = radius_cells(radius);
+    const CellRange range = clamped(centre.column - r, centre.column + r, centre.row - r, centre.row + r);
+    for (int64_t column = range.first_column; column <= range.last_column; ++column) {
+        for (int64_t row = range.first_row; row <= range.last_row; ++row) {
+            ++grid_[size_t(column)][size_t(row)];
+            marks_[next_mark_id_].push_back({int32_t(column), int32_t(row)});
+        }
+    }
+    return next_mark_id_++;
+}
+
+void WayMap::remove_mark(int32_t id) {
+    const auto found = marks_.find(id);
+    if (found == marks_.end())
+        return;
+    for (const NodeIndex& cell : found->second)
+        --grid_[size_t(cell.column)][size_t(cell.row)];
+    marks_.erase(found);
+}
+
+bool WayMap::is_area_free(int column, int row, int radius) const {
+    if (grid_.empty())
+        return false;
+    const int64_t r = radius_cells(radius);
+    if (column - r < 0 || row - r < 0 || column + r >= columns_ || row + r >= rows_)
+        return false;
+    for (int64_t c = column - r; c <= column + r; ++c)
+        for (int64_t w = row - r; w <= row + r; ++w)
+            if (grid_[size_t(c)][size_t(w)] != 0)
+                return false;
+    return true;
+}
+
+WayMap::NodeIndex WayMap::cell_at(int x, int y) const {
+    if (cell_width_ <= 0 || cell_height_ <= 0)
+        return {};
+    return {whole_part(float(x) / float(cell_width_) + 0.5f), whole_part(float(y) / float(cell_height_) + 0.5f)};
+}
+
+bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& start, const NodeIndex& target) {
+    path.clear();
+    if (!map.is_free(start.column, start.row) || !map.is_free(target.column, target.row))
+        return false;
+    // The wave grid has a border of blocked cells round the map, so that a
+    // neighbour needs no bounds test: -1 blocked, 0 free and not reached yet,
+    // else the wave value (the start's is 1). Column after column, as the map.
+    const int32_t columns = map.columns_;
+    const int32_t rows = map.rows_;
+    const int32_t stride = rows + 2;
+    const auto index_of = [stride](int32_t column, int32_t row) { return (column + 1) * stride + row + 1; };
+    std::vector<int32_t>& wave = map.wave_;
+    wave.assign(size_t(columns + 2) * size_t(stride), -1);
+    for (int32_t column = 0; column < columns; ++column) {
+        const std::vector<int32_t>& counts = map.grid_[size_t(column)];
+        int32_t* cells = &wave[size_t(index_of(column, 0))];
+        for (int32_t row = 0; row < rows; ++row)
+            cells[row] = counts[size_t(row)] == 0 ? 0 : -1;
+    }
+    int32_t deltas[8];
+    for (size_t i = 0; i < 8; ++i)
+        deltas[i] = neighbour_offsets[i].column * stride + neighbour_offsets[i].row;
+
+    // Label everything reachable from the start, wave by wave.
+    std::vector<int32_t>& frontier = map.frontier_;
+    std::vector<int32_t>& next = map.next_frontier_;
+    const int32_t start_index = index_of(start.column, start.row);
+    frontier.assign(1, start_index);
+    wave[size_t(start_index)] = 1;
+    while (!frontier.empty()) {
+        next.clear();
+        for (const int32_t cell : frontier) {
+            const int32_t value = wave[size_t(cell)] + 1;
+            for (const int32_t delta : deltas) {
+                int32_t& neighbour = wave[size_t(cell + delta)];
+                if (neighbour != 0)
+                    continue;
+                neighbour = value;
+                next.push_back(cell + delta);
+            }
+        }
+        frontier.swap(next);
+    }
+
+    // Walk back from the target along falling wave values; an unreached
+    // target (wave 0) has no path.
+    int32_t current = index_of(target.column, target.row);
+    if (wave[size_t(current)] <= 0)
+        return false;
+    while (true) {
+        path.push_front({current / stride - 1, current % stride - 1});
+        if (current == start_index)
+            break;
+        const int32_t wanted = wave[size_t(current)] - 1;
+        for (const int32_t delta : deltas) {
+            if (wave[size_t(current + delta)] == wanted) {
+                current += delta;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool find_nearest_free_cell(const WayMap& map, const NodeIndex& cell, int max_radius, NodeIndex& result) {
+    const int32_t c = cell.column;
+    const int32_t r = cell.row;
+    for (int32_t i = 0; i <= max_radius; ++i) {
+        // Straight down, left, right, up, then the four corners of the ring.
+        const NodeIndex ring[8] = {{c, r + i},     {c - i, r},     {c + i, r},     {c, r - i},
+                                   {c - i, r + i}, {c + i, r + i}, {c - i, r - i}, {c + i, r - i}};
+        for (const NodeIndex& candidate : ring) {
+            if (map.is_free(candidate.column, candidate.row)) {
+                result = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+namespace {
+
+void write_cell(io::OStream& out, const NodeIndex& cell) {
+    out.write_int32(cell.column);
+    out.write_int32(cell.row);
+}
+
+void read_cell(io::IStream& in, NodeIndex& cell) {
+    in.read_int32(cell.column);
+    in.read_int32(cell.row);
+}
+
+} // namespace
+
+void write_way_map(io::OStream& out, const WayMap& map) {
+    out.write_int32(stream_version);
+    io::write_container(out, map.grid_,
+                        [](io::OStream& s, const std::vector<int32_t>& column) { io::write_container(s, column); });
+    out.write_int32(map.next_mark_id_);
+    out.write_int32(map.cell_width_);
+    out.write_int32(map.cell_height_);
+    out.write_int32(map.columns_);
+    out.write_int32(map.rows_);
+    io::write_map(out, map.marks_, io::WriteItem{},
+                  [](io::OStream& s, const std::list<NodeIndex>& cells) { io::write_container(s, cells, write_cell); });
+}
+
+void read_way_map(io::IStream& in, WayMap& map) {
+    WayMap read;
+    int32_t version = 0;
+    in.read_int32(version);
+    io::read_vector(in, read.grid_, [](io::IStream& s, std::vector<int32_t>& column) { io::read_vector(s, column); });
+    in.read_int32(read.next_mark_id_);
+    in.read_int32(read.cell_width_);
+    in.read_int32(read.cell_height_);
+    in.read_int32(read.columns_);
+    in.read_int32(read.rows_);
+    io::read_map(in, read.marks_, io::ReadItem{},
+                 [](io::IStream& s, std::list<NodeIndex>& cells) { io::read_list(s, cells, read_cell); });
+    if (!in.good())
+        return;
+
+    // Every later operation indexes the grid by these numbers: they must agree.
+    const bool sized = read.columns_ >= 0 && read.rows_ >= 0 && read.grid_.size() == size_t(read.columns_) &&
+                       std::all_of(read.grid_.begin(), read.grid_.end(),
+                                   [&](const auto& column) { return column.size() == size_t(read.rows_); });
+    if (!sized) {
+        in.set_failure("Way map grid does not hold columns x rows cells.");
+        return;
+    }
+    // Cell points (column x cell width, row x cell height) must be ints.
+    constexpr int64_t int_max = std::numeric_limits<int32_t>::max();
+    if (!read.grid_.empty() &&
+        (read.cell_width_ <= 0 || read.cell_height_ <= 0 || int64_t(read.columns_) * read.cell_width_ > int_max ||
+         int64_t(read.rows_) * read.cell_height_ > int_max)) {
+        in.set_failure("Way map cell size is not positive or too large.");
+        return;
+    }
+    for (const auto& [id, cells] : read.marks_) {
+        for (const NodeIndex& cell : cells) {
+            if (cell.column < 0 || cell.column >= read.columns_ || cell.row < 0 || cell.row >= read.rows_) {
+                in.set_failure("Way map mark lies outside the grid.");
+                return;
+            }
+        }
+    }
+    map.grid_ = std::move(read.grid_);
+    map.next_mark_id_ = read.next_mark_id_;
+    map.cell_width_ = read.cell_width_;
+    map.cell_height_ = read.cell_height_;
+    map.columns_ = read.columns_;
+    map.rows_ = read.rows_;
+    map.marks_ = std::move(read.marks_);
+}
+
+void write_node_index(io::OStream& out, const NodeIndex& cell) {
+    out.write_int32(stream_version);
+    write_cell(out, cell);
+}
+
+void read_node_index(io::IStream& in, NodeIndex& cell) {
+    int32_t version = 0;
+    in.read_int32(version);
+    read_cell(in, cell);
+}
+
+} // namespace tarvo::verdel
