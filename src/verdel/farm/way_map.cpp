@@ -267,13 +267,7 @@ void read_way_map(io::IStream& in, WayMap& map) {
             }
         }
     }
-    map.grid_ = std::move(read.grid_);
-    map.next_mark_id_ = read.next_mark_id_;
-    map.cell_width_ = read.cell_width_;
-    map.cell_height_ = read.cell_height_;
-    map.columns_ = read.columns_;
-    map.rows_ = read.rows_;
-    map.marks_ = std::move(read.marks_);
+    map = std::move(read);
 }
 
 void write_node_index(io::OStream& out, const NodeIndex& cell) {

@@ -67,6 +67,9 @@ struct FarmItemsFixture : GameFixture {
                 pictures[std::string("root/water_storage/") + barrel + "/" + part] = {3, 6};
         pictures["root/quest_items/key"] = {41, 30};
         pictures["root/prize_items/default"] = {6, 4};
+        pictures["root/vegetations/rose"] = {20, 16};
+        pictures["root/waterpot"] = {8, 6};
+        pictures["root/products/apple"] = {12, 30};
         return pictures;
     }
 
