@@ -77,8 +77,48 @@ TEST_F(Behaviour, WalksToTheCellBelowTheRidgeFacesItAndEatsWithALoopingSound) {
     behaviour.update(0.1f);
     EXPECT_EQ(sound_requests("bug_attack"), 1); // started once, looping
     EXPECT_TRUE(behaviour.is_attacking());
+    EXPECT_FLOAT_EQ(ridge.vegetation()->life(), 9.8f); // attack 1 x 0.1 s, twice
     EXPECT_EQ(bug->current_spot()->image(),
               game.bug_animation_selecter("eat").animations("beetle", "beetle")[2]);
+}
+
+TEST_F(Behaviour, StealerRobsEveryProductOfItsPlantThenOnlyWanders) {
+    managers.set_common("root/vegetations/rose/nodes", "nodes_count", "2");
+    managers.set_common("root/vegetations/rose/products/product_1", "product", "apple");
+    managers.set_common("root/vegetations/rose/products/product_2", "product", "pear");
+    managers.set_common("root/vegetations/rose/products", "available_products", "2");
+    add_ridge({400, 300});
+    tarvo::verdel::Ridge& robbed = add_ridge({600, 300});
+    robbed.vegetation()->products().grow("apple");
+    robbed.vegetation()->products().grow("pear");
+    ASSERT_EQ(robbed.vegetation()->products().hanging_products().size(), 2u);
+
+    auto bug = make_bug("beetle", 600, 450);
+    bug->set_stolen_product("apple");
+    BugBehaviour& behaviour = bug->behaviour();
+    behaviour.update(0.01f);
+    EXPECT_EQ(behaviour.target_ridge(), &robbed);
+    for (int i = 0; i < 10 && !behaviour.is_attacking(); ++i)
+        behaviour.update(0.5f);
+    ASSERT_TRUE(behaviour.is_attacking());
+    behaviour.update(0.1f);
+    EXPECT_FALSE(robbed.vegetation()->has_products()); // the pear as well
+    EXPECT_TRUE(behaviour.carries_product());
+    EXPECT_EQ(behaviour.target_ridge(), nullptr);
+    EXPECT_FLOAT_EQ(robbed.vegetation()->life(), 10); // robbed, not eaten
+    for (int i = 0; i < 20; ++i) {
+        behaviour.update(0.5f);
+        EXPECT_EQ(behaviour.target_ridge(), nullptr); // never seeks the other plant
+    }
+}
+
+TEST_F(Behaviour, PlantsThatCannotBeAttackedAreNeverChosen) {
+    managers.set_common("root/vegetations/cactus", "can_attack", "false");
+    add_ridge({400, 300}, "cactus");
+    auto bug = make_bug("beetle", 400, 450);
+    bug->behaviour().update(0.01f);
+    EXPECT_EQ(bug->behaviour().target_ridge(), nullptr);
+    EXPECT_FALSE(bug->behaviour().path_empty()); // wandering instead
 }
 
 TEST_F(Behaviour, DropsTheTargetWhenEveryCellAroundTheRidgeIsTaken) {

@@ -43,14 +43,17 @@ struct PestFixture : FarmItemsFixture {
             app.image_files["data/bugs/" + folder + "/" + name + "/" + direction] = {width, height};
     }
 
-    // A ridge with a plant, blocking its rectangle on the way map. The farm
-    // installs ridges only from its location data, so the test files it
-    // straight into the farm's list.
-    tarvo::verdel::Ridge& add_ridge(const tarvo::math::Point2<int>& centre,
-                                    const tarvo::math::Dimensions2<int>& size = {50, 50}) {
+    // A 50 x 50 ridge with a plant of the kind, blocking its rectangle on the
+    // way map. The farm installs ridges only from its location data, so the
+    // test files it straight into the farm's list.
+    tarvo::verdel::Ridge& add_ridge(const tarvo::math::Point2<int>& centre, const std::string& plant_kind = "rose") {
+        const tarvo::math::Dimensions2<int> size(50, 50);
         auto picture = std::make_shared<tarvo::verdel::Obstacle>(centre, size, "", tarvo::math::Vector2<int>(0, 0));
         auto ridge = std::make_shared<tarvo::verdel::Ridge>(centre, size, picture, "root/test/ridge");
-        ridge->set_vegetation(std::make_shared<tarvo::verdel::Vegetation>());
+        auto plant = std::make_shared<tarvo::verdel::Vegetation>();
+        plant->set_kind(plant_kind);
+        plant->set_ridge(ridge.get());
+        ridge->set_vegetation(plant);
         farm.way_map().add_rect({centre.x() - size.width() / 2, centre.y() - size.height() / 2}, size);
         auto& ridges = const_cast<std::list<std::shared_ptr<tarvo::verdel::Ridge>>&>(farm.ridges());
         ridges.push_back(ridge);
