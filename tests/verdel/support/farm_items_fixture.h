@@ -73,13 +73,16 @@ struct FarmItemsFixture : GameFixture {
         return pictures;
     }
 
-    FarmItemsFixture() {
+    FarmItemsFixture() : FarmItemsFixture(std::map<std::string, std::pair<int, int>>{}) {}
+    // With further skin pictures of a test's own.
+    explicit FarmItemsFixture(std::map<std::string, std::pair<int, int>> extra_pictures) {
         std::filesystem::current_path(dir.path());
         std::filesystem::create_directories("xml/locations");
         write_raw("xml/locations/items.xml", test_items_document);
         write_raw("xml/locations/glade.xml", test_glade_document);
         std::string manifest = "<ResourceManifest><Resources id=\"game\">";
-        for (const auto& [id, size] : skin_pictures()) {
+        extra_pictures.merge(skin_pictures());
+        for (const auto& [id, size] : extra_pictures) {
             std::string file = "pictures/" + id + ".png";
             manifest += "<Image id=\"" + id + "\" path=\"" + file + "\"/>";
             app.image_files[file] = size;
