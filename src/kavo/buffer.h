@@ -35,6 +35,9 @@ public:
 
     void Clear();
     void SeekFront() { mReadBitPos = 0; }
+    // Ends reading: every later read gives 0 bits.
+    void SeekEnd() { mReadBitPos = mDataBitSize; }
+    int GetBitsLeft() const { return mDataBitSize > mReadBitPos ? mDataBitSize - mReadBitPos : 0; }
     void SetData(const uint8_t* bytes, int count);
     const uint8_t* GetDataPtr() const { return mData.empty() ? nullptr : mData.data(); }
     int GetDataLen() const { return (mDataBitSize + 7) / 8; }

@@ -53,6 +53,7 @@ KavoAppBase::KavoAppBase() {
 
 KavoAppBase::~KavoAppBase() {
     Shutdown();
+    WriteDemoFile();
     DeleteDialogsAndPendingWidgets();
     mWidgetManager.reset();
     // Resources next: they hand their sounds back to the sound manager and their images to the
@@ -343,7 +344,7 @@ std::pair<int, int> KavoAppBase::WindowedPosition() const {
 int KavoAppBase::InitDisplay() {
     FreeImageNativeData();
     const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
-    mSyncRefreshRate = static_cast<int>(mDDInterface->GetRefreshRate());
+    SetSyncRefreshRate();
     if (result != DDInterface::RESULT_OK)
         return result;
     const int drawWidth = mDDInterface->GetWidth();

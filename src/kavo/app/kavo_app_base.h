@@ -12,7 +12,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
+#include "kavo/app/demo_file.h"
+#include "kavo/buffer.h"
 #include "kavo/ratio.h"
 #include "kavo/graphics/native_display.h"
 #include "kavo/graphics/rect.h"
@@ -104,18 +107,39 @@ public:
     virtual void AfterMainLoop() {}
     // The body of the loading thread.
     virtual void LoadingThreadProc() {}
-    // The application's own settings. Settings are not stored yet: both do nothing.
-    virtual void WriteToRegistry() {}
-    virtual void ReadFromRegistry() {}
-    // Values under the application's key; a name "Sub\\Value" is the value in a sub-key. The
-    // registry store is not built yet: reads answer "not found" and writes store nothing.
+    // The application's own settings under the registry key, in a fixed order (each read and
+    // write is one command of a demo stream). Reading sets "InProgress" to 1, writing clears it.
+    virtual void WriteToRegistry();
+    virtual void ReadFromRegistry();
+    // Values under "SOFTWARE\" + the registry key of the current user's store; a name "Sub\\Value"
+    // is the value in a sub-key. An empty registry key switches them all off (false). Recording
+    // writes each outcome into the demo; playback takes it from there and leaves the store alone.
     enum RegistryType : uint32_t {
         REG_SZ = 1,
         REG_BINARY = 3,
         REG_DWORD = 4
     };
+    static constexpr uint32_t HKEY_CURRENT_USER = 0x80000001;
+    static constexpr uint32_t HKEY_LOCAL_MACHINE = 0x80000002;
+    // `length` is the buffer's size in and the value's length out (its needed length when the buffer
+    // is too small, which fails).
     bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& length);
+    // Only the current user's values are stored: other roots find nothing.
+    bool RegistryReadKey(const std::string& name, uint32_t& type, void* data, uint32_t& length, uint32_t rootKey);
+    // True only for a REG_DWORD; the output is written only then.
+    bool RegistryReadInteger(const std::string& name, int32_t& value);
+    bool RegistryReadBoolean(const std::string& name, bool& value);
     bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t length);
+    // REG_SZ of the characters without a terminator.
+    bool RegistryWriteString(const std::string& name, const std::string& value);
+    bool RegistryWriteInteger(const std::string& name, int32_t value);
+    bool RegistryWriteBoolean(const std::string& name, bool value);
+    // Deletes the value; no demo interplay.
+    void RegistryEraseValue(const std::wstring& name);
+    // A string value read and written outside the demo (the playback dialogs' own value); empty
+    // when there is none.
+    std::string RegistryReadStringDirect(const std::string& name);
+    bool RegistryWriteStringDirect(const std::string& name, const std::string& value);
     // Called by Init before the window is made.
     virtual void BeforeMakeWindow() {}
     // Around a box shown over the display: the display presents differently meanwhile.
@@ -270,8 +294,8 @@ public:
     void UpdateFocus();
     // No key counts as held any more.
     void ClearKeysDown();
-    // The clipboard's text (Windows-1251); nothing is copied or read while a demo plays (the
-    // text is then empty).
+    // The clipboard's text (Windows-1251), kept in a recorded demo; while a demo plays nothing is
+    // copied and the text read is the recorded one.
     std::string GetClipboard();
     void SetCursor(int cursorNumber);
     int GetCursor() const { return mCursorNumber; }
@@ -319,11 +343,38 @@ public:
     // The numbered demo files prefix + N + ".dmo" in the working folder: the largest N (0 for none),
     // after deleting the smallest when `deleteOldest` is set and at least `count` exist.
     static int GetNextDemoNumber(const std::string& prefix, int count, bool deleteOldest);
-    // Demo playback is not built yet: no demo is read (false) and nothing is replayed.
+    // Demos (kavo_app_base_demo.cpp). The file is read by Init before the window is made; a failure
+    // is one of "Demo file not found: <name>", "Invalid demo file." and "This demo file appears to
+    // be for '<version>'".
     bool ReadDemoFile(std::string& error);
-    void ReplayDemoCommands() {}
-    // Handles the oldest deferred message (all of them unless `singleMessage`); true when none is
-    // left. Only closing and activation are handled so far: input does not reach the widgets yet.
+    // Writes the demo file while recording; nothing when the file cannot be created.
+    void WriteDemoFile();
+    // Recording: the delay field of the next command at the current update, code-31 commands
+    // bridging gaps over 15 updates.
+    void RecordDemoTime();
+    // Playback: reads the next command header when one is needed; whether it is due now.
+    bool DemoCommandDue();
+    // Playback: runs the commands due at the current update.
+    void ReplayDemoCommands();
+    // Values that can differ between runs: written into a recorded demo, replaced by the recorded
+    // value in playback, untouched otherwise.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncString(std::string& text);
+    void DemoSyncBool(bool& value);
+    // A whole file (through the pak layer) into the buffer; synchronised with the demo unless
+    // `notInDemo` is set.
+    bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer, bool notInDemo = false);
+    // The display's refresh rate becomes the pacing rate; recorded with the windowed flag.
+    void SetSyncRefreshRate();
+    // 1.0 once loading has completed, else 0.0 (nothing counts loading tasks).
+    virtual double GetLoadingThreadProgress();
+    // A key for the debug tools (always asked during playback); true when taken. The debug tools
+    // are not built yet: no key is taken.
+    virtual bool DebugKeyDown(int /*key*/) { return false; }
+    // The playback controls of a character typed while a demo plays.
+    void DemoControlChar(int character);
+    // Handles the oldest deferred message (all of them unless `singleMessage`): records it into a
+    // recorded demo and, unless a demo plays, passes it on to the widgets. True when none is left.
     bool ProcessDeferredMessages(bool singleMessage);
 
     // The display's pixel layout once it is set up, else 32-bit ARGB.
@@ -441,11 +492,37 @@ public:
     // Widgets to delete, by the update depth that queued them.
     std::multimap<int, Widget*> mSafeDeleteWidgets;
 
-    // Demo files as the command line chooses them.
+    // Demo files as the command line chooses them, and the demo stream.
     bool mRecordingDemo = false;
     bool mPlayingDemo = false;
+    bool mCloseRequested = false;
     std::string mDemoPrefix = "kavoapp";
     std::string mDemoFileName = "kavoapp.dmo";
+    Buffer mDemoBuffer;
+    int32_t mDemoLength = 0;
+    // Read without a lock by a cursor thread placing the cursor in playback.
+    std::atomic<int32_t> mDemoMouseX{0};
+    std::atomic<int32_t> mDemoMouseY{0};
+    int32_t mDemoCommandTime = 0;
+    bool mDemoHeaderNeeded = true;
+    bool mDemoShortCommand = false;
+    int32_t mDemoCommand = 0;
+    bool mDemoLoadingCompleted = false;
+    std::vector<DemoMarker> mDemoMarkers;
+    // Playback controls.
+    int32_t mFastForwardTarget = 0;
+    bool mFastForwardToEnd = false;
+    bool mStepRedraw = false;
+    bool mMutedForFastForward = false;
+    uint32_t mLastJumpDrawTime = 0;
+    bool mDebugKeysEnabled = false;
+    // Times of the deferred timer ticks and of the last input.
+    uint32_t mLastTimerTick = 0;
+    uint32_t mTimerResumeTime = 0;
+    uint32_t mLastInputTime = 0;
+    // The last mouse message's position, as a demo records it.
+    int mLastMouseMessageX = 0;
+    int mLastMouseMessageY = 0;
 
     // Frame timing. Times are tick counts in ms; differences are taken signed so that the 32-bit
     // wrap does not matter.
@@ -506,6 +583,23 @@ private:
     void HandleLoadingCompleted();
     // The message step's share of the single-instance channel.
     void PollInstanceMessages();
+    // Playback's fast run to the jump target; whether it ended this timing step.
+    bool RunDemoJump();
+    // The two halves of a deferred message's handling.
+    void RecordDeferredMessage(const platform::WindowMessage& message);
+    void HandleDeferredMessage(const platform::WindowMessage& message);
+    void HandleDeferredMouse(const platform::WindowMessage& message);
+    void HandleDeferredTimer();
+    // Playback: one command of the stream.
+    void ExecuteDemoCommand();
+    // Recording: a command header.
+    void WriteDemoCommand(bool shortForm, int code);
+    // Playback of a synchronous command: consumes its header; false once a close was acted on.
+    bool TakeSyncCommand();
+    // Playback: the next `length` recorded bytes, or false (the stream then ends) when fewer remain.
+    bool ReadDemoBytes(uint32_t length, std::string& bytes);
+    // The store key and value name of a value name.
+    std::pair<std::string, std::string> RegistryPath(const std::string& name) const;
 
     NativeDisplay mNativeDisplay = NativeDisplay::Argb8888();
 };

@@ -87,6 +87,8 @@ void KavoAppBase::Init() {
         mFullScreenForced = true;
     }
     MakeWindow();
+    // The display set-up the recording made comes first in the stream.
+    ReplayDemoCommands();
 
     if (mSoundManager == nullptr)
         mSoundManager = std::make_unique<DSoundManager>(mMainWindow.get(), mUseFMod);
@@ -98,12 +100,6 @@ void KavoAppBase::Init() {
 
     InitHook();
     mInitialized = true;
-}
-
-bool KavoAppBase::ReadDemoFile(std::string& error) {
-    // Demo playback is not built: every demo counts as unreadable.
-    error = "Demo file playback is not available: " + mDemoFileName;
-    return false;
 }
 
 void KavoAppBase::BroadcastInstanceMessage() {

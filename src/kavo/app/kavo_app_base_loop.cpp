@@ -139,6 +139,8 @@ void KavoAppBase::AccumulateUpdateTime() {
 bool KavoAppBase::Process(bool allowSleep) {
     if (mShutdownRequestedOffThread)
         Shutdown();
+    if (mPlayingDemo && RunDemoJump())
+        return true;
     if (mPaused || mUpdateMultiplier <= 0)
         return true;
 
@@ -228,13 +230,22 @@ void KavoAppBase::RunUpdateBatch(double step) {
 void KavoAppBase::HandleLoadingCompleted() {
     if (!mLoadingThreadDone || mLoadingCompletedHandled)
         return;
+    // A played demo completes loading at the update its recording did.
+    if (mPlayingDemo && !mDemoLoadingCompleted)
+        return;
     mLoadingCompletedHandled = true;
     mLoadingThrottle = false;
     LoadingThreadCompleted();
+    if (mRecordingDemo)
+        WriteDemoCommand(false, 9);
 }
 
 bool KavoAppBase::RunOneUpdate() {
     HandleLoadingCompleted();
+    // Playback waits for the loading thread where the recording did, and holds still where its
+    // stream ends.
+    if (mPlayingDemo && (mLoadingCompletedHandled != mDemoLoadingCompleted || mDemoCommandTime == mUpdateCount))
+        return false;
     UpdateFrames();
     return true;
 }

@@ -90,6 +90,13 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message) {
     }
     if (IsKeyDown(message.message) && ImmediateDebugKey(key, mCtrlDown, mAltDown))
         return true;
+    if (mPlayingDemo) {
+        // Live input only steers the playback.
+        if (message.message == WM_KEYDOWN)
+            DebugKeyDown(key);
+        else if (message.message == WM_CHAR)
+            DemoControlChar(key & 0xFF);
+    }
 
     const uint32_t last = mDeferredMessages.empty() ? 0 : mDeferredMessages.back().message;
     bool queue = last != WM_CLOSE && !(message.message == WM_TIMER && last == WM_TIMER);
@@ -116,22 +123,6 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message) {
         return true;
     default: return false;
     }
-}
-
-bool KavoAppBase::ProcessDeferredMessages(bool singleMessage) {
-    while (!mDeferredMessages.empty()) {
-        const platform::WindowMessage message = mDeferredMessages.front();
-        mDeferredMessages.pop_front();
-        if (message.message == platform::WM_CLOSE)
-            Shutdown();
-        else if (message.message >= platform::WM_MOUSEMOVE && message.message <= platform::WM_MOUSEWHEEL)
-            mMouseInWindow = true;
-        else if (message.message == platform::WM_ACTIVATEAPP)
-            UpdateFocus();
-        if (singleMessage)
-            break;
-    }
-    return mDeferredMessages.empty();
 }
 
 bool KavoAppBase::WantsAltKey(int character) { return character == 'r' || character == 'R' || character == '\r'; }
@@ -195,7 +186,11 @@ void KavoAppBase::CopyToClipboard(const std::string& text) {
         platform::set_clipboard_text(text);
 }
 
-std::string KavoAppBase::GetClipboard() { return mPlayingDemo ? std::string() : platform::clipboard_text(); }
+std::string KavoAppBase::GetClipboard() {
+    std::string text = mPlayingDemo ? std::string() : platform::clipboard_text();
+    DemoSyncString(text);
+    return text;
+}
 
 void KavoAppBase::SetCursor(int cursorNumber) {
     mCursorNumber = cursorNumber;

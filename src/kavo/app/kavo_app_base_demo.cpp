@@ -1,0 +1,341 @@
+// Demo recording and playback: the command stream, the demo file, the synchronised reads and
+// playback's fast run to a jump target.
+#include <cstdio>
+#include <iterator>
+#include <vector>
+
+#include "kavo/app/dd_interface.h"
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/mt_rand.h"
+#include "kavo/resources/pak_interface.h"
+#include "kavo/sound/sound_manager.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/clock.h"
+#include "platform/host_path.h"
+
+namespace Kavo {
+namespace {
+
+// The smallest whole command (a short button command): fewer bits left are the end's padding.
+constexpr int kMinCommandBits = 10;
+constexpr int kLongGapCode = 31;
+constexpr int kMaxDelay = 15;
+
+// Commands taken by the call that made them (registry, files, transfers, synchronised values):
+// the replay leaves them waiting for that call.
+bool IsSynchronous(bool shortForm, int code) {
+    return !shortForm && (code == 11 || code == 12 || code == 15 || code == 17 || code == 18);
+}
+
+int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
+
+} // namespace
+
+void KavoAppBase::RecordDemoTime() {
+    while (mUpdateCount - mDemoCommandTime > kMaxDelay) {
+        mDemoBuffer.WriteNumBits(kMaxDelay, 4);
+        mDemoCommandTime += kMaxDelay;
+        mDemoBuffer.WriteNumBits(0, 1);
+        mDemoBuffer.WriteNumBits(kLongGapCode, 5);
+    }
+    mDemoBuffer.WriteNumBits(mUpdateCount - mDemoCommandTime, 4);
+    mDemoCommandTime = mUpdateCount;
+}
+
+void KavoAppBase::WriteDemoCommand(bool shortForm, int code) {
+    RecordDemoTime();
+    mDemoBuffer.WriteNumBits(shortForm ? 1 : 0, 1);
+    mDemoBuffer.WriteNumBits(code, shortForm ? 1 : 5);
+}
+
+bool KavoAppBase::DemoCommandDue() {
+    if (mDemoHeaderNeeded) {
+        // The zero bits that pad the last byte would read as a mouse move to 0, 0.
+        if (mDemoBuffer.GetBitsLeft() < kMinCommandBits) {
+            mDemoBuffer.SeekEnd();
+            return false;
+        }
+        mDemoCommandTime += mDemoBuffer.ReadNumBits(4, false);
+        mDemoShortCommand = mDemoBuffer.ReadNumBits(1, false) != 0;
+        mDemoCommand = mDemoBuffer.ReadNumBits(mDemoShortCommand ? 1 : 5, false);
+        mDemoHeaderNeeded = false;
+    }
+    return mDemoCommandTime == mUpdateCount;
+}
+
+void KavoAppBase::ReplayDemoCommands() {
+    if (!mPlayingDemo)
+        return;
+    while (!mShutDown && mDemoCommandTime == mUpdateCount && !(mDemoHeaderNeeded && mDemoBuffer.AtEnd())) {
+        if (!DemoCommandDue() || IsSynchronous(mDemoShortCommand, mDemoCommand))
+            break;
+        mDemoHeaderNeeded = true;
+        ExecuteDemoCommand();
+    }
+}
+
+void KavoAppBase::ExecuteDemoCommand() {
+    Buffer& in = mDemoBuffer;
+    WidgetManager& widgets = *mWidgetManager;
+    const auto mouseAt = [this](int& x, int& y) {
+        x = mDemoMouseX;
+        y = mDemoMouseY;
+        mWidgetManager->RemapMouse(x, y);
+    };
+    int x = 0;
+    int y = 0;
+    if (mDemoShortCommand) {
+        if (mDemoCommand == 0) {
+            const int dx = in.ReadNumBits(6, true);
+            const int dy = in.ReadNumBits(6, true);
+            mDemoMouseX += dx;
+            mDemoMouseY += dy;
+            mouseAt(x, y);
+            widgets.MouseMove(x, y);
+        } else {
+            const bool pressed = in.ReadNumBits(1, false) != 0;
+            const int button = in.ReadNumBits(3, true);
+            mouseAt(x, y);
+            if (pressed)
+                widgets.MouseDown(x, y, button);
+            else
+                widgets.MouseUp(x, y, button);
+        }
+        return;
+    }
+    switch (mDemoCommand) {
+    case 0:
+        mDemoMouseX = in.ReadNumBits(12, false);
+        mDemoMouseY = in.ReadNumBits(12, false);
+        mouseAt(x, y);
+        widgets.MouseMove(x, y);
+        break;
+    case 1:
+        mActive = in.ReadNumBits(1, false) != 0;
+        UpdateFocus();
+        if (mActive && !mWindowed)
+            widgets.MarkAllDirty();
+        if (mURLOpenPending && !mActive)
+            URLOpenSucceeded(mPendingURL);
+        break;
+    case 2: {
+        const bool minimized = in.ReadBoolean();
+        // As the live message did when it arrived: a minimised run skips the widgets' updates.
+        mSizeMinimized = minimized;
+        if (!mShutDown && minimized != mMinimized) {
+            mMinimized = minimized;
+            if (minimized) {
+                Mute(true);
+            } else {
+                Unmute(true);
+                widgets.MarkAllDirty();
+            }
+        }
+        UpdateFocus();
+        break;
+    }
+    case 3: widgets.KeyDown(in.ReadNumBits(8, false)); break;
+    case 4: widgets.KeyUp(in.ReadNumBits(8, false)); break;
+    case 5: {
+        const bool wide = in.ReadNumBits(1, false) != 0;
+        widgets.KeyChar(static_cast<wchar_t>(in.ReadNumBits(wide ? 16 : 8, false)));
+        break;
+    }
+    case 6: Shutdown(); break;
+    case 7:
+        mMouseInWindow = true;
+        ApplyCursor();
+        break;
+    case 8:
+        mouseAt(x, y);
+        widgets.MouseExit(x, y);
+        mMouseInWindow = false;
+        ApplyCursor();
+        break;
+    case 9: mDemoLoadingCompleted = true; break;
+    case 21: widgets.MouseWheel(in.ReadNumBits(8, true)); break;
+    case 23:
+        mWindowed = in.ReadBoolean();
+        mSyncRefreshRate = in.ReadByte();
+        break;
+    default:
+        // 31 only bridges time.
+        break;
+    }
+}
+
+bool KavoAppBase::TakeSyncCommand() {
+    if (mCloseRequested)
+        return false;
+    DemoCommandDue();
+    mDemoHeaderNeeded = true;
+    return true;
+}
+
+bool KavoAppBase::ReadDemoBytes(uint32_t length, std::string& bytes) {
+    // A length beyond the stream is damage: the stream ends rather than reading on.
+    if (uint64_t(length) * 8 > uint64_t(mDemoBuffer.GetBitsLeft())) {
+        mDemoBuffer.SeekEnd();
+        return false;
+    }
+    bytes.resize(length);
+    mDemoBuffer.ReadBytes(reinterpret_cast<uint8_t*>(bytes.data()), static_cast<int>(length));
+    return true;
+}
+
+void KavoAppBase::DemoSyncBuffer(Buffer& buffer) {
+    if (mRecordingDemo) {
+        WriteDemoCommand(false, 18);
+        mDemoBuffer.WriteLong(buffer.GetDataLen());
+        mDemoBuffer.WriteBytes(buffer.GetDataPtr(), buffer.GetDataLen());
+    } else if (mPlayingDemo) {
+        if (!TakeSyncCommand())
+            return;
+        std::string bytes;
+        const bool whole = ReadDemoBytes(static_cast<uint32_t>(mDemoBuffer.ReadLong()), bytes);
+        buffer.Clear();
+        if (whole)
+            buffer.WriteBytes(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+    }
+}
+
+void KavoAppBase::DemoSyncString(std::string& text) {
+    Buffer buffer;
+    buffer.WriteString(text);
+    DemoSyncBuffer(buffer);
+    text = buffer.ReadString();
+}
+
+void KavoAppBase::DemoSyncBool(bool& value) {
+    Buffer buffer;
+    buffer.WriteBoolean(value);
+    DemoSyncBuffer(buffer);
+    value = buffer.ReadBoolean();
+}
+
+bool KavoAppBase::ReadBufferFromFile(const std::string& fileName, Buffer& buffer, bool notInDemo) {
+    const bool synchronised = !notInDemo;
+    if (mPlayingDemo && synchronised) {
+        if (!TakeSyncCommand() || mDemoBuffer.ReadNumBits(1, false) == 0)
+            return false;
+        std::string bytes;
+        if (!ReadDemoBytes(static_cast<uint32_t>(mDemoBuffer.ReadLong()), bytes))
+            return false;
+        buffer.SetData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()));
+        return true;
+    }
+    PakFile* file = PakFOpen(fileName.c_str(), "rb");
+    std::vector<uint8_t> bytes;
+    if (file != nullptr) {
+        PakFSeek(file, 0, SEEK_END);
+        const int size = PakFTell(file);
+        PakFSeek(file, 0, SEEK_SET);
+        bytes.resize(size_t(size > 0 ? size : 0));
+        bytes.resize(PakFRead(bytes.data(), 1, bytes.size(), file));
+        PakFClose(file);
+        buffer.SetData(bytes.data(), static_cast<int>(bytes.size()));
+    }
+    if (mRecordingDemo && synchronised) {
+        WriteDemoCommand(false, 15);
+        mDemoBuffer.WriteNumBits(file != nullptr ? 1 : 0, 1);
+        if (file != nullptr) {
+            mDemoBuffer.WriteLong(static_cast<int32_t>(bytes.size()));
+            mDemoBuffer.WriteBytes(bytes.data(), static_cast<int>(bytes.size()));
+        }
+    }
+    return file != nullptr;
+}
+
+void KavoAppBase::SetSyncRefreshRate() {
+    if (mDDInterface != nullptr)
+        mSyncRefreshRate = static_cast<int>(mDDInterface->GetRefreshRate());
+    if (mRecordingDemo) {
+        WriteDemoCommand(false, 23);
+        mDemoBuffer.WriteBoolean(mWindowed);
+        mDemoBuffer.WriteByte(static_cast<uint8_t>(mSyncRefreshRate));
+    }
+}
+
+double KavoAppBase::GetLoadingThreadProgress() { return mLoadingCompletedHandled ? 1.0 : 0.0; }
+
+bool KavoAppBase::ReadDemoFile(std::string& error) {
+    std::FILE* file = std::fopen(platform::host_path(mDemoFileName).c_str(), "rb");
+    if (file == nullptr) {
+        error = "Demo file not found: " + mDemoFileName;
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    uint8_t chunk[4096];
+    for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    std::fclose(file);
+
+    DemoFile demo;
+    bool seedRead = false;
+    const bool parsed = DemoFile::Parse(bytes.data(), bytes.size(), mProductVersion, demo, seedRead, error);
+    if (seedRead) {
+        mRandSeed = demo.mSeed;
+        SeedRandom(mRandSeed);
+    }
+    if (!parsed)
+        return false;
+    mDemoMarkers.insert(mDemoMarkers.end(), demo.mMarkers.begin(), demo.mMarkers.end());
+    mDemoLength = demo.mLength;
+    mDemoBuffer.Clear();
+    mDemoBuffer.SetData(demo.mStream.data(), static_cast<int>(demo.mStream.size()));
+    mDemoBuffer.SeekFront();
+    return true;
+}
+
+void KavoAppBase::WriteDemoFile() {
+    if (!mRecordingDemo)
+        return;
+    std::FILE* file = std::fopen(platform::host_path(mDemoFileName).c_str(), "w+b");
+    if (file == nullptr)
+        return;
+    DemoFile demo;
+    demo.mSeed = mRandSeed;
+    demo.mVersionText = mProductVersion;
+    demo.mMarkers = mDemoMarkers;
+    demo.mLength = mUpdateCount;
+    if (mDemoBuffer.GetDataLen() > 0)
+        demo.mStream.assign(mDemoBuffer.GetDataPtr(), mDemoBuffer.GetDataPtr() + mDemoBuffer.GetDataLen());
+    const std::vector<uint8_t> bytes = demo.Format();
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+bool KavoAppBase::RunDemoJump() {
+    const auto jumping = [this] { return mUpdateCount < mFastForwardTarget || mFastForwardToEnd; };
+    if (jumping()) {
+        if (!mMutedForFastForward && !mStepRedraw) {
+            Mute(true);
+            mMutedForFastForward = true;
+        }
+        for (;;) {
+            ReplayDemoCommands();
+            const int before = mUpdateCount;
+            RunOneUpdate();
+            if (mUpdateCount == before || mShutDown)
+                break;
+            const uint32_t now = platform::tick_count();
+            if (TicksSince(now, mLastJumpDrawTime) >= 1000 || mStepRedraw) {
+                mStepRedraw = false;
+                mLastJumpDrawTime = now;
+                DrawChangedScreen();
+                return true;
+            }
+            if (!jumping())
+                break;
+        }
+    }
+    if (!jumping() && mMutedForFastForward) {
+        mMutedForFastForward = false;
+        if (mSoundManager != nullptr)
+            mSoundManager->StopAllSounds();
+        Unmute(true);
+    }
+    return false;
+}
+
+} // namespace Kavo

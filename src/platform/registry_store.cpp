@@ -1,0 +1,327 @@
+#include "platform/registry_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/code_page.h"
+#include "platform/host_path.h"
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kHeader = "Kavo registry 1";
+constexpr uint32_t kTypeString = 1;
+constexpr uint32_t kTypeBinary = 3;
+constexpr uint32_t kTypeDword = 4;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+bool names_equal(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold_case_cp1251(a[i]) != fold_case_cp1251(b[i]))
+            return false;
+    return true;
+}
+
+// Names and texts keep their exact bytes: anything but plain printable ASCII, and the characters
+// that delimit, is written as %HH.
+std::string escape(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte > 0x7E || c == '%' || c == '"' || c == '[' || c == ']') {
+            out += '%';
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool hex_byte(std::string_view text, size_t at, char& byte) {
+    if (at + 2 > text.size())
+        return false;
+    const int high = hex_value(text[at]);
+    const int low = hex_value(text[at + 1]);
+    if (high < 0 || low < 0)
+        return false;
+    byte = static_cast<char>(high * 16 + low);
+    return true;
+}
+
+bool unescape(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' || text[i] == '[' || text[i] == ']')
+            return false;
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        char byte = 0;
+        if (!hex_byte(text, i + 1, byte))
+            return false;
+        out += byte;
+        i += 2;
+    }
+    return true;
+}
+
+bool parse_hex_list(std::string_view text, std::string& out) {
+    out.clear();
+    for (size_t i = 0; i < text.size(); i += 3) {
+        char byte = 0;
+        if (!hex_byte(text, i, byte) || (i + 2 < text.size() && text[i + 2] != ','))
+            return false;
+        out += byte;
+    }
+    return text.empty() || text.back() != ',';
+}
+
+bool parse_type_number(std::string_view text, uint32_t& type) {
+    if (text.empty() || text.size() > 8)
+        return false;
+    type = 0;
+    for (const char c : text) {
+        const int digit = hex_value(c);
+        if (digit < 0)
+            return false;
+        type = type * 16 + uint32_t(digit);
+    }
+    return true;
+}
+
+// `"name"=` followed by dword:XXXXXXXX, sz:"text", hex:list or hex(T):list.
+bool parse_value(std::string_view line, RegistryStore::Value& value) {
+    const size_t close = line.find('"', 1);
+    if (close == std::string_view::npos || close + 1 >= line.size() || line[close + 1] != '=')
+        return false;
+    if (!unescape(line.substr(1, close - 1), value.name))
+        return false;
+    const std::string_view rest = line.substr(close + 2);
+    if (rest.starts_with("dword:")) {
+        const std::string_view digits = rest.substr(6);
+        uint32_t number = 0;
+        if (digits.size() != 8 || !parse_type_number(digits, number))
+            return false;
+        value.type = kTypeDword;
+        value.data.assign(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            value.data[size_t(i)] = static_cast<char>((number >> (8 * i)) & 0xFF);
+        return true;
+    }
+    if (rest.starts_with("sz:\"")) {
+        if (rest.size() < 5 || rest.back() != '"')
+            return false;
+        value.type = kTypeString;
+        return unescape(rest.substr(4, rest.size() - 5), value.data);
+    }
+    if (rest.starts_with("hex:")) {
+        value.type = kTypeBinary;
+        return parse_hex_list(rest.substr(4), value.data);
+    }
+    if (rest.starts_with("hex(")) {
+        const size_t end = rest.find("):");
+        return end != std::string_view::npos && parse_type_number(rest.substr(4, end - 4), value.type) &&
+               parse_hex_list(rest.substr(end + 2), value.data);
+    }
+    return false;
+}
+
+std::string format_value(const RegistryStore::Value& value) {
+    std::string line = "\"" + escape(value.name) + "\"=";
+    if (value.type == kTypeDword && value.data.size() == 4) {
+        uint32_t number = 0;
+        for (int i = 3; i >= 0; --i)
+            number = number << 8 | static_cast<unsigned char>(value.data[size_t(i)]);
+        char digits[16];
+        std::snprintf(digits, sizeof(digits), "dword:%08x", number);
+        return line + digits;
+    }
+    if (value.type == kTypeString)
+        return line + "sz:\"" + escape(value.data) + "\"";
+    if (value.type == kTypeBinary) {
+        line += "hex:";
+    } else {
+        char prefix[24];
+        std::snprintf(prefix, sizeof(prefix), "hex(%x):", value.type);
+        line += prefix;
+    }
+    for (size_t i = 0; i < value.data.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(value.data[i]);
+        if (i != 0)
+            line += ',';
+        line += kHexDigits[byte >> 4];
+        line += kHexDigits[byte & 15];
+    }
+    return line;
+}
+
+RegistryStore::Key* find_key(std::vector<RegistryStore::Key>& keys, std::string_view name) {
+    for (RegistryStore::Key& key : keys)
+        if (names_equal(key.name, name))
+            return &key;
+    return nullptr;
+}
+
+std::vector<RegistryStore::Value>::iterator find_value(RegistryStore::Key& key, std::string_view name) {
+    auto it = key.values.begin();
+    while (it != key.values.end() && !names_equal(it->name, name))
+        ++it;
+    return it;
+}
+
+} // namespace
+
+std::string RegistryStore::user_store_path(std::string_view folder) {
+    std::string base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        base = config;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        base = std::string(home) + "/.config";
+    else
+        return {};
+    std::string sub = cp1251::to_utf8(folder);
+    for (char& c : sub)
+        if (c == '\\')
+            c = '/';
+    while (!sub.empty() && sub.back() == '/')
+        sub.pop_back();
+    return base + "/" + (sub.empty() ? "" : sub + "/") + "registry.reg";
+}
+
+std::string RegistryStore::format(const std::vector<Key>& keys) {
+    std::string text = std::string(kHeader) + "\n";
+    for (const Key& key : keys) {
+        text += "\n[" + escape(key.name) + "]\n";
+        for (const Value& value : key.values)
+            text += format_value(value) + "\n";
+    }
+    return text;
+}
+
+bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys) {
+    keys.clear();
+    bool header = false;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        if (!header) {
+            if (line != kHeader)
+                return false;
+            header = true;
+        } else if (line.front() == '[') {
+            Key key;
+            if (line.back() != ']' || !unescape(line.substr(1, line.size() - 2), key.name))
+                return false;
+            keys.push_back(std::move(key));
+        } else {
+            Value value;
+            if (line.front() != '"' || keys.empty() || !parse_value(line, value))
+                return false;
+            keys.back().values.push_back(std::move(value));
+        }
+    }
+    return header;
+}
+
+std::vector<RegistryStore::Key> RegistryStore::load() const {
+    std::vector<Key> keys;
+    std::ifstream file(path_, std::ios::binary);
+    if (!file)
+        return keys;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!parse(text, keys)) {
+        std::fprintf(stderr, "[registry] %s is not a registry store; it reads as empty\n", path_.c_str());
+        keys.clear();
+    }
+    return keys;
+}
+
+bool RegistryStore::save(const std::vector<Key>& keys) const {
+    if (path_.empty())
+        return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    const std::string temporary = path_ + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << format(keys);
+        file.flush();
+        if (!file) {
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path_, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const {
+    std::vector<Key> keys = load();
+    Key* found = find_key(keys, key);
+    if (found == nullptr)
+        return false;
+    const auto value = find_value(*found, name);
+    if (value == found->values.end())
+        return false;
+    type = value->type;
+    data = value->data;
+    return true;
+}
+
+bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t type, const void* data,
+                          size_t length) {
+    std::vector<Key> keys = load();
+    Key* found = find_key(keys, key);
+    if (found == nullptr) {
+        keys.push_back(Key{std::string(key), {}});
+        found = &keys.back();
+    }
+    const std::string bytes = length > 0 ? std::string(static_cast<const char*>(data), length) : std::string();
+    const auto value = find_value(*found, name);
+    if (value == found->values.end())
+        found->values.push_back(Value{std::string(name), type, bytes});
+    else
+        *value = Value{value->name, type, bytes};
+    return save(keys);
+}
+
+bool RegistryStore::erase(std::string_view key, std::string_view name) {
+    std::vector<Key> keys = load();
+    Key* found = find_key(keys, key);
+    if (found == nullptr)
+        return false;
+    const auto value = find_value(*found, name);
+    if (value == found->values.end())
+        return false;
+    found->values.erase(value);
+    return save(keys);
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+// Stand-in for the current user's registry hive: one text file of sections ("[SOFTWARE\Company\Product]")
+// holding typed values with their exact bytes. Key and value names compare without letter case
+// (ASCII and Cyrillic, Windows-1251). Every operation reads the file afresh; every change is written
+// to a temporary file that is renamed over the old one. A file that cannot be parsed reads as an
+// empty store, with one line on stderr.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class RegistryStore {
+public:
+    struct Value {
+        std::string name;
+        uint32_t type = 0;
+        std::string data;
+    };
+    struct Key {
+        std::string name;
+        std::vector<Value> values;
+    };
+
+    explicit RegistryStore(std::string host_file) : path_(std::move(host_file)) {}
+
+    // The store of an application: $XDG_CONFIG_HOME (default ~/.config), then the folder (a narrow
+    // name, back-slashes allowed), then "registry.reg"; empty when there is no home folder.
+    static std::string user_store_path(std::string_view folder);
+
+    const std::string& path() const { return path_; }
+    // False when the key or the value does not exist.
+    bool read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const;
+    // Creates the key as needed; false when the store could not be written.
+    bool write(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t length);
+    // False when the value did not exist or the store could not be written.
+    bool erase(std::string_view key, std::string_view name);
+
+    // The whole store as the file holds it (empty for a missing or corrupt file).
+    std::vector<Key> load() const;
+    bool save(const std::vector<Key>& keys) const;
+
+    // The file's text for the keys, and its parse; false for text that is not a store.
+    static std::string format(const std::vector<Key>& keys);
+    static bool parse(std::string_view text, std::vector<Key>& keys);
+
+private:
+    std::string path_;
+};
+
+} // namespace platform

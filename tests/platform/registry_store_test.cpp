@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/registry_store.h"
+#include "support/temp_dir.h"
+
+using platform::RegistryStore;
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+bool Read(const RegistryStore& store, const std::string& key, const std::string& name, uint32_t& type,
+          std::string& data) {
+    return store.read(key, name, type, data);
+}
+
+} // namespace
+
+TEST(RegistryStore, ValuesKeepTheirTypeAndExactBytesAcrossTheFile) {
+    TempDir dir;
+    RegistryStore store(dir / "sub/registry.reg");
+    struct Case {
+        const char* name;
+        uint32_t type;
+        std::string data;
+    };
+    const Case cases[] = {
+        {"Dword", 4, std::string("\x1c\0\0\0", 4)},
+        {"Text", 1, "ab\"c%]"},                         // no terminator: the length stays 6
+        {"Terminated", 1, std::string("x\0", 2)},       // a written terminator stays too
+        {"Cyrillic \xC6", 1, "\xC0\xE1\x98\x7F\n"},     // code-page bytes, 0x98 and controls
+        {"Binary", 3, std::string("\x00\xFF\x10", 3)},
+        {"Empty", 3, ""},
+        {"ShortDword", 4, "\x01\x02"},                  // a DWORD of the wrong size keeps its bytes
+        {"Multi", 7, std::string("a\0b\0\0", 5)},
+    };
+    for (const Case& c : cases)
+        ASSERT_TRUE(store.write("SOFTWARE\\Tarvo\\Verdel\\Test3D", c.name, c.type, c.data.data(), c.data.size()));
+    EXPECT_FALSE(std::filesystem::exists(dir / "sub/registry.reg.tmp"));
+    const RegistryStore reread(dir / "sub/registry.reg");
+    for (const Case& c : cases) {
+        uint32_t type = 0;
+        std::string data;
+        ASSERT_TRUE(Read(reread, "software\\TARVO\\verdel\\test3d", c.name, type, data)) << c.name;
+        EXPECT_EQ(type, c.type) << c.name;
+        EXPECT_EQ(data, c.data) << c.name;
+    }
+    const std::string text = FileText(store.path());
+    EXPECT_NE(text.find("[SOFTWARE\\Tarvo\\Verdel\\Test3D]\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Dword\"=dword:0000001c\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Text\"=sz:\"ab%22c%25%5d\"\n"), std::string::npos) << text;
+}
+
+TEST(RegistryStore, NamesCompareWithoutCaseAndWritesReplace) {
+    TempDir dir;
+    RegistryStore store(dir / "registry.reg");
+    uint32_t type = 0;
+    std::string data;
+    EXPECT_FALSE(store.read("SOFTWARE\\A", "Value", type, data));
+    ASSERT_TRUE(store.write("SOFTWARE\\A", "Value\xC6", 1, "one", 3));
+    ASSERT_TRUE(store.write("software\\a", "VALUE\xE6", 3, "2", 1));
+    ASSERT_TRUE(store.write("SOFTWARE\\A\\B", "Value\xC6", 1, "three", 5));
+    const std::vector<RegistryStore::Key> keys = store.load();
+    ASSERT_EQ(keys.size(), 2u);
+    ASSERT_EQ(keys[0].values.size(), 1u);
+    EXPECT_EQ(keys[0].values[0].name, "Value\xC6"); // the first spelling stays
+    ASSERT_TRUE(store.read("SOFTWARE\\A", "value\xE6", type, data));
+    EXPECT_EQ(type, 3u);
+    EXPECT_EQ(data, "2");
+    EXPECT_TRUE(store.erase("SOFTWARE\\A", "VALUE\xC6"));
+    EXPECT_FALSE(store.erase("SOFTWARE\\A", "VALUE\xC6"));
+    EXPECT_FALSE(store.read("SOFTWARE\\A", "Value\xC6", type, data));
+    EXPECT_TRUE(store.read("SOFTWARE\\A\\B", "Value\xC6", type, data));
+}
+
+TEST(RegistryStore, CorruptFilesReadAsEmptyAndAreReplacedOnTheNextWrite) {
+    TempDir dir;
+    const std::string corrupt[] = {
+        "",
+        "not a store\n",
+        "Kavo registry 1\n\"Orphan\"=dword:00000001\n",
+        "Kavo registry 1\n[K]\n\"V\"=dword:0001\n",
+        "Kavo registry 1\n[K]\n\"V\"=hex:0,\n",
+        "Kavo registry 1\n[K]\n\"V\"=hex:00,\n",
+        "Kavo registry 1\n[K]\n\"V\"=sz:\"%4\"\n",
+        "Kavo registry 1\n[K]\n\"V\"=hex(zz):00\n",
+        "Kavo registry 1\n[K\n",
+    };
+    for (const std::string& text : corrupt) {
+        std::vector<RegistryStore::Key> keys;
+        EXPECT_FALSE(RegistryStore::parse(text, keys)) << text;
+    }
+    const std::string path = dir / "registry.reg";
+    std::ofstream(path, std::ios::binary) << corrupt[3];
+    RegistryStore store(path);
+    uint32_t type = 0;
+    std::string data;
+    EXPECT_FALSE(store.read("K", "V", type, data));
+    ASSERT_TRUE(store.write("K", "W", 4, "\x01\0\0\0", 4));
+    EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[K]\n\"W\"=dword:00000001\n");
+    // CR LF line ends read as well.
+    std::vector<RegistryStore::Key> keys;
+    EXPECT_TRUE(RegistryStore::parse("Kavo registry 1\r\n[K]\r\n\"W\"=hex(7):61,00\r\n", keys));
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0].values[0].data, std::string("a\0", 2));
+}
+
+TEST(RegistryStore, AFailedWriteLeavesTheOldFile) {
+    TempDir dir;
+    RegistryStore store(dir / "registry.reg");
+    ASSERT_TRUE(store.write("K", "V", 1, "old", 3));
+    // The temporary file cannot be made where a folder of its name stands.
+    std::filesystem::create_directory(dir / "registry.reg.tmp");
+    EXPECT_FALSE(store.write("K", "V", 1, "new", 3));
+    uint32_t type = 0;
+    std::string data;
+    ASSERT_TRUE(store.read("K", "V", type, data));
+    EXPECT_EQ(data, "old");
+}
+
+TEST(RegistryStore, UserStoreLivesUnderTheConfigFolder) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("XDG_CONFIG_HOME", "/config", 1);
+    EXPECT_EQ(RegistryStore::user_store_path("Tarvo\\Verdel\\"), "/config/Tarvo/Verdel/registry.reg");
+    if (old != nullptr)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+}
