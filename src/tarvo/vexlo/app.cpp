@@ -1,7 +1,7 @@
 #include "tarvo/vexlo/app.h"
 
 #include <cfenv>
-#include <list>
+#include <vector>
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/widgets/widget_manager.h"
@@ -94,6 +94,7 @@ struct App_Impl_ {
         platform::pin_current_thread_to_processor(0);
         frame_meter.frame_stopwatch().restart();
         set_property_manager_registry(&property_managers);
+        input_queue.reserve(64);
     }
 
     ~App_Impl_() {
@@ -123,7 +124,8 @@ struct App_Impl_ {
     bool subclassed = false;
     std::string properties_file = "xml/properties.xml";
     std::string language_properties_file;
-    std::list<InputMessage> input_queue;
+    // Cleared after each hand-over, keeping its capacity.
+    std::vector<InputMessage> input_queue;
 };
 
 void App_Impl_::tick() {
@@ -163,6 +165,7 @@ App::App() : impl_(std::make_unique<App_Impl_>(*this)) {
 }
 
 App::~App() {
+    impl_->subclassed = false;
     mWidgetManager->RemoveAllWidgets(true, true);
     user_config().save(user_config_path());
     impl_.reset();
