@@ -24,8 +24,7 @@ void XmlKeyMap::read_elements(Kavo::XMLParser& parser) {
         if (element.mKind != Kavo::XMLElement::KIND_START || element.mAttributes.empty())
             continue;
         // The root's own path is "/root": dropping up to the first "/" keeps its name.
-        std::string path =
-            parser_text_to_narrow(parser, element.mSection) + "/" + parser_text_to_narrow(parser, element.mValue);
+        std::string path = parser_element_path(parser, element);
         if (path.back() == '.')
             path += to_padded_string(++numbers[path]);
         for (const auto& [name, text] : element.mAttributes) {
