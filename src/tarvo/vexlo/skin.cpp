@@ -273,16 +273,32 @@ std::wstring Skin::text(const std::string& key) const {
     return wide;
 }
 
-std::wstring Skin::text_with(const std::string& key, const TextParams& params) const {
-    std::wstring result = text(key);
+namespace {
+
+template <class String>
+String replace_each(String text, const std::map<String, String>& params) {
     for (const auto& [placeholder, replacement] : params) {
         if (placeholder.empty())
             continue;
-        for (size_t at = result.find(placeholder); at != std::wstring::npos;
-             at = result.find(placeholder, at + replacement.size()))
-            result.replace(at, placeholder.size(), replacement);
+        for (size_t at = text.find(placeholder); at != String::npos;
+             at = text.find(placeholder, at + replacement.size()))
+            text.replace(at, placeholder.size(), replacement);
     }
-    return result;
+    return text;
+}
+
+} // namespace
+
+std::wstring replace_placeholders(std::wstring text, const TextParams& params) {
+    return replace_each(std::move(text), params);
+}
+
+std::string replace_placeholders(std::string text, const std::map<std::string, std::string>& params) {
+    return replace_each(std::move(text), params);
+}
+
+std::wstring Skin::text_with(const std::string& key, const TextParams& params) const {
+    return replace_placeholders(text(key), params);
 }
 
 bool Skin::text_exist(const std::string& key) const { return texts_.contains(key); }

@@ -35,6 +35,11 @@ using KeyValues = std::map<std::string, std::wstring>;
 // element's own path. A later element of a path replaces earlier values.
 void flatten_xml(Kavo::XMLParser& parser, KeyValues& values);
 
+// `text` with every placeholder of `params` replaced; a replacement is never
+// searched again, so it may hold its own placeholder.
+std::wstring replace_placeholders(std::wstring text, const TextParams& params);
+std::string replace_placeholders(std::string text, const std::map<std::string, std::string>& params);
+
 class Skin {
 public:
     // The main skin: has `resources` parse the resources file and its

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/oriented_string.h"
+#include "vexlo/support/fixed_width_font.h"
 
 using namespace tarvo::vexlo;
 using tarvo::math::Dimensions2;
@@ -18,33 +18,7 @@ using Draws = std::vector<std::string>;
 
 namespace {
 
-// Every character 10 pixels wide, but "V" after "A" kerned 3 pixels closer;
-// ascent 15, height 20, 4 pixels between lines. Records "x,y text alpha".
-class TestFont : public Kavo::Font {
-public:
-    Draws drawn;
-
-    TestFont() {
-        mAscent = 15;
-        mHeight = 20;
-        mLineSpacingOffset = 4;
-    }
-    int CharWidthKern(wchar_t c, wchar_t prev) override { return c == L'V' && prev == L'A' ? 7 : 10; }
-    int CharWidth(wchar_t) override { return 10; }
-    int StringWidth(const std::wstring& text) override {
-        int width = 0;
-        for (size_t i = 0; i < text.size(); ++i)
-            width += CharWidthKern(text[i], i ? text[i - 1] : 0);
-        return width;
-    }
-    void DrawString(Kavo::Graphics*, int x, int y, const std::wstring& text, const Kavo::Color& color,
-                    const Kavo::Rect&) override {
-        std::ostringstream out;
-        out << x << "," << y << " " << std::string(text.begin(), text.end()) << " " << color.mAlpha;
-        drawn.push_back(out.str());
-    }
-    Kavo::Font* Duplicate() override { return new TestFont(*this); }
-};
+using TestFont = FixedWidthFont;
 
 class TextSpotTest : public ::testing::Test {
 protected:

@@ -133,38 +133,43 @@ void Control::set_visible(bool visible) { impl_->SetVisible(visible); }
 bool Control::is_visible() const { return impl_->mVisible; }
 void Control::set_enabled(bool enabled) { impl_->SetDisabled(!enabled); }
 bool Control::is_enabled() const { return !impl_->mDisabled; }
-void Control::set_finger_cursor(bool on) { impl_->ShowFinger(on); }
+// The flag, not the cursor: the widget manager shows the hand while the mouse is over the widget.
+void Control::set_finger_cursor(bool on) { impl_->mDoFinger = on; }
 void Control::mark_dirty() { impl_->MarkDirtyChild(impl_.get()); }
 void Control::set_tooltip(std::shared_ptr<Control> tooltip) { impl_->tooltip = std::move(tooltip); }
 bool Control::is_multi_instance() const { return impl_->multi_instances; }
 
 void Control::set_input_mask(Kavo::Image* image) {
-    if (!image) {
+    if (image)
+        impl_->input_mask = copy_as_mask(*image);
+    else
         impl_->input_mask.reset();
-        return;
-    }
-    auto mask = std::make_unique<Kavo::MemoryImage>();
-    mask->Create(image->GetWidth(), image->GetHeight());
-    Kavo::Graphics g(mask.get());
-    g.DrawImage(image, 0, 0);
-    impl_->input_mask = std::move(mask);
 }
 
 bool Control::contains_point(const math::Point2<int>& point) const {
     const math::Point2<int> origin = absolute_position();
     const int x = point.x() - origin.x();
     const int y = point.y() - origin.y();
-    const auto inside = [x, y](int width, int height) { return x >= 0 && y >= 0 && x < width && y < height; };
-    if (!inside(impl_->mWidth, impl_->mHeight))
+    if (x < 0 || y < 0 || x >= impl_->mWidth || y >= impl_->mHeight)
         return false;
     Kavo::MemoryImage* mask = impl_->input_mask.get();
-    if (!mask)
-        return true;
-    const int mask_width = mask->GetWidth();
-    if (!inside(mask_width, mask->GetHeight()))
+    return !mask || mask_hits(*mask, x, y);
+}
+
+std::unique_ptr<Kavo::MemoryImage> copy_as_mask(Kavo::Image& image) {
+    auto mask = std::make_unique<Kavo::MemoryImage>();
+    mask->Create(image.GetWidth(), image.GetHeight());
+    Kavo::Graphics g(mask.get());
+    g.DrawImage(&image, 0, 0);
+    return mask;
+}
+
+bool mask_hits(Kavo::MemoryImage& mask, int x, int y) {
+    const int width = mask.GetWidth();
+    if (x < 0 || y < 0 || x >= width || y >= mask.GetHeight())
         return false;
-    const uint32_t* bits = mask->GetBits();
-    return bits && (bits[size_t(y) * size_t(mask_width) + size_t(x)] >> 24) != 0;
+    const uint32_t* bits = mask.GetBits();
+    return bits && (bits[size_t(y) * size_t(width) + size_t(x)] >> 24) != 0;
 }
 
 void Control::draw_into(Kavo::Graphics& g, int x, int y) {

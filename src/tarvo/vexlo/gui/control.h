@@ -16,6 +16,7 @@
 namespace Kavo {
 class Graphics;
 class Image;
+class MemoryImage;
 class Widget;
 } // namespace Kavo
 
@@ -73,6 +74,7 @@ public:
     void set_enabled(bool enabled);
     void disable() { set_enabled(false); }
     bool is_enabled() const;
+    // The framework shows the hand cursor over the control while this is on.
     void set_finger_cursor(bool on);
     void clear_finger_cursor() { set_finger_cursor(false); }
     void mark_dirty();
@@ -115,5 +117,12 @@ private:
 
     std::unique_ptr<Control_Impl_> impl_;
 };
+
+// A new image of the same size with `image` drawn into it: a hit mask that
+// later changes of the source do not reach.
+std::unique_ptr<Kavo::MemoryImage> copy_as_mask(Kavo::Image& image);
+// Whether (x, y), counted from the mask's top left, lies inside the mask on
+// a pixel whose alpha is not 0.
+bool mask_hits(Kavo::MemoryImage& mask, int x, int y);
 
 } // namespace tarvo::vexlo

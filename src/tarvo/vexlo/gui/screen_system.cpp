@@ -246,7 +246,7 @@ void ScreenSystem::hide_tooltip() {
         impl_->widget_manager->RemovePopupCommandWidget();
 }
 
-int ScreenSystem::cursor() const { return Kavo::gKavoApp ? Kavo::gKavoApp->GetCursor() : 0; }
+int ScreenSystem::cursor() { return Kavo::gKavoApp ? Kavo::gKavoApp->GetCursor() : 0; }
 
 void ScreenSystem::set_cursor(int number) {
     if (Kavo::gKavoApp && Kavo::gKavoApp->GetCursor() != number)

@@ -43,9 +43,10 @@ public:
     void hide_tooltip();
 
     // The application's cursor and screen mode; without an application the
-    // cursor reads 0 and the setters do nothing.
-    int cursor() const;
-    void set_cursor(int number);
+    // cursor reads 0 and the setters do nothing. A cursor number already
+    // shown is not set again. Controls outside any screen use these too.
+    static int cursor();
+    static void set_cursor(int number);
     // false: remembers the cursor and shows none (number 11); true: puts it back.
     void suspend_cursor(bool restore);
     void switch_screen_mode(bool windowed, bool is_3d);
