@@ -8,7 +8,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/support/button_events.h"
 #include "vexlo/support/same_colour.h"
 #include "vexlo/support/skin_resources.h"
 
@@ -28,7 +28,7 @@ const std::vector<std::pair<std::string, uint32_t>> state_colours = {
     {"checked-selected", 0xFF003000u}, {"checked-disabled", 0xFF004000u},
 };
 
-class ImageButtonTest : public ::testing::Test {
+class ImageButtonTest : public ::testing::Test, public ButtonEvents {
 protected:
     ImageButtonTest() {
         for (const auto& [state, colour] : state_colours) {
@@ -39,19 +39,6 @@ protected:
         skin.install();
     }
 
-    void move(BasicButton& button, int x, int y) {
-        input.set_cursor_position({x, y});
-        PositionEvent event(input, {0, 0});
-        button.process_event(event);
-    }
-    void press(BasicButton& button) {
-        SelectPressEvent event(input);
-        button.process_event(event);
-    }
-    void release(BasicButton& button) {
-        SelectReleaseEvent event(input);
-        button.process_event(event);
-    }
     // The colour drawn at (2, 2) of the button.
     static uint32_t drawn(Control& button) {
         Kavo::MemoryImage target;
@@ -63,7 +50,6 @@ protected:
 
     SkinResources skin{skin_xml};
     Control root;
-    Input input;
 };
 
 TEST_F(ImageButtonTest, PushButtonImagesFollowHoverAndPress) {

@@ -42,6 +42,13 @@ protected:
         text.on_draw(g);
         return font.drawn;
     }
+    // Ten characters revealed three at a time, a step every 0.1 s.
+    void reveal(StaticText& text) {
+        text.set_font(skin.fonts["FONT_T"]);
+        text.set_dimensions({300, 50});
+        text.set_text(L"abcdefghij");
+        text.set_typewriter(3, 0.1f);
+    }
     void put(const std::string& path, const std::string& name, const std::string& value) {
         properties::PropertyManager& manager = *language_property_manager();
         properties::Properties* set = manager.find_properties(path);
@@ -98,10 +105,7 @@ TEST_F(StaticTextTest, PropertyModeBindsFontAndColourAndShowsNoTextUntilSet) {
 
 TEST_F(StaticTextTest, TypewriterRevealsGroupsThatFadeIn) {
     StaticText text;
-    text.set_font(skin.fonts["FONT_T"]);
-    text.set_dimensions({300, 50});
-    text.set_text(L"abcdefghij");
-    text.set_typewriter(3, 0.1f);
+    reveal(text);
     EXPECT_EQ(draw(text), Draws{"0,15 abc 0"});
     text.advance_typewriter(0.25f);
     EXPECT_EQ(text.revealed_chars(), 6);
@@ -123,10 +127,7 @@ TEST_F(StaticTextTest, TypewriterRevealsGroupsThatFadeIn) {
 
 TEST_F(StaticTextTest, AZeroStepStopsTheRevealAndKeepsWhatIsHidden) {
     StaticText text;
-    text.set_font(skin.fonts["FONT_T"]);
-    text.set_dimensions({300, 50});
-    text.set_text(L"abcdefghij");
-    text.set_typewriter(3, 0.1f);
+    reveal(text);
     text.advance_typewriter(0.1f); // exactly one step: the first group at full opacity
     EXPECT_EQ(draw(text), Draws{"0,15 abc 255"});
     text.set_typewriter(3, 0.0f);

@@ -8,7 +8,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/support/button_events.h"
 #include "vexlo/support/same_colour.h"
 #include "vexlo/support/skin_resources.h"
 
@@ -38,7 +38,7 @@ struct WideFont : FixedWidthFont {
     int CharWidth(wchar_t) override { return 20; }
 };
 
-class StringPushButtonTest : public ::testing::Test {
+class StringPushButtonTest : public ::testing::Test, public ButtonEvents {
 protected:
     StringPushButtonTest() {
         for (const char* id : {"root/own/font", "root/own/active_font", "root/style/font"})
@@ -46,26 +46,12 @@ protected:
         skin.install();
     }
 
-    void move(BasicButton& button, int x, int y) {
-        input.set_cursor_position({x, y});
-        PositionEvent event(input, {0, 0});
-        button.process_event(event);
-    }
-    void press(BasicButton& button) {
-        SelectPressEvent event(input);
-        button.process_event(event);
-    }
-    void release(BasicButton& button) {
-        SelectReleaseEvent event(input);
-        button.process_event(event);
-    }
     static uint32_t pixel(Kavo::MemoryImage* picture, int x, int y) {
         return picture->GetBits()[size_t(y * picture->GetWidth() + x)];
     }
 
     SkinResources skin{skin_xml, strings_xml};
     Control root;
-    Input input;
 };
 
 TEST_F(StringPushButtonTest, OwnPathLookAndPicturesPerState) {

@@ -109,6 +109,16 @@ struct LayoutTable::Impl {
         const auto it = by_name.find(name);
         return it == by_name.end() ? nullptr : it->second;
     }
+    // The name's head cell emptied for a new item, or null.
+    Cell* take(const std::string& name) {
+        Cell* cell = find(name);
+        if (!cell)
+            return nullptr;
+        cell->control = nullptr;
+        cell->spot = nullptr;
+        laid_out = false;
+        return cell;
+    }
 
     std::vector<std::vector<std::shared_ptr<Cell>>> rows;
     std::map<std::string, Cell*> by_name;
@@ -257,21 +267,13 @@ LayoutTable::~LayoutTable() {
 }
 
 void LayoutTable::place_control(Control& control, const std::string& cell_name) {
-    Cell* cell = impl_->find(cell_name);
-    if (!cell)
-        return;
-    cell->control = &control;
-    cell->spot = nullptr;
-    impl_->laid_out = false;
+    if (Cell* cell = impl_->take(cell_name))
+        cell->control = &control;
 }
 
 void LayoutTable::place_spot(BasicSpot& spot, const std::string& cell_name) {
-    Cell* cell = impl_->find(cell_name);
-    if (!cell)
-        return;
-    cell->spot = &spot;
-    cell->control = nullptr;
-    impl_->laid_out = false;
+    if (Cell* cell = impl_->take(cell_name))
+        cell->spot = &spot;
 }
 
 void LayoutTable::layout() {

@@ -133,29 +133,22 @@ math::Dimensions2<int> Tooltip::fitted_dimensions() const {
     return {p.left + inner.width() + p.right, p.top + inner.height() + p.bottom};
 }
 
-void Tooltip::flip_horizontally() {
+// Swaps the axis' borders and paddings; with a frame image the pieces show
+// it mirrored by the new flags and the tooltip fits its content again.
+void Tooltip::flip(int Sides::*first, int Sides::*second, bool Frame::*flag) {
     Frame& f = *frame_;
-    std::swap(f.borders.left, f.borders.right);
-    std::swap(f.paddings.left, f.paddings.right);
+    std::swap(f.borders.*first, f.borders.*second);
+    std::swap(f.paddings.*first, f.paddings.*second);
     if (!f.image)
         return;
-    f.flipped_horizontally = !f.flipped_horizontally;
+    f.*flag = !(f.*flag);
     f.cut();
     if (f.content)
         fit_to_content();
 }
 
-void Tooltip::flip_vertically() {
-    Frame& f = *frame_;
-    std::swap(f.borders.top, f.borders.bottom);
-    std::swap(f.paddings.top, f.paddings.bottom);
-    if (!f.image)
-        return;
-    f.flipped_vertically = !f.flipped_vertically;
-    f.cut();
-    if (f.content)
-        fit_to_content();
-}
+void Tooltip::flip_horizontally() { flip(&Sides::left, &Sides::right, &Frame::flipped_horizontally); }
+void Tooltip::flip_vertically() { flip(&Sides::top, &Sides::bottom, &Frame::flipped_vertically); }
 
 bool Tooltip::is_flipped_horizontally() const { return frame_->flipped_horizontally; }
 bool Tooltip::is_flipped_vertically() const { return frame_->flipped_vertically; }

@@ -58,6 +58,8 @@ public:
 
 private:
     struct Frame;
+    void flip(int Sides::*first, int Sides::*second, bool Frame::*flag);
+
     std::unique_ptr<Frame> frame_;
     math::Vector2<int> offset_;
 };
