@@ -7,7 +7,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "vexlo/support/same_colour.h"
+#include "vexlo/support/drawn_pixels.h"
 
 namespace tarvo::verdel {
 namespace {
@@ -23,14 +23,7 @@ std::unique_ptr<Kavo::MemoryImage> picture(int width, int height, uint32_t colou
     return image;
 }
 
-std::vector<uint32_t> draw(MedalStaticImage& medal) {
-    Kavo::MemoryImage target;
-    target.Create(8, 8);
-    Kavo::Graphics g(&target);
-    medal.on_draw(g);
-    const uint32_t* bits = target.GetBits();
-    return std::vector<uint32_t>(bits, bits + 64);
-}
+std::vector<uint32_t> draw(MedalStaticImage& medal) { return drawn_pixels(medal, 8, 8); }
 
 TEST(MedalStaticImageTest, HoverFollowsTheMasksVisiblePixels) {
     MedalStaticImage medal;

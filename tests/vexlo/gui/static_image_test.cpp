@@ -10,7 +10,7 @@
 #include "support/raw_file.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"
-#include "vexlo/support/same_colour.h"
+#include "vexlo/support/drawn_pixels.h"
 
 namespace tarvo::vexlo {
 namespace {
@@ -44,15 +44,8 @@ protected:
     }
     ~StaticImageTest() override { set_data_folder("data/"); }
 
-    // The image's drawing into a fresh 12 x 12 picture, row by row.
-    static std::vector<uint32_t> draw(StaticImage& image) {
-        Kavo::MemoryImage target;
-        target.Create(12, 12);
-        Kavo::Graphics g(&target);
-        image.on_draw(g);
-        const uint32_t* bits = target.GetBits();
-        return std::vector<uint32_t>(bits, bits + 144);
-    }
+    // The image drawn into a fresh 12 x 12 picture.
+    static std::vector<uint32_t> draw(StaticImage& image) { return drawn_pixels(image, 12, 12); }
     static int count(const std::vector<uint32_t>& pixels, uint32_t colour) { return count_colour(pixels, colour); }
 
     GuiTestApp app;

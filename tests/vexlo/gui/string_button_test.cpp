@@ -21,7 +21,8 @@
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"
-#include "vexlo/support/same_colour.h"
+#include "vexlo/support/test_screen_root.h"
+#include "vexlo/support/drawn_pixels.h"
 
 namespace tarvo::vexlo {
 namespace {
@@ -103,15 +104,8 @@ protected:
         button->set_label(text);
         return button;
     }
-    // The colour of the button's drawing at (x, y), drawn into a fresh 200 x 100 picture.
-    std::vector<uint32_t> draw(StringButton& button) {
-        Kavo::MemoryImage target;
-        target.Create(200, 100);
-        Kavo::Graphics g(&target);
-        button.on_draw(g);
-        const uint32_t* bits = target.GetBits();
-        return std::vector<uint32_t>(bits, bits + 200 * 100);
-    }
+    // The button drawn into a fresh 200 x 100 picture.
+    static std::vector<uint32_t> draw(StringButton& button) { return drawn_pixels(button, 200, 100); }
     static uint32_t at(const std::vector<uint32_t>& pixels, int x, int y) {
         return pixels[size_t(y) * 200 + size_t(x)];
     }
@@ -242,6 +236,18 @@ TEST_F(StringButtonTest, TheLabelComesFromTheStrings) {
     StringButton button(root, "root/plain");
     EXPECT_EQ(button.label(), L"Go");
     EXPECT_EQ(button.dimensions(), Dimensions2<int>(20, 20));
+}
+
+TEST_F(StringButtonTest, TheEditorFrameShowsOnlyOnTheTopScreen) {
+    ShownScreen shown;
+    StringButton button(shown.root, "root/plain");
+    EXPECT_FALSE(button.property_holder().is_shown());
+    shown.show();
+    EXPECT_TRUE(button.property_holder().is_shown());
+    shown.root.set_position({3, 4});
+    EXPECT_EQ(button.property_holder().screen_position(), math::Point2<int>(8, 9));
+    button.hide();
+    EXPECT_FALSE(button.property_holder().is_shown());
 }
 
 } // namespace

@@ -11,34 +11,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/font.h"
 #include "kavo/resources/resource_manager.h"
-#include "kavo/sound/sound_manager.h"
-
-// LoadSound records each sound file stem; no sound has an instance, so nothing plays.
-class RecordingSounds : public Kavo::SoundManager {
-public:
-    bool Initialized() override { return true; }
-    int LoadSound(const std::string& stem) override {
-        loaded.push_back(stem);
-        return 0;
-    }
-    bool LoadSoundFile(int, const std::string&) override { return false; }
-    void ReleaseSound(int) override {}
-    void SetVolume(double) override {}
-    bool SetBaseVolume(int, double) override { return true; }
-    bool SetBasePan(int, int) override { return true; }
-    Kavo::SoundInstance* GetSoundInstance(int) override { return nullptr; }
-    void ReleaseSounds() override {}
-    void ReleaseChannels() override {}
-    double GetMasterVolume() override { return 1.0; }
-    void SetMasterVolume(double) override {}
-    void Flush() override {}
-    void SetCooperativeWindow(const void*, bool) override {}
-    void StopAllSounds() override {}
-    int GetFreeSoundId() override { return 0; }
-    int GetNumSounds() override { return 0; }
-
-    std::vector<std::string> loaded;
-};
+#include "verdel/support/recording_sounds.h"
 
 class GuiTestApp : public Kavo::KavoAppBase {
 public:

@@ -1,6 +1,22 @@
 #pragma once
+// What a control draws, read back as pixels, and loose colour comparisons.
 #include <cstdint>
 #include <vector>
+
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/memory_image.h"
+#include "tarvo/vexlo/gui/control.h"
+
+// The control's own drawing (on_draw, not its children) into a fresh
+// transparent picture of width x height, row by row.
+inline std::vector<uint32_t> drawn_pixels(tarvo::vexlo::Control& control, int width, int height) {
+    Kavo::MemoryImage target;
+    target.Create(width, height);
+    Kavo::Graphics g(&target);
+    control.on_draw(g);
+    const uint32_t* bits = target.GetBits();
+    return std::vector<uint32_t>(bits, bits + size_t(width) * size_t(height));
+}
 
 // Whether two pixels differ by at most 3 in each channel: drawing onto
 // transparent black rounds a channel down, stretching a little more.
