@@ -6,10 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kavo/graphics/graphics.h"
-#include "kavo/graphics/memory_image.h"
 #include "vexlo/support/button_events.h"
-#include "vexlo/support/same_colour.h"
+#include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
 
 namespace tarvo::vexlo {
@@ -40,13 +38,7 @@ protected:
     }
 
     // The colour drawn at (2, 2) of the button.
-    static uint32_t drawn(Control& button) {
-        Kavo::MemoryImage target;
-        target.Create(20, 20);
-        Kavo::Graphics g(&target);
-        button.on_draw(g);
-        return target.GetBits()[2 * 20 + 2];
-    }
+    static uint32_t drawn(Control& button) { return drawn_pixels(button, 20, 20)[2 * 20 + 2]; }
 
     SkinResources skin{skin_xml};
     Control root;

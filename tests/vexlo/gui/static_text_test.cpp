@@ -13,7 +13,7 @@
 #include "tarvo/vexlo/gui/string_spot.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/property_manager_registry.h"
-#include "vexlo/support/same_colour.h"
+#include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
 
 namespace tarvo::vexlo {

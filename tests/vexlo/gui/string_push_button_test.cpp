@@ -6,10 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/support/button_events.h"
-#include "vexlo/support/same_colour.h"
+#include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
 
 namespace tarvo::vexlo {
@@ -84,11 +83,7 @@ TEST_F(StringPushButtonTest, OwnPathLookAndPicturesPerState) {
     // Disabled: the disabled picture, whatever hook ran last.
     move(button, 20, 15);
     button.disable();
-    Kavo::MemoryImage target;
-    target.Create(100, 20);
-    Kavo::Graphics g(&target);
-    button.on_draw(g);
-    EXPECT_TRUE(same_colour(target.GetBits()[10 * 100 + 50], blue));
+    EXPECT_TRUE(same_colour(drawn_pixels(button, 100, 20)[10 * 100 + 50], blue));
 }
 
 TEST_F(StringPushButtonTest, ALabelWiderInTheActiveFontIsCutAtTheNormalWidth) {

@@ -6,13 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "kavo/graphics/graphics.h"
-#include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/input.h"
 #include "tarvo/vexlo/gui/screen_system.h"
 #include "tarvo/vexlo/gui/static_text.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/gui/text_tooltip.h"
+#include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
 
 namespace tarvo::vexlo {
@@ -62,14 +61,7 @@ protected:
         skin.app.mWidth = 800;
     }
 
-    static std::vector<uint32_t> draw(Tooltip& tooltip) {
-        Kavo::MemoryImage target;
-        target.Create(frame_width, frame_height);
-        Kavo::Graphics g(&target);
-        tooltip.on_draw(g);
-        const uint32_t* bits = target.GetBits();
-        return std::vector<uint32_t>(bits, bits + frame_width * frame_height);
-    }
+    static std::vector<uint32_t> draw(Tooltip& tooltip) { return drawn_pixels(tooltip, frame_width, frame_height); }
     // A drawing turned: mirrored left-right and/or top-bottom.
     static std::vector<uint32_t> mirrored(const std::vector<uint32_t>& drawn, bool horizontally, bool vertically) {
         std::vector<uint32_t> pixels;
