@@ -10,6 +10,7 @@
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/gui/input.h"
+#include "tarvo/vexlo/gui/tooltip.h"
 #include "tarvo/vexlo/gui/window_message_fields.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
 #include "tarvo/vexlo/screens/screen_control.h"
@@ -31,9 +32,9 @@ struct AcceptedControl {
 
 BasicScreen* basic_screen(screens::Screen* screen) { return dynamic_cast<BasicScreen*>(screen); }
 
-int application_width() { return Kavo::gKavoApp ? Kavo::gKavoApp->mWidth : screen_dimensions().width(); }
-
 } // namespace
+
+int application_width() { return Kavo::gKavoApp ? Kavo::gKavoApp->mWidth : screen_dimensions().width(); }
 
 struct ScreenSystem::Impl {
     ScreenSystem& owner;
@@ -232,8 +233,10 @@ void ScreenSystem::show_tooltip_at(std::shared_ptr<Control> tooltip, int x, int 
     if (left + size.width() > application_width())
         left = application_width() - size.width();
     const int top = std::max(0, y - size.height() + 2);
-    // Tooltips have no placement offset of their own yet: the offset is (0, 0).
-    shown->set_position({left, top});
+    math::Vector2<int> offset;
+    if (const auto* tooltip = dynamic_cast<const Tooltip*>(shown))
+        offset = tooltip->offset();
+    shown->set_position({left - offset.x(), top - offset.y()});
 }
 
 void ScreenSystem::hide_tooltip() {

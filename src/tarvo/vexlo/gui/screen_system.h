@@ -22,6 +22,9 @@ class Control;
 class Input;
 class ResourceManager;
 
+// The application's width, else the skin's layout width.
+int application_width();
+
 class ScreenSystem : public screens::ScreenSystem {
 public:
     ScreenSystem(Kavo::WidgetManager* widget_manager, ResourceManager* resource_manager);
@@ -38,7 +41,8 @@ public:
     virtual void on_message(uint32_t message, uint64_t wparam, int64_t lparam);
 
     void show_tooltip(std::shared_ptr<Control> tooltip);
-    // Centred above the point, kept inside the application's width and below its top.
+    // Centred above the point, kept inside the application's width and below
+    // its top, then moved back by a tooltip's offset.
     void show_tooltip_at(std::shared_ptr<Control> tooltip, int x, int y);
     void hide_tooltip();
 
