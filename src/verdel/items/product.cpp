@@ -9,6 +9,7 @@
 #include "tarvo/vexlo/skin.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 #include "verdel/farm/farm.h"
+#include "verdel/items/shop_picture.h"
 #include "verdel/model/game.h"
 
 namespace tarvo::verdel {
@@ -70,11 +71,7 @@ void Product::read(io::IStream& in) {
         load_config();
 }
 
-std::shared_ptr<vexlo::BasicSpot> Product::create_shop_picture() const {
-    auto spot = std::make_shared<vexlo::AnimationSpot>();
-    vexlo::setup_animation_spot(*spot, "root/shop_items/" + name_);
-    return spot;
-}
+std::shared_ptr<vexlo::BasicSpot> Product::create_shop_picture() const { return make_shop_picture(name_); }
 
 std::shared_ptr<InventoryItem> Product::clone() const {
     auto product = std::make_shared<Product>();

@@ -1,6 +1,7 @@
 #include "verdel/model/image_helpers.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
@@ -50,6 +51,25 @@ bool image_transparent_at(Kavo::MemoryImage& image, const math::Point2<int>& poi
         return true;
     const uint32_t pixel = image.GetBits()[y * static_cast<unsigned>(image.GetWidth()) + x];
     return (pixel >> 24) < 255;
+}
+
+void copy_image_pixels(Kavo::MemoryImage& source, Kavo::MemoryImage& copy) {
+    copy.Create(source.GetWidth(), source.GetHeight());
+    const uint32_t* bits = source.GetBits();
+    if (bits)
+        std::memcpy(copy.GetBits(), bits, copy.GetPixelCount() * sizeof(uint32_t));
+    else
+        copy.Clear();
+    copy.BitsChanged();
+}
+
+math::Point2<int> centred_corner(const Kavo::Image& image, const math::Point2<int>& centre) {
+    return {centre.x() - image.GetWidth() / 2, centre.y() - image.GetHeight() / 2};
+}
+
+void draw_centred(Kavo::Graphics& g, Kavo::Image* image, const math::Point2<int>& centre) {
+    const math::Point2<int> corner = centred_corner(*image, centre);
+    g.DrawImage(image, corner.x(), corner.y());
 }
 
 } // namespace tarvo::verdel

@@ -4,6 +4,7 @@
 #include "tarvo/vexlo/vexlo_property_holder.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/helper.h"
+#include "verdel/items/water.h"
 #include "verdel/items/weapon.h"
 #include "verdel/model/game_holder.h"
 #include "verdel/progress/medal_managers.h"
@@ -18,9 +19,20 @@ Game::Game(const std::string& mode) : mode_(mode) {}
 Game::Game() = default;
 Game::~Game() = default;
 void Game::attach(GameSession* session) { session_ = session; }
-std::shared_ptr<Farm> Game::farm(const std::string&) { return nullptr; }
+// Farms are made on first use; outside a location there is none.
+std::shared_ptr<Farm> Game::farm(const std::string& location) {
+    if (location.empty())
+        return nullptr;
+    std::shared_ptr<Farm>& found = farms_[location];
+    if (!found)
+        found = std::make_shared<Farm>(this, location);
+    return found;
+}
 std::shared_ptr<Town> Game::town(const std::string&) { return nullptr; }
-void Game::set_location(const std::string& name) { current_place_ = {name, false, false}; }
+void Game::set_location(const std::string& name) {
+    current_place_ = {name, false, false};
+    set_water_price(name);
+}
 std::shared_ptr<Farm> Game::enter_farm() { return nullptr; }
 void Game::leave_farm() { current_place_.on_farm = false; }
 std::shared_ptr<Town> Game::enter_town() { return nullptr; }
@@ -33,10 +45,17 @@ void Game::spend_skill_points(int) {}
 void Game::set_difficulty(int difficulty) { difficulty_ = difficulty; }
 void Game::require_quest_item(const std::string&, int) {}
 void Game::clear_quest_item(const std::string&) {}
-InventoryManager& Game::inventory_for(const InventoryItem&) { return inventory_; }
-void Game::add_item(const InventoryItemPtr&) {}
-void Game::remove_item(const InventoryItem&, int) {}
-void Game::remove_spent_items() {}
+InventoryManager& Game::inventory_for(const InventoryItem& item) {
+    const std::shared_ptr<Farm> farm = item.is_farm_item() ? current_farm() : nullptr;
+    return farm ? farm->inventory() : inventory_;
+}
+void Game::add_item(const InventoryItemPtr& item) { inventory_for(*item).add_item(item); }
+void Game::remove_item(const InventoryItem& item, int count) { inventory_for(item).remove_items(item, count); }
+void Game::remove_spent_items() {
+    inventory_.purge_spent();
+    if (const std::shared_ptr<Farm> farm = current_farm())
+        farm->inventory().purge_spent();
+}
 void Game::set_weapon(const std::shared_ptr<Weapon>& weapon) { weapon_ = weapon; }
 std::string Game::weapon_name() const { return {}; }
 std::string Game::pop_gained_medal() {
