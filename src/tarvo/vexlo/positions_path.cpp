@@ -1,25 +1,14 @@
 #include "tarvo/vexlo/positions_path.h"
 
-#include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
-#include "kavo/graphics/graphics.h"
-#include "kavo/graphics/memory_image.h"
-#include "tarvo/report_throw.h"
+#include "tarvo/vexlo/path_points.h"
 
 namespace tarvo::vexlo {
 namespace {
 
-constexpr const char* source_file = "..\\src\\tarvo\\vexlo\\PositionsPath";
-
-struct PathPoint {
-    uint32_t key;
-    math::Point2<int> position;
-};
-
-int round_half_up(float value) { return int(value + 0.5f); }
+constexpr SourceLocation position_site{"..\\src\\tarvo\\vexlo\\PositionsPath", 236,
+                                       "tarvo::vexlo::PositionsPath::position"};
 
 float length_of(const math::Vector2<float>& v) { return std::sqrt(v.x() * v.x() + v.y() * v.y()); }
 
@@ -27,11 +16,7 @@ math::Vector2<float> as_float(const math::Point2<int>& p) { return {float(p.x())
 
 } // namespace
 
-struct PositionsPath::Impl {
-    std::vector<math::Point2<int>> points;
-    int width = 0;
-    int height = 0;
-};
+struct PositionsPath::Impl : PathPoints {};
 
 PositionsPath::PositionsPath() : impl_(std::make_unique<Impl>()) {}
 
@@ -46,40 +31,7 @@ PositionsPath& PositionsPath::operator=(const PositionsPath& other) {
 
 PositionsPath::~PositionsPath() = default;
 
-void PositionsPath::set_image(const Kavo::Image* image) {
-    if (!image)
-        return;
-    impl_->width = image->GetWidth();
-    impl_->height = image->GetHeight();
-    // Drawn into 32-bit pixels first, so that every kind of image scans alike.
-    Kavo::MemoryImage pixels;
-    pixels.Create(impl_->width, impl_->height);
-    pixels.Clear();
-    {
-        Kavo::Graphics g(&pixels);
-        g.DrawImage(const_cast<Kavo::Image*>(image), 0, 0);
-    }
-    const uint32_t* bits = pixels.GetBits();
-    std::vector<PathPoint> found;
-    bool values_differ = false;
-    for (int y = 0; bits && y < impl_->height; ++y) {
-        for (int x = 0; x < impl_->width; ++x) {
-            const uint32_t value = bits[size_t(y) * size_t(impl_->width) + size_t(x)];
-            if (value == 0)
-                continue;
-            if (!found.empty() && found.back().key != value)
-                values_differ = true;
-            found.push_back({value, {x, y}});
-        }
-    }
-    impl_->points.clear();
-    impl_->points.reserve(found.size());
-    if (values_differ)
-        std::stable_sort(found.begin(), found.end(),
-                         [](const PathPoint& a, const PathPoint& b) { return a.key < b.key; });
-    for (const PathPoint& point : found)
-        impl_->points.push_back(point.position);
-}
+void PositionsPath::set_image(const Kavo::Image* image) { impl_->read_image(image); }
 
 void PositionsPath::assign(const PositionsPath& other) {
     if (&other == this)
@@ -100,53 +52,24 @@ void PositionsPath::clear() { impl_->points.clear(); }
 
 int PositionsPath::size() const { return int(impl_->points.size()); }
 
-math::Point2<int>& PositionsPath::position(unsigned index) {
-    if (index >= impl_->points.size())
-        throw_runtime_error({source_file, 236, "tarvo::vexlo::PositionsPath::position"},
-                            "Attempt to take non-existent positions-path's position");
-    return impl_->points[index];
-}
+math::Point2<int>& PositionsPath::position(unsigned index) { return impl_->at(index, position_site); }
 
 const math::Point2<int>& PositionsPath::position(unsigned index) const {
     return const_cast<PositionsPath*>(this)->position(index);
 }
 
-void PositionsPath::rotate(float angle, const math::Point2<int>& origin) {
-    const float c = std::cos(angle);
-    const float s = std::sin(angle);
-    for (math::Point2<int>& point : impl_->points) {
-        const float dx = float(point.x() - origin.x());
-        const float dy = float(point.y() - origin.y());
-        point = {origin.x() + round_half_up(dx * c - dy * s), origin.y() + round_half_up(dx * s + dy * c)};
-    }
-}
+void PositionsPath::rotate(float angle, const math::Point2<int>& origin) { impl_->rotate(angle, origin); }
 
-void PositionsPath::scale(float sx, float sy, const math::Point2<int>& origin) {
-    for (math::Point2<int>& point : impl_->points)
-        point = {origin.x() + round_half_up(float(point.x() - origin.x()) * sx),
-                 origin.y() + round_half_up(float(point.y() - origin.y()) * sy)};
-}
+void PositionsPath::scale(float sx, float sy, const math::Point2<int>& origin) { impl_->scale(sx, sy, origin); }
 
-void PositionsPath::mirror_horizontally() {
-    for (math::Point2<int>& point : impl_->points)
-        point.x() = impl_->width - 1 - point.x();
-}
+void PositionsPath::mirror_horizontally() { impl_->mirror_x(); }
 
-void PositionsPath::mirror_vertically() {
-    for (math::Point2<int>& point : impl_->points)
-        point.y() = impl_->height - 1 - point.y();
-}
+void PositionsPath::mirror_vertically() { impl_->mirror_y(); }
 
-void PositionsPath::translate(const math::Vector2<int>& offset) {
-    for (math::Point2<int>& point : impl_->points)
-        point = {point.x() + offset.x(), point.y() + offset.y()};
-}
+void PositionsPath::translate(const math::Vector2<int>& offset) { impl_->move(offset); }
 
 bool PositionsPath::lies_within(const math::Point2<int>& corner, const math::Dimensions2<int>& size) const {
-    return std::all_of(impl_->points.begin(), impl_->points.end(), [&](const math::Point2<int>& p) {
-        return corner.x() <= p.x() && p.x() <= corner.x() + size.width() && corner.y() <= p.y() &&
-               p.y() <= corner.y() + size.height();
-    });
+    return impl_->fits(corner, size);
 }
 
 struct PathFollower::State {

@@ -2,7 +2,6 @@
 // The products part of a plant: the nodes where products grow, the products
 // each may bear, and the products hanging now.
 #include <list>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,11 @@ namespace Kavo {
 class Graphics;
 class Image;
 } // namespace Kavo
+
+namespace tarvo::io {
+class IStream;
+class OStream;
+} // namespace tarvo::io
 
 namespace tarvo::vexlo {
 class VexloPropertyHolder;
@@ -47,6 +51,8 @@ public:
     };
 
     explicit ProductOnVegetation(Vegetation* owner) : owner_(owner) {}
+    ProductOnVegetation(const ProductOnVegetation&) = delete;
+    ProductOnVegetation& operator=(const ProductOnVegetation&) = delete;
 
     void clear_all();
     void reload();
@@ -66,14 +72,29 @@ public:
     const std::list<std::shared_ptr<Product>>& hanging_products() const { return hanging_; }
     Vegetation* owner() const { return owner_; }
 
+    // The part's record inside the plant's; reading fits the slots to the
+    // configuration's nodes afterwards.
+    void write(io::OStream& out) const;
+    void read(io::IStream& in);
+
 private:
+    struct Growth {
+        std::shared_ptr<Product> product;
+        float scale = 0;
+    };
+    void rebuild_nodes(int count);
+    void draw_product(Kavo::Graphics& g, Product& product, NodeState& state, float scale,
+                      const math::Point2<int>& point, float base_angle);
+    // The node whose product lies under the point, or -1.
+    int node_under(const math::Point2<int>& point, const math::Point2<int>& base) const;
+
     Vegetation* owner_;
     std::list<std::shared_ptr<Product>> hanging_;
     std::vector<NodeState> node_states_;
     std::vector<std::shared_ptr<AvailableProduct>> available_;
     std::vector<std::shared_ptr<ProductNode>> nodes_;
     std::vector<std::shared_ptr<Product>> slots_;
-    std::map<Product*, float> growth_;
+    std::vector<Growth> growth_; // filing order
     std::shared_ptr<vexlo::VexloPropertyHolder> nodes_holder_;
     std::shared_ptr<vexlo::VexloPropertyHolder> products_holder_;
     Stopwatch pulse_clock_;

@@ -54,7 +54,7 @@ public:
     void reset();
     void read_kind_config();
     void on_upgrade_changed(int upgrade);
-    Kavo::Image* image();
+    Kavo::MemoryImage* image();
     const std::string& kind() const { return kind_; }
     const math::Vector2<int>& image_offset() const { return image_offset_; }
     Ridge* ridge() const { return ridge_; }
@@ -110,8 +110,8 @@ private:
     int32_t price_sell_ = 0;
     int32_t price_buy_ = 0;
     std::string reserved_string_;
-    Kavo::Image* picture_ = nullptr;
-    Kavo::Image* water_pot_picture_ = nullptr;
+    Kavo::MemoryImage* picture_ = nullptr;
+    Kavo::MemoryImage* water_pot_picture_ = nullptr;
     float product_timer_ = 0;
     float water_time_ = 0;
     float full_water_time_ = 0;
@@ -125,7 +125,7 @@ private:
     std::string pending_upgrade_;
     std::string pending_degrade_;
     ProductOnVegetation products_{this};
-    std::shared_ptr<Kavo::MemoryImage> red_silhouette_;
+    std::unique_ptr<Kavo::MemoryImage> red_silhouette_;
     std::shared_ptr<vexlo::VexloPropertyHolder> kind_holder_;
 };
 

@@ -31,6 +31,11 @@ inline math::Point2<int> round_to_point(const math::Vector2<float>& v) {
     return {static_cast<int>(v.x() + 0.5f), static_cast<int>(v.y() + 0.5f)};
 }
 
+// The point moved by the offset.
+inline math::Point2<int> shifted(const math::Point2<int>& p, const math::Vector2<int>& offset) {
+    return {p.x() + offset.x(), p.y() + offset.y()};
+}
+
 // The field's drawing order: a stable sort by ascending draw priority (equal
 // priorities keep the gathering order), asking the objects again at every
 // comparison. `scratch` lives with the caller so that a draw allocates nothing

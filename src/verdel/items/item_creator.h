@@ -30,6 +30,13 @@ public:
     InventoryItemPtr create_item(const std::string& name) const;
     const std::map<std::string, InventoryItemPtr>& prototypes() const { return prototypes_; }
 
+    // One plant prototype per kind the ";"-separated text names; kinds no
+    // longer named stay.
+    void add_vegetation_kinds(const std::string& kinds);
+    void load_weapons();
+    void load_wells();
+    void load_upgrade_farm_items();
+
 private:
     std::map<std::string, InventoryItemPtr> prototypes_;
     std::unique_ptr<vexlo::VexloPropertyHolder> vegetation_holder_;

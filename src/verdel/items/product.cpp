@@ -1,6 +1,9 @@
 #include "verdel/items/product.h"
 
+#include <set>
+
 #include "tarvo/exception.h"
+#include "tarvo/logger.h"
 #include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
@@ -16,6 +19,8 @@ namespace tarvo::verdel {
 
 namespace {
 const Factory<Product> product_factory;
+
+Logger picture_channel("verdel.product", Logger::warning_flag);
 
 std::string products_path(const std::string& key) { return "root/products/" + key; }
 } // namespace
@@ -143,6 +148,19 @@ Product::NodeData& Product::node_data(const std::string& key) {
     data->holder->offset_value("offset", {0, 0}, properties::make_vector2_updater(data->offset));
     data->holder->int_value("radius", 25, properties::make_int_updater(data->radius));
     return *data;
+}
+
+Kavo::MemoryImage* product_picture(Product& product, const std::string& key) {
+    Kavo::MemoryImage* picture = nullptr;
+    try {
+        picture = product.image(key);
+    } catch (const std::exception&) {
+        picture = nullptr;
+    }
+    static std::set<std::string> reported;
+    if (!picture && reported.insert(key).second)
+        picture_channel.entry() << "No picture of the product \"" << key << "\"; it is not drawn" << std::endl;
+    return picture;
 }
 
 } // namespace tarvo::verdel

@@ -110,4 +110,8 @@ private:
     std::shared_ptr<vexlo::VexloPropertyHolder> holder_;
 };
 
+// The product's picture for the key for drawing: none when there is no skin or
+// no such picture, logged once per key instead of thrown.
+Kavo::MemoryImage* product_picture(Product& product, const std::string& key);
+
 } // namespace tarvo::verdel

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "tarvo/io/object.h"
+#include "tarvo/math/point2.h"
+#include "tarvo/math/vector2.h"
 
 namespace Kavo {
 class Graphics;
@@ -26,6 +28,26 @@ protected:
 
 private:
     bool finished_ = false;
+};
+
+// Carries a product a plant dropped from its start point to its landing point;
+// the flying product reads its position.
+class DropProductController : public Controller {
+public:
+    static constexpr const char* class_name = "class tarvo::verdel::DropProductController";
+
+    DropProductController() = default;
+    DropProductController(const math::Point2<int>& from, const math::Point2<int>& to);
+    void update(float dt) override;
+    void write(io::OStream& out) const override;
+    void read(io::IStream& in) override;
+    const char* type_name() const override { return class_name; }
+    const math::Vector2<float>& position() const { return position_; }
+    const math::Point2<int>& target() const { return target_; }
+
+private:
+    math::Vector2<float> position_;
+    math::Point2<int> target_;
 };
 
 // Controllers in insertion order.
