@@ -19,6 +19,7 @@
 #include "verdel/support/game_fixture.h"
 
 inline constexpr const char* test_items_document = R"(<weapons>
+  <simple_sword attack="1" cursor="attack"/>
   <rake attack="2.5" cursor="rake_cursor" price="30"/>
   <stick price="5"/>
   <hoe attack="3"/>
@@ -54,6 +55,8 @@ inline constexpr const char* test_glade_document = R"(<farm>
 struct FarmItemsFixture : GameFixture {
     TempDir dir;
     std::filesystem::path old_folder = std::filesystem::current_path();
+    // The new game reads the documents, so the folder comes first.
+    bool folder_ready = prepare_folder();
     tarvo::verdel::Game game{"adventure"};
 
     // Skin picture ids and their sizes.
@@ -70,7 +73,7 @@ struct FarmItemsFixture : GameFixture {
         return pictures;
     }
 
-    FarmItemsFixture() {
+    bool prepare_folder() {
         std::filesystem::current_path(dir.path());
         std::filesystem::create_directories("xml/locations");
         write_raw("xml/locations/items.xml", test_items_document);
@@ -90,6 +93,7 @@ struct FarmItemsFixture : GameFixture {
         tarvo::vexlo::set_skin_file(dir / "skin.xml");
         tarvo::vexlo::set_skin_text_file(dir / "strings.xml");
         tarvo::vexlo::create_skin();
+        return true;
     }
     ~FarmItemsFixture() override {
         tarvo::vexlo::destroy_skin();
