@@ -124,7 +124,8 @@ ComeUpControlFromPointController::ComeUpControlFromPointController(std::shared_p
 ComeUpControlFromPointController::~ComeUpControlFromPointController() = default;
 
 void ComeUpControlFromPointController::update(float dt) {
-    if (!drawn_)
+    // Done is final: on_done runs once even when updated outside a list.
+    if (finished() || !drawn_)
         return;
     drawn_ = false;
     elapsed_ += dt;
