@@ -29,9 +29,7 @@ bool read_pair(const std::wstring& text, math::Point2<int>& pair) {
 
 } // namespace
 
-int MarksObstacleObject::draw_priority() const {
-    return image_ ? position().y() + image_->GetHeight() / 2 : 0;
-}
+int MarksObstacleObject::draw_priority() const { return image_ ? position().y() + image_->GetHeight() / 2 : 0; }
 
 void MarksObstacleObject::draw(Kavo::Graphics& g) {
     if (!marks_.empty() && image_ && current_ > 0)

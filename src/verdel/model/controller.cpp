@@ -151,11 +151,33 @@ void ComeUpControlFromPointController::draw(Kavo::Graphics& g) {
                          round_half_up(float(size_.height()) * t));
 }
 
+template <class Item>
+void ItemDropController<Item>::write(io::OStream& out) const {
+    out.write_int32(stream_version);
+    Controller::write(out);
+    write_point(out, position_);
+    write_point(out, target_);
+    io::write_shared(out, item_);
+}
+
+template <class Item>
+void ItemDropController<Item>::read_record(io::IStream& in) {
+    read_version(in);
+    Controller::read(in);
+    read_point(in, position_);
+    read_point(in, target_);
+    io::read_shared(in, item_);
+    position_ = target_;
+}
+
+template class ItemDropController<QuestItem>;
+template class ItemDropController<DroppedItem>;
+
 DropBugItemController::DropBugItemController() = default;
 
 DropBugItemController::DropBugItemController(const math::Point2<int>& from, const math::Point2<int>& to,
                                              std::shared_ptr<QuestItem> item)
-    : position_(from), target_(to), item_(std::move(item)) {
+    : ItemDropController(from, to, std::move(item)) {
     start_straight_flight(path_, follower_, from, to);
     if (item_)
         item_->set_position(from);
@@ -172,21 +194,8 @@ void DropBugItemController::update(float dt) {
         finish();
 }
 
-void DropBugItemController::write(io::OStream& out) const {
-    out.write_int32(stream_version);
-    Controller::write(out);
-    write_point(out, position_);
-    write_point(out, target_);
-    io::write_shared(out, item_);
-}
-
 void DropBugItemController::read(io::IStream& in) {
-    read_version(in);
-    Controller::read(in);
-    read_point(in, position_);
-    read_point(in, target_);
-    io::read_shared(in, item_);
-    position_ = target_;
+    read_record(in);
     if (item_)
         item_->set_position(target_);
     finish();
@@ -196,7 +205,7 @@ DropBugPrizeController::DropBugPrizeController() = default;
 
 DropBugPrizeController::DropBugPrizeController(const math::Point2<int>& from, const math::Point2<int>& to,
                                                std::shared_ptr<DroppedItem> item)
-    : position_(from), target_(to), item_(std::move(item)) {
+    : ItemDropController(from, to, std::move(item)) {
     path_.push_back(from);
     path_.push_back(to);
     follower_.set_speed(drop_speed);
@@ -217,21 +226,8 @@ void DropBugPrizeController::update(float dt) {
         finish();
 }
 
-void DropBugPrizeController::write(io::OStream& out) const {
-    out.write_int32(stream_version);
-    Controller::write(out);
-    write_point(out, position_);
-    write_point(out, target_);
-    io::write_shared(out, item_);
-}
-
 void DropBugPrizeController::read(io::IStream& in) {
-    read_version(in);
-    Controller::read(in);
-    read_point(in, position_);
-    read_point(in, target_);
-    io::read_shared(in, item_);
-    position_ = target_;
+    read_record(in);
     if (item_)
         item_->add_path_point(target_);
     finish();

@@ -78,58 +78,67 @@ private:
 // The drops carry their flight state in an owned follower, which a copy
 // must not share: they are not copied, and their factories decline to.
 
+// What the flights of dropped items share: where the item is, where it
+// lands, the item, and their record (version 0, the base record, position,
+// target, the item as a shared reference).
+template <class Item>
+class ItemDropController : public Controller {
+public:
+    ItemDropController(const ItemDropController&) = delete;
+    ItemDropController& operator=(const ItemDropController&) = delete;
+
+    void write(io::OStream& out) const override;
+    const math::Point2<int>& position() const { return position_; }
+    const math::Point2<int>& target() const { return target_; }
+    const std::shared_ptr<Item>& item() const { return item_; }
+
+protected:
+    ItemDropController() = default;
+    ItemDropController(const math::Point2<int>& from, const math::Point2<int>& to, std::shared_ptr<Item> item)
+        : position_(from), target_(to), item_(std::move(item)) {}
+    // Reads the record and puts the position at the target.
+    void read_record(io::IStream& in);
+
+    math::Point2<int> position_;
+    math::Point2<int> target_;
+    std::shared_ptr<Item> item_;
+};
+
 // Carries a quest item a killed bug dropped to its landing point.
-class DropBugItemController : public Controller {
+class DropBugItemController : public ItemDropController<QuestItem> {
 public:
     static constexpr const char* class_name = "class tarvo::verdel::DropBugItemController";
 
     // Empty, to be read.
     DropBugItemController();
     DropBugItemController(const math::Point2<int>& from, const math::Point2<int>& to, std::shared_ptr<QuestItem> item);
-    DropBugItemController(const DropBugItemController&) = delete;
-    DropBugItemController& operator=(const DropBugItemController&) = delete;
 
     void update(float dt) override;
-    void write(io::OStream& out) const override;
     // Lands the item at the target at once.
     void read(io::IStream& in) override;
     const char* type_name() const override { return class_name; }
-    const math::Point2<int>& position() const { return position_; }
-    const math::Point2<int>& target() const { return target_; }
-    const std::shared_ptr<QuestItem>& item() const { return item_; }
 
 private:
-    math::Point2<int> position_;
-    math::Point2<int> target_;
-    std::shared_ptr<QuestItem> item_;
     vexlo::PositionsPath path_;
     vexlo::PathFollower follower_{&path_};
 };
 
 // Throws a prize from a killed bug (or the altar) to its landing point along
 // a gravity path.
-class DropBugPrizeController : public Controller {
+class DropBugPrizeController : public ItemDropController<DroppedItem> {
 public:
     static constexpr const char* class_name = "class tarvo::verdel::DropBugPrizeController";
 
     DropBugPrizeController();
     DropBugPrizeController(const math::Point2<int>& from, const math::Point2<int>& to,
                            std::shared_ptr<DroppedItem> item);
-    DropBugPrizeController(const DropBugPrizeController&) = delete;
-    DropBugPrizeController& operator=(const DropBugPrizeController&) = delete;
 
     void update(float dt) override;
-    void write(io::OStream& out) const override;
+    // Lands the prize at the target at once.
     void read(io::IStream& in) override;
     const char* type_name() const override { return class_name; }
-    const math::Point2<int>& position() const { return position_; }
-    const math::Point2<int>& target() const { return target_; }
-    const std::shared_ptr<DroppedItem>& item() const { return item_; }
 
 private:
-    math::Point2<int> position_;
-    math::Point2<int> target_;
-    std::shared_ptr<DroppedItem> item_;
     vexlo::GravityPath path_;
     vexlo::GravityPathFollower follower_{&path_};
 };

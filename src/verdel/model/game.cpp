@@ -43,6 +43,19 @@ std::string combo_path(const std::string& set_path, int number) {
     return set_path + "/combo." + digits;
 }
 
+// The place of the location, made on first use. Outside a location there is
+// none: a farm or town named "" would be saved with the game.
+template <class Place, class Make>
+std::shared_ptr<Place> made_on_first_use(std::map<std::string, std::shared_ptr<Place>>& places,
+                                         const std::string& location, Make make) {
+    if (location.empty())
+        return nullptr;
+    std::shared_ptr<Place>& found = places[location];
+    if (!found)
+        found = make();
+    return found;
+}
+
 } // namespace
 
 Game::Game(const std::string& mode) : mode_(mode) {
@@ -110,23 +123,12 @@ void Game::make_medal_managers() {
 // application object exists; until then attaching only remembers the session.
 void Game::attach(GameSession* session) { session_ = session; }
 
-// Outside a location there is no farm: a farm named "" would be saved with the game.
 std::shared_ptr<Farm> Game::farm(const std::string& location) {
-    if (location.empty())
-        return nullptr;
-    std::shared_ptr<Farm>& found = farms_[location];
-    if (!found)
-        found = std::make_shared<Farm>(this, location);
-    return found;
+    return made_on_first_use(farms_, location, [&] { return std::make_shared<Farm>(this, location); });
 }
 
 std::shared_ptr<Town> Game::town(const std::string& location) {
-    if (location.empty())
-        return nullptr;
-    std::shared_ptr<Town>& found = towns_[location];
-    if (!found)
-        found = std::make_shared<SimpleTown>(this, location);
-    return found;
+    return made_on_first_use(towns_, location, [&] { return std::make_shared<SimpleTown>(this, location); });
 }
 
 void Game::set_location(const std::string& name) {
@@ -268,7 +270,8 @@ std::string Game::pop_gained_medal() {
 
 void Game::read_combos() {
     combo_set_holder_ = std::make_shared<vexlo::VexloPropertyHolder>(combo_set_path, true);
-    combo_set_holder_->int_value("combos_count", 0, properties::make_bound_callback_updater(&Game::on_combos_count, this));
+    combo_set_holder_->int_value("combos_count", 0,
+                                 properties::make_bound_callback_updater(&Game::on_combos_count, this));
 }
 
 void Game::on_combos_count(int count) {

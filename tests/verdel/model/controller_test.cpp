@@ -138,8 +138,7 @@ TEST_F(Controllers, AComeUpGrowsFromItsPointOrShrinksIntoIt) {
     } cases[] = {{0.15f, false, false}, {0.15f, true, true}, {0, false, true}};
     for (const auto& c : cases) {
         target.Clear();
-        ComeUpControlFromPointController come_up(square(4), {0, 0}, {8, 8}, {4, 4}, c.duration, {}, &parent,
-                                                 c.reverse);
+        ComeUpControlFromPointController come_up(square(4), {0, 0}, {8, 8}, {4, 4}, c.duration, {}, &parent, c.reverse);
         come_up.draw(g);
         EXPECT_EQ(painted(9, 9), c.at_start_full) << c.duration << " " << c.reverse;
         EXPECT_FALSE(painted(0, 0));
