@@ -121,7 +121,7 @@ void Storage::set_max_level(int n) {
 }
 
 void Storage::set_level(int n) {
-    level_ = std::min(n, levels_count()) - 1;
+    level_ = std::clamp(n, 0, levels_count()) - 1;
     rebuild_pictures();
     drop_excess();
     inventory().notify_changed();

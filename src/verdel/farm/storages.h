@@ -65,7 +65,7 @@ public:
     int max_level() const;
     // Lowers the installed levels to n when more are installed.
     void set_max_level(int n);
-    // Installs the first n levels and drops what no longer fits.
+    // Installs the first n levels (none for n below 1) and drops what no longer fits.
     void set_level(int n);
     int capacity() const;
     // Level data; an index outside the levels throws std::out_of_range.
@@ -73,8 +73,10 @@ public:
     const math::Point2<int>& level_position(int i) const { return levels_.at(size_t(i)).position; }
     int level_progress_height(int i) const { return levels_.at(size_t(i)).progress_height; }
     int level_capacity(int i) const { return levels_.at(size_t(i)).capacity; }
-    // There must be a picture.
-    math::Dimensions2<int> last_picture_size() const { return pictures_.back()->size(); }
+    // (0, 0) without pictures.
+    math::Dimensions2<int> last_picture_size() const {
+        return pictures_.empty() ? math::Dimensions2<int>{} : pictures_.back()->size();
+    }
     ChangeCapacityObject& picture(int i) { return *pictures_.at(size_t(i)); }
     std::shared_ptr<ChangeCapacityObject> make_picture(const StorageLevel& level) const;
     // Pictures of the installed levels, their obstacles put on the field.

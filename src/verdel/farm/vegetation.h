@@ -90,6 +90,8 @@ public:
     float water_time() const { return water_time_; }
     float full_water_time() const { return full_water_time_; }
     bool poured_by_player() const { return poured_by_player_; }
+    int pours_left() const { return pours_left_; }
+    bool after_upgrade() const { return after_upgrade_; }
 
 private:
     std::string kind_;

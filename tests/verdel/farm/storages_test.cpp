@@ -122,6 +122,15 @@ TEST_F(Storages, TheLastLevelInstallsNoFurther) {
     boxes.upgrade();
     EXPECT_EQ(boxes.installed_levels(), 3);
     EXPECT_EQ(boxes.pictures_count(), 3);
+    EXPECT_EQ(boxes.last_picture_size(), (tarvo::math::Dimensions2<int>{4, 8}));
+    // Counts beyond either end install all levels or none.
+    boxes.set_level(7);
+    EXPECT_EQ(boxes.installed_levels(), 3);
+    boxes.set_level(-3);
+    EXPECT_EQ(boxes.installed_levels(), 0);
+    EXPECT_EQ(boxes.last_picture_size(), (tarvo::math::Dimensions2<int>{}));
+    boxes.upgrade();
+    EXPECT_EQ(boxes.installed_levels(), 1);
 }
 
 TEST_F(Storages, WaterOverCapacityKeepsItsFillAndIsSavedSo) {

@@ -56,7 +56,7 @@ struct FarmItemsFixture : GameFixture {
     TempDir dir;
     std::filesystem::path old_folder = std::filesystem::current_path();
     // The new game reads the documents, so the folder comes first.
-    bool folder_ready = prepare_folder();
+    bool folder_ready;
     tarvo::verdel::Game game{"adventure"};
 
     // Skin picture ids and their sizes.
@@ -70,16 +70,25 @@ struct FarmItemsFixture : GameFixture {
                 pictures[std::string("root/water_storage/") + barrel + "/" + part] = {3, 6};
         pictures["root/quest_items/key"] = {41, 30};
         pictures["root/prize_items/default"] = {6, 4};
+        pictures["root/vegetations/rose"] = {20, 16};
+        pictures["root/waterpot"] = {8, 6};
+        pictures["root/products/apple"] = {12, 30};
         return pictures;
     }
 
-    bool prepare_folder() {
+    FarmItemsFixture() : FarmItemsFixture(std::map<std::string, std::pair<int, int>>{}) {}
+    // With further skin pictures of a test's own.
+    explicit FarmItemsFixture(std::map<std::string, std::pair<int, int>> extra_pictures)
+        : folder_ready(prepare_folder(std::move(extra_pictures))) {}
+
+    bool prepare_folder(std::map<std::string, std::pair<int, int>> extra_pictures) {
         std::filesystem::current_path(dir.path());
         std::filesystem::create_directories("xml/locations");
         write_raw("xml/locations/items.xml", test_items_document);
         write_raw("xml/locations/glade.xml", test_glade_document);
         std::string manifest = "<ResourceManifest><Resources id=\"game\">";
-        for (const auto& [id, size] : skin_pictures()) {
+        extra_pictures.merge(skin_pictures());
+        for (const auto& [id, size] : extra_pictures) {
             std::string file = "pictures/" + id + ".png";
             manifest += "<Image id=\"" + id + "\" path=\"" + file + "\"/>";
             app.image_files[file] = size;
