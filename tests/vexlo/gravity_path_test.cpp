@@ -8,21 +8,15 @@
 #include <vector>
 
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/path_pictures.h"
 
 using tarvo::math::Dimensions2;
 using tarvo::math::Point2;
 using tarvo::math::Vector2;
 using tarvo::vexlo::GravityPath;
-using Points = std::vector<Point2<int>>;
+using Points = PathPointList;
 
 namespace {
-
-Points points_of(const GravityPath& path) {
-    Points points;
-    for (int i = 0; i < path.size(); ++i)
-        points.push_back(path.position(unsigned(i)));
-    return points;
-}
 
 GravityPath path_of(const Points& points) {
     GravityPath path;
@@ -31,24 +25,14 @@ GravityPath path_of(const Points& points) {
     return path;
 }
 
-// A 4 x 3 transparent picture with the given pixels.
-Kavo::MemoryImage picture_with(const std::vector<std::pair<Point2<int>, uint32_t>>& pixels) {
-    std::vector<uint32_t> bits(12, 0);
-    for (const auto& [at, value] : pixels)
-        bits[size_t(at.y() * 4 + at.x())] = value;
-    Kavo::MemoryImage image;
-    image.SetBits(bits.data(), 4, 3);
-    return image;
-}
-
 } // namespace
 
 TEST(GravityPathTest, PointsOfAPictureInScanOrderOrByValue) {
     const Kavo::MemoryImage one_colour =
-        picture_with({{{3, 1}, 0xFFFF0000u}, {{0, 2}, 0xFFFF0000u}, {{2, 2}, 0xFFFF0000u}});
+        path_picture({{{3, 1}, 0xFFFF0000u}, {{0, 2}, 0xFFFF0000u}, {{2, 2}, 0xFFFF0000u}});
     EXPECT_EQ(points_of(GravityPath(&one_colour)), (Points{{3, 1}, {0, 2}, {2, 2}}));
 
-    const Kavo::MemoryImage blues = picture_with({{{3, 1}, 0xFF000030u}, {{0, 2}, 0xFF000010u}, {{2, 2}, 0xFF000020u}});
+    const Kavo::MemoryImage blues = path_picture({{{3, 1}, 0xFF000030u}, {{0, 2}, 0xFF000010u}, {{2, 2}, 0xFF000020u}});
     EXPECT_EQ(points_of(GravityPath(&blues)), (Points{{0, 2}, {2, 2}, {3, 1}}));
 
     GravityPath path = path_of({{7, 7}});
@@ -67,7 +51,7 @@ TEST(GravityPathTest, WholePathOperations) {
     scaled.scale_xy(0.5f, 2.0f, {1, 1});
     EXPECT_EQ(scaled.position(0), Point2<int>(3, 9));
 
-    const Kavo::MemoryImage ends = picture_with({{{0, 0}, 0xFF000001u}, {{3, 2}, 0xFF000002u}});
+    const Kavo::MemoryImage ends = path_picture({{{0, 0}, 0xFF000001u}, {{3, 2}, 0xFF000002u}});
     GravityPath mirrored(&ends);
     mirrored.mirror_x();
     EXPECT_EQ(points_of(mirrored), (Points{{3, 0}, {0, 2}}));

@@ -7,21 +7,15 @@
 #include <vector>
 
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/path_pictures.h"
 
 using namespace tarvo::vexlo;
 using tarvo::math::Dimensions2;
 using tarvo::math::Point2;
 using tarvo::math::Vector2;
-using Points = std::vector<Point2<int>>;
+using Points = PathPointList;
 
 namespace {
-
-Points points_of(const PositionsPath& path) {
-    Points points;
-    for (int i = 0; i < path.size(); ++i)
-        points.push_back(path.position(unsigned(i)));
-    return points;
-}
 
 PositionsPath path_of(const Points& points) {
     PositionsPath path;
@@ -29,24 +23,14 @@ PositionsPath path_of(const Points& points) {
     return path;
 }
 
-// A 4 x 3 transparent image with the given opaque pixels.
-Kavo::MemoryImage image_with(const std::vector<std::pair<Point2<int>, uint32_t>>& pixels) {
-    std::vector<uint32_t> bits(12, 0);
-    for (const auto& [at, value] : pixels)
-        bits[size_t(at.y() * 4 + at.x())] = value;
-    Kavo::MemoryImage image;
-    image.SetBits(bits.data(), 4, 3);
-    return image;
-}
-
 TEST(PositionsPathTest, ReadsPointsFromAnImage) {
-    const Kavo::MemoryImage same = image_with({{{3, 0}, 0xFF00FF00u}, {{0, 2}, 0xFF00FF00u}, {{1, 0}, 0xFF00FF00u}});
+    const Kavo::MemoryImage same = path_picture({{{3, 0}, 0xFF00FF00u}, {{0, 2}, 0xFF00FF00u}, {{1, 0}, 0xFF00FF00u}});
     EXPECT_EQ(points_of(PositionsPath(&same)), (Points{{1, 0}, {3, 0}, {0, 2}})) << "scan order";
 
-    const Kavo::MemoryImage ordered = image_with({{{0, 0}, 0xFF0000C0u}, {{2, 1}, 0xFF000040u}, {{1, 2}, 0xFF000080u}});
+    const Kavo::MemoryImage ordered = path_picture({{{0, 0}, 0xFF0000C0u}, {{2, 1}, 0xFF000040u}, {{1, 2}, 0xFF000080u}});
     EXPECT_EQ(points_of(PositionsPath(&ordered)), (Points{{2, 1}, {1, 2}, {0, 0}})) << "by blue value";
 
-    const Kavo::MemoryImage empty = image_with({});
+    const Kavo::MemoryImage empty = path_picture({});
     PositionsPath path = path_of({{5, 5}});
     path.set_image(&empty);
     EXPECT_EQ(path.size(), 0);
@@ -71,7 +55,7 @@ TEST(PositionsPathTest, EditsAndTransforms) {
     EXPECT_FALSE(path.lies_within({10, 6}, {0, 6}));
     EXPECT_TRUE(PositionsPath().lies_within({0, 0}, {0, 0}));
 
-    const Kavo::MemoryImage image = image_with({{{0, 0}, 0xFF000001u}, {{3, 1}, 0xFF000002u}});
+    const Kavo::MemoryImage image = path_picture({{{0, 0}, 0xFF000001u}, {{3, 1}, 0xFF000002u}});
     PositionsPath read(&image);
     read.mirror_horizontally();
     read.mirror_vertically();

@@ -65,10 +65,6 @@ std::string choose(const AvailableList& list) {
     return list.empty() ? std::string() : list.back()->product;
 }
 
-int distance(const math::Point2<int>& a, const math::Point2<int>& b) {
-    return math::Vector2<int>::between(a, b).length();
-}
-
 bool product_placement() { return vexlo::standard_config_values().product_placement.value(); }
 
 std::string kind_path(const Vegetation& plant) { return "root/vegetations/" + plant.kind(); }
@@ -231,13 +227,10 @@ void ProductOnVegetation::update(float dt) {
     }
 }
 
-int ProductOnVegetation::node_under(const math::Point2<int>& point, const math::Point2<int>& base) const {
-    for (size_t i = 0; i < slots_.size() && i < nodes_.size(); ++i) {
-        Product* product = slots_[i].get();
-        if (product && distance(shifted(base, nodes_[i]->offset), point) < product->node_radius(product->name()))
-            return int(i);
-    }
-    return -1;
+bool ProductOnVegetation::product_under(size_t node, const math::Point2<int>& point,
+                                        const math::Point2<int>& base) const {
+    Product* product = slots_[node].get();
+    return product && point_distance(shifted(base, nodes_[node]->offset), point) < product->node_radius(product->name());
 }
 
 bool ProductOnVegetation::gather_at(const math::Point2<int>& point, const math::Point2<int>& base) {
@@ -246,9 +239,9 @@ bool ProductOnVegetation::gather_at(const math::Point2<int>& point, const math::
         return false;
     bool gathered = false;
     for (size_t i = 0; i < slots_.size() && i < nodes_.size(); ++i) {
-        const std::shared_ptr<Product> product = slots_[i];
-        if (!product || distance(shifted(base, nodes_[i]->offset), point) >= product->node_radius(product->name()))
+        if (!product_under(i, point, base))
             continue;
+        const std::shared_ptr<Product> product = slots_[i];
         apply_bonuses(*game, product->bonuses());
         if (product->bonuses().empty() && product->is_at_limit(*game)) {
             game->events().no_room(owner_, product.get());
@@ -270,7 +263,10 @@ bool ProductOnVegetation::gather_at(const math::Point2<int>& point, const math::
 }
 
 int ProductOnVegetation::cursor_at(const math::Point2<int>& point, const math::Point2<int>& base) const {
-    return node_under(point, base) >= 0 ? cursor_gather_product : 0;
+    for (size_t i = 0; i < slots_.size() && i < nodes_.size(); ++i)
+        if (product_under(i, point, base))
+            return cursor_gather_product;
+    return 0;
 }
 
 void ProductOnVegetation::draw(Kavo::Graphics& g, const math::Point2<int>& base) {

@@ -85,8 +85,8 @@ private:
     void rebuild_nodes(int count);
     void draw_product(Kavo::Graphics& g, Product& product, NodeState& state, float scale,
                       const math::Point2<int>& point, float base_angle);
-    // The node whose product lies under the point, or -1.
-    int node_under(const math::Point2<int>& point, const math::Point2<int>& base) const;
+    // Whether the node holds a product whose click circle holds the point.
+    bool product_under(size_t node, const math::Point2<int>& point, const math::Point2<int>& base) const;
 
     Vegetation* owner_;
     std::list<std::shared_ptr<Product>> hanging_;

@@ -37,8 +37,13 @@ bool hint_shown(const Game& game, const std::string& hint) {
     return user && user->has_shown_hint(hint);
 }
 
-int distance(const math::Point2<int>& a, const math::Point2<int>& b) {
-    return math::Vector2<int>::between(a, b).length();
+// Hands a waiting kind over once.
+bool take_pending(std::string& pending, std::string& kind) {
+    if (pending.empty())
+        return false;
+    kind = std::move(pending);
+    pending.clear();
+    return true;
 }
 
 } // namespace
@@ -168,7 +173,7 @@ bool Vegetation::click(const math::Point2<int>& point, Ridge& ridge, Game& game)
     Farm* farm = ridge.farm();
     if (farm && farm->product_capacity() > 0 && products_.gather_at(point, base))
         used = true;
-    if (thirsty_ && distance(point, ridge.position()) < pour_distance) {
+    if (thirsty_ && point_distance(point, ridge.position()) < pour_distance) {
         const InventoryItemPtr water = find_water_item(game.inventory_for(Water()));
         if (water) {
             water->mark_spent();
@@ -189,7 +194,7 @@ int Vegetation::cursor_at(const math::Point2<int>& point, Ridge& ridge, Inventor
     const Farm* farm = ridge.farm();
     if (products_.cursor_at(point, base) == cursor_gather_product && farm && farm->product_capacity() > 0)
         return cursor_gather_product;
-    if (thirsty_ && distance(point, ridge.position()) < pour_distance && find_water_item(inventory))
+    if (thirsty_ && point_distance(point, ridge.position()) < pour_distance && find_water_item(inventory))
         return cursor_pour;
     return 0;
 }
@@ -214,20 +219,8 @@ void Vegetation::hit(float damage) {
         owner->events().vegetation_eaten(this);
 }
 
-bool Vegetation::take_upgrade_kind(std::string& kind) {
-    if (pending_upgrade_.empty())
-        return false;
-    kind = std::move(pending_upgrade_);
-    pending_upgrade_.clear();
-    return true;
-}
+bool Vegetation::take_upgrade_kind(std::string& kind) { return take_pending(pending_upgrade_, kind); }
 
-bool Vegetation::take_degrade_kind(std::string& kind) {
-    if (pending_degrade_.empty())
-        return false;
-    kind = std::move(pending_degrade_);
-    pending_degrade_.clear();
-    return true;
-}
+bool Vegetation::take_degrade_kind(std::string& kind) { return take_pending(pending_degrade_, kind); }
 
 } // namespace tarvo::verdel

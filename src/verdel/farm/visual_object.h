@@ -36,6 +36,11 @@ inline math::Point2<int> shifted(const math::Point2<int>& p, const math::Vector2
     return {p.x() + offset.x(), p.y() + offset.y()};
 }
 
+// The distance between the points, cut toward zero.
+inline int point_distance(const math::Point2<int>& a, const math::Point2<int>& b) {
+    return math::Vector2<int>::between(a, b).length();
+}
+
 // The field's drawing order: a stable sort by ascending draw priority (equal
 // priorities keep the gathering order), asking the objects again at every
 // comparison. `scratch` lives with the caller so that a draw allocates nothing
