@@ -31,7 +31,8 @@ void GravityPathFollower::update(float dt) {
 void GravityPathFollower::set_speed(float speed) {
     State& s = *state_;
     s.speed = speed;
-    const float flight_time = s.segment_length / speed;
+    // No 0 / 0: a follower standing still has no flight to rise over.
+    const float flight_time = speed != 0 ? s.segment_length / speed : 0.0f;
     s.vertical_speed = -(flight_time * flight_time * s.gravity / 2);
 }
 
