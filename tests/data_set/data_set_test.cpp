@@ -180,16 +180,38 @@ TEST_F(DataSetTest, SkinsNameOnlyPicturesParticlesSoundsAndTextsThatExist) {
     }
     // A screen of the skin (an element the window's size) loads a group named after it.
     for (const auto& [path, size] : attributes_named(main, "dimensions"))
-        if (size == "800, 600" && path != "root/loading_screen" && path != "root/credits_screen") {
+        if (size == "800, 600") {
             EXPECT_TRUE(resources().GetResGroups().count(path)) << "no group for the screen " << path;
         }
+}
+
+TEST_F(DataSetTest, TheLoadingAndCreditsScreensFindTheirGroupsAndTexts) {
+    const auto group_of = [&](const std::string& id, const Kavo::ResourceManager::ResMap& map) {
+        const auto it = map.find(id);
+        return it == map.end() ? std::string("<none>") : it->second->mResGroup;
+    };
+    EXPECT_EQ(group_of("root/loading/progress", resources().GetImageMap()), "Loading");
+    EXPECT_EQ(group_of("root/loading/font", resources().GetFontMap()), "Loading");
+    EXPECT_EQ(group_of("root/credits/font", resources().GetFontMap()), "credits");
+    EXPECT_NE(tarvo::vexlo::skin()->text("root/loading/@text").find(L"%percent%"), std::wstring::npos);
+
+    // The credit lines run from t0 to the "%end%" line, without gaps.
+    Skin& main = *tarvo::vexlo::skin();
+    int line = 0;
+    while (main.text_exist("root/credits/@t" + std::to_string(line)) &&
+           main.text("root/credits/@t" + std::to_string(line)) != L"%end%")
+        ++line;
+    EXPECT_GT(line, 2);
+    EXPECT_EQ(main.text("root/credits/@t" + std::to_string(line)), L"%end%");
+    EXPECT_TRUE(main.text_exist("root/credits/@back"));
+    EXPECT_TRUE(main.value_exist("root/logo/developer_large/@path"));
 }
 
 TEST_F(DataSetTest, ButtonStylesAndCursorsOfThePropertiesExist) {
     ASSERT_TRUE(resources().LoadResources("Common")) << resources().GetErrorText();
     tarvo::properties::PropertyManager* language = tarvo::vexlo::language_property_manager();
     int styles = 0;
-    for (const char* style : {"root/button_styles/big", "root/button_styles/text"}) {
+    for (const char* style : {"root/button_styles/normal", "root/button_styles/big", "root/button_styles/text"}) {
         ++styles;
         for (const char* font : {"normal_font", "active_font", "disabled_font"}) {
             const std::string id = property_value(language, style, font);
@@ -199,7 +221,7 @@ TEST_F(DataSetTest, ButtonStylesAndCursorsOfThePropertiesExist) {
         for (const char* state : kSoundStates)
             EXPECT_TRUE(sound_loads(data.app, replace_state(sounds, state))) << style << " " << state;
     }
-    EXPECT_EQ(styles, 2);
+    EXPECT_EQ(styles, 3);
 
     tarvo::properties::PropertyManager* shared = tarvo::vexlo::common_property_manager();
     for (int kind = 1; !tarvo::verdel::cursor_kind_name(kind).empty(); ++kind) {
