@@ -25,9 +25,10 @@ GameData::GameData() : previous_folder_(std::filesystem::current_path().string()
         throw std::runtime_error("the data set is not built in " + game_folder());
     app.mSoundManager = std::make_unique<Kavo::DSoundManager>(&kWindow, false);
 
-    // Start-up's order: properties, then the skins over the manifest.
-    tarvo::vexlo::language_property_manager()->open("xml/properties_en.xml");
-    tarvo::vexlo::common_property_manager()->open("xml/properties.xml");
+    // Start-up's order: properties, then the skins over the manifest. The properties are
+    // loaded without remembering their files, so the values the skins add are never written back.
+    tarvo::vexlo::language_property_manager()->load("xml/properties_en.xml");
+    tarvo::vexlo::common_property_manager()->load("xml/properties.xml");
     tarvo::vexlo::set_skin_file("xml/en/skin_en.xml");
     tarvo::vexlo::set_skin_language("en");
     tarvo::vexlo::set_skin_text_file("xml/en/en.xml");
@@ -42,7 +43,6 @@ GameData::GameData() : previous_folder_(std::filesystem::current_path().string()
 GameData::~GameData() {
     tarvo::vexlo::destroy_common_skin();
     tarvo::vexlo::destroy_skin();
-    // The managers are saved only when changed; the tests change none on purpose.
     std::filesystem::current_path(previous_folder_);
 }
 

@@ -122,6 +122,8 @@ struct Renderer {
             throw recipe.error("frames and cols must be 1 or more");
         const int rows = (frames + cols - 1) / cols;
         std::map<std::string, std::string> values = values_of(recipe, piece, width, height);
+        // Degrees turned over the whole strip: a symmetric picture loops with less than a full turn.
+        const double turn = recipe.number("turn", 360);
 
         auto pixels = ImageLib::AllocatePixels(int64_t(width) * cols, int64_t(height) * rows);
         if (!pixels)
@@ -134,7 +136,7 @@ struct Renderer {
             const double t = double(f) / frames;
             values["frame"] = std::to_string(f);
             values["t"] = format_number(t);
-            values["angle"] = format_number(360 * t);
+            values["angle"] = format_number(turn * t);
             values["wave"] = format_number(std::sin(2 * M_PI * t));
             values["wave2"] = format_number(std::cos(2 * M_PI * t));
             const std::string svg = fill_in(recipe, piece, values);
