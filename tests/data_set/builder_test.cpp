@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "data_set/game_data.h"
 #include "kavo/resources/pak_interface.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
@@ -40,14 +41,13 @@ protected:
         put(sources, "sounds/sounds.txt", "beep wav+ogg freq=440 len=0.05\n");
         put(sources, "music/tunes.txt", "tune mod tempo=120 bars=4\n");
         put(sources, "music/menu_list.txt", "data/music/tune.mod\n");
-        put(sources, "particles/puff.txt", "blend alpha\nemission 40\nspeed 2 3\ndirection 90\ncolor_start 1 0.5 0 1\n");
+        put(sources, "particles/puff.txt",
+            "blend alpha\nemission 40\nspeed 2 3\ndirection 90\ncolor_start 1 0.5 0 1\n");
     }
 
     int build() {
-        const std::string command = std::string("'") + DATABUILD_TOOL + "' '" + sources.path() + "' '" + out.path() +
-                                    "' --pak '" + PAK_TOOL + "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" +
-                                    AUDIOBUILD_TOOL + "' --rsvg '" + RSVG_TOOL + "' --faces '" + FONT_FACES +
-                                    "' 2> '" + (out / "errors.txt") + "'";
+        const std::string command =
+            data_build_command(sources.path(), out.path()) + " 2> '" + (out / "errors.txt") + "'";
         const int status = std::system(command.c_str());
         errors = read_raw(out / "errors.txt");
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -55,17 +55,7 @@ protected:
 
     std::string packed(const std::string& archive, const std::string& name) {
         PakInterface pak;
-        std::string bytes;
-        if (!pak.AddPakFile(out / archive))
-            return bytes;
-        PakFile* file = pak.FOpen(name.c_str(), "rb");
-        if (!file)
-            return bytes;
-        char chunk[4096];
-        for (size_t n; (n = pak.FRead(chunk, 1, sizeof chunk, file)) > 0;)
-            bytes.append(chunk, n);
-        pak.FClose(file);
-        return bytes;
+        return pak.AddPakFile(out / archive) ? archive_file_bytes(pak, name) : std::string();
     }
 
     TempDir sources;

@@ -254,10 +254,7 @@ TEST_F(DataSetTest, BothPlayListsHoldTwoTracksThatPlayOnBothRoadsOfTheMusicBacke
 
 TEST(DataSetBuild, TwoBuildsGiveTheSameBytes) {
     TempDir again;
-    const std::string command = std::string("'") + DATABUILD_TOOL + "' '" + DATA_SOURCES + "' '" + again.path() +
-                                "' --pak '" + PAK_TOOL + "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" +
-                                AUDIOBUILD_TOOL + "' --rsvg '" + RSVG_TOOL + "' --faces '" + FONT_FACES +
-                                "' --threads 2";
+    const std::string command = data_build_command(DATA_SOURCES, again.path());
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     std::vector<std::string> files = {"xml.pak", "main.pak"};
     for (const auto& entry : fs::recursive_directory_iterator(again / "data"))

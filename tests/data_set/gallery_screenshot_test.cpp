@@ -124,10 +124,9 @@ TEST(GalleryScreenshot, ShowsEveryButtonStateADialogATooltipAndAParticleBurst) {
     StaticParticles particles(gallery.control());
     particles.set_dimensions({800, 600});
     const auto burst_at = skin()->position("root/gallery/burst");
-    ParticleEmitter* burst =
-        particles.spawn_effect(skin()->find_image("particles/sparkle"),
-                               common_skin()->particle_description("root/particles/sparkle_burst"),
-                               float(burst_at.x()), float(burst_at.y()));
+    ParticleEmitter* burst = particles.spawn_effect(skin()->find_image("particles/sparkle"),
+                                                    common_skin()->particle_description("root/particles/sparkle_burst"),
+                                                    float(burst_at.x()), float(burst_at.y()));
     ASSERT_NE(burst, nullptr);
     screens.system.push_screen(&gallery);
     for (int step = 0; step < 8; ++step) {
@@ -167,6 +166,7 @@ TEST(GalleryScreenshot, ShowsEveryButtonStateADialogATooltipAndAParticleBurst) {
     int bright = 0;
     for (int y = burst_at.y() - 40; y < burst_at.y() + 80; ++y)
         for (int x = burst_at.x() - 60; x < burst_at.x() + 60; ++x)
-            bright += red(pixel(frame, x, y)) > 240 && green(pixel(frame, x, y)) > 200 && blue(pixel(frame, x, y)) < 200;
+            bright +=
+                red(pixel(frame, x, y)) > 240 && green(pixel(frame, x, y)) > 200 && blue(pixel(frame, x, y)) < 200;
     EXPECT_GT(bright, 20);
 }

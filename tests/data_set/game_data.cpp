@@ -53,14 +53,22 @@ bool GameData::exists(const std::string& name) {
     return file != nullptr;
 }
 
-std::string GameData::read(const std::string& name) {
+std::string GameData::read(const std::string& name) { return archive_file_bytes(*GetPakInterface(), name); }
+
+std::string archive_file_bytes(PakInterface& pak, const std::string& name) {
     std::string bytes;
-    PakFile* file = PakFOpen(name.c_str(), "rb");
+    PakFile* file = pak.FOpen(name.c_str(), "rb");
     if (!file)
         return bytes;
     char chunk[4096];
-    for (size_t n; (n = PakFRead(chunk, 1, sizeof chunk, file)) > 0;)
+    for (size_t n; (n = pak.FRead(chunk, 1, sizeof chunk, file)) > 0;)
         bytes.append(chunk, n);
-    PakFClose(file);
+    pak.FClose(file);
     return bytes;
+}
+
+std::string data_build_command(const std::string& sources, const std::string& out) {
+    return std::string("'") + DATABUILD_TOOL + "' '" + sources + "' '" + out + "' --pak '" + PAK_TOOL +
+           "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" + AUDIOBUILD_TOOL + "' --rsvg '" + RSVG_TOOL +
+           "' --faces '" + FONT_FACES + "' --threads 2";
 }

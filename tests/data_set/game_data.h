@@ -30,3 +30,9 @@ private:
 
 // The folder of the built data set (beside the game executable).
 std::string game_folder();
+// The shell command that builds the data sources of `sources` into `out`, as the build does.
+std::string data_build_command(const std::string& sources, const std::string& out);
+
+class PakInterface;
+// A file's bytes through one archive layer; empty when it is missing.
+std::string archive_file_bytes(PakInterface& pak, const std::string& name);

@@ -126,8 +126,8 @@ std::string module_bytes(const Module& module) {
         put_be16(out, words);
         out += char(0); // finetune
         out += char(std::clamp(s.volume, 0, 64));
-        put_be16(out, 0);                        // loop start
-        put_be16(out, s.looped ? words : 1);     // loop length; 1 word: no loop
+        put_be16(out, 0);                    // loop start
+        put_be16(out, s.looped ? words : 1); // loop length; 1 word: no loop
     }
     const size_t patterns = module.cells.size() / (64 * 4);
     out += char(patterns);

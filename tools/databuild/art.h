@@ -7,10 +7,10 @@
 namespace databuild {
 
 struct ArtFolders {
-    std::string art;       // data/art: palette.txt, defs.svg, pictures.txt, pieces/
-    std::string packed;    // the files of main.pak ("data/..." below it)
-    std::string loose;     // files read from disk only, beside the program
-    std::string scratch;   // temporary files
+    std::string art;        // data/art: palette.txt, defs.svg, pictures.txt, pieces/
+    std::string packed;     // the files of main.pak ("data/..." below it)
+    std::string loose;      // files read from disk only, beside the program
+    std::string scratch;    // temporary files
     std::string rasterizer; // the rsvg-convert program
 };
 

@@ -72,15 +72,14 @@ void build_audio(const Options& o, const fs::path& packed) {
     run(quoted(o.audio) + " " + quoted(o.data) + " " + quoted(packed.string()), "audiobuild");
     for (const fs::directory_entry& e : fs::directory_iterator(o.data + "/particles"))
         if (e.path().extension() == ".txt")
-            write_file((packed / "particles" / e.path().stem()).string() + ".psi",
-                       encode_particles(e.path().string()));
+            write_file((packed / "particles" / e.path().stem()).string() + ".psi", encode_particles(e.path().string()));
 }
 
 // One time for every packed file: the archives store it.
 void fix_times(const fs::path& root) {
     // 2026-01-01 00:00:00 UTC.
-    const auto fixed = fs::file_time_type::clock::from_sys(
-        std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)));
+    const auto fixed =
+        fs::file_time_type::clock::from_sys(std::chrono::system_clock::time_point(std::chrono::seconds(1767225600)));
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file())
             fs::last_write_time(entry.path(), fixed);
@@ -132,8 +131,11 @@ void build(const Options& o) {
 int main(int argc, char** argv) {
     databuild::Options o;
     std::vector<std::string> positional;
-    const std::map<std::string, std::string*> named = {
-        {"--pak", &o.pak}, {"--fontbake", &o.fontbake}, {"--audio", &o.audio}, {"--rsvg", &o.rsvg}, {"--faces", &o.faces}};
+    const std::map<std::string, std::string*> named = {{"--pak", &o.pak},
+                                                       {"--fontbake", &o.fontbake},
+                                                       {"--audio", &o.audio},
+                                                       {"--rsvg", &o.rsvg},
+                                                       {"--faces", &o.faces}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--threads" && i + 1 < argc)
@@ -143,9 +145,11 @@ int main(int argc, char** argv) {
         else
             positional.push_back(arg);
     }
-    if (positional.size() != 2 || o.pak.empty() || o.fontbake.empty() || o.audio.empty() || o.rsvg.empty() || o.faces.empty()) {
-        std::fprintf(stderr, "usage: databuild DATA OUT --pak PAK --fontbake FONTBAKE --audio AUDIOBUILD --rsvg RSVG_CONVERT "
-                             "--faces FONT_DIR [--threads N]\n");
+    if (positional.size() != 2 || o.pak.empty() || o.fontbake.empty() || o.audio.empty() || o.rsvg.empty() ||
+        o.faces.empty()) {
+        std::fprintf(stderr,
+                     "usage: databuild DATA OUT --pak PAK --fontbake FONTBAKE --audio AUDIOBUILD --rsvg RSVG_CONVERT "
+                     "--faces FONT_DIR [--threads N]\n");
         return 2;
     }
     o.data = fs::absolute(positional[0]).string();
