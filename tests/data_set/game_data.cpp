@@ -1,0 +1,74 @@
+#include "data_set/game_data.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "kavo/resources/pak_interface.h"
+#include "kavo/resources/resource_manager.h"
+#include "kavo/sound/dsound_manager.h"
+#include "tarvo/properties/property_manager.h"
+#include "tarvo/vexlo/property_manager_registry.h"
+#include "tarvo/vexlo/skin.h"
+
+namespace {
+const int kWindow = 0; // any non-null address stands for the main window
+}
+
+std::string game_folder() { return VERDEL_GAME_DIR; }
+
+GameData::GameData() : previous_folder_(std::filesystem::current_path().string()) {
+    // The archives name their files relative to the program's folder, as the game's working folder is.
+    std::filesystem::current_path(game_folder());
+    static const bool opened = GetPakInterface()->AddPakFile("xml.pak") && GetPakInterface()->AddPakFile("main.pak");
+    if (!opened)
+        throw std::runtime_error("the data set is not built in " + game_folder());
+    app.mSoundManager = std::make_unique<Kavo::DSoundManager>(&kWindow, false);
+
+    // Start-up's order: properties, then the skins over the manifest. The properties are
+    // loaded without remembering their files, so the values the skins add are never written back.
+    tarvo::vexlo::language_property_manager()->load("xml/properties_en.xml");
+    tarvo::vexlo::common_property_manager()->load("xml/properties.xml");
+    tarvo::vexlo::set_skin_file("xml/en/skin_en.xml");
+    tarvo::vexlo::set_skin_language("en");
+    tarvo::vexlo::set_skin_text_file("xml/en/en.xml");
+    tarvo::vexlo::set_resources_file("xml/resource.xml");
+    tarvo::vexlo::set_data_folder("data/");
+    tarvo::vexlo::set_screen_dimensions({800, 600});
+    tarvo::vexlo::create_skin();
+    tarvo::vexlo::set_common_skin_file("xml/common_skin.xml");
+    tarvo::vexlo::create_common_skin();
+}
+
+GameData::~GameData() {
+    tarvo::vexlo::destroy_common_skin();
+    tarvo::vexlo::destroy_skin();
+    std::filesystem::current_path(previous_folder_);
+}
+
+bool GameData::exists(const std::string& name) {
+    PakFile* file = PakFOpen(name.c_str(), "rb");
+    if (file)
+        PakFClose(file);
+    return file != nullptr;
+}
+
+std::string GameData::read(const std::string& name) { return archive_file_bytes(*GetPakInterface(), name); }
+
+std::string archive_file_bytes(PakInterface& pak, const std::string& name) {
+    std::string bytes;
+    PakFile* file = pak.FOpen(name.c_str(), "rb");
+    if (!file)
+        return bytes;
+    char chunk[4096];
+    for (size_t n; (n = pak.FRead(chunk, 1, sizeof chunk, file)) > 0;)
+        bytes.append(chunk, n);
+    pak.FClose(file);
+    return bytes;
+}
+
+std::string data_build_command(const std::string& sources, const std::string& out) {
+    return std::string("'") + DATABUILD_TOOL + "' '" + sources + "' '" + out + "' --pak '" + PAK_TOOL +
+           "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" + AUDIOBUILD_TOOL + "' --rsvg '" + RSVG_TOOL +
+           "' --faces '" + FONT_FACES + "' --threads 2";
+}
