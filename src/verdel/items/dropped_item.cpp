@@ -97,7 +97,8 @@ void DroppedItem::set_image(const std::string& image_name) {
     picture_ = ResourceManager::instance()->image("common", folder_ + image_name_);
     if (!picture_) {
         platform::message_box(name_, "Error", platform::MB_OK);
-        picture_ = vexlo::skin()->image("root/prize_items/default");
+        // Without a skin (a tool or a bare load) the prize simply has no picture.
+        picture_ = vexlo::skin() ? vexlo::skin()->image("root/prize_items/default") : nullptr;
     }
     // The mask follows the picture, so a changed picture is hit where it is drawn.
     hit_mask_ = picture_ ? make_hit_mask(*picture_) : nullptr;
