@@ -28,10 +28,16 @@ public:
 
     void* create_obj() override { return as_made(new (std::nothrow) T()); }
 
+    // A class without a copy constructor (one owning state a copy must not
+    // share) declines, as the counted-pointer factories do.
     void* uninitialized_copy(void* memory, const void* source) override {
-        if (!memory)
-            return nullptr;
-        return as_made(new (memory) T(*static_cast<const T*>(from_made(source))));
+        if constexpr (!std::is_copy_constructible_v<T>) {
+            throw_factory_exception("t::Factory::uninitialized_copy(): The factory does not support this method.");
+        } else {
+            if (!memory)
+                return nullptr;
+            return as_made(new (memory) T(*static_cast<const T*>(from_made(source))));
+        }
     }
 
     bool makes_objects() const override { return is_object; }

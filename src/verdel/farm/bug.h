@@ -1,6 +1,9 @@
 #pragma once
-// A pest on the field. The farm's step moves it (`step`); `update` is the
-// field view's and does nothing.
+// A pest on the field: its kind's parameters from "root/bugs/<kind>", an
+// optional aura, eight-direction animation sets, a click-target marker and
+// its behaviour. The farm's step runs it (`step`); `update` is the field
+// view's and does nothing.
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,12 +48,18 @@ public:
     void load_animations();
     void load_animation_set(const std::string& name, AnimationSet& set);
     void set_keep_moving(bool keep_moving) { keep_moving_ = keep_moving; }
+    bool keeps_moving() const { return keep_moving_; }
     void set_stolen_product(const std::string& product);
     void set_prize_k(float factor) { prize_k_ = factor; }
     float prize_k() const { return prize_k_; }
 
     void step(float dt);
     const AnimationSet& current_animations() const;
+    // The spot of the current set for the facing; null when the set is empty.
+    vexlo::AnimationSpot* current_spot() const;
+    bool is_hit_playing() const { return hit_playing_; }
+    float animation_speed_k() const { return animation_speed_k_; }
+    const std::string& reincorn() const { return reincorn_; }
     void show_tutorial();
     void stop_sounds();
 
@@ -59,7 +68,9 @@ public:
     bool is_dead() const;
     bool is_gone() const { return gone_; }
     bool is_leaving() const { return behaviour_.is_leaving(); }
+    // Shows the marker at a new random offset within the clickable square.
     void place_target();
+    void choose_target_offset();
     bool has_target() const { return target_shown_; }
     void hide_target() { target_shown_ = false; }
     const math::Point2<int>& target_offset() const { return target_offset_; }
@@ -79,13 +90,19 @@ public:
     const std::vector<std::string>& items() const { return items_; }
     const Aura& aura() const { return aura_; }
     BugBehaviour& behaviour() { return behaviour_; }
-    int32_t mark() const { return behaviour_.mark(); }
+    const BugBehaviour& behaviour() const { return behaviour_; }
+    void mark() { behaviour_.mark(); }
     void remove_mark() { behaviour_.remove_mark(); }
 
     friend void write_bug(io::OStream& out, const Bug& bug);
     friend void read_bug(io::IStream& in, Bug& bug);
 
 private:
+    std::shared_ptr<vexlo::AnimationSpot> make_mole_spot(bool leaving);
+    // Places the spot so that its frame is centred on the pest.
+    void centre_spot(vexlo::AnimationSpot& spot) const;
+    void turn_into_reincorn_kind();
+
     Farm* farm_;
     std::string kind_;
     int32_t speed_ = 0;
@@ -119,7 +136,12 @@ private:
     std::shared_ptr<vexlo::VexloPropertyHolder> properties_;
 };
 
+// Version 9. Reading makes the aura animation again and loads the
+// animations; an older record binds the kind's parameters first.
 void write_bug(io::OStream& out, const Bug& bug);
 void read_bug(io::IStream& in, Bug& bug);
+
+// Whether the game's "stand" animations already hold the kind (pre-loading asks).
+bool is_bug_kind_loaded(Farm& farm, const std::string& kind);
 
 } // namespace tarvo::verdel

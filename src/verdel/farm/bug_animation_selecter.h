@@ -1,6 +1,7 @@
 #pragma once
 // The direction images of one animation name for every pest kind, loaded
-// once per kind and shared by every pest.
+// once per kind and shared by every pest. The three left-facing directions
+// are mirrors of the right-facing ones.
 #include <list>
 #include <map>
 #include <memory>
@@ -23,16 +24,26 @@ public:
     explicit BugAnimationSelecter(std::string name = {}) : name_(std::move(name)) {}
 
     const std::string& name() const { return name_; }
-    // The 8 direction images of the kind, loaded on first request.
-    const std::vector<Kavo::Image*>& animations(const std::string& kind);
+    // The 8 direction images of the kind (by direction code), loaded from
+    // "data/bugs/<folder>/<name>/" on the first request for the kind; a
+    // later folder is not looked at. A missing picture leaves its slots
+    // null and is reported once.
+    const std::vector<Kavo::Image*>& animations(const std::string& kind, const std::string& folder);
     bool has_kind(const std::string& kind) const { return animations_.count(kind) != 0; }
 
 private:
+    const std::vector<std::string>& file_names(const std::string& kind, const std::string& folder);
+    void bind_cel_grid(const std::string& kind, Kavo::Image& image);
+
     std::string name_;
     std::map<std::string, std::vector<Kavo::Image*>> animations_;
     std::list<std::shared_ptr<Kavo::MemoryImage>> mirrored_;
     std::map<std::string, std::vector<std::string>> file_names_;
     std::list<std::shared_ptr<vexlo::VexloPropertyHolder>> holders_;
 };
+
+// A new image that is the left-right mirror of the source, with its cel
+// grid: whole cels are mirrored, so the frame columns come out reversed.
+std::shared_ptr<Kavo::MemoryImage> make_mirrored_image(Kavo::Image& image);
 
 } // namespace tarvo::verdel

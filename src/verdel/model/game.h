@@ -176,6 +176,10 @@ private:
         return found == counts.end() ? 0 : found->second;
     }
     void make_medal_managers();
+    // Makes a quest-item prototype of the name unless the catalogue has one.
+    void ensure_quest_item_prototype(const std::string& name);
+    // Rebuilds the combo list from "combos_count" records of the combo set.
+    void on_combos_count(int count);
 
     std::shared_ptr<vexlo::VexloPropertyHolder> combo_set_holder_;
     GameSession* session_ = nullptr;

@@ -32,8 +32,8 @@ void give_barrels(Farm& farm, int capacity) {
 
 } // namespace
 
-// Asked in a fresh process, where no location was set yet.
-TEST_F(WaterWeaponsWells, WaterCostsFourBeforeAnyLocation) {
+// Asked in a fresh process, where no location was set yet (a new game sets some: no fixture).
+TEST(WaterPrice, WaterCostsFourBeforeAnyLocation) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(std::exit(Water().buy_price() == 4 ? 0 : 1), testing::ExitedWithCode(0), "");
 }

@@ -28,6 +28,9 @@ struct MedalManagers : GameFixture {
         complete_medal_list(user->medals());
         session.set_user(user);
         game.attach(&session);
+        // The game's own listeners step aside: each test hears only the managers it builds.
+        for (GameEventsListener* own : std::vector(events.listeners()))
+            events.remove(own);
     }
     ~MedalManagers() override { app.mSoundManager.reset(); }
 

@@ -19,6 +19,7 @@
 #include "verdel/support/game_fixture.h"
 
 inline constexpr const char* test_items_document = R"(<weapons>
+  <simple_sword attack="1" cursor="attack"/>
   <rake attack="2.5" cursor="rake_cursor" price="30"/>
   <stick price="5"/>
   <hoe attack="3"/>
@@ -54,6 +55,8 @@ inline constexpr const char* test_glade_document = R"(<farm>
 struct FarmItemsFixture : GameFixture {
     TempDir dir;
     std::filesystem::path old_folder = std::filesystem::current_path();
+    // The new game reads the documents, so the folder comes first.
+    bool folder_ready;
     tarvo::verdel::Game game{"adventure"};
 
     // Skin picture ids and their sizes.
@@ -73,13 +76,19 @@ struct FarmItemsFixture : GameFixture {
         return pictures;
     }
 
-    FarmItemsFixture() {
+    FarmItemsFixture() : FarmItemsFixture(std::map<std::string, std::pair<int, int>>{}) {}
+    // With further skin pictures of a test's own.
+    explicit FarmItemsFixture(std::map<std::string, std::pair<int, int>> extra_pictures)
+        : folder_ready(prepare_folder(std::move(extra_pictures))) {}
+
+    bool prepare_folder(std::map<std::string, std::pair<int, int>> extra_pictures) {
         std::filesystem::current_path(dir.path());
         std::filesystem::create_directories("xml/locations");
         write_raw("xml/locations/items.xml", test_items_document);
         write_raw("xml/locations/glade.xml", test_glade_document);
         std::string manifest = "<ResourceManifest><Resources id=\"game\">";
-        for (const auto& [id, size] : skin_pictures()) {
+        extra_pictures.merge(skin_pictures());
+        for (const auto& [id, size] : extra_pictures) {
             std::string file = "pictures/" + id + ".png";
             manifest += "<Image id=\"" + id + "\" path=\"" + file + "\"/>";
             app.image_files[file] = size;
@@ -93,6 +102,7 @@ struct FarmItemsFixture : GameFixture {
         tarvo::vexlo::set_skin_file(dir / "skin.xml");
         tarvo::vexlo::set_skin_text_file(dir / "strings.xml");
         tarvo::vexlo::create_skin();
+        return true;
     }
     ~FarmItemsFixture() override {
         tarvo::vexlo::destroy_skin();
