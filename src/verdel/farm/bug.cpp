@@ -144,13 +144,17 @@ SpotSettings read_spot_settings(const std::string& kind, const std::string& name
 
 } // namespace
 
+float Bug::paced_play_time(float play_time) const {
+    const float pace = farm_->time_factor() * animation_speed_k_;
+    // A pace of 0 (an aura "#0") would make the play time endless.
+    return pace > 0 ? play_time / pace : play_time;
+}
+
 void Bug::load_animation_set(const std::string& name, AnimationSet& set) {
     const std::string folder = vexlo::VexloPropertyHolder(kind_path(kind_), true).value("folder", kind_);
     const std::vector<Kavo::Image*>& images = farm_->game()->bug_animation_selecter(name).animations(kind_, folder);
     const SpotSettings settings = read_spot_settings(kind_, name);
-    const float pace = farm_->time_factor() * animation_speed_k_;
-    // A pace of 0 (an aura "#0") would make the play time endless.
-    const float play_time = pace > 0 ? settings.play_time / pace : settings.play_time;
+    const float play_time = paced_play_time(settings.play_time);
     set.clear();
     for (int code = 0; code < direction_count; ++code) {
         auto spot = std::make_shared<vexlo::AnimationSpot>();
@@ -170,8 +174,7 @@ std::shared_ptr<vexlo::AnimationSpot> Bug::make_mole_spot(bool leaving) {
     spot->set_image(vexlo::skin()->image("root/krot/arrive"));
     centre_spot(*spot);
     const SpotSettings settings = read_spot_settings(mole_kind, "arrive");
-    const float pace = farm_->time_factor() * animation_speed_k_;
-    spot->set_play_time(pace > 0 ? settings.play_time / pace : settings.play_time);
+    spot->set_play_time(paced_play_time(settings.play_time));
     if (settings.additive)
         spot->set_additive();
     spot->set_hide_when_finished(false);

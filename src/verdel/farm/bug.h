@@ -99,6 +99,8 @@ public:
 
 private:
     std::shared_ptr<vexlo::AnimationSpot> make_mole_spot(bool leaving);
+    // A configured play time at the farm's clock and the aura's pace.
+    float paced_play_time(float play_time) const;
     // Places the spot so that its frame is centred on the pest.
     void centre_spot(vexlo::AnimationSpot& spot) const;
     void turn_into_reincorn_kind();
