@@ -99,7 +99,8 @@ Farm::Farm(Game* game, const std::string& location, MembersOnly)
       marks_obstacle_(this, "marks_obstacle"),
       product_storage_(this),
       auto_bouquet_level_(this, location),
-      bouquet_medal_manager_(std::make_unique<BouqetMedalManager>(game, this)),
+      // A farm outside a game (tools, tests) has no medals to count.
+      bouquet_medal_manager_(game ? std::make_unique<BouqetMedalManager>(game, this) : nullptr),
       bug_config_("root/bugs", true) {}
 
 Farm::Farm(Game* game, const std::string& location) : Farm(game, location, MembersOnly{}) {
