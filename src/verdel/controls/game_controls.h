@@ -52,10 +52,17 @@ class WellControl {
 public:
     // Empty, for a farm being read.
     WellControl();
+    // The well a well item brings to the farm.
+    WellControl(Farm* farm, const std::string& pail_name, float delay, float fill_time, int water_capacity,
+                int pail_height);
     ~WellControl();
     const std::string& name() const { return name_; }
     void update(float dt);
-    void start_filling();
+    // Starts filling for the new day.
+    void fill_up();
+    // Shown on the game screen at the skin entry's place, and taken off it again.
+    void show_in(vexlo::Control* parent, const std::string& skin_entry);
+    void take_out_of_parent();
 
 private:
     std::string name_;

@@ -1,6 +1,7 @@
 #pragma once
 // The play field of one location: its day, ridges and plants, pests,
 // storages, power-ups, drops, bouquets and the well.
+#include <array>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,6 +22,13 @@
 #include "verdel/model/controller.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 
+namespace tarvo::vexlo {
+class Control;
+namespace xml {
+struct Node;
+}
+} // namespace tarvo::vexlo
+
 namespace tarvo::io {
 class IStream;
 class OStream;
@@ -34,6 +42,7 @@ class DroppedItem;
 class EffectsObject;
 class FlyingProduct;
 class Game;
+class Helper;
 class Obstacle;
 class Product;
 class QuestItem;
@@ -72,15 +81,22 @@ public:
     Farm& operator=(const Farm&) = delete;
 
     void load_config();
+    // Refreshes what a farm stream does not carry, after reading.
+    void reload_config();
 
     // Step and day.
     void update(float dt);
     void update_vegetation(float dt);
     void start_day();
     void end_day();
+    void create_screen_controls(vexlo::Control* parent);
+    void release_screen_controls();
     int weather_kind() const { return weather_kind_; }
     float time_left() const { return time_left_; }
+    float day_time_left() const { return time_left_; }
     float day_length() const { return day_length_; }
+    void stop_day_time() { time_left_ = 0; }
+    bool day_time_over() const { return time_left_ == 0; }
     int days_played() const { return days_played_; }
 
     // Input.
@@ -99,13 +115,20 @@ public:
 
     // Ridges, plants, power-ups and obstacles.
     bool has_free_ridge() const;
+    // As has_free_ridge, taking a spent plant met on the way off its ridge.
+    bool has_empty_ridge();
+    int ridge_count() const { return static_cast<int>(ridges_.size()); }
+    int all_ridge_count() const;
     int planted_ridge_count() const;
     bool has_product_kind(const std::string& name) const;
     bool has_products_to_gather() const;
     bool has_thirsty_vegetation() const;
     bool has_bugs() const { return !bugs_.empty(); }
-    void install_ridge(const std::shared_ptr<Ridge>& ridge);
-    void plant_vegetation(const std::shared_ptr<Vegetation>& plant);
+    bool install_ridge(const std::shared_ptr<Ridge>& ridge);
+    void set_ridges(int installed, int for_sale);
+    bool plant_vegetation(const std::shared_ptr<Vegetation>& plant);
+    void enable_buy_vegetation(const std::string& kind);
+    void disable_buy_vegetation(const std::string& kind);
     const std::list<std::string>& buy_vegetation_set() const { return buy_vegetation_set_; }
     void pour_all();
     void grow_product_all();
@@ -114,13 +137,26 @@ public:
     void place_dynamic_obstacle(const std::string& name);
     bool remove_dynamic_obstacle(const std::string& name);
     void set_dynamic_obstacle(const std::string& name, std::shared_ptr<Obstacle> obstacle);
-    Obstacle& dynamic_obstacle(const std::string& name);
+    // Empty when none is stored under the name.
+    std::shared_ptr<Obstacle> dynamic_obstacle(const std::string& name) const;
     int well_level() const { return well_level_; }
+    void set_well_level(int level) { well_level_ = level; }
+    bool has_well_control() const { return well_control_ != nullptr; }
+    WellControl* well() const { return well_control_.get(); }
     bool buy_well_enabled() const { return buy_well_enabled_; }
     bool buy_water_enabled() const { return buy_water_enabled_; }
+    void set_buy_well_enabled(bool enabled);
+    void set_buy_water_enabled(bool enabled) { buy_water_enabled_ = enabled; }
+    void set_manual_work_enabled(bool enabled) { manual_work_enabled_ = enabled; }
+    void add_well();
+    void remove_well();
     void add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
                           int pail_height);
     void add_owl();
+    void add_neptun();
+    void add_altar();
+    void add_clock();
+    void add_horn();
     void remove_owl();
     void remove_altar();
     void remove_neptun();
@@ -134,6 +170,10 @@ public:
     BouquetOrder& bouquet(int i) { return bouquets_[size_t(i)]; }
     void submit_bouquet(const BouquetOrder& order);
     void clear_bouquets();
+    // Fills a new order from the location's bouquets.
+    void make_bouquet(BouquetOrder& order);
+    bool menu_requested() const;
+    void clear_menu_request();
 
     // Accessors.
     Game* game() const { return game_; }
@@ -142,6 +182,16 @@ public:
     const std::list<std::shared_ptr<Obstacle>>& obstacles() const { return obstacles_; }
     const std::list<std::shared_ptr<Ridge>>& ridges() const { return ridges_; }
     const std::list<std::shared_ptr<Ridge>>& uninstalled_ridges() const { return uninstalled_ridges_; }
+    const std::list<std::shared_ptr<Ridge>>& removed_ridges() const { return removed_ridges_; }
+    const std::vector<PrizeEntry>& prizes() const { return prizes_; }
+    const std::vector<std::shared_ptr<BouquetSet>>& bouquet_sets() const { return bouquet_sets_; }
+    const std::list<std::shared_ptr<RandomBouquetSet>>& random_bouquet_sets() const { return random_bouquet_sets_; }
+    float min_time() const { return min_time_; }
+    float max_time() const { return max_time_; }
+    float inc_time() const { return inc_time_; }
+    float combo_time() const { return combo_time_; }
+    const std::string& well_obstacle_name() const { return well_obstacle_name_; }
+    const std::string& pail_obstacle_name() const { return pail_obstacle_name_; }
     const std::list<std::shared_ptr<Bug>>& bugs() const { return bugs_; }
     const std::list<std::shared_ptr<FlyingProduct>>& flying_products() const { return flying_products_; }
     const std::list<std::shared_ptr<EffectsObject>>& effects() const { return effects_; }
@@ -169,6 +219,39 @@ public:
     friend void read_farm(io::IStream& in, Farm& farm);
 
 private:
+    struct MembersOnly {};
+    Farm(Game* game, const std::string& location, MembersOnly);
+
+    // Configuration.
+    void read_day_times(const vexlo::xml::Node& farm_node);
+    void read_obstacles(const vexlo::xml::Node& farm_node);
+    void read_farm_elements(const vexlo::xml::Node& farm_node);
+    void read_well_object(const vexlo::xml::Node& node);
+    void read_start_ridges(const std::string& path, int default_count, bool installed);
+    void read_prizes();
+    void on_prize(int count);
+    void read_bouquet_set();
+    void on_bouquet(int count);
+    void on_bouquet_set(BouquetSet& set, const std::string& value);
+    void read_random_bouquet_set();
+    void on_random_bouquet(int count);
+
+    // Step and day.
+    std::array<PowerUpObject*, 4> power_ups_after_owl();
+    void step_plant(Ridge& ridge, float dt);
+    void change_plant_kind(Vegetation& plant, const std::string& kind, const char* sound);
+    void release_flying_product(FlyingProduct& product);
+    void update_helper_hint(const Helper& helper, float dt);
+    void update_prize_hint(float dt);
+    void advance_tutorial_marks(Game& game) const;
+
+    // Equipment.
+    void install(const std::shared_ptr<Ridge>& ridge);
+    template <class PowerUp>
+    void add_power_up(const PowerUp& power_up, const char* item_name, int limit);
+    template <class PowerUp>
+    void remove_power_up(PowerUp& power_up, const char* item_name);
+
     std::set<std::string> owned_flowers_;
     Game* game_;
     std::string location_;
@@ -239,6 +322,10 @@ private:
     std::unique_ptr<BouqetMedalManager> bouquet_medal_manager_;
     vexlo::VexloPropertyHolder bug_config_;
 };
+
+// An obstacle from a location element's "position", "dimensions", "image",
+// "image_offset" and "draw_priority_offset".
+std::shared_ptr<Obstacle> read_visual_object_config(const vexlo::xml::Node& node);
 
 void write_farm(io::OStream& out, const Farm& farm);
 void read_farm(io::IStream& in, Farm& farm);

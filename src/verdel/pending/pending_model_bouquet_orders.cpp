@@ -5,5 +5,7 @@ namespace tarvo::verdel {
 
 void Farm::submit_bouquet(const BouquetOrder&) {}
 void Farm::clear_bouquets() {}
+// Leaves the order empty.
+void Farm::make_bouquet(BouquetOrder&) {}
 
 } // namespace tarvo::verdel

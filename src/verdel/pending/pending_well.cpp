@@ -4,8 +4,11 @@
 namespace tarvo::verdel {
 
 WellControl::WellControl() = default;
+WellControl::WellControl(Farm*, const std::string&, float, float, int, int) {}
 WellControl::~WellControl() = default;
 void WellControl::update(float) {}
-void WellControl::start_filling() {}
+void WellControl::fill_up() {}
+void WellControl::show_in(vexlo::Control*, const std::string&) {}
+void WellControl::take_out_of_parent() {}
 
 } // namespace tarvo::verdel

@@ -50,7 +50,7 @@ struct PlantFixture : FarmItemsFixture {
             tarvo::math::Point2<int>(0, 0), tarvo::math::Dimensions2<int>(50, 50), "", tarvo::math::Vector2<int>(0, 0));
         ridge = std::make_shared<tarvo::verdel::Ridge>(tarvo::math::Point2<int>(200, 300),
                                                        tarvo::math::Dimensions2<int>(50, 50), picture,
-                                                       "root/locations/glade/farm/ridges/at_start/ridge_1");
+                                                       "root/locations/glade/farm/ridges/test_ridge");
         ridge->attach(&farm); // the ridge's "position" is its top-left corner
         game.events().add(&log);
     }

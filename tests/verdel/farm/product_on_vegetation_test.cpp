@@ -9,11 +9,9 @@
 #include "kavo/support/recording_image.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
-#include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/farm/flying_product.h"
 #include "verdel/farm/plant_fixture.h"
 #include "verdel/items/product.h"
-#include "verdel/model/game_documents.h"
 
 using tarvo::verdel::Product;
 using tarvo::verdel::Vegetation;
@@ -41,11 +39,8 @@ struct PlantProducts : PlantFixture {
     }
     // Box levels from the location's data, the first installed (10 products),
     // and the farm's product category.
+    // The farm has the glade's first box (10 products).
     void install_boxes(int filed) {
-        farm.inventory().add_category("product");
-        farm.product_storage().load_levels(
-            *tarvo::vexlo::xml::find_node(tarvo::verdel::location_xml("glade"), "farm/product_storage"));
-        farm.product_storage().upgrade();
         for (int i = 0; i < filed; ++i) {
             auto product = std::make_shared<Product>();
             product->set_name("pear");

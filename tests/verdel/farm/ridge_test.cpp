@@ -23,7 +23,8 @@ using tarvo::verdel::WayMap;
 
 namespace {
 
-const std::string ridge_key = "root/locations/location_1/farm/ridges/at_start/ridge_1";
+// Not one of the three ridges the farm of "location_1" makes itself.
+const std::string ridge_key = "root/locations/location_1/farm/ridges/at_start/ridge_7";
 
 // A ridge as the farm builds one: centre (0, 0), 50 x 50, a picture at -10000.
 std::shared_ptr<Ridge> built_ridge(const std::string& key = ridge_key) {

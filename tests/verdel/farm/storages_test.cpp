@@ -19,9 +19,11 @@ namespace {
 struct Storages : FarmItemsFixture {
     Farm& farm = enter();
 
-    // The storage's levels from the location's data, the first n installed.
+    // The storage's levels from the location's data, the first n installed
+    // (in place of the one a new farm installs).
     template <class S>
     S& installed(S& storage, int n) {
+        storage.clear();
         storage.load_levels(*tarvo::vexlo::xml::find_node(location_xml("glade"), storage_node(storage)));
         for (int i = 0; i < n; ++i)
             storage.upgrade();
@@ -55,6 +57,7 @@ struct Storages : FarmItemsFixture {
 
 TEST_F(Storages, AStorageWithoutLevelsHoldsNothingAndFillsZero) {
     WaterStorage& barrels = farm.water_storage();
+    barrels.clear();
     file_water(3);
     barrels.update_fill();
     EXPECT_EQ(barrels.capacity(), 0);

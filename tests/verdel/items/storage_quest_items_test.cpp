@@ -24,13 +24,10 @@ const tarvo::Factory<GameHolder> game_holder_factory;
 struct StorageQuestItems : FarmItemsFixture {
     std::shared_ptr<GameHolder> holder = std::make_shared<GameHolder>(&game);
 
-    // The product storage of the glade with two of its three levels installed.
+    // The product storage of the glade with two of its three levels installed
+    // (the farm installs the first).
     ProductStorage& boxes_at_second_level() {
         ProductStorage& boxes = enter().product_storage();
-        boxes.add_level("box_1", {0, 0}, 8, 10, 0);
-        boxes.add_level("box_2", {0, 0}, 8, 30, 50);
-        boxes.add_level("box_3", {0, 0}, 8, 10, 90);
-        boxes.upgrade();
         boxes.upgrade();
         return boxes;
     }
@@ -66,10 +63,9 @@ TEST_F(StorageQuestItems, OutsideAFarmStorageItemsCostNothingAndAreAtLimit) {
 }
 
 TEST_F(StorageQuestItems, TheWaterStorageItemUsesTheBarrels) {
+    // The glade's farm has its first barrel of two.
     WaterStorage& barrels = enter().water_storage();
-    barrels.add_level("barrel_1", {0, 0}, 6, 4, 0);
-    barrels.add_level("barrel_2", {0, 0}, 6, 6, 40);
-    barrels.upgrade();
+    ASSERT_EQ(barrels.installed_levels(), 1);
     WaterStorageItem item(holder);
     EXPECT_EQ(item.name(), "water_storage");
     EXPECT_EQ(item.type_key(), "water_storage_inventory");

@@ -25,7 +25,9 @@ tarvo::vexlo::xml::Node& cached_items_node(const std::string& path) {
 }
 
 // Installs barrels of the given capacity on the farm.
+// In place of the glade's barrels.
 void give_barrels(Farm& farm, int capacity) {
+    farm.water_storage().clear();
     farm.water_storage().add_level("barrel_1", {0, 0}, 6, capacity, 0);
     farm.water_storage().upgrade();
 }
@@ -100,10 +102,9 @@ TEST_F(WaterWeaponsWells, AddWaterBonusFillsWhileThereIsRoom) {
 }
 
 TEST_F(WaterWeaponsWells, ProductsAreAtLimitAtTheBoxesCapacity) {
+    // The farm files products and has the glade's first box of 10.
     Farm& farm = enter();
-    farm.inventory().add_category("product");
-    farm.product_storage().add_level("box_1", {0, 0}, 8, 10, 0);
-    farm.product_storage().upgrade();
+    ASSERT_EQ(farm.product_capacity(), 10);
     auto product = std::make_shared<Product>();
     product->set_name("apple");
     for (int i = 0; i < 9; ++i)

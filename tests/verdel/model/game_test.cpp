@@ -70,10 +70,11 @@ TEST_F(GameState, ANewGameStartsOnTheWorldMap) {
     ASSERT_EQ(game.farms().count("location_1"), 1u);
     EXPECT_EQ(game.farms().at("location_1")->inventory().item_count(Water()), 5);
     EXPECT_EQ(game.farms().size(), 1u);
-    // The game's own listeners: the seven medal managers, then the skill events.
-    ASSERT_EQ(game.events().listeners().size(), 8u);
+    // The game's own listeners: the seven medal managers, the skill events,
+    // then the bouquet medal manager of the farm made on the way.
+    ASSERT_EQ(game.events().listeners().size(), 9u);
     EXPECT_EQ(game.events().listeners()[3], static_cast<GameEventsListener*>(game.target_clicks_medal_manager()));
-    EXPECT_EQ(game.events().listeners().back(), &game.skill_events());
+    EXPECT_EQ(game.events().listeners()[7], &game.skill_events());
 }
 
 // The start money is read once per process and frozen when a game goes:

@@ -171,8 +171,8 @@ TEST_F(MedalManagers, OneUselessClickFailsTheDayUntilItEnds) {
 
 TEST_F(MedalManagers, BouquetsCountOnlyOnTheCurrentFarm) {
     set_threshold("bouqet_medal", 0, "bouqet_count", 2);
+    // Each farm counts with the manager it makes.
     Farm here(&game, "location_1"), there(&game, "location_2");
-    BouqetMedalManager manager(&game, &here), other(&game, &there);
     game.set_location("location_1");
     const BouquetOrder order;
     events.bouquet_submitted(order); // not set up yet
