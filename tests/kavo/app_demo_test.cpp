@@ -62,9 +62,12 @@ TEST(DemoStream, RecordedCommandsHaveTheirBitLayout) {
         {"close", 0, {{nullptr, WM_CLOSE, 0, 0}}, {0xC0, 0x00}, 10},
         {"activation", 0, {{nullptr, WM_ACTIVATEAPP, 1, 0}}, {0x20, 0x04}, 11},
     };
+    AppEnvironment environment;
     for (const Case& c : cases) {
         KavoAppBase app;
         app.mRecordingDemo = true;
+        // The close case writes the demo out: keep it in the test's folder.
+        app.mDemoFileName = environment.dir / "kavoapp.dmo";
         // The mouse is already over the window: its entering is a command of its own.
         app.mMouseInWindow = true;
         app.mUpdateCount = c.updatesBefore;
