@@ -70,6 +70,11 @@ constexpr int VK_HOME = 0x24;
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_F2 = 0x71;
+constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
+constexpr int VK_F8 = 0x77;
+constexpr int VK_F10 = 0x79;
+constexpr int VK_F11 = 0x7A;
 
 } // namespace platform

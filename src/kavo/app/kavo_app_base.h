@@ -36,6 +36,7 @@ namespace Kavo {
 
 class DDImage;
 class DDInterface;
+class DebugOverlays;
 class Dialog;
 class MemoryImage;
 class MusicInterface;
@@ -370,9 +371,24 @@ public:
     void SetSyncRefreshRate();
     // 1.0 once loading has completed, else 0.0 (nothing counts loading tasks).
     virtual double GetLoadingThreadProgress();
-    // A key for the debug tools (always asked during playback); true when taken. The debug tools
-    // are not built yet: no key is taken.
-    virtual bool DebugKeyDown(int /*key*/) { return false; }
+    // Developer tools (kavo_app_base_debug.cpp). A key for the debug tools (always asked during
+    // playback); true when taken.
+    virtual bool DebugKeyDown(int key);
+    // A PNG of the screen as the next "imageN.png" in "_screenshots" of the application-data folder.
+    void TakeScreenshot();
+    // Every registered image with its byte counts to "_dump\imagelist.html", with thumbnails and copies.
+    void DumpImages();
+    void ShowVideoStats();
+    // The overlays' refresh before the widgets draw, and their blit onto the screen image after.
+    void UpdateOverlays();
+    void DrawOverlays();
+    DebugOverlays& Overlays();
+    // The file name after the highest "image%d.png" of the folder (which ends in a separator).
+    static std::string NextScreenshotName(const std::string& folder);
+    bool mShowOverlay = false;
+    int mOverlayMode = 0;
+    // Made on first use; goes before the display.
+    std::unique_ptr<DebugOverlays> mDebugOverlays;
     // The playback controls of a character typed while a demo plays.
     void DemoControlChar(int character);
     // Handles the oldest deferred message (all of them unless `singleMessage`): records it into a

@@ -276,7 +276,9 @@ bool KavoAppBase::DrawChangedScreen() {
     }
     const uint32_t start = platform::tick_count();
     mDrawing = true;
+    UpdateOverlays();
     const bool drew = mWidgetManager->DrawScreen();
+    DrawOverlays();
     mDrawing = false;
     const uint32_t now = platform::tick_count();
     if (!(drew || TicksSince(now, mLastDrawTime) >= 1000 || mForceRedraw) || TicksSince(now, mNextDrawTime) < 0)
