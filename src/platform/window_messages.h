@@ -14,9 +14,11 @@ struct WindowMessage {
     int64_t l_param = 0;
 };
 
+constexpr uint32_t WM_CREATE = 0x0001;
 constexpr uint32_t WM_DESTROY = 0x0002;
 constexpr uint32_t WM_MOVE = 0x0003;
 constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_ENABLE = 0x000A;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
@@ -27,6 +29,7 @@ constexpr uint32_t WM_ENDSESSION = 0x0016;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_SETCURSOR = 0x0020;
 constexpr uint32_t WM_DISPLAYCHANGE = 0x007E;
+constexpr uint32_t WM_NCACTIVATE = 0x0086;
 constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
@@ -50,6 +53,9 @@ constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_MOUSEHOVER = 0x02A1;
 
 // WM_SYSCOMMAND commands.
+constexpr uint64_t SC_NEXTWINDOW = 0xF040;
+constexpr uint64_t SC_PREVWINDOW = 0xF050;
+constexpr uint64_t SC_CLOSE = 0xF060;
 constexpr uint64_t SC_SCREENSAVE = 0xF140;
 constexpr uint64_t SC_MONITORPOWER = 0xF170;
 // WM_SIZE kinds.

@@ -385,6 +385,27 @@ public:
     DebugOverlays& Overlays();
     // The file name after the highest "image%d.png" of the folder (which ends in a separator).
     static std::string NextScreenshotName(const std::string& folder);
+    // Screen-saver mode's message filter (kavo_app_base_screen_saver.cpp): true when the message
+    // was handled, with its result.
+    bool ScreenSaverWindowProc(const platform::WindowMessage& message, int64_t& result);
+    // The idle check: pauses updates and drawing once the system's screen saver is due.
+    void CheckSystemScreenSaver(uint32_t now);
+    struct ScreenSaverFilter {
+        bool mCreated = false;
+        int mLastX = 0;
+        int mLastY = 0;
+        int mMoves = 0;
+        bool mClosing = false;
+    } mScreenSaverFilter;
+    bool mScreenSaverDue = false;
+    bool mScreenSaverSettingsRead = false;
+    uint32_t mScreenSaverRefreshTime = 0;
+    bool mSystemScreenSaverActive = false;
+    int mScreenSaverTimeoutMs = 1000;
+    uint32_t mLastScreenSaverCheck = 0;
+    // The last monitor-power system command, taken by the window procedure.
+    bool mMonitorPowerSeen = false;
+    uint32_t mLastMonitorPowerTime = 0;
     bool mShowOverlay = false;
     int mOverlayMode = 0;
     // Made on first use; goes before the display.
