@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,9 @@
 #include "kavo/app/debug_overlays.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/imagelib/image.h"
+#include "kavo/imagelib/image_lib.h"
 #include "kavo/paths.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
@@ -167,4 +172,46 @@ TEST(Screenshots, NextNumberFollowsTheHighestImageName) {
     EXPECT_EQ(KavoAppBase::NextScreenshotName(dir.path() + "/"), dir.path() + "/image13.png");
     TempDir empty;
     EXPECT_EQ(KavoAppBase::NextScreenshotName(empty.path() + "/"), empty.path() + "/image1.png");
+}
+
+TEST(ImageDump, PageListsImagesLargestFirstWithThumbnails) {
+    AppEnvironment environment;
+    TempDir data;
+    SetAppDataFolder(data.path() + "/");
+    KavoAppBase app;
+    MemoryImage big(&app);
+    big.Create(8, 8);
+    MemoryImage small(&app);
+    small.Create(4, 2);
+    small.mFilePath = "images/small";
+    // Changed bits leave the transparency flags set until they are worked out again.
+    for (MemoryImage* image : {&big, &small}) {
+        std::fill(image->GetBits(), image->GetBits() + image->GetWidth() * image->GetHeight(), 0xFF336699u);
+        image->BitsChanged();
+    }
+    app.DumpImages();
+    std::ifstream file(data / "_dump/imagelist.html");
+    std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // The date line differs from run to run.
+    const size_t dateStart = page.find("<B>") + 3;
+    page.erase(dateStart, page.find("</B>") - dateStart);
+    const std::string none = "<TD>&nbsp;</TD>";
+    const auto row = [&](int n, const char* size, const char* total, const char* path) {
+        return "<TR><TD><A HREF=img000" + std::to_string(n) + ".png><IMG SRC=thumb000" + std::to_string(n) +
+               ".jpg WIDTH=64 HEIGHT=64></A></TD><TD ALIGN=RIGHT>" + size + "<BR>" + total + " bytes</TD><TD>mBits<BR>" +
+               total + "</TD>" + none + none + none + none + none + "<TD>HasAlpha</TD><TD>HasTrans</TD>" + none +
+               none + none + "<TD>" + path + "</TD></TR>";
+    };
+    const std::string expected = "<HTML><BODY BGCOLOR=EEEEFF><CENTER><FONT SIZE=+2><B></B></FONT><BR>"
+                                 "Total Image Allocation: 288 bytes<BR><TABLE BORDER=1 CELLSPACING=0 CELLPADDING=4>" +
+                                 row(0, "8 x 8", "256", "&nbsp;") + row(1, "4 x 2", "32", "images/small") +
+                                 "<TR><TD>Totals</TD><TD>288</TD><TD>288</TD><TD></TD><TD></TD><TD></TD>" + none + none +
+                                 none + none + "<TD></TD><TD></TD><TD></TD>" + none +
+                                 "</TR></TABLE></CENTER></BODY></HTML>";
+    EXPECT_EQ(page, expected);
+    const auto thumb = ImageLib::GetImage(data / "_dump/thumb0001.jpg");
+    ASSERT_NE(thumb, nullptr);
+    EXPECT_EQ(thumb->GetWidth(), 64);
+    EXPECT_EQ(thumb->GetHeight(), 64);
+    EXPECT_TRUE(std::filesystem::exists(data / "_dump/img0000.png"));
 }
