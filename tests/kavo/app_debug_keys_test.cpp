@@ -215,3 +215,16 @@ TEST(ImageDump, PageListsImagesLargestFirstWithThumbnails) {
     EXPECT_EQ(thumb->GetHeight(), 64);
     EXPECT_TRUE(std::filesystem::exists(data / "_dump/img0000.png"));
 }
+
+TEST(ImageDump, GivesUpWhenItsFolderCannotBeMade) {
+    AppEnvironment environment;
+    TempDir data;
+    // A file where the dump folder's parent should be: the folder can never be made.
+    std::ofstream(data / "blocked") << "x";
+    SetAppDataFolder(data / "blocked/");
+    ManualClock clock(uint64_t(5000) * 1000000u);
+    ScopedClock scoped(clock);
+    KavoAppBase app;
+    app.DumpImages();
+    EXPECT_EQ(tick_count(), 5000u + 49 * 100);
+}
