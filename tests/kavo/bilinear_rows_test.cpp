@@ -26,8 +26,8 @@ uint32_t RandomPixel(std::mt19937& random) {
     }
 }
 
-// Runs `row` on random rows of every length over random walks and compares each pixel with `pixel`. Every third
-// row's destination is of any alpha; the others are opaque.
+// Runs `row` on random rows of every length over random walks and compares each pixel with `pixel` of its four
+// corners and position. Every third row's destination is of any alpha; the others are opaque.
 template <typename Pixel, typename RowFn, typename PixelFn>
 void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
     std::mt19937 random(seed);
@@ -55,8 +55,7 @@ void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
                 for (int j = 0; j < count; ++j) {
                     const int64_t u = walk.u + j * walk.du, v = walk.v + j * walk.dv;
                     const uint32_t* s = src.data() + (v >> 16) * kSize + (u >> 16);
-                    const BilinearSample sample(s[0], s[1], s[kSize], s[kSize + 1], u, v);
-                    ASSERT_EQ(dest[size_t(j)], pixel(before[size_t(j)], sample))
+                    ASSERT_EQ(dest[size_t(j)], pixel(before[size_t(j)], s[0], s[1], s[kSize], s[kSize + 1], u, v))
                         << "road " << int(road) << " count " << count << " pixel " << j << std::hex << " dest "
                         << before[size_t(j)];
                 }
@@ -64,16 +63,36 @@ void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
     }
 }
 
+// The formulas of a blend of the sample.
+template <typename Pixel, typename Blend>
+auto OfSample(Blend blend) {
+    return [blend](Pixel d, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u, int64_t v) {
+        return blend(d, BilinearSample(tl, tr, bl, br, u, v));
+    };
+}
+
 } // namespace
 
 TEST(BilinearRows, RowsMatchTheirScalarFormulas) {
     ExpectRowsMatch<uint32_t>(
         73, [](uint32_t* d, int n, const BilinearWalk& w, Road r) { BilinearOverRow(d, n, w, r); },
-        [](uint32_t d, const BilinearSample& s) { return BilinearOverPixel(d, s); });
+        OfSample<uint32_t>([](uint32_t d, const BilinearSample& s) { return BilinearOverPixel(d, s); }));
     ExpectRowsMatch<uint32_t>(
         74, [](uint32_t* d, int n, const BilinearWalk& w, Road r) { BilinearOnto888Row(d, n, w, r); },
-        [](uint32_t d, const BilinearSample& s) { return BilinearOnto888(d, s); });
+        OfSample<uint32_t>([](uint32_t d, const BilinearSample& s) { return BilinearOnto888(d, s); }));
     ExpectRowsMatch<uint16_t>(
         75, [](uint16_t* d, int n, const BilinearWalk& w, Road r) { BilinearOnto565Row(d, n, w, r); },
-        [](uint16_t d, const BilinearSample& s) { return BilinearOnto16<true>(d, s); });
+        OfSample<uint16_t>([](uint16_t d, const BilinearSample& s) { return BilinearOnto16<true>(d, s); }));
+}
+
+TEST(BilinearRows, TintedRowMatchesItsScalarFormula) {
+    // Full, none and partial of each: the particles' colours fade through every alpha.
+    const BilinearTint tints[] = {{255, {256, 256, 256}}, {0, {1, 1, 1}}, {128, {256, 129, 1}}, {37, {200, 77, 256}}};
+    uint32_t seed = 80;
+    for (const BilinearTint& tint : tints)
+        ExpectRowsMatch<uint32_t>(
+            seed++, [&](uint32_t* d, int n, const BilinearWalk& w, Road r) { BilinearTintedOverRow(d, n, w, tint, r); },
+            [&](uint32_t d, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u, int64_t v) {
+                return BilinearTintedOverPixel(d, tl, tr, bl, br, u, v, tint);
+            });
 }

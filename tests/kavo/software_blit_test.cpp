@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kavo/graphics/blit_clip.h"
+#include "kavo/graphics/pixel_blend.h"
 #include "support/image_fixture.h"
 
 using namespace Kavo;
@@ -49,6 +50,31 @@ TEST_F(SoftwareBlitTest, NormalBlitPaths) {
         EXPECT_EQ(std::vector<uint32_t>(again.GetBits(), again.GetBits() + 12),
                   std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + 12))
             << c.name;
+    }
+}
+
+TEST_F(SoftwareBlitTest, UntintedBlitMatchesTheOverRuleOnRandomPixels) {
+    // Destinations mix transparent black (the cleared picture's road) with every other kind of pixel.
+    std::mt19937 random(7);
+    constexpr int kSide = 32;
+    std::vector<uint32_t> source(kSide * kSide), background(kSide * kSide);
+    for (size_t i = 0; i < source.size(); ++i) {
+        const uint32_t alphas[] = {0, 255, random() & 0xFF};
+        source[i] = alphas[random() % 3] << 24 | (random() & 0xFFFFFF);
+        background[i] = random() % 2 ? 0 : uint32_t(random());
+    }
+    MemoryImage src;
+    src.SetBits(source.data(), kSide, kSide);
+    MemoryImage dest;
+    dest.SetBits(background.data(), kSide, kSide);
+    dest.Blt(&src, 0, 0, Rect(0, 0, kSide, kSide), Color::White, 0);
+    for (size_t i = 0; i < source.size(); ++i) {
+        const uint32_t p = source[i], d = background[i];
+        const uint32_t expected = PixelBlend::Alpha(p) == 0
+                                      ? d
+                                      : PixelBlend::Over<true>(d, PixelBlend::Red(p), PixelBlend::Green(p),
+                                                               PixelBlend::Blue(p), PixelBlend::Alpha(p));
+        ASSERT_EQ(dest.GetBits()[i], expected) << std::hex << p << " onto " << d;
     }
 }
 

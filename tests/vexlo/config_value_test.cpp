@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
@@ -210,6 +211,29 @@ TEST(Config, SetReplacesPlainOrAddsAssigned) {
     // Two entries of a name: lookups take the first.
     config.set_value("o/@count", "9");
     EXPECT_EQ(config.get<int>("o/@count"), -3);
+}
+
+TEST(Config, KeysSplitAtTheLastAtSign) {
+    // The section is what stands before "/@", the name what follows the last '@'.
+    const struct {
+        const char* key;
+        const char* section;
+        const char* name;
+    } cases[] = {{"options/@debug_fast_upgrade", "options", "debug_fast_upgrade"},
+                 {"a/b/@x", "a/b", "x"},
+                 {"@top", "", "top"},
+                 {"bare", "", "bare"},
+                 {"m/@a@b", "m/@", "b"}};
+    for (const auto& c : cases) {
+        Config config;
+        config.set_value(c.key, "v");
+        ASSERT_EQ(config.sections.count(c.section), 1u) << c.key;
+        EXPECT_EQ(config.sections.at(c.section).front().first, c.name) << c.key;
+        // A view into a longer text finds the same entry.
+        const std::string longer = std::string(c.key) + "tail";
+        const std::string_view key(longer.data(), longer.size() - 4);
+        EXPECT_EQ(config.find(key), &config.sections.at(c.section).front().second) << c.key;
+    }
 }
 
 TEST(ConfigAttribute, ConvertsOnlyWholeTexts) {

@@ -35,9 +35,10 @@ struct Samples8 {
 
 // From the four corner pixels of each lane and its 16.16 position (only the fractions count). The weights are
 // BilinearWeights' products as high halves of 16-bit products, the channel sums (below 65536) pairwise
-// multiply-adds.
+// multiply-adds. A tint alpha of 0..255 scales each weight as BilinearTint does (a product below 65536); a
+// negative one leaves them.
 __attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br,
-                                                              __m256i u, __m256i v) {
+                                                              __m256i u, __m256i v, int tintAlpha = -1) {
     const __m256i full = _mm256_set1_epi32(65536), odd = _mm256_set1_epi32(1), fraction = _mm256_set1_epi32(0xFFFE);
     const __m256i fu = _mm256_or_si256(_mm256_and_si256(u, fraction), odd);
     const __m256i fv = _mm256_or_si256(_mm256_and_si256(v, fraction), odd);
@@ -45,8 +46,13 @@ __attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256
     const __m256i topWeights = _mm256_mulhi_epu16(columns, Duplicate16(_mm256_sub_epi32(full, fv)));
     const __m256i bottomWeights = _mm256_mulhi_epu16(columns, Duplicate16(fv));
     const Pairs top = PairUp(tl, tr), bottom = PairUp(bl, br);
-    const __m256i wTop = _mm256_mulhi_epu16(topWeights, top.a);
-    const __m256i wBottom = _mm256_mulhi_epu16(bottomWeights, bottom.a);
+    __m256i wTop = _mm256_mulhi_epu16(topWeights, top.a);
+    __m256i wBottom = _mm256_mulhi_epu16(bottomWeights, bottom.a);
+    if (tintAlpha >= 0) {
+        const __m256i alpha = _mm256_set1_epi16(static_cast<short>(tintAlpha));
+        wTop = _mm256_srli_epi16(_mm256_mullo_epi16(wTop, alpha), 8);
+        wBottom = _mm256_srli_epi16(_mm256_mullo_epi16(wBottom, alpha), 8);
+    }
     const __m256i ones = _mm256_set1_epi16(1);
     return {_mm256_or_si256(WeightedChannel(top.b, bottom.b, wTop, wBottom),
                             _mm256_slli_epi32(WeightedChannel(top.r, bottom.r, wTop, wBottom), 16)),

@@ -11,10 +11,18 @@ namespace Kavo::BlendRows {
 
 namespace {
 
-BilinearSample SampleAt(const BilinearWalk& w, int64_t j) {
+// The four corners of pixel j of the walk handed to `fn` with its position.
+template <typename Fn>
+auto WithCorners(const BilinearWalk& w, int64_t j, Fn fn) {
     const int64_t u = w.u + j * w.du, v = w.v + j * w.dv;
     const uint32_t* s = w.src + (v >> 16) * w.pitch + (u >> 16);
-    return BilinearSample(s[0], s[1], s[w.pitch], s[w.pitch + 1], u, v);
+    return fn(s[0], s[1], s[w.pitch], s[w.pitch + 1], u, v);
+}
+
+BilinearSample SampleAt(const BilinearWalk& w, int64_t j) {
+    return WithCorners(w, j, [](uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u, int64_t v) {
+        return BilinearSample(tl, tr, bl, br, u, v);
+    });
 }
 
 // The vector road keeps positions and source indices in 32-bit lanes.
@@ -42,7 +50,8 @@ __attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
 }
 
-__attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
+__attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w,
+                                                            int tintAlpha = -1) {
     alignas(32) int32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at),
                        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
@@ -50,7 +59,7 @@ __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v
     __m256i tl, tr, bl, br;
     LoadPairs(w.src, at, tl, tr);
     LoadPairs(w.src + w.pitch, at, bl, br);
-    return SampleCorners(tl, tr, bl, br, u, v);
+    return SampleCorners(tl, tr, bl, br, u, v, tintAlpha);
 }
 
 // p + (n x >> 8) in 16-bit lanes (n x below 65536).
@@ -58,47 +67,78 @@ __attribute__((target("avx2"))) inline __m256i KeepDest(__m256i p, __m256i x, __
     return _mm256_add_epi16(p, _mm256_srli_epi16(_mm256_mullo_epi16(x, n), 8));
 }
 
-// Each blend gives its scalar pixel and eight pixels in 32-bit lanes from `j` on, `dest` their values before the
-// row.
+// Each blend gives its scalar pixel j of the walk and eight pixels in 32-bit lanes from `j` on, `dest` their
+// values before the row.
 template <typename Pixel, typename Blend>
-__attribute__((target("avx2"))) __m256i ScalarEight(__m256i dest, const BilinearWalk& w, int j) {
+__attribute__((target("avx2"))) __m256i ScalarEight(const Blend& blend, __m256i dest, const BilinearWalk& w, int j) {
     alignas(32) uint32_t px[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(px), dest);
     for (int k = 0; k < 8; ++k)
-        px[k] = Blend::Pixel(Pixel(px[k]), SampleAt(w, j + k));
+        px[k] = blend.Pixel(Pixel(px[k]), w, j + k);
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(px));
+}
+
+__attribute__((target("avx2"))) inline bool AllOpaque(__m256i dest) {
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dest, topBits), topBits)) == -1;
+}
+
+// The over composite of eight samples onto opaque pixels (see Over).
+__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i dest, const Samples8& s) {
+    if (_mm256_testz_si256(s.coverage, s.coverage))
+        return dest;
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i n = Duplicate16(_mm256_sub_epi32(_mm256_set1_epi32(256), s.coverage));
+    const __m256i x = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
+    const __m256i most = _mm256_set1_epi16(255);
+    const __m256i even = _mm256_min_epu16(KeepDest(s.even, _mm256_and_si256(x, _mm256_set1_epi32(0x00FF00FF)), n), most);
+    const __m256i odd = _mm256_min_epu16(KeepDest(s.odd, _mm256_srli_epi16(x, 8), n), most);
+    const __m256i blended = _mm256_or_si256(_mm256_or_si256(even, _mm256_slli_epi16(odd, 8)), topBits);
+    const __m256i replaced = _mm256_or_si256(_mm256_or_si256(s.even, _mm256_slli_epi16(s.odd, 8)), topBits);
+    const __m256i out = _mm256_blendv_epi8(blended, replaced, _mm256_cmpgt_epi32(s.coverage, _mm256_set1_epi32(250)));
+    return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(s.coverage, _mm256_setzero_si256()));
 }
 
 // Destinations not all opaque go through the scalar formula, whose division the opaque ones do not need: there
 // the new alpha is 255 and (256 p + n x) / 256 is p + (n x >> 8), with x = (c * 255) >> 8 a byte subtraction of
 // 1 saturating at 0.
 struct Over {
-    static uint32_t Pixel(uint32_t dp, const BilinearSample& s) { return BilinearOverPixel(dp, s); }
+    static uint32_t Pixel(uint32_t dp, const BilinearWalk& w, int64_t j) { return BilinearOverPixel(dp, SampleAt(w, j)); }
 
-    __attribute__((target("avx2"))) static __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
-                                                         int j) {
-        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dest, topBits), topBits)) != -1)
-            return ScalarEight<uint32_t, Over>(dest, w, j);
-        const Samples8 s = SampleEight(u, v, w);
-        if (_mm256_testz_si256(s.coverage, s.coverage))
-            return dest;
-        const __m256i n = Duplicate16(_mm256_sub_epi32(_mm256_set1_epi32(256), s.coverage));
-        const __m256i x = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
-        const __m256i most = _mm256_set1_epi16(255);
-        const __m256i even = _mm256_min_epu16(KeepDest(s.even, _mm256_and_si256(x, _mm256_set1_epi32(0x00FF00FF)), n), most);
-        const __m256i odd = _mm256_min_epu16(KeepDest(s.odd, _mm256_srli_epi16(x, 8), n), most);
-        const __m256i blended = _mm256_or_si256(_mm256_or_si256(even, _mm256_slli_epi16(odd, 8)), topBits);
-        const __m256i replaced = _mm256_or_si256(_mm256_or_si256(s.even, _mm256_slli_epi16(s.odd, 8)), topBits);
-        const __m256i out =
-            _mm256_blendv_epi8(blended, replaced, _mm256_cmpgt_epi32(s.coverage, _mm256_set1_epi32(250)));
-        return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(s.coverage, _mm256_setzero_si256()));
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
+                                                  int j) const {
+        if (!AllOpaque(dest))
+            return ScalarEight<uint32_t>(*this, dest, w, j);
+        return OverOpaqueEight(dest, SampleEight(u, v, w));
+    }
+};
+
+// The same with the weights and the sample scaled by the tint first (the scaled sample stays below 255).
+struct TintedOver {
+    BilinearTint tint;
+
+    uint32_t Pixel(uint32_t dp, const BilinearWalk& w, int64_t j) const {
+        return WithCorners(w, j, [&](uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u, int64_t v) {
+            return BilinearTintedOverPixel(dp, tl, tr, bl, br, u, v, tint);
+        });
+    }
+
+    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
+                                                  int j) const {
+        if (!AllOpaque(dest))
+            return ScalarEight<uint32_t>(*this, dest, w, j);
+        Samples8 s = SampleEight(u, v, w, static_cast<int>(tint.alpha));
+        // (c mul) / 256 in 16-bit lanes: blue and red in the even lanes, green in the odd.
+        const __m256i evenMul = _mm256_set1_epi32(static_cast<int>(tint.mul[2] | tint.mul[0] << 16));
+        s.even = _mm256_srli_epi16(_mm256_mullo_epi16(s.even, evenMul), 8);
+        s.odd = _mm256_srli_epi16(_mm256_mullo_epi16(s.odd, _mm256_set1_epi32(static_cast<int>(tint.mul[1]))), 8);
+        return OverOpaqueEight(dest, s);
     }
 };
 
 // No carry crosses a channel (the sum stays below 65281), so each is p + (d (256 - coverage) >> 8).
 struct Onto888 {
-    static uint32_t Pixel(uint32_t dp, const BilinearSample& s) { return BilinearOnto888(dp, s); }
+    static uint32_t Pixel(uint32_t dp, const BilinearWalk& w, int64_t j) { return BilinearOnto888(dp, SampleAt(w, j)); }
 
     __attribute__((target("avx2"))) static __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
                                                          int) {
@@ -113,7 +153,9 @@ struct Onto888 {
 
 // The word arithmetic as it is, lane by lane.
 struct Onto565 {
-    static uint16_t Pixel(uint16_t dp, const BilinearSample& s) { return BilinearOnto16<true>(dp, s); }
+    static uint16_t Pixel(uint16_t dp, const BilinearWalk& w, int64_t j) {
+        return BilinearOnto16<true>(dp, SampleAt(w, j));
+    }
 
     __attribute__((target("avx2"))) static __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
                                                          int) {
@@ -134,7 +176,7 @@ struct Onto565 {
 
 // As the other rows, the last step may overlap the one before it and blends the pixels as they were.
 template <typename Blend, typename Pixel>
-__attribute__((target("avx2"))) void RowAvx2(Pixel* d, int count, const BilinearWalk& w) {
+__attribute__((target("avx2"))) void RowAvx2(const Blend& blend, Pixel* d, int count, const BilinearWalk& w) {
     const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     const __m256i du = _mm256_set1_epi32(int32_t(w.du)), dv = _mm256_set1_epi32(int32_t(w.dv));
     const __m256i u0 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.u)), _mm256_mullo_epi32(steps, du));
@@ -144,37 +186,41 @@ __attribute__((target("avx2"))) void RowAvx2(Pixel* d, int count, const Bilinear
     __m256i u = u0, v = v0;
     int i = 0;
     for (; i + 8 <= count; i += 8, u = _mm256_add_epi32(u, stepU), v = _mm256_add_epi32(v, stepV))
-        Store8(d + i, Blend::Eight(Load8(d + i), u, v, w, i));
+        Store8(d + i, blend.Eight(Load8(d + i), u, v, w, i));
     if (i < count) {
         const int j = count - 8;
         const __m256i uj = _mm256_add_epi32(u0, _mm256_set1_epi32(int32_t(j * w.du)));
         const __m256i vj = _mm256_add_epi32(v0, _mm256_set1_epi32(int32_t(j * w.dv)));
-        Store8(d + j, Blend::Eight(lastD, uj, vj, w, j));
+        Store8(d + j, blend.Eight(lastD, uj, vj, w, j));
     }
 }
 
 template <typename Blend, typename Pixel>
-void Row(Pixel* d, int count, const BilinearWalk& walk, Road road) {
+void Row(const Blend& blend, Pixel* d, int count, const BilinearWalk& walk, Road road) {
     if (count >= 8 && road != Road::Sse2 && HasRoad(Road::Avx2) && FitsLanes(walk, count)) {
-        RowAvx2<Blend>(d, count, walk);
+        RowAvx2(blend, d, count, walk);
         return;
     }
     for (int j = 0; j < count; ++j)
-        d[j] = Blend::Pixel(d[j], SampleAt(walk, j));
+        d[j] = blend.Pixel(d[j], walk, j);
 }
 
 } // namespace
 
 void BilinearOverRow(uint32_t* d, int count, const BilinearWalk& walk, Road road) {
-    Row<Over>(d, count, walk, road);
+    Row(Over(), d, count, walk, road);
+}
+
+void BilinearTintedOverRow(uint32_t* d, int count, const BilinearWalk& walk, const BilinearTint& tint, Road road) {
+    Row(TintedOver{tint}, d, count, walk, road);
 }
 
 void BilinearOnto888Row(uint32_t* d, int count, const BilinearWalk& walk, Road road) {
-    Row<Onto888>(d, count, walk, road);
+    Row(Onto888(), d, count, walk, road);
 }
 
 void BilinearOnto565Row(uint16_t* d, int count, const BilinearWalk& walk, Road road) {
-    Row<Onto565>(d, count, walk, road);
+    Row(Onto565(), d, count, walk, road);
 }
 
 } // namespace Kavo::BlendRows

@@ -70,6 +70,33 @@ inline uint32_t BilinearOverPixel(uint32_t dp, const BilinearSample& s) {
     return BilinearOverComposite(dp, p, s.coverage);
 }
 
+// The colour of the tinted normal blit: each corner weight is scaled by the colour alpha as (alpha w) >> 8, and
+// each channel of the sample by its colour channel + 1 as (c mul) / 256.
+struct BilinearTint {
+    uint32_t alpha;  // 0..255
+    uint32_t mul[3]; // red, green, blue, 1..256
+};
+
+// The tinted over blend of the sample of the four corners at (u, v); no coverage leaves `dp` as it is.
+inline uint32_t BilinearTintedOverPixel(uint32_t dp, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u,
+                                        int64_t v, const BilinearTint& tint) {
+    using namespace PixelBlend;
+    BilinearWeights weights(tl, tr, bl, br, u, v);
+    uint32_t* w = weights.w;
+    for (int k = 0; k < 4; ++k)
+        w[k] = (tint.alpha * w[k]) >> 8;
+    const uint32_t coverage = w[0] + w[1] + w[2] + w[3];
+    if (coverage == 0)
+        return dp;
+    const uint32_t sum[3] = {Red(tl) * w[0] + Red(tr) * w[1] + Red(bl) * w[2] + Red(br) * w[3],
+                             Green(tl) * w[0] + Green(tr) * w[1] + Green(bl) * w[2] + Green(br) * w[3],
+                             Blue(tl) * w[0] + Blue(tr) * w[1] + Blue(bl) * w[2] + Blue(br) * w[3]};
+    uint32_t p[3];
+    for (int k = 0; k < 3; ++k)
+        p[k] = (sum[k] >> 8) * tint.mul[k] / 256;
+    return BilinearOverComposite(dp, p, coverage);
+}
+
 // The surfaces' fast blends: the sample's colour added to 256 - coverage of the destination's, 8-8-8 with the
 // top byte cleared, or 5-6-5 / 5-5-5 with the destination spread over a word and kept in (256 - coverage) / 8
 // thirty-seconds (a field's carry runs into the next as the word arithmetic has it).
@@ -98,6 +125,8 @@ struct BilinearWalk {
 // The blends along a row of `count` destination pixels, which must not overlap the source. Without AVX2 (or for
 // sources too large for 32-bit positions) they go pixel by pixel.
 void BilinearOverRow(uint32_t* d, int count, const BilinearWalk& walk, Road road = Road::Best);
+void BilinearTintedOverRow(uint32_t* d, int count, const BilinearWalk& walk, const BilinearTint& tint,
+                           Road road = Road::Best);
 void BilinearOnto888Row(uint32_t* d, int count, const BilinearWalk& walk, Road road = Road::Best);
 void BilinearOnto565Row(uint16_t* d, int count, const BilinearWalk& walk, Road road = Road::Best);
 

@@ -23,9 +23,8 @@ enum class RotateMode {
 };
 
 struct Tint {
-    uint32_t alpha;  // colour alpha, scales the weights of the normal composite
-    uint32_t mul[3]; // colour channel + 1 (red, green, blue), scales the normal sample
-    uint32_t add[3]; // colour alpha * channel / 255, scales the additive sample
+    BlendRows::BilinearTint normal; // colour alpha and channels + 1
+    uint32_t add[3];                // colour alpha * channel / 255, scales the additive sample
 };
 
 // Narrows a row's span [first, last] so that the bilinear sample (one pixel right and one below)
@@ -70,10 +69,14 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
             continue;
         int64_t u = u0 + first * du, v = v0 + first * dv;
         uint32_t* d = dest + static_cast<size_t>(y0 + i) * destWidth + x0;
-        if constexpr (kMode == RotateMode::Normal && Src::kContiguous) {
+        if constexpr ((kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted) && Src::kContiguous) {
             if (!selfBlit) {
-                BlendRows::BilinearOverRow(d + first, static_cast<int>(last - first + 1),
-                                           {src.mBits + srcOrigin, srcPitch, u, v, du, dv});
+                const BlendRows::BilinearWalk walk{src.mBits + srcOrigin, srcPitch, u, v, du, dv};
+                const int count = static_cast<int>(last - first + 1);
+                if constexpr (kMode == RotateMode::Normal)
+                    BlendRows::BilinearOverRow(d + first, count, walk);
+                else
+                    BlendRows::BilinearTintedOverRow(d + first, count, walk, tint.normal);
                 continue;
             }
         }
@@ -83,13 +86,12 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
             if constexpr (kMode == RotateMode::Normal) {
                 d[j] = BlendRows::BilinearOverPixel(d[j], BlendRows::BilinearSample(tl, tr, bl, br, u, v));
                 continue;
+            } else if constexpr (kMode == RotateMode::NormalTinted) {
+                d[j] = BlendRows::BilinearTintedOverPixel(d[j], tl, tr, bl, br, u, v, tint.normal);
+                continue;
             }
             BlendRows::BilinearWeights weights(tl, tr, bl, br, u, v);
             uint32_t* w = weights.w;
-            if constexpr (kMode == RotateMode::NormalTinted) {
-                for (int k = 0; k < 4; ++k)
-                    w[k] = (tint.alpha * w[k]) >> 8;
-            }
             const uint32_t coverage = w[0] + w[1] + w[2] + w[3];
             if (coverage == 0)
                 continue;
@@ -103,16 +105,11 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
                 for (int k = 0; k < 3; ++k)
                     out[k] = sat[dc[k] + (sum[k] >> 8)];
                 d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
-            } else if constexpr (kMode == RotateMode::AdditiveTinted) {
+            } else {
                 out[0] = sat[dc[0] + ((tint.add[0] * (sum[0] >> 8)) >> 8)];
                 out[1] = sat[dc[1] + ((tint.add[1] * sum[1]) >> 16)];
                 out[2] = sat[dc[2] + ((tint.add[2] * sum[2]) >> 16)];
                 d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
-            } else {
-                uint32_t p[3] = {sum[0] >> 8, sum[1] >> 8, sum[2] >> 8};
-                for (int k = 0; k < 3; ++k)
-                    p[k] = p[k] * tint.mul[k] / 256;
-                d[j] = BlendRows::BilinearOverComposite(dp, p, coverage);
             }
         }
     }
@@ -180,11 +177,11 @@ void MemoryImage::BltRotated(Image* srcImage, float x, float y, const Rect& srcR
     const bool tinted = !(color == Color::White);
     Tint tint{};
     const int channels[3] = {color.mRed, color.mGreen, color.mBlue};
-    tint.alpha = Channel8(color.mAlpha);
+    tint.normal.alpha = Channel8(color.mAlpha);
     for (int k = 0; k < 3; ++k) {
         const uint32_t ch = Channel8(channels[k]);
-        tint.mul[k] = ch + 1;
-        tint.add[k] = tint.alpha * ch / 255;
+        tint.normal.mul[k] = ch + 1;
+        tint.add[k] = tint.normal.alpha * ch / 255;
     }
     if (drawMode == DRAWMODE_NORMAL)
         tinted ? RotateWith<RotateMode::NormalTinted>(*this, *src, srcRect, area, x, y, angle, centerX, centerY, tint)

@@ -31,10 +31,11 @@ Configs& configs() {
 
 // A key's section and attribute name: the name follows the last '@', the
 // section is what stands before the "/@".
-std::pair<std::string, std::string> split_key(const std::string& key) {
+// Views into the key, so that lookups allocate nothing.
+std::pair<std::string_view, std::string_view> split_key(std::string_view key) {
     const size_t at = key.rfind('@');
-    if (at == std::string::npos)
-        return {std::string(), key};
+    if (at == std::string_view::npos)
+        return {std::string_view(), key};
     return {key.substr(0, at == 0 ? 0 : at - 1), key.substr(at + 1)};
 }
 
@@ -120,9 +121,9 @@ bool Config::sync_values() {
     return added;
 }
 
-bool Config::has_value(const std::string& key) const { return find(key) != nullptr; }
+bool Config::has_value(std::string_view key) const { return find(key) != nullptr; }
 
-const ConfigAttribute* Config::find(const std::string& key) const {
+const ConfigAttribute* Config::find(std::string_view key) const {
     const auto [section, name] = split_key(key);
     const auto it = sections.find(section);
     if (it == sections.end())
@@ -133,13 +134,13 @@ const ConfigAttribute* Config::find(const std::string& key) const {
     return nullptr;
 }
 
-ConfigAttribute* Config::find_mutable(const std::string& key) {
+ConfigAttribute* Config::find_mutable(std::string_view key) {
     return const_cast<ConfigAttribute*>(std::as_const(*this).find(key));
 }
 
 void Config::set_value(const std::string& key, const std::string& text) {
-    auto [section, name] = split_key(key);
-    sections[section].emplace_back(std::move(name), ConfigAttribute(text));
+    const auto [section, name] = split_key(key);
+    sections[std::string(section)].emplace_back(std::string(name), ConfigAttribute(text));
 }
 
 void load_start_up_configuration(const std::string& app_file, const std::string& user_file,

@@ -6,6 +6,7 @@
 // options).
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,31 +40,33 @@ public:
     bool sync_values();
 
     // Keys are a section, "/@" and an attribute name ("options/@music_volume").
-    bool has_value(const std::string& key) const;
+    // Lookups allocate nothing: plants read keys every step.
+    bool has_value(std::string_view key) const;
     // The first entry of the key, or null.
-    const ConfigAttribute* find(const std::string& key) const;
+    const ConfigAttribute* find(std::string_view key) const;
     // Appends an entry, making the section when missing.
     void set_value(const std::string& key, const std::string& text);
 
     // The entry's text converted (std::domain_error when it does not); false
     // or 0 when the key is missing.
     template <class T>
-    T get(const std::string& key) const;
+    T get(std::string_view key) const;
     // Replaces an entry's text with the plain form (a bool "1" or "0"), or
     // appends the assigned form (a bool "true" or "false") when missing.
     template <class T>
     void set(const std::string& key, T value);
 
-    std::map<std::string, std::vector<Entry>> sections;
+    // Transparent ordering: sections are found by a string_view of the key.
+    std::map<std::string, std::vector<Entry>, std::less<>> sections;
     // Not owned; in registration order.
     std::vector<BasicConfigValue*> values;
 
 private:
-    ConfigAttribute* find_mutable(const std::string& key);
+    ConfigAttribute* find_mutable(std::string_view key);
 };
 
 template <class T>
-T Config::get(const std::string& key) const {
+T Config::get(std::string_view key) const {
     const ConfigAttribute* attribute = find(key);
     return attribute ? static_cast<T>(*attribute) : T();
 }
