@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "platform/clock.h"
 #include "platform/event_translator.h"
 #include "platform/headless.h"
 
@@ -112,10 +113,31 @@ bool Window::next_message(WindowMessage& message) {
         }
     }
     if (messages_.empty())
+        check_hover();
+    if (messages_.empty())
         return false;
     message = messages_.front();
     messages_.pop_front();
+    if (message.message == WM_MOUSEMOVE) {
+        mouse_seen_ = true;
+        last_mouse_move_ns_ = clock().now_ns();
+        last_mouse_position_ = message.l_param;
+    }
     return true;
+}
+
+void Window::track_mouse_hover(int hover_ms) {
+    constexpr int system_hover_ms = 400;
+    hover_armed_ = true;
+    hover_ns_ = uint64_t(hover_ms < 0 ? system_hover_ms : hover_ms) * 1000000u;
+    last_mouse_move_ns_ = clock().now_ns();
+}
+
+void Window::check_hover() {
+    if (!hover_armed_ || !mouse_seen_ || clock().now_ns() - last_mouse_move_ns_ < hover_ns_)
+        return;
+    hover_armed_ = false;
+    messages_.push_back({this, WM_MOUSEHOVER, 0, last_mouse_position_});
 }
 
 void Window::post_message(const WindowMessage& message) { messages_.push_back(message); }

@@ -52,6 +52,12 @@ public:
     // Queues a message as if the window had received it (headless runs and tests script input so).
     void post_message(const WindowMessage& message);
 
+    // Mouse tracking: the next time the mouse rests in the client area for `hover_ms`
+    // milliseconds of the clock (-1: the system's 400) without moving, one WM_MOUSEHOVER with its
+    // position comes out of next_message; then hover tracking must be asked again. Leave
+    // notifications are not generated here.
+    void track_mouse_hover(int hover_ms);
+
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
@@ -64,6 +70,14 @@ public:
 private:
     bool ensure_texture(PixelFormat format, int width, int height);
     void keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
+
+    // Hover tracking: armed by track_mouse_hover, met by one WM_MOUSEHOVER.
+    void check_hover();
+    bool hover_armed_ = false;
+    uint64_t hover_ns_ = 0;
+    bool mouse_seen_ = false;
+    uint64_t last_mouse_move_ns_ = 0;
+    int64_t last_mouse_position_ = 0;
 
     std::deque<WindowMessage> messages_;
     std::unique_ptr<EventTranslator> translator_;

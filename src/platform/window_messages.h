@@ -27,6 +27,7 @@ constexpr uint32_t WM_ENDSESSION = 0x0016;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_SETCURSOR = 0x0020;
 constexpr uint32_t WM_DISPLAYCHANGE = 0x007E;
+constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0;
 constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
 constexpr uint32_t WM_KEYUP = 0x0101;
@@ -48,6 +49,8 @@ constexpr uint32_t WM_MBUTTONUP = 0x0208;
 constexpr uint32_t WM_MBUTTONDBLCLK = 0x0209;
 constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_MOUSEHOVER = 0x02A1;
+constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
+constexpr uint32_t WM_APP = 0x8000;
 
 // WM_SYSCOMMAND commands.
 constexpr uint64_t SC_SCREENSAVE = 0xF140;

@@ -287,8 +287,9 @@ public:
     // The display's 3D flag; no 3D path exists yet, so it stays off.
     bool Is3DAccelerated() const;
     // The window procedure: answers a few messages at once and defers input and window events to
-    // the main loop. True when the message was answered here, false for the default handling.
-    bool WindowProc(const platform::WindowMessage& message);
+    // the main loop. True when the message was answered here, false for the default handling. The
+    // GUI layer's procedure overrides it and passes every message on to this one.
+    virtual bool WindowProc(const platform::WindowMessage& message);
     // Focus is being active and not minimised; a change mutes or unmutes (with mute-on-focus-loss)
     // and tells the widgets, which release held keys and buttons on the loss.
     void UpdateFocus();

@@ -60,6 +60,7 @@ bool ResourceManager::LoadResources(const std::string& group) {
 void ResourceManager::StartLoadResources(const std::string& group) {
     mError.clear();
     mHasFailed = false;
+    mCurResGroup = group;
     mLoadResList = &mResGroupMap[group];
     mLoadResListItr = mLoadResList->begin();
 }

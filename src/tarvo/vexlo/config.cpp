@@ -87,8 +87,7 @@ void Config::read_xml(Kavo::XMLParser& parser) {
     while (parser.NextElement(&element)) {
         if (element.mKind != Kavo::XMLElement::KIND_START || element.mAttributes.empty())
             continue;
-        std::string path =
-            parser_text_to_narrow(parser, element.mSection) + "/" + parser_text_to_narrow(parser, element.mValue);
+        std::string path = parser_element_path(parser, element);
         path.erase(0, path.find('/') + 1);
         std::vector<Entry>& entries = sections[path];
         for (const auto& [name, value] : element.mAttributes)

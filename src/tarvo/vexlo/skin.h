@@ -145,6 +145,9 @@ void set_screen_dimensions(const math::Dimensions2<int>& dimensions);
 const math::Dimensions2<int>& screen_dimensions();
 void set_resources_on_demand(bool on_demand);
 bool resources_on_demand();
+// Every resource is loaded already: stepped group loads then load nothing.
+void set_resources_preloaded(bool preloaded);
+bool resources_preloaded();
 
 // The two process-wide skins, made from the settings and the application's
 // resource manager; making one replaces the previous.

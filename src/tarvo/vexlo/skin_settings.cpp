@@ -15,6 +15,7 @@ struct SkinSettings {
     std::string data_folder = "data/";
     math::Dimensions2<int> screen;
     bool on_demand = false;
+    bool preloaded = false;
     std::unique_ptr<Skin> main;
     std::unique_ptr<Skin> common;
 };
@@ -45,6 +46,8 @@ void set_screen_dimensions(const math::Dimensions2<int>& dimensions) { settings(
 const math::Dimensions2<int>& screen_dimensions() { return settings().screen; }
 void set_resources_on_demand(bool on_demand) { settings().on_demand = on_demand; }
 bool resources_on_demand() { return settings().on_demand; }
+void set_resources_preloaded(bool preloaded) { settings().preloaded = preloaded; }
+bool resources_preloaded() { return settings().preloaded; }
 
 Skin& create_skin() {
     SkinSettings& s = settings();

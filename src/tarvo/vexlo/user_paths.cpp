@@ -1,15 +1,29 @@
 #include "tarvo/vexlo/user_paths.h"
 
+#include "tarvo/file_system.h"
 #include "tarvo/path_buffer.h"
 #include "tarvo/paths.h"
 #include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/static_objects.h"
 
 namespace tarvo::vexlo {
 
 namespace {
 
+struct UserPaths {
+    std::string process;
+    std::string user;
+    std::string postfix;
+    std::string product;
+};
+
+UserPaths& paths() {
+    static UserPaths instance;
+    return instance;
+}
+
 // The program file's folder with its trailing separator.
-std::string process_path() {
+std::string program_folder() {
     PathBuffer buffer;
     if (module_file_path(buffer) == 0)
         return {};
@@ -20,11 +34,46 @@ std::string process_path() {
 
 } // namespace
 
+void init_user_paths() {
+    UserPaths& p = paths();
+    if (!p.process.empty())
+        return;
+    p.process = program_folder();
+    p.user = application_data_path().str() + "/";
+    if (!p.postfix.empty()) {
+        p.product = p.user + p.postfix;
+        if (p.product.back() != '/')
+            p.product += '/';
+        create_parent_directories(p.product.c_str());
+    }
+    path_channel.entry() << "Postfix: " << p.postfix << std::endl;
+    path_channel.entry() << "Process path: " << p.process << std::endl;
+    path_channel.entry() << "System's user path: " << p.user << std::endl;
+    path_channel.entry() << "System's product path: " << p.product << std::endl;
+}
+
+void set_user_path_postfix(const std::string& postfix) {
+    paths().postfix = postfix;
+    init_user_paths();
+}
+
+const std::string& user_path_postfix() { return paths().postfix; }
+const std::string& process_path() { return paths().process; }
+const std::string& user_path() { return paths().user; }
+const std::string& product_path() { return paths().product; }
+
+std::string user_data_file_path(const std::string& file_name) {
+    init_user_paths();
+    const UserPaths& p = paths();
+    return (p.product.empty() ? p.process : p.product) + file_name;
+}
+
 std::string language_data_path(const std::string& path) {
     const std::string lower = to_lower_copy(path, std::locale::classic());
     size_t found = lower.find("data");
     if (found != 0) {
-        const size_t in_program_folder = process_path().rfind("data");
+        const std::string& process = paths().process;
+        const size_t in_program_folder = (process.empty() ? program_folder() : process).rfind("data");
         if (in_program_folder != std::string::npos)
             found = lower.find("data", in_program_folder + 4);
     }
@@ -32,5 +81,7 @@ std::string language_data_path(const std::string& path) {
     const std::string rest = found == std::string::npos ? "/" + lower : lower.substr(found + 4);
     return "data/" + skin_language() + rest;
 }
+
+void reset_user_paths() { paths() = UserPaths(); }
 
 } // namespace tarvo::vexlo

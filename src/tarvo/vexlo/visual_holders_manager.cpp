@@ -11,6 +11,14 @@ void VexloVisualHoldersManager::add_holder(RectanglePropertyHolderBase* holder) 
 
 void VexloVisualHoldersManager::remove_holder(RectanglePropertyHolderBase* holder) { std::erase(holders_, holder); }
 
-VexloVisualHoldersManager* visual_holders_manager() { return nullptr; }
+namespace {
+VexloVisualHoldersManager* installed = nullptr;
+}
+
+void set_visual_holders_manager(VexloVisualHoldersManager* manager) { installed = manager; }
+
+VexloVisualHoldersManager* visual_holders_manager() { return installed; }
+
+bool visual_holders_active() { return installed != nullptr && installed->is_shown(); }
 
 } // namespace tarvo::vexlo

@@ -6,6 +6,10 @@
 
 namespace tarvo::vexlo {
 
+std::string parser_element_path(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
+    return parser_text_to_narrow(parser, element.mSection) + "/" + parser_text_to_narrow(parser, element.mValue);
+}
+
 std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstring& text) {
     if (parser.ReadsSingleBytes())
         return Kavo::WStringToString(text);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 namespace Kavo {
+class XMLElement;
 class XMLParser;
 }
 
@@ -17,6 +18,9 @@ std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstr
 // The parser's text as Unicode; the bytes of a file without a mark are read
 // in the ANSI code page, the encoding the GUI layer's files declare.
 std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text);
+// A start tag's path in the ANSI code page: its section, "/" and its name
+// ("/root" for the root, "root/a" for an element a in it).
+std::string parser_element_path(const Kavo::XMLParser& parser, const Kavo::XMLElement& element);
 
 // Appends `text` with &, <, > and " written as entities, which the parser
 // turns back, so that a value survives being written and read again.

@@ -19,8 +19,6 @@ namespace tarvo::vexlo {
 
 namespace {
 
-// Mouse movement over the window's frame.
-constexpr uint32_t wm_ncmousemove = 0xA0;
 // The cursor number that shows no cursor.
 constexpr int hidden_cursor = 11;
 // Enough accepting controls for the busiest screen; the queue grows beyond if needed and keeps its size.
@@ -75,7 +73,7 @@ struct ScreenSystem::Impl {
             deliver(PositionEvent(input, {point.x() - previous.x(), point.y() - previous.y()}));
             break;
         }
-        case wm_ncmousemove: // only a shown tooltip may go
+        case platform::WM_NCMOUSEMOVE: // only a shown tooltip may go
             hide_tooltip_outside(layout_point(lparam));
             break;
         case platform::WM_LBUTTONDOWN: deliver(SelectPressEvent(input)); break;

@@ -35,7 +35,7 @@ public:
 
     // One window message (its Windows number and parameters). Dropped whole
     // while a screen request is queued.
-    void on_message(uint32_t message, uint64_t wparam, int64_t lparam);
+    virtual void on_message(uint32_t message, uint64_t wparam, int64_t lparam);
 
     void show_tooltip(std::shared_ptr<Control> tooltip);
     // Centred above the point, kept inside the application's width and below its top.

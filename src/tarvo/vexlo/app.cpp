@@ -1,0 +1,259 @@
+#include "tarvo/vexlo/app.h"
+
+#include <cfenv>
+#include <vector>
+
+#include "kavo/app/dd_interface.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/clock.h"
+#include "platform/cpu.h"
+#include "platform/video/desktop_mode.h"
+#include "platform/window.h"
+#include "tarvo/fps_meter.h"
+#include "tarvo/path_buffer.h"
+#include "tarvo/paths.h"
+#include "tarvo/profile_sample.h"
+#include "tarvo/stopwatch.h"
+#include "tarvo/vexlo/config.h"
+#include "tarvo/vexlo/gui/screen_system.h"
+#include "tarvo/vexlo/property_manager_registry.h"
+#include "tarvo/vexlo/resource_manager.h"
+#include "tarvo/vexlo/static_objects.h"
+#include "tarvo/vexlo/user_paths.h"
+#include "tarvo/vexlo/visual_holders_manager.h"
+
+namespace tarvo::vexlo {
+
+namespace {
+
+std::string& config_name() {
+    static std::string name = "config";
+    return name;
+}
+
+// The program file's folder (with its separator) and its base name; both
+// empty when the program's path cannot be had.
+void program_folder_and_name(std::string& folder, std::string& name) {
+    PathBuffer buffer;
+    if (module_file_path(buffer) == 0)
+        return;
+    CharRange directory, base, extension;
+    split_path(CharRange(buffer.terminate(), size_t(buffer.length())), directory, base, extension);
+    folder.assign(buffer.terminate(), size_t(base.first() - buffer.terminate()));
+    name = std::string(base.view());
+}
+
+// The program folder's "config\" file of the configuration name and suffix,
+// or "_tarvo.cfg.xml" without a program path.
+std::string program_config_file(const char* suffix) {
+    std::string folder, name;
+    program_folder_and_name(folder, name);
+    if (folder.empty())
+        return "_tarvo.cfg.xml";
+    return folder + "config\\" + config_name() + suffix + ".cfg.xml";
+}
+
+} // namespace
+
+const std::string& app_config_path() {
+    static const std::string path = program_config_file("");
+    return path;
+}
+
+const std::string& module_user_config_path() {
+    static const std::string path = program_config_file("_user");
+    return path;
+}
+
+const std::string& user_config_path() {
+    static const std::string path = [] {
+        std::string name = config_name();
+        if (name.empty()) {
+            std::string folder;
+            program_folder_and_name(folder, name);
+        }
+        if (name.empty())
+            name = "config";
+        return user_data_file_path("config/" + name + "_user.cfg.xml");
+    }();
+    return path;
+}
+
+uint64_t game_step_ms(float seconds) { return uint64_t(double(seconds) * 1000.0) + 1; }
+
+// One window message as it arrived, queued for the next game step.
+struct InputMessage {
+    uint32_t message;
+    uint64_t wparam;
+    int64_t lparam;
+};
+
+struct App_Impl_ {
+    explicit App_Impl_(App& owner) : application(owner) {
+        // Failures are of no consequence: the clock only reads the monotonic clock.
+        platform::pin_current_thread_to_processor(0);
+        frame_meter.frame_stopwatch().restart();
+        set_property_manager_registry(&property_managers);
+        input_queue.reserve(64);
+    }
+
+    ~App_Impl_() {
+        property_managers.erase(common_property_manager_id);
+        property_managers.erase(lang_property_manager_id);
+        set_property_manager_registry(nullptr);
+        set_visual_holders_manager(nullptr);
+    }
+
+    void tick();
+    void send_input();
+    // Whether messages reach the screens: a screen system and no editor shown.
+    bool screens_take_input() const { return screen_system != nullptr && !visual_holders_active(); }
+
+    App& application;
+    ScreenSystem* screen_system = nullptr;
+    ResourceManager* resource_manager = nullptr;
+    PropertyManagerRegistry property_managers;
+    VexloVisualHoldersManager visual_holders;
+    Stopwatch idle_stopwatch;
+    Stopwatch tick_stopwatch;
+    uint64_t step = 10;
+    uint64_t accumulator = 0;
+    uint64_t last_time = 0;
+    FpsMeter frame_meter;
+    // Set once MakeWindow has put the GUI layer's procedure in front of the framework's.
+    bool subclassed = false;
+    std::string properties_file = "xml/properties.xml";
+    std::string language_properties_file;
+    // Cleared after each hand-over, keeping its capacity.
+    std::vector<InputMessage> input_queue;
+};
+
+void App_Impl_::tick() {
+    ProfileSample sample("App_Impl_::tick()");
+    frame_meter.update();
+    frame_meter.frame_stopwatch().restart();
+    const uint64_t now = tick_stopwatch.time_ms();
+    uint64_t delta = now - last_time;
+    if (accumulator + delta >= step) {
+        if (delta > 5 * step)
+            delta = 5 * step;
+        accumulator += delta;
+        last_time = now;
+    }
+    while (accumulator >= step) {
+        accumulator -= step;
+        std::fesetenv(FE_DFL_ENV);
+        send_input();
+        if (screen_system != nullptr)
+            screen_system->update();
+    }
+    if (application.is_finished())
+        application.Shutdown();
+}
+
+void App_Impl_::send_input() {
+    if (screen_system != nullptr)
+        for (const InputMessage& queued : input_queue)
+            screen_system->on_message(queued.message, queued.wparam, queued.lparam);
+    input_queue.clear();
+}
+
+App::App() : impl_(std::make_unique<App_Impl_>(*this)) {
+    auto manager = std::make_unique<ResourceManager>(this);
+    impl_->resource_manager = manager.get();
+    mResourceManager = std::move(manager);
+}
+
+App::~App() {
+    impl_->subclassed = false;
+    mWidgetManager->RemoveAllWidgets(true, true);
+    user_config().save(user_config_path());
+    impl_.reset();
+}
+
+void App::Init() {
+    load_start_up_configuration(app_config_path(), user_config_path(), module_user_config_path());
+    impl_->step = game_step_ms(config_dt.value());
+    mDebugKeysEnabled = config_debug_keys.value();
+    KavoAppBase::Init();
+    impl_->screen_system = screen_system();
+    set_visual_holders_manager(config_use_visual_property_holders.value() ? &impl_->visual_holders : nullptr);
+    register_property_manager(impl_->property_managers, common_property_manager_id, impl_->properties_file);
+    register_property_manager(impl_->property_managers, lang_property_manager_id, impl_->language_properties_file);
+}
+
+void App::MakeWindow() {
+    KavoAppBase::MakeWindow();
+    impl_->subclassed = true;
+    if (mMainWindow == nullptr)
+        return;
+    mMainWindow->track_mouse_hover(-1);
+    if (mWindowed) {
+        const platform::DesktopMode desktop = platform::desktop_mode();
+        mMainWindow->move_to((desktop.width - mMainWindow->client_width()) / 2,
+                             (desktop.height - mMainWindow->client_height()) / 2);
+    }
+}
+
+bool App::UpdateApp() {
+    KavoAppBase::UpdateApp();
+    impl_->tick();
+    Stopwatch& idle = impl_->idle_stopwatch;
+    if (!mActive && idle.paused()) {
+        idle.reset(0);
+        idle.resume();
+    } else if (mActive && !idle.paused()) {
+        idle.pause();
+    }
+    if (!mActive && idle.time_ms() > 5000)
+        platform::sleep_ms(10);
+    return true;
+}
+
+bool App::WindowProc(const platform::WindowMessage& message) {
+    using namespace platform;
+    if (!impl_->subclassed)
+        return KavoAppBase::WindowProc(message);
+    if (message.message == WM_CLOSE && message.w_param == 0 && !can_close())
+        return true;
+    const bool result = KavoAppBase::WindowProc(message);
+    const uint32_t number = message.message;
+    switch (number) {
+    case WM_MOUSEMOVE:
+    case WM_MOUSELEAVE:
+        if (mMainWindow != nullptr)
+            mMainWindow->track_mouse_hover(config_mouse_hover_time.value());
+        break;
+    case WM_MOUSEHOVER:
+        if (impl_->screens_take_input())
+            impl_->screen_system->on_message(number, message.w_param, message.l_param);
+        break;
+    case WM_KEYDOWN:
+        // F9's property window needs the developer library, which does not exist here: the key
+        // only reaches the screens.
+        if (message.w_param == 'H' && mCtrlDown && visual_holders_manager() != nullptr) {
+            VexloVisualHoldersManager& editor = impl_->visual_holders;
+            editor.is_shown() ? editor.hide() : editor.show();
+        }
+        break;
+    default: break;
+    }
+    const bool queued_kind = (number >= WM_MOUSEMOVE && number <= 0x020D) ||
+                             (number >= WM_KEYDOWN && number <= 0x0108) || number == WM_NCMOUSEMOVE ||
+                             number >= WM_APP;
+    if (queued_kind && impl_->screens_take_input())
+        impl_->input_queue.push_back({number, message.w_param, message.l_param});
+    return result;
+}
+
+ScreenSystem* App::impl_screen_system() const { return impl_->screen_system; }
+ResourceManager* App::resource_manager() const { return impl_->resource_manager; }
+void App::set_properties_file(const std::string& file) { impl_->properties_file = file; }
+void App::set_language_properties_file(const std::string& file) { impl_->language_properties_file = file; }
+void App::set_config_name(const std::string& name) { config_name() = name; }
+uint64_t App::update_step() const { return impl_->step; }
+void App::set_update_step(uint64_t ms) { impl_->step = ms + 1; }
+float App::frame_rate() const { return impl_->frame_meter.fps(); }
+void App::tick() { impl_->tick(); }
+
+} // namespace tarvo::vexlo
