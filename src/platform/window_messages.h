@@ -14,9 +14,11 @@ struct WindowMessage {
     int64_t l_param = 0;
 };
 
+constexpr uint32_t WM_CREATE = 0x0001;
 constexpr uint32_t WM_DESTROY = 0x0002;
 constexpr uint32_t WM_MOVE = 0x0003;
 constexpr uint32_t WM_SIZE = 0x0005;
+constexpr uint32_t WM_ACTIVATE = 0x0006;
 constexpr uint32_t WM_ENABLE = 0x000A;
 constexpr uint32_t WM_PAINT = 0x000F;
 constexpr uint32_t WM_CLOSE = 0x0010;
@@ -27,6 +29,7 @@ constexpr uint32_t WM_ENDSESSION = 0x0016;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_SETCURSOR = 0x0020;
 constexpr uint32_t WM_DISPLAYCHANGE = 0x007E;
+constexpr uint32_t WM_NCACTIVATE = 0x0086;
 constexpr uint32_t WM_NCMOUSEMOVE = 0x00A0;
 constexpr uint32_t WM_NCLBUTTONDOWN = 0x00A1;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
@@ -53,6 +56,9 @@ constexpr uint32_t WM_MOUSELEAVE = 0x02A3;
 constexpr uint32_t WM_APP = 0x8000;
 
 // WM_SYSCOMMAND commands.
+constexpr uint64_t SC_NEXTWINDOW = 0xF040;
+constexpr uint64_t SC_PREVWINDOW = 0xF050;
+constexpr uint64_t SC_CLOSE = 0xF060;
 constexpr uint64_t SC_SCREENSAVE = 0xF140;
 constexpr uint64_t SC_MONITORPOWER = 0xF170;
 // WM_SIZE kinds.
@@ -73,6 +79,11 @@ constexpr int VK_HOME = 0x24;
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_RIGHT = 0x27;
 constexpr int VK_DELETE = 0x2E;
+constexpr int VK_F2 = 0x71;
+constexpr int VK_F3 = 0x72;
 constexpr int VK_F4 = 0x73;
+constexpr int VK_F8 = 0x77;
+constexpr int VK_F10 = 0x79;
+constexpr int VK_F11 = 0x7A;
 
 } // namespace platform

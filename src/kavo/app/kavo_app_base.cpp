@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "kavo/app/dd_interface.h"
+#include "kavo/app/debug_overlays.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
@@ -65,6 +66,7 @@ KavoAppBase::~KavoAppBase() {
     for (auto& entry : mSharedImageMap)
         delete entry.second.mImage;
     mSharedImageMap.clear();
+    mDebugOverlays.reset();
     mDDInterface.reset();
     mMainWindow.reset();
     WaitForLoadingThread();

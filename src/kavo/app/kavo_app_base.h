@@ -36,6 +36,7 @@ namespace Kavo {
 
 class DDImage;
 class DDInterface;
+class DebugOverlays;
 class Dialog;
 class MemoryImage;
 class MusicInterface;
@@ -371,9 +372,45 @@ public:
     void SetSyncRefreshRate();
     // 1.0 once loading has completed, else 0.0 (nothing counts loading tasks).
     virtual double GetLoadingThreadProgress();
-    // A key for the debug tools (always asked during playback); true when taken. The debug tools
-    // are not built yet: no key is taken.
-    virtual bool DebugKeyDown(int /*key*/) { return false; }
+    // Developer tools (kavo_app_base_debug.cpp). A key for the debug tools (always asked during
+    // playback); true when taken.
+    virtual bool DebugKeyDown(int key);
+    // A PNG of the screen as the next "imageN.png" in "_screenshots" of the application-data folder.
+    void TakeScreenshot();
+    // Every registered image with its byte counts to "_dump\imagelist.html", with thumbnails and copies.
+    void DumpImages();
+    void ShowVideoStats();
+    // The overlays' refresh before the widgets draw, and their blit onto the screen image after.
+    void UpdateOverlays();
+    void DrawOverlays();
+    DebugOverlays& Overlays();
+    // The file name after the highest "image%d.png" of the folder (which ends in a separator).
+    static std::string NextScreenshotName(const std::string& folder);
+    // Screen-saver mode's message filter (kavo_app_base_screen_saver.cpp): true when the message
+    // was handled, with its result.
+    bool ScreenSaverWindowProc(const platform::WindowMessage& message, int64_t& result);
+    // The idle check: pauses updates and drawing once the system's screen saver is due.
+    void CheckSystemScreenSaver(uint32_t now);
+    struct ScreenSaverFilter {
+        bool mCreated = false;
+        int mLastX = 0;
+        int mLastY = 0;
+        int mMoves = 0;
+        bool mClosing = false;
+    } mScreenSaverFilter;
+    bool mScreenSaverDue = false;
+    bool mScreenSaverSettingsRead = false;
+    uint32_t mScreenSaverRefreshTime = 0;
+    bool mSystemScreenSaverActive = false;
+    int mScreenSaverTimeoutMs = 1000;
+    uint32_t mLastScreenSaverCheck = 0;
+    // The last monitor-power system command, taken by the window procedure.
+    bool mMonitorPowerSeen = false;
+    uint32_t mLastMonitorPowerTime = 0;
+    bool mShowOverlay = false;
+    int mOverlayMode = 0;
+    // Made on first use; goes before the display.
+    std::unique_ptr<DebugOverlays> mDebugOverlays;
     // The playback controls of a character typed while a demo plays.
     void DemoControlChar(int character);
     // Handles the oldest deferred message (all of them unless `singleMessage`): records it into a

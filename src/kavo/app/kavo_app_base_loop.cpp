@@ -246,6 +246,8 @@ bool KavoAppBase::RunOneUpdate() {
     // stream ends.
     if (mPlayingDemo && (mLoadingCompletedHandled != mDemoLoadingCompleted || mDemoCommandTime == mUpdateCount))
         return false;
+    if (mScreenSaverDue)
+        return false;
     UpdateFrames();
     return true;
 }
@@ -270,13 +272,21 @@ bool KavoAppBase::DrawChangedScreen() {
         mLastDrawSkipped = true;
         return false;
     };
+    const uint32_t start = platform::tick_count();
+    if (TicksSince(start, mLastScreenSaverCheck) > 1000) {
+        mLastScreenSaverCheck = start;
+        CheckSystemScreenSaver(start);
+    }
+    if (mScreenSaverDue)
+        return skip();
     if (mPresentFailed) {
         Redraw(nullptr);
         return skip();
     }
-    const uint32_t start = platform::tick_count();
     mDrawing = true;
+    UpdateOverlays();
     const bool drew = mWidgetManager->DrawScreen();
+    DrawOverlays();
     mDrawing = false;
     const uint32_t now = platform::tick_count();
     if (!(drew || TicksSince(now, mLastDrawTime) >= 1000 || mForceRedraw) || TicksSince(now, mNextDrawTime) < 0)
@@ -312,7 +322,7 @@ bool KavoAppBase::DrawChangedScreen() {
 }
 
 void KavoAppBase::Redraw(const Rect* rect) {
-    if (mDrawing || mShutDown || mDDInterface == nullptr)
+    if (mDrawing || mShutDown || mDDInterface == nullptr || mScreenSaverDue)
         return;
     if (mDDInterface->Redraw(rect)) {
         mPresentFailed = false;

@@ -52,6 +52,13 @@ std::atomic<bool> gScreenSaverLogStarted{false};
 
 bool KavoAppBase::WindowProc(const platform::WindowMessage& message) {
     using namespace platform;
+    if (message.message == WM_SYSCOMMAND && (message.w_param & 0xFFF0) == SC_MONITORPOWER) {
+        mMonitorPowerSeen = true;
+        mLastMonitorPowerTime = tick_count();
+    }
+    int64_t screenSaverResult = 0;
+    if (mScreenSaverMode && ScreenSaverWindowProc(message, screenSaverResult))
+        return true;
     switch (message.message) {
     case WM_ENABLE: mWindowDisabled = message.w_param == 0; return false;
     case WM_PAINT:
