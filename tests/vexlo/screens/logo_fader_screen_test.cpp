@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,30 @@ TEST_F(LogoFaderScreenTest, AFadeTimeOfZeroShowsAtFullOpacityWithoutFading) {
     EXPECT_EQ(opacities.size(), 64u);
     for (float opacity : opacities)
         EXPECT_EQ(opacity, 1.0f);
+}
+
+} // namespace
+} // namespace tarvo::vexlo
+
+namespace tarvo::vexlo {
+namespace {
+
+// The movie plays nothing here: only the black cover, the less of it the higher the opacity.
+TEST(FlashLogoFaderObject, TheBlackCoverFadesWithTheOpacity) {
+    set_screen_dimensions({8, 8});
+    FlashLogoFaderObject logo("movie.swf");
+    for (const auto& [opacity, alpha] : {std::pair{0.0f, 255u}, {0.5f, 128u}, {1.0f, 0u}}) {
+        Kavo::MemoryImage target;
+        target.Create(8, 8);
+        target.Clear();
+        {
+            Kavo::Graphics g(&target);
+            logo.draw(g, opacity);
+        }
+        EXPECT_NEAR(double(target.GetBits()[0] >> 24), double(alpha), 1.0) << opacity;
+        EXPECT_EQ(target.GetBits()[0] & 0xFFFFFFu, 0u);
+    }
+    set_screen_dimensions({0, 0});
 }
 
 } // namespace

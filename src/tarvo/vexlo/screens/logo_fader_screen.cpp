@@ -6,6 +6,7 @@
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/widgets/flash_widget.h"
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/gui/events.h"
 #include "tarvo/vexlo/skin.h"
@@ -48,6 +49,51 @@ void ImageLogoFaderObject::draw(Kavo::Graphics& g, float opacity) {
     const Kavo::Rect layout(0, 0, 800, 600);
     g.mDestImage->StretchBlt(image_.get(), layout, Kavo::Rect(0, 0, image_->GetWidth(), image_->GetHeight()), layout,
                              Kavo::Color(255, 255, 255, int(opacity * 255 + 0.5f)), Kavo::DRAWMODE_NORMAL, true);
+}
+
+struct FlashLogoFaderObject::Impl : public Kavo::FlashWidget {
+    // Black over the movie: opaque at opacity 0, gone at 1.
+    struct Fader : public Kavo::Widget {
+        explicit Fader(Impl& owner) : owner(owner) {}
+        void Draw(Kavo::Graphics& g) override {
+            Kavo::MemoryImage* cover = owner.cover.get();
+            if (!g.mDestImage)
+                return;
+            g.mDestImage->Blt(cover, 0, 0, Kavo::Rect(0, 0, cover->GetWidth(), cover->GetHeight()),
+                              Kavo::Color(255, 255, 255, int((1 - owner.opacity) * 255 + 0.5f)),
+                              Kavo::DRAWMODE_NORMAL);
+        }
+        Impl& owner;
+    };
+
+    Impl() : Kavo::FlashWidget(0, nullptr), fader(*this) {}
+
+    Fader fader;
+    float opacity = 0;
+    std::shared_ptr<Kavo::MemoryImage> cover;
+};
+
+FlashLogoFaderObject::FlashLogoFaderObject(const std::string& movie_file) : impl_(std::make_unique<Impl>()) {
+    const math::Dimensions2<int> size = application_size();
+    impl_->Resize(0, 0, size.width(), size.height());
+    impl_->StartAnimation(movie_file);
+    impl_->fader.Resize(0, 0, size.width(), size.height());
+    impl_->cover = std::make_shared<Kavo::MemoryImage>();
+    impl_->cover->Create(size.width(), size.height());
+    impl_->cover->Clear();
+    {
+        Kavo::Graphics g(impl_->cover.get());
+        g.FillRect(0, 0, size.width(), size.height());
+    }
+    impl_->AddWidget(&impl_->fader);
+}
+
+FlashLogoFaderObject::~FlashLogoFaderObject() { impl_->RemoveWidget(&impl_->fader); }
+
+void FlashLogoFaderObject::draw(Kavo::Graphics& g, float opacity) {
+    impl_->opacity = opacity;
+    impl_->Draw(g);
+    impl_->fader.Draw(g);
 }
 
 struct LogoFaderScreen::Impl {

@@ -5,6 +5,7 @@
 // drawn it stands still.
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "kavo/graphics/color.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
@@ -31,6 +32,20 @@ public:
 
 private:
     std::shared_ptr<Kavo::Image> image_;
+};
+
+// A Flash movie over the whole application, faded by a black cover over it.
+// The framework's Flash widget plays nothing here, so only the cover shows.
+class FlashLogoFaderObject : public LogoFaderObject {
+public:
+    explicit FlashLogoFaderObject(const std::string& movie_file);
+    ~FlashLogoFaderObject() override;
+    void draw(Kavo::Graphics& g, float opacity) override;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
 };
 
 class LogoFaderScreen : public BasicScreen {
