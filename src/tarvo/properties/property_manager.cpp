@@ -87,6 +87,9 @@ void PropertyManager::remove_properties(const std::string& path) {
     if (it == sets_.end())
         return;
     const PropertiesPtr set = it->second;
+    const std::set<PropertyManagerEvents*> listeners = listeners_;
+    for (PropertyManagerEvents* listener : listeners)
+        listener->properties_removed(*set);
     for (PropertyHolder* holder : holders_)
         if (holder->properties() == set.get())
             holder->unbind();

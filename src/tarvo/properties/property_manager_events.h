@@ -10,6 +10,8 @@ class PropertyManagerEvents {
 public:
     virtual ~PropertyManagerEvents() = default;
     virtual void properties_attached(Properties& /*set*/) {}
+    // Before the set leaves its manager.
+    virtual void properties_removed(Properties& /*set*/) {}
     virtual void property_changed(Property& /*property*/) {}
     virtual void holder_registered(PropertyHolder& /*holder*/) {}
     virtual void holder_unregistered(PropertyHolder& /*holder*/) {}

@@ -20,11 +20,25 @@
 #include "tarvo/vexlo/resource_manager.h"
 #include "tarvo/vexlo/static_objects.h"
 #include "tarvo/vexlo/user_paths.h"
+#include "tarvo/vexlo/property_window.h"
 #include "tarvo/vexlo/visual_holders_manager.h"
 
 namespace tarvo::vexlo {
 
 namespace {
+
+// F9: closing saves the managers that changed.
+void toggle_property_window() {
+    PropertyWindow& window = property_window();
+    if (!window.is_open()) {
+        window.open();
+        return;
+    }
+    window.close();
+    for (properties::PropertyManager* manager : {common_property_manager(), language_property_manager()})
+        if (manager)
+            manager->save_if_changed();
+}
 
 std::string& config_name() {
     static std::string name = "config";
@@ -165,6 +179,7 @@ App::App() : impl_(std::make_unique<App_Impl_>(*this)) {
 }
 
 App::~App() {
+    release_property_window();
     impl_->subclassed = false;
     mWidgetManager->RemoveAllWidgets(true, true);
     user_config().save(user_config_path());
@@ -229,8 +244,8 @@ bool App::WindowProc(const platform::WindowMessage& message) {
             impl_->screen_system->on_message(number, message.w_param, message.l_param);
         break;
     case WM_KEYDOWN:
-        // F9's property window needs the developer library, which does not exist here: the key
-        // only reaches the screens.
+        if (message.w_param == 0x78)
+            toggle_property_window();
         if (message.w_param == 'H' && mCtrlDown && visual_holders_manager() != nullptr) {
             VexloVisualHoldersManager& editor = impl_->visual_holders;
             editor.is_shown() ? editor.hide() : editor.show();
