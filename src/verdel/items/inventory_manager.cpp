@@ -80,7 +80,10 @@ void InventoryCategory::refile_renamed() {
     // One move at a time, walking again from the start after each.
     for (bool moved = true; moved;) {
         moved = false;
-        for (auto& [name, list] : items_) {
+        for (auto& entry : items_) {
+            // Named copies: lambdas may not capture structured bindings on every compiler we build with.
+            const std::string& name = entry.first;
+            auto& list = entry.second;
             const auto renamed = std::find_if(list.begin(), list.end(),
                                               [&](const InventoryItemPtr& item) { return item->name() != name; });
             if (renamed == list.end())
