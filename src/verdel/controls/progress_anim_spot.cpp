@@ -34,8 +34,10 @@ ProgressAnimSpot::ProgressAnimSpot(vexlo::Control& control, const std::string& n
     : glass_(ResourceManager::instance()->image(group, "data/game/level_up/glass")),
       progress_picture_(ResourceManager::instance()->image(group, "data/game/level_up/progress")),
       holder_(*this, control, "root/level_up/progresses/" + name + "/progress", false, false),
-      animation_(std::make_shared<vexlo::AnimationSpot>()), next_animation_(std::make_shared<vexlo::AnimationSpot>()),
-      bar_(std::make_shared<Kavo::MemoryImage>()), next_bar_(std::make_shared<Kavo::MemoryImage>()) {
+      animation_(std::make_shared<vexlo::AnimationSpot>()),
+      next_animation_(std::make_shared<vexlo::AnimationSpot>()),
+      bar_(std::make_shared<Kavo::MemoryImage>()),
+      next_bar_(std::make_shared<Kavo::MemoryImage>()) {
     const std::string image_key = holder_.value("image", "");
     bar_position_ = holder_.point_value("anim_pos", {0, 0});
     render_last_frame(*animation_, image_key, *bar_);

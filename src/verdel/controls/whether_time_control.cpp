@@ -17,13 +17,18 @@ Kavo::Image* dial_image(const std::string& name) { return vexlo::skin()->image(i
 } // namespace
 
 WhetherTimeControl::WhetherTimeControl(vexlo::Control* parent, const std::string& skin_path)
-    : vexlo::Control(skin_path), back_(dial_image("back")), fore_(dial_image("fore")),
-      small_back_(dial_image("small_back")), small_fore_(dial_image("small_fore")), pointer_(dial_image("pointer")),
+    : vexlo::Control(skin_path),
+      back_(dial_image("back")),
+      fore_(dial_image("fore")),
+      small_back_(dial_image("small_back")),
+      small_fore_(dial_image("small_fore")),
+      pointer_(dial_image("pointer")),
       holder_("root/controls/time", false) {
     holder_.point_value("rotate_pos", {0, 0}, properties::make_point_updater(rotate_pos_));
     holder_.point_value("rotate_center", {0, 0}, properties::make_point_updater(rotate_center_));
     holder_.float_value("min_angle", 0.0f, properties::make_float_updater(min_angle_));
-    holder_.float_value("max_angle", 6.2831855f, properties::make_float_updater(max_angle_));
+    // Written with all its digits: the short float text would not read back as 2 pi.
+    holder_.value("max_angle", "6.2831855", properties::make_float_updater(max_angle_));
     if (parent)
         parent->add_child(*this);
 }
