@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarvo/math/point2.h"
+#include "verdel/controls/whether_time_control.h"
 
 namespace tarvo::vexlo {
 class Control;
@@ -35,16 +36,6 @@ public:
     void clear_menu_request();
     math::Point2<int> counter_position(const std::string& counter) const;
     math::Point2<int> item_target_point(const std::string& item) const;
-};
-
-// The weather and time dial.
-class WhetherTimeControl {
-public:
-    WhetherTimeControl(vexlo::Control* parent, const std::string& skin_key);
-    ~WhetherTimeControl();
-    void set_time(float seconds_left);
-    void set_weather(int kind);
-    void set_day_length(float seconds);
 };
 
 // The well's fill control.
