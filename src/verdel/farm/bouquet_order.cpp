@@ -151,26 +151,27 @@ void write_bouquet_order(io::OStream& out, const BouquetOrder& order) {
 }
 
 void read_bouquet_order(io::IStream& in, BouquetOrder& order) {
+    // Read aside, so that a stream failing midway leaves the order as it was.
+    BouquetOrder read;
     int32_t version = 0;
     in.read_int32(version);
-    read_flowers(in, order.flowers_);
-    in.read_scalar8(&order.position_);
-    in.read_scalar8(&order.size_);
-    in.read_int32(order.price_);
-    in.read_bool(order.arranged_);
+    read_flowers(in, read.flowers_);
+    in.read_scalar8(&read.position_);
+    in.read_scalar8(&read.size_);
+    in.read_int32(read.price_);
+    in.read_bool(read.arranged_);
     if (version >= 1)
-        read_flowers(in, order.slots_);
-    else
-        order.slots_.clear();
+        read_flowers(in, read.slots_);
     // A requested flower that did not come back cannot be asked for.
-    const auto lost = std::remove(order.flowers_.begin(), order.flowers_.end(), nullptr);
-    if (lost != order.flowers_.end()) {
-        bouquet_channel.entry() << "A bouquet order lost " << (order.flowers_.end() - lost)
+    const auto lost = std::remove(read.flowers_.begin(), read.flowers_.end(), nullptr);
+    if (lost != read.flowers_.end()) {
+        bouquet_channel.entry() << "A bouquet order lost " << (read.flowers_.end() - lost)
                                 << " requested flowers on reading" << std::endl;
-        order.flowers_.erase(lost, order.flowers_.end());
+        read.flowers_.erase(lost, read.flowers_.end());
     }
-    order.slots_.resize(order.flowers_.size());
-    order.arrange();
+    read.slots_.resize(read.flowers_.size());
+    read.arrange();
+    order = std::move(read);
 }
 
 } // namespace tarvo::verdel
