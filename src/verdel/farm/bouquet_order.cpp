@@ -36,13 +36,17 @@ const std::vector<math::Point2<int>>& points_for(int count) {
     auto& table = bouquet_points();
     if (const auto found = table.find(count); found != table.end())
         return found->second;
-    std::vector<math::Point2<int>> points;
     vexlo::Skin* skin = vexlo::skin();
-    for (int m = 1; m <= count; ++m) {
-        const std::string path =
-            "root/bouquets_screen/bouquet_points/c" + std::to_string(count) + "/p" + std::to_string(m);
-        points.push_back(skin ? skin->position(path) : math::Point2<int>());
+    if (!skin) {
+        // Nothing read: a skin made later still gives the places.
+        static std::vector<math::Point2<int>> unplaced;
+        unplaced.assign(size_t(count), {});
+        return unplaced;
     }
+    std::vector<math::Point2<int>> points;
+    for (int m = 1; m <= count; ++m)
+        points.push_back(skin->position("root/bouquets_screen/bouquet_points/c" + std::to_string(count) + "/p" +
+                                        std::to_string(m)));
     return table.emplace(count, std::move(points)).first->second;
 }
 

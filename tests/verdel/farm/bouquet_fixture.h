@@ -1,7 +1,7 @@
 #pragma once
 // A game on the farm "glade" with one bouquet order slot, product flowers
 // "rose" (20 x 16 picture, sells for 10), "tulip" (30 x 20, 20) and "lily"
-// (10 x 10, 25), and the skin's flower places for bouquets of 2 to 4 flowers.
+// (10 x 10, 25), and the skin's flower places for bouquets of 1 to 4 flowers.
 #include <memory>
 #include <string>
 
@@ -23,6 +23,7 @@ struct BouquetFixture : FarmItemsFixture {
         app.mSoundManager.reset(sounds);
         // The places are read once per process: every test sees these.
         write_raw("skin.xml", R"(<root><bouquets_screen><bouquet_points>
+              <c1><p1 position="5; 5"/></c1>
               <c2><p1 position="10; 20"/><p2 position="40; 20"/></c2>
               <c3><p1 position="10; 20"/><p2 position="40; 20"/><p3 position="70; 30"/></c3>
               <c4><p1 position="10; 20"/><p2 position="40; 20"/><p3 position="70; 30"/><p4 position="100; 30"/></c4>

@@ -78,7 +78,9 @@ TEST_F(BouquetOrders, TheFlowerPlacesOfACountAreReadFromTheSkinOnce) {
     EXPECT_EQ(second.item_offset(0), Point2<int>(10, 20));
     EXPECT_EQ(second.item_offset(1), Point2<int>(40, 20));
     EXPECT_EQ(second.size(), Point2<int>(40, 20)) << "no skin: no pictures to measure";
+    EXPECT_EQ(order_of({"lily"}).item_offset(0), Point2<int>(0, 0)) << "a count never read has no places";
     tarvo::vexlo::create_skin();
+    EXPECT_EQ(order_of({"lily"}).item_offset(0), Point2<int>(5, 5)) << "read once a skin is there";
 }
 
 TEST_F(BouquetOrders, OnlyOrdersOfMoreThanThreeFlowersDrawTheirWrapper) {
