@@ -56,7 +56,6 @@ public:
     void set_preferred(const BouquetItem* flower) { preferred_ = flower; }
     const BouquetItem* preferred() const { return preferred_; }
     const std::list<FlowerPtr>& flowers() const { return flowers_; }
-    const Kavo::Rect& basket() const { return basket_; }
 
     // The flowers on the current farm's orders, the loose ones from the
     // bottom up, and the held one last.
