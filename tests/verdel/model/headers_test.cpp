@@ -1,6 +1,8 @@
 // Every shared header of the game compiles on its own and together.
 #include "verdel/controls/game_controls.h"
 #include "verdel/farm/aura.h"
+#include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_items.h"
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/bug_animation_selecter.h"
@@ -13,6 +15,7 @@
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"
 #include "verdel/farm/float_tween.h"
+#include "verdel/farm/heart_progress.h"
 #include "verdel/farm/helper.h"
 #include "verdel/farm/interpolator_manager.h"
 #include "verdel/farm/marks_obstacle_object.h"
@@ -92,6 +95,9 @@ void link_every_class() {
     EffectsObject effects("product");
     FlyingProduct flying;
     BouquetOrder order;
+    ProductBouquetItem flower;
+    BouquetItems basket(&game);
+    HeartProgress hearts("root/progresses/attack_bug");
     SimpleTown town(&game, "location_1");
     GameSession session(nullptr);
     GameHolder holder(&game);
