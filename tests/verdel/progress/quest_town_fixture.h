@@ -24,22 +24,16 @@
 #include "verdel/support/farm_items_fixture.h"
 #include "verdel/support/recording_sounds.h"
 
-inline constexpr const char* quest_meadow_document = R"(<farm>
-  <dynamic_obstacle name="well_1" position="400; 300" dimensions="50; 30"/>
+// The storages of "glade", a well and two plants to buy.
+inline std::string quest_meadow_document() {
+    std::string document = test_glade_document;
+    document.insert(document.rfind("</farm>"), R"(  <dynamic_obstacle name="well_1" position="400; 300" dimensions="50; 30"/>
   <dynamic_obstacle name="pail_1" position="460; 300" dimensions="25; 15"/>
-  <product_storage>
-    <level object="box_1" position="10; 20" progress_height="8" capacity="10" price="0"/>
-    <level object="box_2" position="30; 20" progress_height="8" capacity="30" price="50"/>
-    <level object="box_3" position="50; 20" progress_height="8" capacity="10" price="90"/>
-  </product_storage>
-  <water_storage>
-    <level object="barrel_1" position="5; 300" progress_height="6" capacity="4" price="0"/>
-    <level object="barrel_2" position="25; 300" progress_height="6" capacity="6" price="40"/>
-  </water_storage>
   <buy_vegetation_set vegetations="rose;tulip"/>
   <well_object well="well_1" pail="pail_1"/>
-</farm>
-)";
+)");
+    return document;
+}
 
 // "bread" opens at once and offers "ask" (a question whose first answer needs
 // the mark "flour"); "thanks" (a question) and "chat" (a phrase) wait to be
@@ -121,7 +115,7 @@ struct QuestTownFixture : FarmItemsFixture {
     ~QuestTownFixture() override { set_debug_quests(false); }
 
     bool write_documents() {
-        write_raw("xml/locations/quest_meadow.xml", quest_meadow_document);
+        write_raw("xml/locations/quest_meadow.xml", quest_meadow_document());
         write_raw("xml/locations/location_2_quests.xml", location_2_quests);
         write_raw("xml/locations/location_2.xml", location_2_document);
         write_raw("strings.xml", quest_strings);
