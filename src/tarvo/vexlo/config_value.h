@@ -89,6 +89,11 @@ public:
     }
 
     const T& default_value() const { return default_; }
+    // The key's text converted; std::domain_error ("Cannot convert value to
+    // Int") when a hand-edited text does not convert. The default while the
+    // key is missing.
+    T get() const { return config().has_value(key()) ? config().template get<T>(key()) : default_; }
+    // As get, but an unconvertible text is logged and the default stands in.
     T value() const { return config_value_or_default(config(), key(), default_); }
     operator T() const { return value(); }
     void set(T value) { config().set(key(), value); }

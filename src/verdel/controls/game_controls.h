@@ -6,6 +6,7 @@
 
 #include "tarvo/math/point2.h"
 #include "verdel/controls/item_stat_control.h"
+#include "verdel/controls/whether_time_control.h"
 
 namespace tarvo::vexlo {
 class Control;
@@ -24,16 +25,6 @@ public:
     ~FieldControl();
     void update(float dt);
     void show_vegetation_hint(Vegetation* plant);
-};
-
-// The weather and time dial.
-class WhetherTimeControl {
-public:
-    WhetherTimeControl(vexlo::Control* parent, const std::string& skin_key);
-    ~WhetherTimeControl();
-    void set_time(float seconds_left);
-    void set_weather(int kind);
-    void set_day_length(float seconds);
 };
 
 // The well's fill control.

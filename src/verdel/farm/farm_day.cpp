@@ -47,8 +47,10 @@ void Farm::update(float dt) {
         helper->step(dt);
     if (stat_control_)
         stat_control_->update(dt);
-    if (weather_time_control_)
+    if (weather_time_control_) {
         weather_time_control_->set_time(time_left_);
+        weather_time_control_->mark_dirty();
+    }
     if (field_control_)
         field_control_->update(dt);
     if (well_control_)
