@@ -9,6 +9,7 @@
 #include "tarvo/io/ifstream.h"
 #include "tarvo/logger.h"
 #include "tarvo/vexlo/file_replace.h"
+#include "verdel/model/game_paths.h"
 #include "verdel/model/saved_game_stream.h"
 
 namespace tarvo::verdel {
@@ -84,14 +85,14 @@ SavedGames::SavedGames(std::string folder) : folder_(std::move(folder)) {}
 SavedGames::~SavedGames() = default;
 
 std::string SavedGames::save_file(const std::string& mode, int save_number) const {
-    const std::string folder = folder_ + "/saved_games/" + mode + "/";
+    const std::string folder = saved_games_dir(folder_) + "/" + mode + "/";
     if (save_number == 0)
         return folder + "autosave.game";
     return folder + "slot_" + std::to_string(save_number - 1) + ".game";
 }
 
 std::string SavedGames::slot_index_file(const std::string& mode) const {
-    return folder_ + "/saved_games/" + mode + "/slots.dat";
+    return saved_games_dir(folder_) + "/" + mode + "/slots.dat";
 }
 
 bool SavedGames::has_autosave(const std::string& mode) const { return file_exists(save_file(mode, 0)); }
