@@ -4,6 +4,7 @@
 #include "verdel/model/game_factories.h"
 
 #include "tarvo/factory.h"
+#include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/product.h"
@@ -21,9 +22,8 @@ namespace tarvo::verdel {
 
 namespace {
 
-// Members register in declaration order; the power-up items (after DroppedItem)
-// and the bouquet flower (after the drop controllers) take their places in the
-// order when their classes exist.
+// Members register in declaration order; the power-up items take their
+// places after DroppedItem when their classes exist.
 struct GameFactories {
     Factory<Vegetation> vegetation;
     Factory<Product> product;
@@ -38,6 +38,7 @@ struct GameFactories {
     Factory<DropProductController> drop_product_controller;
     Factory<DropBugItemController> drop_bug_item_controller;
     Factory<DropBugPrizeController> drop_bug_prize_controller;
+    Factory<ProductBouquetItem> product_bouquet_item;
     Factory<GameHolder> game_holder;
     Factory<FastReactionMedal> fast_reaction_medal;
     Factory<DontHitVegetationMedal> dont_hit_vegetation_medal;
@@ -65,6 +66,7 @@ struct GameFactories {
                 &drop_product_controller,
                 &drop_bug_item_controller,
                 &drop_bug_prize_controller,
+                &product_bouquet_item,
                 &game_holder,
                 &fast_reaction_medal,
                 &dont_hit_vegetation_medal,

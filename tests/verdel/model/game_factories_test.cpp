@@ -70,6 +70,7 @@ TEST(GameFactoryTable, RegistersEveryNameInOrder) {
         "class tarvo::verdel::DropProductController",
         "class tarvo::verdel::DropBugItemController",
         "class tarvo::verdel::DropBugPrizeController",
+        "class tarvo::verdel::ProductBouquetItem",
         "class tarvo::verdel::GameHolder",
         "class tarvo::verdel::FastReactionMedal",
         "class tarvo::verdel::DontHitVegetationMedal",
