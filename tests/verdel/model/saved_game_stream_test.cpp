@@ -86,13 +86,6 @@ struct SavedGameStream : FarmItemsFixture {
     }
 };
 
-std::vector<std::pair<int, float>> combos_of(const Game& game) {
-    std::vector<std::pair<int, float>> combos;
-    for (const Game::Combo& combo : game.combos())
-        combos.emplace_back(combo.hits, combo.damage);
-    return combos;
-}
-
 } // namespace
 
 TEST_F(SavedGameStream, AGameRoundTrips) {
@@ -120,7 +113,9 @@ TEST_F(SavedGameStream, AGameRoundTrips) {
     // The combos come from the configuration of the reading game, not the file.
     managers.set_common("root/combo_set/combo.00001", "damage", "3");
     const std::unique_ptr<Game> loaded = read_back(record);
-    EXPECT_EQ(combos_of(*loaded), (std::vector<std::pair<int, float>>{{4, 3.0f}}));
+    ASSERT_EQ(loaded->combos().size(), 1u);
+    EXPECT_EQ(loaded->combos().front().hits, 4);
+    EXPECT_EQ(loaded->combos().front().damage, 3.0f);
 
     EXPECT_EQ(loaded->mode(), "adventure");
     EXPECT_EQ(loaded->money(), 300);
