@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/event_translator.h"
 #include "platform/headless.h"
+#include "platform/key_state.h"
 
 namespace platform {
 
@@ -181,7 +182,10 @@ void Window::check_hover() {
     messages_.push_back({this, WM_MOUSEHOVER, 0, last_mouse_position_});
 }
 
-void Window::post_message(const WindowMessage& message) { messages_.push_back(message); }
+void Window::post_message(const WindowMessage& message) {
+    note_posted_key(message);
+    messages_.push_back(message);
+}
 
 void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
     ++frames_;
