@@ -6,6 +6,7 @@
 
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
+#include "verdel/model/high_score_table.h"
 #include "verdel/progress/user.h"
 #include "verdel/screens/game_screens.h"
 
@@ -63,6 +64,7 @@ void AdventureGameStarter::show_map(GameSession& session) {
 }
 
 void AdventureGameStarter::on_difficulty_chosen(GameSession& session) {
+    high_score_table(high_score_table_name(session.game())).flush(session.user() ? session.user()->name() : "");
     show_map(session);
     session.save();
 }
