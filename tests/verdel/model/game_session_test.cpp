@@ -15,11 +15,13 @@
 #include "tarvo/vexlo/user_paths.h"
 #include "verdel/model/adventure_game_starter.h"
 #include "verdel/model/app.h"
+#include "verdel/model/game.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/progress/user.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/game_screens.h"
+#include "verdel/support/farm_items_fixture.h"
 #include "verdel/support/property_managers.h"
 
 using namespace tarvo::verdel;
@@ -33,9 +35,12 @@ std::string read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
-// A session of the game's application with its per-user folder in a temporary folder.
+// A session of the game's application with its per-user folder in a temporary folder and the
+// items document a new game reads in its working folder.
 struct Session : ::testing::Test {
     Session() {
+        std::filesystem::create_directories("xml/locations");
+        write_raw("xml/locations/items.xml", test_items_document);
         tarvo::vexlo::reset_user_paths();
         app = std::make_unique<App>();
         managers = std::make_unique<InMemoryPropertyManagers>();
@@ -152,4 +157,87 @@ TEST_F(Session, TheSavedMessageIsAModalScreen) {
     EXPECT_TRUE(message->is_modal());
     // Without a strings file the key stands for its text.
     EXPECT_EQ(message->text(), L"root/save_slot/@successfully_saved");
+}
+
+TEST_F(Session, ANewGameAsksTheDifficultyAndIsSavedOnceItIsChosen) {
+    session->set_user(std::make_shared<User>("Dee", "1"));
+    SavedGames& saves = *session->saved_games();
+    ASSERT_FALSE(saves.has_autosave("adventure"));
+    // No autosave: no choice, the difficulty screen at once.
+    session->new_or_continue("adventure");
+    auto* difficulty = top_screen<SelectDifficultScreen>();
+    ASSERT_NE(difficulty, nullptr);
+    EXPECT_TRUE(difficulty->is_modal());
+    ASSERT_TRUE(saves.has_game());
+    EXPECT_EQ(session->game().session(), session.get());
+    EXPECT_FALSE(saves.has_autosave("adventure"));
+
+    difficulty->pick(1);
+    EXPECT_EQ(session->game().difficulty(), 1);
+    EXPECT_TRUE(saves.has_autosave("adventure"));
+    EXPECT_TRUE(std::filesystem::exists(platform::host_path(high_score_path("adventure_hardcore"))));
+    EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
+    EXPECT_FALSE(session->user()->is_new_mode("adventure"));
+}
+
+TEST_F(Session, TheChoiceBetweenNewAndContinue) {
+    struct Case {
+        NewOrContinueGameScreen::Result result;
+        bool loaded;       // a game is loaded afterwards
+        bool asks_level;   // the difficulty screen comes up
+    };
+    for (const Case& answer : {Case{NewOrContinueGameScreen::cancel, false, false},
+                               Case{NewOrContinueGameScreen::Result(7), false, false},
+                               Case{NewOrContinueGameScreen::continue_game, true, false},
+                               Case{NewOrContinueGameScreen::new_game, true, true}}) {
+        SCOPED_TRACE(int(answer.result));
+        session->set_user(std::make_shared<User>("Eve", "2"));
+        SavedGames& saves = *session->saved_games();
+        saves.new_game("adventure");
+        saves.save();
+        saves.close();
+        ASSERT_TRUE(saves.has_autosave("adventure"));
+
+        session->new_or_continue("adventure");
+        auto* choice = top_screen<NewOrContinueGameScreen>();
+        ASSERT_NE(choice, nullptr);
+        EXPECT_TRUE(choice->is_modal());
+        app->farm_screen_system().pop_screen();
+        app->farm_screen_system().update();
+        choice->choose(answer.result);
+        EXPECT_EQ(saves.has_game(), answer.loaded);
+        if (answer.asks_level)
+            EXPECT_NE(top_screen<SelectDifficultScreen>(), nullptr);
+        else if (answer.loaded)
+            EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
+        else
+            EXPECT_TRUE(app->is_finished());
+        app->farm_screen_system().pop_all_screens();
+        app->farm_screen_system().update();
+    }
+}
+
+TEST_F(Session, LoadingASaveNumberContinuesWithoutAskingTheDifficulty) {
+    session->set_user(std::make_shared<User>("Fay", "5"));
+    SavedGames& saves = *session->saved_games();
+    saves.new_game("adventure");
+    saves.game()->set_difficulty(1);
+    ASSERT_TRUE(saves.save_slot(0));
+    saves.game()->set_difficulty(0);
+    saves.save();
+    saves.close();
+
+    for (const int32_t number : {1, 0}) {
+        SCOPED_TRACE(number);
+        session->load_slot(number);
+        ASSERT_TRUE(saves.has_game());
+        EXPECT_EQ(session->game().difficulty(), number == 1 ? 1 : 0);
+        EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
+        app->farm_screen_system().pop_all_screens();
+        app->farm_screen_system().update();
+    }
+    // A save number without a file leaves no game.
+    session->load_slot(3);
+    EXPECT_FALSE(saves.has_game());
+    EXPECT_TRUE(app->is_finished());
 }
