@@ -45,8 +45,12 @@ public:
     std::string folder_path(const std::string& folder) const { return profiles_dir + "/" + folder; }
 
     void load() {
+        // A first run has no list yet: an empty one, without a failure in the log.
+        const std::string path = users_id_path();
+        if (!file_exists(path))
+            return;
         try {
-            io::IFStream in(users_id_path().c_str());
+            io::IFStream in(path.c_str());
             int32_t count = 0;
             in.read_int32(next_folder_number);
             in.read_int32(count);
@@ -79,8 +83,11 @@ public:
 
     void load_last_user() {
         last_user.clear();
+        const std::string path = last_user_path();
+        if (!file_exists(path))
+            return;
         try {
-            io::IFStream in(last_user_path().c_str());
+            io::IFStream in(path.c_str());
             in.read_string(last_user);
         } catch (...) {
             last_user.clear();
