@@ -94,6 +94,10 @@ struct Renderer {
                                                  int height) const {
         std::map<std::string, std::string> values = recipe.keys;
         add_piece_defaults(piece, values);
+        // The builder's own values would silently replace a parameter of the same name.
+        for (const char* own : {"frame", "t", "angle", "wave", "wave2", "w", "h", "defs"})
+            if (values.count(own))
+                throw recipe.error(std::string("'") + own + "' is the builder's own value, not a parameter");
         for (auto& [name, value] : values)
             if (const auto colour = palette.find(value); colour != palette.end())
                 value = colour->second;
