@@ -180,7 +180,10 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
         for (int n = 1; n <= common_int("root/locations/" + location + "/farm/prizes_set", "prizes_count"); ++n)
             for (const std::string& prize : properties::split_semicolon_list(common_value(
                      "root/locations/" + location + "/farm/prizes_set/prize." + zero_padded(n), "prizes")))
-                EXPECT_TRUE(GameData::exists("data/prize_items/" + prize + ".png")) << prize;
+                EXPECT_TRUE(cached_picture("common", common_value("root/dropped_items/dropped_item_folder",
+                                                                   "dropped_items_folder") +
+                                                          common_value("root/dropped_items/" + prize, "image")))
+                    << prize;
     }
 }
 
@@ -478,4 +481,46 @@ TEST_F(CampaignTest, ItemsSkillsExperienceAndDefaultScoresAreThere) {
         ASSERT_NE(node, nullptr) << table;
         EXPECT_EQ(node->children.size(), 10u) << table;
     }
+}
+
+TEST_F(CampaignTest, TheScreensFindTheirPanelsHeartsEffectsAndLevelUpPictures) {
+    for (const char* picture : {"data/game/game_menu", "data/main_menu/dialog_roll", "data/highscores/highscores_background",
+                                "data/game/level_up/level_up_back", "data/game/level_up/glass",
+                                "data/game/level_up/progress", "data/game/level_up/selected", "data/game/level_up/overed",
+                                "data/game/level_up/girl_highlight", "data/game/level_up/helper_highlight",
+                                "data/game/level_up/special_skills/paper_sheet",
+                                "data/game/level_up/special_skills/progress_back"})
+        EXPECT_TRUE(cached_picture("common", picture)) << picture;
+    // An icon per skill group on the level-up page, and a greyed one for the helper's groups.
+    std::map<std::string, verdel::SkillChoice> groups;
+    verdel::Skills().build_choices(groups);
+    for (const auto& [group, choice] : groups) {
+        EXPECT_TRUE(cached_picture("common", "data/game/level_up/" + group)) << group;
+        if (group.find("helper") != std::string::npos)
+            EXPECT_TRUE(cached_picture("common", "data/game/level_up/" + group + "_disabled")) << group;
+    }
+    for (const char* row : {"attack_bug", "attack_bug_strong", "attack_vegetation", "vegetation_hunger", "helper_hunger"}) {
+        const std::string path = std::string("root/progresses/") + row;
+        EXPECT_GT(common_int(path, "max_hearts"), 0) << row;
+        EXPECT_TRUE(cached_picture("common", common_value(path, "image"))) << row;
+    }
+    // What flies: each effect's particles, and every product as a particle, a shadow and a bouquet flower.
+    for (const char* effect : {"product", "water", "prizes"}) {
+        EXPECT_GT(common_value(std::string("root/effects/") + effect, "time"), "") << effect;
+        EXPECT_GT(vexlo::skin()->particle_description(std::string("root/effects/") + effect + "/particles").emission, 0)
+            << effect;
+    }
+    const std::string part_path = common_value("root/effects/product", "part_path");
+    for (const std::string& kind : properties::split_semicolon_list(common_value("root/vegetations", "vegetations")))
+        for (int n = 1; n <= common_int("root/vegetations/" + kind + "/products", "available_products"); ++n) {
+            const std::string product =
+                common_value("root/vegetations/" + kind + "/products/product_" + std::to_string(n), "product");
+            EXPECT_TRUE(cached_picture("common", part_path + product)) << product;
+            EXPECT_TRUE(cached_picture("common", "data/products/" + product + "_shadow")) << product;
+            EXPECT_TRUE(cached_picture("common", "data/bouquet_products/" + product)) << product;
+        }
+    for (const char* particles : {"root/particles/level-available", "root/particles/level-available-quests",
+                                  "root/particles/trophy-room", "root/particles/owl"})
+        EXPECT_GT(vexlo::common_skin()->particle_description(particles).emission, 0) << particles;
+    EXPECT_FALSE(GameData::read("data/fonts/stat_control_fonts_1.txt").empty());
 }
