@@ -10,6 +10,7 @@
 #include "data_set/game_data.h"
 #include "kavo/common.h"
 #include "kavo/resources/resource_manager.h"
+#include "kavo/sound/sound_manager.h"
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
@@ -523,4 +524,15 @@ TEST_F(CampaignTest, TheScreensFindTheirPanelsHeartsEffectsAndLevelUpPictures) {
                                   "root/particles/trophy-room", "root/particles/owl"})
         EXPECT_GT(vexlo::common_skin()->particle_description(particles).emission, 0) << particles;
     EXPECT_FALSE(GameData::read("data/fonts/stat_control_fonts_1.txt").empty());
+}
+
+TEST_F(CampaignTest, EverySoundTheFarmTheShopsAndTheHelperPlayLoads) {
+    for (const char* sound :
+         {"no_water", "vegetation_pour", "no_room", "product_appear", "product_harvest", "bouquet_submited",
+          "ridge_install", "vegetation_upgrade", "vegetation_degrade", "vegetation_die", "vegetation_hunger", "bug_hit",
+          "bug_die", "bug_attack", "bug_changing", "whistle_to_helper", "helper_click", "helper_targets_product",
+          "helper_targets_pour", "helper_targets_bug", "day_start", "day_end", "vegetation_buy", "vegetation_sell",
+          "sell_one", "sell_all", "buy_water", "buy_water_all", "box_buy", "bochka_buy", "well_buy", "well_use", "tick",
+          "flower_get", "flower_put", "level_up"})
+        EXPECT_GE(data.app.mSoundManager->LoadSound(std::string("data\\sounds\\") + sound), 0) << sound;
 }
