@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "data_set/game_data.h"
+#include "data_set/campaign_fixture.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
@@ -51,31 +51,14 @@ std::pair<int, int> point(const std::string& text) {
 
 uint32_t pixel(Kavo::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
 
-void write_screenshot(Kavo::MemoryImage& frame, const std::string& name) {
-    const std::string folder = VERDEL_SCREENSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    ImageLib::Image copy(800, 600, ImageLib::AllocatePixels(800, 600));
-    std::copy_n(frame.GetBits(), 800 * 600, copy.GetBits());
-    for (size_t i = 0; i < 800u * 600u; ++i)
-        copy.GetBits()[i] |= 0xFF000000u; // the screen has no transparency
-    ASSERT_TRUE(ImageLib::WritePNGImage(folder + "/" + name, copy));
-}
-
-class CampaignPreview : public ::testing::Test {
+class CampaignPreview : public CampaignFixture {
 protected:
-    CampaignPreview() {
-        verdel::ResourceManager::set_instance(std::make_shared<verdel::ResourceManager>());
-        if (!data.app.mResourceManager->LoadResources("Common"))
-            ADD_FAILURE() << data.app.mResourceManager->GetErrorText();
-        frame.Create(800, 600);
-    }
-    ~CampaignPreview() override { verdel::ResourceManager::set_instance(nullptr); }
+    CampaignPreview() { frame.Create(800, 600); }
 
     Kavo::Image* cached(const std::string& group, const std::string& name) {
         return verdel::ResourceManager::instance()->image(group, name);
     }
 
-    GameData data;
     Kavo::MemoryImage frame;
 };
 
@@ -124,15 +107,15 @@ TEST_F(CampaignPreview, AFarmDayWithPlantsAndPests) {
                      {"locust", "move", verdel::direction_left_up, 620, 400},
                      {"krot", "stand", verdel::direction_up, 470, 520}};
         for (const auto& pest : pests) {
-            Kavo::Image* image = game.bug_animation_selecter(pest.animation).animations(pest.kind, pest.kind)[size_t(
-                pest.direction)];
+            Kavo::Image* image =
+                game.bug_animation_selecter(pest.animation).animations(pest.kind, pest.kind)[size_t(pest.direction)];
             ASSERT_NE(image, nullptr) << pest.kind;
             const int cel = image->GetWidth() / 4;
             g.DrawImagePart(image, pest.x - cel / 2, pest.y - image->GetHeight() / 2,
                             Kavo::Rect(0, 0, cel, image->GetHeight()));
         }
     }
-    write_screenshot(frame, "farm_day.png");
+    ASSERT_TRUE(write_screenshot(frame, "farm_day.png"));
     // A pest covers the ground it stands on.
     EXPECT_NE(pixel(frame, 120, 300), 0u);
     Kavo::MemoryImage bare;
@@ -160,29 +143,31 @@ TEST_F(CampaignPreview, TheWorldMapWithItsTownsAndFarms) {
         for (int n = 1; n <= 5; ++n) {
             const std::string farm = "root/global_map/farm_" + std::to_string(n);
             const auto [fx, fy] = point(property(vexlo::language_property_manager(), farm, "position"));
-            Kavo::Image* field = cached(
-                "global_map", "data/game/global_map/" + property(vexlo::language_property_manager(), farm, "disabled_image"));
+            Kavo::Image* field =
+                cached("global_map",
+                       "data/game/global_map/" + property(vexlo::language_property_manager(), farm, "disabled_image"));
             ASSERT_NE(field, nullptr) << farm;
             g.DrawImage(field, fx, fy);
             const std::string town = "root/global_map/town_" + std::to_string(n);
             const auto [tx, ty] = point(property(vexlo::common_property_manager(), town, "position"));
             // The first town is open, the others wait for the quests.
             const char* state = n == 1 ? "normal_image" : "disabled_image";
-            Kavo::Image* button = cached(
-                "global_map", "data/game/global_map/" + property(vexlo::common_property_manager(), town, state));
+            Kavo::Image* button =
+                cached("global_map", "data/game/global_map/" + property(vexlo::common_property_manager(), town, state));
             ASSERT_NE(button, nullptr) << town;
             g.DrawImage(button, tx, ty);
             g.SetColor(Kavo::Color(75, 49, 32));
             g.WriteString(vexlo::skin()->text("root/global_map/@town_" + std::to_string(n)), tx, ty + 96);
         }
     }
-    write_screenshot(frame, "world_map.png");
+    ASSERT_TRUE(write_screenshot(frame, "world_map.png"));
     const auto [x, y] = point(property(vexlo::common_property_manager(), "root/global_map/town_1", "position"));
     EXPECT_NE(pixel(frame, x + 49, y + 40), pixel(frame, 4, 4)) << "the first town shows";
 }
 
 TEST_F(CampaignPreview, TheMainMenuLayout) {
-    ASSERT_TRUE(data.app.mResourceManager->LoadResources("root/main_menu")) << data.app.mResourceManager->GetErrorText();
+    ASSERT_TRUE(data.app.mResourceManager->LoadResources("root/main_menu"))
+        << data.app.mResourceManager->GetErrorText();
     vexlo::Skin& skin = *vexlo::skin();
     Kavo::Font* font = data.app.mResourceManager->GetFont("font_button");
     ASSERT_NE(font, nullptr);
@@ -204,7 +189,7 @@ TEST_F(CampaignPreview, TheMainMenuLayout) {
                           at.y() + face->GetHeight() / 2 + font->GetAscent() / 2 - 2);
         }
     }
-    write_screenshot(frame, "main_menu.png");
+    ASSERT_TRUE(write_screenshot(frame, "main_menu.png"));
     const auto play = skin.position("root/main_menu/play");
     EXPECT_NE(pixel(frame, play.x() + 10, play.y() + 30), pixel(frame, 4, 4));
 }

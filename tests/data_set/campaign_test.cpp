@@ -7,7 +7,7 @@
 #include <memory>
 #include <set>
 
-#include "data_set/game_data.h"
+#include "data_set/campaign_fixture.h"
 #include "kavo/common.h"
 #include "kavo/resources/resource_manager.h"
 #include "kavo/sound/sound_manager.h"
@@ -68,23 +68,7 @@ std::string zero_padded(int n) {
 
 bool text_exists(const std::string& key) { return vexlo::skin()->text_exist(key); }
 
-// A picture the game's resource cache loads by file name.
-bool cached_picture(const std::string& group, const std::string& name) {
-    return verdel::ResourceManager::instance()->image(group, name) != nullptr;
-}
-
-class CampaignTest : public ::testing::Test {
-protected:
-    CampaignTest() {
-        verdel::ResourceManager::set_instance(std::make_shared<verdel::ResourceManager>());
-        // A new game builds its first farm, so the skin pictures of "Common" come first.
-        if (!data.app.mResourceManager->LoadResources("Common"))
-            ADD_FAILURE() << data.app.mResourceManager->GetErrorText();
-    }
-    ~CampaignTest() override { verdel::ResourceManager::set_instance(nullptr); }
-
-    GameData data;
-};
+class CampaignTest : public CampaignFixture {};
 
 // Every quest file's map, read as the towns read them, with their texts.
 std::map<std::string, QuestMap> read_campaign_quests() {
@@ -164,8 +148,7 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
         for (int n = 1; n <= farm.all_ridge_count(); ++n) {
             const std::string installed = ridges + "at_start/ridge_" + std::to_string(n);
             const std::string for_sale = ridges + "not_installed/ridge_" + std::to_string(n - farm.ridge_count());
-            const std::string image =
-                common_value(n <= farm.ridge_count() ? installed : for_sale, "image");
+            const std::string image = common_value(n <= farm.ridge_count() ? installed : for_sale, "image");
             EXPECT_NE(skin.find_image("root/obstacles/" + image), nullptr) << "ridge " << n;
         }
 
@@ -179,11 +162,11 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
         EXPECT_TRUE(cached_picture(location, "data/game/towns/" + location));
         // Prizes that pests drop are pictures of the prize folder.
         for (int n = 1; n <= common_int("root/locations/" + location + "/farm/prizes_set", "prizes_count"); ++n)
-            for (const std::string& prize : properties::split_semicolon_list(common_value(
-                     "root/locations/" + location + "/farm/prizes_set/prize." + zero_padded(n), "prizes")))
-                EXPECT_TRUE(cached_picture("common", common_value("root/dropped_items/dropped_item_folder",
-                                                                   "dropped_items_folder") +
-                                                          common_value("root/dropped_items/" + prize, "image")))
+            for (const std::string& prize : properties::split_semicolon_list(
+                     common_value("root/locations/" + location + "/farm/prizes_set/prize." + zero_padded(n), "prizes")))
+                EXPECT_TRUE(cached_picture(
+                    "common", common_value("root/dropped_items/dropped_item_folder", "dropped_items_folder") +
+                                  common_value("root/dropped_items/" + prize, "image")))
                     << prize;
     }
 }
@@ -191,7 +174,8 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
 TEST_F(CampaignTest, PlantsGrowProductsThatExistAndTheKindsTheGameNeedsAreThere) {
     verdel::Game game("adventure");
     vexlo::Skin& skin = *vexlo::skin();
-    const std::vector<std::string> kinds = properties::split_semicolon_list(common_value("root/vegetations", "vegetations"));
+    const std::vector<std::string> kinds =
+        properties::split_semicolon_list(common_value("root/vegetations", "vegetations"));
     ASSERT_GE(kinds.size(), 4u);
     std::set<std::string> products, bonuses;
     int shooting = 0, upgrading = 0, degrading = 0, unattackable = 0;
@@ -311,21 +295,67 @@ TEST_F(CampaignTest, AllFivePowerUpsHaveTwoLevelsOfAnimationsOnEveryFarm) {
 TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
     verdel::Game game("adventure");
     const std::map<std::string, QuestMap> campaign = read_campaign_quests();
-    const std::set<std::string> conditions = {"quest_status", "have_items", "day_delay", "have_mark", "have_empty_ridge"};
-    const std::set<std::string> actions = {
-        "enable_sub_quest", "disable_sub_quest", "next_sub_quest", "open_next_sub_quest", "set_detail",
-        "set_quest_status", "enable_bug_item", "reset_bug_item", "add_items", "remove_items", "set_money",
-        "set_pests_key", "enable_farm", "enable_town", "disable_farm", "disable_town", "store_state",
-        "restore_state", "set_mark", "add_dragon_medal", "add_weapon", "set_mark_if_mark", "reset_mark",
-        "enable_helper", "disable_helper", "clear_bouquets", "remove_all_vegetations", "remove_vegetation",
-        "add_vegetation", "enable_buy_vegetation", "disable_buy_vegetation", "remove_well", "add_well", "add_owl",
-        "add_neptun", "add_altar", "add_horn", "add_clock", "update_quest_title", "add_quest", "add_quest_location",
-        "add_task_count", "add_task", "add_task_location", "remove_all_task", "remove_quest", "change_quest_person",
-        "enable_buy_well", "enable_buy_water", "enable_manual_work", "set_max_barrels", "set_barrels",
-        "set_max_boxes", "set_boxes", "set_ridges"};
+    const std::set<std::string> conditions = {"quest_status", "have_items", "day_delay", "have_mark",
+                                              "have_empty_ridge"};
+    const std::set<std::string> actions = {"enable_sub_quest",
+                                           "disable_sub_quest",
+                                           "next_sub_quest",
+                                           "open_next_sub_quest",
+                                           "set_detail",
+                                           "set_quest_status",
+                                           "enable_bug_item",
+                                           "reset_bug_item",
+                                           "add_items",
+                                           "remove_items",
+                                           "set_money",
+                                           "set_pests_key",
+                                           "enable_farm",
+                                           "enable_town",
+                                           "disable_farm",
+                                           "disable_town",
+                                           "store_state",
+                                           "restore_state",
+                                           "set_mark",
+                                           "add_dragon_medal",
+                                           "add_weapon",
+                                           "set_mark_if_mark",
+                                           "reset_mark",
+                                           "enable_helper",
+                                           "disable_helper",
+                                           "clear_bouquets",
+                                           "remove_all_vegetations",
+                                           "remove_vegetation",
+                                           "add_vegetation",
+                                           "enable_buy_vegetation",
+                                           "disable_buy_vegetation",
+                                           "remove_well",
+                                           "add_well",
+                                           "add_owl",
+                                           "add_neptun",
+                                           "add_altar",
+                                           "add_horn",
+                                           "add_clock",
+                                           "update_quest_title",
+                                           "add_quest",
+                                           "add_quest_location",
+                                           "add_task_count",
+                                           "add_task",
+                                           "add_task_location",
+                                           "remove_all_task",
+                                           "remove_quest",
+                                           "change_quest_person",
+                                           "enable_buy_well",
+                                           "enable_buy_water",
+                                           "enable_manual_work",
+                                           "set_max_barrels",
+                                           "set_barrels",
+                                           "set_max_boxes",
+                                           "set_boxes",
+                                           "set_ridges"};
     // Products join the catalogue when a plant first grows them: a product counts by its entry.
     const auto is_item = [&](const std::string& name) {
-        return name == "money" || game.item_creator().has_item(name) || !common_value("root/products/" + name, "price").empty();
+        return name == "money" || game.item_creator().has_item(name) ||
+               !common_value("root/products/" + name, "price").empty();
     };
     std::set<std::string> used, enabled_towns, enabled_farms, marks, keys;
     for (const auto& [location, map] : campaign) {
@@ -338,8 +368,8 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
                 EXPECT_NE(quest->sub_quests().count(sub), 0u) << name << " enables " << sub;
             for (const auto& [sub_name, sub] : quest->sub_quests()) {
                 EXPECT_FALSE(sub->header().empty()) << sub_name;
-                EXPECT_FALSE(common_value("root/locations/" + location + "/quest_holders/" + sub->holder(), "image")
-                                 .empty())
+                EXPECT_FALSE(
+                    common_value("root/locations/" + location + "/quest_holders/" + sub->holder(), "image").empty())
                     << sub->holder() << " stands nowhere in town";
                 EXPECT_TRUE(text_exists("root/characters/@" + sub->holder())) << sub->holder();
                 EXPECT_TRUE(cached_picture("quests", "data/game/towns/quests/talkers/" + sub->holder()));
@@ -361,22 +391,29 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
             EXPECT_TRUE(is_action ? actions.count(k) : conditions.count(k)) << k;
             used.insert(k);
             const std::string name = attribute(record, "name");
-            if (k == "have_items" || k == "add_items" || k == "remove_items")
+            if (k == "have_items" || k == "add_items" || k == "remove_items") {
                 for (const std::string& item : properties::split_semicolon_list(name))
                     EXPECT_TRUE(is_item(item)) << k << " " << item;
-            if (k == "add_task_count" || k == "add_task")
+            }
+            if (k == "add_task_count" || k == "add_task") {
                 EXPECT_TRUE(is_item(attribute(record, "item"))) << k << " " << attribute(record, "item");
-            if (k == "add_vegetation" || k == "enable_buy_vegetation")
+            }
+            if (k == "add_vegetation" || k == "enable_buy_vegetation") {
                 EXPECT_TRUE(game.item_creator().has_item(name)) << k << " " << name;
-            if (k == "quest_status")
+            }
+            if (k == "quest_status") {
                 EXPECT_NE(map.count(name), 0u) << "no quest " << name;
-            if (k == "next_sub_quest" || k == "open_next_sub_quest")
+            }
+            if (k == "next_sub_quest" || k == "open_next_sub_quest") {
                 EXPECT_NE(quest.sub_quests().count(name), 0u) << k << " " << name;
-            if (k == "add_quest")
-                EXPECT_TRUE(text_exists("root/quests/" + location + "/quests/" + attribute(record, "quest_name") +
-                                        "/@header"));
-            if (k == "add_weapon")
+            }
+            if (k == "add_quest") {
+                EXPECT_TRUE(
+                    text_exists("root/quests/" + location + "/quests/" + attribute(record, "quest_name") + "/@header"));
+            }
+            if (k == "add_weapon") {
                 EXPECT_NO_THROW(verdel::Weapon().load_config(name)) << name;
+            }
             if (k == "enable_town")
                 enabled_towns.insert(name);
             if (k == "enable_farm")
@@ -406,10 +443,11 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
     }
     // The power-ups the quests offer in the shop ("shop_<kind>_<level>") exist.
     for (const std::string& mark : marks)
-        if (mark.starts_with("shop_"))
+        if (mark.starts_with("shop_")) {
             EXPECT_NE(common_value("root/shop/location_1/" + mark.substr(5, mark.rfind('_') - 5) + "/levels", "count"),
                       "")
                 << mark;
+        }
 }
 
 TEST_F(CampaignTest, EveryMedalLevelHasItsPicturesAndTitle) {
@@ -422,16 +460,17 @@ TEST_F(CampaignTest, EveryMedalLevelHasItsPicturesAndTitle) {
             EXPECT_TRUE(text_exists("root/medals/@" + key)) << key;
             EXPECT_TRUE(cached_picture("common", "data/trophy_room/sized/" + key)) << key;
             EXPECT_TRUE(cached_picture("common", "data/trophy_room/sized/" + key + "_overed")) << key;
-            if (level > 0)
+            if (level > 0) {
                 EXPECT_TRUE(cached_picture("common", "data/trophy_room/" + key)) << key;
+            }
             // Counted medals rise at thresholds of their own level's property set.
             if (level > 0 && medal->level_count() > 1 && medal->name() != "dragon_medal" &&
-                medal->name() != "game_complete")
-                EXPECT_NE(vexlo::common_property_manager()->find_properties("root/trophy_room_screen/medals/" +
-                                                                            medal->name() + "/level_" +
-                                                                            std::to_string(level)),
+                medal->name() != "game_complete") {
+                EXPECT_NE(vexlo::common_property_manager()->find_properties(
+                              "root/trophy_room_screen/medals/" + medal->name() + "/level_" + std::to_string(level)),
                           nullptr)
                     << key;
+            }
         }
 }
 
@@ -485,22 +524,24 @@ TEST_F(CampaignTest, ItemsSkillsExperienceAndDefaultScoresAreThere) {
 }
 
 TEST_F(CampaignTest, TheScreensFindTheirPanelsHeartsEffectsAndLevelUpPictures) {
-    for (const char* picture : {"data/game/game_menu", "data/main_menu/dialog_roll", "data/highscores/highscores_background",
-                                "data/game/level_up/level_up_back", "data/game/level_up/glass",
-                                "data/game/level_up/progress", "data/game/level_up/selected", "data/game/level_up/overed",
-                                "data/game/level_up/girl_highlight", "data/game/level_up/helper_highlight",
-                                "data/game/level_up/special_skills/paper_sheet",
-                                "data/game/level_up/special_skills/progress_back"})
+    for (const char* picture :
+         {"data/game/game_menu", "data/main_menu/dialog_roll", "data/highscores/highscores_background",
+          "data/game/level_up/level_up_back", "data/game/level_up/glass", "data/game/level_up/progress",
+          "data/game/level_up/selected", "data/game/level_up/overed", "data/game/level_up/girl_highlight",
+          "data/game/level_up/helper_highlight", "data/game/level_up/special_skills/paper_sheet",
+          "data/game/level_up/special_skills/progress_back"})
         EXPECT_TRUE(cached_picture("common", picture)) << picture;
     // An icon per skill group on the level-up page, and a greyed one for the helper's groups.
     std::map<std::string, verdel::SkillChoice> groups;
     verdel::Skills().build_choices(groups);
     for (const auto& [group, choice] : groups) {
         EXPECT_TRUE(cached_picture("common", "data/game/level_up/" + group)) << group;
-        if (group.find("helper") != std::string::npos)
+        if (group.find("helper") != std::string::npos) {
             EXPECT_TRUE(cached_picture("common", "data/game/level_up/" + group + "_disabled")) << group;
+        }
     }
-    for (const char* row : {"attack_bug", "attack_bug_strong", "attack_vegetation", "vegetation_hunger", "helper_hunger"}) {
+    for (const char* row :
+         {"attack_bug", "attack_bug_strong", "attack_vegetation", "vegetation_hunger", "helper_hunger"}) {
         const std::string path = std::string("root/progresses/") + row;
         EXPECT_GT(common_int(path, "max_hearts"), 0) << row;
         EXPECT_TRUE(cached_picture("common", common_value(path, "image"))) << row;
@@ -527,12 +568,41 @@ TEST_F(CampaignTest, TheScreensFindTheirPanelsHeartsEffectsAndLevelUpPictures) {
 }
 
 TEST_F(CampaignTest, EverySoundTheFarmTheShopsAndTheHelperPlayLoads) {
-    for (const char* sound :
-         {"no_water", "vegetation_pour", "no_room", "product_appear", "product_harvest", "bouquet_submited",
-          "ridge_install", "vegetation_upgrade", "vegetation_degrade", "vegetation_die", "vegetation_hunger", "bug_hit",
-          "bug_die", "bug_attack", "bug_changing", "whistle_to_helper", "helper_click", "helper_targets_product",
-          "helper_targets_pour", "helper_targets_bug", "day_start", "day_end", "vegetation_buy", "vegetation_sell",
-          "sell_one", "sell_all", "buy_water", "buy_water_all", "box_buy", "bochka_buy", "well_buy", "well_use", "tick",
-          "flower_get", "flower_put", "level_up"})
+    for (const char* sound : {"no_water",
+                              "vegetation_pour",
+                              "no_room",
+                              "product_appear",
+                              "product_harvest",
+                              "bouquet_submited",
+                              "ridge_install",
+                              "vegetation_upgrade",
+                              "vegetation_degrade",
+                              "vegetation_die",
+                              "vegetation_hunger",
+                              "bug_hit",
+                              "bug_die",
+                              "bug_attack",
+                              "bug_changing",
+                              "whistle_to_helper",
+                              "helper_click",
+                              "helper_targets_product",
+                              "helper_targets_pour",
+                              "helper_targets_bug",
+                              "day_start",
+                              "day_end",
+                              "vegetation_buy",
+                              "vegetation_sell",
+                              "sell_one",
+                              "sell_all",
+                              "buy_water",
+                              "buy_water_all",
+                              "box_buy",
+                              "bochka_buy",
+                              "well_buy",
+                              "well_use",
+                              "tick",
+                              "flower_get",
+                              "flower_put",
+                              "level_up"})
         EXPECT_GE(data.app.mSoundManager->LoadSound(std::string("data\\sounds\\") + sound), 0) << sound;
 }
