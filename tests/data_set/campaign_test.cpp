@@ -18,6 +18,8 @@
 #include "tarvo/vexlo/property_manager_registry.h"
 #include "tarvo/vexlo/quests/quest.h"
 #include "tarvo/vexlo/quests/quest_dialog.h"
+#include "tarvo/vexlo/quests/quest_progress.h"
+#include "tarvo/vexlo/quests/quests_events.h"
 #include "tarvo/vexlo/quests/quest_reader.h"
 #include "tarvo/vexlo/quests/quest_texts.h"
 #include "tarvo/vexlo/skin.h"
@@ -448,6 +450,84 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
                       "")
                 << mark;
         }
+}
+
+namespace {
+
+// A player who grows whatever a quest asks for: every "have_items" holds, marks and
+// towns follow the actions, and at each quest giver the first offered answer is taken.
+struct CampaignWalker : vexlo::quests::QuestsEvents {
+    std::set<std::string> towns = {"location_1"};
+    std::set<std::string> marks;
+    std::vector<vexlo::quests::SubQuest*> available;
+
+    void on_sub_quest_enabled(vexlo::quests::SubQuest* sub) override { available.push_back(sub); }
+    void on_sub_quest_disabled(vexlo::quests::SubQuest* sub) override { std::erase(available, sub); }
+    void do_action(const QuestCondition& action) override {
+        const std::string name = attribute(action, "name");
+        if (action.keyword == "set_mark")
+            marks.insert(attribute(action, "mark"));
+        if (action.keyword == "enable_town")
+            for (const std::string& town : properties::split_semicolon_list(name))
+                towns.insert(town);
+    }
+    bool check_condition(const QuestCondition& condition) override {
+        if (condition.keyword == "have_mark")
+            return marks.count(attribute(condition, "mark")) != 0;
+        return condition.keyword != "quest_status"; // items are grown, days pass, beds are freed
+    }
+
+    // Talks the sub-quest's dialog through: the first active answer of each question.
+    void talk(vexlo::quests::SubQuest& sub) {
+        std::vector<const QuestDialog*> dialogs = {sub.dialog().get()};
+        while (!dialogs.empty()) {
+            const QuestDialog* dialog = dialogs.back();
+            dialogs.pop_back();
+            for (size_t i = 0; dialog && i < dialog->size(); ++i)
+                if (auto* question = dialog->question(i))
+                    for (size_t a = 0; a < question->answer_count(); ++a)
+                        if (auto* answer = question->answer(a); answer->is_active(*this)) {
+                            answer->run_actions(*this);
+                            dialogs.push_back(answer->dialog().get());
+                            break;
+                        }
+        }
+        sub.run_actions(*this);
+    }
+};
+
+} // namespace
+
+TEST_F(CampaignTest, APlayerWhoGrowsWhatIsAskedWalksFromTheFirstTownToTheWin) {
+    std::map<std::string, QuestMap> campaign = read_campaign_quests();
+    std::map<std::string, CampaignWalker> walkers;
+    std::vector<std::string> order;
+    CampaignWalker progress;
+    for (int talks = 0; talks < 200 && !progress.marks.count("win"); ++talks) {
+        bool talked = false;
+        for (const std::string& town : kLocations) {
+            if (!progress.towns.count(town))
+                continue;
+            CampaignWalker& walker = walkers[town];
+            walker.marks = progress.marks;
+            vexlo::quests::open_available_quests(campaign[town], walker);
+            if (walker.available.empty())
+                continue;
+            walker.talk(*walker.available.front());
+            progress.marks.insert(walker.marks.begin(), walker.marks.end());
+            progress.towns.insert(walker.towns.begin(), walker.towns.end());
+            if (order.empty() || order.back() != town)
+                order.push_back(town);
+            talked = true;
+            break;
+        }
+        ASSERT_TRUE(talked) << "nobody has anything to say before the win";
+    }
+    EXPECT_TRUE(progress.marks.count("win"));
+    EXPECT_TRUE(progress.marks.count("win_var_1") + progress.marks.count("win_var_2") == 1) << "one ending";
+    EXPECT_EQ(progress.towns, std::set<std::string>(kLocations.begin(), kLocations.end()));
+    EXPECT_EQ(order.front(), "location_1");
+    EXPECT_EQ(order.back(), "location_5");
 }
 
 TEST_F(CampaignTest, EveryMedalLevelHasItsPicturesAndTitle) {
