@@ -105,7 +105,7 @@ TEST_F(CampaignPreview, AFarmDayWithPlantsAndPests) {
         } pests[] = {{"beetle", "move", verdel::direction_right, 120, 300},
                      {"larva", "eat", verdel::direction_down, 370, 130},
                      {"locust", "move", verdel::direction_left_up, 620, 400},
-                     {"krot", "stand", verdel::direction_up, 470, 520}};
+                     {"krot", "stand", verdel::direction_up, 300, 440}};
         for (const auto& pest : pests) {
             Kavo::Image* image =
                 game.bug_animation_selecter(pest.animation).animations(pest.kind, pest.kind)[size_t(pest.direction)];

@@ -15,6 +15,7 @@
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
 #include "tarvo/properties/property_text.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/property_manager_registry.h"
 #include "tarvo/vexlo/quests/quest.h"
 #include "tarvo/vexlo/quests/quest_dialog.h"
@@ -582,8 +583,12 @@ TEST_F(CampaignTest, ItemsSkillsExperienceAndDefaultScoresAreThere) {
     verdel::Game game("adventure");
     for (const char* item : {"water", "well_1", "simple_sword", "rake", "pitchfork", "fence"})
         EXPECT_TRUE(game.item_creator().has_item(item)) << item;
-    for (const char* start : {"romashka"})
-        EXPECT_TRUE(game.item_creator().has_item(start));
+    // Every item of the catalogue shows a picture in the shops.
+    for (const auto& [name, item] : game.item_creator().prototypes()) {
+        std::shared_ptr<vexlo::BasicSpot> picture;
+        EXPECT_NO_THROW(picture = item->create_shop_picture()) << name;
+        EXPECT_TRUE(picture && std::dynamic_pointer_cast<vexlo::AnimationSpot>(picture)->image()) << name;
+    }
 
     verdel::Skills skills;
     std::map<std::string, verdel::SkillChoice> choices;
@@ -685,4 +690,183 @@ TEST_F(CampaignTest, EverySoundTheFarmTheShopsAndTheHelperPlayLoads) {
                               "flower_put",
                               "level_up"})
         EXPECT_GE(data.app.mSoundManager->LoadSound(std::string("data\\sounds\\") + sound), 0) << sound;
+}
+
+// The texts the game's screens, HUD and events show by fixed keys.
+const char* const kScreenTexts[] = {
+    "root/bonus_events/@combo_hits",
+    "root/bonus_events/@damages",
+    "root/bonus_events/@econom_pour",
+    "root/bouquet/@price",
+    "root/bouquets_screen/@bouquet_orders_caption",
+    "root/bouquets_screen/@bouquet_shop_caption",
+    "root/bouquets_screen/@flower_shop_caption",
+    "root/bouquets_screen/@own_basket_caption",
+    "root/button/back/@label",
+    "root/button/buy_barrel/@label",
+    "root/button/buy_box/@label",
+    "root/button/buy_ridge/@label",
+    "root/button/buy_veg/@label",
+    "root/button/buy_water/@label",
+    "root/button/buy_water_all/@label",
+    "root/button/buy_water_exit/@label",
+    "root/button/cancel/@label",
+    "root/button/cancel_day/@label",
+    "root/button/continue_game/@label",
+    "root/button/credits/@label",
+    "root/button/delete/@label",
+    "root/button/difficult/@casual",
+    "root/button/difficult/@hardcore",
+    "root/button/game_adventure/@label",
+    "root/button/game_menu/@label",
+    "root/button/game_menu_back/@label",
+    "root/button/game_menu_exit/@label",
+    "root/button/game_menu_load/@label",
+    "root/button/game_menu_options/@label",
+    "root/button/game_menu_quest/@label",
+    "root/button/game_menu_save/@label",
+    "root/button/level_up/@label",
+    "root/button/menu_exit/@label",
+    "root/button/menu_highscores/@label",
+    "root/button/menu_load/@label",
+    "root/button/menu_trophy_room/@label",
+    "root/button/new_game/@label",
+    "root/button/new_user/@label",
+    "root/button/no/@label",
+    "root/button/ok/@label",
+    "root/button/options/@label",
+    "root/button/return/@label",
+    "root/button/sell_veg/@label",
+    "root/button/shop/sell/@label",
+    "root/button/shop/sell_all/@label",
+    "root/button/shop_button_buy_water/@label",
+    "root/button/shop_button_sell_prod/@label",
+    "root/button/shop_screen_farm/@label",
+    "root/button/start_new_day/@label",
+    "root/button/to_town_from_shop/@label",
+    "root/button/town_to_global_map/@label",
+    "root/button/tutorial_baloon_close/@label",
+    "root/button/water_price/@label",
+    "root/button/yes/@label",
+    "root/buy_water/@desc",
+    "root/buy_water/@money",
+    "root/buy_water/@title",
+    "root/buy_water/@water",
+    "root/buy_water_loc5/@desc",
+    "root/buy_water_loc5/@money",
+    "root/buy_water_loc5/@title",
+    "root/buy_water_loc5/@water",
+    "root/delete_confirmation/@text",
+    "root/delimiter/@text",
+    "root/desc/@owl_level",
+    "root/events/@dropped_item_crystal",
+    "root/events/@dropped_item_exp",
+    "root/events/@dropped_item_gold",
+    "root/events/@dropped_item_water",
+    "root/events/@gather_quest_item",
+    "root/events/@no_room",
+    "root/events/@no_water",
+    "root/farm_warning/@full_storage",
+    "root/farm_warning/@low_storage_capacity",
+    "root/farm_warning/@low_water",
+    "root/headers/@difficult",
+    "root/headers/@enable_tutorial_check_box",
+    "root/headers/@enter_new_user_name",
+    "root/headers/@highscore_day_header",
+    "root/headers/@highscore_header",
+    "root/headers/@highscore_money_header",
+    "root/headers/@highscore_player_header",
+    "root/headers/@select_user",
+    "root/item_names/@barrel",
+    "root/item_names/@box",
+    "root/item_names/@owl_level",
+    "root/item_names/@ridge",
+    "root/load_slot/@autosave",
+    "root/load_slot/@confirm",
+    "root/load_slot/@no_slots",
+    "root/load_slot/@title",
+    "root/main_change_user/@text",
+    "root/medal_header_text/@text",
+    "root/new_or_continue_game/@text",
+    "root/options/@acc_3d",
+    "root/options/@custom_cursor",
+    "root/options/@fullscreen",
+    "root/options/@game_warnings",
+    "root/options/@music",
+    "root/options/@sound",
+    "root/options/@title",
+    "root/pause/@text",
+    "root/quest/header/@text",
+    "root/save_slot/@confirm",
+    "root/save_slot/@empty_text",
+    "root/save_slot/@sb",
+    "root/save_slot/@successfully_saved",
+    "root/save_slot/@text",
+    "root/save_slot/@title",
+    "root/shop_item/@count",
+    "root/shop_item/@level",
+    "root/shop_item/@max_count",
+    "root/shop_item/@money",
+    "root/shop_item/@price",
+    "root/shop_screen_farm/buy_item_price/@text",
+    "root/shop_screen_farm/buy_veg_buy/@text",
+    "root/shop_screen_farm/desc/@barrel",
+    "root/shop_screen_farm/desc/@box",
+    "root/shop_screen_farm/desc/@ridge",
+    "root/shop_screen_farm/price/@text",
+    "root/shop_screen_farm/sell_item_price/@text",
+    "root/shop_screen_farm/sell_prod/@price",
+    "root/skill_up/@attack_specific_text",
+    "root/skill_up/@new_product_specific_text",
+    "root/skill_up/@text",
+    "root/stats/@crystals_title",
+    "root/stats/@day_title",
+    "root/stats/@money_title",
+    "root/stats/@storage_title",
+    "root/stats/@water_title",
+    "root/tooltips/@auto_bouquet_count_1",
+    "root/tooltips/@auto_bouquet_count_2",
+    "root/tooltips/@auto_bouquet_count_less",
+    "root/tutorial/@bouquet_drag_to_target",
+    "root/tutorial/@bouquet_show_back",
+    "root/tutorial/@bouquet_show_sell_button",
+    "root/tutorial/@bouquet_take_flower",
+    "root/tutorial/@buy_water",
+    "root/tutorial/@first_flower",
+    "root/tutorial/@first_town",
+    "root/tutorial/@first_vegetation",
+    "root/tutorial/@game_fin",
+    "root/tutorial/@game_quests_done",
+    "root/tutorial/@global_map_show_town_baloon",
+    "root/tutorial/@level_up",
+    "root/tutorial/@quest_tooltip",
+    "root/tutorial/@sell_prod",
+    "root/tutorial/@start_day_baloon",
+    "root/tutorial/@town_show_farm_baloon",
+    "root/tutorial/@town_talker_large",
+    "root/tutorial/@well_tt",
+};
+
+TEST_F(CampaignTest, EveryTextTheScreensShowByAFixedKeyIsInTheEnglishStrings) {
+    for (const char* key : kScreenTexts)
+        EXPECT_TRUE(text_exists(key)) << key;
+    // Texts by name: tutorial hints the game queues, pests, skills and skill groups.
+    for (const char* hint :
+         {"town_talker", "water", "flower", "first_vegetation_dead", "prize_tutorial", "first_flower", "first_town",
+          "first_no_room", "first_no_water", "full_bouquet", "new_ridge", "owl", "quest_button_tt", "start_day", "well",
+          "barrel", "box", "buy_water", "can_buy_water"})
+        EXPECT_TRUE(text_exists(std::string("root/tutorial/@") + hint)) << hint;
+    for (const char* bug : {"beetle", "larva", "locust", "krot"}) {
+        EXPECT_TRUE(text_exists(std::string("root/bug_names/@") + bug)) << bug;
+        EXPECT_TRUE(text_exists(std::string("root/tutorial/@bug_") + bug)) << bug;
+    }
+    std::map<std::string, verdel::SkillChoice> groups;
+    verdel::Skills().build_choices(groups);
+    for (const auto& [group, choice] : groups) {
+        EXPECT_TRUE(text_exists("root/level_desc/@" + group)) << group;
+        for (const auto& [skill, amount] : choice.amounts)
+            EXPECT_TRUE(text_exists("root/skill_characteristic_names/@" + skill)) << skill;
+    }
+    for (const char* bonus : {"fast_pour", "fast_pour_good", "fast_pour_best"})
+        EXPECT_TRUE(text_exists(std::string("root/bonus_events/@") + bonus)) << bonus;
 }
