@@ -31,11 +31,11 @@ protected:
         put(sources, "config/config.cfg.xml", "<root/>");
         put(sources, "art/palette.txt", "red #ff0000 # a comment after a colour\n");
         put(sources, "art/defs.svg", "<defs/>");
-        // Frame f is a 2x3 block at (f, 1) of an 8x8 frame.
+        // Frame f is a 2x3 block at (f, 1) of an 8x8 frame; its width is a product of a default and a number.
         put(sources, "art/pieces/block.svg",
             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{{w}}\" height=\"{{h}}\" viewBox=\"0 0 8 8\">\n"
-            "<!-- defaults: fill=red -->{{defs}}\n"
-            "<rect x=\"{{frame}}\" y=\"1\" width=\"2\" height=\"3\" fill=\"{{fill}}\"/></svg>\n");
+            "<!-- defaults: fill=red half=0.5 -->{{defs}}\n"
+            "<rect x=\"{{frame}}\" y=\"1\" width=\"{{half*4}}\" height=\"3\" fill=\"{{fill}}\"/></svg>\n");
         put(sources, "art/pictures.txt", "# pictures\nimages/block block.svg 8x8 frames=3 cols=3\n");
         put(sources, "fonts.txt", "# no fonts\n");
         put(sources, "sounds/sounds.txt", "beep wav+ogg freq=440 len=0.05\n");
@@ -112,6 +112,9 @@ TEST_F(BuilderTest, AFaultyRecipeFailsNamingItsLineAndLeavesNoArchive) {
          "pictures.txt:2: frames and cols must be 1 or more"},
         {"art/pictures.txt", "images/block block.svg 8by8\n", "pictures.txt:1: bad size '8by8'"},
         {"art/pieces/block.svg", "<svg>{{missing}}</svg>", "pictures.txt:2: the piece needs 'missing'"},
+        {"art/pieces/block.svg", "<svg>{{frame*missing}}</svg>", "pictures.txt:2: bad number 'missing'"},
+        {"art/pictures.txt", "images/block block.svg 8x8 frame=1\n",
+         "pictures.txt:1: 'frame' is the builder's own value"},
         {"particles/puff.txt", "emission 40\nsped 2 3\n", "puff.txt:2: unknown particle field 'sped'"},
         {"particles/puff.txt", "speed 2\n", "puff.txt:1: speed takes 2 numbers"},
         {"sounds/sounds.txt", "beep mp3 freq=440\n", "sounds.txt:1: formats are wav, ogg or wav+ogg"},

@@ -141,13 +141,7 @@ TEST(GalleryScreenshot, ShowsEveryButtonStateADialogATooltipAndAParticleBurst) {
         Kavo::Graphics g(&frame);
         screens.widgets.DrawWidgetsTo(g);
     }
-    const std::string folder = VERDEL_SCREENSHOT_DIR;
-    std::filesystem::create_directories(folder);
-    ImageLib::Image copy(800, 600, ImageLib::AllocatePixels(800, 600));
-    std::copy_n(frame.GetBits(), 800 * 600, copy.GetBits());
-    for (size_t i = 0; i < 800u * 600u; ++i)
-        copy.GetBits()[i] |= 0xFF000000u; // the screen has no transparency
-    ASSERT_TRUE(ImageLib::WritePNGImage(folder + "/gallery.png", copy));
+    ASSERT_TRUE(write_screenshot(frame, "gallery.png"));
 
     // The sky of the background at the top left; cream paper in the dialog's middle.
     EXPECT_GT(blue(pixel(frame, 4, 4)), 200);

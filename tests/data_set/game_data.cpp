@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "kavo/graphics/memory_image.h"
+#include "kavo/imagelib/image.h"
+#include "kavo/imagelib/image_lib.h"
 #include "kavo/resources/pak_interface.h"
 #include "kavo/resources/resource_manager.h"
 #include "kavo/sound/dsound_manager.h"
@@ -71,4 +74,16 @@ std::string data_build_command(const std::string& sources, const std::string& ou
     return std::string("'") + DATABUILD_TOOL + "' '" + sources + "' '" + out + "' --pak '" + PAK_TOOL +
            "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" + AUDIOBUILD_TOOL + "' --rsvg '" + RSVG_TOOL +
            "' --faces '" + FONT_FACES + "' --threads 2";
+}
+
+bool write_screenshot(Kavo::MemoryImage& frame, const std::string& name) {
+    const std::string folder = VERDEL_SCREENSHOT_DIR;
+    std::filesystem::create_directories(folder);
+    const int width = frame.GetWidth(), height = frame.GetHeight();
+    ImageLib::Image copy(width, height, ImageLib::AllocatePixels(width, height));
+    const size_t count = size_t(width) * size_t(height);
+    std::copy_n(frame.GetBits(), count, copy.GetBits());
+    for (size_t i = 0; i < count; ++i)
+        copy.GetBits()[i] |= 0xFF000000u; // the screen has no transparency
+    return ImageLib::WritePNGImage(folder + "/" + name, copy);
 }

@@ -33,6 +33,13 @@ std::string game_folder();
 // The shell command that builds the data sources of `sources` into `out`, as the build does.
 std::string data_build_command(const std::string& sources, const std::string& out);
 
+namespace Kavo {
+class MemoryImage;
+}
+// Writes the frame, made opaque as the screen shows it, as `name` (a PNG) into the
+// build's screenshot folder; false when it cannot.
+bool write_screenshot(Kavo::MemoryImage& frame, const std::string& name);
+
 class PakInterface;
 // A file's bytes through one archive layer; empty when it is missing.
 std::string archive_file_bytes(PakInterface& pak, const std::string& name);

@@ -55,6 +55,22 @@ void add_piece_defaults(const std::string& piece, std::map<std::string, std::str
     }
 }
 
+// A value of the piece: a name's value, or for "a*b" the product of its two
+// operands (names or numbers), so a frame's wave can swing by a parameter.
+std::string piece_value(const Recipe& recipe, const std::string& name,
+                        const std::map<std::string, std::string>& values) {
+    if (const auto it = values.find(name); it != values.end())
+        return it->second;
+    const size_t star = name.find('*');
+    if (star == std::string::npos)
+        throw recipe.error("the piece needs '" + name + "'");
+    const auto operand = [&](const std::string& word) {
+        const auto it = values.find(word);
+        return parse_number(recipe, it == values.end() ? word : it->second);
+    };
+    return format_number(operand(name.substr(0, star)) * operand(name.substr(star + 1)));
+}
+
 // Replaces every {{name}}; an unknown name is an error of the recipe.
 std::string fill_in(const Recipe& recipe, const std::string& text, const std::map<std::string, std::string>& values) {
     std::string out;
@@ -63,11 +79,7 @@ std::string fill_in(const Recipe& recipe, const std::string& text, const std::ma
         const size_t close = text.find("}}", open);
         if (close == std::string::npos)
             throw recipe.error("unclosed {{ in the piece");
-        const std::string name = text.substr(open + 2, close - open - 2);
-        const auto it = values.find(name);
-        if (it == values.end())
-            throw recipe.error("the piece needs '" + name + "'");
-        out += text.substr(at, open - at) + it->second;
+        out += text.substr(at, open - at) + piece_value(recipe, text.substr(open + 2, close - open - 2), values);
         at = close + 2;
     }
     return out + text.substr(at);
@@ -82,6 +94,10 @@ struct Renderer {
                                                  int height) const {
         std::map<std::string, std::string> values = recipe.keys;
         add_piece_defaults(piece, values);
+        // The builder's own values would silently replace a parameter of the same name.
+        for (const char* own : {"frame", "t", "angle", "wave", "wave2", "w", "h", "defs"})
+            if (values.count(own))
+                throw recipe.error(std::string("'") + own + "' is the builder's own value, not a parameter");
         for (auto& [name, value] : values)
             if (const auto colour = palette.find(value); colour != palette.end())
                 value = colour->second;
@@ -125,13 +141,11 @@ struct Renderer {
         // Degrees turned over the whole strip: a symmetric picture loops with less than a full turn.
         const double turn = recipe.number("turn", 360);
 
-        auto pixels = ImageLib::AllocatePixels(int64_t(width) * cols, int64_t(height) * rows);
-        if (!pixels)
-            throw recipe.error("the strip is too large");
-        ImageLib::Image sheet(width * cols, height * rows, std::move(pixels));
-        std::fill_n(sheet.mBits.get(), size_t(sheet.mWidth) * sheet.mHeight, 0u);
-        tarvo::vexlo::AnimationOptimizedData anim;
-        anim.set_frame_size({width, height});
+        // One document holds every frame, each an inner <svg> at its cell (which clips it
+        // as a picture of its own would be): one run of the rasteriser per strip.
+        // Ids inside a piece are shared by its frames, so what they define must not vary by frame.
+        std::string strip = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(width * cols) +
+                            "\" height=\"" + std::to_string(height * rows) + "\">\n";
         for (int f = 0; f < frames; ++f) {
             const double t = double(f) / frames;
             values["frame"] = std::to_string(f);
@@ -139,26 +153,35 @@ struct Renderer {
             values["angle"] = format_number(turn * t);
             values["wave"] = format_number(std::sin(2 * M_PI * t));
             values["wave2"] = format_number(std::cos(2 * M_PI * t));
-            const std::string svg = fill_in(recipe, piece, values);
-            const auto frame = render(recipe, svg, width, height, std::to_string(number) + "_" + std::to_string(f));
+            std::string svg = fill_in(recipe, piece, values);
+            const size_t root = svg.find("<svg");
+            if (root == std::string::npos)
+                throw recipe.error("the piece has no <svg> element");
+            svg.insert(root + 4, " x=\"" + std::to_string((f % cols) * width) + "\" y=\"" +
+                                     std::to_string((f / cols) * height) + "\"");
+            strip += svg + "\n";
+        }
+        strip += "</svg>\n";
+        const std::unique_ptr<ImageLib::Image> sheet =
+            render(recipe, strip, width * cols, height * rows, std::to_string(number));
+        tarvo::vexlo::AnimationOptimizedData anim;
+        anim.set_frame_size({width, height});
+        for (int f = 0; f < frames; ++f) {
             const int cx = (f % cols) * width, cy = (f / cols) * height;
             int x0 = width, y0 = height, x1 = 0, y1 = 0;
             for (int y = 0; y < height; ++y)
-                for (int x = 0; x < width; ++x) {
-                    const uint32_t p = frame->mBits[size_t(y) * width + x];
-                    sheet.mBits[size_t(cy + y) * sheet.mWidth + cx + x] = p;
-                    if (p >> 24) {
+                for (int x = 0; x < width; ++x)
+                    if (sheet->mBits[size_t(cy + y) * sheet->mWidth + cx + x] >> 24) {
                         x0 = std::min(x0, x), y0 = std::min(y0, y);
                         x1 = std::max(x1, x + 1), y1 = std::max(y1, y + 1);
                     }
-                }
             if (x1 <= x0)
                 x0 = y0 = 0, x1 = y1 = 1; // an empty frame keeps one clear pixel
             anim.frames.push_back({{x0, y0}, {cx + x0, cy + y0}, {cx + x1, cy + y1}});
         }
         const std::string png = folders.packed + "/data/" + out + ".png";
         std::filesystem::create_directories(std::filesystem::path(png).parent_path());
-        if (!ImageLib::WritePNGImage(png, sheet))
+        if (!ImageLib::WritePNGImage(png, *sheet))
             throw recipe.error("cannot write " + png);
         if (frames > 1) {
             const std::string dat = folders.loose + "/data/" + out + "_anim.dat";
