@@ -53,6 +53,18 @@ inline bool read_count(IStream& stream, int32_t& count, bool list_marker) {
     return false;
 }
 
+// As read_count, and fails a count of elements taking at least `min_bytes`
+// each that the rest of the stream cannot hold.
+inline bool read_count_within(IStream& stream, int32_t& count, bool list_marker, int64_t min_bytes) {
+    if (!read_count(stream, count, list_marker))
+        return false;
+    const int64_t left = stream.remaining();
+    if (left == -1 || int64_t(count) * min_bytes <= left)
+        return true;
+    stream.set_failure(("Invalid element count (" + std::to_string(count) + ").").c_str());
+    return false;
+}
+
 template <class Container, class WriteElement = WriteItem>
 void write_container(OStream& stream, const Container& container, WriteElement write_element = {}) {
     stream.write_int32(int32_t(container.size()));

@@ -20,18 +20,6 @@ constexpr int64_t category_min_bytes = 12;
 constexpr int64_t name_list_min_bytes = 8;
 constexpr int64_t item_min_bytes = 4;
 
-// Reads a count of elements taking at least `min_bytes` each; a negative count
-// or one that the rest of the stream cannot hold fails the stream.
-bool read_checked_count(io::IStream& in, int32_t& count, bool list_marker, int64_t min_bytes) {
-    if (!io::read_count(in, count, list_marker))
-        return false;
-    const int64_t left = in.remaining();
-    if (left == -1 || int64_t(count) * min_bytes <= left)
-        return true;
-    in.set_failure(("Invalid element count (" + std::to_string(count) + ").").c_str());
-    return false;
-}
-
 bool same_slot(const std::optional<std::string>& held, const std::optional<std::string>& slot) {
     return held && slot && *held == *slot;
 }
@@ -239,13 +227,13 @@ void read_inventory_category(io::IStream& in, InventoryCategory& category) {
     category.items_.clear();
     int32_t version = 0;
     int32_t name_count = 0;
-    if (!in.read_int32(version) || !read_checked_count(in, name_count, false, name_list_min_bytes))
+    if (!in.read_int32(version) || !io::read_count_within(in, name_count, false, name_list_min_bytes))
         return;
     for (int32_t n = 0; n < name_count; ++n) {
         std::string name;
         in.read_string(name);
         int32_t item_count = 0;
-        if (!in.good() || !read_checked_count(in, item_count, true, item_min_bytes))
+        if (!in.good() || !io::read_count_within(in, item_count, true, item_min_bytes))
             return;
         InventoryCategory::ItemList& list = category.items_[name];
         for (int32_t i = 0; i < item_count; ++i) {
@@ -269,7 +257,7 @@ void read_inventory(io::IStream& in, InventoryManager& inventory) {
     inventory.categories_.clear();
     int32_t version = 0;
     int32_t count = 0;
-    if (in.read_int32(version) && read_checked_count(in, count, false, category_min_bytes)) {
+    if (in.read_int32(version) && io::read_count_within(in, count, false, category_min_bytes)) {
         for (int32_t c = 0; c < count; ++c) {
             std::string key;
             in.read_string(key);
