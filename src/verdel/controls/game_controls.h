@@ -33,8 +33,10 @@ public:
     void update(float dt);
     bool menu_requested() const;
     void clear_menu_request();
-    math::Point2<int> counter_position(const std::string& counter) const;
-    math::Point2<int> item_target_point(const std::string& item) const;
+    // The money counter's position.
+    math::Point2<int> counter_position() const;
+    // The centre of the item picture.
+    math::Point2<int> item_target_point() const;
 };
 
 // The weather and time dial.

@@ -5,6 +5,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class Obstacle;
 class Product;
 class QuestItem;
 class Ridge;
+class User;
 class Vegetation;
 
 class Farm {
@@ -106,12 +108,22 @@ public:
     void call_helper();
 
     // Pests and drops.
+    // Empty (and the failure shown in a message box) when the pest cannot initialise.
     std::shared_ptr<Bug> add_bug(const std::string& kind, const math::Point2<int>& point);
     void remove_bug(Bug* bug);
-    void drop_bug_prizes(float prize_k, const math::Point2<int>& point, bool forced);
+    void drop_bug_prizes(float prize_k, const math::Point2<int>& point, bool guaranteed);
     void drop_altar_prize(const math::Point2<int>& point);
     void drop_quest_items(const std::vector<std::string>& names, const math::Point2<int>& point);
     void add_flying_product(std::shared_ptr<FlyingProduct> product);
+    int combo_count() const { return combo_count_; }
+    float combo_timer() const { return combo_timer_; }
+
+    // Flying effects; made only while the application draws through 3D.
+    void fly_product_effect(const math::Vector2<float>& from, const std::string& image);
+    void fly_water_effect(const math::Vector2<float>& from);
+    void fly_water_effect_from_storage(const math::Vector2<float>& to);
+    void fly_prize_effect_to_counter(const math::Vector2<float>& from, const std::string& image);
+    void fly_prize_effect_to_item(const math::Vector2<float>& from, const std::string& image);
 
     // Ridges, plants, power-ups and obstacles.
     bool has_free_ridge() const;
@@ -236,6 +248,22 @@ private:
     void read_random_bouquet_set();
     void on_random_bouquet(int count);
 
+    // Input: each step of a click answers whether it acted.
+    bool click_plants(const math::Point2<int>& point);
+    bool pick_flying_products(const math::Point2<int>& point);
+    bool pick_quest_items(const math::Point2<int>& point);
+    bool pick_prizes(const math::Point2<int>& point);
+    bool hit_bugs(const math::Point2<int>& point);
+    void hit_bug(Bug& bug, const math::Point2<int>& point);
+    bool click_helper(const math::Point2<int>& point);
+    bool click_power_ups(const math::Point2<int>& point);
+    // The current player, none outside a session.
+    std::shared_ptr<User> player() const;
+
+    // Drops and effects.
+    void fly_effect(const char* kind, const std::string& image, const math::Point2<int>& from,
+                    const math::Point2<int>& to);
+
     // Step and day.
     std::array<PowerUpObject*, 4> power_ups_after_owl();
     void step_plant(Ridge& ridge, float dt);
@@ -326,6 +354,15 @@ private:
 // An obstacle from a location element's "position", "dimensions", "image",
 // "image_offset" and "draw_priority_offset".
 std::shared_ptr<Obstacle> read_visual_object_config(const vexlo::xml::Node& node);
+
+// A random cell within `range` cells of the point's cell whose area of
+// `size` pixels is free, drawn with the C runtime's rand; false when none is.
+bool random_free_cell_near(WayMap::NodeIndex& out, const WayMap& way_map, const math::Point2<int>& at, int size,
+                           int range);
+// Where an effect meets a storage holding `count`: the first level whose
+// capacity, with those below it, leaves at most `bound` over (else the last),
+// at the middle of the last picture's width; none without levels.
+std::optional<math::Point2<int>> storage_effect_target(const Storage& storage, int count, int bound);
 
 void write_farm(io::OStream& out, const Farm& farm);
 void read_farm(io::IStream& in, Farm& farm);

@@ -8,7 +8,7 @@ ItemStatControl::~ItemStatControl() = default;
 void ItemStatControl::update(float) {}
 bool ItemStatControl::menu_requested() const { return false; }
 void ItemStatControl::clear_menu_request() {}
-math::Point2<int> ItemStatControl::counter_position(const std::string&) const { return {}; }
-math::Point2<int> ItemStatControl::item_target_point(const std::string&) const { return {}; }
+math::Point2<int> ItemStatControl::counter_position() const { return {}; }
+math::Point2<int> ItemStatControl::item_target_point() const { return {}; }
 
 } // namespace tarvo::verdel
