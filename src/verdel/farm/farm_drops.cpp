@@ -166,7 +166,7 @@ void Farm::fly_effect(const char* kind, const std::string& image, const math::Po
     auto effect = std::make_shared<EffectsObject>(kind);
     if (!image.empty())
         effect->set_particle_image(image);
-    effect->set_path(from, to);
+    effect->set_path({float(from.x()), float(from.y())}, {float(to.x()), float(to.y())});
     effects_.push_back(std::move(effect));
 }
 

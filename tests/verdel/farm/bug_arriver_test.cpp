@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/crt_random.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/stream_bytes.h"
+#include "verdel/farm/bug.h"
 #include "verdel/farm/bug_arriver.h"
+#include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/support/pest_fixture.h"
 
@@ -56,6 +59,11 @@ struct Arrival : PestFixture {
         else
             map.remove_rect(origin, {1, 1});
     }
+    // The pests walk off (their marks go with them).
+    void clear_field() {
+        while (!farm.bugs().empty())
+            farm.remove_bug(farm.bugs().front().get());
+    }
     size_t front_entries() const { return arriver.running_groups().front().bugs.size(); }
 };
 
@@ -70,7 +78,9 @@ TEST_F(Arrival, GroupsArriveOnePestAStepThenPauseTheirDelayTimesTheWeather) {
     for (size_t left : {2u, 1u, 0u}) {
         step(0.5f);
         EXPECT_EQ(front_entries(), left);
+        EXPECT_EQ(farm.bugs().size(), 3 - left);
     }
+    clear_field();
     EXPECT_FLOAT_EQ(arriver.running_groups().front().delay, 3.0f);
     EXPECT_EQ(arriver.time_to_next_group(), 3);
     for (int i = 0; i < 5; ++i)
@@ -82,6 +92,7 @@ TEST_F(Arrival, GroupsArriveOnePestAStepThenPauseTheirDelayTimesTheWeather) {
     for (int i = 0; i < 3; ++i)
         step(0.5f);
     EXPECT_EQ(front_entries(), 0u);
+    EXPECT_EQ(farm.bugs().size(), 3u);
     EXPECT_FLOAT_EQ(arriver.running_groups().front().delay, 4.5f);
     EXPECT_EQ(arriver.time_to_next_group(), 0) << "the last group shows no time to a next one";
     for (int i = 0; i < 8; ++i)
@@ -104,6 +115,67 @@ TEST_F(Arrival, AGroupWaitsWhileEveryArrivePositionIsTaken) {
     block_cell_at(300, 200, false);
     step(0.5f);
     EXPECT_EQ(front_entries(), 1u);
+}
+
+TEST_F(Arrival, EntriesArriveAsTheirKindWithTheirFlagsOrNotAtAll) {
+    const struct {
+        const char* entry;
+        int difficulty;
+        bool arrives;
+        bool keeps_moving;
+    } cases[] = {
+        {"beetle", 0, true, false},          {"beetle!", 0, true, true},
+        {"casual-beetle", 1, true, false},   {"hardcore-beetle", 0, false, false},
+        {"hardcore-krot", 0, false, false},  {"krot", 0, false, false}, // no plant to come up at
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        game.set_difficulty(c.difficulty);
+        const auto bug = arriver.spawn_bug(c.entry);
+        EXPECT_EQ(bug != nullptr, c.arrives);
+        EXPECT_EQ(farm.bugs().size(), c.arrives ? 1u : 0u);
+        if (bug)
+            EXPECT_EQ(bug->keeps_moving(), c.keeps_moving);
+        clear_field();
+    }
+}
+
+TEST_F(Arrival, AMoleComesUpBesideAPlantAndHoldsWhileItArrives) {
+    add_ridge({500, 400});
+    const auto mole = arriver.spawn_bug("krot");
+    ASSERT_NE(mole, nullptr);
+    EXPECT_TRUE(mole->behaviour().is_holding());
+    EXPECT_NE(mole->behaviour().target_ridge(), nullptr);
+}
+
+TEST_F(Arrival, AStealerComesAfterItsWaitUnlessTheProductIsGatheredFirst) {
+    managers.set_common(base + "/stole_products/bug.00001", "bug_name", "beetle");
+    managers.set_common(base + "/stole_products/bug.00001", "product_name", "apple");
+    managers.set_common(base + "/stole_products", "count", "1");
+    managers.set_common("root/vegetations/rose/nodes", "nodes_count", "1");
+    tarvo::verdel::Ridge& ridge = add_ridge({500, 400});
+    ridge.attach(&farm);
+    tarvo::verdel::Vegetation& rose = *ridge.vegetation();
+    rose.products().grow("apple");
+    ASSERT_EQ(arriver.scheduled_stealers().size(), 1u);
+    const float wait = arriver.scheduled_stealers().front().time_left;
+    EXPECT_GE(wait, 5.0f);
+    EXPECT_LE(wait, 10.0f);
+    step(wait - 0.01f);
+    EXPECT_TRUE(farm.bugs().empty());
+    step(0.02f);
+    ASSERT_EQ(farm.bugs().size(), 1u);
+    EXPECT_EQ(farm.bugs().front()->stolen_product(), "apple");
+    EXPECT_TRUE(arriver.scheduled_stealers().empty());
+
+    clear_field();
+    rose.products().clear();
+    rose.products().grow("apple");
+    ASSERT_EQ(arriver.scheduled_stealers().size(), 1u);
+    rose.products().clear();
+    step(20);
+    EXPECT_TRUE(arriver.scheduled_stealers().empty());
+    EXPECT_TRUE(farm.bugs().empty()) << "gathered before the wait ended";
 }
 
 TEST_F(Arrival, WaveStartsFollowTheOrderTheLoopAndThePestsKey) {
