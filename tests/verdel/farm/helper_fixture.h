@@ -21,6 +21,7 @@ public:
     std::vector<std::string> events;
     void on_helper_hungry(tarvo::verdel::Helper*) override { events.push_back("hungry"); }
     void on_helper_fed(tarvo::verdel::Helper*) override { events.push_back("fed"); }
+    void on_helper_no_water(tarvo::verdel::Helper*) override { events.push_back("no water"); }
     void on_bug_killed(tarvo::verdel::Bug*) override { events.push_back("killed"); }
     void on_product_gathered(tarvo::verdel::VisualObject*, tarvo::verdel::Product*) override {
         events.push_back("gathered");

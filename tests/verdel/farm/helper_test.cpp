@@ -6,6 +6,7 @@
 #include "verdel/farm/direction.h"
 #include "verdel/farm/helper_fixture.h"
 #include "verdel/farm/helper_target.h"
+#include "verdel/items/water.h"
 
 using tarvo::verdel::Helper;
 using Events = std::vector<std::string>;
@@ -160,4 +161,40 @@ TEST_F(HelperCharacter, TheRecordKeepsPlaceFacingAndHunger) {
     tarvo::verdel::read_helper(old_in.stream, copy);
     EXPECT_TRUE(copy.is_exhausted());
     EXPECT_EQ(copy.direction(), tarvo::verdel::direction_right) << "a facing out of range is not kept";
+}
+
+TEST_F(HelperCharacter, AClickHurriesTheHelperUnlessItHitsAPestThere) {
+    clock.advance_ms(10000);
+    managers.set_common("root/bugs/beetle", "life", "1000");
+    auto bug = field_bug(250, 300);
+    farm.click({250, 300});
+    EXPECT_LT(bug->life(), 1000.0f);
+    EXPECT_FALSE(helper->is_hurried()) << "the pest took the click";
+    farm.remove_bug(bug.get());
+    farm.click({250, 300});
+    EXPECT_TRUE(helper->is_hurried());
+    EXPECT_EQ(sound_requests("helper_click"), 2) << "fed on entering, then hurried";
+}
+
+TEST_F(HelperCharacter, AClickOnAHungryHelperFeedsItOneWater) {
+    hold_choice();
+    helper->feed();
+    {
+        platform::ForcedCrtRand draw({0});
+        helper->step(0);
+    }
+    helper->step(126);
+    ASSERT_TRUE(helper->hunger_warned());
+    game.add_item(tarvo::verdel::Water::construct_from_config("glade"));
+    tarvo::verdel::InventoryManager& waters = game.inventory_for(tarvo::verdel::Water());
+    ASSERT_EQ(waters.item_count(tarvo::verdel::Water()), 1);
+    log.events.clear();
+    farm.click({250, 300});
+    EXPECT_EQ(waters.item_count(tarvo::verdel::Water()), 0);
+    EXPECT_EQ(helper->hunger_time(), 0) << "fed: refilled at the next step";
+    farm.click({250, 300});
+    EXPECT_EQ(log.events, Events{"no water"});
+    helper->step(0.1f);
+    EXPECT_FALSE(helper->hunger_warned());
+    EXPECT_EQ(log.events, (Events{"no water", "fed"}));
 }
