@@ -270,7 +270,7 @@ void Farm::on_bouquet_set(BouquetSet& set, const std::string& value) {
     if (value.empty() || bouquets_.size() >= 4)
         return;
     bouquets_.emplace_back();
-    make_bouquet(bouquets_.back());
+    make_bouquet(int(bouquets_.size()) - 1);
 }
 
 void Farm::read_random_bouquet_set() {

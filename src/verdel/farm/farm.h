@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tarvo/math/point2.h"
+#include "tarvo/math/vector2.h"
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/bug_arriver.h"
 #include "verdel/farm/marks_obstacle_object.h"
@@ -180,10 +181,17 @@ public:
     // Bouquets.
     int bouquet_count() const { return static_cast<int>(bouquets_.size()); }
     BouquetOrder& bouquet(int i) { return bouquets_[size_t(i)]; }
+    // Pays for the order (when it is one of the farm's) and replaces it.
     void submit_bouquet(const BouquetOrder& order);
     void clear_bouquets();
-    // Fills a new order from the location's bouquets.
-    void make_bouquet(BouquetOrder& order);
+    // Four orders at least, every empty one filled.
+    void refill_bouquets();
+    // Replaces order i: the next fixed bouquet, or a random one once they are used up.
+    void make_bouquet(int i);
+    // False (order i unchanged) when no random order can be made.
+    bool make_random_bouquet(int i);
+    const std::set<std::string>& owned_flowers() const { return owned_flowers_; }
+    int next_bouquet_set() const { return next_bouquet_set_; }
     bool menu_requested() const;
     void clear_menu_request();
 
@@ -260,9 +268,12 @@ private:
     // The current player, none outside a session.
     std::shared_ptr<User> player() const;
 
+    // Bouquets.
+    void set_bouquet(int i, const std::vector<std::string>& flowers);
+
     // Drops and effects.
-    void fly_effect(const char* kind, const std::string& image, const math::Point2<int>& from,
-                    const math::Point2<int>& to);
+    void fly_effect(const char* kind, const std::string& image, const math::Vector2<float>& from,
+                    const math::Vector2<float>& to);
 
     // Step and day.
     std::array<PowerUpObject*, 4> power_ups_after_owl();

@@ -23,6 +23,8 @@ namespace {
 // Pests throw their drops at most this many cells away.
 constexpr int drop_range = 3;
 
+math::Vector2<float> as_vector(const math::Point2<int>& point) { return {float(point.x()), float(point.y())}; }
+
 bool effects_shown() { return Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerated(); }
 
 int category_count(InventoryManager& inventory, const char* type_key) {
@@ -161,8 +163,8 @@ void Farm::drop_altar_prize(const math::Point2<int>& at) {
     dropped_items_[way_map_.add_mark(at, item->pick_radius())] = item;
 }
 
-void Farm::fly_effect(const char* kind, const std::string& image, const math::Point2<int>& from,
-                      const math::Point2<int>& to) {
+void Farm::fly_effect(const char* kind, const std::string& image, const math::Vector2<float>& from,
+                      const math::Vector2<float>& to) {
     auto effect = std::make_shared<EffectsObject>(kind);
     if (!image.empty())
         effect->set_particle_image(image);
@@ -174,31 +176,31 @@ void Farm::fly_product_effect(const math::Vector2<float>& from, const std::strin
     if (!effects_shown())
         return;
     if (const auto target = storage_effect_target(product_storage_, category_count(inventory_, "product"), 0))
-        fly_effect("product", image, round_to_point(from), *target);
+        fly_effect("product", image, from, as_vector(*target));
 }
 
 void Farm::fly_water_effect(const math::Vector2<float>& from) {
     if (!effects_shown())
         return;
     if (const auto target = storage_effect_target(water_storage_, category_count(inventory_, "water"), 0))
-        fly_effect("water", {}, round_to_point(from), *target);
+        fly_effect("water", {}, from, as_vector(*target));
 }
 
 void Farm::fly_water_effect_from_storage(const math::Vector2<float>& to) {
     if (!effects_shown())
         return;
     if (const auto source = storage_effect_target(water_storage_, category_count(inventory_, "water"), 1))
-        fly_effect("water", {}, *source, round_to_point(to));
+        fly_effect("water", {}, as_vector(*source), to);
 }
 
 void Farm::fly_prize_effect_to_counter(const math::Vector2<float>& from, const std::string& image) {
     if (effects_shown() && stat_control_)
-        fly_effect("prizes", image, round_to_point(from), stat_control_->counter_position());
+        fly_effect("prizes", image, from, as_vector(stat_control_->counter_position()));
 }
 
 void Farm::fly_prize_effect_to_item(const math::Vector2<float>& from, const std::string& image) {
     if (effects_shown() && stat_control_)
-        fly_effect("prizes", image, round_to_point(from), stat_control_->item_target_point());
+        fly_effect("prizes", image, from, as_vector(stat_control_->item_target_point()));
 }
 
 } // namespace tarvo::verdel
