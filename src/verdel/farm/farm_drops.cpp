@@ -168,7 +168,7 @@ void Farm::fly_effect(const char* kind, const std::string& image, const math::Ve
     auto effect = std::make_shared<EffectsObject>(kind);
     if (!image.empty())
         effect->set_particle_image(image);
-    effect->set_path({float(from.x()), float(from.y())}, {float(to.x()), float(to.y())});
+    effect->set_path(from, to);
     effects_.push_back(std::move(effect));
 }
 
