@@ -25,7 +25,6 @@ constexpr const char* whistle_sound = "data/sounds/whistle_to_helper";
 constexpr uint64_t whistle_pause_ms = 1000;
 constexpr uint64_t hurry_pause_ms = 15000;
 constexpr uint64_t hurried_ms = 5000;
-constexpr int place_tries = 20;
 // Hunger lasts ten times as long on the casual difficulty.
 constexpr float casual_hunger_k = 10.0f;
 
@@ -68,19 +67,12 @@ void Helper::enter_farm(Farm* farm) {
 }
 
 void Helper::place_on_farm() {
-    const WayMap& map = farm_->way_map();
-    if (map.columns() <= 0 || map.rows() <= 0)
+    WayMap::NodeIndex free_cell;
+    if (!random_free_cell(farm_->way_map(), free_cell))
         return;
-    for (int tries = 0; tries < place_tries; ++tries) {
-        const int column = platform::crt_rand() % map.columns();
-        const int row = platform::crt_rand() % map.rows();
-        if (map.is_free(column, row)) {
-            position_ = cell_point(map, {column, row});
-            update_mark();
-            animate(0);
-            return;
-        }
-    }
+    position_ = cell_point(farm_->way_map(), free_cell);
+    update_mark();
+    animate(0);
 }
 
 void Helper::leave_farm() {

@@ -23,7 +23,7 @@ namespace {
 // A pest that moves farther than this from where the way to it was planned is planned for again.
 constexpr float replan_distance = 30.0f;
 constexpr int approach_radius = 3;
-constexpr int walk_tries = 20;
+constexpr int random_cell_tries = 20;
 
 Kavo::Image* target_icon(const char* name) { return ResourceManager::instance()->image("helper", name); }
 
@@ -74,21 +74,38 @@ bool HelperTarget::approach(Farm& farm, const WayMap::NodeIndex& start, const Wa
     return find_path(path_, farm.way_map(), start, goal);
 }
 
+HelperTargetWithIcon::HelperTargetWithIcon(Farm* farm, const char* icon_name)
+    : farm_(farm), icon_(target_icon(icon_name)) {}
+
+bool random_free_cell(const WayMap& map, WayMap::NodeIndex& cell) {
+    if (map.columns() <= 0 || map.rows() <= 0)
+        return false;
+    for (int tries = 0; tries < random_cell_tries; ++tries) {
+        const int column = platform::crt_rand() % map.columns();
+        const int row = platform::crt_rand() % map.rows();
+        if (map.is_free(column, row)) {
+            cell = {column, row};
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- Attack ---
 
 HelperTargetAttackBug::HelperTargetAttackBug(Farm* farm, const WayMap::NodeIndex& start, std::shared_ptr<Bug> bug)
-    : farm_(farm), bug_(std::move(bug)), icon_(target_icon("data/bugs/helper/attack_icon")) {
+    : HelperTargetWithIcon(farm, "data/bugs/helper/attack_icon"), bug_(std::move(bug)) {
     plan(start);
 }
 
 void HelperTargetAttackBug::plan(const WayMap::NodeIndex& start) {
-    no_path_ = !approach(*farm_, start, truncated_cell(farm_->way_map(), bug_->position()));
+    has_path_ = approach(*farm_, start, truncated_cell(farm_->way_map(), bug_->position()));
     planned_at_ = bug_->position();
 }
 
 float HelperTargetAttackBug::speed_factor() const { return skill_factor(farm_, "helper_attack_speed"); }
 
-bool HelperTargetAttackBug::is_done() const { return no_path_ || bug_->is_dead() || bug_->is_leaving(); }
+bool HelperTargetAttackBug::is_done() const { return !has_path_ || bug_->is_dead() || bug_->is_leaving(); }
 
 void HelperTargetAttackBug::update(float) {
     Game* game = farm_->game();
@@ -125,10 +142,7 @@ HelperTargetGatherProduct::HelperTargetGatherProduct(Farm* farm, const WayMap::N
                                                      const WayMap::NodeIndex& product_cell,
                                                      std::shared_ptr<Product> product,
                                                      std::shared_ptr<Vegetation> plant)
-    : farm_(farm),
-      product_(std::move(product)),
-      plant_(std::move(plant)),
-      icon_(target_icon("data/bugs/helper/product_icon")) {
+    : HelperTargetWithIcon(farm, "data/bugs/helper/product_icon"), product_(std::move(product)), plant_(std::move(plant)) {
     has_path_ = approach(*farm_, start, product_cell);
 }
 
@@ -152,8 +166,9 @@ void HelperTargetGatherProduct::update(float) {
 
 HelperTargetGatherProductOnVegetation::HelperTargetGatherProductOnVegetation(const WayMap::NodeIndex& start,
                                                                              std::shared_ptr<Vegetation> plant)
-    : plant_(std::move(plant)), ridge_(plant_->ridge()), icon_(target_icon("data/bugs/helper/product_icon")) {
-    farm_ = ridge_ ? ridge_->farm() : nullptr;
+    : HelperTargetWithIcon(plant->ridge() ? plant->ridge()->farm() : nullptr, "data/bugs/helper/product_icon"),
+      plant_(std::move(plant)),
+      ridge_(plant_->ridge()) {
     if (farm_)
         has_path_ = approach(*farm_, start, ridge_cell(*farm_, *ridge_));
 }
@@ -189,7 +204,7 @@ void HelperTargetGatherProductOnVegetation::update(float) {
 // --- Watering ---
 
 HelperTargetPourVegetation::HelperTargetPourVegetation(Farm* farm, const WayMap::NodeIndex& start, Ridge* ridge)
-    : farm_(farm), ridge_(ridge), icon_(target_icon("data/bugs/helper/pour_icon")) {
+    : HelperTargetWithIcon(farm, "data/bugs/helper/pour_icon"), ridge_(ridge) {
     has_path_ = approach(*farm_, start, ridge_cell(*farm_, *ridge_));
 }
 
@@ -220,17 +235,9 @@ HelperTargetGoHome::HelperTargetGoHome(Farm* farm, const WayMap::NodeIndex& star
 }
 
 HelperTargetWalk::HelperTargetWalk(Farm* farm, const WayMap::NodeIndex& start) {
-    const WayMap& map = farm->way_map();
-    if (map.columns() <= 0 || map.rows() <= 0)
-        return;
-    for (int tries = 0; tries < walk_tries; ++tries) {
-        const int column = platform::crt_rand() % map.columns();
-        const int row = platform::crt_rand() % map.rows();
-        if (map.is_free(column, row)) {
-            find_path(path_, map, start, {column, row});
-            return;
-        }
-    }
+    WayMap::NodeIndex goal;
+    if (random_free_cell(farm->way_map(), goal))
+        find_path(path_, farm->way_map(), start, goal);
 }
 
 std::shared_ptr<HelperTarget> make_attack_target(Farm* farm, const WayMap::NodeIndex& start, std::shared_ptr<Bug> bug) {

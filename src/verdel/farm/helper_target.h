@@ -42,72 +42,69 @@ protected:
     std::list<WayMap::NodeIndex> path_;
 };
 
-class HelperTargetAttackBug : public HelperTarget {
+// A target at the end of an approach, with its kind's icon.
+class HelperTargetWithIcon : public HelperTarget {
+public:
+    Kavo::Image* icon() const override { return icon_; }
+
+protected:
+    HelperTargetWithIcon(Farm* farm, const char* icon_name);
+
+    Farm* farm_;
+    bool has_path_ = false;
+    Kavo::Image* icon_;
+};
+
+class HelperTargetAttackBug : public HelperTargetWithIcon {
 public:
     HelperTargetAttackBug(Farm* farm, const WayMap::NodeIndex& start, std::shared_ptr<Bug> bug);
     void update(float dt) override;
     bool is_done() const override;
     float speed_factor() const override;
-    Kavo::Image* icon() const override { return icon_; }
     const std::shared_ptr<Bug>& bug() const { return bug_; }
 
 private:
     void plan(const WayMap::NodeIndex& start);
 
-    Farm* farm_;
     std::shared_ptr<Bug> bug_;
-    bool no_path_ = true;
     math::Vector2<float> planned_at_;
-    Kavo::Image* icon_;
 };
 
-class HelperTargetGatherProduct : public HelperTarget {
+class HelperTargetGatherProduct : public HelperTargetWithIcon {
 public:
     HelperTargetGatherProduct(Farm* farm, const WayMap::NodeIndex& start, const WayMap::NodeIndex& product_cell,
                               std::shared_ptr<Product> product, std::shared_ptr<Vegetation> plant);
     void update(float dt) override;
     bool is_done() const override;
     float speed_factor() const override;
-    Kavo::Image* icon() const override { return icon_; }
 
 private:
-    Farm* farm_;
     std::shared_ptr<Product> product_;
     std::shared_ptr<Vegetation> plant_;
-    bool has_path_ = false;
-    Kavo::Image* icon_;
 };
 
 // Holds its plant, and ends once the plant has left the ridge it grew on.
-class HelperTargetGatherProductOnVegetation : public HelperTarget {
+class HelperTargetGatherProductOnVegetation : public HelperTargetWithIcon {
 public:
     HelperTargetGatherProductOnVegetation(const WayMap::NodeIndex& start, std::shared_ptr<Vegetation> plant);
     void update(float dt) override;
     bool is_done() const override;
     float speed_factor() const override;
-    Kavo::Image* icon() const override { return icon_; }
 
 private:
-    Farm* farm_ = nullptr;
     std::shared_ptr<Vegetation> plant_;
     Ridge* ridge_;
-    bool has_path_ = false;
-    Kavo::Image* icon_;
 };
 
-class HelperTargetPourVegetation : public HelperTarget {
+class HelperTargetPourVegetation : public HelperTargetWithIcon {
 public:
     HelperTargetPourVegetation(Farm* farm, const WayMap::NodeIndex& start, Ridge* ridge);
     void update(float dt) override;
     bool is_done() const override;
     float speed_factor() const override;
-    Kavo::Image* icon() const override { return icon_; }
 
 private:
-    Farm* farm_;
     Ridge* ridge_;
-    bool has_path_ = false;
-    Kavo::Image* icon_;
 };
 
 // A target that lasts while its path does, for a second at a time.
@@ -131,6 +128,9 @@ class HelperTargetWalk : public HelperTargetTimed {
 public:
     HelperTargetWalk(Farm* farm, const WayMap::NodeIndex& start);
 };
+
+// Up to 20 random cells (column, then row); the first free one.
+bool random_free_cell(const WayMap& map, WayMap::NodeIndex& cell);
 
 std::shared_ptr<HelperTarget> make_attack_target(Farm* farm, const WayMap::NodeIndex& start, std::shared_ptr<Bug> bug);
 std::shared_ptr<HelperTarget> make_gather_product_target(Farm* farm, const WayMap::NodeIndex& start,
