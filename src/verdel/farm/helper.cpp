@@ -41,7 +41,8 @@ Helper::Helper() {
     bind_parameters();
 }
 
-Helper::~Helper() = default;
+// A helper sent away (the quest's "disable_helper") leaves no mark blocking the field.
+Helper::~Helper() { remove_mark(); }
 
 void Helper::bind_parameters() {
     vexlo::VexloPropertyHolder& p = *holder_;

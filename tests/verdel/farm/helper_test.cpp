@@ -127,12 +127,18 @@ TEST_F(HelperCharacter, AHelperWithoutAFarmIsNotStepped) {
     EXPECT_TRUE(log.events.empty());
 }
 
-TEST_F(HelperCharacter, AHelperGivenOnAFarmEntersItAtOnce) {
+TEST_F(HelperCharacter, AHelperGivenOnAFarmEntersItAtOnceAndLeavesNoMarkWhenSentAway) {
     game.enter_farm();
     auto hired = std::make_shared<Helper>();
     game.set_helper(hired);
+    helper.reset();
     EXPECT_EQ(hired->farm(), game.current_farm().get());
-    EXPECT_NE(hired->mark_id(), -1);
+    ASSERT_NE(hired->mark_id(), -1);
+    const tarvo::verdel::WayMap::NodeIndex cell = hired->cell();
+    EXPECT_FALSE(farm.way_map().is_free(cell.column, cell.row));
+    hired.reset();
+    game.set_helper(nullptr);
+    EXPECT_TRUE(farm.way_map().is_free(cell.column, cell.row));
 }
 
 TEST_F(HelperCharacter, TheRecordKeepsPlaceFacingAndHunger) {
