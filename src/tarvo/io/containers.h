@@ -53,9 +53,9 @@ inline bool read_count(IStream& stream, int32_t& count, bool list_marker) {
     return false;
 }
 
-// As read_count, and fails a count of elements taking at least `min_bytes`
-// each that the rest of the stream cannot hold.
-inline bool read_count_within(IStream& stream, int32_t& count, bool list_marker, int64_t min_bytes) {
+// Reads a count as read_count does, for elements taking at least `min_bytes`
+// each on the stream; a count the rest of the stream cannot hold fails it.
+inline bool read_checked_count(IStream& stream, int32_t& count, bool list_marker, int64_t min_bytes) {
     if (!read_count(stream, count, list_marker))
         return false;
     const int64_t left = stream.remaining();

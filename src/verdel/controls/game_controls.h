@@ -6,6 +6,11 @@
 
 #include "tarvo/math/point2.h"
 
+namespace tarvo::io {
+class IStream;
+class OStream;
+} // namespace tarvo::io
+
 namespace tarvo::vexlo {
 class Control;
 }
@@ -69,5 +74,9 @@ public:
 private:
     std::string name_;
 };
+
+// The well's record, written inside the farm's.
+void write_well(io::OStream& out, const WellControl& well);
+void read_well(io::IStream& in, WellControl& well);
 
 } // namespace tarvo::verdel

@@ -37,7 +37,7 @@ void read_bug_arriver(io::IStream& in, BugArriver& arriver) {
     int32_t version = 0;
     int32_t wave_version = 0;
     int32_t count = 0;
-    if (!in.read_int32(version) || !in.read_int32(wave_version) || !io::read_count_within(in, count, true, group_min_bytes))
+    if (!in.read_int32(version) || !in.read_int32(wave_version) || !io::read_checked_count(in, count, true, group_min_bytes))
         return;
     for (int32_t i = 0; i < count; ++i) {
         BugArriver::Group group;

@@ -160,11 +160,14 @@ void Farm::read_day_times(const vexlo::xml::Node& farm_node) {
     }
 }
 
-void Farm::read_obstacles(const vexlo::xml::Node& farm_node) {
+void Farm::read_obstacles(const vexlo::xml::Node& farm_node, bool only_missing) {
     for (const auto& child : farm_node.children) {
         if (child->name != "obstacle")
             continue;
         auto obstacle = read_visual_object_config(*child);
+        if (only_missing && std::any_of(obstacles_.begin(), obstacles_.end(),
+                                        [&](const auto& present) { return *present == *obstacle; }))
+            continue;
         way_map_.add_rect(obstacle->position(), obstacle->size());
         obstacles_.push_back(std::move(obstacle));
     }

@@ -244,7 +244,10 @@ private:
 
     // Configuration.
     void read_day_times(const vexlo::xml::Node& farm_node);
-    void read_obstacles(const vexlo::xml::Node& farm_node);
+    // With `only_missing`, an obstacle equal to one on the field is not added again.
+    void read_obstacles(const vexlo::xml::Node& farm_node, bool only_missing = false);
+    // Binds again, after reading, what the record does not carry.
+    void after_read();
     void read_farm_elements(const vexlo::xml::Node& farm_node);
     void read_well_object(const vexlo::xml::Node& node);
     void read_start_ridges(const std::string& path, int default_count, bool installed);
@@ -375,7 +378,12 @@ bool random_free_cell_near(WayMap::NodeIndex& out, const WayMap& way_map, const 
 // at the middle of the last picture's width; none without levels.
 std::optional<math::Point2<int>> storage_effect_target(const Storage& storage, int count, int bound);
 
+// Version 4; reading skips the fields older versions lack, checks every
+// count against the bytes left, then binds the location's data again.
 void write_farm(io::OStream& out, const Farm& farm);
 void read_farm(io::IStream& in, Farm& farm);
+void write_bug_list(io::OStream& out, const std::list<std::shared_ptr<Bug>>& bugs);
+// Empties the list, then reads pests made empty for the farm.
+void read_bug_list(io::IStream& in, Farm& farm, std::list<std::shared_ptr<Bug>>& bugs);
 
 } // namespace tarvo::verdel

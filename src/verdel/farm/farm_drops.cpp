@@ -42,6 +42,14 @@ bool may_drop_on(const std::string& prize, const std::string& difficulty) {
     return std::find(names.begin(), names.end(), difficulty) != names.end();
 }
 
+// Where a drop thrown from the point lands: the top-left pixel of a free cell near it.
+std::optional<math::Point2<int>> landing_point(const WayMap& way_map, const math::Point2<int>& from, int radius) {
+    WayMap::NodeIndex cell;
+    if (!random_free_cell_near(cell, way_map, from, radius, drop_range))
+        return std::nullopt;
+    return way_map.cell_position(cell.column, cell.row);
+}
+
 } // namespace
 
 bool random_free_cell_near(WayMap::NodeIndex& out, const WayMap& way_map, const math::Point2<int>& at, int size,
@@ -89,12 +97,10 @@ void Farm::drop_quest_items(const std::vector<std::string>& names, const math::P
             continue;
         auto item = std::make_shared<QuestItem>();
         item->set_name(name);
-        WayMap::NodeIndex cell;
-        if (!random_free_cell_near(cell, way_map_, from, item->pick_radius(), drop_range))
-            continue;
-        const math::Point2<int> target = way_map_.cell_position(cell.column, cell.row);
-        controllers_.add(std::make_shared<DropBugItemController>(from, target, item));
-        dropped_quest_items_[way_map_.add_mark(target, item->pick_radius())] = item;
+        if (const auto target = landing_point(way_map_, from, item->pick_radius())) {
+            controllers_.add(std::make_shared<DropBugItemController>(from, *target, item));
+            dropped_quest_items_[way_map_.add_mark(*target, item->pick_radius())] = item;
+        }
     }
 }
 
@@ -143,12 +149,11 @@ void Farm::drop_bug_prizes(float prize_k, const math::Point2<int>& from, bool gu
         return;
     auto item = std::make_shared<DroppedItem>();
     item->load_config(chosen);
-    WayMap::NodeIndex cell;
-    if (!random_free_cell_near(cell, way_map_, from, item->pick_radius(), drop_range))
+    const auto target = landing_point(way_map_, from, item->pick_radius());
+    if (!target)
         return;
-    const math::Point2<int> target = way_map_.cell_position(cell.column, cell.row);
-    controllers_.add(std::make_shared<DropBugPrizeController>(from, target, item));
-    dropped_items_[way_map_.add_mark(target, item->pick_radius())] = item;
+    controllers_.add(std::make_shared<DropBugPrizeController>(from, *target, item));
+    dropped_items_[way_map_.add_mark(*target, item->pick_radius())] = item;
     prize_dropped_ = true;
 }
 

@@ -227,13 +227,13 @@ void read_inventory_category(io::IStream& in, InventoryCategory& category) {
     category.items_.clear();
     int32_t version = 0;
     int32_t name_count = 0;
-    if (!in.read_int32(version) || !io::read_count_within(in, name_count, false, name_list_min_bytes))
+    if (!in.read_int32(version) || !read_checked_count(in, name_count, false, name_list_min_bytes))
         return;
     for (int32_t n = 0; n < name_count; ++n) {
         std::string name;
         in.read_string(name);
         int32_t item_count = 0;
-        if (!in.good() || !io::read_count_within(in, item_count, true, item_min_bytes))
+        if (!in.good() || !read_checked_count(in, item_count, true, item_min_bytes))
             return;
         InventoryCategory::ItemList& list = category.items_[name];
         for (int32_t i = 0; i < item_count; ++i) {
@@ -257,7 +257,7 @@ void read_inventory(io::IStream& in, InventoryManager& inventory) {
     inventory.categories_.clear();
     int32_t version = 0;
     int32_t count = 0;
-    if (in.read_int32(version) && io::read_count_within(in, count, false, category_min_bytes)) {
+    if (in.read_int32(version) && read_checked_count(in, count, false, category_min_bytes)) {
         for (int32_t c = 0; c < count; ++c) {
             std::string key;
             in.read_string(key);
