@@ -1,5 +1,5 @@
 #pragma once
-// A busy farm for the farm's benchmarks: 24 planted ridges, 60 pests and 40
+// A busy farm for the farm's benchmarks (a day that does not end): 24 planted ridges, 60 pests and 40
 // products lying on the field, in a game with in-memory properties and a
 // skin whose pictures come from the test application's image table.
 #include <filesystem>
@@ -56,7 +56,7 @@ private:
         tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
         std::filesystem::current_path(dir_.path());
         std::filesystem::create_directories("xml/locations");
-        write_raw("xml/locations/glade.xml", R"(<farm><product_storage>
+        write_raw("xml/locations/glade.xml", R"(<farm time="1000000"><product_storage>
   <level object="box_1" position="10; 20" progress_height="8" capacity="1000" price="0"/>
 </product_storage></farm>)");
         std::string manifest = "<ResourceManifest><Resources id=\"game\">";

@@ -126,24 +126,6 @@ void Bug::centre_spot(vexlo::AnimationSpot& spot) const {
     spot.set_position({static_cast<int>(position().x()) - size.x() / 2, static_cast<int>(position().y()) - size.y() / 2});
 }
 
-namespace {
-
-struct SpotSettings {
-    float play_time;
-    bool loop;
-    bool additive;
-};
-
-SpotSettings read_spot_settings(const std::string& kind, const std::string& name) {
-    vexlo::VexloPropertyHolder holder(kind_path(kind) + "/anims/" + name, true);
-    const float play_time = holder.float_value("play_time", 1.0f);
-    const bool loop = holder.bool_value("loop", true);
-    const bool additive = holder.bool_value("additive", false);
-    return {play_time, loop, additive};
-}
-
-} // namespace
-
 float Bug::paced_play_time(float play_time) const {
     const float pace = farm_->time_factor() * animation_speed_k_;
     // A pace of 0 (an aura "#0") would make the play time endless.
@@ -153,27 +135,17 @@ float Bug::paced_play_time(float play_time) const {
 void Bug::load_animation_set(const std::string& name, AnimationSet& set) {
     const std::string folder = vexlo::VexloPropertyHolder(kind_path(kind_), true).value("folder", kind_);
     const std::vector<Kavo::Image*>& images = farm_->game()->bug_animation_selecter(name).animations(kind_, folder);
-    const SpotSettings settings = read_spot_settings(kind_, name);
-    const float play_time = paced_play_time(settings.play_time);
-    set.clear();
-    for (int code = 0; code < direction_count; ++code) {
-        auto spot = std::make_shared<vexlo::AnimationSpot>();
-        spot->set_image(images[size_t(code)]);
+    const AnimationSettings settings = read_animation_settings(kind_, name);
+    make_direction_spots(images, settings, paced_play_time(settings.play_time), set);
+    for (const auto& spot : set)
         centre_spot(*spot);
-        spot->set_play_time(play_time);
-        spot->set_loop(settings.loop);
-        if (settings.additive)
-            spot->set_additive();
-        spot->play();
-        set.push_back(std::move(spot));
-    }
 }
 
 std::shared_ptr<vexlo::AnimationSpot> Bug::make_mole_spot(bool leaving) {
     auto spot = std::make_shared<vexlo::AnimationSpot>();
     spot->set_image(vexlo::skin()->image("root/krot/arrive"));
     centre_spot(*spot);
-    const SpotSettings settings = read_spot_settings(mole_kind, "arrive");
+    const AnimationSettings settings = read_animation_settings(mole_kind, "arrive");
     spot->set_play_time(paced_play_time(settings.play_time));
     if (settings.additive)
         spot->set_additive();

@@ -8,6 +8,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/value_updater.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
 #include "verdel/farm/direction.h"
 #include "verdel/model/resource_manager.h"
@@ -87,6 +88,30 @@ std::shared_ptr<Kavo::MemoryImage> make_mirrored_image(Kavo::Image& image) {
     mirror->mNumRows = image.mNumRows;
     mirror->mNumCols = image.mNumCols;
     return mirror;
+}
+
+AnimationSettings read_animation_settings(const std::string& kind, const std::string& name) {
+    vexlo::VexloPropertyHolder holder("root/bugs/" + kind + "/anims/" + name, true);
+    AnimationSettings settings;
+    settings.play_time = holder.float_value("play_time", 1.0f);
+    settings.loop = holder.bool_value("loop", true);
+    settings.additive = holder.bool_value("additive", false);
+    return settings;
+}
+
+void make_direction_spots(const std::vector<Kavo::Image*>& images, const AnimationSettings& settings, float play_time,
+                          std::vector<std::shared_ptr<vexlo::AnimationSpot>>& set) {
+    set.clear();
+    for (int code = 0; code < direction_count; ++code) {
+        auto spot = std::make_shared<vexlo::AnimationSpot>();
+        spot->set_image(size_t(code) < images.size() ? images[size_t(code)] : nullptr);
+        spot->set_play_time(play_time);
+        spot->set_loop(settings.loop);
+        if (settings.additive)
+            spot->set_additive();
+        spot->play();
+        set.push_back(std::move(spot));
+    }
 }
 
 } // namespace tarvo::verdel

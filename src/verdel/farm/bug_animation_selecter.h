@@ -14,8 +14,9 @@ class MemoryImage;
 } // namespace Kavo
 
 namespace tarvo::vexlo {
+class AnimationSpot;
 class VexloPropertyHolder;
-}
+} // namespace tarvo::vexlo
 
 namespace tarvo::verdel {
 
@@ -41,6 +42,18 @@ private:
     std::map<std::string, std::vector<std::string>> file_names_;
     std::list<std::shared_ptr<vexlo::VexloPropertyHolder>> holders_;
 };
+
+// How an animation of a kind plays: "play_time", "loop" and "additive" of
+// "root/bugs/<kind>/anims/<name>".
+struct AnimationSettings {
+    float play_time = 1.0f;
+    bool loop = true;
+    bool additive = false;
+};
+AnimationSettings read_animation_settings(const std::string& kind, const std::string& name);
+// One playing spot per direction image, with the settings and the play time.
+void make_direction_spots(const std::vector<Kavo::Image*>& images, const AnimationSettings& settings, float play_time,
+                          std::vector<std::shared_ptr<vexlo::AnimationSpot>>& set);
 
 // A new image that is the left-right mirror of the source, with its cel
 // grid: whole cels are mirrored, so the frame columns come out reversed.

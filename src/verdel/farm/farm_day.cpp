@@ -122,7 +122,6 @@ void Farm::update_vegetation(float dt) {
             ++product;
         }
     }
-    bug_arriver_.on_update(dt);
 }
 
 void Farm::step_plant(Ridge& ridge, float dt) {

@@ -142,6 +142,14 @@ std::shared_ptr<Farm> Game::enter_farm() {
     return farm;
 }
 
+void Game::set_helper(std::shared_ptr<Helper> helper) {
+    helper_ = std::move(helper);
+    if (!helper_ || !current_place_.on_farm)
+        return;
+    if (const std::shared_ptr<Farm> farm = current_farm())
+        helper_->enter_farm(farm.get());
+}
+
 void Game::leave_farm() {
     current_place_.on_farm = false;
     if (helper_)

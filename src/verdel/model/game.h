@@ -161,7 +161,8 @@ public:
     void read_combos();
     Helper* helper() const { return helper_.get(); }
     std::shared_ptr<Helper> helper_ptr() const { return helper_; }
-    void set_helper(std::shared_ptr<Helper> helper) { helper_ = std::move(helper); }
+    // A helper given while the player is on a farm enters it at once.
+    void set_helper(std::shared_ptr<Helper> helper);
     std::shared_ptr<GameHolder> game_holder() const { return game_holder_; }
     TargetClicksMedalManager* target_clicks_medal_manager() const { return target_clicks_medal_manager_.get(); }
     BugAnimationSelecter& bug_animation_selecter(const std::string& name);

@@ -71,8 +71,9 @@ TEST_F(GameState, ANewGameStartsOnTheWorldMap) {
     EXPECT_EQ(game.farms().at("location_1")->inventory().item_count(Water()), 5);
     EXPECT_EQ(game.farms().size(), 1u);
     // The game's own listeners: the seven medal managers, the skill events,
-    // then the bouquet medal manager of the farm made on the way.
-    ASSERT_EQ(game.events().listeners().size(), 9u);
+    // then the pest arriver and the bouquet medal manager of the farm made on the way.
+    ASSERT_EQ(game.events().listeners().size(), 10u);
+    EXPECT_EQ(game.events().listeners()[8], &game.farms().at("location_1")->bug_arriver());
     EXPECT_EQ(game.events().listeners()[3], static_cast<GameEventsListener*>(game.target_clicks_medal_manager()));
     EXPECT_EQ(game.events().listeners()[7], &game.skill_events());
 }

@@ -1,0 +1,15 @@
+# Runs the farm simulation twice with one seed; both outputs must equal the golden file.
+foreach(run 1 2)
+  execute_process(COMMAND ${SIM} --data ${DATA} --seed 7 --days 3
+                  OUTPUT_VARIABLE out_${run} ERROR_QUIET RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "verdel_sim failed (${result})")
+  endif()
+endforeach()
+if(NOT out_1 STREQUAL out_2)
+  message(FATAL_ERROR "two runs with one seed differ:\n${out_1}\n---\n${out_2}")
+endif()
+file(READ ${GOLDEN} golden)
+if(NOT out_1 STREQUAL golden)
+  message(FATAL_ERROR "output differs from ${GOLDEN}:\n${out_1}")
+endif()
