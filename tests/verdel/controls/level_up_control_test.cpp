@@ -12,6 +12,7 @@
 #include "verdel/model/game.h"
 #include "verdel/support/experience_steps.h"
 #include "verdel/support/fixture_document.h"
+#include "vexlo/support/drawn_pixels.h"
 
 namespace tarvo::verdel {
 namespace {
@@ -278,6 +279,31 @@ TEST_F(LevelUpControlTest, TheFocusShowsItsDescriptionAndPictures) {
     game.set_helper(nullptr);
     control->selecter("trade")->select();
     EXPECT_EQ(drawn(), (Calls{back, icon, girl_highlight}));
+}
+
+TEST_F(LevelUpControlTest, SelectersFaceTheirSideWhenSelectedOrHovered) {
+    // Two-pixel pictures, red then blue when not mirrored.
+    hud.add_file("data/game/level_up/selected", 2, 1, std::vector<uint32_t>{0xFFFF0000u, 0xFF0000FFu});
+    hud.add_file("data/game/level_up/overed", 2, 1, std::vector<uint32_t>{0xFF00FF00u, 0xFFFFFFFFu});
+    for (const char* skill : {"fight", "helper_speed"})
+        HudEnvironment::set_language(std::string("root/level_up/progresses/") + skill, "selected_pos", "1; 0");
+    game.set_helper(std::make_shared<Helper>());
+    const auto control = page(true, 0);
+    // Drawing onto transparent black may round a channel down by one.
+    auto shows = [](LevelUpControl::SkillSelecter& selecter, uint32_t left, uint32_t right) {
+        const std::vector<uint32_t> drawn = drawn_pixels(selecter, 3, 1);
+        return drawn[0] == 0 && same_colour(drawn[1], left) && same_colour(drawn[2], right);
+    };
+    LevelUpControl::SkillSelecter& fight = *control->selecter("fight");
+    LevelUpControl::SkillSelecter& helper = *control->selecter("helper_speed");
+    ASSERT_TRUE(fight.is_selected());
+    EXPECT_TRUE(shows(fight, 0xFF0000FFu, 0xFFFF0000u)) << "mirrored";
+    EXPECT_TRUE(shows(helper, 0, 0)) << "neither selected nor hovered";
+    move(helper, 125, 110);
+    EXPECT_TRUE(shows(helper, 0xFF00FF00u, 0xFFFFFFFFu)) << "hovered, as loaded";
+    helper.select();
+    EXPECT_TRUE(shows(helper, 0xFFFF0000u, 0xFF0000FFu));
+    EXPECT_TRUE(shows(fight, 0, 0));
 }
 
 TEST_F(LevelUpControlTest, ThePageTakesTheSizeOfItsBackPicture) {
