@@ -11,6 +11,7 @@
 #include "verdel/model/game_holder.h"
 #include "verdel/progress/medal_managers.h"
 #include "verdel/progress/town.h"
+#include "verdel/support/experience_steps.h"
 #include "verdel/support/farm_items_fixture.h"
 
 using namespace tarvo::verdel;
@@ -21,27 +22,6 @@ namespace xml = tarvo::vexlo::xml;
 namespace {
 
 using GameState = FarmItemsFixture;
-
-// The cached skills document with experience steps of the given sizes, put back afterwards.
-class ExperienceSteps {
-public:
-    explicit ExperienceSteps(const std::vector<int>& steps) {
-        auto levels = std::make_shared<xml::Node>();
-        levels->name = "exp_levels";
-        for (int step : steps) {
-            auto level = std::make_shared<xml::Node>();
-            level->name = "level";
-            level->attributes.insert(xml::Attribute("l", std::to_wstring(step)));
-            levels->children.push_back(level);
-        }
-        document_.nodes().insert(document_.nodes().begin(), levels);
-    }
-    ~ExperienceSteps() { document_.nodes() = saved_; }
-
-private:
-    xml::XmlNodeReader& document_ = const_cast<xml::XmlNodeReader&>(skills_xml());
-    xml::NodeList saved_ = document_.nodes();
-};
 
 std::vector<std::pair<int, float>> combos_of(const Game& game) {
     std::vector<std::pair<int, float>> combos;
