@@ -19,6 +19,8 @@ public:
     bool Intersects(const Rect& other) const;
     // The bounding rectangle; empty rectangles are not special.
     Rect Union(const Rect& other) const;
+    // Left and top edges inside, right and bottom edges outside.
+    bool Contains(int x, int y) const { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
 
     bool operator==(const Rect& other) const = default;
 };

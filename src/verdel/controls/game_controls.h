@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarvo/math/point2.h"
+#include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/whether_time_control.h"
 
 namespace tarvo::vexlo {
@@ -24,18 +25,6 @@ public:
     ~FieldControl();
     void update(float dt);
     void show_vegetation_hint(Vegetation* plant);
-};
-
-// The status panel.
-class ItemStatControl {
-public:
-    ItemStatControl(vexlo::Control* parent, Game* game);
-    ~ItemStatControl();
-    void update(float dt);
-    bool menu_requested() const;
-    void clear_menu_request();
-    math::Point2<int> counter_position(const std::string& counter) const;
-    math::Point2<int> item_target_point(const std::string& item) const;
 };
 
 // The well's fill control.

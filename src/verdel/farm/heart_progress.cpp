@@ -1,0 +1,74 @@
+#include "verdel/farm/heart_progress.h"
+
+#include <algorithm>
+
+#include "kavo/graphics/color.h"
+#include "kavo/graphics/draw_mode.h"
+#include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/image.h"
+#include "tarvo/properties/value_updater.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/model/resource_manager.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+// Translucent hearts are drawn straight onto the target, clipped to the screen.
+const Kavo::Rect screen_rect(0, 0, 800, 600);
+
+} // namespace
+
+HeartProgress::HeartProgress(const std::string& path)
+    : holder_(std::make_unique<vexlo::VexloPropertyHolder>(path, false)) {
+    holder_->int_value("max_hearts", 0, properties::make_int_updater(max_hearts_));
+    holder_->offset_value("center_offset", {0, 0}, properties::make_vector2_updater(center_offset_));
+    holder_->value("image", "", properties::make_string_callback_updater([this](const std::string& name) {
+                       image_ = ResourceManager::instance()->image("common", name);
+                   }));
+}
+
+HeartProgress::~HeartProgress() = default;
+
+void HeartProgress::set_alpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
+
+void HeartProgress::draw(Kavo::Graphics& g) {
+    // No hearts to share the maximum out on: nothing to show.
+    if (!image_ || max_hearts_ <= 0)
+        return;
+    const float per = max_ > float(max_hearts_) ? max_ / float(max_hearts_) : 1.0f;
+    const int count = static_cast<int>(value_ / per) + 1;
+    const int width = image_->GetWidth();
+    const int height = image_->GetHeight();
+    int x = position_.x() + center_offset_.x() - width * count / 2;
+    const int y = position_.y() + center_offset_.y();
+
+    const bool opaque = alpha_ == 1.0f;
+    const Kavo::Rect source(0, 0, width, height);
+    const Kavo::Color tint(255, 255, 255, static_cast<int>(alpha_ * 255.0f + 0.5f));
+    const int tx = static_cast<int>(g.mTransX);
+    const int ty = static_cast<int>(g.mTransY);
+    for (float rest = value_; rest > 0; rest -= per, x += width) {
+        if (rest > per) {
+            if (opaque)
+                g.DrawImage(image_, x, y);
+            else
+                g.mDestImage->Blt(image_, x + tx, y + ty, source, tint, Kavo::DRAWMODE_NORMAL);
+            continue;
+        }
+        // The last heart, shrunk to the fraction left.
+        const float f = rest / per;
+        const int w = static_cast<int>(float(width) * f + 0.5f);
+        const int h = static_cast<int>(float(height) * f + 0.5f);
+        const int left = x + (width - w) / 2;
+        const int top = y + (height - h) / 2;
+        if (opaque)
+            g.DrawImageStretched(image_, left, top, w, h);
+        else
+            g.mDestImage->StretchBlt(image_, Kavo::Rect(left + tx, top + ty, w, h), source, screen_rect, tint,
+                                     Kavo::DRAWMODE_NORMAL, false);
+    }
+}
+
+} // namespace tarvo::verdel
