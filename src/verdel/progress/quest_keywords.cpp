@@ -25,6 +25,7 @@
 #include "verdel/progress/quest_manager.h"
 #include "verdel/progress/town.h"
 #include "verdel/progress/user.h"
+#include "verdel/screens/skin_text.h"
 
 namespace tarvo::verdel {
 
@@ -54,11 +55,6 @@ void report_unknown_keyword(const std::string& keyword, const char* caption) {
     quests_channel.entry() << caption << ": \"" << keyword << "\"" << std::endl;
     if (shown.emplace(caption, keyword).second)
         platform::message_box(keyword, caption, platform::MB_OK);
-}
-
-std::wstring skin_text(const std::string& key) {
-    const vexlo::Skin* skin = vexlo::skin();
-    return skin ? skin->text(key) : to_wide_string(key);
 }
 
 // With "debug/@debug_quests" on, the journal key and ":" come first.
