@@ -53,6 +53,8 @@ struct PlantFixture : FarmItemsFixture {
                                                        "root/locations/glade/farm/ridges/test_ridge");
         ridge->attach(&farm); // the ridge's "position" is its top-left corner
         game.events().add(&log);
+        // A player without tutorials: the first plant running dry is not saved by a hint here.
+        game.tutorials().set_enabled(false);
     }
     ~PlantFixture() override {
         game.events().remove(&log);
