@@ -53,6 +53,18 @@ inline bool read_count(IStream& stream, int32_t& count, bool list_marker) {
     return false;
 }
 
+// Reads a count as read_count does, for elements taking at least `min_bytes`
+// each on the stream; a count the rest of the stream cannot hold fails it.
+inline bool read_checked_count(IStream& stream, int32_t& count, bool list_marker, int64_t min_bytes) {
+    if (!read_count(stream, count, list_marker))
+        return false;
+    const int64_t left = stream.remaining();
+    if (left == -1 || int64_t(count) * min_bytes <= left)
+        return true;
+    stream.set_failure(("Invalid element count (" + std::to_string(count) + ").").c_str());
+    return false;
+}
+
 template <class Container, class WriteElement = WriteItem>
 void write_container(OStream& stream, const Container& container, WriteElement write_element = {}) {
     stream.write_int32(int32_t(container.size()));

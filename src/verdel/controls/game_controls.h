@@ -8,6 +8,11 @@
 #include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/whether_time_control.h"
 
+namespace tarvo::io {
+class IStream;
+class OStream;
+} // namespace tarvo::io
+
 namespace tarvo::vexlo {
 class Control;
 }
@@ -47,5 +52,9 @@ public:
 private:
     std::string name_;
 };
+
+// The well's record, written inside the farm's.
+void write_well(io::OStream& out, const WellControl& well);
+void read_well(io::IStream& in, WellControl& well);
 
 } // namespace tarvo::verdel

@@ -28,8 +28,10 @@ public:
     // "w" while the game's quest journal has unread news, "q" otherwise.
     void update_quest_button();
     const std::string& quest_button_label() const { return quest_button_label_; }
-    math::Point2<int> counter_position(const std::string& counter) const;
-    math::Point2<int> item_target_point(const std::string& item) const;
+    // The money counter's position.
+    math::Point2<int> counter_position() const;
+    // The centre of the item picture.
+    math::Point2<int> item_target_point() const;
 
 private:
     Game* game_;

@@ -160,11 +160,14 @@ void Farm::read_day_times(const vexlo::xml::Node& farm_node) {
     }
 }
 
-void Farm::read_obstacles(const vexlo::xml::Node& farm_node) {
+void Farm::read_obstacles(const vexlo::xml::Node& farm_node, bool only_missing) {
     for (const auto& child : farm_node.children) {
         if (child->name != "obstacle")
             continue;
         auto obstacle = read_visual_object_config(*child);
+        if (only_missing && std::any_of(obstacles_.begin(), obstacles_.end(),
+                                        [&](const auto& present) { return *present == *obstacle; }))
+            continue;
         way_map_.add_rect(obstacle->position(), obstacle->size());
         obstacles_.push_back(std::move(obstacle));
     }
@@ -270,7 +273,7 @@ void Farm::on_bouquet_set(BouquetSet& set, const std::string& value) {
     if (value.empty() || bouquets_.size() >= 4)
         return;
     bouquets_.emplace_back();
-    make_bouquet(bouquets_.back());
+    make_bouquet(int(bouquets_.size()) - 1);
 }
 
 void Farm::read_random_bouquet_set() {

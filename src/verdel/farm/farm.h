@@ -5,11 +5,13 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tarvo/math/point2.h"
+#include "tarvo/math/vector2.h"
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/bug_arriver.h"
 #include "verdel/farm/marks_obstacle_object.h"
@@ -47,6 +49,7 @@ class Obstacle;
 class Product;
 class QuestItem;
 class Ridge;
+class User;
 class Vegetation;
 
 class Farm {
@@ -106,12 +109,22 @@ public:
     void call_helper();
 
     // Pests and drops.
+    // Empty (and the failure shown in a message box) when the pest cannot initialise.
     std::shared_ptr<Bug> add_bug(const std::string& kind, const math::Point2<int>& point);
     void remove_bug(Bug* bug);
-    void drop_bug_prizes(float prize_k, const math::Point2<int>& point, bool forced);
+    void drop_bug_prizes(float prize_k, const math::Point2<int>& point, bool guaranteed);
     void drop_altar_prize(const math::Point2<int>& point);
     void drop_quest_items(const std::vector<std::string>& names, const math::Point2<int>& point);
     void add_flying_product(std::shared_ptr<FlyingProduct> product);
+    int combo_count() const { return combo_count_; }
+    float combo_timer() const { return combo_timer_; }
+
+    // Flying effects; made only while the application draws through 3D.
+    void fly_product_effect(const math::Vector2<float>& from, const std::string& image);
+    void fly_water_effect(const math::Vector2<float>& from);
+    void fly_water_effect_from_storage(const math::Vector2<float>& to);
+    void fly_prize_effect_to_counter(const math::Vector2<float>& from, const std::string& image);
+    void fly_prize_effect_to_item(const math::Vector2<float>& from, const std::string& image);
 
     // Ridges, plants, power-ups and obstacles.
     bool has_free_ridge() const;
@@ -168,10 +181,17 @@ public:
     // Bouquets.
     int bouquet_count() const { return static_cast<int>(bouquets_.size()); }
     BouquetOrder& bouquet(int i) { return bouquets_[size_t(i)]; }
+    // Pays for the order (when it is one of the farm's) and replaces it.
     void submit_bouquet(const BouquetOrder& order);
     void clear_bouquets();
-    // Fills a new order from the location's bouquets.
-    void make_bouquet(BouquetOrder& order);
+    // Four orders at least, every empty one filled.
+    void refill_bouquets();
+    // Replaces order i: the next fixed bouquet, or a random one once they are used up.
+    void make_bouquet(int i);
+    // False (order i unchanged) when no random order can be made.
+    bool make_random_bouquet(int i);
+    const std::set<std::string>& owned_flowers() const { return owned_flowers_; }
+    int next_bouquet_set() const { return next_bouquet_set_; }
     bool menu_requested() const;
     void clear_menu_request();
 
@@ -224,7 +244,10 @@ private:
 
     // Configuration.
     void read_day_times(const vexlo::xml::Node& farm_node);
-    void read_obstacles(const vexlo::xml::Node& farm_node);
+    // With `only_missing`, an obstacle equal to one on the field is not added again.
+    void read_obstacles(const vexlo::xml::Node& farm_node, bool only_missing = false);
+    // Binds again, after reading, what the record does not carry.
+    void after_read();
     void read_farm_elements(const vexlo::xml::Node& farm_node);
     void read_well_object(const vexlo::xml::Node& node);
     void read_start_ridges(const std::string& path, int default_count, bool installed);
@@ -235,6 +258,25 @@ private:
     void on_bouquet_set(BouquetSet& set, const std::string& value);
     void read_random_bouquet_set();
     void on_random_bouquet(int count);
+
+    // Input: each step of a click answers whether it acted.
+    bool click_plants(const math::Point2<int>& point);
+    bool pick_flying_products(const math::Point2<int>& point);
+    bool pick_quest_items(const math::Point2<int>& point);
+    bool pick_prizes(const math::Point2<int>& point);
+    bool hit_bugs(const math::Point2<int>& point);
+    void hit_bug(Bug& bug, const math::Point2<int>& point);
+    bool click_helper(const math::Point2<int>& point);
+    bool click_power_ups(const math::Point2<int>& point);
+    // The current player, none outside a session.
+    std::shared_ptr<User> player() const;
+
+    // Bouquets.
+    void set_bouquet(int i, const std::vector<std::string>& flowers);
+
+    // Drops and effects.
+    void fly_effect(const char* kind, const std::string& image, const math::Vector2<float>& from,
+                    const math::Vector2<float>& to);
 
     // Step and day.
     std::array<PowerUpObject*, 4> power_ups_after_owl();
@@ -327,7 +369,21 @@ private:
 // "image_offset" and "draw_priority_offset".
 std::shared_ptr<Obstacle> read_visual_object_config(const vexlo::xml::Node& node);
 
+// A random cell within `range` cells of the point's cell whose area of
+// `size` pixels is free, drawn with the C runtime's rand; false when none is.
+bool random_free_cell_near(WayMap::NodeIndex& out, const WayMap& way_map, const math::Point2<int>& at, int size,
+                           int range);
+// Where an effect meets a storage holding `count`: the first level whose
+// capacity, with those below it, leaves at most `bound` over (else the last),
+// at the middle of the last picture's width; none without levels.
+std::optional<math::Point2<int>> storage_effect_target(const Storage& storage, int count, int bound);
+
+// Version 4; reading skips the fields older versions lack, checks every
+// count against the bytes left, then binds the location's data again.
 void write_farm(io::OStream& out, const Farm& farm);
 void read_farm(io::IStream& in, Farm& farm);
+void write_bug_list(io::OStream& out, const std::list<std::shared_ptr<Bug>>& bugs);
+// Empties the list, then reads pests made empty for the farm.
+void read_bug_list(io::IStream& in, Farm& farm, std::list<std::shared_ptr<Bug>>& bugs);
 
 } // namespace tarvo::verdel

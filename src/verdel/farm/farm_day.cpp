@@ -29,10 +29,6 @@ math::Point2<int> rounded(const math::Vector2<float>& position) {
     return {int(std::lround(position.x())), int(std::lround(position.y()))};
 }
 
-std::shared_ptr<User> player_of(const Game* game) {
-    return game && game->session() ? game->session()->user() : nullptr;
-}
-
 } // namespace
 
 void Farm::update(float dt) {
@@ -76,7 +72,7 @@ void Farm::update_helper_hint(const Helper& helper, float dt) {
 }
 
 void Farm::update_prize_hint(float dt) {
-    const std::shared_ptr<User> player = player_of(game_);
+    const std::shared_ptr<User> player = this->player();
     if (!player || player->has_shown_hint("prize_tutorial") || !prize_dropped_)
         return;
     if (prize_hint_delay_ > 0) {
@@ -90,6 +86,10 @@ void Farm::update_prize_hint(float dt) {
         hints.set_position(hint_trigger, "prize", dropped_items_.rbegin()->second->position());
     // Recorded even with nothing on the ground: prizes are only picked up once it is.
     player->add_shown_hint("prize_tutorial");
+}
+
+std::shared_ptr<User> Farm::player() const {
+    return game_ && game_->session() ? game_->session()->user() : nullptr;
 }
 
 void Farm::update_vegetation(float dt) {

@@ -20,18 +20,6 @@ constexpr int64_t category_min_bytes = 12;
 constexpr int64_t name_list_min_bytes = 8;
 constexpr int64_t item_min_bytes = 4;
 
-// Reads a count of elements taking at least `min_bytes` each; a negative count
-// or one that the rest of the stream cannot hold fails the stream.
-bool read_checked_count(io::IStream& in, int32_t& count, bool list_marker, int64_t min_bytes) {
-    if (!io::read_count(in, count, list_marker))
-        return false;
-    const int64_t left = in.remaining();
-    if (left == -1 || int64_t(count) * min_bytes <= left)
-        return true;
-    in.set_failure(("Invalid element count (" + std::to_string(count) + ").").c_str());
-    return false;
-}
-
 bool same_slot(const std::optional<std::string>& held, const std::optional<std::string>& slot) {
     return held && slot && *held == *slot;
 }

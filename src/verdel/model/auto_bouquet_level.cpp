@@ -9,12 +9,17 @@
 
 namespace tarvo::verdel {
 
-AutoBouquetLevel::AutoBouquetLevel(Farm* farm, const std::string& location)
-    : farm_(farm), path_("root/auto_bouquet_level/" + location), holder_(path_, true) {
-    holder_.value("levels_array", "", properties::make_string_callback_updater([this](const std::string& text) {
-                      sizes_ = properties::parse_int_list(text);
-                      recompute();
-                  }));
+AutoBouquetLevel::AutoBouquetLevel(Farm* farm, const std::string& location) : farm_(farm) { bind(location); }
+
+void AutoBouquetLevel::bind(const std::string& location) {
+    path_ = "root/auto_bouquet_level/" + location;
+    holder_ = std::make_unique<vexlo::VexloPropertyHolder>(path_, true);
+    sizes_.clear();
+    holder_->value("levels_array", "", properties::make_string_callback_updater([this](const std::string& text) {
+                       sizes_ = properties::parse_int_list(text);
+                       recompute();
+                   }));
+    recompute();
 }
 
 void AutoBouquetLevel::recompute() {

@@ -3,6 +3,7 @@
 // climb through levels whose sizes come from the common property
 // "root/auto_bouquet_level/<location>/levels_array" ("10; 20; 40").
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,12 @@ class Farm;
 
 class AutoBouquetLevel {
 public:
-    // `location` is the farm's game's current location when the farm is built.
     AutoBouquetLevel(Farm* farm, const std::string& location);
     AutoBouquetLevel(const AutoBouquetLevel&) = delete;
     AutoBouquetLevel& operator=(const AutoBouquetLevel&) = delete;
 
+    // Follows the level sizes of another location from now on.
+    void bind(const std::string& location);
     void add_points(int32_t points);
     int32_t points() const { return points_; }
     int32_t level() const { return level_; }
@@ -46,7 +48,7 @@ private:
     int32_t level_ = 0;
     int32_t base_ = 0;
     std::vector<int32_t> sizes_;
-    vexlo::VexloPropertyHolder holder_;
+    std::unique_ptr<vexlo::VexloPropertyHolder> holder_;
 };
 
 // Version 0, then the points; reading recomputes the level.

@@ -5,7 +5,7 @@ namespace tarvo::verdel {
 
 ItemStatControl::~ItemStatControl() = default;
 void ItemStatControl::update(float) {}
-math::Point2<int> ItemStatControl::counter_position(const std::string&) const { return {}; }
-math::Point2<int> ItemStatControl::item_target_point(const std::string&) const { return {}; }
+math::Point2<int> ItemStatControl::counter_position() const { return {}; }
+math::Point2<int> ItemStatControl::item_target_point() const { return {}; }
 
 } // namespace tarvo::verdel

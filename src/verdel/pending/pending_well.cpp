@@ -10,5 +10,7 @@ void WellControl::update(float) {}
 void WellControl::fill_up() {}
 void WellControl::show_in(vexlo::Control*, const std::string&) {}
 void WellControl::take_out_of_parent() {}
+void write_well(io::OStream&, const WellControl&) {}
+void read_well(io::IStream&, WellControl&) {}
 
 } // namespace tarvo::verdel

@@ -103,6 +103,8 @@ public:
     void begin_click() { useful_click_ = false; }
     void note_useful_click() { useful_click_ = true; }
     void end_click();
+    // Whether the click being judged (or the last one) was useful.
+    bool useful_click() const { return useful_click_; }
     void on_day_time_over() override;
     void on_day_ended() override;
 
