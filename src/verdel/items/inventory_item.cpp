@@ -35,7 +35,11 @@ int scaled_price(int base, double skill_factor, float difficulty_factor) {
 }
 
 int effective_buy_price(const InventoryItem& item, const Skills& skills) {
-    return scaled_price(item.buy_price(), skills.factor("buy_goods"), difficulty_factor(&DifficultyTable::buy_price_k));
+    return effective_buy_price(item.buy_price(), skills);
+}
+
+int effective_buy_price(int base_price, const Skills& skills) {
+    return scaled_price(base_price, skills.factor("buy_goods"), difficulty_factor(&DifficultyTable::buy_price_k));
 }
 
 int effective_sell_price(const InventoryItem& item, const Skills& skills) {

@@ -62,6 +62,8 @@ using InventoryItemPtr = std::shared_ptr<InventoryItem>;
 // What the player pays for the item: its buy price scaled by the "buy_goods"
 // skill and the current difficulty's buy factor, rounded.
 int effective_buy_price(const InventoryItem& item, const Skills& skills);
+// The same rule for a bare base price.
+int effective_buy_price(int base_price, const Skills& skills);
 // What the player is paid for it: the sell price, "sell_goods", the sell factor.
 int effective_sell_price(const InventoryItem& item, const Skills& skills);
 // The price rule of both: base x skill factor x difficulty factor in double,

@@ -20,6 +20,7 @@ class Control;
 namespace tarvo::verdel {
 
 class Game;
+class ShopControl;
 
 class ShopItem {
 public:
@@ -31,10 +32,10 @@ public:
     virtual void draw(Kavo::Graphics& /*g*/) {}
     virtual void on_pointer_move(const math::Point2<int>& /*point*/) {}
     // True when the entry handled the press itself.
-    virtual bool click(vexlo::Control& /*panel*/) { return false; }
+    virtual bool click(ShopControl& /*panel*/) { return false; }
     virtual void perform() {}
     virtual void refresh() {}
-    virtual void build_buttons(vexlo::Control& /*panel*/) {}
+    virtual void build_buttons(ShopControl& /*panel*/) {}
     // Whether the entry is offered at all.
     virtual bool can_buy(Game& /*game*/) { return true; }
     virtual std::wstring title() const = 0;
@@ -44,14 +45,23 @@ public:
     virtual bool nothing_to_buy() const = 0;
     // A control the entry opens instead of the buy dialog, or none.
     virtual std::shared_ptr<vexlo::Control> click_control() { return nullptr; }
-    virtual bool hit_test(const math::Point2<int>& /*point*/) const { return false; }
+    // May move the entry's own hover (the ridges follow the pointer).
+    virtual bool hit_test(const math::Point2<int>& /*point*/) { return false; }
     virtual std::shared_ptr<ShopItem> clone() const = 0;
     virtual int cursor_kind() const = 0;
     virtual void on_select() {}
     virtual void on_deselect() {}
 
+    // The pointer came onto or left the entry on the panel.
+    void select() {
+        selected_ = true;
+        on_select();
+    }
+    void deselect() {
+        selected_ = false;
+        on_deselect();
+    }
     bool is_selected() const { return selected_; }
-    void set_selected(bool selected) { selected_ = selected; }
 
 private:
     bool selected_ = false;
@@ -62,5 +72,8 @@ using ShopItemSet = std::map<std::string, std::shared_ptr<ShopItem>>;
 // The nine prototypes of a game: "well", "water_storage", "product_storage",
 // "ridges", "owl", "altar", "neptun", "horn", "clock".
 ShopItemSet make_shop_item_set(Game& game);
+// A fresh, refreshed clone of the named prototype; empty (logged once per
+// name) when the set has no such entry.
+std::shared_ptr<ShopItem> find_shop_item(const ShopItemSet& set, const std::string& name);
 
 } // namespace tarvo::verdel

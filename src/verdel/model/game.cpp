@@ -58,6 +58,7 @@ std::shared_ptr<Place> made_on_first_use(std::map<std::string, std::shared_ptr<P
 Game::Game(const std::string& mode) : mode_(mode) {
     main_earned_ = main_money_ = CommonParam::instance().gold_at_start();
     make_medal_managers();
+    shop_items_ = make_shop_item_set(*this);
     game_holder_ = std::make_shared<GameHolder>(this);
     quest_journal_.set_unread(false);
     item_creator_.init(game_holder_);
@@ -94,6 +95,7 @@ Game::Game(const std::string& mode) : mode_(mode) {
 
 Game::Game() {
     make_medal_managers();
+    shop_items_ = make_shop_item_set(*this);
     events_.add(&skill_events_);
     if (debug_quests.value())
         set_mark("debug");

@@ -34,6 +34,9 @@ inline constexpr const char* test_items_document = R"(<weapons>
     <fence price="70"/>
     <gate/>
   </upgrade_farm_items>
+  <ridges>
+    <orchard price="40"/>
+  </ridges>
 </items>
 )";
 
