@@ -5,7 +5,4 @@ cd "$(dirname "$0")"
 scripts/setup.sh
 scripts/configure.sh Release build/release
 cmake --build build/release
-if [ -x build/release/src/verdel/verdel ]; then
-  exec build/release/src/verdel/verdel "$@"
-fi
-exec build/release/bench/verdel_bench "$@"
+exec build/release/src/verdel/verdel "$@"

@@ -1,12 +1,12 @@
 # One library per source folder, its sources found by globbing so that new
-# files need no edits here. Subfolders that are libraries of their own are
-# left out with EXCLUDE.
+# files need no edits here. Subfolders that are libraries of their own, and
+# single files built elsewhere, are left out with EXCLUDE.
 function(verdel_library name)
   cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${ex}(/|$)")
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources)

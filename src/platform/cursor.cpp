@@ -10,8 +10,14 @@ namespace platform {
 namespace {
 
 ShownCursor shown;
+int display_count = 0;
+int headless_x = 0;
+int headless_y = 0;
 
 bool video_running() { return !is_headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+// A shown cursor stays hidden while the display count is below 0.
+int displayed_state() { return display_count >= 0 ? SDL_ENABLE : SDL_DISABLE; }
 
 SDL_SystemCursor sdl_kind(SystemCursor kind) {
     switch (kind) {
@@ -66,7 +72,7 @@ void show_system_cursor(SystemCursor kind) {
         cursor = SDL_CreateSystemCursor(sdl_kind(kind));
     if (cursor != nullptr)
         SDL_SetCursor(cursor);
-    SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowCursor(displayed_state());
 }
 
 void show_cursor(const Cursor& cursor) {
@@ -86,7 +92,7 @@ void show_cursor(const Cursor& cursor) {
     }
     if (cursor.sdl_cursor_ != nullptr)
         SDL_SetCursor(cursor.sdl_cursor_);
-    SDL_ShowCursor(SDL_ENABLE);
+    SDL_ShowCursor(displayed_state());
 }
 
 void hide_cursor() {
@@ -96,5 +102,31 @@ void hide_cursor() {
 }
 
 ShownCursor shown_cursor() { return shown; }
+
+int change_cursor_display_count(bool show) {
+    display_count += show ? 1 : -1;
+    if (video_running() && shown.kind != ShownCursor::Hidden)
+        SDL_ShowCursor(displayed_state());
+    return display_count;
+}
+
+int cursor_display_count() { return display_count; }
+
+bool global_cursor_position(int& x, int& y) {
+    if (!video_running()) {
+        x = headless_x;
+        y = headless_y;
+        return true;
+    }
+    SDL_GetGlobalMouseState(&x, &y);
+    return true;
+}
+
+void set_global_cursor_position(int x, int y) {
+    headless_x = x;
+    headless_y = y;
+    if (video_running())
+        SDL_WarpMouseGlobal(x, y);
+}
 
 } // namespace platform

@@ -63,4 +63,15 @@ struct ShownCursor {
 };
 ShownCursor shown_cursor();
 
+// ShowCursor's display count: the cursor is displayed while the count is 0 or more. Each call
+// moves the count by one and returns the new count.
+int change_cursor_display_count(bool show);
+int cursor_display_count();
+
+// The mouse position on the desktop (GetCursorPos); false when it cannot be had. Without a
+// display it is the position last set.
+bool global_cursor_position(int& x, int& y);
+// Moves the mouse to a desktop position (SetCursorPos); without a display only remembered.
+void set_global_cursor_position(int x, int y);
+
 } // namespace platform

@@ -16,4 +16,6 @@ bool is_headless() {
     return !set("DISPLAY") && !set("WAYLAND_DISPLAY");
 }
 
+void force_headless() { ::setenv("VERDEL_HEADLESS", "1", 1); }
+
 } // namespace platform

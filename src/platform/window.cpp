@@ -23,7 +23,19 @@ uint32_t sdl_format(PixelFormat format) {
     return SDL_PIXELFORMAT_RGB888;
 }
 
+WindowIcon& class_icon() {
+    static WindowIcon icon;
+    return icon;
+}
+
 } // namespace
+
+void set_window_class_icon(std::vector<uint32_t> pixels, int width, int height) {
+    const bool whole = width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height);
+    class_icon() = whole ? WindowIcon{std::move(pixels), width, height} : WindowIcon{};
+}
+
+const WindowIcon& window_class_icon() { return class_icon(); }
 
 bool video_available() {
     if (is_headless())
@@ -35,7 +47,8 @@ bool video_available() {
 }
 
 Window::Window(const std::string& title, int width, int height, bool full_screen)
-    : full_screen_(full_screen), width_(width), height_(height) {
+    : full_screen_(full_screen), title_(title), width_(width), height_(height) {
+    has_icon_ = !class_icon().pixels.empty();
     if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return;
     }
@@ -44,6 +57,7 @@ Window::Window(const std::string& title, int width, int height, bool full_screen
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ != nullptr) {
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        apply_class_icon();
     }
     if (renderer_ == nullptr) {
         // No way to show anything: carry on headless rather than fail the program.
@@ -87,6 +101,33 @@ void Window::move_to(int x, int y) {
     y_ = y;
     if (window_ != nullptr)
         SDL_SetWindowPosition(window_, x, y);
+}
+
+void Window::screen_to_client(int& x, int& y) const {
+    int left = x_;
+    int top = y_;
+    if (window_ != nullptr)
+        SDL_GetWindowPosition(window_, &left, &top);
+    x -= left;
+    y -= top;
+}
+
+void Window::set_title(const std::string& title) {
+    title_ = title;
+    if (window_ != nullptr)
+        SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void Window::apply_class_icon() {
+    WindowIcon& icon = class_icon();
+    if (icon.pixels.empty())
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                              icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
 }
 
 void Window::hide() {

@@ -23,6 +23,16 @@ class EventTranslator;
 // whether the video system starts.
 bool video_available();
 
+// The icon of every window made from now on (the window class's icon): 0xAARRGGBB pixels row by
+// row. An empty picture leaves the windows without one.
+void set_window_class_icon(std::vector<uint32_t> pixels, int width, int height);
+struct WindowIcon {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+const WindowIcon& window_class_icon();
+
 class Window {
 public:
     // Title in UTF-8; the client area is width x height. Full screen covers the
@@ -39,6 +49,13 @@ public:
 
     // Moves the window's client area to the desktop position (headless only remembered).
     void move_to(int x, int y);
+    // A desktop point in client coordinates (ScreenToClient): less the client area's position.
+    void screen_to_client(int& x, int& y) const;
+    // The title bar's text, in UTF-8.
+    void set_title(const std::string& title);
+    const std::string& title() const { return title_; }
+    // Whether the window was made with the class icon.
+    bool has_icon() const { return has_icon_; }
     int x() const { return x_; }
     int y() const { return y_; }
     // Hides the window; headless nothing.
@@ -69,6 +86,7 @@ public:
 
 private:
     bool ensure_texture(PixelFormat format, int width, int height);
+    void apply_class_icon();
     void keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
     // Hover tracking: armed by track_mouse_hover, met by one WM_MOUSEHOVER.
@@ -90,6 +108,8 @@ private:
     int texture_height_ = 0;
     bool video_started_ = false;
     bool full_screen_;
+    std::string title_;
+    bool has_icon_ = false;
     int x_ = 0;
     int y_ = 0;
     int width_;

@@ -1,7 +1,10 @@
 #include "tarvo/vexlo/file_replace.h"
 
+#include <sstream>
+
 #include "platform/file_system.h"
 #include "tarvo/file_system.h"
+#include "tarvo/io/ostream.h"
 
 namespace tarvo::vexlo {
 
@@ -27,6 +30,17 @@ bool replace_file_contents(const std::string& file_name, std::string_view bytes)
         return true;
     platform::delete_file(temporary);
     return false;
+}
+
+bool replace_stream_file(const std::string& file_name, const std::function<void(io::OStream&)>& write) {
+    std::stringbuf bytes;
+    io::OStream out(&bytes);
+    out.set_exceptions(0);
+    out.write_header();
+    write(out);
+    if (!out.good())
+        return false;
+    return replace_file_contents(file_name, bytes.str());
 }
 
 } // namespace tarvo::vexlo

@@ -1,7 +1,13 @@
 #pragma once
-// Whole files written in one go, for the GUI layer's XML writers.
+// Whole files written in one go, for the GUI layer's XML writers and the
+// game's object-stream files.
+#include <functional>
 #include <string>
 #include <string_view>
+
+namespace tarvo::io {
+class OStream;
+}
 
 namespace tarvo::vexlo {
 
@@ -13,5 +19,10 @@ bool write_whole_file(const std::string& file_name, std::string_view bytes);
 // puts that in the file's place in one step: a failed write leaves the old
 // file as it was.
 bool replace_file_contents(const std::string& file_name, std::string_view bytes);
+
+// An object-stream file (the header, then what `write` puts out) built in
+// memory and put in place by replace_file_contents; false when the stream
+// fails or the file cannot be replaced. Exceptions of `write` pass through.
+bool replace_stream_file(const std::string& file_name, const std::function<void(io::OStream&)>& write);
 
 } // namespace tarvo::vexlo

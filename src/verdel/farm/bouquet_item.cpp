@@ -1,7 +1,6 @@
 #include "verdel/farm/bouquet_item.h"
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
@@ -14,8 +13,6 @@ namespace tarvo::verdel {
 namespace {
 
 constexpr int32_t stream_version = 0;
-
-const Factory<ProductBouquetItem> product_bouquet_item_factory;
 
 // A file picture of the skin's cache, or none.
 Kavo::Image* skin_file_picture(const std::string& file_name) {

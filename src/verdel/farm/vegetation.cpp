@@ -4,7 +4,6 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/vexlo/skin.h"
@@ -20,8 +19,6 @@
 namespace tarvo::verdel {
 
 namespace {
-const Factory<Vegetation> vegetation_factory;
-
 constexpr int32_t stream_version = 1;
 
 Kavo::MemoryImage* skin_image(const std::string& id) {

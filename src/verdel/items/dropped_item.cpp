@@ -2,7 +2,6 @@
 
 #include "kavo/graphics/dd_image.h"
 #include "platform/message_box.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/properties/value_updater.h"
@@ -13,9 +12,6 @@
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<DroppedItem> dropped_item_factory;
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "tarvo/exception.h"
 #include "tarvo/logger.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/properties/property_text.h"
@@ -18,8 +17,6 @@
 namespace tarvo::verdel {
 
 namespace {
-const Factory<Product> product_factory;
-
 Logger picture_channel("verdel.product", Logger::warning_flag);
 
 std::string products_path(const std::string& key) { return "root/products/" + key; }

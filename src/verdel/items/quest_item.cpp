@@ -1,7 +1,6 @@
 #include "verdel/items/quest_item.h"
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/vexlo/skin.h"
@@ -9,9 +8,6 @@
 #include "verdel/model/point_stream.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<QuestItem> quest_item_factory;
 
 namespace {
 constexpr int32_t quest_item_version = 0;

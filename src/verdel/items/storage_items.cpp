@@ -1,6 +1,5 @@
 #include "verdel/items/storage_items.h"
 
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
@@ -10,10 +9,6 @@
 #include "verdel/model/game_holder.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<ProductStorageItem> product_storage_item_factory;
-const Factory<WaterStorageItem> water_storage_item_factory;
 
 namespace {
 constexpr int32_t storage_item_version = 0;

@@ -1,15 +1,11 @@
 #include "verdel/items/upgrade_farm_item.h"
 
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "verdel/items/item_data.h"
 #include "verdel/items/shop_picture.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<UpgradeFarmItem> upgrade_farm_item_factory;
 
 namespace {
 constexpr int32_t upgrade_version = 0;

@@ -2,7 +2,6 @@
 
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/factory.h"
 #include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/inventory_manager.h"
@@ -12,9 +11,6 @@
 #include "verdel/model/image_helpers.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<Water> water_factory;
 
 namespace {
 

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "verdel/items/inventory_manager.h"
@@ -11,9 +10,6 @@
 #include "verdel/model/game.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<Weapon> weapon_factory;
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "verdel/items/well_item.h"
 
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "verdel/farm/farm.h"
@@ -9,9 +8,6 @@
 #include "verdel/model/game.h"
 
 namespace tarvo::verdel {
-
-// Saved games re-create the item by its class name.
-const Factory<WellItem> well_item_factory;
 
 namespace {
 constexpr int32_t well_version = 0;

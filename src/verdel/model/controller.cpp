@@ -2,7 +2,6 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
@@ -19,10 +18,6 @@ constexpr int32_t stream_version = 0;
 // Drops start at this speed (px/s); items and products speed up by 100 px/s every second.
 constexpr float drop_speed = 500;
 constexpr float drop_acceleration = 100;
-
-const Factory<DropProductController> drop_product_controller_factory;
-const Factory<DropBugItemController> drop_bug_item_controller_factory;
-const Factory<DropBugPrizeController> drop_bug_prize_controller_factory;
 
 int round_half_up(float value) { return int(value + 0.5f); }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tarvo/factory.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/logger.h"
@@ -25,8 +24,6 @@
 namespace tarvo::verdel {
 
 namespace {
-
-const Factory<GameHolder> game_holder_factory;
 
 Logger game_channel("verdel.game", Logger::error_flag);
 

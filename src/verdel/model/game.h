@@ -232,7 +232,10 @@ private:
     std::shared_ptr<TradeMedalManager> trade_medal_manager_;
 };
 
+// The saved game's record of the game (see saved_game_stream.h).
 void write_game(io::OStream& out, const Game& game);
 void read_game(io::IStream& in, Game& game);
+void write_current_place(io::OStream& out, const Game::CurrentPlace& place);
+void read_current_place(io::IStream& in, Game::CurrentPlace& place);
 
 } // namespace tarvo::verdel

@@ -1,6 +1,9 @@
 #pragma once
 // The saved games of the current profile: the autosave and five numbered
-// slots per game mode, with a slot index file, and the one loaded game.
+// slots per game mode, with a slot index file "slots.dat", and the one
+// loaded game. Every file is written to a temporary file renamed over the old
+// one, so a failed write keeps the previous file; a file that cannot be read
+// is moved aside as "<name>.bad".
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -27,7 +30,9 @@ inline bool saved_slot_is_empty(const SavedSlot& slot) { return slot.saved_at_lo
 
 class SavedSlotList : public std::vector<SavedSlot> {
 public:
-    SavedSlotList() : std::vector<SavedSlot>(5) {}
+    static constexpr int slot_count = 5;
+
+    SavedSlotList() : std::vector<SavedSlot>(slot_count) {}
     bool has_used_slot() const {
         for (const SavedSlot& slot : *this)
             if (!saved_slot_is_empty(slot))
@@ -65,8 +70,18 @@ public:
     void discard_autosave();
     const std::string& folder() const { return folder_; }
     const std::string& mode() const { return mode_; }
+    // The file of a save number: 0 the mode's autosave, 1 to 5 slots 0 to 4.
+    std::string save_file(const std::string& mode, int save_number) const;
 
 private:
+    // The file of the mode's slot index "slots.dat".
+    std::string slot_index_file(const std::string& mode) const;
+    // The mode's slot records, read from its slot index on first use.
+    SavedSlotList& slot_list(const std::string& mode);
+    bool write_slot_index(const std::string& mode);
+    // Replaces the loaded game by the one read from the save number's file.
+    bool load(const std::string& mode, int save_number);
+
     std::string folder_;
     std::unique_ptr<Game> game_;
     std::string mode_;

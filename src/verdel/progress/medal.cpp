@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "tarvo/code_page.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ptr_io.h"
 #include "tarvo/vexlo/skin.h"
@@ -13,19 +12,6 @@ namespace tarvo::verdel {
 namespace {
 
 constexpr int32_t medal_version = 0;
-
-// The object stream re-creates medals through these, one per kind.
-Factory<FastReactionMedal> fast_reaction_medal_factory;
-Factory<DontHitVegetationMedal> dont_hit_vegetation_medal_factory;
-Factory<DontDieVegetationMedal> dont_die_vegetation_medal_factory;
-Factory<BugKillMedal> bug_kill_medal_factory;
-Factory<TargetClicksMedal> target_clicks_medal_factory;
-Factory<GameCompleteMedal> game_complete_medal_factory;
-Factory<GameWinMedal> game_win_medal_factory;
-Factory<BouqetMedal> bouqet_medal_factory;
-Factory<TradeMedal> trade_medal_factory;
-Factory<GatherProductMedal> gather_product_medal_factory;
-Factory<DragonMedal> dragon_medal_factory;
 
 template <class Kind>
 void add_if_missing(MedalList& list) {

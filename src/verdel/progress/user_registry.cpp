@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "tarvo/file_system.h"
@@ -18,18 +17,6 @@
 namespace tarvo::verdel {
 
 namespace {
-
-// Writes an object-stream file through a temporary file; false on failure.
-bool write_stream_file(const std::string& path, const std::function<void(io::OStream&)>& write) {
-    std::stringbuf bytes;
-    io::OStream out(&bytes);
-    out.set_exceptions(0);
-    out.write_header();
-    write(out);
-    if (!out.good())
-        return false;
-    return vexlo::replace_file_contents(path, bytes.str());
-}
 
 // Only a folder number may name a profile's folder: anything else ("",
 // "..", "../x") would reach outside the profiles folder.
@@ -58,8 +45,12 @@ public:
     std::string folder_path(const std::string& folder) const { return profiles_dir + "/" + folder; }
 
     void load() {
+        // A first run has no list yet: an empty one, without a failure in the log.
+        const std::string path = users_id_path();
+        if (!file_exists(path))
+            return;
         try {
-            io::IFStream in(users_id_path().c_str());
+            io::IFStream in(path.c_str());
             int32_t count = 0;
             in.read_int32(next_folder_number);
             in.read_int32(count);
@@ -80,7 +71,7 @@ public:
     }
 
     void save() const {
-        write_stream_file(users_id_path(), [this](io::OStream& out) {
+        vexlo::replace_stream_file(users_id_path(), [this](io::OStream& out) {
             out.write_int32(next_folder_number);
             out.write_int32(int32_t(entries.size()));
             for (const UserEntry& entry : entries) {
@@ -92,8 +83,11 @@ public:
 
     void load_last_user() {
         last_user.clear();
+        const std::string path = last_user_path();
+        if (!file_exists(path))
+            return;
         try {
-            io::IFStream in(last_user_path().c_str());
+            io::IFStream in(path.c_str());
             in.read_string(last_user);
         } catch (...) {
             last_user.clear();
@@ -101,7 +95,7 @@ public:
     }
 
     void save_last_user() const {
-        write_stream_file(last_user_path(), [this](io::OStream& out) { out.write_string(last_user); });
+        vexlo::replace_stream_file(last_user_path(), [this](io::OStream& out) { out.write_string(last_user); });
     }
 
     std::vector<UserEntry>::iterator find(const std::string& name) {
@@ -198,7 +192,7 @@ std::shared_ptr<User> UserRegistry::create_user(const std::string& name) {
 void UserRegistry::save_user(const User& user) {
     if (!is_folder_number(user.folder()))
         return;
-    write_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
+    vexlo::replace_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
 }
 
 void UserRegistry::delete_user(const std::string& name) {

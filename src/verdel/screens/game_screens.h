@@ -1,8 +1,15 @@
 #pragma once
 // What the start-up routine and the game session ask of the game's screens:
 // the screens they open and the holders they release.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "tarvo/vexlo/screens/basic_screen.h"
+
 namespace tarvo::verdel {
 
+class App;
 class GameSession;
 
 void show_logo_screen(GameSession& session);
@@ -12,5 +19,51 @@ void release_loading_screen();
 void release_bugs_loading_screen();
 void release_main_menu();
 void release_credits_screen();
+
+// The modal choice between a new game and the autosave.
+class NewOrContinueGameScreen : public vexlo::BasicScreen {
+public:
+    enum Result : int32_t {
+        new_game = 0,
+        continue_game = 1,
+        cancel = 2
+    };
+    NewOrContinueGameScreen(GameSession& session, std::function<void(Result)> on_result);
+    // The player's answer, handed to the callback.
+    void choose(Result result);
+
+private:
+    std::function<void(Result)> on_result_;
+};
+
+// The difficulty of a new game.
+class SelectDifficultScreen : public vexlo::BasicScreen {
+public:
+    explicit SelectDifficultScreen(GameSession& session);
+    void set_on_select(std::function<void()> on_select) { on_select_ = std::move(on_select); }
+    // The player's pick: the screen pops itself, sets the game's difficulty, then runs the callback.
+    void pick(int32_t difficulty);
+
+private:
+    GameSession& session_;
+    std::function<void()> on_select_;
+};
+
+// The world map.
+class GlobalMapScreen : public vexlo::BasicScreen {
+public:
+    explicit GlobalMapScreen(GameSession& session);
+};
+
+// A modal message; button set 0 is one OK button.
+class MessageScreen : public vexlo::BasicScreen {
+public:
+    MessageScreen(App& app, int32_t button_set, std::wstring text, std::function<void(int32_t)> on_button);
+    const std::wstring& text() const { return text_; }
+
+private:
+    std::wstring text_;
+    std::function<void(int32_t)> on_button_;
+};
 
 } // namespace tarvo::verdel

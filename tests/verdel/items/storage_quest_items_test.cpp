@@ -2,7 +2,6 @@
 
 #include "kavo/graphics/graphics.h"
 #include "tarvo/exception.h"
-#include "tarvo/factory.h"
 #include "tarvo/io/ptr_io.h"
 #include "tarvo/stream_bytes.h"
 #include "verdel/items/quest_item.h"
@@ -17,9 +16,6 @@ using tarvo::test::MemoryIn;
 using tarvo::test::MemoryOut;
 
 namespace {
-
-// The game's holder is registered with the game's own classes.
-const tarvo::Factory<GameHolder> game_holder_factory;
 
 struct StorageQuestItems : FarmItemsFixture {
     std::shared_ptr<GameHolder> holder = std::make_shared<GameHolder>(&game);

@@ -1,0 +1,24 @@
+// The program's entry. It starts in the program's folder, as a shortcut's
+// start-in folder started it: the application object adds the game's archive
+// by its name there, before the framework's initialisation makes that folder
+// the working folder. "--headless" makes the platform headless before
+// anything starts; every other option is the framework's, which reads the
+// command line itself.
+#include <cstring>
+#include <string>
+
+#include "platform/current_directory.h"
+#include "platform/file_system.h"
+#include "platform/headless.h"
+#include "verdel/model/game_main.h"
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--headless") == 0)
+            platform::force_headless();
+    const std::string program = platform::executable_path();
+    const size_t slash = program.rfind('/');
+    if (slash != std::string::npos)
+        platform::set_current_directory(program.substr(0, slash == 0 ? 1 : slash));
+    return tarvo::verdel::game_main();
+}

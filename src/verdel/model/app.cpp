@@ -1,0 +1,109 @@
+#include "verdel/model/app.h"
+
+#include <charconv>
+
+#include "kavo/app/dd_interface.h"
+#include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/graphics.h"
+#include "kavo/resources/pak_interface.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/code_page.h"
+#include "platform/window.h"
+#include "tarvo/vexlo/sounds.h"
+#include "tarvo/vexlo/user_paths.h"
+#include "verdel/model/game_paths.h"
+#include "verdel/model/start_up_files.h"
+
+namespace tarvo::verdel {
+
+const std::string& read_publisher_folder_for_app() {
+    static std::string folder;
+    return read_start_up_value(folder, data_dir() + "/publisher.xml", "path/@folder");
+}
+
+App::App() : screen_system_(mWidgetManager.get(), resource_manager(), &cursor_manager_) {
+    if (PakInterface* pak = GetPakInterface())
+        pak->AddPakFile("xml.pak");
+    mCompanyName = "Tarvo";
+    mProductName = "Verdel";
+    mProductVersion = "1.71";
+    mWindowTitle = platform::cp1251::to_wide(mProductName);
+    mRegistryKey = mCompanyName + "\\" + mProductName;
+    mVSyncWanted = true;
+    mAutoEnable3D = true;
+    set_publisher_folder(read_publisher_folder_for_app().c_str());
+    vexlo::set_user_path_postfix(mCompanyName + "/" + mProductName + "/" + publisher_folder());
+}
+
+App::~App() = default;
+
+void App::PreTerminate() {
+    // A callback may add or remove registrations: the copy runs as it was.
+    const std::map<int32_t, std::function<void()>> callbacks = callbacks_;
+    for (const auto& [id, callback] : callbacks)
+        callback();
+}
+
+void App::LostFocus() { pause_request_ = true; }
+
+void App::Redraw(const Kavo::Rect* rect) {
+    Kavo::DDImage* screen = mDDInterface ? mDDInterface->GetScreenImage() : nullptr;
+    if (screen != nullptr) {
+        Kavo::Graphics g(screen);
+        cursor_manager_.draw(g);
+    }
+    KavoAppBase::Redraw(rect);
+}
+
+bool App::UpdateApp() {
+    music_player_.update();
+    const bool result = vexlo::App::UpdateApp();
+    if (quit_after_updates_ > 0 && mUpdateCount >= quit_after_updates_ && !quit_requested_) {
+        quit_requested_ = true;
+        // As the player closing the window; without a window the loop ends at once.
+        if (mMainWindow)
+            mMainWindow->post_message({mMainWindow.get(), platform::WM_CLOSE, 0, 0});
+        else
+            Shutdown();
+    }
+    return result;
+}
+
+void App::HandleCommandLineOption(const std::string& name, const std::string& value) {
+    if (name == "--headless")
+        return; // the program's entry has made the platform headless already
+    if (name == "--quit-after") {
+        int updates = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), updates);
+        if (error == std::errc() && end == value.data() + value.size() && updates > 0) {
+            quit_after_updates_ = updates;
+            return;
+        }
+    }
+    vexlo::App::HandleCommandLineOption(name, value);
+}
+
+bool App::is_finished() { return screen_system_.is_empty() && screen_system_.has_no_requests(); }
+
+void App::apply_custom_cursor() { cursor_manager_.enable_custom_cursor(option_custom_cursor()); }
+
+int32_t App::add_terminate_callback(std::function<void()> callback) {
+    const int32_t id = next_callback_id_++;
+    callbacks_[id] = std::move(callback);
+    return id;
+}
+
+int32_t App::remove_terminate_callback(int32_t id) { return int32_t(callbacks_.erase(id)); }
+
+void App::set_music_volume(int32_t percent) { vexlo::set_music_volume(percent); }
+
+void App::set_sfx_volume(int32_t percent) { vexlo::set_sfx_volume(percent); }
+
+// The application has no 3D capability verdicts yet (see the screen system's line in README).
+bool App::is_3d_supported() { return false; }
+
+void App::switch_screen_mode(bool windowed, bool accelerated) {
+    screen_system_.switch_screen_mode(windowed, accelerated);
+}
+
+} // namespace tarvo::verdel

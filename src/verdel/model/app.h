@@ -1,0 +1,76 @@
+#pragma once
+// The game's application object, the top layer of the process's one
+// application: it names the product, adds the game's XML archive, owns the
+// game's cursor manager, screen system and music play list, keeps the pause
+// request that focus loss raises, runs the shutdown callbacks of open screens
+// in the framework's pre-terminate hook and draws the custom mouse cursor
+// over every frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "tarvo/vexlo/app.h"
+#include "tarvo/vexlo/music_playlist.h"
+#include "verdel/model/cursor_manager.h"
+#include "verdel/model/farm_screen_system.h"
+#include "verdel/model/user_options.h"
+
+namespace tarvo::verdel {
+
+class App : public vexlo::App, public OptionsTarget {
+public:
+    App();
+    ~App() override;
+
+    // Copies the callbacks and runs the copy in registration order.
+    void PreTerminate() override;
+    // Raises the pause request; nothing else.
+    void LostFocus() override;
+    // The custom cursor goes into the frame before it is presented.
+    void Redraw(const Kavo::Rect* rect) override;
+    // The music play list, then the GUI layer's update.
+    bool UpdateApp() override;
+    // The program's own options ("--headless", "--quit-after=N"), then the framework's.
+    void HandleCommandLineOption(const std::string& name, const std::string& value) override;
+    // The screen stack is empty and no request is queued.
+    bool is_finished() override;
+    vexlo::ScreenSystem* screen_system() override { return &screen_system_; }
+
+    FarmScreenSystem& farm_screen_system() { return screen_system_; }
+    CursorManager& cursor_manager() { return cursor_manager_; }
+    vexlo::MusicPlaylist& music_player() { return music_player_; }
+    // The cursor manager's custom cursor follows the player's option.
+    void apply_custom_cursor() override;
+
+    // Shutdown callbacks: ids from 0 on, never reused; removing answers how many went (0 or 1).
+    int32_t add_terminate_callback(std::function<void()> callback);
+    int32_t remove_terminate_callback(int32_t id);
+
+    void set_pause_request(bool pause) { pause_request_ = pause; }
+    bool pause_requested() const { return pause_request_; }
+
+    // What applying the options asks of the application.
+    void set_music_volume(int32_t percent) override;
+    void set_sfx_volume(int32_t percent) override;
+    bool is_3d_supported() override;
+    void switch_screen_mode(bool windowed, bool accelerated) override;
+
+private:
+    CursorManager cursor_manager_;
+    FarmScreenSystem screen_system_;
+    vexlo::MusicPlaylist music_player_;
+    bool pause_request_ = false;
+    int32_t next_callback_id_ = 0;
+    std::map<int32_t, std::function<void()>> callbacks_;
+    // "--quit-after=N": the window is asked to close once N updates have run (0: never).
+    int quit_after_updates_ = 0;
+    bool quit_requested_ = false;
+};
+
+// "path/@folder" of the data folder's "/publisher.xml", read by the
+// application's constructor with a cache of its own: empty while the file
+// cannot be read, which is then tried again.
+const std::string& read_publisher_folder_for_app();
+
+} // namespace tarvo::verdel

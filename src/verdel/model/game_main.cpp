@@ -1,0 +1,145 @@
+#include "verdel/model/game_main.h"
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "kavo/imagelib/image_lib.h"
+#include "kavo/paths.h"
+#include "kavo/rasterizer/triangle_draw_table.h"
+#include "platform/code_page.h"
+#include "platform/window.h"
+#include "tarvo/error_report.h"
+#include "tarvo/properties/property_manager.h"
+#include "tarvo/vexlo/config_value.h"
+#include "tarvo/vexlo/gui/static_text.h"
+#include "tarvo/vexlo/property_manager_registry.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/user_paths.h"
+#include "verdel/model/app.h"
+#include "verdel/model/difficulty_table.h"
+#include "verdel/model/game_paths.h"
+#include "verdel/model/game_session.h"
+#include "verdel/model/resource_manager.h"
+#include "verdel/model/start_up_files.h"
+#include "verdel/model/user_options.h"
+#include "verdel/screens/game_screens.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+// The logo and loading screens first (loading "Common" with progress), or the
+// main menu with "Common" loaded before the window shows.
+vexlo::ConfigValueReadOnly<bool> show_load_progress("debug/@show_load_progress", true);
+
+// The window class's icon: the data set's picture in place of icon resource 102.
+void set_class_icon() {
+    std::unique_ptr<ImageLib::Image> icon = ImageLib::GetImage("images\\icon\\icon");
+    if (!icon || icon->GetBits() == nullptr)
+        return;
+    const uint32_t* bits = icon->GetBits();
+    platform::set_window_class_icon({bits, bits + size_t(icon->GetWidth()) * size_t(icon->GetHeight())},
+                                    icon->GetWidth(), icon->GetHeight());
+}
+
+// Makes the difficulty table the one `difficulty_table` answers for as long as it lives.
+class CurrentDifficultyTable {
+public:
+    CurrentDifficultyTable() { set_difficulty_table(&table_); }
+    ~CurrentDifficultyTable() { set_difficulty_table(nullptr); }
+    CurrentDifficultyTable(const CurrentDifficultyTable&) = delete;
+    CurrentDifficultyTable& operator=(const CurrentDifficultyTable&) = delete;
+
+private:
+    DifficultyTable table_;
+};
+
+// The first screen, the menu music and the main loop; a standard exception
+// escaping them is reported and shutdown goes on.
+void run_guarded(App& app, GameSession& session) {
+    try {
+        if (show_load_progress.value())
+            show_logo_screen(session);
+        else
+            show_main_menu(session);
+        app.music_player().load("data/music/menu_list.txt");
+        app.music_player().play();
+        CurrentDifficultyTable difficulties;
+        app.Start();
+    } catch (const std::exception& e) {
+        report_exception(e);
+    }
+}
+
+void release_screens() {
+    release_logo_screen();
+    release_loading_screen();
+    release_bugs_loading_screen();
+    release_main_menu();
+    release_credits_screen();
+}
+
+} // namespace
+
+void load_properties(App& app) {
+    const std::string& language = read_language_id();
+    const std::string language_file = data_dir() + "/properties_" + language + ".xml";
+    const std::string common_file = data_dir() + "/properties" + ".xml";
+    app.set_language_properties_file(language_file);
+    if (properties::PropertyManager* manager = vexlo::language_property_manager())
+        manager->open(language_file);
+    app.set_properties_file(common_file);
+    if (properties::PropertyManager* manager = vexlo::common_property_manager())
+        manager->open(common_file);
+}
+
+int game_main() {
+    vexlo::set_text_properties_enabled(true);
+    App app;
+    return game_main(app);
+}
+
+int game_main(App& app) {
+    app.mWidth = 800;
+    app.mHeight = 600;
+    app.mAutoEnable3D = true;
+    app.Init();
+    set_class_icon();
+    app.MakeWindow();
+    Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
+    set_publisher_folder(read_publisher_folder().c_str());
+    vexlo::set_user_path_postfix(app.mCompanyName + "/" + app.mProductName + "/" + publisher_folder() + "/");
+    load_properties(app);
+
+    const std::string& language = read_language_id();
+    const std::string skin_folder = data_dir() + "/" + language + "/";
+    vexlo::set_skin_file(skin_folder + "skin_" + language + ".xml");
+    vexlo::set_skin_language(language);
+    vexlo::set_skin_text_file(skin_folder + language + ".xml");
+    vexlo::set_resources_file(data_dir() + "/resource.xml");
+    vexlo::set_screen_dimensions({app.mWidth, app.mHeight});
+    vexlo::Skin& skin = show_load_progress.value() ? vexlo::create_skin() : vexlo::create_skin_and_load("Common");
+    vexlo::set_common_skin_file(data_dir() + "/common_skin.xml");
+    vexlo::create_common_skin();
+    apply_options(app);
+
+    app.mWindowTitle = skin.text("root/app/@title");
+    if (app.mMainWindow)
+        app.mMainWindow->set_title(platform::cp1251::wide_to_utf8(app.mWindowTitle));
+    Kavo::InitTriangleDrawTable();
+
+    {
+        GameSession session(&app);
+        run_guarded(app, session);
+
+        if (vexlo::Skin* main_skin = vexlo::skin())
+            main_skin->clear_image_cache();
+        release_screens();
+        set_option_full_screen(!app.mWindowed);
+        ResourceManager::instance()->clear();
+    }
+    return 0;
+}
+
+} // namespace tarvo::verdel

@@ -1,0 +1,119 @@
+#include "verdel/model/high_score_table.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <memory>
+
+#include "tarvo/code_page.h"
+#include "tarvo/io/containers.h"
+#include "tarvo/io/ifstream.h"
+#include "tarvo/vexlo/file_replace.h"
+#include "tarvo/vexlo/xml_node_reader.h"
+#include "verdel/model/difficulty_table.h"
+#include "verdel/model/game.h"
+#include "verdel/model/game_paths.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+constexpr int32_t entry_version = 0;
+
+void write_entry(io::OStream& out, const HighScoreEntry& entry) {
+    out.write_int32(entry_version);
+    out.write_string(entry.name);
+    out.write_int32(entry.days);
+    out.write_int32(entry.money);
+    out.write_bool(entry.in_progress);
+}
+
+void read_entry(io::IStream& in, HighScoreEntry& entry) {
+    int32_t version = 0;
+    in.read_int32(version);
+    in.read_string(entry.name);
+    in.read_int32(entry.days);
+    in.read_int32(entry.money);
+    in.read_bool(entry.in_progress);
+}
+
+bool ranks_above(const HighScoreEntry& entry, const HighScoreEntry& other) {
+    return entry.days < other.days || (entry.days == other.days && entry.money > other.money);
+}
+
+} // namespace
+
+HighScoreTable::~HighScoreTable() { save(); }
+
+int HighScoreTable::insert(const HighScoreEntry& entry) {
+    std::erase_if(entries_, [&entry](const HighScoreEntry& e) { return e.in_progress && e.name == entry.name; });
+    const auto place = std::find_if(entries_.begin(), entries_.end(),
+                                    [&entry](const HighScoreEntry& e) { return ranks_above(entry, e); });
+    const auto position = place - entries_.begin();
+    entries_.insert(place, entry);
+    if (entries_.size() > size_t(max_entries_))
+        entries_.resize(size_t(max_entries_));
+    save();
+    return position < max_entries_ ? int(position) : -1;
+}
+
+void HighScoreTable::flush(const std::string&) { save(); }
+
+void HighScoreTable::load(const std::string& name) { load_from(high_score_path(name), name); }
+
+void HighScoreTable::load_from(const std::string& path, const std::string& name) {
+    file_ = path;
+    try {
+        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
+        io::read_vector(in, entries_, read_entry);
+        in.close();
+        return;
+    } catch (const std::exception&) {
+        // A missing or broken file: the defaults take its place.
+    }
+    entries_.clear();
+    take_default_scores(name);
+}
+
+void HighScoreTable::take_default_scores(const std::string& name) {
+    const vexlo::xml::XmlNodeReader document(default_scores_path());
+    const vexlo::xml::NodePtr scores = vexlo::xml::find_node(document, "root/scores/" + name);
+    if (!scores)
+        return;
+    for (const vexlo::xml::NodePtr& child : scores->children) {
+        const vexlo::xml::Attribute* player = child->attribute("name");
+        const vexlo::xml::Attribute* days = child->attribute("days");
+        const vexlo::xml::Attribute* money = child->attribute("money");
+        if (!player || !days || !money)
+            continue;
+        insert({to_narrow_string(player->value()), days->int_value(), money->int_value(), false});
+    }
+}
+
+void HighScoreTable::save() {
+    if (file_.empty())
+        return;
+    try {
+        vexlo::replace_stream_file(file_, [this](io::OStream& out) { io::write_container(out, entries_, write_entry); });
+    } catch (const std::exception&) {
+        // A table that cannot be written stays as it is in memory.
+    }
+}
+
+HighScoreTable& high_score_table(const std::string& name) {
+    static std::map<std::string, std::unique_ptr<HighScoreTable>> tables;
+    std::unique_ptr<HighScoreTable>& table = tables[name];
+    if (!table) {
+        table = std::make_unique<HighScoreTable>();
+        table->load(name);
+    }
+    return *table;
+}
+
+std::string make_high_score_table_name(const std::string& mode, int difficulty) {
+    return mode + "_" + difficult_name(difficulty);
+}
+
+std::string high_score_table_name(const Game& game) { return make_high_score_table_name(game.mode(), game.difficulty()); }
+
+} // namespace tarvo::verdel

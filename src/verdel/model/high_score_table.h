@@ -1,0 +1,65 @@
+#pragma once
+// The high-score tables, one per game mode and difficulty, each in its own
+// object-stream file "<table name>.hs" in the profiles folder shared by all
+// players. Fewer days rank higher, and on equal days more money. A table
+// without a readable file starts from the language's default scores.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarvo::verdel {
+
+class Game;
+
+struct HighScoreEntry {
+    std::string name; // ANSI
+    int32_t days = -1;
+    int32_t money = 0;
+    bool in_progress = false; // a placeholder of a game still running
+};
+
+class HighScoreTable {
+public:
+    static constexpr int32_t default_max_entries = 10;
+
+    HighScoreTable() = default;
+    // Saves the table first.
+    ~HighScoreTable();
+    HighScoreTable(const HighScoreTable&) = delete;
+    HighScoreTable& operator=(const HighScoreTable&) = delete;
+
+    // Takes out the in-progress entries of the entry's name, places the entry
+    // after every one that ranks as high, keeps the best ten and saves. The
+    // entry's place (0 the best), or -1 when it did not stay.
+    int insert(const HighScoreEntry& entry);
+    int size() const { return int(entries_.size()); }
+    const HighScoreEntry& entry(int index) const { return entries_.at(size_t(index)); }
+    const std::vector<HighScoreEntry>& entries() const { return entries_; }
+    const std::string& file() const { return file_; }
+
+    // Saves the table; the name is not used.
+    void flush(const std::string& name);
+    // Reads the table's file, `high_score_path` (name).
+    void load(const std::string& name);
+    // The same with the file at `path`: when it cannot be read, the entries
+    // are the table's node of the default scores, inserted one by one.
+    void load_from(const std::string& path, const std::string& name);
+    // Writes the file, making its folders; without a file name, or on
+    // failure, nothing changes.
+    void save();
+
+private:
+    void take_default_scores(const std::string& name);
+
+    std::vector<HighScoreEntry> entries_;
+    int32_t max_entries_ = default_max_entries;
+    std::string file_;
+};
+
+// The process-wide table of that name, made and loaded on first use.
+HighScoreTable& high_score_table(const std::string& name);
+// "<mode>_<difficulty name>", as "adventure_casual".
+std::string make_high_score_table_name(const std::string& mode, int difficulty);
+std::string high_score_table_name(const Game& game);
+
+} // namespace tarvo::verdel

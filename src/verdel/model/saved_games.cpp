@@ -1,0 +1,221 @@
+#include "verdel/model/saved_games.h"
+
+#include <exception>
+
+#include "kavo/resources/pak_format.h"
+#include "platform/file_system.h"
+#include "tarvo/file_system.h"
+#include "tarvo/io/containers.h"
+#include "tarvo/io/ifstream.h"
+#include "tarvo/logger.h"
+#include "tarvo/vexlo/file_replace.h"
+#include "verdel/model/game_paths.h"
+#include "verdel/model/saved_game_stream.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+Logger saves_channel("verdel.saved_games", Logger::error_flag);
+
+// The slot list that the load and save screens show.
+constexpr const char* slots_mode = "adventure";
+
+constexpr int32_t slot_version = 0;
+constexpr int32_t slot_list_version = 0;
+
+// The last-write time of a file as a Windows file time, split into its two
+// halves; false when the file cannot be opened.
+bool read_saved_at(const std::string& path, SavedSlot& slot) {
+    const platform::FileHandle file =
+        platform::create_file(path, platform::file_read, platform::Creation::open_existing);
+    if (file == platform::invalid_file_handle)
+        return false;
+    const int64_t written = platform::file_write_time(file);
+    platform::close_file(file);
+    if (written < 0)
+        return false;
+    const uint64_t file_time = Kavo::FileTimeFromUnixNs(written);
+    slot.saved_at_low = uint32_t(file_time);
+    slot.saved_at_high = uint32_t(file_time >> 32);
+    return true;
+}
+
+// Keeps an unreadable save for the player to recover, out of the game's way.
+void move_aside(const std::string& path) {
+    const std::string bad = path + ".bad";
+    if (platform::replace_file(path, bad))
+        saves_channel.entry() << "Unreadable save moved aside to " << bad << std::endl;
+    else
+        saves_channel.entry() << "Unreadable save " << path << " could not be moved aside" << std::endl;
+}
+
+} // namespace
+
+void write_saved_slot(io::OStream& out, const SavedSlot& slot) {
+    out.write_int32(slot_version);
+    out.write_int32(slot.difficulty);
+    out.write_int32(slot.day);
+    out.write_uint32(slot.saved_at_low);
+    out.write_uint32(slot.saved_at_high);
+}
+
+void read_saved_slot(io::IStream& in, SavedSlot& slot) {
+    int32_t version = 0;
+    in.read_int32(version);
+    in.read_int32(slot.difficulty);
+    in.read_int32(slot.day);
+    in.read_uint32(slot.saved_at_low);
+    in.read_uint32(slot.saved_at_high);
+}
+
+void write_saved_slot_list(io::OStream& out, const SavedSlotList& list) {
+    out.write_int32(slot_list_version);
+    io::write_container(out, list, [](io::OStream& s, const SavedSlot& slot) { write_saved_slot(s, slot); });
+}
+
+void read_saved_slot_list(io::IStream& in, SavedSlotList& list) {
+    int32_t version = 0;
+    in.read_int32(version);
+    io::read_vector(in, list, [](io::IStream& s, SavedSlot& slot) { read_saved_slot(s, slot); });
+}
+
+SavedGames::SavedGames(std::string folder) : folder_(std::move(folder)) {}
+
+SavedGames::~SavedGames() = default;
+
+std::string SavedGames::save_file(const std::string& mode, int save_number) const {
+    const std::string folder = saved_games_dir(folder_) + "/" + mode + "/";
+    if (save_number == 0)
+        return folder + "autosave.game";
+    return folder + "slot_" + std::to_string(save_number - 1) + ".game";
+}
+
+std::string SavedGames::slot_index_file(const std::string& mode) const {
+    return saved_games_dir(folder_) + "/" + mode + "/slots.dat";
+}
+
+bool SavedGames::has_autosave(const std::string& mode) const { return file_exists(save_file(mode, 0)); }
+
+void SavedGames::new_game(const std::string& mode) {
+    mode_ = mode;
+    game_.reset();
+    game_ = std::make_unique<Game>(mode);
+}
+
+bool SavedGames::load_autosave(const std::string& mode) { return load(mode, 0); }
+
+bool SavedGames::load_slot(const std::string& mode, int slot) {
+    if (slot < 0 || slot >= SavedSlotList::slot_count) {
+        close();
+        return false;
+    }
+    return load(mode, slot + 1);
+}
+
+bool SavedGames::load(const std::string& mode, int save_number) {
+    const std::string path = save_file(mode, save_number);
+    mode_ = mode;
+    game_.reset();
+    game_ = std::make_unique<Game>();
+    try {
+        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
+        read_game(in, *game_);
+        in.close();
+        return true;
+    } catch (const NewerSavedGame& e) {
+        saves_channel.entry() << "Not loading " << path << ": " << e.what() << std::endl;
+        close();
+        return false;
+    } catch (const std::exception& e) {
+        saves_channel.entry() << "Could not load " << path << ": " << e.what() << std::endl;
+    }
+    close();
+    if (!file_exists(path))
+        return false;
+    move_aside(path);
+    if (save_number > 0) {
+        SavedSlotList& slots = slot_list(mode);
+        if (size_t(save_number - 1) < slots.size()) {
+            slots[size_t(save_number - 1)] = SavedSlot();
+            write_slot_index(mode);
+        }
+    }
+    return false;
+}
+
+void SavedGames::save() {
+    if (!game_)
+        return;
+    const std::string path = save_file(mode_, 0);
+    try {
+        if (vexlo::replace_stream_file(path, [this](io::OStream& out) { write_game(out, *game_); }))
+            return;
+        saves_channel.entry() << "Could not write the autosave " << path << std::endl;
+    } catch (const std::exception& e) {
+        saves_channel.entry() << "Could not write the autosave " << path << ": " << e.what() << std::endl;
+    }
+}
+
+bool SavedGames::save_slot(int slot) {
+    if (!game_ || slot < 0)
+        return false;
+    const std::string path = save_file(mode_, slot + 1);
+    try {
+        if (!vexlo::replace_stream_file(path, [this](io::OStream& out) { write_game(out, *game_); })) {
+            saves_channel.entry() << "Could not write the save " << path << std::endl;
+            return false;
+        }
+        SavedSlotList& slots = slot_list(mode_);
+        if (size_t(slot) >= slots.size())
+            return false;
+        SavedSlot& record = slots[size_t(slot)];
+        record.day = game_->day();
+        record.difficulty = game_->difficulty();
+        read_saved_at(path, record);
+        return write_slot_index(mode_);
+    } catch (const std::exception& e) {
+        saves_channel.entry() << "Could not write the save " << path << ": " << e.what() << std::endl;
+        return false;
+    }
+}
+
+bool SavedGames::write_slot_index(const std::string& mode) {
+    const std::string path = slot_index_file(mode);
+    const SavedSlotList& slots = slot_list(mode);
+    if (vexlo::replace_stream_file(path, [&slots](io::OStream& out) { write_saved_slot_list(out, slots); }))
+        return true;
+    saves_channel.entry() << "Could not write the slot index " << path << std::endl;
+    return false;
+}
+
+SavedSlotList& SavedGames::slots() { return slot_list(slots_mode); }
+
+SavedSlotList& SavedGames::slot_list(const std::string& mode) {
+    std::shared_ptr<SavedSlotList>& list = slot_lists_[mode];
+    if (list)
+        return *list;
+    list = std::make_shared<SavedSlotList>();
+    const std::string path = slot_index_file(mode);
+    if (!file_exists(path))
+        return *list;
+    try {
+        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
+        read_saved_slot_list(in, *list);
+    } catch (const std::exception& e) {
+        saves_channel.entry() << "Slot index " << path << " read in part: " << e.what() << std::endl;
+    }
+    return *list;
+}
+
+void SavedGames::close() {
+    mode_.clear();
+    game_.reset();
+}
+
+void SavedGames::discard_autosave() {
+    delete_file(save_file(mode_, 0).c_str());
+    close();
+}
+
+} // namespace tarvo::verdel

@@ -1,0 +1,164 @@
+#include "verdel/model/app.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kavo/support/app_environment.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/cursor.h"
+#include "platform/window.h"
+#include "tarvo/paths.h"
+#include "tarvo/vexlo/gui/control.h"
+#include "tarvo/vexlo/gui/control_impl.h"
+#include "tarvo/vexlo/screens/basic_screen.h"
+#include "tarvo/vexlo/user_paths.h"
+#include "verdel/model/resource_manager.h"
+#include "verdel/support/property_managers.h"
+
+using tarvo::verdel::App;
+
+namespace {
+
+// The game's application in temporary folders, with a headless window whose client area
+// starts at (100, 50) of the desktop and measures 800 x 600.
+struct GameApp : ::testing::Test {
+    GameApp() {
+        tarvo::vexlo::reset_user_paths();
+        app = std::make_unique<App>();
+        app->mWidth = 800;
+        app->mHeight = 600;
+        app->mMainWindow = std::make_unique<platform::Window>("Verdel", 800, 600, false);
+        app->mMainWindow->move_to(100, 50);
+        managers = std::make_unique<InMemoryPropertyManagers>();
+        tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
+    }
+    ~GameApp() override {
+        screens.clear();
+        tarvo::verdel::ResourceManager::set_instance(nullptr);
+        managers.reset();
+        app.reset();
+        tarvo::vexlo::reset_user_paths();
+    }
+
+    // Pushes a screen and runs a step, which carries the push out.
+    tarvo::vexlo::BasicScreen& push_screen() {
+        screens.push_back(std::make_unique<tarvo::vexlo::BasicScreen>(app->farm_screen_system(), ""));
+        app->farm_screen_system().push_screen(screens.back().get());
+        app->farm_screen_system().update();
+        return *screens.back();
+    }
+    // The mouse at a client position, then a step.
+    void mouse_at(int x, int y) {
+        platform::set_global_cursor_position(100 + x, 50 + y);
+        app->farm_screen_system().update();
+    }
+    bool cursor_control_is_top_widget() const {
+        const auto& widgets = app->mWidgetManager->mWidgets;
+        return !widgets.empty() && widgets.back() == app->farm_screen_system().cursor_control().impl();
+    }
+
+    AppEnvironment environment;
+    tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
+    std::unique_ptr<App> app;
+    std::unique_ptr<InMemoryPropertyManagers> managers;
+    std::vector<std::unique_ptr<tarvo::vexlo::BasicScreen>> screens;
+};
+
+} // namespace
+
+TEST_F(GameApp, NamesTheProductAndItsUserFolder) {
+    EXPECT_EQ(app->mCompanyName, "Tarvo");
+    EXPECT_EQ(app->mProductName, "Verdel");
+    EXPECT_EQ(app->mProductVersion, "1.71");
+    EXPECT_EQ(app->mRegistryKey, "Tarvo\\Verdel");
+    EXPECT_EQ(app->mWindowTitle, L"Verdel");
+    // No publisher file: the user folder ends in company and product.
+    EXPECT_EQ(tarvo::vexlo::product_path(), environment.dir.path() + "/data/Tarvo/Verdel/");
+}
+
+TEST_F(GameApp, ShutdownCallbacksRunInRegistrationOrderFromACopy) {
+    std::vector<std::string> calls;
+    int32_t b = -1;
+    int32_t c = -1;
+    const int32_t a = app->add_terminate_callback([&] {
+        calls.push_back("a");
+        // Removing b while the copy runs does not stop it; a new one does not join.
+        app->remove_terminate_callback(b);
+        app->add_terminate_callback([&] { calls.push_back("late"); });
+    });
+    b = app->add_terminate_callback([&] { calls.push_back("b"); });
+    c = app->add_terminate_callback([&] { calls.push_back("c"); });
+    EXPECT_EQ((std::vector<int32_t>{a, b, c}), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(app->remove_terminate_callback(c), 1);
+    EXPECT_EQ(app->remove_terminate_callback(c), 0);
+
+    app->PreTerminate();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+    // Ids are never reused.
+    EXPECT_EQ(app->add_terminate_callback([] {}), 4);
+}
+
+TEST_F(GameApp, FocusLossOnlyRaisesThePauseRequest) {
+    push_screen();
+    const int count = platform::cursor_display_count();
+    app->LostFocus();
+    EXPECT_TRUE(app->pause_requested());
+    EXPECT_FALSE(app->is_finished());
+    EXPECT_EQ(platform::cursor_display_count(), count);
+    app->set_pause_request(false);
+    EXPECT_FALSE(app->pause_requested());
+}
+
+TEST_F(GameApp, FinishedOnlyWithAnEmptyStackAndNoRequest) {
+    EXPECT_TRUE(app->is_finished());
+    screens.push_back(std::make_unique<tarvo::vexlo::BasicScreen>(app->farm_screen_system(), ""));
+    app->farm_screen_system().push_screen(screens.back().get());
+    EXPECT_FALSE(app->is_finished());
+    app->farm_screen_system().update();
+    EXPECT_FALSE(app->is_finished());
+    app->farm_screen_system().pop_screen();
+    app->farm_screen_system().update();
+    EXPECT_TRUE(app->is_finished());
+}
+
+TEST_F(GameApp, WithoutTheCustomCursorTheControlStaysOutAndTheSystemCursorShows) {
+    const int count = platform::cursor_display_count();
+    app->cursor_manager().enable_custom_cursor(false);
+    push_screen();
+    mouse_at(400, 300);
+    push_screen();
+    EXPECT_FALSE(app->farm_screen_system().cursor_control_on_top());
+    EXPECT_FALSE(app->mWidgetManager->HasWidget(app->farm_screen_system().cursor_control().impl()));
+    EXPECT_EQ(platform::cursor_display_count(), count);
+}
+
+TEST_F(GameApp, TheCustomCursorHidesTheSystemOneOverTheWindowAndStaysOnTop) {
+    app->cursor_manager().enable_custom_cursor(true);
+    push_screen();
+    EXPECT_TRUE(cursor_control_is_top_widget());
+    const int shown = platform::cursor_display_count();
+
+    // Each edge of the client rectangle counts as inside; one pixel beyond is outside.
+    const struct {
+        int x, y;
+        bool inside;
+    } points[] = {{400, 300, true}, {800, 600, true}, {0, 0, true},    {801, 300, false},
+                  {800, 601, false}, {-1, 0, false},  {400, 300, true}, {400, 300, true}};
+    for (const auto& point : points) {
+        mouse_at(point.x, point.y);
+        EXPECT_EQ(platform::cursor_display_count(), point.inside ? shown - 1 : shown) << point.x << "," << point.y;
+    }
+
+    // A pushed screen's controls go below the cursor control.
+    push_screen();
+    EXPECT_TRUE(cursor_control_is_top_widget());
+    EXPECT_TRUE(app->farm_screen_system().cursor_control_on_top());
+
+    // Turning the custom cursor off shows the system cursor again at the next step.
+    app->cursor_manager().enable_custom_cursor(false);
+    app->farm_screen_system().update();
+    EXPECT_EQ(platform::cursor_display_count(), shown);
+}

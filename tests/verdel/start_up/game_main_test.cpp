@@ -1,0 +1,159 @@
+// Start-up and shutdown on a small data folder of the test's own, in this process.
+#include "verdel/model/game_main.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kavo/support/app_environment.h"
+#include "kavo/graphics/dd_image.h"
+#include "platform/message_box.h"
+#include "platform/window.h"
+#include "tarvo/paths.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/user_paths.h"
+#include "verdel/model/app.h"
+#include "verdel/model/difficulty_table.h"
+
+using tarvo::verdel::App;
+
+namespace {
+
+void write(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The game's application kept in the test's working folder, with the images it is asked for
+// recorded (only "images/pic" exists, 2 x 2 white) and, when told, a failure in its first update.
+class StartUpApp : public App {
+public:
+    bool WorkingFolderHook(const std::string&) override { return true; }
+    void ReadCommandLine() override { mCommandLineParsed = true; }
+    Kavo::DDImage* GetImage(const std::string& name, bool, int32_t) override {
+        image_requests.push_back(name);
+        if (name.find("images/pic") == std::string::npos)
+            return nullptr;
+        auto* image = new Kavo::DDImage(mDDInterface.get());
+        std::vector<uint32_t> white(4, 0xFFFFFFFFu);
+        image->SetBits(white.data(), 2, 2);
+        return image;
+    }
+    bool UpdateApp() override {
+        table_in_loop = tarvo::verdel::difficulty_table() != nullptr;
+        if (fail_in_loop)
+            throw std::runtime_error("a screen failed");
+        return App::UpdateApp();
+    }
+
+    std::vector<std::string> image_requests;
+    bool fail_in_loop = false;
+    bool table_in_loop = false;
+};
+
+// The data folder "xml" in the working folder: language "en", publisher "pub", a title, one
+// picture in the group "Common".
+struct StartUp : ::testing::Test {
+    StartUp() {
+        tarvo::vexlo::reset_user_paths();
+        write(data / "language_id.xml", "<root><language lang=\"en\"/></root>");
+        write(data / "publisher.xml", "<root><path folder=\"pub\"/></root>");
+        write(data / "en/skin_en.xml", "<root><app width=\"800\" height=\"600\"/></root>");
+        write(data / "en/en.xml", "<root><app title=\"Fixture Farm\"/></root>");
+        write(data / "common_skin.xml", "<root/>");
+        write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
+                                     "<Image id=\"pic\" path=\"images/pic\"/></Resources></ResourceManifest>");
+    }
+    ~StartUp() override { tarvo::vexlo::reset_user_paths(); }
+
+    void write_app_config(const std::string& debug_attributes) {
+        write(environment.dir / "program/config/config.cfg.xml", "<root><debug " + debug_attributes + "/></root>");
+    }
+    int run(StartUpApp& app) { return tarvo::verdel::game_main(app); }
+    bool requested(const StartUpApp& app, const std::string& name) const {
+        for (const std::string& request : app.image_requests)
+            if (request.find(name) != std::string::npos)
+                return true;
+        return false;
+    }
+    std::filesystem::path user_file() const {
+        return environment.dir / "data/Tarvo/Verdel/pub/config/config_user.cfg.xml";
+    }
+
+    AppEnvironment environment;
+    tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
+    std::filesystem::path data = environment.dir / "work/xml";
+    platform::MessageBoxRecorder boxes;
+};
+
+} // namespace
+
+TEST_F(StartUp, ReadsTheStartUpFilesAndShutsDownWhenTheStackEmpties) {
+    {
+        StartUpApp app;
+        EXPECT_EQ(run(app), 0);
+        EXPECT_EQ(tarvo::vexlo::product_path(), environment.dir.path() + "/data/Tarvo/Verdel/pub/");
+        EXPECT_EQ(tarvo::vexlo::skin_language(), "en");
+        EXPECT_EQ(tarvo::vexlo::skin_file(), "xml/en/skin_en.xml");
+        EXPECT_EQ(app.mWindowTitle, L"Fixture Farm");
+        ASSERT_NE(app.mMainWindow, nullptr);
+        EXPECT_EQ(app.mMainWindow->title(), "Fixture Farm");
+        EXPECT_TRUE(app.table_in_loop);
+        EXPECT_EQ(tarvo::verdel::difficulty_table(), nullptr);
+        // The logo screen comes first and loads "Common" itself.
+        EXPECT_FALSE(requested(app, "images/pic"));
+        EXPECT_TRUE(boxes.records().empty());
+    }
+    // Written when the application went.
+    EXPECT_NE(read_file(user_file()).find("full_screen="), std::string::npos);
+}
+
+TEST_F(StartUp, WithoutTheLoadProgressCommonIsLoadedAtOnce) {
+    write_app_config("show_load_progress=\"false\"");
+    StartUpApp app;
+    EXPECT_EQ(run(app), 0);
+    EXPECT_TRUE(requested(app, "images/pic"));
+}
+
+TEST_F(StartUp, WithoutTheLanguageFileTheNamesHaveAnEmptyLanguage) {
+    std::filesystem::remove(data / "language_id.xml");
+    StartUpApp app;
+    EXPECT_EQ(run(app), 0);
+    EXPECT_EQ(tarvo::vexlo::skin_file(), "xml//skin_.xml");
+    EXPECT_EQ(tarvo::vexlo::skin_text_file(), "xml//.xml");
+    EXPECT_EQ(app.mWindowTitle, L"root/app/@title");
+}
+
+TEST_F(StartUp, AFailureInTheLoopIsReportedOnceAndShutdownStillRuns) {
+    {
+        StartUpApp app;
+        app.fail_in_loop = true;
+        EXPECT_EQ(run(app), 0);
+        EXPECT_EQ(tarvo::verdel::difficulty_table(), nullptr);
+    }
+    const std::vector<platform::MessageBoxRecord> records = boxes.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].text.find("a screen failed"), std::string::npos) << records[0].text;
+    EXPECT_TRUE(std::filesystem::exists(user_file()));
+}
+
+TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {
+    write_app_config("show_load_progress=\"maybe\"");
+    write(user_file(), "<root><options music_volume=\"loud\" full_screen=\"sometimes\"/></root>");
+    StartUpApp app;
+    EXPECT_EQ(run(app), 0);
+    // The default: the logo screen first, "Common" not loaded at start-up.
+    EXPECT_FALSE(requested(app, "images/pic"));
+}
