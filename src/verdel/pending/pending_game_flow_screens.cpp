@@ -29,7 +29,4 @@ void SelectDifficultScreen::pick(int32_t difficulty) {
 
 GlobalMapScreen::GlobalMapScreen(GameSession& session) : BasicScreen(session.app()->farm_screen_system(), "") {}
 
-MessageScreen::MessageScreen(App& app, int32_t, std::wstring text, std::function<void(int32_t)> on_button)
-    : BasicScreen(app.farm_screen_system(), ""), text_(std::move(text)), on_button_(std::move(on_button)) {}
-
 } // namespace tarvo::verdel

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tarvo/vexlo/screens/basic_screen.h"
+#include "verdel/screens/message_screen.h"
 
 namespace tarvo::verdel {
 
@@ -53,17 +54,6 @@ private:
 class GlobalMapScreen : public vexlo::BasicScreen {
 public:
     explicit GlobalMapScreen(GameSession& session);
-};
-
-// A modal message; button set 0 is one OK button.
-class MessageScreen : public vexlo::BasicScreen {
-public:
-    MessageScreen(App& app, int32_t button_set, std::wstring text, std::function<void(int32_t)> on_button);
-    const std::wstring& text() const { return text_; }
-
-private:
-    std::wstring text_;
-    std::function<void(int32_t)> on_button_;
 };
 
 } // namespace tarvo::verdel

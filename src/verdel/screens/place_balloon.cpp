@@ -1,0 +1,57 @@
+#include "verdel/screens/place_balloon.h"
+
+#include "kavo/app/kavo_app_base.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+
+namespace tarvo::verdel {
+
+void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap) {
+    // At most two passes: a flip makes the second pass take the flipped rule.
+    for (;;) {
+        const math::Dimensions2<int> size = balloon.dimensions();
+        const int w = size.width();
+        const int h = size.height();
+        const bool flipped_x = balloon.is_flipped_horizontally();
+        const bool flipped_y = balloon.is_flipped_vertically();
+        if (flipped_x && flipped_y) {
+            balloon.set_position({x - gap, y});
+            return;
+        }
+        if (flipped_x) {
+            balloon.set_position({x - gap, y - h});
+            return;
+        }
+        if (flipped_y) {
+            balloon.set_position({x - w + gap, y});
+            return;
+        }
+
+        math::Point2<int> p(x - w + gap, y - h);
+        balloon.set_position(p);
+        const int window_width = Kavo::gKavoApp ? Kavo::gKavoApp->mWidth : 0;
+        const int window_height = Kavo::gKavoApp ? Kavo::gKavoApp->mHeight : 0;
+        bool clamped = false;
+        if (p.x() + w > window_width) {
+            p.x() = window_width - w;
+            clamped = true;
+        }
+        if (p.y() + h > window_height) {
+            p.y() = window_height - h;
+            clamped = true;
+        }
+        if (clamped) {
+            balloon.set_position(p);
+            return;
+        }
+        const bool flip_x = p.x() < 0;
+        const bool flip_y = p.y() < 0;
+        if (flip_x)
+            balloon.flip_horizontally();
+        if (flip_y)
+            balloon.flip_vertically();
+        if (!flip_x && !flip_y)
+            return;
+    }
+}
+
+} // namespace tarvo::verdel

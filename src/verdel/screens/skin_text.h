@@ -1,0 +1,16 @@
+#pragma once
+// The text of a key of the skin's strings; the key itself when it has none
+// or no skin is loaded.
+#include <string>
+
+#include "tarvo/code_page.h"
+#include "tarvo/vexlo/skin.h"
+
+namespace tarvo::verdel {
+
+inline std::wstring skin_text(const std::string& key) {
+    const vexlo::Skin* skin = vexlo::skin();
+    return skin ? skin->text(key) : to_wide_string(key);
+}
+
+} // namespace tarvo::verdel

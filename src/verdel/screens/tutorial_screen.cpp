@@ -1,0 +1,182 @@
+#include "verdel/screens/tutorial_screen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/graphics.h"
+#include "tarvo/properties/value_updater.h"
+#include "verdel/model/app.h"
+#include "verdel/screens/skin_text.h"
+#include "verdel/model/game_session.h"
+#include "verdel/model/resource_manager.h"
+#include "verdel/model/saved_games.h"
+#include "verdel/screens/place_balloon.h"
+#include "verdel/screens/text_with_button.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+// Only the two hints the player closes by acting on the plant go without a button.
+bool has_close_button(const std::string& hint) { return hint != "flower" && hint != "water"; }
+
+} // namespace
+
+void fill_shade(Kavo::MemoryImage& shade, float opacity) {
+    const float clamped = std::clamp(opacity, 0.0f, 1.0f);
+    const uint32_t alpha = uint32_t(clamped * 255.0f + 0.5f);
+    std::fill_n(shade.GetBits(), size_t(shade.GetWidth()) * size_t(shade.GetHeight()), alpha << 24);
+    shade.BitsChanged();
+}
+
+void cut_unfade_hole(Kavo::MemoryImage& shade, const math::Point2<int>& position, Kavo::Image& image) {
+    // Drawn first into a clear ARGB picture, so that any source format reads the same way.
+    Kavo::MemoryImage argb;
+    argb.Create(image.GetWidth(), image.GetHeight());
+    std::fill_n(argb.GetBits(), size_t(argb.GetWidth()) * size_t(argb.GetHeight()), 0u);
+    argb.BitsChanged();
+    {
+        Kavo::Graphics g(&argb);
+        g.DrawImage(&image, 0, 0);
+    }
+    const uint32_t* hole = argb.GetBits();
+    uint32_t* bits = shade.GetBits();
+    const int shade_width = shade.GetWidth();
+    const int shade_height = shade.GetHeight();
+    for (int i = 0; i < argb.GetHeight(); ++i) {
+        const int y = position.y() + i;
+        if (y < 0 || y >= shade_height)
+            continue;
+        for (int j = 0; j < argb.GetWidth(); ++j) {
+            const int x = position.x() + j;
+            if (x < 0 || x >= shade_width)
+                continue;
+            uint32_t& pixel = bits[size_t(y) * size_t(shade_width) + size_t(x)];
+            const uint32_t cut = hole[size_t(i) * size_t(argb.GetWidth()) + size_t(j)] >> 24;
+            const uint32_t alpha = pixel >> 24;
+            const uint32_t kept = uint32_t(float(alpha) * float(255 - cut) / 255.0f + 0.5f);
+            pixel = (pixel & 0x00FFFFFFu) | (kept << 24);
+        }
+    }
+    shade.BitsChanged();
+}
+
+TutorialScreen::TutorialScreen(GameSession& session, std::string hint)
+    : BasicScreen(session.app()->farm_screen_system(), ""),
+      session_(session),
+      hint_(std::move(hint)),
+      fader_(*this, *session.app(), 0.25f),
+      hint_properties_("root/tutorial/" + hint_, false) {
+    App& app = *session.app();
+    control().set_dimensions({app.mWidth, app.mHeight});
+    // The screen draws its own shade.
+    set_shade_alpha(0.0f);
+
+    using properties::make_callback_updater;
+    balloon_base_ = hint_properties_.value("baloon_base", "root/tutorial/baloon",
+                                           make_callback_updater<const std::string&>([this](const std::string& v) {
+                                               balloon_base_ = v;
+                                               balloon_changed();
+                                           }));
+    balloon_position_ = hint_properties_.point_value(
+        "baloon_pos", balloon_position_, make_callback_updater<const std::string&>([this](const std::string& v) {
+            balloon_position_ = vexlo::read_point(v, balloon_position_);
+            balloon_changed();
+        }));
+    unfade_image_path_ = hint_properties_.value("unfade_img_path", "",
+                                                make_callback_updater<const std::string&>([this](const std::string& v) {
+                                                    unfade_image_path_ = v;
+                                                    shade_changed();
+                                                }));
+    unfade_image_position_ = hint_properties_.point_value(
+        "unfade_img_pos", {0, 0}, make_callback_updater<const std::string&>([this](const std::string& v) {
+            unfade_image_position_ = vexlo::read_point(v, unfade_image_position_);
+            shade_changed();
+        }));
+    fader_alpha_ = hint_properties_.float_value("fader_alpha", 0.5f, make_callback_updater<float>([this](float v) {
+                                                    fader_alpha_ = v;
+                                                    shade_changed();
+                                                }));
+    // The common set is read once; its holder lives only here.
+    vexlo::VexloPropertyHolder common("root/tutorial", false);
+    balloon_gap_ = common.int_value("baloon_x_offset", 20);
+
+    constructed_ = true;
+    build_balloon();
+    place_balloon_now();
+    rebuild_shade();
+}
+
+TutorialScreen::~TutorialScreen() {
+    if (balloon_)
+        balloon_->remove_from_parent();
+}
+
+TextWithButton& TutorialScreen::balloon_content() const { return static_cast<TextWithButton&>(*balloon_->content()); }
+
+void TutorialScreen::balloon_changed() {
+    if (!constructed_)
+        return;
+    build_balloon();
+    place_balloon_now();
+}
+
+void TutorialScreen::shade_changed() {
+    if (constructed_)
+        rebuild_shade();
+}
+
+void TutorialScreen::set_balloon_position(const math::Point2<int>& point) {
+    stored_position_ = point;
+    has_stored_position_ = true;
+    build_balloon();
+    place_balloon_now();
+    rebuild_shade();
+}
+
+void TutorialScreen::request_close() { close_requested_ = true; }
+
+void TutorialScreen::build_balloon() {
+    if (balloon_)
+        balloon_->remove_from_parent();
+    balloon_ = std::make_shared<vexlo::Tooltip>(balloon_base_);
+    Game* game = session_.saved_games() && session_.saved_games()->has_game() ? &session_.game() : nullptr;
+    balloon_->set_content(std::make_shared<TextWithButton>(
+        game, hint_, skin_text("root/tutorial/@" + hint_), [this] { request_close(); }, has_close_button(hint_)));
+}
+
+void TutorialScreen::place_balloon_now() {
+    math::Point2<int> anchor = balloon_position_;
+    if (has_stored_position_)
+        anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
+    place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
+    control().add_child(*balloon_);
+}
+
+void TutorialScreen::rebuild_shade() {
+    const math::Dimensions2<int> size = control().dimensions();
+    shade_.Create(size.width(), size.height());
+    fill_shade(shade_, fader_alpha_);
+    ResourceManager* images = ResourceManager::instance();
+    Kavo::DDImage* unfade = images ? images->image("common", unfade_image_path_) : nullptr;
+    if (!unfade)
+        return;
+    math::Point2<int> position = unfade_image_position_;
+    if (has_stored_position_)
+        position = math::Point2<int>(position.x() + stored_position_.x() + balloon_position_.x(),
+                                     position.y() + stored_position_.y() + balloon_position_.y());
+    cut_unfade_hole(shade_, position, *unfade);
+}
+
+void TutorialScreen::on_calculate() {
+    BasicScreen::on_calculate();
+    if (!close_requested_)
+        return;
+    close_requested_ = false;
+    screen_system().pop_screen();
+}
+
+void TutorialScreen::on_draw(Kavo::Graphics& g) { g.DrawImage(&shade_, 0, 0); }
+
+} // namespace tarvo::verdel

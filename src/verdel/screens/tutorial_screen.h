@@ -1,0 +1,79 @@
+#pragma once
+// The modal screen of one tutorial hint: it darkens everything below it,
+// may leave a shaped spot bright (the unfade image, singling out what the
+// hint talks about) and shows one balloon with the hint's text. The hint's
+// properties under "root/tutorial/" + hint place the balloon and the spot;
+// a change of one of them while the screen exists applies at once.
+#include <memory>
+#include <string>
+
+#include "kavo/graphics/memory_image.h"
+#include "tarvo/math/point2.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "tarvo/vexlo/screens/basic_screen.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/screens/fader_push_screen_effect.h"
+
+namespace Kavo {
+class Image;
+}
+
+namespace tarvo::verdel {
+
+class GameSession;
+class TextWithButton;
+
+class TutorialScreen : public vexlo::BasicScreen {
+public:
+    TutorialScreen(GameSession& session, std::string hint);
+    ~TutorialScreen() override;
+
+    // The point the hint refers to: the balloon's anchor and the spot move by it.
+    void set_balloon_position(const math::Point2<int>& point);
+    // The balloon's close: the screen pops itself at its next step.
+    void request_close();
+
+    const std::string& hint() const { return hint_; }
+    vexlo::Tooltip& balloon() const { return *balloon_; }
+    TextWithButton& balloon_content() const;
+    const Kavo::MemoryImage& shade() const { return shade_; }
+
+protected:
+    void on_calculate() override;
+    void on_draw(Kavo::Graphics& g) override;
+    vexlo::PushScreenEffect* create_effect() override { return &fader_; }
+
+private:
+    void build_balloon();
+    void place_balloon_now();
+    void rebuild_shade();
+    // Builds and places the balloon again once the constructor has read every property.
+    void balloon_changed();
+    void shade_changed();
+
+    GameSession& session_;
+    std::string hint_;
+    std::string unfade_image_path_;
+    math::Point2<int> unfade_image_position_;
+    float fader_alpha_ = 0.5f;
+    bool close_requested_ = false;
+    Kavo::MemoryImage shade_;
+    math::Point2<int> balloon_position_;
+    int balloon_gap_ = 20;
+    math::Point2<int> stored_position_;
+    bool has_stored_position_ = false;
+    std::string balloon_base_;
+    std::shared_ptr<vexlo::Tooltip> balloon_;
+    FaderPushScreenEffect fader_;
+    bool constructed_ = false;
+    // Last, so that its updaters go before what they touch.
+    vexlo::VexloPropertyHolder hint_properties_;
+};
+
+// The shade's pixels: black at the opacity (clamped to 0..1) out of 255.
+void fill_shade(Kavo::MemoryImage& shade, float opacity);
+// Each shade pixel under the image keeps (255 - the image's alpha) / 255 of its alpha;
+// image pixels off the shade are skipped.
+void cut_unfade_hole(Kavo::MemoryImage& shade, const math::Point2<int>& position, Kavo::Image& image);
+
+} // namespace tarvo::verdel

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "kavo/graphics/memory_image.h"
+#include "tarvo/vexlo/gui/events.h"
+#include "tarvo/vexlo/gui/input.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "verdel/farm/plant_fixture.h"
+#include "verdel/items/product.h"
+#include "verdel/screens/place_balloon.h"
+#include "verdel/screens/screen_fixture.h"
+#include "verdel/screens/text_with_button.h"
+#include "verdel/screens/tutorial_screen.h"
+
+using namespace tarvo::verdel;
+using tarvo::math::Point2;
+
+namespace {
+
+struct Balloons : ScreenFixture {
+    Balloons() {
+        app->set_update_step(32);
+        // Ten pixels a character, twenty a line.
+        InMemoryPropertyManagers::set(managers.language(), "root/tutorial", "text_font", font_id);
+        strings_xml = R"(<root><tutorial bug_1="Shoot it" flower="Pick it"/>
+                         <button><tutorial_baloon_close label="OK"/></button></root>)";
+        start_game();
+    }
+};
+
+std::unique_ptr<Kavo::MemoryImage> picture(int width, int height, uint32_t pixel) {
+    auto image = std::make_unique<Kavo::MemoryImage>();
+    image->Create(width, height);
+    std::fill_n(image->GetBits(), size_t(width) * size_t(height), pixel);
+    image->BitsChanged();
+    return image;
+}
+
+uint32_t alpha_at(Kavo::MemoryImage& image, int x, int y) {
+    return image.GetBits()[size_t(y) * size_t(image.GetWidth()) + size_t(x)] >> 24;
+}
+
+} // namespace
+
+TEST_F(Balloons, PlacingABalloonInsideTheWindow) {
+    // A 100 x 50 balloon in the 800 x 600 window, gap 20.
+    struct Case {
+        const char* name;
+        bool flipped_x, flipped_y; // before placing
+        int x, y;
+        Point2<int> at;
+        bool flipped_x_after, flipped_y_after;
+    };
+    const Case cases[] = {
+        {"above left, right edge by the gap", false, false, 300, 200, {220, 150}, false, false},
+        {"clamped at the right", false, false, 790, 200, {700, 150}, false, false},
+        {"clamped at the bottom", false, false, 300, 650, {220, 550}, false, false},
+        {"a clamp stops before any flip", false, false, 50, 650, {-30, 550}, false, false},
+        {"flipped at the left", false, false, 50, 200, {30, 150}, true, false},
+        {"flipped at the top", false, false, 300, 20, {220, 20}, false, true},
+        {"flipped both ways", false, false, 50, 20, {30, 20}, true, true},
+        {"once flipped left, never checked", true, false, 790, 650, {770, 600}, true, false},
+        {"once flipped up, never checked", false, true, 10, 590, {-70, 590}, false, true},
+        {"once flipped both, never checked", true, true, 790, 590, {770, 590}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvo::vexlo::Tooltip balloon("");
+        balloon.set_dimensions({100, 50});
+        if (c.flipped_x)
+            balloon.flip_horizontally();
+        if (c.flipped_y)
+            balloon.flip_vertically();
+        place_balloon(balloon, c.x, c.y, 20);
+        EXPECT_EQ(balloon.position(), c.at);
+        EXPECT_EQ(balloon.is_flipped_horizontally(), c.flipped_x_after);
+        EXPECT_EQ(balloon.is_flipped_vertically(), c.flipped_y_after);
+    }
+}
+
+TEST(TutorialShade, OpacityIsClampedAndTheHoleKeepsTheRestOfTheAlpha) {
+    auto shade = picture(4, 4, 0);
+    for (const auto& [opacity, alpha] : std::vector<std::pair<float, uint32_t>>{{1.5f, 255}, {-1.0f, 0}, {0.5f, 128}}) {
+        fill_shade(*shade, opacity);
+        EXPECT_EQ(alpha_at(*shade, 0, 0), alpha) << opacity;
+        EXPECT_EQ(alpha_at(*shade, 3, 3), alpha) << opacity;
+        EXPECT_EQ(shade->GetBits()[5] & 0xFFFFFFu, 0u);
+    }
+
+    // A 2 x 2 hole from (-1, -1): only its bottom-right pixel lies on the shade.
+    fill_shade(*shade, 1.0f);
+    auto opaque = picture(2, 2, 0xFFFFFFFFu);
+    cut_unfade_hole(*shade, {-1, -1}, *opaque);
+    EXPECT_EQ(alpha_at(*shade, 0, 0), 0u);
+    EXPECT_EQ(alpha_at(*shade, 1, 0), 255u);
+    EXPECT_EQ(alpha_at(*shade, 0, 1), 255u);
+    // Half-transparent: about half of the shade's alpha stays; off the far edges nothing is touched.
+    auto half = picture(2, 2, 0x80FFFFFFu);
+    cut_unfade_hole(*shade, {3, 3}, *half);
+    EXPECT_EQ(alpha_at(*shade, 3, 3), 127u); // 255 * 127 / 255
+    EXPECT_EQ(alpha_at(*shade, 2, 3), 255u);
+}
+
+TEST_F(Balloons, TheHintsPropertiesBuildTheBalloonAndTheShadeAndFollowChanges) {
+    add_picture("hole", 10, 10, 0xFFFFFFFFu);
+    const std::string set = "root/tutorial/bug_1";
+    InMemoryPropertyManagers::set(managers.language(), set, "unfade_img_path", "hole");
+    InMemoryPropertyManagers::set(managers.language(), set, "unfade_img_pos", "5; 6");
+    InMemoryPropertyManagers::set(managers.language(), set, "baloon_pos", "400; 300");
+    {
+        TutorialScreen screen(*session, "bug_1");
+        // Every property the screen reads is there now, with its default.
+        EXPECT_EQ(language_value(set, "fader_alpha"), "0.5");
+        EXPECT_EQ(language_value(set, "baloon_base"), "root/tutorial/baloon");
+        EXPECT_EQ(language_value("root/tutorial", "baloon_x_offset"), "20");
+
+        TextWithButton& content = screen.balloon_content();
+        EXPECT_EQ(content.text_spot().text(), L"Shoot it");
+        ASSERT_NE(content.close_button(), nullptr);
+        EXPECT_EQ(content.close_button()->label(), L"OK");
+        // The button sits centred under the text.
+        const auto text = content.text_spot().dimensions();
+        const auto button = content.close_button()->dimensions();
+        EXPECT_EQ(content.close_button()->position().y(), text.height());
+        EXPECT_EQ(content.dimensions().height(), text.height() + button.height());
+        EXPECT_FALSE(content.accepts_event(tarvo::vexlo::SelectPressEvent(tarvo::vexlo::Input())).value());
+
+        const tarvo::vexlo::Tooltip& balloon = screen.balloon();
+        EXPECT_EQ(balloon.position().x() + balloon.dimensions().width(), 420);
+        EXPECT_EQ(balloon.position().y() + balloon.dimensions().height(), 300);
+
+        // The shade: half black, with the hole at the unfade position (no stored point).
+        Kavo::MemoryImage& shade = const_cast<Kavo::MemoryImage&>(screen.shade());
+        EXPECT_EQ(shade.GetWidth(), 800);
+        EXPECT_EQ(alpha_at(shade, 0, 0), 128u);
+        EXPECT_EQ(alpha_at(shade, 5, 6), 0u);
+        EXPECT_EQ(alpha_at(shade, 14, 15), 0u);
+        EXPECT_EQ(alpha_at(shade, 15, 16), 128u);
+
+        // A stored point moves the balloon and the hole (by the point and the balloon position).
+        screen.set_balloon_position({-300, -200});
+        EXPECT_EQ(screen.balloon().position().x() + screen.balloon().dimensions().width(), 120);
+        Kavo::MemoryImage& moved = const_cast<Kavo::MemoryImage&>(screen.shade());
+        EXPECT_EQ(alpha_at(moved, 5, 6), 128u);
+        EXPECT_EQ(alpha_at(moved, 105, 106), 0u);
+
+        // A change of a property applies at once.
+        InMemoryPropertyManagers::set(managers.language(), set, "fader_alpha", "1.5");
+        EXPECT_EQ(alpha_at(const_cast<Kavo::MemoryImage&>(screen.shade()), 0, 0), 255u);
+    }
+    // Gone with the screen: a later change reaches no updater of it.
+    InMemoryPropertyManagers::set(managers.language(), set, "fader_alpha", "0.2");
+    InMemoryPropertyManagers::set(managers.language(), "root/tutorial", "text_dim", "50; 50");
+}
+
+TEST_F(Balloons, TheCloseButtonPopsTheScreenAtItsNextStep) {
+    TutorialScreen screen(*session, "bug_1");
+    screens().push_modal_screen(&screen);
+    steps(10);
+    ASSERT_EQ(top<TutorialScreen>(), &screen);
+    // The screen draws its own shade: the base's is off.
+    EXPECT_FLOAT_EQ(screen.shade_alpha(), 0.0f);
+    const auto at = screen.balloon_content().close_button()->absolute_position();
+    click(at.x() + 2, at.y() + 2);
+    EXPECT_EQ(top<TutorialScreen>(), &screen);
+    step();
+    step();
+    EXPECT_EQ(screens().top_screen(), nullptr);
+}
+
+TEST_F(Balloons, FlowerAndWaterBalloonsHaveNoButtonAndTakeMouseEvents) {
+    for (const char* hint : {"flower", "water"}) {
+        TutorialScreen screen(*session, hint);
+        TextWithButton& content = screen.balloon_content();
+        EXPECT_EQ(content.close_button(), nullptr) << hint;
+        tarvo::vexlo::Input input;
+        EXPECT_TRUE(content.accepts_event(tarvo::vexlo::SelectPressEvent(input)).value()) << hint;
+        EXPECT_TRUE(content.accepts_event(tarvo::vexlo::PositionEvent(input, {1, 0})).value()) << hint;
+        // Without a tutorial plant nothing happens.
+        EXPECT_FALSE(content.process_event(tarvo::vexlo::SelectPressEvent(input)).value());
+    }
+}
+
+namespace {
+
+struct FlowerBalloon : PlantFixture {
+    FlowerBalloon() {
+        managers.set_common("root/vegetations/rose/nodes", "nodes_count", "1");
+        managers.set_common("root/products/apple/apple", "radius", "10");
+        rose = &plant_kind();
+        rose->products().grow("apple");
+        game.set_tutorial_vegetation(rose);
+    }
+    std::unique_ptr<TextWithButton> balloon(const std::string& hint) {
+        return std::make_unique<TextWithButton>(
+            &game, hint, L"text", [this] { ++closes; }, false);
+    }
+    tarvo::vexlo::SelectPressEvent press_at(int x, int y) {
+        input.set_cursor_position({x, y});
+        return tarvo::vexlo::SelectPressEvent(input);
+    }
+
+    tarvo::verdel::Vegetation* rose = nullptr;
+    tarvo::vexlo::Input input;
+    int closes = 0;
+};
+
+} // namespace
+
+TEST_F(FlowerBalloon, GatheringThePointedFlowerClosesTheBalloonAndClearsThePlant) {
+    auto water = balloon("water");
+    // Water needs the pour cursor first; the flower is not gathered by it.
+    EXPECT_FALSE(water->process_event(press_at(centre_x, centre_y)).value());
+    EXPECT_EQ(closes, 0);
+    EXPECT_TRUE(rose->has_products());
+
+    auto flower = balloon("flower");
+    flower->process_event(press_at(centre_x + 10, centre_y)); // outside the radius
+    EXPECT_EQ(closes, 0);
+    EXPECT_EQ(game.tutorial_vegetation(), rose);
+    flower->process_event(tarvo::vexlo::PositionEvent(input, {1, 0}));
+    EXPECT_EQ(flower->cursor_kind(), 1); // nothing under the cursor: the normal cursor
+    EXPECT_FALSE(flower->process_event(press_at(centre_x, centre_y)).value());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(game.tutorial_vegetation(), nullptr);
+    EXPECT_FALSE(rose->has_products());
+}
