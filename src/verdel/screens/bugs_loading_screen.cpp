@@ -13,6 +13,7 @@
 #include "verdel/model/resource_manager.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/screen_holder.h"
+#include "verdel/screens/walking_pest.h"
 
 namespace tarvo::verdel {
 
@@ -94,14 +95,14 @@ void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
     fill_black(g);
     if (fade() >= 1.0f) {
         if (pest_)
-            pest_->draw(&g);
+            draw_walking_pest(g, *pest_);
         draw_bar(g);
         percent_text_.draw(&g);
         return;
     }
     Kavo::Graphics layer(&clear_fade_layer());
     if (pest_)
-        pest_->draw(&layer);
+        draw_walking_pest(layer, *pest_);
     percent_text_.draw(&layer);
     draw_bar(layer);
     draw_fade_layer(g);

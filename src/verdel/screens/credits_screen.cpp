@@ -133,7 +133,7 @@ void CreditsScreen::on_draw(Kavo::Graphics& g) {
     for (const std::shared_ptr<Chunk>& row : rows_) {
         row->text.draw(&g);
         if (row->animation)
-            row->animation->draw(&g);
+            draw_walking_pest(g, *row->animation);
     }
     back_label_.draw(&g);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/skin.h"
@@ -124,10 +123,13 @@ Kavo::MemoryImage& LoadingProgressScreen::clear_fade_layer() {
 }
 
 void LoadingProgressScreen::draw_fade_layer(Kavo::Graphics& g) {
-    if (!g.mDestImage)
-        return;
-    g.mDestImage->Blt(&fade_layer_, 0, 0, Kavo::Rect(0, 0, layout_width, layout_height),
-                      Kavo::Color(255, 255, 255, int(fade_ * 255.0f + 0.5f)), Kavo::DRAWMODE_NORMAL);
+    const Kavo::Color previous = g.GetColor();
+    const bool colorized = g.GetColorizeImages();
+    g.SetColor(Kavo::Color(255, 255, 255, int(fade_ * 255.0f + 0.5f)));
+    g.SetColorizeImages(true);
+    g.DrawImage(&fade_layer_, 0, 0);
+    g.SetColorizeImages(colorized);
+    g.SetColor(previous);
 }
 
 } // namespace tarvo::verdel

@@ -13,6 +13,7 @@
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/screens/screen_holder.h"
+#include "verdel/screens/walking_pest.h"
 
 namespace tarvo::verdel {
 
@@ -108,10 +109,10 @@ void LoadingScreen::draw_pests(Kavo::Graphics& g) {
     const int y = pest_->position().y();
     const int x1 = int((1.0f - shown_progress()) * 800.0f + 0.5f);
     pest_->set_position({x1, y});
-    pest_->draw(&g);
+    draw_walking_pest(g, *pest_);
     const int x2 = x1 - percent_text_.dimensions().width() - pest_->dimensions().width();
     pest_->set_position({x2, y});
-    pest_->draw(&g);
+    draw_walking_pest(g, *pest_);
     update_text();
 }
 

@@ -45,4 +45,12 @@ WalkingPest make_walking_pest(const std::string& group, bool to_the_left) {
     return pest;
 }
 
+void draw_walking_pest(Kavo::Graphics& g, vexlo::AnimationSpot& pest) {
+    const int x = pest.position().x();
+    const int y = pest.position().y();
+    if (x < 0 || y < 0 || x + pest.dimensions().width() > 800 || y + pest.dimensions().height() > 600)
+        return;
+    pest.draw(&g);
+}
+
 } // namespace tarvo::verdel

@@ -7,6 +7,7 @@
 #include <string>
 
 namespace Kavo {
+class Graphics;
 class MemoryImage;
 }
 
@@ -25,5 +26,9 @@ struct WalkingPest {
 
 // Takes the picture from `group` of the game's image cache, which keeps it.
 WalkingPest make_walking_pest(const std::string& group, bool to_the_left);
+
+// Draws the pest only while its whole frame lies inside the 800-pixel-wide
+// window: an animation spot blits without clipping.
+void draw_walking_pest(Kavo::Graphics& g, vexlo::AnimationSpot& pest);
 
 } // namespace tarvo::verdel
