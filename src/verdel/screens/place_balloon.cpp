@@ -6,8 +6,9 @@
 namespace tarvo::verdel {
 
 void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap) {
-    // At most two passes: a flip makes the second pass take the flipped rule.
-    for (;;) {
+    // At most two passes: a flip makes the second pass take the flipped rule. A balloon
+    // without a frame image cannot flip; it stays where the first pass put it.
+    for (int pass = 0; pass < 2; ++pass) {
         const math::Dimensions2<int> size = balloon.dimensions();
         const int w = size.width();
         const int h = size.height();
@@ -50,6 +51,8 @@ void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap) {
         if (flip_y)
             balloon.flip_vertically();
         if (!flip_x && !flip_y)
+            return;
+        if (!balloon.is_flipped_horizontally() && !balloon.is_flipped_vertically())
             return;
     }
 }

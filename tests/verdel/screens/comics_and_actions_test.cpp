@@ -43,7 +43,9 @@ TEST_F(Comics, APageShowsItsDescriptionOrItsKeyAndEnterClosesIt) {
 
 TEST_F(Comics, ActionsRunTheirHandlersAndOnlyEscClosesTheScreen) {
     skin_xml = R"(<root><actions><first position="100,50"/><second position="100,90"/></actions></root>)";
+    font_ids.push_back("root/button/normal/font");
     strings_xml = R"(<root><actions><first><text label="First"/></first></actions></root>)";
+    install_skin();
     SelectActionScreen screen(*session, "root/actions");
     std::vector<std::string> calls;
     screen.add_action("root/actions/first", [&] { calls.push_back("first"); });

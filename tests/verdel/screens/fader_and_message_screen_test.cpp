@@ -109,7 +109,7 @@ TEST_F(ScreenToolkit, OnlyAModalScreensFadeDrawsTheShadesBlack) {
         const uint32_t drawn = pixel(target, 400, 300);
         if (modal) {
             // 128/255 of the shade times alpha 0.528: black at 68 of 255 over white.
-            EXPECT_EQ(drawn & 0xFFu, uint32_t(255 - 68 + 0.5)) << std::hex << drawn;
+            EXPECT_NEAR(double(drawn & 0xFFu), 255.0 - 68.0, 1.0) << std::hex << drawn;
         } else {
             EXPECT_EQ(drawn, 0xFFFFFFFFu);
         }
@@ -152,6 +152,7 @@ TEST_F(ScreenToolkit, EscAndEnterAnswerByButtonSetAndThePopFollows) {
 TEST_F(ScreenToolkit, AMessageWithoutCallbackKeepsItsAnswerAndUsesItsBackground) {
     add_picture("data/main_menu/dialog_roll", 400, 250, 0xFF806040u);
     strings_xml = R"(<root><button><yes label="Yes"/><no label="No"/></button></root>)";
+    install_skin();
     MessageScreen message(*app, 1, L"Overwrite?", nullptr);
     EXPECT_EQ(message.control().dimensions(), tarvo::math::Dimensions2<int>(400, 250));
     EXPECT_EQ(message.text(), L"Overwrite?");

@@ -18,10 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "kavo/resources/resource_manager.h"
 #include "kavo/sound/music_interface.h"
 #include "kavo/support/app_environment.h"
 #include "kavo/widgets/widget_manager.h"
@@ -43,6 +41,7 @@
 #include "verdel/support/property_managers.h"
 #include "verdel/support/recording_sounds.h"
 #include "vexlo/support/fixed_width_font.h"
+#include "vexlo/support/picture_table_app.h"
 
 // Records the songs asked for; plays none.
 class RecordingMusic : public Kavo::MusicInterface {
@@ -57,7 +56,7 @@ public:
 };
 
 // The game's application with pictures from a table and test fonts.
-class ScreenTestApp : public tarvo::verdel::App {
+class ScreenTestApp : public PictureTableApp<tarvo::verdel::App> {
 public:
     ScreenTestApp() {
         mSoundManager.reset(sounds = new RecordingSounds);
@@ -66,38 +65,8 @@ public:
         mHeight = 600;
     }
 
-    // Pixels row by row (0xAARRGGBB).
-    void add_picture(const std::string& file_name, int width, int height, std::vector<uint32_t> pixels) {
-        pictures_[file_name] = {width, height, std::move(pixels)};
-    }
-    void add_picture(const std::string& file_name, int width, int height, uint32_t colour) {
-        add_picture(file_name, width, height, std::vector<uint32_t>(size_t(width) * size_t(height), colour));
-    }
-    Kavo::DDImage* GetImage(const std::string& file_name, bool commit_bits, int32_t) override {
-        const auto it = pictures_.find(file_name);
-        if (it == pictures_.end())
-            return nullptr;
-        auto* image = new Kavo::DDImage(mDDInterface.get());
-        image->SetBits(it->second.pixels.data(), it->second.width, it->second.height, commit_bits);
-        image->mFilePath = file_name;
-        return image;
-    }
-    // Puts `font` (taken over) in place of a font resource the manifest declared.
-    void supply_font(const std::string& id, Kavo::Font* font) {
-        auto& res = static_cast<Kavo::ResourceManager::FontRes&>(*mResourceManager->GetFontMap().at(id));
-        res.mFont = font;
-    }
-
     RecordingSounds* sounds = nullptr;
     RecordingMusic* music = nullptr;
-
-private:
-    struct Picture {
-        int width = 0;
-        int height = 0;
-        std::vector<uint32_t> pixels;
-    };
-    std::map<std::string, Picture> pictures_;
 };
 
 class ScreenFixture : public ::testing::Test {
@@ -106,9 +75,7 @@ public:
     static constexpr const char* font_id = "FONT";
 
     ScreenFixture() {
-        tarvo::vexlo::reset_user_paths();
         platform::crt_srand(1);
-        app = std::make_unique<ScreenTestApp>();
         tarvo::vexlo::set_screen_dimensions({800, 600});
         tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
         session = std::make_unique<tarvo::verdel::GameSession>(app.get());
@@ -141,13 +108,17 @@ public:
         std::filesystem::create_directories(dir);
         write_raw(dir / "skin.xml", skin_xml);
         write_raw(dir / "strings.xml", strings_xml);
-        write_raw(dir / "resources.xml", std::string("<ResourceManifest><Resources id=\"test\"><Font id=\"") + font_id +
-                                             "\" path=\"font.txt\"/></Resources></ResourceManifest>");
+        std::string manifest = "<ResourceManifest><Resources id=\"test\">";
+        for (const std::string& id : font_ids)
+            manifest += "<Font id=\"" + id + "\" path=\"font.txt\"/>";
+        write_raw(dir / "resources.xml", manifest + "</Resources></ResourceManifest>");
         tarvo::vexlo::set_data_folder("");
         app->mResourceManager->ParseResourcesFile(dir / "resources.xml");
-        font = new FixedWidthFont;
-        font->paint = true;
-        app->supply_font(font_id, font);
+        for (const std::string& id : font_ids) {
+            auto* test_font = new FixedWidthFont; // owned by the resource manager
+            test_font->paint = true;
+            app->supply_font(id, test_font);
+        }
         tarvo::vexlo::set_skin_file(dir / "skin.xml");
         tarvo::vexlo::set_skin_text_file(dir / "strings.xml");
         tarvo::vexlo::create_skin();
@@ -233,18 +204,25 @@ public:
 
     std::string skin_xml = "<root/>";
     std::string strings_xml = "<root/>";
+    // Font resources of the skin, each the test font.
+    std::vector<std::string> font_ids{font_id};
 
     AppEnvironment environment;
     tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
     platform::ManualClock clock;
     platform::ScopedClock scoped_clock{clock};
     platform::MessageBoxRecorder message_boxes;
+    // The application installs a registry of its own: the test's managers come after it.
+    std::unique_ptr<ScreenTestApp> app = make_app();
     InMemoryPropertyManagers managers;
-    std::unique_ptr<ScreenTestApp> app;
     std::unique_ptr<tarvo::verdel::GameSession> session;
-    FixedWidthFont* font = nullptr; // owned by the resource manager
     Kavo::MemoryImage frame;
 
 private:
+    static std::unique_ptr<ScreenTestApp> make_app() {
+        tarvo::vexlo::reset_user_paths();
+        return std::make_unique<ScreenTestApp>();
+    }
+
     bool skin_installed_ = false;
 };

@@ -65,9 +65,16 @@ TEST_F(Balloons, PlacingABalloonInsideTheWindow) {
         {"once flipped up, never checked", false, true, 10, 590, {-70, 590}, false, true},
         {"once flipped both, never checked", true, true, 790, 590, {770, 590}, true, true},
     };
+    // Without a frame it cannot flip: it stays where the unflipped rule put it.
+    tarvo::vexlo::Tooltip frameless("");
+    frameless.set_dimensions({100, 50});
+    place_balloon(frameless, 50, 20, 20);
+    EXPECT_EQ(frameless.position(), Point2<int>(-30, -30));
+    const auto frame = picture(9, 9, 0xFFFFFFFFu);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tarvo::vexlo::Tooltip balloon("");
+        balloon.set_frame_image(frame.get()); // only a framed balloon can flip
         balloon.set_dimensions({100, 50});
         if (c.flipped_x)
             balloon.flip_horizontally();
