@@ -3,6 +3,7 @@
 // the screens they open and the holders they release.
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "tarvo/vexlo/screens/basic_screen.h"
@@ -14,7 +15,13 @@ class App;
 class GameSession;
 
 void show_logo_screen(GameSession& session);
+void show_loading_screen(GameSession& session);
 void show_main_menu(GameSession& session);
+void show_credits_screen(GameSession& session);
+// The modal pest loading screen for the kinds of a day's waves; while it is
+// up, is_preloading_bugs is true and the game screen's step does nothing.
+void show_bugs_loading_screen(GameSession& session, const std::set<std::string>& kinds);
+bool is_preloading_bugs();
 void release_logo_screen();
 void release_loading_screen();
 void release_bugs_loading_screen();

@@ -37,14 +37,17 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 // The game's application kept in the test's working folder, with the images it is asked for
-// recorded (only "images/pic" exists, 2 x 2 white) and, when told, a failure in its first update.
+// recorded (only "images/pic" and the loading bar "images/bar" exist, 2 x 2 white) and, when
+// told, a failure in its first update. It asks to quit after a few updates: the main menu
+// would otherwise stay.
 class StartUpApp : public App {
 public:
+    StartUpApp() { HandleCommandLineOption("--quit-after", "5"); }
     bool WorkingFolderHook(const std::string&) override { return true; }
     void ReadCommandLine() override { mCommandLineParsed = true; }
     Kavo::DDImage* GetImage(const std::string& name, bool, int32_t) override {
         image_requests.push_back(name);
-        if (name.find("images/pic") == std::string::npos)
+        if (name.find("images/pic") == std::string::npos && name.find("images/bar") == std::string::npos)
             return nullptr;
         auto* image = new Kavo::DDImage(mDDInterface.get());
         std::vector<uint32_t> white(4, 0xFFFFFFFFu);
@@ -64,7 +67,7 @@ public:
 };
 
 // The data folder "xml" in the working folder: language "en", publisher "pub", a title, one
-// picture in the group "Common".
+// picture in the group "Common", the loading bar and a system font in the group "Loading".
 struct StartUp : ::testing::Test {
     StartUp() {
         tarvo::vexlo::reset_user_paths();
@@ -74,7 +77,10 @@ struct StartUp : ::testing::Test {
         write(data / "en/en.xml", "<root><app title=\"Fixture Farm\"/></root>");
         write(data / "common_skin.xml", "<root/>");
         write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
-                                     "<Image id=\"pic\" path=\"images/pic\"/></Resources></ResourceManifest>");
+                                     "<Image id=\"pic\" path=\"images/pic\"/></Resources><Resources id=\"Loading\">"
+                                     "<Image id=\"root/loading/progress\" path=\"images/bar\"/>"
+                                     "<Font id=\"root/loading/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
+                                     "</Resources></ResourceManifest>");
     }
     ~StartUp() override { tarvo::vexlo::reset_user_paths(); }
 
@@ -100,7 +106,7 @@ struct StartUp : ::testing::Test {
 
 } // namespace
 
-TEST_F(StartUp, ReadsTheStartUpFilesAndShutsDownWhenTheStackEmpties) {
+TEST_F(StartUp, ReadsTheStartUpFilesAndShutsDownCleanly) {
     {
         StartUpApp app;
         EXPECT_EQ(run(app), 0);
@@ -112,8 +118,8 @@ TEST_F(StartUp, ReadsTheStartUpFilesAndShutsDownWhenTheStackEmpties) {
         EXPECT_EQ(app.mMainWindow->title(), "Fixture Farm");
         EXPECT_TRUE(app.table_in_loop);
         EXPECT_EQ(tarvo::verdel::difficulty_table(), nullptr);
-        // The logo screen comes first and loads "Common" itself.
-        EXPECT_FALSE(requested(app, "images/pic"));
+        // The logo screen (without logos) hands over to the loading screen at once.
+        EXPECT_TRUE(requested(app, "images/bar"));
         EXPECT_TRUE(boxes.records().empty());
     }
     // Written when the application went.
@@ -125,6 +131,7 @@ TEST_F(StartUp, WithoutTheLoadProgressCommonIsLoadedAtOnce) {
     StartUpApp app;
     EXPECT_EQ(run(app), 0);
     EXPECT_TRUE(requested(app, "images/pic"));
+    EXPECT_FALSE(requested(app, "images/bar"));
 }
 
 TEST_F(StartUp, WithoutTheLanguageFileTheNamesHaveAnEmptyLanguage) {
@@ -154,6 +161,6 @@ TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {
     write(user_file(), "<root><options music_volume=\"loud\" full_screen=\"sometimes\"/></root>");
     StartUpApp app;
     EXPECT_EQ(run(app), 0);
-    // The default: the logo screen first, "Common" not loaded at start-up.
-    EXPECT_FALSE(requested(app, "images/pic"));
+    // The default: the logo screen first, then the loading screen.
+    EXPECT_TRUE(requested(app, "images/bar"));
 }

@@ -61,7 +61,7 @@ TEST(GameProgram, StartsOnTheDataSetShutsDownCleanlyAndKeepsTheScreenModeInUse) 
         std::filesystem::create_directories(user_config_file(home).parent_path());
         std::ofstream(user_config_file(home)) << "<root><options full_screen=\"" << (run.full_screen ? "true" : "false")
                                               << "\"/></root>";
-        std::vector<std::string> arguments{"--quit-after=100"};
+        std::vector<std::string> arguments{"--quit-after=1000"};
         if (*run.headless_option)
             arguments.push_back(run.headless_option);
         ASSERT_EQ(run_game(home, arguments), 0);

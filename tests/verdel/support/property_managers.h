@@ -17,6 +17,8 @@ public:
         tarvo::vexlo::set_property_manager_registry(&registry_);
     }
     ~InMemoryPropertyManagers() { tarvo::vexlo::set_property_manager_registry(nullptr); }
+    // Installs them again, after an application object installed its own.
+    void install() { tarvo::vexlo::set_property_manager_registry(&registry_); }
     InMemoryPropertyManagers(const InMemoryPropertyManagers&) = delete;
     InMemoryPropertyManagers& operator=(const InMemoryPropertyManagers&) = delete;
 

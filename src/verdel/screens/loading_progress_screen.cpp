@@ -1,0 +1,135 @@
+#include "verdel/screens/loading_progress_screen.h"
+
+#include <algorithm>
+#include <string>
+
+#include "kavo/graphics/graphics.h"
+#include "tarvo/vexlo/gui/control.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/model/app.h"
+#include "verdel/model/game_session.h"
+#include "verdel/model/resource_manager.h"
+#include "verdel/screens/walking_pest.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+constexpr int layout_width = 800;
+constexpr int layout_height = 600;
+const std::string loading_path = "root/loading";
+
+} // namespace
+
+LoadingProgressScreen::LoadingProgressScreen(GameSession& session, float fill_time, float start_progress)
+    : BasicScreen(session.app()->farm_screen_system(), ""),
+      session_(session),
+      step_seconds_(float(session.app()->update_step()) / 1000.0f),
+      fill_time_(fill_time) {
+    control().set_dimensions({layout_width, layout_height});
+    vexlo::Skin& skin = *vexlo::skin();
+    skin.load_resources("Loading");
+    progress_bar_.set_image(skin.image(loading_path + "/progress"));
+    progress_bar_.set_play_time(1.0f);
+    progress_bar_.play();
+    progress_bar_.set_position(skin.position(loading_path + "/progress"));
+    state_.progress = start_progress;
+    percent_text_.set_font(skin.font(loading_path + "/font"));
+    percent_text_.set_color(Kavo::Color(255, 255, 255));
+    fade_layer_.Create(layout_width, layout_height);
+
+    WalkingPest pest = make_walking_pest("loading", true);
+    if (pest.spot) {
+        pest_ = std::move(pest.spot);
+        pest_image_ = std::move(pest.mirrored);
+        const int pos_y = vexlo::VexloPropertyHolder(loading_path, false).int_value("pos_y", 300);
+        pest_->set_position({layout_width, pos_y - pest_->dimensions().height() / 2});
+        update_text();
+    }
+    // The screen keeps only its mirrored copy.
+    if (ResourceManager* images = ResourceManager::instance())
+        images->release_group("loading");
+}
+
+LoadingProgressScreen::~LoadingProgressScreen() {
+    stop_worker();
+    if (vexlo::Skin* skin = vexlo::skin())
+        skin->free_resources("Loading");
+}
+
+void LoadingProgressScreen::start_worker(std::function<int32_t()> body) {
+    worker_.start(std::move(body), [this] { state_.cancel = true; });
+}
+
+void LoadingProgressScreen::stop_worker() {
+    state_.cancel = true;
+    worker_.join();
+}
+
+void LoadingProgressScreen::on_calculate() {
+    const float progress = state_.progress.load();
+    if (progress > shown_progress_)
+        shown_progress_ += step_seconds_ / fill_time_;
+    if (progress < shown_progress_)
+        shown_progress_ = progress;
+    if (drawn_) {
+        if (fade_ < 1.0f)
+            fade_ = std::min(fade_ + step_seconds_ * 5.0f, 1.0f);
+        if (pest_) {
+            pest_->update(step_seconds_);
+            on_pest_step();
+        }
+    }
+    drawn_ = false;
+    control().mark_dirty();
+    BasicScreen::on_calculate();
+    check_failure();
+    if (worker_.exit_code() != platform::WorkerThread::still_active && shown_progress_ > 0.9999f)
+        finish();
+    // The worker gets processor time while the main thread keeps drawing.
+    platform::sleep_ms(3);
+}
+
+void LoadingProgressScreen::update_text() {
+    vexlo::TextParams params;
+    params[L"%percent%"] = std::to_wstring(int(shown_progress_ * 100.0f + 0.5f));
+    const vexlo::Skin* skin = vexlo::skin();
+    percent_text_.set_text(skin ? skin->text_with(loading_path + "/@text", params) : std::wstring());
+    percent_text_.set_dimensions(percent_text_.text_dimensions());
+    if (!pest_)
+        return;
+    const math::Dimensions2<int> frame = pest_->dimensions();
+    const math::Point2<int> at = pest_->position();
+    percent_text_.set_position(
+        {at.x() + frame.width(), at.y() + (frame.height() - percent_text_.dimensions().height()) / 2});
+}
+
+void LoadingProgressScreen::fill_black(Kavo::Graphics& g) {
+    const Kavo::Color previous = g.GetColor();
+    g.SetColor(Kavo::Color(0, 0, 0));
+    g.FillRect(0, 0, session_.app()->mWidth, session_.app()->mHeight);
+    g.SetColor(previous);
+}
+
+void LoadingProgressScreen::draw_bar(Kavo::Graphics& g) {
+    progress_bar_.set_time(shown_progress_);
+    progress_bar_.draw(&g);
+}
+
+Kavo::MemoryImage& LoadingProgressScreen::clear_fade_layer() {
+    fade_layer_.Clear();
+    return fade_layer_;
+}
+
+void LoadingProgressScreen::draw_fade_layer(Kavo::Graphics& g) {
+    const Kavo::Color previous = g.GetColor();
+    const bool colorized = g.GetColorizeImages();
+    g.SetColor(Kavo::Color(255, 255, 255, int(fade_ * 255.0f + 0.5f)));
+    g.SetColorizeImages(true);
+    g.DrawImage(&fade_layer_, 0, 0);
+    g.SetColorizeImages(colorized);
+    g.SetColor(previous);
+}
+
+} // namespace tarvo::verdel

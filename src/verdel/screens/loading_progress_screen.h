@@ -1,0 +1,97 @@
+#pragma once
+// What the start-up loading screen and the pest loading screen share: a
+// worker thread with the state it shares with the main thread, a progress
+// bar that eases toward the worker's progress, a fade-in of drawn steps, the
+// percentage text and a walking pest. The screen finishes once the worker
+// has ended and the bar is full.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "kavo/graphics/memory_image.h"
+#include "platform/worker_thread.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
+#include "tarvo/vexlo/gui/string_spot.h"
+#include "tarvo/vexlo/screens/basic_screen.h"
+
+namespace tarvo::verdel {
+
+class GameSession;
+
+// The memory the worker and the main thread share. The worker writes the
+// error text completely before it sets `failed` (release); the main thread
+// reads the text only after it has seen the flag (acquire).
+struct LoadingWorkerState {
+    std::atomic<float> progress{0.0f};
+    std::atomic<bool> failed{false};
+    std::string error_text;
+    std::atomic<bool> cancel{false};
+};
+
+class LoadingProgressScreen : public vexlo::BasicScreen {
+public:
+    ~LoadingProgressScreen() override;
+
+    float shown_progress() const { return shown_progress_; }
+    float fade() const { return fade_; }
+    vexlo::AnimationSpot* pest() const { return pest_.get(); }
+    const vexlo::StringSpot& percent_text() const { return percent_text_; }
+    const vexlo::AnimationSpot& progress_bar() const { return progress_bar_; }
+    LoadingWorkerState& worker_state() { return state_; }
+    int32_t worker_exit_code() const { return worker_.exit_code(); }
+
+protected:
+    // `fill_time`: seconds the bar needs at least from empty to full.
+    LoadingProgressScreen(GameSession& session, float fill_time, float start_progress);
+
+    // Starts the worker; the destructor sets cancel and waits for it.
+    void start_worker(std::function<int32_t()> body);
+    // Sets cancel and waits for the worker; screens whose worker reads their
+    // own members call it first in their destructor.
+    void stop_worker();
+
+    void on_calculate() override;
+    void on_select() override { shown_progress_ = state_.progress.load(); }
+
+    // After a drawn step advanced the pest by `step_seconds`.
+    virtual void on_pest_step() {}
+    // Throws when the worker failed in a way the player must see.
+    virtual void check_failure() {}
+    virtual void finish() = 0;
+
+    // The percentage text, placed right of the pest.
+    void update_text();
+    // Fills the window black (the context's colour kept).
+    void fill_black(Kavo::Graphics& g);
+    void draw_bar(Kavo::Graphics& g);
+    // The reused, cleared 800 x 600 layer that fading content is drawn into.
+    Kavo::MemoryImage& clear_fade_layer();
+    // The layer drawn onto `g` at the fade's opacity.
+    void draw_fade_layer(Kavo::Graphics& g);
+
+    GameSession& session_;
+    const float step_seconds_;
+
+private:
+    const float fill_time_;
+    float fade_ = 0.0f;
+    float shown_progress_ = 0.0f;
+    bool drawn_ = false;
+    vexlo::AnimationSpot progress_bar_;
+
+protected:
+    vexlo::StringSpot percent_text_;
+    std::shared_ptr<vexlo::AnimationSpot> pest_;
+    std::shared_ptr<Kavo::MemoryImage> pest_image_;
+    void set_drawn() { drawn_ = true; }
+
+private:
+    Kavo::MemoryImage fade_layer_;
+    LoadingWorkerState state_;
+    // Last: it goes first, while the state still exists.
+    platform::WorkerThread worker_;
+};
+
+} // namespace tarvo::verdel

@@ -1,0 +1,97 @@
+#pragma once
+// Choosing who plays: the list of profiles with OK, New and Delete, and the
+// name entry for a new profile. A chosen or created profile becomes the
+// session's current one.
+#include <memory>
+#include <string>
+
+#include "tarvo/vexlo/gui/edit_box.h"
+#include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/screens/basic_screen.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/controls/list_box_control.h"
+#include "verdel/controls/text_spot_prop.h"
+#include "verdel/screens/fader_push_screen_effect.h"
+#include "verdel/screens/screen_holder.h"
+
+namespace tarvo::verdel {
+
+class GameSession;
+
+// Whether a new profile may take `name` (ANSI): not empty, not blanks only,
+// not registered already (exact bytes; blanks around it count).
+bool is_acceptable_user_name(const std::string& name, const GameSession& session);
+
+class SelectUserScreen : public vexlo::BasicScreen {
+public:
+    // With automatic login the first showing logs in the only profile or the last user.
+    SelectUserScreen(GameSession& session, bool automatic_login);
+    ~SelectUserScreen() override;
+
+    // The selected line becomes the current profile; once.
+    void confirm();
+    void open_new_user(bool first_profile);
+    void ask_delete();
+
+    ListBoxControl& list() { return list_; }
+    vexlo::StringButton& ok_button() { return ok_button_; }
+    vexlo::StringButton& new_button() { return new_button_; }
+    vexlo::StringButton& delete_button() { return delete_button_; }
+    vexlo::BasicScreen* child_screen() const { return child_.get(); }
+
+protected:
+    void on_show() override;
+    void on_calculate() override;
+    void on_draw(Kavo::Graphics& g) override;
+
+private:
+    void select_last_user();
+
+    GameSession& session_;
+    vexlo::StringButton ok_button_;
+    vexlo::StringButton new_button_;
+    vexlo::StringButton delete_button_;
+    ListBoxControl list_;
+    TextSpotProp title_;
+    ScreenHolder<vexlo::BasicScreen> child_;
+    bool first_show_ = true;
+    bool done_ = false;
+    bool automatic_login_;
+    bool keep_list_ = false;
+    // Last, so that their updaters go before what they touch.
+    vexlo::VexloPropertyHolder properties_;
+    vexlo::VexloPropertyHolder list_properties_;
+};
+
+class NewUserScreen : public vexlo::BasicScreen {
+public:
+    // `first_profile`: opened because no profile exists (then without a fade).
+    NewUserScreen(GameSession& session, bool first_profile);
+    ~NewUserScreen() override;
+
+    void accept();
+    void cancel();
+
+    vexlo::EditBox& edit() { return edit_; }
+    vexlo::StringButton& ok_button() { return ok_button_; }
+
+protected:
+    void on_show() override;
+    void on_calculate() override;
+    void on_cancel() override { cancel(); }
+    void on_accept() override { accept(); }
+    void on_draw(Kavo::Graphics& g) override;
+    vexlo::PushScreenEffect* create_effect() override;
+
+private:
+    GameSession& session_;
+    vexlo::EditBox edit_;
+    vexlo::StringButton ok_button_;
+    vexlo::StringButton cancel_button_;
+    TextSpotProp title_;
+    bool first_profile_;
+    FaderPushScreenEffect fader_;
+    vexlo::VexloPropertyHolder properties_;
+};
+
+} // namespace tarvo::verdel

@@ -1,0 +1,157 @@
+#include "verdel/screens/start_up_screens.h"
+
+#include <memory>
+#include <string>
+
+#include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/graphics.h"
+#include "tarvo/report_throw.h"
+#include "tarvo/vexlo/resource_manager.h"
+#include "tarvo/vexlo/skin.h"
+#include "verdel/model/app.h"
+#include "verdel/model/game_session.h"
+#include "verdel/screens/game_screens.h"
+#include "verdel/screens/main_menu_screen.h"
+#include "verdel/screens/screen_holder.h"
+#include "verdel/screens/walking_pest.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+ScreenHolder<LogoScreen> logo_holder;
+ScreenHolder<LoadingScreen> loading_holder;
+ScreenHolder<MainMenuScreen> main_menu_holder;
+
+constexpr float ease_divisor = 8.0f;
+
+void on_logos_finished(GameSession& session) {
+    session.app()->farm_screen_system().pop_screen();
+    show_loading_screen(session);
+}
+
+} // namespace
+
+LogoScreen::LogoScreen(GameSession& session) : LogoFaderScreen(session.app()->farm_screen_system()) {
+    App& app = *session.app();
+    set_time_step(float(app.update_step()) / 1000.0f);
+    set_on_finish([&session] { on_logos_finished(session); });
+    vexlo::Skin* skin = vexlo::skin();
+    if (!skin)
+        return;
+    for (const char* key : {"root/logo/publisher_large", "root/logo/publisher2_large", "root/logo/developer_large"}) {
+        std::string path;
+        if (!skin->string_value_if_exist(key, "path", path))
+            continue;
+        if (Kavo::DDImage* image = app.GetImage(path, true))
+            add_image(std::shared_ptr<Kavo::Image>(image));
+    }
+}
+
+void LogoScreen::on_hide() {
+    LogoFaderScreen::on_hide();
+    release_logo_screen();
+}
+
+int32_t load_common_resources(LoadingWorkerState& state, vexlo::ResourceManager& resources) {
+    try {
+        resources.start_loading("Common");
+        while (!state.cancel.load()) {
+            platform::sleep_ms(1);
+            resources.load_next();
+            const int32_t total = resources.total_count();
+            float progress = total > 0 ? float(resources.loaded_count()) / float(total) : 1.0f;
+            if (progress >= 1.0f)
+                progress = 1.0f;
+            state.progress = progress;
+            if (progress >= 1.0f)
+                return 0;
+        }
+        return 0;
+    } catch (...) {
+        state.error_text = resources.GetErrorText();
+        state.failed.store(true, std::memory_order_release);
+        return -1;
+    }
+}
+
+LoadingScreen::LoadingScreen(GameSession& session) : LoadingProgressScreen(session, ease_divisor, 0.0f) {
+    vexlo::ResourceManager* resources = session.app()->resource_manager();
+    start_worker([this, resources] { return load_common_resources(worker_state(), *resources); });
+}
+
+LoadingScreen::~LoadingScreen() { stop_worker(); }
+
+void LoadingScreen::on_hide() {
+    LoadingProgressScreen::on_hide();
+    release_loading_screen();
+}
+
+void LoadingScreen::check_failure() {
+    LoadingWorkerState& state = worker_state();
+    if (!state.failed.load(std::memory_order_acquire))
+        return;
+    const std::string text = state.error_text.empty() ? "Can't load resources" : state.error_text;
+    throw_runtime_error({"verdel/screens/start_up_screens.cpp", __LINE__, "LoadingScreen::on_calculate"},
+                        text.c_str());
+}
+
+void LoadingScreen::finish() {
+    screen_system().pop_screen();
+    show_main_menu(session_);
+    session_.app()->apply_custom_cursor();
+}
+
+// The pair of pests with the text between them; the pests are not faded.
+void LoadingScreen::draw_pests(Kavo::Graphics& g) {
+    if (!pest_)
+        return;
+    const int y = pest_->position().y();
+    const int x1 = int((1.0f - shown_progress()) * 800.0f + 0.5f);
+    pest_->set_position({x1, y});
+    draw_walking_pest(g, *pest_);
+    const int x2 = x1 - percent_text_.dimensions().width() - pest_->dimensions().width();
+    pest_->set_position({x2, y});
+    draw_walking_pest(g, *pest_);
+    update_text();
+}
+
+void LoadingScreen::on_draw(Kavo::Graphics& g) {
+    LoadingProgressScreen::on_draw(g);
+    set_drawn();
+    fill_black(g);
+    draw_pests(g);
+    if (fade() < 1.0f) {
+        Kavo::Graphics layer(&clear_fade_layer());
+        percent_text_.draw(&layer);
+        draw_bar(layer);
+        draw_fade_layer(g);
+    } else {
+        draw_bar(g);
+        percent_text_.draw(&g);
+    }
+}
+
+void show_logo_screen(GameSession& session) {
+    auto screen = std::make_unique<LogoScreen>(session);
+    session.app()->farm_screen_system().push_screen(screen.get());
+    logo_holder.reset(std::move(screen));
+}
+
+void release_logo_screen() { logo_holder.reset(); }
+
+void show_loading_screen(GameSession& session) {
+    LoadingScreen& screen = loading_holder.reset(std::make_unique<LoadingScreen>(session));
+    session.app()->farm_screen_system().push_screen(&screen);
+}
+
+void release_loading_screen() { loading_holder.reset(); }
+
+void show_main_menu(GameSession& session) {
+    MainMenuScreen& screen = main_menu_holder.reset(std::make_unique<MainMenuScreen>(session));
+    session.app()->farm_screen_system().push_screen(&screen);
+}
+
+void release_main_menu() { main_menu_holder.reset(); }
+
+} // namespace tarvo::verdel
