@@ -40,6 +40,7 @@
 #include "verdel/support/farm_items_fixture.h"
 #include "verdel/support/property_managers.h"
 #include "verdel/support/recording_sounds.h"
+#include "verdel/support/temp_profiles_folder.h"
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/picture_table_app.h"
 
@@ -69,7 +70,7 @@ public:
     RecordingMusic* music = nullptr;
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public ::testing::Test, private ProfilesInTestFolder {
 public:
     // The id of the one test font: 10 pixels a character, 20 a line.
     static constexpr const char* font_id = "FONT";

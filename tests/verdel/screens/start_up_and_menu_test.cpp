@@ -24,16 +24,10 @@ using namespace tarvo::verdel;
 
 namespace {
 
-// Profiles go below the test's per-user folder: the sub-folder is set before the session is made.
-struct ProfilesInTestFolder {
-    ProfilesInTestFolder() { Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\"); }
-    ~ProfilesInTestFolder() { Kavo::SetAppDataSubFolder(""); }
-};
-
 // The fixture with the loading and credits resources: the bar picture, the
 // fonts of the loading screens, the credits and the profile list, all loaded
 // on demand; a 1 x 1 snail moving picture.
-struct StartUpScreens : ProfilesInTestFolder, ScreenFixture {
+struct StartUpScreens : ScreenFixture {
     StartUpScreens() {
         // The application object installed its own (empty) registry.
         managers.install();
