@@ -1,9 +1,11 @@
 // The farm shop's well, barrel and box on the campaign's data: every farm
 // lists them, and once their marks are set each offers its next purchase with
-// pictures, texts and balloons that resolve. The first farm's shop field is
-// written as farm_shop.png into the build's screenshot folder.
+// pictures, texts and balloon looks that resolve. The first farm's shop field
+// (the entries and their balloons' backgrounds) is written as farm_shop.png
+// into the build's screenshot folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +15,17 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/code_page.h"
+#include "tarvo/properties/properties.h"
+#include "tarvo/properties/property.h"
+#include "tarvo/properties/property_manager.h"
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/property_manager_registry.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
 #include "tarvo/vexlo/xml_node_reader.h"
-#include "verdel/controls/controls_holder.h"
-#include "verdel/controls/text_spot_prop.h"
+#include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/product_storage_shop_item.h"
-#include "verdel/items/scripted_shop_panel.h"
 #include "verdel/items/water_storage_shop_item.h"
 #include "verdel/items/well_shop_item.h"
 #include "verdel/model/game.h"
@@ -39,32 +44,39 @@ std::vector<std::string> shop_list(const std::string& location) {
     return items ? properties::split_semicolon_list(to_narrow_string(items->value())) : std::vector<std::string>{};
 }
 
-template <class Entry>
-std::shared_ptr<Entry> listed(const ScriptedShopPanel& panel) {
-    for (const auto& item : panel.entries)
-        if (auto entry = std::dynamic_pointer_cast<Entry>(item))
-            return entry;
-    return nullptr;
+std::string language_value(const std::string& path, const std::string& name) {
+    const properties::Properties* set = vexlo::language_property_manager()->find_properties(path);
+    const properties::Property* property = set ? set->own_property(name) : nullptr;
+    return property ? property->value() : "";
 }
 
-// A balloon as the panel would show it: a background, and the button's label.
-void expect_balloon(verdel::ControlsHolder* holder, vexlo::StringButton* button, const std::string& what) {
-    ASSERT_NE(holder, nullptr) << what;
-    EXPECT_TRUE(holder->is_visible()) << what;
-    EXPECT_NE(holder->background(), nullptr) << what;
-    ASSERT_NE(button, nullptr) << what;
-    EXPECT_EQ(button->label().find(L"root/"), std::wstring::npos) << what << ": the label is a key";
-    EXPECT_NE(button->current_image(), nullptr) << what;
+bool text_exists(const std::string& key) { return vexlo::skin()->text(key) != to_wide_string(key); }
+
+// A balloon's looks on the farm: its backgrounds in the resource group
+// "shop", its button's place and label; the affordable background, drawn at
+// `at` (the balloon's own "position" when none is given).
+void check_balloon(Kavo::Graphics& g, const std::string& location, const std::string& name, const char* label,
+                   bool priced, const math::Point2<int>* at = nullptr) {
+    SCOPED_TRACE(name);
+    const std::string path = "root/locations/" + location + "/shop_control/click_obj_buttons/" + name;
+    Kavo::Image* background = verdel::ResourceManager::instance()->image("shop", language_value(path, "buy_img"));
+    EXPECT_NE(background, nullptr);
+    if (priced) {
+        EXPECT_NE(verdel::ResourceManager::instance()->image("shop", language_value(path, "cant_buy_img")), nullptr);
+        EXPECT_NE(language_value(path + "/price", "font"), "");
+    }
+    EXPECT_NE(language_value(path + "/button", "position"), "");
+    EXPECT_TRUE(text_exists(std::string("root/button/") + label + "/@label")) << label;
+    const math::Point2<int> corner = at ? *at : vexlo::read_point(language_value(path, "position"));
+    if (background)
+        g.DrawImage(background, corner.x(), corner.y());
 }
 
-void draw_balloon(Kavo::Graphics& g, verdel::ControlsHolder& holder, vexlo::StringButton& button) {
-    if (!holder.is_visible())
-        return;
-    const math::Point2<int> at = holder.position();
-    if (holder.background())
-        g.DrawImage(holder.background(), at.x(), at.y());
-    if (Kavo::MemoryImage* label = button.current_image())
-        g.DrawImage(label, at.x() + button.position().x(), at.y() + button.position().y());
+math::Point2<int> beside(const verdel::ChangeCapacityObject& picture, const std::string& location,
+                         const std::string& name) {
+    const math::Vector2<int> offset = vexlo::read_offset(
+        language_value("root/locations/" + location + "/shop_control/click_obj_buttons/" + name, "offset"));
+    return {picture.position().x() + offset.x(), picture.position().y() + offset.y()};
 }
 
 using FarmShopEntries = CampaignFixture;
@@ -73,7 +85,6 @@ TEST_F(FarmShopEntries, EveryFarmsShopOffersTheWellTheBarrelAndTheBox) {
     verdel::Game game("adventure");
     for (const char* mark : {"shop_well", "shop_barrel", "shop_box"})
         game.set_mark(mark);
-    game.set_money(120); // the barrel, not the well
     Kavo::MemoryImage frame;
     frame.Create(800, 600);
     for (const std::string& location : kLocations) {
@@ -82,43 +93,40 @@ TEST_F(FarmShopEntries, EveryFarmsShopOffersTheWellTheBarrelAndTheBox) {
         const std::vector<std::string> names = shop_list(location);
         for (const char* name : {"well", "water_storage", "product_storage"})
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
-        ScriptedShopPanel panel;
-        panel.load(game, game.shop_items(), names);
 
-        const auto well = listed<verdel::WellShopItem>(panel);
+        const auto well = std::dynamic_pointer_cast<verdel::WellShopItem>(find_shop_item(game.shop_items(), "well"));
         ASSERT_NE(well, nullptr);
-        EXPECT_TRUE(well->is_available());
+        EXPECT_TRUE(well->can_buy(game));
         EXPECT_NE(well->picture(), nullptr);
         EXPECT_GT(well->price(), 0);
-        EXPECT_EQ(well->title().find(L"root/"), std::wstring::npos);
-        EXPECT_EQ(well->description().find(L"root/"), std::wstring::npos);
-        expect_balloon(well->balloon().get(), well->button().get(), "well");
-
-        const auto barrel = listed<verdel::WaterStorageShopItem>(panel);
+        EXPECT_TRUE(text_exists("root/item_names/@" + well->well_name()));
+        EXPECT_TRUE(text_exists("root/shop_screen_farm/desc/@" + well->well_name()));
+        const auto barrel = std::dynamic_pointer_cast<verdel::WaterStorageShopItem>(
+            find_shop_item(game.shop_items(), "water_storage"));
         ASSERT_NE(barrel, nullptr);
         ASSERT_NE(barrel->next_picture(), nullptr);
         EXPECT_NE(barrel->picture(), nullptr);
-        EXPECT_EQ(barrel->next_price_text()->spot().text().find(L'%'), std::wstring::npos);
-        expect_balloon(barrel->next_balloon().get(), barrel->next_button().get(), "barrel");
-
-        const auto box = listed<verdel::ProductStorageShopItem>(panel);
+        const auto box = std::dynamic_pointer_cast<verdel::ProductStorageShopItem>(
+            find_shop_item(game.shop_items(), "product_storage"));
         ASSERT_NE(box, nullptr);
         ASSERT_NE(box->next_picture(), nullptr);
         EXPECT_NE(box->picture(), nullptr);
-        expect_balloon(box->next_balloon().get(), box->next_button().get(), "box");
-        ASSERT_NE(box->sell_balloon().holder, nullptr);
-        EXPECT_NE(box->sell_balloon().holder->background(), nullptr);
 
-        if (location != "location_1")
-            continue;
-        Kavo::Graphics g(&frame);
+        Kavo::MemoryImage scratch;
+        scratch.Create(800, 600);
+        Kavo::Graphics g(location == "location_1" ? &frame : &scratch);
         if (Kavo::Image* ground = verdel::ResourceManager::instance()->image(location, "data/game/farms/" + location))
             g.DrawImage(ground, 0, 0);
-        for (const auto& entry : panel.entries)
+        for (verdel::ShopItem* entry : {static_cast<verdel::ShopItem*>(well.get()), static_cast<verdel::ShopItem*>(barrel.get()),
+                                        static_cast<verdel::ShopItem*>(box.get())})
             entry->draw(g);
-        draw_balloon(g, *well->balloon(), *well->button());
-        draw_balloon(g, *barrel->next_balloon(), *barrel->next_button());
-        draw_balloon(g, *box->next_balloon(), *box->next_button());
+        check_balloon(g, location, "well", "buy_well_1", true);
+        const math::Point2<int> barrel_balloon = beside(*barrel->next_picture(), location, "water_storage/buy_barrel");
+        check_balloon(g, location, "water_storage/buy_barrel", "buy_barrel", true, &barrel_balloon);
+        check_balloon(g, location, "water_storage/buy_water", "shop_button_buy_water", false);
+        const math::Point2<int> box_balloon = beside(*box->next_picture(), location, "product_storage/buy_box");
+        check_balloon(g, location, "product_storage/buy_box", "buy_box", true, &box_balloon);
+        check_balloon(g, location, "product_storage/sell_prod", "shop_button_sell_prod", false);
     }
     EXPECT_TRUE(write_screenshot(frame, "farm_shop.png"));
 }

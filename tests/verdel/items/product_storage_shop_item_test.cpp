@@ -33,9 +33,9 @@ struct ProductStorageShopItemTest : ShopEntryFixture {
     }
     Farm& farm() { return *game.current_farm(); }
     std::shared_ptr<ProductStorageShopItem> listed() {
-        panel.load(game, game.shop_items(), {"product_storage"});
-        EXPECT_EQ(panel.entries.size(), 1u) << "always offered";
-        return std::dynamic_pointer_cast<ProductStorageShopItem>(panel.entries.at(0));
+        panel().load(game, game.shop_items(), {"product_storage"});
+        EXPECT_EQ(panel().entries.size(), 1u) << "always offered";
+        return std::dynamic_pointer_cast<ProductStorageShopItem>(panel().entries.at(0));
     }
     // The alpha drawn at a point of the next box.
     int alpha_at(ProductStorageShopItem& item, int x, int y) {
@@ -64,10 +64,10 @@ TEST_F(ProductStorageShopItemTest, WithNoBoxForSaleOnlyInstalledBoxesAreHit) {
         EXPECT_FALSE(item->hit_test({14, 20})) << "right edge excluded";
 
         item->on_pointer_move({60, 25});
-        EXPECT_TRUE(item->click(panel)) << "nothing to buy away from the boxes";
+        EXPECT_TRUE(item->click(panel())) << "nothing to buy away from the boxes";
         item->on_pointer_move({11, 21});
         EXPECT_EQ(item->cursor_kind(), 7);
-        EXPECT_TRUE(item->click(panel)) << "over a box: the selling screen";
+        EXPECT_TRUE(item->click(panel())) << "over a box: the selling screen";
     }
     EXPECT_FALSE(hint_queued("shop_glade", "box")) << "nothing was offered";
 }
@@ -128,8 +128,8 @@ TEST_F(ProductStorageShopItemTest, BoxesAreBoughtLevelByLevelWithTheBalloonFollo
         << "money equal to the price affords the box";
     EXPECT_EQ(item->next_button()->label(), L"Crate");
     item->on_pointer_move({31, 21});
-    panel.show_item_popup(*item, {31, 21});
-    EXPECT_EQ(panel.opened.back(), Opened::buy_dialog);
+    panel().show_item_popup(*item, {31, 21});
+    EXPECT_EQ(panel().opened.back(), Opened::buy_dialog);
 
     item->perform();
     EXPECT_EQ(game.money(), 0);
@@ -160,7 +160,7 @@ TEST_F(ProductStorageShopItemTest, TheButtonsOpenTheBuyDialogOrTheSellingScreen)
     auto item = listed();
     item->on_pointer_move({11, 21}); // over the installed box
     press(*item->next_button());
-    EXPECT_EQ(panel.opened.back(), Opened::buy_dialog) << "the box button wins over the hovered box";
+    EXPECT_EQ(panel().opened.back(), Opened::buy_dialog) << "the box button wins over the hovered box";
 
     const PlacedShopBalloon& sell = item->sell_balloon();
     ASSERT_TRUE(sell.holder);
@@ -175,7 +175,7 @@ TEST_F(ProductStorageShopItemTest, TheButtonsOpenTheBuyDialogOrTheSellingScreen)
     EXPECT_TRUE(sell.holder->is_visible()) << "at the next step";
     item->on_pointer_move({31, 21}); // over the next box
     press(*sell.button);
-    EXPECT_EQ(panel.opened.back(), Opened::nothing) << "the entry opened the selling screen itself";
+    EXPECT_EQ(panel().opened.back(), Opened::nothing) << "the entry opened the selling screen itself";
 }
 
 TEST_F(ProductStorageShopItemTest, OfOverlappingBoxesTheLaterTakesThePointer) {
@@ -199,13 +199,28 @@ TEST_F(ProductStorageShopItemTest, OfOverlappingBoxesTheLaterTakesThePointer) {
 namespace tarvo::verdel {
 namespace {
 
-using SellingScreenTest = ScreenFixture;
+// The game's screens, with the pictures a shop panel needs.
+struct SellingScreenTest : ScreenFixture {
+    SellingScreenTest() {
+        install_skin();
+        std::string manifest = "<ResourceManifest><Resources id=\"panel\">";
+        for (const std::string& id : shop_panel_pictures()) {
+            manifest += "<Image id=\"" + id + "\" path=\"" + id + "\"/>";
+            add_picture(id, 4, 4, 0xFFFFFFFFu);
+        }
+        write_raw(environment.dir / "skin/panel.xml", manifest + "</Resources></ResourceManifest>");
+        app->mResourceManager->ParseResourcesFile(environment.dir / "skin/panel.xml");
+        tarvo::vexlo::set_resources_on_demand(true);
+    }
+    ~SellingScreenTest() override { tarvo::vexlo::set_resources_on_demand(false); }
+};
 
 TEST_F(SellingScreenTest, TheSellButtonPushesTheFlowerShopAsAModalScreen) {
     Game& game = start_game();
+    game.set_location("location_1");
     ProductStorageShopItem item(game);
     item.refresh();
-    ScriptedShopPanel panel;
+    ScriptedShopPanel panel(*game.current_farm());
     item.build_buttons(panel);
     ASSERT_TRUE(item.sell_balloon().button);
     ShopEntryFixture::press(*item.sell_balloon().button);

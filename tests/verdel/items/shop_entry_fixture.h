@@ -37,7 +37,6 @@ struct ShopEntryFixture : FarmItemsFixture {
     RecordingSounds* sounds = new RecordingSounds;
     tarvo::verdel::GameSession session{nullptr};
     std::shared_ptr<tarvo::verdel::User> player = std::make_shared<tarvo::verdel::User>("ann", "0");
-    ScriptedShopPanel panel;
 
     explicit ShopEntryFixture(std::map<std::string, std::pair<int, int>> extra_pictures = {})
         : FarmItemsFixture(std::move(extra_pictures)) {
@@ -60,6 +59,12 @@ struct ShopEntryFixture : FarmItemsFixture {
         return "root/locations/" + location + "/shop_control/click_obj_buttons/" + name;
     }
 
+    // The panel over the current farm, made at the first call.
+    ScriptedShopPanel& panel() {
+        if (!panel_)
+            panel_ = std::make_unique<ScriptedShopPanel>(*game.current_farm());
+        return *panel_;
+    }
     // A fresh entry of the game's set, as the panel gets it.
     template <class Entry>
     std::shared_ptr<Entry> entry(const std::string& name) {
@@ -83,4 +88,7 @@ struct ShopEntryFixture : FarmItemsFixture {
         return queue != queues.end() &&
                std::find(queue->second.begin(), queue->second.end(), hint) != queue->second.end();
     }
+
+private:
+    std::unique_ptr<ScriptedShopPanel> panel_;
 };

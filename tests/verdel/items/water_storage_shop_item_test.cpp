@@ -43,9 +43,9 @@ struct WaterStorageShopItemTest : ShopEntryFixture {
     // A player who has been told about buying water.
     void allow_water() { player->add_shown_hint("can_buy_water"); }
     std::shared_ptr<WaterStorageShopItem> listed() {
-        panel.load(game, game.shop_items(), {"water_storage"});
-        EXPECT_EQ(panel.entries.size(), 1u) << "always offered";
-        return std::dynamic_pointer_cast<WaterStorageShopItem>(panel.entries.at(0));
+        panel().load(game, game.shop_items(), {"water_storage"});
+        EXPECT_EQ(panel().entries.size(), 1u) << "always offered";
+        return std::dynamic_pointer_cast<WaterStorageShopItem>(panel().entries.at(0));
     }
 };
 
@@ -90,8 +90,8 @@ TEST_F(WaterStorageShopItemTest, WithoutTheMarkNothingIsForSaleButTheBarrelsStil
     item->on_pointer_move({6, 301});
     EXPECT_TRUE(item->hit_test({6, 301}));
     EXPECT_EQ(item->cursor_kind(), 7);
-    panel.show_item_popup(*item, {6, 301});
-    EXPECT_EQ(panel.opened.back(), Opened::own_control);
+    panel().show_item_popup(*item, {6, 301});
+    EXPECT_EQ(panel().opened.back(), Opened::own_control);
     EXPECT_TRUE(std::dynamic_pointer_cast<BuyWaterControl>(item->click_control())) << "the water seller";
 }
 
@@ -149,8 +149,8 @@ TEST_F(WaterStorageShopItemTest, AfterTheLastBarrelNothingMoreIsSold) {
     game.set_money(100);
     auto item = listed();
     const int price = item->price();
-    panel.show_item_popup(*item, {26, 301});
-    EXPECT_EQ(panel.opened.back(), Opened::buy_dialog);
+    panel().show_item_popup(*item, {26, 301});
+    EXPECT_EQ(panel().opened.back(), Opened::buy_dialog);
     item->perform();
     EXPECT_EQ(game.money(), 100 - price);
     EXPECT_EQ(played("data/sounds/bochka_buy"), 1);
@@ -169,8 +169,8 @@ TEST_F(WaterStorageShopItemTest, AfterTheLastBarrelNothingMoreIsSold) {
     EXPECT_EQ(played("data/sounds/bochka_buy"), 1);
     set_water(0);
     item->on_pointer_move({26, 301}); // the bought barrel, empty, while water is not allowed
-    panel.show_item_popup(*item, {26, 301});
-    EXPECT_EQ(panel.opened.back(), Opened::nothing) << "no buy dialog for a barrel beyond the last";
+    panel().show_item_popup(*item, {26, 301});
+    EXPECT_EQ(panel().opened.back(), Opened::nothing) << "no buy dialog for a barrel beyond the last";
 }
 
 TEST_F(WaterStorageShopItemTest, OnlyABarrelThatCanTakeWaterIsUnderThePointer) {
@@ -199,8 +199,8 @@ TEST_F(WaterStorageShopItemTest, WaterIsSoldOnlyWhereTheFarmAndThePlayerAllowIt)
     EXPECT_FALSE(item->water_balloon().holder) << "the farm sells no water";
     item->on_pointer_move({6, 301});
     EXPECT_EQ(item->cursor_kind(), 1);
-    panel.show_item_popup(*item, {6, 301});
-    EXPECT_EQ(panel.opened.back(), Opened::buy_dialog) << "the next barrel instead";
+    panel().show_item_popup(*item, {6, 301});
+    EXPECT_EQ(panel().opened.back(), Opened::buy_dialog) << "the next barrel instead";
 
     farm().set_buy_water_enabled(true);
     player->forget_hint("can_buy_water");
@@ -227,12 +227,12 @@ TEST_F(WaterStorageShopItemTest, TheButtonsChooseBetweenTheSellerAndTheBuyDialog
     auto item = listed();
     item->on_pointer_move({6, 301}); // over the installed barrel
     press(*item->next_button());
-    EXPECT_EQ(panel.opened.back(), Opened::buy_dialog);
+    EXPECT_EQ(panel().opened.back(), Opened::buy_dialog);
     press(*item->water_balloon().button);
-    EXPECT_EQ(panel.opened.back(), Opened::own_control);
+    EXPECT_EQ(panel().opened.back(), Opened::own_control);
     item->on_pointer_move({26, 301}); // over the next barrel
-    panel.show_item_popup(*item, {26, 301});
-    EXPECT_EQ(panel.opened.back(), Opened::buy_dialog);
+    panel().show_item_popup(*item, {26, 301});
+    EXPECT_EQ(panel().opened.back(), Opened::buy_dialog);
     EXPECT_EQ(item->cursor_kind(), 7);
 }
 

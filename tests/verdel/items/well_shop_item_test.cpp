@@ -47,8 +47,8 @@ struct WellShopItemTest : ShopEntryFixture {
     Farm& farm() { return *game.current_farm(); }
     // The entries the panel lists for "well": none or one.
     std::shared_ptr<WellShopItem> listed() {
-        panel.load(game, game.shop_items(), {"well"});
-        return panel.entries.empty() ? nullptr : std::dynamic_pointer_cast<WellShopItem>(panel.entries[0]);
+        panel().load(game, game.shop_items(), {"well"});
+        return panel().entries.empty() ? nullptr : std::dynamic_pointer_cast<WellShopItem>(panel().entries[0]);
     }
     int wells_filed() {
         WellItem well;
@@ -102,8 +102,8 @@ TEST_F(WellShopItemTest, AWellIsBoughtOnlyWithItsPrice) {
     EXPECT_FALSE(item->balloon()->is_visible());
     EXPECT_EQ(item->cursor_kind(), 1);
     EXPECT_FLOAT_EQ(item->highlight(), 1.0f) << "the bought well stands opaque";
-    panel.show_item_popup(*item, {100, 90});
-    EXPECT_EQ(panel.opened.back(), Opened::nothing);
+    panel().show_item_popup(*item, {100, 90});
+    EXPECT_EQ(panel().opened.back(), Opened::nothing);
     item->perform();
     EXPECT_EQ(played("data/sounds/well_buy"), 1);
 
@@ -193,7 +193,7 @@ TEST_F(WellShopItemTest, ALocationMissingTheWellsDataOffersNone) {
         EXPECT_FALSE(item->is_available()) << location;
         EXPECT_FALSE(item->can_buy(game)) << location;
         EXPECT_TRUE(item->nothing_to_buy()) << location;
-        item->build_buttons(panel);
+        item->build_buttons(panel());
         EXPECT_FALSE(item->balloon()) << location;
         EXPECT_FALSE(item->hit_test({1, 1})) << location;
     }
