@@ -125,6 +125,12 @@ public:
         tarvo::vexlo::create_skin();
         tarvo::vexlo::set_common_skin_file(dir / "skin.xml");
         tarvo::vexlo::create_common_skin();
+        // Images after the skins, whose creation starts the manifest anew.
+        std::string images = "<ResourceManifest><Resources id=\"test_images\">";
+        for (const auto& [id, picture] : image_ids)
+            images += "<Image id=\"" + id + "\" path=\"" + picture + "\"/>";
+        write_raw(dir / "images.xml", images + "</Resources></ResourceManifest>");
+        app->mResourceManager->ParseResourcesFile(dir / "images.xml");
     }
 
     tarvo::verdel::FarmScreenSystem& screens() {
@@ -207,6 +213,8 @@ public:
     std::string strings_xml = "<root/>";
     // Font resources of the skin, each the test font.
     std::vector<std::string> font_ids{font_id};
+    // Image resources of the skin: id and picture name (see add_picture).
+    std::vector<std::pair<std::string, std::string>> image_ids;
 
     AppEnvironment environment;
     tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};

@@ -224,6 +224,36 @@ TEST_F(StartUpScreens, DeletingAProfileAfterYesAndNotAfterNo) {
     step();
 }
 
+TEST_F(StartUpScreens, TheProfileListTakesItsColoursAndScrollsToTheLastUser) {
+    install();
+    const std::string list = "root/select_user/list_box";
+    // Three lines of the 20-pixel test font fit.
+    for (const auto& [name, value] : {std::pair{"list_box_width", "200"}, std::pair{"list_box_height", "64"},
+                                      std::pair{"text_color", "1, 2, 3"}, std::pair{"select_color", "4, 5, 6"}})
+        InMemoryPropertyManagers::set(managers.language(), list, name, value);
+    InMemoryPropertyManagers::set(managers.language(), "root/new_user", "highlight_color", "7, 8, 9");
+    for (const char* name : {"U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7"})
+        session->users().create_user(name);
+    session->users().set_last_user("U6");
+    SelectUserScreen select(*session, false);
+    screens().push_screen(&select);
+    steps(2);
+    auto& box = select.list();
+    EXPECT_EQ(box.GetColor(Kavo::ListWidget::COLOR_TEXT), Kavo::Color(1, 2, 3));
+    EXPECT_EQ(box.GetColor(Kavo::ListWidget::COLOR_SELECT), Kavo::Color(4, 5, 6));
+    ASSERT_EQ(box.selection_index(), 6);
+    // The selected line is in view, at the bottom of the three.
+    EXPECT_LE(box.mPosition, 6.0);
+    EXPECT_GT(box.mPosition + 3.0, 6.0);
+    EXPECT_GT(box.mPosition, 0.0);
+
+    NewUserScreen name_box(*session, false);
+    EXPECT_EQ(name_box.edit().GetColor(Kavo::EditWidget::COLOR_HILITE), Kavo::Color(7, 8, 9));
+    EXPECT_EQ(name_box.edit().GetColor(Kavo::EditWidget::COLOR_TEXT), Kavo::Color(255, 255, 255));
+    screens().pop_screen();
+    step();
+}
+
 TEST_F(StartUpScreens, CreditsStartARowASecondFiveAtATimeAlternatingSidesThenStartAgain) {
     install();
     show_credits_screen(*session);
