@@ -202,14 +202,10 @@ namespace {
 // The game's screens, with the pictures a shop panel needs.
 struct SellingScreenTest : ScreenFixture {
     SellingScreenTest() {
-        install_skin();
-        std::string manifest = "<ResourceManifest><Resources id=\"panel\">";
         for (const std::string& id : shop_panel_pictures()) {
-            manifest += "<Image id=\"" + id + "\" path=\"" + id + "\"/>";
+            image_ids.emplace_back(id, id);
             add_picture(id, 4, 4, 0xFFFFFFFFu);
         }
-        write_raw(environment.dir / "skin/panel.xml", manifest + "</Resources></ResourceManifest>");
-        app->mResourceManager->ParseResourcesFile(environment.dir / "skin/panel.xml");
         tarvo::vexlo::set_resources_on_demand(true);
     }
     ~SellingScreenTest() override { tarvo::vexlo::set_resources_on_demand(false); }
