@@ -15,7 +15,6 @@
 #include "data_set/game_data.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "kavo/paths.h"
 #include "kavo/resources/pak_interface.h"
 #include "kavo/resources/resource_manager.h"
 #include "kavo/sound/dsound_manager.h"
@@ -51,6 +50,7 @@
 #include "verdel/screens/select_difficult_screen.h"
 #include "verdel/screens/select_quest_dialog_screen.h"
 #include "verdel/screens/sell_shop_screen.h"
+#include "verdel/support/temp_profiles_folder.h"
 #include "vexlo/support/installed_property_managers.h"
 
 namespace verdel = tarvo::verdel;
@@ -68,8 +68,6 @@ class SessionScreensOnData : public ::testing::Test {
 protected:
     SessionScreensOnData() {
         vexlo::reset_user_paths();
-        // Profiles go below the test's per-user folder.
-        Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
         std::filesystem::current_path(game_folder());
         app = std::make_unique<verdel::App>();
         app->mWidth = 800;
@@ -111,7 +109,6 @@ protected:
         vexlo::destroy_common_skin();
         vexlo::destroy_skin();
         vexlo::set_screen_dimensions({0, 0});
-        Kavo::SetAppDataSubFolder("");
     }
 
     verdel::FarmScreenSystem& screens() { return app->farm_screen_system(); }
@@ -174,6 +171,7 @@ protected:
 
     // Any non-null address stands for the main window.
     const int window = 0;
+    ProfilesInTestFolder profiles;
     AppEnvironment environment;
     tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
     std::unique_ptr<verdel::App> app;
