@@ -105,8 +105,8 @@ struct ShopPanelFixture : ScreenFixture {
     // whose top-left corners are the installed beds' (0, 0), (100, 0),
     // (200, 0) and the beds for sale's (300, 0), (400, 0); each hot spot is
     // the corner + (10, 5), each bed's centre the corner + (25, 25). Items
-    // priced by location know "orchard" (a bed costs 40 there).
-    tarvo::verdel::Farm& start(const std::string& location = "orchard", const std::string& shop_items = "ridges",
+    // priced by location know "meadow" (a bed costs 40 there).
+    tarvo::verdel::Farm& start(const std::string& location = "meadow", const std::string& shop_items = "ridges",
                                bool with_picture = true) {
         const std::string beds = "root/locations/" + location + "/farm/ridges/";
         managers.set_common(beds + "not_installed", "ridges_count", "2");
