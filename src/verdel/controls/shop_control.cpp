@@ -70,10 +70,11 @@ ShopControl::ShopControl(vexlo::Control& parent, Farm& farm)
     }
     const math::Dimensions2<int> outer = parent.dimensions();
     set_position({(outer.width() - dimensions().width()) / 2, (outer.height() - dimensions().height()) / 2});
-    load_items();
-    // From the second day on the first plant counts as bought.
+    // From the second day on the first plant counts as bought; marked before
+    // the entries load, so that the first-plant balloon is not built for it.
     if (farm.game()->day() > 0)
         farm.game()->set_mark("first_vegetation");
+    load_items();
 }
 
 ShopControl::~ShopControl() {

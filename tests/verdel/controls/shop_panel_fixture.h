@@ -63,7 +63,9 @@ inline constexpr const char* shop_skin = R"(<root>
 
 class HostScreen : public tarvo::vexlo::BasicScreen {
 public:
-    explicit HostScreen(tarvo::vexlo::ScreenSystem& screens) : BasicScreen(screens, "") {}
+    explicit HostScreen(tarvo::vexlo::ScreenSystem& screens) : BasicScreen(screens, "") {
+        control().set_dimensions({800, 600});
+    }
 };
 
 struct ShopPanelFixture : ScreenFixture {
@@ -137,6 +139,7 @@ struct ShopPanelFixture : ScreenFixture {
     tarvo::verdel::ShopControl& open() {
         screen = std::make_unique<HostScreen>(screens());
         screens().push_screen(screen.get());
+        step();
         panel = std::make_unique<tarvo::verdel::ShopControl>(screen->control(), *farm);
         step();
         return *panel;
