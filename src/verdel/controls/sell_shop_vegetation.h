@@ -21,6 +21,14 @@ public:
 
     void set_sell_handler(std::function<void()> handler);
     void set_cancel_handler(std::function<void()> handler);
+
+    vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
+    vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
+    void on_draw(Kavo::Graphics& g) override;
+
+private:
+    std::function<void()> sell_handler_;
+    std::function<void()> cancel_handler_;
 };
 
 } // namespace tarvo::verdel

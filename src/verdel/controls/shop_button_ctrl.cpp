@@ -3,6 +3,7 @@
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "verdel/controls/popup_animation.h"
 
 namespace tarvo::verdel {
 
@@ -28,11 +29,7 @@ void ShopButtonCtrl::update(float dt) {
         picture_wanted_ = false;
         set_children_visible(true);
         picture_.reset();
-        auto picture = std::make_unique<Kavo::MemoryImage>();
-        picture->Create(dimensions().width(), dimensions().height());
-        Kavo::Graphics g(picture.get());
-        draw_into(g, 0, 0);
-        picture_ = std::move(picture);
+        picture_ = snapshot(*this);
         set_children_visible(false);
     }
     fade_ += fade_speed_ * dt;

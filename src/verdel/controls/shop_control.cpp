@@ -2,7 +2,6 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/dd_image.h"
-#include "kavo/graphics/memory_image.h"
 #include "tarvo/code_page.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/property_text.h"
@@ -14,6 +13,7 @@
 #include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_water_control.h"
+#include "verdel/controls/popup_animation.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/price_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
@@ -32,7 +32,6 @@ namespace {
 
 Logger shop_panel_channel("verdel.shop", Logger::warning_flag);
 
-constexpr float popup_time = 0.15f;
 constexpr int balloon_gap = 20;
 constexpr int screen_width = 800;
 
@@ -258,13 +257,12 @@ vexlo::ProcessResult ShopControl::process_event(const vexlo::events::Event& even
     return vexlo::ProcessResult(false);
 }
 
-std::shared_ptr<Kavo::MemoryImage> ShopControl::capture_popup_frame() {
-    const math::Dimensions2<int> size = popup_frame_->dimensions();
-    auto picture = std::make_shared<Kavo::MemoryImage>();
-    picture->Create(size.width(), size.height());
-    Kavo::Graphics g(picture.get());
-    popup_frame_->draw_into(g, 0, 0);
-    return picture;
+std::shared_ptr<ShopItem> ShopControl::shared_item(ShopItem& item) const {
+    for (const auto& listed : items_)
+        if (listed.get() == &item)
+            return listed;
+    // Not one of the panel's entries: its owner keeps it.
+    return std::shared_ptr<ShopItem>(std::shared_ptr<ShopItem>(), &item);
 }
 
 void ShopControl::show_item_popup(ShopItem& item, const math::Point2<int>& point) {
@@ -287,8 +285,11 @@ void ShopControl::show_item_popup(ShopItem& item, const math::Point2<int>& point
             picture, item.title(), vexlo::skin()->text_with("root/shop_screen_farm/buy_item_price/@text",
                                                             {{L"%price%", price_with_delimiter(price)}}),
             item.description());
-        if (farm_->game()->money() >= price)
-            dialog->set_buy_handler([this, &item] { buy_from_popup(item); });
+        if (farm_->game()->money() >= price) {
+            // Held by the dialog: a reload of the entries must not take it away under it.
+            std::shared_ptr<ShopItem> buying = shared_item(item);
+            dialog->set_buy_handler([this, buying] { buy_from_popup(*buying); });
+        }
         dialog->set_cancel_handler([this] { cancel_popup(); });
         content = std::move(dialog);
     } else {
@@ -296,21 +297,8 @@ void ShopControl::show_item_popup(ShopItem& item, const math::Point2<int>& point
     }
     popup_frame_ = std::make_unique<vexlo::Tooltip>(popup_frame_path);
     popup_frame_->set_content(content);
-    const math::Dimensions2<int> size = popup_frame_->dimensions();
-    popup_frame_->set_position(
-        {(dimensions().width() - size.width()) / 2, (dimensions().height() - size.height()) / 2});
-    add_child(*popup_frame_);
     popup_origin_ = point;
-    std::shared_ptr<Kavo::MemoryImage> picture = capture_popup_frame();
-    popup_frame_->hide();
-    vexlo::Tooltip* frame = popup_frame_.get();
-    controllers_.add(std::make_shared<ComeUpControlFromPointController>(
-        std::move(picture), popup_origin_, popup_frame_->position(), size, popup_time,
-        [this, frame] {
-            if (popup_frame_.get() == frame)
-                frame->set_visible(true);
-        },
-        this, false));
+    controllers_.add(grow_popup(*this, *popup_frame_, popup_origin_));
 }
 
 void ShopControl::buy_from_popup(ShopItem& item) {
@@ -319,12 +307,8 @@ void ShopControl::buy_from_popup(ShopItem& item) {
 }
 
 void ShopControl::cancel_popup() {
-    if (!popup_frame_ || popup_frame_->parent() != this)
-        return;
-    controllers_.add(std::make_shared<ComeUpControlFromPointController>(
-        capture_popup_frame(), popup_origin_, popup_frame_->position(), popup_frame_->dimensions(), popup_time,
-        nullptr, this, true));
-    popup_frame_->remove_from_parent();
+    if (popup_frame_ && popup_frame_->parent() == this)
+        controllers_.add(shrink_popup(*popup_frame_, popup_origin_));
 }
 
 void ShopControl::on_draw(Kavo::Graphics& g) {

@@ -6,7 +6,6 @@
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
-#include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/input.h"
 #include "tarvo/vexlo/gui/screen_system.h"
 #include "tarvo/vexlo/gui/string_button.h"
@@ -18,6 +17,7 @@
 #include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_vegetation_control.h"
+#include "verdel/controls/popup_animation.h"
 #include "verdel/controls/sell_shop_vegetation.h"
 #include "verdel/controls/shop_button_ctrl.h"
 #include "verdel/controls/shop_control.h"
@@ -41,7 +41,6 @@ namespace {
 constexpr int hit_radius = 15;
 // 60 % of full alpha, rounded.
 constexpr int pale_alpha = 153;
-constexpr float popup_time = 0.15f;
 constexpr int screen_width = 800;
 // Below the bed's centre.
 constexpr int holder_drop = 20;
@@ -76,15 +75,6 @@ std::shared_ptr<TextSpotProp> make_price_text(vexlo::Control& holder, const std:
     auto text = std::make_shared<TextSpotProp>(holder, path, "shop");
     text->spot().set_horizontal_center(1);
     return text;
-}
-
-// A snapshot of the control for its grow and shrink animations.
-std::shared_ptr<Kavo::MemoryImage> capture(vexlo::Control& control) {
-    auto picture = std::make_shared<Kavo::MemoryImage>();
-    picture->Create(control.dimensions().width(), control.dimensions().height());
-    Kavo::Graphics g(picture.get());
-    control.draw_into(g, 0, 0);
-    return picture;
 }
 
 int base_ridge_price(const std::string& location) {
@@ -516,32 +506,15 @@ void RidgesShopItem::on_ridge_button() {
 }
 
 void RidgesShopItem::open_dialog(const math::Point2<int>& point, ShopControl& panel) {
-    const math::Dimensions2<int> size = dialog_->dimensions();
-    dialog_->set_position(
-        {(panel.dimensions().width() - size.width()) / 2, (panel.dimensions().height() - size.height()) / 2});
-    panel.add_child(*dialog_);
     // The pointer is in window coordinates, the animation in the panel's.
     const math::Point2<int> corner = panel.absolute_position();
     popup_origin_ = {point.x() - corner.x(), point.y() - corner.y()};
-    std::shared_ptr<Kavo::MemoryImage> picture = capture(*dialog_);
-    dialog_->hide();
-    const std::weak_ptr<vexlo::Tooltip> shown = dialog_;
-    animations_.add(std::make_shared<ComeUpControlFromPointController>(
-        std::move(picture), popup_origin_, dialog_->position(), size, popup_time,
-        [shown] {
-            if (const std::shared_ptr<vexlo::Tooltip> dialog = shown.lock())
-                dialog->set_visible(true);
-        },
-        &panel, false));
+    animations_.add(grow_popup(panel, *dialog_, popup_origin_));
 }
 
 void RidgesShopItem::capture_and_shrink(const math::Point2<int>& point) {
-    vexlo::Control* panel = dialog_ ? dialog_->parent() : nullptr;
-    if (!panel)
-        return;
-    animations_.add(std::make_shared<ComeUpControlFromPointController>(
-        capture(*dialog_), point, dialog_->position(), dialog_->dimensions(), popup_time, nullptr, panel, true));
-    dialog_->remove_from_parent();
+    if (dialog_ && dialog_->parent())
+        animations_.add(shrink_popup(*dialog_, point));
 }
 
 void RidgesShopItem::show_ridge_dialog(const math::Point2<int>& point, ShopControl& panel) {
