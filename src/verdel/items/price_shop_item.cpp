@@ -83,9 +83,12 @@ void PriceShopItem::build_buttons(ShopControl& panel) {
     balloon_->fit_to_background();
 
     // Fixed now: moving the balloon later does not move where the popup opens.
+    // The popup grows in the panel's coordinates.
     const math::Point2<int> corner = button_->absolute_position();
+    const math::Point2<int> origin = panel.absolute_position();
     const math::Dimensions2<int> size = button_->dimensions();
-    const math::Point2<int> centre(corner.x() + size.width() / 2, corner.y() + size.height() / 2);
+    const math::Point2<int> centre(corner.x() - origin.x() + size.width() / 2,
+                                   corner.y() - origin.y() + size.height() / 2);
     button_->set_on_click([this, &panel, centre] { panel.show_item_popup(*this, centre); });
 
     balloon_rectangle_->set_dimensions(balloon_->dimensions());
