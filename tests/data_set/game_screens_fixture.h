@@ -2,9 +2,10 @@
 // The game's own screens on the built data set, headless: the game's
 // application in the program's folder with both archives, the properties,
 // skins, strings and the "Common" group as start-up installs them, a manual
-// clock, the sound manager without a device, a profile in a temporary per-user folder
-// and a new adventure game. Push screens on `screens()`, step them, and draw
-// every shown widget into `frame`.
+// clock, the sound manager without a device, a profile in a temporary
+// per-user folder and a new adventure game. Screens are pushed on the game's
+// screen system, faded in and drawn into `frame`; the checks below hold a
+// shown control to a real place, size and text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,6 +21,10 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
+#include "tarvo/paths.h"
+#include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/gui/text_spot.h"
+#include "tarvo/vexlo/skin.h"
 #include "tarvo/vexlo/user_paths.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
@@ -31,12 +36,19 @@
 #include "verdel/support/temp_profiles_folder.h"
 #include "vexlo/support/installed_property_managers.h"
 
+// A plain screen under the one looked at, as the map or the farm would be: the meadow.
+class Backdrop : public tarvo::vexlo::BasicScreen {
+public:
+    explicit Backdrop(tarvo::verdel::App& app) : BasicScreen(app.farm_screen_system(), "root/main_menu") {}
+};
+
 class GameScreensFixture : public ::testing::Test {
 protected:
     GameScreensFixture() {
         platform::crt_srand(1);
         app->mWidth = 800;
         app->mHeight = 600;
+        app->set_update_step(32);
         // The manifest loads its sounds; nothing plays without a device.
         app->mSoundManager = std::make_unique<Kavo::DSoundManager>(&window_, false);
         install_game_skins();
@@ -47,6 +59,9 @@ protected:
         frame.Create(800, 600);
     }
     ~GameScreensFixture() override {
+        screens().pop_all_screens();
+        screens().update();
+        backdrop.reset();
         // The start-up screens live in holders of their own, as long as the program's session.
         tarvo::verdel::release_logo_screen();
         tarvo::verdel::release_loading_screen();
@@ -57,6 +72,7 @@ protected:
         tarvo::verdel::ResourceManager::set_instance(nullptr);
         remove_game_skins();
         app.reset();
+        tarvo::vexlo::set_screen_dimensions({0, 0});
         tarvo::vexlo::reset_user_paths();
     }
 
@@ -70,9 +86,16 @@ protected:
         return session->game();
     }
 
+    // The backdrop at the bottom of the screen stack.
+    void push_backdrop() {
+        backdrop = std::make_unique<Backdrop>(*app);
+        screens().push_screen(backdrop.get());
+        screens().update();
+    }
+
     // Every shown top-level widget draws into `frame`, then one game step passes.
     void step() {
-        draw_frame();
+        draw();
         screens().update();
         clock.advance_ms(app->update_step());
     }
@@ -80,11 +103,62 @@ protected:
         for (int i = 0; i < count; ++i)
             step();
     }
-    void draw_frame() {
+    void draw() {
         Kavo::Graphics g(&frame);
         g.SetColor(Kavo::Color(0, 0, 0));
         g.FillRect(0, 0, 800, 600);
         app->mWidgetManager->DrawWidgetsTo(g);
+    }
+
+    // Pushes the screen modal, lets its fade run and writes the picture.
+    void show(tarvo::vexlo::BasicScreen& screen, const std::string& name) {
+        screens().push_modal_screen(&screen);
+        shoot(screen, name);
+    }
+    // Lets the fade of the pushed screen run and writes the picture "screen_" + name;
+    // the screen lies inside the window.
+    void shoot(tarvo::vexlo::BasicScreen& screen, const std::string& name) {
+        steps(12);
+        draw();
+        EXPECT_TRUE(write_screenshot(frame, "screen_" + name + ".png")) << name;
+        const auto root = screen.control().absolute_position();
+        const auto size = screen.control().dimensions();
+        EXPECT_GE(root.x(), 0) << name;
+        EXPECT_GE(root.y(), 0) << name;
+        EXPECT_LE(root.x() + size.width(), 800) << name;
+        EXPECT_LE(root.y() + size.height(), 600) << name;
+    }
+    void close() {
+        screens().pop_screen();
+        screens().update();
+    }
+
+    // A shown control: inside the window, with a size.
+    static void expect_placed(tarvo::vexlo::Control& control, const std::string& what) {
+        if (!control.is_visible())
+            return;
+        const auto at = control.absolute_position();
+        const auto size = control.dimensions();
+        EXPECT_GT(size.width(), 0) << what;
+        EXPECT_GT(size.height(), 0) << what;
+        EXPECT_GE(at.x(), 0) << what;
+        EXPECT_GE(at.y(), 0) << what;
+        EXPECT_LE(at.x() + size.width(), 800) << what;
+        EXPECT_LE(at.y() + size.height(), 600) << what;
+    }
+    // A placed button with a drawn label that is no missing text key.
+    static void expect_button(tarvo::vexlo::StringButton& button, const std::string& what) {
+        expect_placed(button, what);
+        EXPECT_EQ(button.label().find(L"root/"), std::wstring::npos) << what;
+        EXPECT_NE(button.current_image(), nullptr) << what;
+    }
+    // A shown text with lines, a width and no missing text key.
+    static void expect_text(tarvo::vexlo::TextSpot& text, const std::string& what) {
+        if (!text.is_visible())
+            return;
+        EXPECT_EQ(text.text().find(L"root/"), std::wstring::npos) << what;
+        EXPECT_FALSE(text.lines().empty()) << what;
+        EXPECT_GT(text.dimensions().width(), 0) << what;
     }
 
     // Enters the program's folder before the application is made (it opens its archive there).
@@ -96,8 +170,9 @@ protected:
     };
 
     int window_ = 0; // any non-null address stands for the main window
-    AppEnvironment environment;
     ProfilesInTestFolder profiles;
+    AppEnvironment environment;
+    tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
     InGameFolder folder;
     platform::ManualClock clock;
     platform::ScopedClock scoped_clock{clock};
@@ -105,4 +180,5 @@ protected:
     InstalledPropertyManagers managers;
     std::unique_ptr<tarvo::verdel::GameSession> session;
     Kavo::MemoryImage frame;
+    std::unique_ptr<Backdrop> backdrop;
 };

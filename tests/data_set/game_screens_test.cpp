@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "data_set/game_screens_fixture.h"
-#include "verdel/screens/game_screens.h"
 #include "verdel/screens/main_menu_screen.h"
 
 namespace {
