@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "tarvo/paths.h"
+#include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/gui/string_button.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/skin.h"
@@ -146,11 +147,34 @@ protected:
         EXPECT_LE(at.x() + size.width(), 800) << what;
         EXPECT_LE(at.y() + size.height(), 600) << what;
     }
+    // A shown widget of the framework (a list, an edit box): inside the window, with a size.
+    static void expect_placed(Kavo::Widget& widget, const std::string& what) {
+        if (!widget.mVisible)
+            return;
+        const Kavo::Point at = widget.GetAbsPos();
+        EXPECT_GT(widget.mWidth, 0) << what;
+        EXPECT_GT(widget.mHeight, 0) << what;
+        EXPECT_GE(at.mX, 0) << what;
+        EXPECT_GE(at.mY, 0) << what;
+        EXPECT_LE(at.mX + widget.mWidth, 800) << what;
+        EXPECT_LE(at.mY + widget.mHeight, 600) << what;
+    }
     // A placed button with a drawn label that is no missing text key.
     static void expect_button(tarvo::vexlo::StringButton& button, const std::string& what) {
         expect_placed(button, what);
         EXPECT_EQ(button.label().find(L"root/"), std::wstring::npos) << what;
         EXPECT_NE(button.current_image(), nullptr) << what;
+    }
+    // expect_button for every shown button among the control's children; their count.
+    static int expect_buttons(tarvo::vexlo::Control& parent, const std::string& what) {
+        int count = 0;
+        for (Kavo::Widget* widget : parent.impl()->mWidgets) {
+            auto* button = dynamic_cast<tarvo::vexlo::StringButton*>(tarvo::vexlo::Control::owner_of(widget));
+            if (button && button->is_visible()) {
+                expect_button(*button, what + " button " + std::to_string(++count));
+            }
+        }
+        return count;
     }
     // A shown text with lines, a width and no missing text key.
     static void expect_text(tarvo::vexlo::TextSpot& text, const std::string& what) {

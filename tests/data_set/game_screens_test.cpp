@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "data_set/game_screens_fixture.h"
+#include "verdel/progress/medal.h"
+#include "verdel/screens/credits_screen.h"
+#include "verdel/screens/gain_medal_screen.h"
+#include "verdel/screens/high_scores_screen.h"
 #include "verdel/screens/main_menu_screen.h"
+#include "verdel/progress/user_registry.h"
+#include "verdel/screens/profile_screens.h"
+#include "verdel/screens/trophy_room_screen.h"
 
 namespace {
 
@@ -15,9 +22,100 @@ class GameScreens : public GameScreensFixture {};
 
 } // namespace
 
-TEST_F(GameScreens, MainMenu) {
+TEST_F(GameScreens, TheMainMenuShowsItsLogoAndEveryButtonOnItsPicture) {
     start_game();
     verdel::show_main_menu(*session);
-    steps(20);
-    ASSERT_TRUE(write_screenshot(frame, "screen_main_menu.png"));
+    steps(4);
+    auto* menu = dynamic_cast<verdel::MainMenuScreen*>(screens().top_screen());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(expect_buttons(menu->control(), "main menu"), 7);
+    // The logotype is drawn only inside its spot.
+    const vexlo::ImageSpot& logo = menu->logotype().spot();
+    ASSERT_NE(logo.image(), nullptr);
+    EXPECT_EQ(logo.dimensions(), logo.image_dimensions());
+    EXPECT_EQ(menu->change_user_button().label(), L"Not Ann? Change the player.");
+    ASSERT_TRUE(write_screenshot(frame, "main_menu.png"));
+}
+
+TEST_F(GameScreens, TheProfileScreensListThePlayersAndTakeANewName) {
+    for (const char* name : {"Ann", "Bob", "Cleo"})
+        session->users().create_user(name);
+    session->users().set_last_user("Bob");
+    push_backdrop();
+    verdel::SelectUserScreen select(*session, false);
+    show(select, "select_user");
+    EXPECT_EQ(expect_buttons(select.control(), "select user"), 3);
+    EXPECT_EQ(select.list().item_count(), 3);
+    expect_placed(select.list(), "profile list");
+
+    select.open_new_user(false);
+    ASSERT_NE(select.child_screen(), nullptr);
+    auto& new_user = dynamic_cast<verdel::NewUserScreen&>(*select.child_screen());
+    new_user.edit().set_text(L"Dora");
+    shoot(new_user, "new_user");
+    EXPECT_EQ(expect_buttons(new_user.control(), "new user"), 2);
+    expect_placed(new_user.edit(), "name box");
+}
+
+TEST_F(GameScreens, TheCreditsWalkTheirLinesInWithPests) {
+    start_game();
+    verdel::show_credits_screen(*session);
+    steps(160);
+    auto* credits = dynamic_cast<verdel::CreditsScreen*>(screens().top_screen());
+    ASSERT_NE(credits, nullptr);
+    ASSERT_GE(credits->rows().size(), 4u);
+    for (const auto& row : credits->rows()) {
+        expect_text(row->text, "credit line");
+        EXPECT_EQ(row->text.lines().size(), 1u) << "a credit is one line";
+        EXPECT_NE(row->animation, nullptr) << "a pest walks each line in";
+    }
+    ASSERT_TRUE(write_screenshot(frame, "screen_credits.png"));
+}
+
+TEST_F(GameScreens, TheHighScoresTableOnItsBoard) {
+    start_game();
+    push_backdrop();
+    verdel::HighScoresScreen scores(*app, "adventure", -1, verdel::HighScoreEntry{"Ann", 13, 2100, false});
+    show(scores, "high_scores");
+    EXPECT_EQ(expect_buttons(scores.control(), "high scores"), 1);
+    for (vexlo::ImagePushButton* arrow : {&scores.prev_button(), &scores.next_button()}) {
+        expect_placed(*arrow, "difficulty arrow");
+    }
+    EXPECT_EQ(scores.difficulty_text().text(), L"Relaxed");
+}
+
+TEST_F(GameScreens, TheTrophyRoomStandsEveryMedalOnItsShelves) {
+    start_game();
+    verdel::MedalList& medals = session->user()->medals();
+    verdel::complete_medal_list(medals);
+    for (const char* name : {"fast_reaction", "bug_kill", "bouqet_medal"})
+        verdel::find_medal(medals, name)->gain_level();
+    push_backdrop();
+    verdel::TrophyRoomScreen room(*session, medals);
+    show(room, "trophy_room");
+    ASSERT_NE(room.background(), nullptr);
+    EXPECT_EQ(room.background()->GetWidth(), 800) << "the wall, not a medal";
+    EXPECT_EQ(room.medals().size(), medals.size());
+    for (const auto& medal : room.medals()) {
+        expect_placed(*medal->image, medal->medal->name());
+        EXPECT_NE(medal->image->image(), nullptr) << medal->medal->name();
+    }
+    expect_button(room.back_button(), "trophy room back");
+}
+
+TEST_F(GameScreens, AGainedMedalFallsInWithItsTitleAndTheButtonToGoOn) {
+    start_game();
+    verdel::MedalList& medals = session->user()->medals();
+    verdel::complete_medal_list(medals);
+    const verdel::MedalPtr medal = verdel::find_medal(medals, "trade_medal");
+    medal->gain_level();
+    push_backdrop();
+    verdel::GainMedalScreen screen(*session, medal);
+    screens().push_modal_screen(&screen);
+    for (int i = 0; i < 400 && !screen.back_button().is_visible(); ++i)
+        step();
+    shoot(screen, "gain_medal");
+    EXPECT_NE(screen.medal_picture().image(), nullptr);
+    expect_text(screen.medal_text(), "medal title");
+    expect_button(screen.back_button(), "gain medal back");
 }
