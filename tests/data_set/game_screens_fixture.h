@@ -2,7 +2,7 @@
 // The game's own screens on the built data set, headless: the game's
 // application in the program's folder with both archives, the properties,
 // skins, strings and the "Common" group as start-up installs them, a manual
-// clock, the sound manager without a device, a profile in a temporary
+// clock, the sound manager without a device, static texts styled by properties, a profile in a temporary
 // per-user folder and a new adventure game. Screens are pushed on the game's
 // screen system, faded in and drawn into `frame`; the checks below hold a
 // shown control to a real place, size and text.
@@ -23,6 +23,7 @@
 #include "platform/crt_random.h"
 #include "tarvo/paths.h"
 #include "tarvo/vexlo/gui/control_impl.h"
+#include "tarvo/vexlo/gui/static_text.h"
 #include "tarvo/vexlo/gui/string_button.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/skin.h"
@@ -47,6 +48,8 @@ class GameScreensFixture : public ::testing::Test {
 protected:
     GameScreensFixture() {
         platform::crt_srand(1);
+        // As the program: static texts take their font and colour from properties.
+        tarvo::vexlo::set_text_properties_enabled(true);
         app->mWidth = 800;
         app->mHeight = 600;
         app->set_update_step(32);
@@ -75,6 +78,7 @@ protected:
         app.reset();
         tarvo::vexlo::set_screen_dimensions({0, 0});
         tarvo::vexlo::reset_user_paths();
+        tarvo::vexlo::set_text_properties_enabled(false);
     }
 
     tarvo::verdel::FarmScreenSystem& screens() { return app->farm_screen_system(); }

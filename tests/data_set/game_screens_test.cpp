@@ -6,13 +6,16 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "verdel/progress/medal.h"
+#include "verdel/screens/comics_screen.h"
 #include "verdel/screens/credits_screen.h"
 #include "verdel/screens/gain_medal_screen.h"
 #include "verdel/screens/high_scores_screen.h"
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/profile_screens.h"
+#include "verdel/screens/text_with_button.h"
 #include "verdel/screens/trophy_room_screen.h"
+#include "verdel/screens/tutorial_screen.h"
 
 namespace {
 
@@ -118,4 +121,35 @@ TEST_F(GameScreens, AGainedMedalFallsInWithItsTitleAndTheButtonToGoOn) {
     EXPECT_NE(screen.medal_picture().image(), nullptr);
     expect_text(screen.medal_text(), "medal title");
     expect_button(screen.back_button(), "gain medal back");
+}
+
+TEST_F(GameScreens, EveryComicsPageShowsItsPictureStoryAndContinueButton) {
+    start_game();
+    push_backdrop();
+    std::vector<std::string> pages = {"first_comics", "win_var_1_comics", "win_var_2_comics"};
+    for (int n = 2; n <= 5; ++n)
+        pages.push_back("location_" + std::to_string(n) + "_comix");
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        verdel::ComicsScreen comics(*session, page);
+        show(comics, page);
+        EXPECT_EQ(comics.control().dimensions(), math::Dimensions2<int>(800, 600));
+        expect_button(comics.continue_button(), "continue");
+        expect_placed(comics.description(), "story");
+        expect_text(comics.description().text_spot(), "story");
+        close();
+    }
+}
+
+TEST_F(GameScreens, ATutorialBalloonPointsAtItsPestWithWordsAndAButton) {
+    start_game();
+    push_backdrop();
+    verdel::TutorialScreen hint(*session, "bug_0");
+    hint.set_balloon_position({300, 320});
+    show(hint, "tutorial_balloon");
+    expect_placed(hint.balloon(), "balloon");
+    verdel::TextWithButton& content = hint.balloon_content();
+    expect_text(content.text_spot(), "hint");
+    ASSERT_NE(content.close_button(), nullptr);
+    expect_button(*content.close_button(), "close");
 }
