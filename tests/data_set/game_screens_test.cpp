@@ -5,14 +5,25 @@
 #include <gtest/gtest.h>
 
 #include "data_set/game_screens_fixture.h"
+#include "kavo/graphics/dd_image.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/controls/auto_bouquet_level_control.h"
+#include "verdel/controls/storage_full_sign_control.h"
+#include "verdel/controls/whether_time_control.h"
+#include "verdel/farm/farm.h"
+#include "verdel/model/auto_bouquet_level.h"
+#include "verdel/controls/quest_screen_control.h"
+#include "verdel/progress/quest_journal.h"
 #include "verdel/progress/medal.h"
 #include "verdel/screens/comics_screen.h"
 #include "verdel/screens/credits_screen.h"
 #include "verdel/screens/gain_medal_screen.h"
+#include "verdel/screens/game_screen.h"
 #include "verdel/screens/high_scores_screen.h"
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/profile_screens.h"
+#include "verdel/screens/quest_screen.h"
 #include "verdel/screens/text_with_button.h"
 #include "verdel/screens/trophy_room_screen.h"
 #include "verdel/screens/tutorial_screen.h"
@@ -152,4 +163,115 @@ TEST_F(GameScreens, ATutorialBalloonPointsAtItsPestWithWordsAndAButton) {
     expect_text(content.text_spot(), "hint");
     ASSERT_NE(content.close_button(), nullptr);
     expect_button(*content.close_button(), "close");
+}
+
+namespace {
+
+// The first farm's ground under the field's controls, as the game screen shows it.
+class FieldBackdrop : public vexlo::BasicScreen {
+public:
+    explicit FieldBackdrop(verdel::App& app) : BasicScreen(app.farm_screen_system(), "") {
+        control().set_dimensions({800, 600});
+    }
+
+protected:
+    void on_draw(Kavo::Graphics& g) override {
+        if (Kavo::Image* ground = verdel::ResourceManager::instance()->image("location_1", "data/game/farms/location_1"))
+            g.DrawImage(ground, 0, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(GameScreens, TheFieldsDialSignsSkillNoticeAndBouquetLevelStandInPlace) {
+    verdel::Game& game = start_game();
+    game.set_location("location_1");
+    verdel::Farm& farm = *game.current_farm();
+    FieldBackdrop field(*app);
+    vexlo::Control& root = field.control();
+
+    // The dial turns its pointer about the pointer picture's middle.
+    verdel::WhetherTimeControl dial(&root, "root/game_screen/whether_time_ctrl");
+    dial.set_day_length(90);
+    dial.set_time(30);
+    dial.set_weather(2);
+    expect_placed(dial, "dial");
+    Kavo::Image* pointer = vexlo::skin()->find_image("root/whether_time_ctrl/pointer");
+    ASSERT_NE(pointer, nullptr);
+    vexlo::VexloPropertyHolder time("root/controls/time", false);
+    EXPECT_EQ(time.point_value("rotate_center", {}),
+              math::Point2<int>(pointer->GetWidth() / 2, pointer->GetHeight() / 2));
+    EXPECT_NE(dial.pointer_angle(), 0.0f);
+
+    // Both warning signs on every farm: a picture, a place on the field and words.
+    for (int n = 1; n <= 5; ++n)
+        for (const char* name : {"no_water_sign", "storage_full_sign"}) {
+            const std::string what = "location_" + std::to_string(n) + " " + name;
+            verdel::StorageFullSignControl sign("location_" + std::to_string(n), name);
+            EXPECT_NE(sign.picture(), nullptr) << what;
+            EXPECT_NE(sign.position(), math::Point2<int>(0, 0)) << what;
+            EXPECT_EQ(sign.text().spot().text().find(L"root/"), std::wstring::npos) << what;
+        }
+    verdel::StorageFullSignControl no_water(farm.location(), "no_water_sign");
+    verdel::StorageFullSignControl full(farm.location(), "storage_full_sign");
+    for (verdel::StorageFullSignControl* sign : {&no_water, &full}) {
+        root.add_child(*sign);
+        expect_placed(*sign, "sign");
+        expect_text(sign->text().spot(), "sign words");
+    }
+
+    // A raised skill's notice names the plant and shows its bar.
+    verdel::GameScreen::SkillUpControl notice(game.skills(), "new_product_specific_rose_1", 0.1f);
+    root.add_child(notice);
+    notice.update(1.0f);
+    expect_placed(notice, "skill notice");
+    expect_text(notice.text(), "skill notice");
+    EXPECT_EQ(notice.text().text().find(L'%'), std::wstring::npos) << "every placeholder is filled";
+    EXPECT_GT(notice.progress_after(), notice.progress_before());
+
+    // The flower shop's level: two stages with pictures, half way through the first.
+    farm.auto_bouquet_level().add_points(3);
+    verdel::AutoBouquetLevelControl level(farm.auto_bouquet_level());
+    root.add_child(level);
+    level.set_position({16, 500});
+    expect_placed(level, "bouquet level");
+    for (int stage = 0; stage < 2; ++stage) {
+        EXPECT_NE(level.level_picture(stage).image(), nullptr) << stage;
+        EXPECT_NE(level.progress_picture(stage).image(), nullptr) << stage;
+        EXPECT_NE(level.frame(stage).image(), nullptr) << stage;
+    }
+
+    screens().push_screen(&field);
+    steps(3);
+    ASSERT_TRUE(write_screenshot(frame, "hud.png"));
+}
+
+TEST_F(GameScreens, TheJournalShowsEachQuestsGiverTasksAndCounts) {
+    verdel::Game& game = start_game();
+    verdel::QuestJournal& journal = game.quest_journal();
+    journal.add_entry("location_1/a_first_daisies", "granny_ula", L"Daisies for Granny", "a_first_daisies",
+                      "location_1");
+    journal.add_task_count("location_1/a_first_daisies", "p_romashka_1", 3);
+    journal.add_entry("location_2/a_mill", "miller_ada", L"The miller's order", "a_mill", "location_2");
+    journal.add_task_count("location_2/a_mill", "p_romashka_1", 4);
+    journal.add_task_count("location_2/a_mill", "p_bell_1", 2);
+    push_backdrop();
+    verdel::QuestScreen screen(*app, game);
+    show(screen, "journal_entries");
+    ASSERT_NE(screen.panel(), nullptr);
+    ASSERT_EQ(screen.panel()->entries().size(), 2u);
+    int y = -1;
+    for (const auto& entry : screen.panel()->entries()) {
+        EXPECT_GT(entry->position().y(), y) << "entries stack downwards";
+        y = entry->position().y();
+        EXPECT_NE(entry->portrait().image(), nullptr);
+        expect_text(entry->header(), "quest title");
+        EXPECT_EQ(entry->header().lines().size(), 1u);
+        for (const auto& task : entry->task_pictures()) {
+            EXPECT_NE(task.picture->image(), nullptr);
+            ASSERT_NE(task.count_text, nullptr);
+            expect_text(*task.count_text, "task count");
+        }
+        EXPECT_LE(entry->dimensions().width(), screen.frame()->dimensions().width());
+    }
 }
