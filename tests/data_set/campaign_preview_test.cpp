@@ -104,7 +104,8 @@ TEST_F(CampaignPreview, AFarmDayWithPlantsAndPests) {
         } pests[] = {{"beetle", "move", verdel::direction_right, 120, 300},
                      {"larva", "eat", verdel::direction_down, 370, 130},
                      {"locust", "move", verdel::direction_left_up, 620, 400},
-                     {"krot", "stand", verdel::direction_up, 300, 440}};
+                     {"krot", "stand", verdel::direction_up, 300, 440},
+                     {"mouse", "stoled_p_rose_1", verdel::direction_right_up, 520, 350}};
         for (const auto& pest : pests) {
             Kavo::Image* image =
                 game.bug_animation_selecter(pest.animation).animations(pest.kind, pest.kind)[size_t(pest.direction)];
