@@ -783,6 +783,10 @@ TEST_F(CampaignTest, EverySoundTheFarmTheShopsAndTheHelperPlayLoads) {
                               "flower_put",
                               "level_up"})
         EXPECT_GE(data.app.mSoundManager->LoadSound(std::string("data\\sounds\\") + sound), 0) << sound;
+    // The options' volume sample plays as a sound and as music.
+    const std::string sample = vexlo::skin()->file_path("root/sounds/slider");
+    EXPECT_GE(data.app.mSoundManager->LoadSound(sample), 0) << sample;
+    EXPECT_FALSE(GameData::read(sample + ".ogg").empty()) << sample;
 }
 
 // The texts the game's screens, HUD and events show by fixed keys.
