@@ -23,6 +23,7 @@
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/profile_screens.h"
+#include "verdel/screens/start_up_screens.h"
 #include "verdel/screens/quest_screen.h"
 #include "verdel/screens/text_with_button.h"
 #include "verdel/screens/trophy_room_screen.h"
@@ -274,4 +275,14 @@ TEST_F(GameScreens, TheJournalShowsEachQuestsGiverTasksAndCounts) {
         }
         EXPECT_LE(entry->dimensions().width(), screen.frame()->dimensions().width());
     }
+}
+
+TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {
+    verdel::show_loading_screen(*session);
+    steps(40);
+    auto* loading = dynamic_cast<verdel::LoadingScreen*>(screens().top_screen());
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(loading->pest(), nullptr);
+    EXPECT_GT(loading->pest()->position().y(), 400) << "below the bar, on the grass";
+    ASSERT_TRUE(write_screenshot(frame, "screen_loading.png"));
 }
