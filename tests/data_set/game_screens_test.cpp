@@ -70,6 +70,14 @@ TEST_F(GameScreens, TheProfileScreensListThePlayersAndTakeANewName) {
     shoot(new_user, "new_user");
     EXPECT_EQ(expect_buttons(new_user.control(), "new user"), 2);
     expect_placed(new_user.edit(), "name box");
+    close();
+
+    // Deleting asks about the player by name.
+    select.ask_delete();
+    auto& question = dynamic_cast<verdel::MessageScreen&>(*select.child_screen());
+    shoot(question, "delete_user");
+    EXPECT_NE(question.text().find(L"Bob"), std::wstring::npos);
+    EXPECT_EQ(expect_buttons(question.control(), "delete question"), 2);
 }
 
 TEST_F(GameScreens, TheCreditsWalkTheirLinesInWithPests) {
