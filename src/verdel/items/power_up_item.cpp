@@ -3,6 +3,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "verdel/farm/farm.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_holder.h"
@@ -51,6 +52,10 @@ void PowerUpItem::read(io::IStream& in) {
     read_head(in);
     in.read_string(name_);
     in.read_string(type_key_);
+}
+
+std::shared_ptr<vexlo::BasicSpot> PowerUpItem::create_shop_picture() const {
+    return std::make_shared<vexlo::AnimationSpot>();
 }
 
 int PowerUpItem::buy_price() const {

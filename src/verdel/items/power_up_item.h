@@ -28,7 +28,8 @@ public:
     int sell_price() const override { return 0; }
     std::string name() const override { return name_; }
     std::string type_key() const override { return type_key_; }
-    std::shared_ptr<vexlo::BasicSpot> create_shop_picture() const override { return nullptr; }
+    // An empty picture: the shop shows the levels through the power-ups' own entries.
+    std::shared_ptr<vexlo::BasicSpot> create_shop_picture() const override;
     // Raises the power-up of the game's current farm (the owner is not asked).
     void on_added(Game& owner) override;
     bool is_farm_item() const override { return true; }
