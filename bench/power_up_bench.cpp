@@ -5,11 +5,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/ratio.h"
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
+#include "tarvo/vexlo/skin.h"
 #include "verdel/farm/farm.h"
+#include "tarvo/vexlo/gui/animation_spot.h"
 #include "verdel/items/power_up_object.h"
 #include "verdel/support/game_surroundings.h"
 
@@ -23,13 +28,20 @@ constexpr int frames = 4;
 constexpr float step_seconds = 0.033f;
 const char* const kinds[] = {"owl", "altar", "neptun", "horn", "clock"};
 
-// A farm outside a game whose five power-ups stand at level 1 on 4-frame strips.
+// A farm outside a game whose five power-ups stand at level 1 on 4-frame
+// strips; the main skin lays out their frames.
 class PowerUpScene {
 public:
     PowerUpScene() : ready_(prepare()), farm_(nullptr, "bench") {
         for (PowerUpObject* power_up : power_ups())
             power_up->level_up();
     }
+    ~PowerUpScene() {
+        tarvo::vexlo::destroy_skin();
+        std::filesystem::current_path(old_folder_);
+    }
+    PowerUpScene(const PowerUpScene&) = delete;
+    PowerUpScene& operator=(const PowerUpScene&) = delete;
 
     std::vector<PowerUpObject*> power_ups() {
         return {&farm_.owl(), &farm_.altar(), &farm_.neptun(), &farm_.horn(), &farm_.clock()};
@@ -37,6 +49,14 @@ public:
 
 private:
     bool prepare() {
+        std::filesystem::current_path(dir_.path());
+        write_raw("resources.xml", "<ResourceManifest/>");
+        write_raw("skin.xml", "<root/>");
+        write_raw("strings.xml", "<root/>");
+        tarvo::vexlo::set_resources_file(dir_ / "resources.xml");
+        tarvo::vexlo::set_skin_file(dir_ / "skin.xml");
+        tarvo::vexlo::set_skin_text_file(dir_ / "strings.xml");
+        tarvo::vexlo::create_skin();
         int x = 60;
         for (const char* kind : kinds) {
             const std::string path = std::string("root/shop/bench/") + kind;
@@ -57,6 +77,8 @@ private:
     }
 
     GameSurroundings surroundings_;
+    TempDir dir_;
+    std::filesystem::path old_folder_ = std::filesystem::current_path();
     bool ready_;
     Farm farm_;
 };
@@ -64,6 +86,11 @@ private:
 void BM_PowerUpHitImages(benchmark::State& state) {
     PowerUpScene scene;
     const std::vector<PowerUpObject*> power_ups = scene.power_ups();
+    for (PowerUpObject* power_up : power_ups)
+        if (!power_up->state_animation() || power_up->state_animation()->dimensions().width() != frame_width) {
+            state.SkipWithError("a power-up did not load its level");
+            return;
+        }
     const auto update = [&] {
         for (PowerUpObject* power_up : power_ups)
             power_up->update(step_seconds);

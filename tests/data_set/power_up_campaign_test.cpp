@@ -21,6 +21,7 @@
 #include "verdel/model/game.h"
 #include "verdel/model/game_events.h"
 #include "verdel/model/resource_manager.h"
+#include "verdel/support/power_up_steps.h"
 
 namespace {
 
@@ -35,28 +36,6 @@ struct PowerUpEvents : verdel::GameEventsListener {
     int activated = 0;
     void on_power_up_activated(verdel::Farm*, const math::Point2<int>&) override { ++activated; }
 };
-
-PowerUpObject& power_up_of(verdel::Farm& farm, const std::string& name) {
-    if (name == "owl")
-        return farm.owl();
-    if (name == "altar")
-        return farm.altar();
-    if (name == "neptun")
-        return farm.neptun();
-    if (name == "horn")
-        return farm.horn();
-    return farm.clock();
-}
-
-// Steps the power-up (state machine and field view) until it is lit.
-bool light_up(PowerUpObject& power_up) {
-    for (int step = 0; step < 2000 && power_up.state() != "active"; ++step) {
-        power_up.update_state(0.033f);
-        power_up.update(0.033f);
-    }
-    power_up.update(0);
-    return power_up.state() == "active";
-}
 
 // A point of the power-up's picture that its hit test takes; none when there is none.
 std::optional<math::Point2<int>> hit_point(const PowerUpObject& power_up) {

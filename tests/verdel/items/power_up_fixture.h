@@ -10,6 +10,7 @@
 #include "verdel/items/power_up_object.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/support/pest_fixture.h"
+#include "verdel/support/power_up_steps.h"
 
 struct ManualClockInForce {
     platform::ManualClock clock{1'000'000'000};
@@ -60,18 +61,7 @@ struct PowerUpFixture : ManualClockInForce, PestFixture {
                 set(animation, "image_offset", "-20; -50");
             }
         }
-        power_up(name).load_level();
-    }
-    tarvo::verdel::PowerUpObject& power_up(const std::string& name) {
-        if (name == "owl")
-            return farm.owl();
-        if (name == "altar")
-            return farm.altar();
-        if (name == "neptun")
-            return farm.neptun();
-        if (name == "horn")
-            return farm.horn();
-        return farm.clock();
+        power_up_of(farm, name).load_level();
     }
     void set(const std::string& path, const std::string& key, const std::string& value) {
         managers.set_common(path, key, value);
@@ -82,13 +72,6 @@ struct PowerUpFixture : ManualClockInForce, PestFixture {
     static void raise(tarvo::verdel::PowerUpObject& power_up, int level) {
         while (power_up.level() < level)
             power_up.level_up();
-    }
-    // Runs the state machine (and the field view's update) until the power-up is lit.
-    static void light_up(tarvo::verdel::PowerUpObject& power_up) {
-        for (int step = 0; step < 1000 && power_up.state() != "active"; ++step) {
-            power_up.update_state(0.033f);
-            power_up.update(0.033f);
-        }
     }
     // A strip picture as the game's image cache holds it, to be painted.
     static Kavo::DDImage& picture(const std::string& name, int level, const std::string& state) {
