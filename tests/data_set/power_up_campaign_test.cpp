@@ -12,13 +12,18 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "tarvo/code_page.h"
+#include "tarvo/properties/property_text.h"
 #include "tarvo/vexlo/gui/animation_spot.h"
 #include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/items/power_up_shop_item.h"
 #include "verdel/model/game.h"
+#include "verdel/model/game_documents.h"
 #include "verdel/model/game_events.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/support/power_up_steps.h"
@@ -65,6 +70,26 @@ TEST_F(PowerUpCampaign, EveryLevelHasItsNameDescriptionAndShopHint) {
             EXPECT_TRUE(text_exists("root/desc/@" + stem + std::to_string(level))) << name << level;
         }
         EXPECT_TRUE(text_exists(std::string("root/tutorial/@") + name)) << name;
+        EXPECT_TRUE(text_exists(std::string("root/button/buy_") + name + "/@label")) << name;
+    }
+}
+
+TEST_F(PowerUpCampaign, EveryFarmsShopListsThePowerUpsWithTheirBalloons) {
+    for (const char* location : kLocations) {
+        const auto node = vexlo::xml::find_node(verdel::location_xml(location), "farm/shop/buy");
+        const auto* items = node ? node->attribute("items") : nullptr;
+        ASSERT_NE(items, nullptr) << location;
+        const std::vector<std::string> listed =
+            properties::split_semicolon_list(to_narrow_string(items->value()));
+        for (const char* name : kPowerUps) {
+            SCOPED_TRACE(std::string(location) + " " + name);
+            EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end());
+            vexlo::VexloPropertyHolder balloon(
+                std::string("root/locations/") + location + "/shop_control/click_obj_buttons/" + name, false);
+            for (const char* picture : {"buy_img", "cant_buy_img"})
+                EXPECT_NE(verdel::ResourceManager::instance()->image("shop", balloon.value(picture, "")), nullptr)
+                    << picture;
+        }
     }
 }
 

@@ -26,7 +26,7 @@ using tarvo::test::MemoryOut;
 namespace {
 
 struct PowerUpShop : PowerUpFixture {
-    ScriptedShopPanel panel;
+    ScriptedShopPanel panel{farm};
 
     std::shared_ptr<PowerUpShopItem> entry(const std::string& name) {
         return std::dynamic_pointer_cast<PowerUpShopItem>(find_shop_item(game.shop_items(), name));
