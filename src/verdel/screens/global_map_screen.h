@@ -110,7 +110,7 @@ private:
     ScreenHolder<HighScoresScreen> high_scores_screen_;
     ScreenHolder<MessageScreen> message_screen_;
     ScreenHolder<GainMedalScreen> medal_screen_;
-    std::unique_ptr<vexlo::Tooltip> first_town_balloon_;
+    std::shared_ptr<vexlo::Tooltip> first_town_balloon_;
     FaderPushScreenEffect fader_;
 };
 

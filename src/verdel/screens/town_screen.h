@@ -35,7 +35,7 @@ class QuestDialogScreen;
 class QuestInfoScreen;
 class SelectQuestDialogScreen;
 class ShopScreenFarm;
-class SimpleTown;
+class Town;
 
 class TownScreen : public vexlo::BasicScreen {
 public:
@@ -67,7 +67,7 @@ public:
 
     GameSession& session() const { return session_; }
     Game& game() const { return game_; }
-    SimpleTown& town() const { return town_; }
+    Town& town() const { return town_; }
     vexlo::StringButton& to_map_button() { return to_map_button_; }
     vexlo::StringButton& farm_shop_button() { return farm_shop_button_; }
     vexlo::ImagePushButton& quest_info_button() { return quest_info_button_; }
@@ -109,7 +109,9 @@ private:
 
     GameSession& session_;
     Game& game_;
-    SimpleTown& town_;
+    Town& town_;
+    // "town_" + the location: the tutorial page asked for every step.
+    std::string tutorial_page_;
     float step_seconds_;
     bool back_from_farm_ = false;
     bool start_day_requested_ = false;
@@ -136,7 +138,7 @@ private:
     std::unique_ptr<vexlo::Tooltip> farm_balloon_;
     ScreenHolder<GameMenuScreen> game_menu_;
     ScreenHolder<GainMedalScreen> medal_screen_;
-    std::unique_ptr<vexlo::Tooltip> talker_balloon_;
+    std::shared_ptr<vexlo::Tooltip> talker_balloon_;
     std::unique_ptr<vexlo::Tooltip> quest_balloon_;
     bool farm_balloon_pending_ = false;
     std::shared_ptr<InputHandler> input_handler_;
