@@ -27,10 +27,6 @@ Kavo::Image* quest_picture(const std::string& file) {
     return cache ? cache->image(picture_group, file) : nullptr;
 }
 
-std::shared_ptr<vexlo::Control> name_tooltip(const std::string& holder) {
-    return vexlo::make_text_tooltip("root/tooltip", to_wide_string("root/characters/@" + holder));
-}
-
 // Only a fully shown figure with a picture takes the cursor and clicks.
 bool takes_input(float alpha, const Kavo::Image* picture, const vexlo::events::Event& event) {
     return alpha == 1.0f && picture && (dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
@@ -91,7 +87,7 @@ TownScreen::QuestHolderControl::QuestHolderControl(TownScreen& screen, const std
 
 TownScreen::QuestHolderControl::~QuestHolderControl() = default;
 
-void TownScreen::QuestHolderControl::set_name_tooltip() { set_tooltip(name_tooltip(holder_)); }
+void TownScreen::QuestHolderControl::set_name_tooltip() { set_tooltip(giver_tooltip(holder_)); }
 
 void TownScreen::QuestHolderControl::set_image(const std::string& name) {
     picture_ = name.empty() ? nullptr : quest_picture(figures_folder + name);
@@ -160,6 +156,10 @@ vexlo::ProcessResult TownScreen::LargeQuestHolderControl::process_event(const ve
 }
 
 void TownScreen::LargeQuestHolderControl::on_draw(Kavo::Graphics& g) { draw_faded(g, picture_, alpha_); }
+
+std::shared_ptr<vexlo::Control> giver_tooltip(const std::string& holder) {
+    return vexlo::make_text_tooltip("root/tooltip", to_wide_string("root/characters/@" + holder));
+}
 
 bool holder_paint_order(const std::shared_ptr<TownScreen::QuestHolderControl>& a,
                         const std::shared_ptr<TownScreen::QuestHolderControl>& b) {

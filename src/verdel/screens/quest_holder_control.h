@@ -91,6 +91,9 @@ private:
     vexlo::PropertyControlHolder place_;
 };
 
+// The tooltip of a giver: its name from the strings ("root/characters/@" + holder).
+std::shared_ptr<vexlo::Control> giver_tooltip(const std::string& holder);
+
 // Figures higher in the picture (smaller y) come first.
 bool holder_paint_order(const std::shared_ptr<TownScreen::QuestHolderControl>& a,
                         const std::shared_ptr<TownScreen::QuestHolderControl>& b);
