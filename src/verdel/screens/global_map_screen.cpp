@@ -37,6 +37,14 @@ const std::string pictures_folder = "data/game/global_map/";
 const std::string first_town_hint = "first_town";
 const std::string game_complete = "game_complete";
 const std::string game_win = "game_win";
+const std::string win_mark = "win";
+const std::string map_page = "global_map";
+// The endings the quests may choose, each with its comics (named like its mark).
+struct WinEnding {
+    std::string mark;
+    std::string comics;
+};
+const WinEnding win_endings[] = {{"win_var_1", "win_var_1_comics"}, {"win_var_2", "win_var_2_comics"}};
 constexpr float comics_fade_seconds = 0.25f;
 // The particles advance by a fixed amount per step, whatever the step's length.
 constexpr float particle_step_seconds = 0.03f;
@@ -150,7 +158,7 @@ void GlobalMapScreen::on_show() {
     if (session_.pending_load() != -1)
         return;
     if (screen_system().top_screen() == this) {
-        if (game_.has_mark("win") && !game_.has_mark("highscored")) {
+        if (game_.has_mark(win_mark) && !game_.has_mark("highscored")) {
             enter_high_score();
             return;
         }
@@ -235,7 +243,7 @@ void GlobalMapScreen::on_calculate() {
             if (medal_screen_)
                 return;
         }
-        game_.tutorials().show_pending(session_, "global_map");
+        game_.tutorials().show_pending(session_, map_page);
         if (!town_balloon_ && !first_town_balloon_) {
             balloon_countdown_ -= step_seconds_;
             if (balloon_countdown_ <= 0.0f) {
@@ -259,12 +267,11 @@ void GlobalMapScreen::show_gained_medals() {
 }
 
 void GlobalMapScreen::show_win_comics() {
-    for (const char* ending : {"win_var_1", "win_var_2"}) {
-        const std::string comics = std::string(ending) + "_comics";
-        if (!game_.has_mark(ending) || !game_.has_mark("win") || game_.has_mark(comics))
+    for (const WinEnding& ending : win_endings) {
+        if (!game_.has_mark(ending.mark) || !game_.has_mark(win_mark) || game_.has_mark(ending.comics))
             continue;
-        game_.set_mark(comics);
-        show_comics(comics);
+        game_.set_mark(ending.comics);
+        show_comics(ending.comics);
     }
 }
 

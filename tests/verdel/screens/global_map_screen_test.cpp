@@ -234,6 +234,20 @@ TEST_F(WorldMap, AWinInTownEndsWithTheHighScoresTheFinalMessageAndTheMedals) {
     EXPECT_EQ(world.message_screen(), nullptr);
 }
 
+TEST_F(WorldMap, TheEndingTheQuestsChoseShowsItsComicsOnce) {
+    skip_first_comics();
+    for (const char* mark : {"win", "highscored", "win_var_2"})
+        game().set_mark(mark);
+    GlobalMapScreen& world = show_map();
+    ASSERT_NE(top<ComicsScreen>(), nullptr);
+    EXPECT_EQ(top<ComicsScreen>()->skin_path(), "root/win_var_2_comics");
+    EXPECT_TRUE(game().has_mark("win_var_2_comics"));
+    EXPECT_FALSE(game().has_mark("win_var_1_comics"));
+    close_comics();
+    steps(3);
+    EXPECT_EQ(screens().top_screen(), &world);
+}
+
 // A damaged queue (a name no profile has) must not let the map raise the
 // game-complete medal a second time on its second try.
 TEST_F(WorldMap, TheSecondTryAtAGainedMedalSparesGameCompleteToo) {
