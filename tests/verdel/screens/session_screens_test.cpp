@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "kavo/paths.h"
 #include "platform/host_path.h"
 #include "platform/window_messages.h"
 #include "tarvo/io/ifstream.h"
@@ -29,12 +28,6 @@
 using namespace tarvo::verdel;
 
 namespace {
-
-// Profiles go below the test's per-user folder: the sub-folder is set before the session is made.
-struct ProfilesInTestFolder {
-    ProfilesInTestFolder() { Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\"); }
-    ~ProfilesInTestFolder() { Kavo::SetAppDataSubFolder(""); }
-};
 
 // Saves shown in UTC, so that a file time reads the same everywhere.
 struct UtcClock {
@@ -96,7 +89,7 @@ const char* const dialogs_strings = R"(<root>
   <new_or_continue_game confirmation="Sure?"/>
 </root>)";
 
-struct SessionScreens : ProfilesInTestFolder, UtcClock, ScreenFixture {
+struct SessionScreens : UtcClock, ScreenFixture {
     SessionScreens() {
         managers.install();
         app->set_update_step(32);
