@@ -1,9 +1,12 @@
 // Plain stand-in bodies until the game screen and the farm shop are built:
-// each is an empty screen without a skin. The shop's to-town and start-day
-// choices reach the town only through `go_to_town` and `on_start_day_click`.
+// each is a screen without a skin, the shop with the current farm's shop
+// panel alone. The shop's to-town and start-day choices reach the town only
+// through `go_to_town` and `on_start_day_click`.
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/items/inventory_item.h"
+#include "verdel/farm/farm.h"
 #include "verdel/model/app.h"
+#include "verdel/model/game.h"
 #include "verdel/model/game_session.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/gain_medal_screen.h"
@@ -33,6 +36,7 @@ void GameScreen::on_calculate() { BasicScreen::on_calculate(); }
 ShopScreenFarm::ShopScreenFarm(GameSession& session, std::function<void()> on_start_day)
     : BasicScreen(session.app()->farm_screen_system(), ""),
       game_session_(&session),
+      shop_panel_(control(), *session.game().current_farm()),
       to_town_button_({control(), "", "", nullptr}),
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
       on_start_day_(std::move(on_start_day)),

@@ -13,6 +13,8 @@
 
 #include "support/raw_file.h"
 #include "tarvo/vexlo/quests/quest.h"
+#include "tarvo/vexlo/skin.h"
+#include "verdel/items/scripted_shop_panel.h"
 #include "verdel/model/game.h"
 #include "verdel/progress/medal.h"
 #include "verdel/progress/town.h"
@@ -45,11 +47,18 @@ struct WorldFixture : ScreenFixture {
         stand("location_1", "dora", 600, 50);
         stand("location_2", "ella", 100, 100);
         strings_xml = R"(<root><tutorial game_fin="The end"/></root>)";
+        // The farm shop's panel.
+        for (const std::string& id : shop_panel_pictures()) {
+            image_ids.emplace_back(id, id);
+            add_picture(id, 4, 4, 0xFFFFFFFFu);
+        }
+        tarvo::vexlo::set_resources_on_demand(true);
         start_game();
         complete_medal_list(session->user()->medals());
         game().tutorials().set_enabled(false);
         game().clear_new_town_enabled(); // the map's work, when there is one
     }
+    ~WorldFixture() override { tarvo::vexlo::set_resources_on_demand(false); }
 
     tarvo::verdel::Game& game() { return session->game(); }
     tarvo::verdel::Town& town(const std::string& location = "location_1") { return *game().town(location); }
