@@ -1,7 +1,7 @@
 // The farm shop panel on the built data set: every farm's shop finds its
 // picture, its entries, the ridges' click menu, both trades' dialogs and the
 // weather dial; the first farm's shop is drawn with an open buy-bed dialog as
-// farm_shop.png into the build's screenshot folder for a person to look at.
+// farm_shop_bed_dialog.png into the build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,7 +91,7 @@ TEST_F(FarmShopData, EveryFarmShopFindsItsPictureEntriesTradesAndDial) {
             ridges.dialog()->set_visible(true);
             Kavo::Graphics g(&frame);
             draw_tree(panel, g, panel.position().x(), panel.position().y());
-            ASSERT_TRUE(write_screenshot(frame, "farm_shop.png"));
+            ASSERT_TRUE(write_screenshot(frame, "farm_shop_bed_dialog.png"));
         }
     }
 }
