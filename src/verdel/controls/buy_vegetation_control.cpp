@@ -7,6 +7,7 @@
 #include "kavo/graphics/rect.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/skin.h"
+#include "verdel/controls/popup_animation.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/inventory_item.h"
@@ -102,9 +103,7 @@ bool BuyVegetationControl::update(float dt) {
 }
 
 vexlo::AcceptResult BuyVegetationControl::accepts_event(const vexlo::events::Event& event) {
-    return vexlo::AcceptResult(dynamic_cast<const vexlo::PositionEvent*>(&event) ||
-                               dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
-                               dynamic_cast<const vexlo::KeyPressEvent*>(&event));
+    return vexlo::AcceptResult(is_popup_event(event));
 }
 
 vexlo::ProcessResult BuyVegetationControl::process_event(const vexlo::events::Event& event) {
