@@ -43,13 +43,13 @@ void draw_tree(vexlo::Control& control, Kavo::Graphics& g, int x, int y) {
 using FarmShopData = CampaignFixture;
 
 TEST_F(FarmShopData, EveryFarmShopFindsItsPictureEntriesTradesAndDial) {
-    for (const std::string text : {"root/item_names/@ridge", "root/shop_screen_farm/desc/@ridge",
-                                   "root/shop_screen_farm/buy_item_price/@text", "root/shop_screen_farm/price/@text",
-                                   "root/shop_screen_farm/sell_item_price/@text", "root/shop_screen_farm/buy_veg_buy/@text",
-                                   "root/button/buy/@label", "root/button/cancel/@label", "root/button/buy_veg/@label",
-                                   "root/button/sell_veg/@label", "root/button/buy_ridge/@label",
-                                   "root/buy_water/@water", "root/buy_water_loc5/@water", "root/tutorial/@first_vegetation",
-                                   "root/tutorial/@sell_prod", "root/tutorial/@buy_water"})
+    for (const std::string text :
+         {"root/item_names/@ridge", "root/shop_screen_farm/desc/@ridge", "root/shop_screen_farm/buy_item_price/@text",
+          "root/shop_screen_farm/price/@text", "root/shop_screen_farm/sell_item_price/@text",
+          "root/shop_screen_farm/buy_veg_buy/@text", "root/button/buy/@label", "root/button/cancel/@label",
+          "root/button/buy_veg/@label", "root/button/sell_veg/@label", "root/button/buy_ridge/@label",
+          "root/buy_water/@water", "root/buy_water_loc5/@water", "root/tutorial/@first_vegetation",
+          "root/tutorial/@sell_prod", "root/tutorial/@buy_water"})
         EXPECT_TRUE(vexlo::skin()->text_exist(text)) << text;
 
     Kavo::MemoryImage frame;
@@ -68,7 +68,8 @@ TEST_F(FarmShopData, EveryFarmShopFindsItsPictureEntriesTradesAndDial) {
         ASSERT_TRUE(panel.ridges_item());
         verdel::RidgesShopItem& ridges = *panel.ridges_item();
         EXPECT_GT(ridges.price(), 0) << "a bed has its price";
-        for (const auto* holder : {ridges.plant_holder().get(), ridges.sell_holder().get(), ridges.ridge_holder().get()})
+        for (const auto* holder :
+             {ridges.plant_holder().get(), ridges.sell_holder().get(), ridges.ridge_holder().get()})
             EXPECT_TRUE(holder && holder->background()) << "a plate under the beds";
 
         // The buy-bed dialog and the seed strip build from the data.

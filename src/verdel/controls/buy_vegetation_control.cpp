@@ -77,8 +77,9 @@ BuyVegetationControl::BuyVegetationControl(Farm& farm, BuyHandler buy_handler, s
         const math::Dimensions2<int> label = entry.label->dimensions();
         // The pictures stand on one base line, the labels under them.
         entry.position = {entry.position.x(), tallest_picture - picture.height()};
-        const int label_x = picture.width() < label.width() ? entry.position.x()
-                                                            : entry.position.x() + (picture.width() - label.width()) / 2;
+        const int label_x = picture.width() < label.width()
+                                ? entry.position.x()
+                                : entry.position.x() + (picture.width() - label.width()) / 2;
         entry.label->set_position({label_x, (tallest_label - label.height()) / 2 + tallest_picture});
         entry.label->set_dimensions({label.width(), tallest_label});
     }

@@ -22,8 +22,8 @@ std::unique_ptr<Kavo::MemoryImage> snapshot(vexlo::Control& control) {
 std::shared_ptr<ComeUpControlFromPointController> grow_popup(vexlo::Control& host, vexlo::Control& popup,
                                                              const math::Point2<int>& from) {
     const math::Dimensions2<int> size = popup.dimensions();
-    popup.set_position({(host.dimensions().width() - size.width()) / 2,
-                        (host.dimensions().height() - size.height()) / 2});
+    popup.set_position(
+        {(host.dimensions().width() - size.width()) / 2, (host.dimensions().height() - size.height()) / 2});
     host.add_child(popup);
     std::shared_ptr<Kavo::MemoryImage> picture = snapshot(popup);
     popup.hide();

@@ -78,7 +78,8 @@ std::shared_ptr<TextSpotProp> make_price_text(vexlo::Control& holder, const std:
 }
 
 // The holder keeps its button and price text, and takes its background's size.
-void fill_holder(ShopButtonCtrl& holder, const std::shared_ptr<vexlo::StringButton>& button, const TextSpotProp* price) {
+void fill_holder(ShopButtonCtrl& holder, const std::shared_ptr<vexlo::StringButton>& button,
+                 const TextSpotProp* price) {
     holder.add_control(button);
     if (price)
         holder.add_spot(price->spot_holder());
@@ -116,8 +117,8 @@ void ShopRidgeNode::draw_ridge(Kavo::Graphics& g) const {
     // Straight onto the destination: the farm field is drawn untranslated.
     g.mDestImage->Blt(image, picture->position().x() + picture->image_offset().x(),
                       picture->position().y() + picture->image_offset().y(),
-                      Kavo::Rect(0, 0, image->GetWidth(), image->GetHeight()),
-                      Kavo::Color(255, 255, 255, pale_alpha), Kavo::DRAWMODE_NORMAL);
+                      Kavo::Rect(0, 0, image->GetWidth(), image->GetHeight()), Kavo::Color(255, 255, 255, pale_alpha),
+                      Kavo::DRAWMODE_NORMAL);
 }
 
 void ShopRidgeNode::draw_vegetation(Kavo::Graphics& g) const {
