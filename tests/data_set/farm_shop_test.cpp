@@ -1,7 +1,7 @@
 // The farm shop panel on the built data set: every farm's shop finds its
 // picture, its entries, the ridges' click menu, both trades' dialogs and the
 // weather dial; the first farm's shop is drawn with an open buy-bed dialog as
-// farm_shop.png into the build's screenshot folder for a person to look at.
+// farm_shop_bed_dialog.png into the build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,13 +43,13 @@ void draw_tree(vexlo::Control& control, Kavo::Graphics& g, int x, int y) {
 using FarmShopData = CampaignFixture;
 
 TEST_F(FarmShopData, EveryFarmShopFindsItsPictureEntriesTradesAndDial) {
-    for (const std::string text : {"root/item_names/@ridge", "root/shop_screen_farm/desc/@ridge",
-                                   "root/shop_screen_farm/buy_item_price/@text", "root/shop_screen_farm/price/@text",
-                                   "root/shop_screen_farm/sell_item_price/@text", "root/shop_screen_farm/buy_veg_buy/@text",
-                                   "root/button/buy/@label", "root/button/cancel/@label", "root/button/buy_veg/@label",
-                                   "root/button/sell_veg/@label", "root/button/buy_ridge/@label",
-                                   "root/buy_water/@water", "root/buy_water_loc5/@water", "root/tutorial/@first_vegetation",
-                                   "root/tutorial/@sell_prod", "root/tutorial/@buy_water"})
+    for (const std::string text :
+         {"root/item_names/@ridge", "root/shop_screen_farm/desc/@ridge", "root/shop_screen_farm/buy_item_price/@text",
+          "root/shop_screen_farm/price/@text", "root/shop_screen_farm/sell_item_price/@text",
+          "root/shop_screen_farm/buy_veg_buy/@text", "root/button/buy/@label", "root/button/cancel/@label",
+          "root/button/buy_veg/@label", "root/button/sell_veg/@label", "root/button/buy_ridge/@label",
+          "root/buy_water/@water", "root/buy_water_loc5/@water", "root/tutorial/@first_vegetation",
+          "root/tutorial/@sell_prod", "root/tutorial/@buy_water"})
         EXPECT_TRUE(vexlo::skin()->text_exist(text)) << text;
 
     Kavo::MemoryImage frame;
@@ -68,7 +68,8 @@ TEST_F(FarmShopData, EveryFarmShopFindsItsPictureEntriesTradesAndDial) {
         ASSERT_TRUE(panel.ridges_item());
         verdel::RidgesShopItem& ridges = *panel.ridges_item();
         EXPECT_GT(ridges.price(), 0) << "a bed has its price";
-        for (const auto* holder : {ridges.plant_holder().get(), ridges.sell_holder().get(), ridges.ridge_holder().get()})
+        for (const auto* holder :
+             {ridges.plant_holder().get(), ridges.sell_holder().get(), ridges.ridge_holder().get()})
             EXPECT_TRUE(holder && holder->background()) << "a plate under the beds";
 
         // The buy-bed dialog and the seed strip build from the data.
@@ -91,7 +92,7 @@ TEST_F(FarmShopData, EveryFarmShopFindsItsPictureEntriesTradesAndDial) {
             ridges.dialog()->set_visible(true);
             Kavo::Graphics g(&frame);
             draw_tree(panel, g, panel.position().x(), panel.position().y());
-            ASSERT_TRUE(write_screenshot(frame, "farm_shop.png"));
+            ASSERT_TRUE(write_screenshot(frame, "farm_shop_bed_dialog.png"));
         }
     }
 }

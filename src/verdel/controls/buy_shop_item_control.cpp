@@ -8,6 +8,7 @@
 #include "tarvo/vexlo/gui/string_push_button.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/skin.h"
+#include "verdel/controls/popup_animation.h"
 
 namespace tarvo::verdel {
 
@@ -106,9 +107,7 @@ Kavo::Rect BuyShopItemControl::picture_rect() const {
 }
 
 vexlo::AcceptResult BuyShopItemControl::accepts_event(const vexlo::events::Event& event) {
-    return vexlo::AcceptResult(dynamic_cast<const vexlo::PositionEvent*>(&event) ||
-                               dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
-                               dynamic_cast<const vexlo::KeyPressEvent*>(&event));
+    return vexlo::AcceptResult(is_popup_event(event));
 }
 
 vexlo::ProcessResult BuyShopItemControl::process_event(const vexlo::events::Event& event) {

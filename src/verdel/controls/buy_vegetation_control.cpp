@@ -7,6 +7,7 @@
 #include "kavo/graphics/rect.h"
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/skin.h"
+#include "verdel/controls/popup_animation.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/inventory_item.h"
@@ -76,8 +77,9 @@ BuyVegetationControl::BuyVegetationControl(Farm& farm, BuyHandler buy_handler, s
         const math::Dimensions2<int> label = entry.label->dimensions();
         // The pictures stand on one base line, the labels under them.
         entry.position = {entry.position.x(), tallest_picture - picture.height()};
-        const int label_x = picture.width() < label.width() ? entry.position.x()
-                                                            : entry.position.x() + (picture.width() - label.width()) / 2;
+        const int label_x = picture.width() < label.width()
+                                ? entry.position.x()
+                                : entry.position.x() + (picture.width() - label.width()) / 2;
         entry.label->set_position({label_x, (tallest_label - label.height()) / 2 + tallest_picture});
         entry.label->set_dimensions({label.width(), tallest_label});
     }
@@ -102,9 +104,7 @@ bool BuyVegetationControl::update(float dt) {
 }
 
 vexlo::AcceptResult BuyVegetationControl::accepts_event(const vexlo::events::Event& event) {
-    return vexlo::AcceptResult(dynamic_cast<const vexlo::PositionEvent*>(&event) ||
-                               dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
-                               dynamic_cast<const vexlo::KeyPressEvent*>(&event));
+    return vexlo::AcceptResult(is_popup_event(event));
 }
 
 vexlo::ProcessResult BuyVegetationControl::process_event(const vexlo::events::Event& event) {

@@ -37,10 +37,9 @@ std::unique_ptr<vexlo::PropertySpotHolder> style_spot(Spot& spot, vexlo::Control
     holder->value("font", "", properties::make_string_callback_updater([&spot](const std::string& font) {
                       spot.set_font(font.empty() ? nullptr : vexlo::skin()->find_font(font));
                   }));
-    holder->color_value("color", Kavo::Color(255, 255, 255),
-                        properties::make_color_callback_updater([&spot](const Kavo::Color& colour) {
-                            spot.set_color(colour);
-                        }));
+    holder->color_value(
+        "color", Kavo::Color(255, 255, 255),
+        properties::make_color_callback_updater([&spot](const Kavo::Color& colour) { spot.set_color(colour); }));
     return holder;
 }
 
@@ -61,11 +60,9 @@ BuyWaterControl::BuyWaterControl(Game& game, std::function<void()> bought)
     water_holder_ = style_spot(*water_line_, *this, "water");
     money_holder_ = style_spot(*money_line_, *this, "money");
     control_holder_ = std::make_unique<vexlo::VexloPropertyHolder>(layout, false);
-    control_holder_->dimensions_value(
-        "dimensions", {400, 300},
-        properties::make_dimensions_callback_updater([this](const math::Dimensions2<int>& size) {
-            set_dimensions(size);
-        }));
+    control_holder_->dimensions_value("dimensions", {400, 300},
+                                      properties::make_dimensions_callback_updater(
+                                          [this](const math::Dimensions2<int>& size) { set_dimensions(size); }));
     price_label_ = std::make_unique<TextSpotProp>(*this, layout + "/water_price", "common");
 
     const vexlo::Skin& skin = *vexlo::skin();

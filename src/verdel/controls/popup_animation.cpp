@@ -3,6 +3,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/control.h"
+#include "tarvo/vexlo/gui/events.h"
 
 namespace tarvo::verdel {
 
@@ -21,8 +22,8 @@ std::unique_ptr<Kavo::MemoryImage> snapshot(vexlo::Control& control) {
 std::shared_ptr<ComeUpControlFromPointController> grow_popup(vexlo::Control& host, vexlo::Control& popup,
                                                              const math::Point2<int>& from) {
     const math::Dimensions2<int> size = popup.dimensions();
-    popup.set_position({(host.dimensions().width() - size.width()) / 2,
-                        (host.dimensions().height() - size.height()) / 2});
+    popup.set_position(
+        {(host.dimensions().width() - size.width()) / 2, (host.dimensions().height() - size.height()) / 2});
     host.add_child(popup);
     std::shared_ptr<Kavo::MemoryImage> picture = snapshot(popup);
     popup.hide();
@@ -45,6 +46,11 @@ std::shared_ptr<ComeUpControlFromPointController> shrink_popup(vexlo::Control& p
         snapshot(popup), into, popup.position(), popup.dimensions(), popup_time, nullptr, host, true);
     popup.remove_from_parent();
     return shrinking;
+}
+
+bool is_popup_event(const vexlo::events::Event& event) {
+    return dynamic_cast<const vexlo::PositionEvent*>(&event) || dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
+           dynamic_cast<const vexlo::KeyPressEvent*>(&event);
 }
 
 } // namespace tarvo::verdel

@@ -14,7 +14,10 @@ class MemoryImage;
 
 namespace tarvo::vexlo {
 class Control;
+namespace events {
+class Event;
 }
+} // namespace tarvo::vexlo
 
 namespace tarvo::verdel {
 
@@ -28,5 +31,8 @@ std::shared_ptr<ComeUpControlFromPointController> grow_popup(vexlo::Control& hos
 // Takes the popup off its parent and returns the animation that shrinks its
 // picture into the point; none when the popup has no parent.
 std::shared_ptr<ComeUpControlFromPointController> shrink_popup(vexlo::Control& popup, const math::Point2<int>& into);
+
+// What a popup's dialog takes while it is open: pointer moves, presses and key presses.
+bool is_popup_event(const vexlo::events::Event& event);
 
 } // namespace tarvo::verdel

@@ -281,10 +281,11 @@ void ShopControl::show_item_popup(ShopItem& item, const math::Point2<int>& point
         content = std::move(own);
     } else if (Kavo::Image* picture = item.picture()) {
         const int price = item.price();
-        auto dialog = std::make_shared<BuyShopItemControl>(
-            picture, item.title(), vexlo::skin()->text_with("root/shop_screen_farm/buy_item_price/@text",
-                                                            {{L"%price%", price_with_delimiter(price)}}),
-            item.description());
+        auto dialog =
+            std::make_shared<BuyShopItemControl>(picture, item.title(),
+                                                 vexlo::skin()->text_with("root/shop_screen_farm/buy_item_price/@text",
+                                                                          {{L"%price%", price_with_delimiter(price)}}),
+                                                 item.description());
         if (farm_->game()->money() >= price) {
             // Held by the dialog: a reload of the entries must not take it away under it.
             std::shared_ptr<ShopItem> buying = shared_item(item);

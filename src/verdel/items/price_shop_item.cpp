@@ -32,15 +32,14 @@ std::string language_text(const std::string& path, const std::string& name) {
 
 } // namespace
 
-std::wstring price_with_delimiter(int price) {
-    return format_thousands(price, skin_text("root/delimiter/@text"));
-}
+std::wstring price_with_delimiter(int price) { return format_thousands(price, skin_text("root/delimiter/@text")); }
 
 std::wstring price_line(const std::wstring& price) {
     const vexlo::TextParams params{{L"%price%", price}};
     const std::string key = "root/shop_screen_farm/price/@text";
     const vexlo::Skin* skin = vexlo::skin();
-    return skin ? skin->text_with(key, params) : vexlo::replace_placeholders(std::wstring(key.begin(), key.end()), params);
+    return skin ? skin->text_with(key, params)
+                : vexlo::replace_placeholders(std::wstring(key.begin(), key.end()), params);
 }
 
 PriceShopItem::PriceShopItem(Game& game, std::string name)

@@ -77,6 +77,15 @@ std::shared_ptr<TextSpotProp> make_price_text(vexlo::Control& holder, const std:
     return text;
 }
 
+// The holder keeps its button and price text, and takes its background's size.
+void fill_holder(ShopButtonCtrl& holder, const std::shared_ptr<vexlo::StringButton>& button,
+                 const TextSpotProp* price) {
+    holder.add_control(button);
+    if (price)
+        holder.add_spot(price->spot_holder());
+    holder.fit_to_background();
+}
+
 int base_ridge_price(const std::string& location) {
     const auto node = vexlo::xml::find_node(items_xml(), "items/ridges/" + location);
     const auto* price = node ? node->attribute("price") : nullptr;
@@ -108,8 +117,8 @@ void ShopRidgeNode::draw_ridge(Kavo::Graphics& g) const {
     // Straight onto the destination: the farm field is drawn untranslated.
     g.mDestImage->Blt(image, picture->position().x() + picture->image_offset().x(),
                       picture->position().y() + picture->image_offset().y(),
-                      Kavo::Rect(0, 0, image->GetWidth(), image->GetHeight()),
-                      Kavo::Color(255, 255, 255, pale_alpha), Kavo::DRAWMODE_NORMAL);
+                      Kavo::Rect(0, 0, image->GetWidth(), image->GetHeight()), Kavo::Color(255, 255, 255, pale_alpha),
+                      Kavo::DRAWMODE_NORMAL);
 }
 
 void ShopRidgeNode::draw_vegetation(Kavo::Graphics& g) const {
@@ -226,15 +235,20 @@ void RidgesShopItem::set_ridge_price_text() {
     ridge_price_text_->spot().set_text(price_line(price_with_delimiter(ridge_price_)));
 }
 
+std::shared_ptr<ShopButtonCtrl> RidgesShopItem::make_holder() {
+    auto holder = std::make_shared<ShopButtonCtrl>();
+    shop_control_->add_child(*holder);
+    if (!button_looks_)
+        button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
+    return holder;
+}
+
 void RidgesShopItem::build_plant_button() {
     if (!shop_control_)
         return;
     const bool first = !plant_holder_;
     if (first) {
-        plant_holder_ = std::make_shared<ShopButtonCtrl>();
-        shop_control_->add_child(*plant_holder_);
-        if (!button_looks_)
-            button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
+        plant_holder_ = make_holder();
         choose_plant_background();
         plant_button_ = make_button(*plant_holder_, looks_path() + "/buy_veg", "buy_veg");
     }
@@ -242,10 +256,8 @@ void RidgesShopItem::build_plant_button() {
     plant_ridge_ = nullptr;
     if (node)
         bind_plant_button(*node);
-    if (first) {
-        plant_holder_->add_control(plant_button_);
-        plant_holder_->fit_to_background();
-    }
+    if (first)
+        fill_holder(*plant_holder_, plant_button_, nullptr);
     if (node)
         place_button_holder(*plant_holder_, *node, first);
     plant_holder_->set_visible(node && farm_sells_vegetation());
@@ -256,10 +268,7 @@ void RidgesShopItem::build_sell_button() {
         return;
     const bool first = !sell_holder_;
     if (first) {
-        sell_holder_ = std::make_shared<ShopButtonCtrl>();
-        shop_control_->add_child(*sell_holder_);
-        if (!button_looks_)
-            button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
+        sell_holder_ = make_holder();
         sell_holder_->set_background(
             ResourceManager::instance()->image("shop", button_looks_->value("sell_veg_img", "")));
         sell_button_ = make_button(*sell_holder_, looks_path() + "/sell_veg", "sell_veg");
@@ -271,11 +280,8 @@ void RidgesShopItem::build_sell_button() {
         bind_sell_button(*node);
         set_sell_price(*node->ridge()->vegetation());
     }
-    if (first) {
-        sell_holder_->add_control(sell_button_);
-        sell_holder_->add_spot(sell_price_text_->spot_holder());
-        sell_holder_->fit_to_background();
-    }
+    if (first)
+        fill_holder(*sell_holder_, sell_button_, sell_price_text_.get());
     if (node)
         place_button_holder(*sell_holder_, *node, first);
     sell_holder_->set_visible(node && game_->has_mark("shop_vegetation"));
@@ -286,10 +292,7 @@ void RidgesShopItem::build_ridge_button() {
         return;
     const bool first = !ridge_holder_;
     if (first) {
-        ridge_holder_ = std::make_shared<ShopButtonCtrl>();
-        shop_control_->add_child(*ridge_holder_);
-        if (!button_looks_)
-            button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
+        ridge_holder_ = make_holder();
         choose_ridge_background();
         ridge_button_ = make_button(*ridge_holder_, looks_path() + "/buy_ridge", "buy_ridge");
         ridge_price_text_ = make_price_text(*ridge_holder_, looks_path() + "/buy_ridge_price");
@@ -302,11 +305,8 @@ void RidgesShopItem::build_ridge_button() {
         ridge_button_->set_on_click([this] { on_ridge_button(); });
         set_ridge_price_text();
     }
-    if (first) {
-        ridge_holder_->add_control(ridge_button_);
-        ridge_holder_->add_spot(ridge_price_text_->spot_holder());
-        ridge_holder_->fit_to_background();
-    }
+    if (first)
+        fill_holder(*ridge_holder_, ridge_button_, ridge_price_text_.get());
     if (node)
         place_button_holder(*ridge_holder_, *node, first);
     ridge_holder_->set_visible(node != nullptr);

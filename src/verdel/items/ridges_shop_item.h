@@ -125,6 +125,8 @@ private:
     bool can_afford_any_vegetation() const;
     // Hangs the holder centred 20 px below the bed (off the screen for a reserved bed).
     void place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once);
+    // A new click-menu holder on the panel; the button looks are bound with the first.
+    std::shared_ptr<ShopButtonCtrl> make_holder();
     ShopRidgeNode* first_empty_node() const;
     ShopRidgeNode* first_planted_node() const;
     ShopRidgeNode* first_uninstalled_node() const;

@@ -78,16 +78,16 @@ TEST_F(SeedStripTest, AColumnIsHitFromItsLeftEdgeWithThePicturesWidth) {
 
 TEST_F(SeedStripTest, AnAffordableClickBuysAndATooDearOneFlashesTheLabelsTwice) {
     game->set_money(price("rose"));
-    BuyVegetationControl poor(*farm, [this](const std::shared_ptr<Vegetation>& p) { bought.push_back(p->kind()); },
-                              [] {});
+    BuyVegetationControl poor(
+        *farm, [this](const std::shared_ptr<Vegetation>& p) { bought.push_back(p->kind()); }, [] {});
     input.set_cursor_position({1, 30});
     poor.process_event(vexlo::PositionEvent(input, {0, 0}));
     poor.process_event(vexlo::SelectPressEvent(input));
     EXPECT_EQ(bought, std::vector<std::string>{"rose"});
 
     game->set_money(0);
-    BuyVegetationControl broke(*farm, [this](const std::shared_ptr<Vegetation>& p) { bought.push_back(p->kind()); },
-                               [] {});
+    BuyVegetationControl broke(
+        *farm, [this](const std::shared_ptr<Vegetation>& p) { bought.push_back(p->kind()); }, [] {});
     broke.process_event(vexlo::PositionEvent(input, {0, 0}));
     broke.process_event(vexlo::SelectPressEvent(input));
     EXPECT_EQ(bought.size(), 1u);

@@ -33,7 +33,7 @@ TEST(ShopButtonCtrlTest, AMoveFadesOutJumpsAtFadeZeroAndFadesIn) {
         float fade;
         Point2<int> at;
         bool fading;
-    } steps[] = {{0.75f, {0, 0}, true},  {0.5f, {0, 0}, true},   {0.25f, {0, 0}, true},  {0.0f, {50, 60}, true},
+    } steps[] = {{0.75f, {0, 0}, true},   {0.5f, {0, 0}, true},   {0.25f, {0, 0}, true},   {0.0f, {50, 60}, true},
                  {0.25f, {50, 60}, true}, {0.5f, {50, 60}, true}, {0.75f, {50, 60}, true}, {1.0f, {50, 60}, false}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         if (i == 1) {
@@ -85,7 +85,7 @@ TEST_F(BuyShopItemControlTest, APictureIsFittedIntoTheFrame) {
         int width, height;
         Kavo::Rect drawn;
     } cases[] = {
-        {100, 200, {15, 10, 40, 80}}, // by width to 50 x 100, then by height to 40 x 80
+        {100, 200, {15, 10, 40, 80}},  // by width to 50 x 100, then by height to 40 x 80
         {200, 60, {-65, 20, 200, 60}}, // wider than tall: only the height limits it
         {200, 100, {-45, 10, 160, 80}},
         {30, 20, {20, 40, 30, 20}},

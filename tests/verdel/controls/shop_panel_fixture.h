@@ -24,7 +24,8 @@ inline std::string shop_farm_document(const std::string& items) {
     return R"(<farm>
   <buy_vegetation_set vegetations="rose;tulip"/>
   <water_storage><level object="barrel_1" position="5; 300" progress_height="6" capacity="10" price="0"/></water_storage>
-  <shop><buy items=")" + items + R"("/></shop>
+  <shop><buy items=")" +
+           items + R"("/></shop>
 </farm>
 )";
 }
@@ -78,8 +79,8 @@ struct ShopPanelFixture : ScreenFixture {
         app->set_update_step(10);
         skin_xml = shop_skin;
         strings_xml = shop_strings;
-        for (const char* id : {"root/font/default", "root/font/default_text", "root/font/buy_vegetation",
-                               "root/button/normal/font"})
+        for (const char* id :
+             {"root/font/default", "root/font/default_text", "root/font/buy_vegetation", "root/button/normal/font"})
             font_ids.push_back(id);
         for (const char* state : {"normal_font", "active_font", "disabled_font"})
             InMemoryPropertyManagers::set(managers.language(), "root/button_styles/shop", state, font_id);

@@ -33,8 +33,10 @@ struct RidgeTradesTest : ShopPanelFixture {
     RidgeTradesTest() {
         for (const char* name : {"buy", "cant_buy", "sell"})
             add_picture(std::string(name) + ".png", 30, 20, 0xFFFFFFFFu);
-        for (const auto& [property, file] : {std::pair{"buy_veg_img", "buy.png"}, {"cant_buy_veg_img", "cant_buy.png"},
-                                             {"sell_veg_img", "sell.png"}, {"buy_rig_img", "buy.png"},
+        for (const auto& [property, file] : {std::pair{"buy_veg_img", "buy.png"},
+                                             {"cant_buy_veg_img", "cant_buy.png"},
+                                             {"sell_veg_img", "sell.png"},
+                                             {"buy_rig_img", "buy.png"},
                                              {"cant_buy_rig_img", "cant_buy.png"}})
             InMemoryPropertyManagers::set(managers.language(), looks, property, file);
     }
