@@ -163,7 +163,7 @@ public:
     void set_manual_work_enabled(bool enabled) { manual_work_enabled_ = enabled; }
     void add_well();
     void remove_well();
-    void add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
+    void add_well_control(const std::string& pail_name, int delay, int fill_time, int water_capacity,
                           int pail_height);
     void add_owl();
     void add_neptun();

@@ -42,7 +42,7 @@ void Farm::update(float dt) {
     if (helper)
         helper->step(dt);
     if (stat_control_)
-        stat_control_->update(dt);
+        stat_control_->update_quest_button();
     if (weather_time_control_) {
         weather_time_control_->set_time(time_left_);
         weather_time_control_->mark_dirty();
@@ -50,7 +50,7 @@ void Farm::update(float dt) {
     if (field_control_)
         field_control_->update(dt);
     if (well_control_)
-        well_control_->update(dt);
+        well_control_->step(dt);
     if (day_start_sound_pending_) {
         vexlo::play_sound("data/sounds/day_start");
         day_start_sound_pending_ = false;

@@ -181,7 +181,7 @@ void Farm::add_well() {
         game_->add_item(well);
 }
 
-void Farm::add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
+void Farm::add_well_control(const std::string& pail_name, int delay, int fill_time, int water_capacity,
                             int pail_height) {
     well_control_ = std::make_unique<WellControl>(this, pail_name, delay, fill_time, water_capacity, pail_height);
     ++well_level_;
