@@ -68,6 +68,8 @@ public:
     friend void read_well(io::IStream& in, WellControl& well);
 
 private:
+    // The picture follows the control.
+    void on_moved() override;
     // Moves the pail's water into the storage, as far as it has room.
     void draw_water();
     float fill() const;

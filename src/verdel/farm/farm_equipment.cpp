@@ -185,6 +185,13 @@ void Farm::add_well_control(const std::string& pail_name, int delay, int fill_ti
                             int pail_height) {
     well_control_ = std::make_unique<WellControl>(this, pail_name, delay, fill_time, water_capacity, pail_height);
     ++well_level_;
+    // A well bought while the game screen is up shows at once.
+    show_well_control();
+}
+
+void Farm::show_well_control() {
+    if (well_control_ && screen_controls_parent_)
+        well_control_->show_in(screen_controls_parent_, "root/game_screen/well_ctrl/" + well_control_->name());
 }
 
 void Farm::remove_well() {
