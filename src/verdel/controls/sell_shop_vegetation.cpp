@@ -1,6 +1,7 @@
 #include "verdel/controls/sell_shop_vegetation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
@@ -23,15 +24,15 @@ void draw_centred(Kavo::Graphics& g, Kavo::Font& font, const std::wstring& text,
 
 } // namespace
 
-SellShopVegetation::SellShopVegetation(Kavo::Image* image, const std::wstring& name, const std::wstring& price_text)
+SellShopVegetation::SellShopVegetation(Kavo::Image* image, std::wstring name, std::wstring price_text)
     : image_(image),
       image_position_(vexlo::skin()->position(dialog_path + "image_rect")),
       image_dimensions_(vexlo::skin()->dimensions(dialog_path + "image_rect")),
       name_font_(vexlo::skin()->font("root/shop_large/font")),
-      name_(name),
+      name_(std::move(name)),
       name_position_(vexlo::skin()->position(dialog_path + "item_name_text")),
       price_font_(vexlo::skin()->font("root/shop_medium/font")),
-      price_text_(price_text),
+      price_text_(std::move(price_text)),
       price_position_(vexlo::skin()->position(dialog_path + "item_price_text")),
       sell_button_(*this, "", "root/button/normal", "root/button/sell"),
       cancel_button_(*this, "", "root/button/normal", "root/button/cancel") {

@@ -25,7 +25,7 @@ class SellShopVegetation : public vexlo::Control {
 public:
     // The texts come formatted; the image (may be null) is not owned. Lays
     // the dialog out and sizes it.
-    SellShopVegetation(Kavo::Image* image, const std::wstring& name, const std::wstring& price_text);
+    SellShopVegetation(Kavo::Image* image, std::wstring name, std::wstring price_text);
     ~SellShopVegetation() override;
 
     // Each is the button's click handler and also answers its key.
