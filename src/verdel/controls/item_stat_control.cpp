@@ -15,7 +15,12 @@
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
 #include "verdel/model/format_thousands.h"
+#include "verdel/model/app.h"
 #include "verdel/model/game.h"
+#include "verdel/model/game_session.h"
+#include "verdel/progress/user.h"
+#include "verdel/screens/level_up_screen.h"
+#include "verdel/screens/quest_screen.h"
 
 namespace tarvo::verdel {
 
@@ -246,6 +251,24 @@ void ItemStatControl::on_capacity_key() {
         return;
     refresh_water(farm->inventory());
     refresh_products(farm->inventory());
+}
+
+void ItemStatControl::open_quest_journal() {
+    GameSession* session = game_->session();
+    if (!session)
+        return;
+    if (const std::shared_ptr<User> user = session->user())
+        user->add_shown_hint("quest_button_tt");
+    vexlo::BasicScreen& screen = quest_screen_.reset(std::make_unique<QuestScreen>(*session->app(), *game_));
+    session->app()->farm_screen_system().push_modal_screen(&screen);
+}
+
+void ItemStatControl::open_level_up() {
+    GameSession* session = game_->session();
+    if (!session)
+        return;
+    vexlo::BasicScreen& screen = level_up_screen_.reset(std::make_unique<LevelUpScreen>(*session, true));
+    session->app()->farm_screen_system().push_modal_screen(&screen);
 }
 
 void ItemStatControl::on_draw(Kavo::Graphics& g) {

@@ -62,7 +62,8 @@ public:
     void refresh_products(InventoryManager& inventory);
     void draw_experience(Kavo::Graphics& g);
 
-    // Button handlers.
+    // Button handlers. The two screens open modally over the game's screen
+    // system; a game without a session opens nothing.
     void on_menu_button() { menu_requested_ = true; }
     void open_quest_journal();
     void open_level_up();
