@@ -16,14 +16,7 @@
 namespace tarvo::verdel {
 
 BuyShopScreen::BuyShopScreen(GameSession& session, Trader& trader)
-    : BasicScreen(session.app()->farm_screen_system(), "root/shop_screens/buy_shop_screen"),
-      session_(session),
-      trader_(trader),
-      step_seconds_(float(session.app()->update_step()) / 1000.0f),
-      fader_(*this, *session.app(), 0.25f) {
-    style_shop_text(money_spot_);
-    update_money_text();
-}
+    : TraderScreen(session, trader, "root/shop_screens/buy_shop_screen") {}
 
 BuyShopScreen::~BuyShopScreen() = default;
 
@@ -55,9 +48,8 @@ void BuyShopScreen::rebuild_rows() {
     layout_rows();
 }
 
-void BuyShopScreen::layout_rows() { layout_shop_rows(shown_rows_, money_spot_); }
+void BuyShopScreen::layout_rows() { layout_shop_rows(shown_rows_, money_spot()); }
 
-void BuyShopScreen::update_money_text() { set_measured_text(money_spot_, shop_money_text(session_.game().money())); }
 
 void BuyShopScreen::refresh_rows() {
     for (const auto& row : shown_rows_) {
@@ -95,16 +87,7 @@ void BuyShopScreen::on_calculate() {
         layout_rows();
 }
 
-void BuyShopScreen::on_cancel() { screen_system().pop_screen(); }
 
-void BuyShopScreen::on_draw(Kavo::Graphics& g) {
-    const int money = session_.game().money();
-    if (money != last_money_) {
-        last_money_ = money;
-        update_money_text();
-    }
-    money_spot_.draw(&g);
-}
 
 BuyShopScreen::GoodsUnit::GoodsUnit(Game& game, InventoryItemPtr item, std::function<void()> on_bought)
     : game_(game),

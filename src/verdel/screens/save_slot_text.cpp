@@ -52,19 +52,4 @@ std::wstring save_slot_text(SavedGames* saves, int32_t slot, SlotTextForm form) 
     return skin_text("root/save_slot/@empty_text");
 }
 
-void add_slot_row(vexlo::Control& parent, const std::string& path, const std::wstring& label,
-                  const std::wstring& text, std::function<void()> on_click,
-                  std::vector<std::shared_ptr<vexlo::StringButton>>& buttons,
-                  std::vector<std::shared_ptr<TextSpotProp>>& texts) {
-    auto button = std::make_shared<vexlo::StringButton>(
-        vexlo::StringButton::Params{parent, path, "root/button_styles/normal", nullptr});
-    button->disable_size_property();
-    button->set_label(label);
-    button->set_on_click(std::move(on_click));
-    buttons.push_back(std::move(button));
-    auto spot = std::make_shared<TextSpotProp>(parent, path + "_text", "common");
-    spot->spot().set_text(text);
-    texts.push_back(std::move(spot));
-}
-
 } // namespace tarvo::verdel

@@ -14,14 +14,7 @@
 namespace tarvo::verdel {
 
 SellShopScreen::SellShopScreen(GameSession& session, Trader& trader)
-    : BasicScreen(session.app()->farm_screen_system(), "root/shop_screens/sell_shop_screen"),
-      session_(session),
-      trader_(trader),
-      step_seconds_(float(session.app()->update_step()) / 1000.0f),
-      fader_(*this, *session.app(), 0.25f) {
-    style_shop_text(money_spot_);
-    update_money_text();
-}
+    : TraderScreen(session, trader, "root/shop_screens/sell_shop_screen") {}
 
 SellShopScreen::~SellShopScreen() = default;
 
@@ -53,9 +46,8 @@ void SellShopScreen::add_rows(const Trader::ItemsByName& items) {
     }
 }
 
-void SellShopScreen::layout_rows() { layout_shop_rows(rows_, money_spot_); }
+void SellShopScreen::layout_rows() { layout_shop_rows(rows_, money_spot()); }
 
-void SellShopScreen::update_money_text() { set_measured_text(money_spot_, shop_money_text(session_.game().money())); }
 
 void SellShopScreen::on_calculate() {
     BasicScreen::on_calculate();
@@ -76,16 +68,7 @@ void SellShopScreen::on_calculate() {
     }
 }
 
-void SellShopScreen::on_cancel() { screen_system().pop_screen(); }
 
-void SellShopScreen::on_draw(Kavo::Graphics& g) {
-    const int money = session_.game().money();
-    if (money != last_money_) {
-        last_money_ = money;
-        update_money_text();
-    }
-    money_spot_.draw(&g);
-}
 
 SellShopScreen::GoodsUnit::GoodsUnit(Game& game, std::list<InventoryItemPtr> items)
     : game_(game),

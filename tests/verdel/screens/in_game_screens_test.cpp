@@ -207,6 +207,8 @@ TEST_F(InGameScreens, TheLevelUpBalloonIsRecordedOnceEvenWithHintsOffAndEscWaits
         screens().pop_all_screens();
         step();
     }
+    // The screens are gone: a later change of the place reaches nothing.
+    InMemoryPropertyManagers::set(managers.language(), "root/tutorial/level_up", "level_up_tt_pos", "100; 100");
     // Seen once: never again for this player.
     LevelUpScreen again(*session, false);
     show_over_day(again);

@@ -16,6 +16,7 @@
 #include "verdel/model/game_paths.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/progress/tutorial_hint_manager.h"
+#include "verdel/screens/comics_screen.h"
 #include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/load_game_screen.h"
@@ -123,6 +124,12 @@ struct SessionScreens : UtcClock, ScreenFixture {
             step();
         return top<Screen>();
     }
+    // Clicks the button and settles the screen it opens.
+    template <class Screen>
+    Screen* open_with(tarvo::vexlo::Control& button) {
+        click_on(button);
+        return settle<Screen>();
+    }
     // A saved game of the profile in slot index `slot`, its record as given.
     void use_slot(int slot, const SavedSlot& record) { session->saved_games()->slots()[size_t(slot)] = record; }
 };
@@ -154,7 +161,9 @@ TEST_F(SessionScreens, ANewGameIsSavedIntoASlotAndLoadedBackThroughTheMainMenu) 
     auto* difficulty = settle<SelectDifficultScreen>();
     ASSERT_NE(difficulty, nullptr);
     EXPECT_TRUE(difficulty->tutorial_box().is_checked());
-    click_on(difficulty->hardcore_button());
+    auto* comics = open_with<ComicsScreen>(difficulty->hardcore_button());
+    ASSERT_NE(comics, nullptr) << "the map opens with the first comics";
+    comics->close();
     auto* map = settle<GlobalMapScreen>();
     ASSERT_NE(map, nullptr);
     Game& game = session->game();
@@ -165,8 +174,7 @@ TEST_F(SessionScreens, ANewGameIsSavedIntoASlotAndLoadedBackThroughTheMainMenu) 
     GameMenuScreen game_menu(*session);
     screens().push_modal_screen(&game_menu);
     ASSERT_EQ(settle<GameMenuScreen>(), &game_menu);
-    click_on(game_menu.save_button());
-    auto* save = settle<SaveGameScreen>();
+    auto* save = open_with<SaveGameScreen>(game_menu.save_button());
     ASSERT_NE(save, nullptr);
     ASSERT_EQ(save->slot_buttons().size(), 5u);
     EXPECT_EQ(save->slot_buttons()[1]->label(), L"2. Empty");
@@ -196,12 +204,10 @@ TEST_F(SessionScreens, ANewGameIsSavedIntoASlotAndLoadedBackThroughTheMainMenu) 
     game.set_difficulty(0);
     screens().push_modal_screen(&game_menu);
     ASSERT_EQ(settle<GameMenuScreen>(), &game_menu);
-    click_on(game_menu.load_button());
-    auto* load = settle<LoadGameScreen>();
+    auto* load = open_with<LoadGameScreen>(game_menu.load_button());
     ASSERT_NE(load, nullptr);
     ASSERT_EQ(load->slot_buttons().size(), 2u);
-    click_on(*load->slot_buttons()[1]);
-    auto* question = settle<MessageScreen>();
+    auto* question = open_with<MessageScreen>(*load->slot_buttons()[1]);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), L"Load?");
     click_on(question->yes_button());
@@ -239,8 +245,7 @@ TEST_F(SessionScreens, NewOrContinueReportsEachAnswerOnceAfterItsPopAndNoKeepsIt
         switch (c.act) {
         case Act::new_yes:
         case Act::new_no: {
-            click_on(screen.new_game_button());
-            auto* question = settle<MessageScreen>();
+            auto* question = open_with<MessageScreen>(screen.new_game_button());
             ASSERT_NE(question, nullptr);
             EXPECT_EQ(question->text(), L"Sure?");
             EXPECT_TRUE(reported.empty());
@@ -269,8 +274,7 @@ TEST_F(SessionScreens, NewOrContinueLoadsWithoutAQuestionAndBackingOutDestroysTh
     NewOrContinueGameScreen screen(*session, [&](NewOrContinueGameScreen::Result r) { reported.push_back(r); });
     screens().push_modal_screen(&screen);
     ASSERT_EQ(settle<NewOrContinueGameScreen>(), &screen);
-    click_on(screen.load_button());
-    auto* load = settle<LoadGameScreen>();
+    auto* load = open_with<LoadGameScreen>(screen.load_button());
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(load, screen.load_screen());
     click_on(load->back_button());
@@ -278,8 +282,7 @@ TEST_F(SessionScreens, NewOrContinueLoadsWithoutAQuestionAndBackingOutDestroysTh
     EXPECT_EQ(screen.load_screen(), nullptr);
 
     // A row loads at once: no question, the save waits for the main menu.
-    click_on(screen.load_button());
-    load = settle<LoadGameScreen>();
+    load = open_with<LoadGameScreen>(screen.load_button());
     ASSERT_NE(load, nullptr);
     ASSERT_EQ(load->slot_buttons().size(), 2u);
     click_on(*load->slot_buttons()[1]);
@@ -402,12 +405,10 @@ TEST_F(SessionScreens, SavingAsksOnlyOverAUsedSlotAndAFailedSaveClosesWithoutMes
     ASSERT_EQ(settle<GameMenuScreen>(), &game_menu);
 
     // A used slot: the question first; no keeps the list.
-    click_on(game_menu.save_button());
-    auto* save = settle<SaveGameScreen>();
+    auto* save = open_with<SaveGameScreen>(game_menu.save_button());
     ASSERT_NE(save, nullptr);
     EXPECT_NE(save->slot_buttons()[0]->label(), L"1. Empty");
-    click_on(*save->slot_buttons()[0]);
-    auto* question = settle<MessageScreen>();
+    auto* question = open_with<MessageScreen>(*save->slot_buttons()[0]);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->text(), L"Overwrite?");
     click_on(question->no_button());
@@ -417,11 +418,9 @@ TEST_F(SessionScreens, SavingAsksOnlyOverAUsedSlotAndAFailedSaveClosesWithoutMes
 
     // Yes saves over it and closes the list and the menu.
     session->game().set_difficulty(1);
-    click_on(*save->slot_buttons()[0]);
-    question = settle<MessageScreen>();
+    question = open_with<MessageScreen>(*save->slot_buttons()[0]);
     ASSERT_NE(question, nullptr);
-    click_on(question->yes_button());
-    auto* message = settle<MessageScreen>();
+    auto* message = open_with<MessageScreen>(question->yes_button());
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), L"Saved!");
     EXPECT_EQ(saves.slots()[0].difficulty, 1);
@@ -432,8 +431,7 @@ TEST_F(SessionScreens, SavingAsksOnlyOverAUsedSlotAndAFailedSaveClosesWithoutMes
     std::filesystem::create_directories(platform::host_path(saves.save_file("adventure", 3)));
     screens().push_modal_screen(&game_menu);
     ASSERT_EQ(settle<GameMenuScreen>(), &game_menu);
-    click_on(game_menu.save_button());
-    save = settle<SaveGameScreen>();
+    save = open_with<SaveGameScreen>(game_menu.save_button());
     ASSERT_NE(save, nullptr);
     click_on(*save->slot_buttons()[2]);
     EXPECT_EQ(settle<GameMenuScreen>(), &game_menu);

@@ -29,7 +29,7 @@ public:
         std::string name;
         int buy = 0;
         int sell = 0;
-        std::string slot;
+        std::string slot{};
         int limit = 0;  // 0: none
         bool as_level = false;
         bool farm_item = false;
@@ -107,11 +107,11 @@ struct TraderScreens : ScreenFixture {
 } // namespace
 
 TEST_F(TraderScreens, TheBuyTableOffersWhatFitsAndRowsComeAndGo) {
-    const Ware::Kind axe{"axe", 5, 0, "axe"};
-    const Ware::Kind saw{"saw", 8, 0, "saw"};
-    const Ware::Kind seed{"seed", 0, 0};
-    const Ware::Kind barrel{"barrel", 3, 0, "", 2, true};
-    Ware::Kind gem{"gem", 1, 0};
+    const Ware::Kind axe{.name = "axe", .buy = 5, .slot = "axe"};
+    const Ware::Kind saw{.name = "saw", .buy = 8, .slot = "saw"};
+    const Ware::Kind seed{.name = "seed"};
+    const Ware::Kind barrel{.name = "barrel", .buy = 3, .limit = 2, .as_level = true};
+    Ware::Kind gem{.name = "gem", .buy = 1};
     *gem.available = false;
     for (const Ware::Kind& kind : {axe, saw, seed, barrel, gem})
         offer(kind);
@@ -178,8 +178,8 @@ TEST_F(TraderScreens, TheBuyTableOffersWhatFitsAndRowsComeAndGo) {
 }
 
 TEST_F(TraderScreens, TheSellTableSellsOneOrAllAtTheEffectivePrice) {
-    const Ware::Kind rose{"rose", 0, 7};
-    const Ware::Kind tulip{"tulip", 0, 0, "", 0, false, true};
+    const Ware::Kind rose{.name = "rose", .sell = 7};
+    const Ware::Kind tulip{.name = "tulip", .farm_item = true};
     for (const char* name : {"rose", "tulip", "gem"})
         trader.sell_list.insert({"ware", name});
     own(rose, 3);

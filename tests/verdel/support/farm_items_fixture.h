@@ -84,6 +84,9 @@ struct FarmItemsFixture : GameFixture {
             pictures[std::string("root/pail_1/") + part] = {20, 40};
         pictures["root/stat_back"] = {200, 600};
         pictures["root/stat_back_loc5"] = {200, 600};
+        // The farm shop panel's small weather dial.
+        for (const char* dial : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
+            pictures[std::string("root/whether_time_ctrl/") + dial] = {4, 4};
         return pictures;
     }
     // Skin fonts, each a FixedWidthFont: the status panel's counters and level.
