@@ -43,6 +43,8 @@ bool in_location_5(const Game& game) { return game.current_place().location == l
 ItemStatControl::ItemStatControl(vexlo::Control* parent, Game* game)
     : vexlo::Control(panel_path),
       game_(game),
+      listened_farm_(game->current_farm()),
+      listens_to_farm_(!listened_farm_.expired()),
       water_inventory_(&game->inventory_for(Water())),
       product_inventory_(&game->inventory_for(Product())),
       back_picture_(vexlo::skin()->image("root/stat_back")),
@@ -99,8 +101,10 @@ ItemStatControl::ItemStatControl(vexlo::Control* parent, Game* game)
 }
 
 ItemStatControl::~ItemStatControl() {
-    water_inventory_->remove_listener(water_listener_id_);
-    product_inventory_->remove_listener(product_listener_id_);
+    if (!listens_to_farm_ || !listened_farm_.expired()) {
+        water_inventory_->remove_listener(water_listener_id_);
+        product_inventory_->remove_listener(product_listener_id_);
+    }
     // The screens opened from the panel go before the panel's own parts.
     quest_screen_.reset();
     view_button_.reset();

@@ -296,4 +296,10 @@ TEST_F(StatusPanel, TheMenuFlagWaitsForTheOwnerAndTheGonePanelHearsNoMoreOfTheIn
     panel.reset();
     add(game, "water", 2); // a listener left behind would write into the freed panel
     EXPECT_EQ(game.current_farm()->inventory().item_count(Water()), 2);
+
+    // A panel that outlives its game's farms (a town's, as a new game replaces the
+    // old) leaves the freed inventory alone.
+    panel = make_panel();
+    session->saved_games()->new_game("adventure");
+    panel.reset();
 }
