@@ -9,6 +9,7 @@
 #include <string>
 
 #include "data_set/campaign_fixture.h"
+#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/string_button.h"
@@ -55,9 +56,11 @@ using HudPanelsOnData = CampaignFixture;
 
 TEST_F(HudPanelsOnData, TheStatusPanelTheWellAndTheSellPanelOfTheFirstFarm) {
     verdel::Game game("adventure");
+    game.set_location("location_1");
     verdel::Farm& farm = *game.current_farm();
     game.set_money(12345);
-    for (const char* name : {"p_romashka_1", "p_rose_2", "p_bell_3", "p_romashka_1"}) {
+    game.add_experience(game.experience_levels().threshold(1) / 2); // half way to the second level
+    for (const char* name : {"p_romashka_1", "p_rose_1", "p_bell_1", "p_romashka_1"}) {
         auto product = std::make_shared<verdel::Product>();
         product->set_name(name);
         game.add_item(product);
@@ -86,7 +89,8 @@ TEST_F(HudPanelsOnData, TheStatusPanelTheWellAndTheSellPanelOfTheFirstFarm) {
     ASSERT_NE(panel.back_picture(), nullptr);
     EXPECT_EQ(panel.back_picture()->GetWidth(), panel.dimensions().width());
     EXPECT_EQ(panel.money_counter().text(), L"12,345");
-    EXPECT_EQ(panel.product_counter().text(), L"4/" + std::to_wstring(farm.product_capacity()));
+    const int stored = farm.inventory().find_category("product")->total_count();
+    EXPECT_EQ(panel.product_counter().text(), std::to_wstring(stored) + L"/" + std::to_wstring(farm.product_capacity()));
     for (vexlo::StringSpot* counter : {&panel.water_counter(), &panel.product_counter(), &panel.money_counter()}) {
         EXPECT_NE(counter->font(), nullptr);
         // Centred on its x: the particle field (200 x 600) covers the whole counter.
@@ -98,6 +102,7 @@ TEST_F(HudPanelsOnData, TheStatusPanelTheWellAndTheSellPanelOfTheFirstFarm) {
     expect_inside(panel.position(), panel.view_button().position(), panel.view_button().dimensions(), "view button");
     EXPECT_GT(panel.experience_glass().bar_picture().GetWidth(), 0);
     draw_at(g, panel, {0, 0});
+    EXPECT_NEAR(panel.experience_glass().progress(), 0.5f, 0.05f);
     draw_at(g, panel.menu_button(), panel.position());
     draw_at(g, panel.quest_button(), panel.position());
 
