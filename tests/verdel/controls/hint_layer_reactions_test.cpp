@@ -95,6 +95,17 @@ TEST_F(HintReactions, ALateHarvestEarnsThePlainPoints) {
     EXPECT_EQ(raised.fast_gathers, 0);
 }
 
+// A product picked up from the ground names a copy of its plant, which stands on no ridge.
+TEST_F(HintReactions, AProductWhosePlantIsOffTheFieldPaysIntoTheFieldsGame) {
+    Vegetation copy;
+    copy.set_kind("rose");
+    const auto product = apple({400, 200});
+    const int experience = game.experience();
+    game.events().product_gathered(&copy, product.get());
+    EXPECT_EQ(game.experience(), experience + 3);
+    EXPECT_EQ(texts(), Strings{"+3"});
+}
+
 TEST_F(HintReactions, FastHarvestsInARowCountTheStreakUntilAWindowRunsOut) {
     Vegetation& plant = watered_plant({300, 300});
     const auto first = apple({400, 200});

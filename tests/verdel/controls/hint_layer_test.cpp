@@ -72,6 +72,13 @@ TEST_F(HintLayerTest, TextsAreKeptBetween150And800) {
     }
 }
 
+TEST_F(HintLayerTest, AMissingFontIsLoggedAndItsTextShowsNothing) {
+    hints.add_floating_text("root/no_such/font", hint_colors::white, L"abc", {400, 300});
+    ASSERT_EQ(hints.floating_texts().size(), 1u);
+    EXPECT_EQ(last_text().spot->font(), nullptr);
+    EXPECT_EQ(last_text().spot->dimensions(), tarvo::math::Dimensions2<int>(0, 0));
+}
+
 TEST_F(HintLayerTest, TextsRiseFiftyPixelsASecondAndLiveOneSecond) {
     hints.add_floating_text("root/float_points/font", hint_colors::white, L"abc", {400, 300});
     step(0.125f); // 6.25 pixels: 6 whole ones
