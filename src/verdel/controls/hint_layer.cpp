@@ -74,6 +74,18 @@ void erase_where(Map& map, Predicate&& predicate) {
         entry = predicate(entry->second) ? map.erase(entry) : std::next(entry);
 }
 
+// Windows run out after their second; one that does ends its streak.
+template <class Windows>
+void count_down(Windows& windows, float dt, int32_t& streak) {
+    erase_where(windows, [dt, &streak](float& left) {
+        left -= dt;
+        if (left > 0)
+            return false;
+        streak = 1;
+        return true;
+    });
+}
+
 } // namespace
 
 // --- The control ---
@@ -231,20 +243,8 @@ void HintLayer::Impl::on_update(float dt) {
         return text.life <= 0;
     });
 
-    erase_where(gather_windows_, [this, dt](float& left) {
-        left -= dt;
-        if (left > 0)
-            return false;
-        gather_streak_ = 1;
-        return true;
-    });
-    erase_where(pour_windows_, [this, dt](float& left) {
-        left -= dt;
-        if (left > 0)
-            return false;
-        pour_streak_ = 1;
-        return true;
-    });
+    count_down(gather_windows_, dt, gather_streak_);
+    count_down(pour_windows_, dt, pour_streak_);
 
     deliver_free_water(dt);
 }

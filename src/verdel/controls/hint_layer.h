@@ -83,25 +83,22 @@ public:
     static constexpr int screen_left = 150;
     static constexpr int screen_right = 800;
 
-    struct PestBar {
-        std::weak_ptr<Bug> subject;
+    // The life of a pest just hit or of a plant under attack: held one second
+    // after the last hit, then faded out in half a second.
+    template <class Subject>
+    struct LifeBar {
+        std::weak_ptr<Subject> subject;
         math::Point2<int> position;
         float life = 0;
         float max_life = 0;
+        // Pests only: the kill event marks the bar, the next draw drops it.
         bool killed = false;
         float hold_time = 1.0f;
         float fade = 1.0f;
         std::shared_ptr<HeartProgress> hearts;
     };
-    struct AttackBar {
-        std::weak_ptr<Vegetation> subject;
-        math::Point2<int> position;
-        float life = 0;
-        float max_life = 0;
-        float hold_time = 1.0f;
-        float fade = 1.0f;
-        std::shared_ptr<HeartProgress> hearts;
-    };
+    using PestBar = LifeBar<Bug>;
+    using AttackBar = LifeBar<Vegetation>;
     // A plant's thirst or the helper's hunger: seconds of water or food left.
     template <class Subject>
     struct NeedBar {

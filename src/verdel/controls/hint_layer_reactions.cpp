@@ -64,6 +64,29 @@ bool any_plant(const Farm& farm) {
     return false;
 }
 
+// A life bar made, or held and shown at full opacity again, with the subject's
+// values; a new bar's hearts take the skin path that `path_of_new` answers.
+template <class Subject, class Path>
+void refresh_life_bar(std::map<Subject*, HintLayer::Impl::LifeBar<Subject>>& bars,
+                      const std::shared_ptr<Subject>& subject, const math::Point2<int>& position, float life,
+                      float max_life, Path&& path_of_new) {
+    auto [entry, made] = bars.try_emplace(subject.get());
+    HintLayer::Impl::LifeBar<Subject>& bar = entry->second;
+    bar.subject = subject;
+    bar.position = position;
+    bar.life = life;
+    bar.max_life = max_life;
+    bar.killed = false;
+    bar.hold_time = 1.0f;
+    bar.fade = 1.0f;
+    if (made) {
+        bar.hearts = make_hearts(path_of_new(), position, max_life, life);
+        return;
+    }
+    bar.hearts->set_value(life);
+    bar.hearts->set_alpha(1.0f);
+}
+
 } // namespace
 
 HintLayer::Impl::Grade HintLayer::Impl::grade_of(float left) {
@@ -103,25 +126,11 @@ void HintLayer::Impl::on_bug_hit(Bug* bug, float /*damage*/) {
     const std::shared_ptr<Bug> subject = on_field(bug);
     if (!subject)
         return;
-    const math::Point2<int> position = round_to_point(bug->position());
-    auto [entry, made] = pest_bars_.try_emplace(bug);
-    PestBar& bar = entry->second;
-    bar.subject = subject;
-    bar.position = position;
-    bar.life = bug->life();
-    bar.max_life = bug->max_life();
-    bar.killed = false;
-    bar.hold_time = 1.0f;
-    bar.fade = 1.0f;
-    if (made) {
+    refresh_life_bar(pest_bars_, subject, round_to_point(bug->position()), bug->life(), bug->max_life(), [&] {
         vexlo::VexloPropertyHolder progresses("root/progresses", false);
         const bool strong = float(progresses.int_value("strong_heart", default_strong_heart)) <= bug->max_life();
-        bar.hearts = make_hearts(strong ? "root/progresses/attack_bug_strong" : "root/progresses/attack_bug",
-                                 position, bar.max_life, bar.life);
-        return;
-    }
-    bar.hearts->set_value(bar.life);
-    bar.hearts->set_alpha(1.0f);
+        return strong ? "root/progresses/attack_bug_strong" : "root/progresses/attack_bug";
+    });
 }
 
 void HintLayer::Impl::on_bug_killed(Bug* bug) {
@@ -273,20 +282,8 @@ void HintLayer::Impl::on_vegetation_attacked(Vegetation* plant, float /*amount*/
     const std::shared_ptr<Vegetation> subject = on_field(plant);
     if (!subject)
         return;
-    auto [entry, made] = attack_bars_.try_emplace(plant);
-    AttackBar& bar = entry->second;
-    bar.subject = subject;
-    bar.position = ridge_centre(*plant);
-    bar.life = plant->life();
-    bar.max_life = plant->max_life();
-    bar.hold_time = 1.0f;
-    bar.fade = 1.0f;
-    if (made) {
-        bar.hearts = make_hearts("root/progresses/attack_vegetation", bar.position, bar.max_life, bar.life);
-        return;
-    }
-    bar.hearts->set_value(bar.life);
-    bar.hearts->set_alpha(1.0f);
+    refresh_life_bar(attack_bars_, subject, ridge_centre(*plant), plant->life(), plant->max_life(),
+                     [] { return "root/progresses/attack_vegetation"; });
 }
 
 void HintLayer::Impl::on_vegetation_hungry(Vegetation* plant) {
