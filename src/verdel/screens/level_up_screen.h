@@ -1,0 +1,47 @@
+#pragma once
+// The level-up page over the whole window. In level-up mode the player
+// spends a skill point; in view-only mode the page only shows the skills.
+// The page's accept or OK button closes the screen; Esc and Enter close it
+// only once the page is finished. The first time a player sees it, the
+// level-up hint is recorded and, with tutorial hints on, shown as a balloon.
+#include <memory>
+
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "tarvo/vexlo/screens/basic_screen.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/controls/level_up_control.h"
+#include "verdel/screens/fader_push_screen_effect.h"
+
+namespace tarvo::verdel {
+
+class GameSession;
+
+class LevelUpScreen : public vexlo::BasicScreen {
+public:
+    LevelUpScreen(GameSession& session, bool view_only);
+    ~LevelUpScreen() override;
+
+    // Puts the balloon at the point by the balloon rule; nothing without a balloon.
+    void place_tip(const math::Point2<int>& point);
+
+    LevelUpControl& level_up_control() { return level_up_control_; }
+    // Null until the balloon was made.
+    vexlo::Tooltip* balloon() const { return balloon_.get(); }
+
+protected:
+    void on_calculate() override;
+    void on_cancel() override;
+    void on_accept() override;
+    vexlo::PushScreenEffect* create_effect() override { return &fader_; }
+
+private:
+    void show_balloon_once();
+
+    std::shared_ptr<vexlo::Tooltip> balloon_;
+    std::unique_ptr<vexlo::VexloPropertyHolder> balloon_place_;
+    GameSession& session_;
+    LevelUpControl level_up_control_;
+    FaderPushScreenEffect fader_;
+};
+
+} // namespace tarvo::verdel
