@@ -5,6 +5,7 @@
 // build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -143,4 +144,28 @@ TEST_F(FieldView, TheFieldTakesClicksShowsACursorPerTargetAndHintsInTheDatasFont
         for (int y = bonus.position().y(); y < bonus.position().y() + bonus.dimensions().height(); ++y)
             text_pixels += pixel(frame, {x, y}) != pixel(objects, {x, y});
     EXPECT_GT(text_pixels, 100);
+}
+
+TEST_F(FieldView, TheFarmMakesItsFieldViewWithTheGameScreenAndDestroysItWithIt) {
+    verdel::Vegetation& thirsty = *farm.ridges().front()->vegetation();
+    for (int i = 0; i < 400 && !thirsty.is_thirsty(); ++i)
+        thirsty.step(0.25f);
+    ASSERT_TRUE(thirsty.is_thirsty());
+    vexlo::Control root;
+    root.set_dimensions({800, 600});
+
+    farm.create_screen_controls(&root);
+    verdel::FieldControl* field = farm.field_control();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->parent(), &root);
+    EXPECT_EQ(field->dimensions(), root.dimensions());
+    verdel::HintLayer::Impl* hints = &field->hint_layer().listener();
+    EXPECT_EQ(hints->thirst_bars().size(), 1u) << "a plant thirsty before the screen shows its bar at once";
+    const auto& listeners = game.events().listeners();
+    EXPECT_NE(std::find(listeners.begin(), listeners.end(), hints), listeners.end());
+    farm.update(0.033f);
+
+    farm.release_screen_controls();
+    EXPECT_EQ(farm.field_control(), nullptr);
+    EXPECT_EQ(std::find(listeners.begin(), listeners.end(), hints), listeners.end());
 }
