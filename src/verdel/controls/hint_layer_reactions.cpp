@@ -1,6 +1,5 @@
 // The hint layer's reactions to the game's events: bars, points, bonus
 // texts and warnings over the field, and what the player earns by them.
-#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -44,9 +43,6 @@ std::wstring damage_text(float damage) {
     out << damage;
     return out.str();
 }
-
-// Truncated toward zero; a value no int holds gives 0.
-int truncated(float value) { return value > -2.0e9f && value < 2.0e9f ? int(value) : 0; }
 
 // The game a product's source pays into: its plant's or pest's farm's.
 Game* game_of_source(VisualObject* source) {
@@ -260,8 +256,7 @@ void HintLayer::Impl::on_power_up_activated(Farm* farm, const math::Point2<int>&
     Game* game = farm ? farm->game() : nullptr;
     if (!game)
         return;
-    const Owl& owl = farm->owl();
-    const int points = truncated(float(owl.reward_value()) * owl.timer_fraction()) + 1;
+    const int points = farm->owl().reward();
     if (points <= 0)
         return;
     game->add_experience(points);
