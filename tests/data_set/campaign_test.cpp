@@ -974,6 +974,7 @@ TEST_F(CampaignTest, EveryTextTheScreensShowByAFixedKeyIsInTheEnglishStrings) {
         for (const auto& [skill, amount] : choice.amounts)
             EXPECT_TRUE(text_exists("root/skill_characteristic_names/@" + skill)) << skill;
     }
-    for (const char* bonus : {"fast_pour", "fast_pour_good", "fast_pour_best"})
+    for (const char* bonus :
+         {"fast_pour", "fast_pour_good", "fast_pour_best", "fast_gather", "fast_gather_good", "fast_gather_best"})
         EXPECT_TRUE(text_exists(std::string("root/bonus_events/@") + bonus)) << bonus;
 }
