@@ -1,19 +1,25 @@
 // Records the campaign's demo: the game program's own code on the data set
-// beside it, headless, with the campaign script as its player. Run it with
-// the framework's options "-record -demofile=<absolute path>" (see
-// record_campaign.sh); it ends with 0 when the script played to its end.
+// beside it, headless, on a fresh profile folder of its own, with the
+// campaign script as its player. Run it with the framework's options
+// "-record -demofile=<absolute path>" (the build's target `record_campaign`
+// does, into tests/e2e/campaign.dmo); it ends with 0 when the script played
+// to its end. "--trace" prints each change of the top screen; with "-play" in
+// place of "-record" the script stays idle and the trace shows a replay.
 // The clock is a manual one that moves whenever the program waits, so the
 // recording runs as fast as the program can; the demo holds update numbers,
 // not times, and plays back the same.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "e2e/campaign_driver.h"
 #include "e2e/campaign_steps.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/window.h"
+#include "support/temp_dir.h"
 #include "tarvo/paths.h"
 #include "tarvo/vexlo/gui/static_text.h"
 #include "verdel/model/app.h"
@@ -26,8 +32,6 @@ class RecordingApp : public tarvo::verdel::App {
 public:
     RecordingApp() : driver_(*this, e2e::campaign_steps(), e2e::campaign_interruptions()) {}
 
-    // "--trace": every change of the top screen goes to the standard error. With "-play" in
-    // place of "-record", the script stays idle and the trace shows what a replay does.
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
         if (name == "--trace") {
             driver_.trace_screens(true);
@@ -81,6 +85,11 @@ int record() {
 
 int main() {
     platform::force_headless();
+    // The per-user folders: a first run's, removed afterwards.
+    const TempDir home;
+    for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "/data"}, std::pair{"XDG_CONFIG_HOME", "/config"},
+                                       std::pair{"XDG_RUNTIME_DIR", ""}})
+        ::setenv(name, (home.path() + folder).c_str(), 1);
     // As the program: in its own folder, under its own name, its texts styled by properties.
     std::filesystem::current_path(VERDEL_GAME_DIR);
     const tarvo::ScopedModuleFilePath program(std::string(VERDEL_GAME_DIR) + "/verdel");
