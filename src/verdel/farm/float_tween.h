@@ -11,6 +11,8 @@ public:
     void start(float target, float duration);
     // Jumps a running tween to its target.
     void finish();
+    // Halts a running tween where it stands.
+    void stop() { active_ = false; }
     // Advances a running tween; false when none was running (true on the
     // step that ends one).
     bool update(float dt);

@@ -22,13 +22,6 @@ std::wstring skin_text(const std::string& key) {
     return skin ? skin->text(key) : std::wstring(key.begin(), key.end());
 }
 
-std::wstring price_line(const std::wstring& price) {
-    const vexlo::TextParams params{{L"%price%", price}};
-    const std::string key = "root/shop_screen_farm/price/@text";
-    const vexlo::Skin* skin = vexlo::skin();
-    return skin ? skin->text_with(key, params) : vexlo::replace_placeholders(std::wstring(key.begin(), key.end()), params);
-}
-
 // A property of the language set, empty when missing.
 std::string language_text(const std::string& path, const std::string& name) {
     properties::PropertyManager* manager = vexlo::language_property_manager();
@@ -41,6 +34,13 @@ std::string language_text(const std::string& path, const std::string& name) {
 
 std::wstring price_with_delimiter(int price) {
     return format_thousands(price, skin_text("root/delimiter/@text"));
+}
+
+std::wstring price_line(const std::wstring& price) {
+    const vexlo::TextParams params{{L"%price%", price}};
+    const std::string key = "root/shop_screen_farm/price/@text";
+    const vexlo::Skin* skin = vexlo::skin();
+    return skin ? skin->text_with(key, params) : vexlo::replace_placeholders(std::wstring(key.begin(), key.end()), params);
 }
 
 PriceShopItem::PriceShopItem(Game& game, std::string name)

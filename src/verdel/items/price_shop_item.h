@@ -20,6 +20,8 @@ class TextSpotProp;
 // The price written with the skin's "root/delimiter/@text" between groups
 // of three digits.
 std::wstring price_with_delimiter(int price);
+// The skin's "root/shop_screen_farm/price/@text" with "%price%" replaced.
+std::wstring price_line(const std::wstring& price);
 
 class PriceShopItem : public ShopItem {
 public:

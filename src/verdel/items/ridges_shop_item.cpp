@@ -78,7 +78,7 @@ void ShopRidgeNode::draw_vegetation(Kavo::Graphics& g) const {
         plant->draw(g);
 }
 
-RidgesShopItem::RidgesShopItem(Game& game) : game_(&game) {}
+RidgesShopItem::RidgesShopItem(Game& game) : game_(&game), last_money_(game.money()) {}
 
 RidgesShopItem::~RidgesShopItem() = default;
 

@@ -10,9 +10,18 @@
 #include "verdel/items/shop_item.h"
 #include "verdel/model/controller.h"
 
+namespace tarvo::vexlo {
+class StringButton;
+class Tooltip;
+class VexloPropertyHolder;
+} // namespace tarvo::vexlo
+
 namespace tarvo::verdel {
 
+class BuyVegetationControl;
 class Ridge;
+class ShopButtonCtrl;
+class TextSpotProp;
 class Vegetation;
 
 class ShopRidgeNode {
@@ -46,12 +55,16 @@ public:
     explicit RidgesShopItem(Game& game);
     ~RidgesShopItem() override;
 
+    // True while the plant balloon's strip flashes.
     bool update(float dt) override;
     void draw(Kavo::Graphics& g) override;
+    // Opens the trade of the hovered bed; always handles the press itself.
     bool click(ShopControl& panel) override;
     // Buys the bed of the candidate node.
     void perform() override;
     void refresh() override;
+    // The plant, sell and ridge buttons; none without beds.
+    void build_buttons(ShopControl& panel) override;
     std::wstring title() const override { return name_text_; }
     int price() const override { return ridge_price_; }
     Kavo::Image* picture() const override { return picture_; }
@@ -64,28 +77,101 @@ public:
     void on_select() override;
     void on_deselect() override;
 
+    // The centre of the bed under the plant button; false when it has none.
+    bool selected_ridge_position(math::Point2<int>& out) const;
+    // The plant balloon is the screen system's tooltip now.
+    bool has_open_popup() const;
+
+    // The trades. The dialogs grow out of the pointer point in 0.15 s.
+    void show_ridge_dialog(const math::Point2<int>& point, ShopControl& panel);
+    void close_dialog();
+    void show_sell_dialog(ShopRidgeNode& node, const math::Point2<int>& point, ShopControl& panel);
     // Sells the plant of the hovered node's bed for the node's price.
     void sell_vegetation(Vegetation& plant);
+    void cancel_sell();
+    void show_plant_balloon(const math::Point2<int>& point);
     // Plants the bought plant on the node's bed and pays its buy price.
     void buy_vegetation(const std::shared_ptr<Vegetation>& plant, ShopRidgeNode& node);
+    void close_balloon();
 
     const std::vector<std::shared_ptr<ShopRidgeNode>>& nodes() const { return nodes_; }
     ShopRidgeNode* hovered_node() const { return hovered_node_; }
     ShopRidgeNode* candidate_node() const { return candidate_node_; }
+    const math::Point2<int>& popup_origin() const { return popup_origin_; }
+    ControllerList& animations() { return animations_; }
+    // Empty until built; the dialog and balloon until first opened.
+    const std::shared_ptr<ShopButtonCtrl>& plant_holder() const { return plant_holder_; }
+    const std::shared_ptr<ShopButtonCtrl>& sell_holder() const { return sell_holder_; }
+    const std::shared_ptr<ShopButtonCtrl>& ridge_holder() const { return ridge_holder_; }
+    const std::shared_ptr<vexlo::StringButton>& plant_button() const { return plant_button_; }
+    const std::shared_ptr<vexlo::StringButton>& sell_button() const { return sell_button_; }
+    const std::shared_ptr<vexlo::StringButton>& ridge_button() const { return ridge_button_; }
+    const std::shared_ptr<TextSpotProp>& sell_price_text() const { return sell_price_text_; }
+    const std::shared_ptr<TextSpotProp>& ridge_price_text() const { return ridge_price_text_; }
+    const std::shared_ptr<vexlo::Tooltip>& dialog() const { return dialog_; }
+    const std::shared_ptr<vexlo::Tooltip>& balloon() const { return balloon_; }
+    const std::shared_ptr<BuyVegetationControl>& balloon_content() const { return balloon_content_; }
 
 private:
+    // The screen system's cursor position (0, 0 without an application).
+    math::Point2<int> cursor_point() const;
     ShopRidgeNode* node_at(const math::Point2<int>& point) const;
     bool farm_sells_vegetation() const;
+    bool can_afford_any_vegetation() const;
+    // Hangs the holder centred 20 px below the bed (off the screen for a reserved bed).
+    void place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once);
+    ShopRidgeNode* first_empty_node() const;
+    ShopRidgeNode* first_planted_node() const;
+    ShopRidgeNode* first_uninstalled_node() const;
+    void build_plant_button();
+    void build_sell_button();
+    void build_ridge_button();
+    void choose_plant_background();
+    void choose_ridge_background();
+    void set_sell_price(const Vegetation& plant);
+    void set_ridge_price_text();
+    void bind_plant_button(ShopRidgeNode& node);
+    void bind_sell_button(ShopRidgeNode& node);
+    void on_plant_button(ShopRidgeNode& node);
+    void on_sell_button(ShopRidgeNode& node);
+    void on_ridge_button();
+    // Centres the dialog on the panel and lets its snapshot grow out of the point.
+    void open_dialog(const math::Point2<int>& point);
+    void capture_and_shrink(const math::Point2<int>& point);
+    std::string looks_path() const;
 
     Game* game_;
     ControllerList animations_;
     ShopRidgeNode* hovered_node_ = nullptr;
     ShopRidgeNode* candidate_node_ = nullptr;
+    math::Point2<int> popup_origin_;
+    ShopControl* shop_control_ = nullptr;
     std::wstring name_text_;
     std::wstring description_text_;
     int ridge_price_ = 0;
     Kavo::Image* picture_ = nullptr;
     std::vector<std::shared_ptr<ShopRidgeNode>> nodes_;
+    std::shared_ptr<vexlo::Tooltip> dialog_;
+    std::shared_ptr<vexlo::Tooltip> balloon_;
+    std::shared_ptr<BuyVegetationControl> balloon_content_;
+    std::shared_ptr<ShopButtonCtrl> plant_holder_;
+    std::shared_ptr<vexlo::StringButton> plant_button_;
+    Ridge* plant_ridge_ = nullptr;
+    std::shared_ptr<ShopButtonCtrl> sell_holder_;
+    std::shared_ptr<vexlo::StringButton> sell_button_;
+    std::shared_ptr<TextSpotProp> sell_price_text_;
+    Ridge* sell_ridge_ = nullptr;
+    std::shared_ptr<ShopButtonCtrl> ridge_holder_;
+    std::shared_ptr<vexlo::StringButton> ridge_button_;
+    std::shared_ptr<TextSpotProp> ridge_price_text_;
+    Ridge* ridge_ridge_ = nullptr;
+    std::shared_ptr<vexlo::VexloPropertyHolder> button_looks_;
+    int last_money_;
 };
+
+// Puts the balloon's tail at the point, above and to its left; one that
+// would leave through the left edge is mirrored to the right when it then
+// fits within 800 px.
+void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point);
 
 } // namespace tarvo::verdel

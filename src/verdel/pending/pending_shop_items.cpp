@@ -8,7 +8,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-// Stand-in for the well, barrels, boxes and power-ups: never offered, nothing to buy, opens nothing.
+// Stand-in for the power-ups: never offered, nothing to buy, opens nothing.
 class PendingShopItem : public ShopItem {
 public:
     explicit PendingShopItem(std::string name) : name_(std::move(name)) {}

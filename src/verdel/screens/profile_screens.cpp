@@ -1,21 +1,17 @@
-#include "tarvo/vexlo/gui/control_impl.h"
 #include "verdel/screens/profile_screens.h"
-#include "tarvo/vexlo/gui/control_impl.h"
 
-#include "tarvo/vexlo/gui/control_impl.h"
 #include <algorithm>
-#include "tarvo/vexlo/gui/control_impl.h"
+#include <utility>
 
-#include "tarvo/vexlo/gui/control_impl.h"
+#include "kavo/graphics/image_font.h"
 #include "kavo/resources/resource_manager.h"
-#include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/code_page.h"
 #include "tarvo/vexlo/app.h"
+#include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"
-#include "kavo/graphics/image_font.h"
 #include "verdel/progress/user.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/message_screen.h"
@@ -32,6 +28,13 @@ const std::string button_style = "root/button_styles/normal";
 
 vexlo::StringButton::Params dialog_button(vexlo::Control& parent, const std::string& path) {
     return {parent, path, button_style, nullptr};
+}
+
+// Colours of a framework widget from properties, each defaulting to the widget's own.
+void apply_colors(vexlo::VexloPropertyHolder& properties, Kavo::Widget& widget,
+                  std::initializer_list<std::pair<int, const char*>> colors) {
+    for (const auto& [index, name] : colors)
+        widget.SetColor(index, properties.color_value(name, widget.GetColor(index)));
 }
 
 // The font of a resource id of the main skin; null when the skin has none.
@@ -73,6 +76,13 @@ SelectUserScreen::SelectUserScreen(GameSession& session, bool automatic_login)
     const std::string font_id = list_properties_.value("list_box_font", select_path + "/list_box/font");
     if (Kavo::Font* font = skin_font(font_id))
         list_.mFont = font;
+    apply_colors(list_properties_, list_,
+                 {{Kavo::ListWidget::COLOR_BKG, "background_color"},
+                  {Kavo::ListWidget::COLOR_OUTLINE, "border_color"},
+                  {Kavo::ListWidget::COLOR_TEXT, "text_color"},
+                  {Kavo::ListWidget::COLOR_HILITE, "highlight_color"},
+                  {Kavo::ListWidget::COLOR_SELECT, "select_color"},
+                  {Kavo::ListWidget::COLOR_SELECT_TEXT, "select_text_color"}});
 }
 
 SelectUserScreen::~SelectUserScreen() = default;
@@ -115,6 +125,7 @@ void SelectUserScreen::select_last_user() {
     for (int line = 0; line < list_.item_count(); ++line) {
         if (to_narrow_string(list_.item(line)) == last) {
             list_.set_selection_index(line);
+            list_.scroll_to(line);
             return;
         }
     }
@@ -192,6 +203,10 @@ NewUserScreen::NewUserScreen(GameSession& session, bool first_profile)
     if (ResourceManager* cache = ResourceManager::instance())
         if (Kavo::Font* font = cache->font("common", font_file))
             edit_.set_font(font);
+    edit_.SetColor(Kavo::EditWidget::COLOR_TEXT, properties_.color_value("text_color", Kavo::Color(255, 255, 255)));
+    edit_.SetColor(Kavo::EditWidget::COLOR_HILITE, properties_.color_value("highlight_color", Kavo::Color(0, 0, 0)));
+    edit_.SetColor(Kavo::EditWidget::COLOR_HILITE_TEXT,
+                   properties_.color_value("highlight_text_color", Kavo::Color(255, 255, 255)));
 }
 
 NewUserScreen::~NewUserScreen() = default;

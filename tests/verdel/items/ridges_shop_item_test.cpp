@@ -143,7 +143,7 @@ TEST_F(RidgesShopItemTest, ABedForSaleIsPaleUntilSelected) {
     ASSERT_TRUE(item->hit_test({310, 5}));
     item->select();
     EXPECT_EQ(alpha_at(302), 255);
-    ScriptedShopPanel panel;
+    ScriptedShopPanel panel(*game.current_farm());
     EXPECT_TRUE(item->click(panel)) << "the entry handles its own presses";
     EXPECT_EQ(alpha_at(302), 153) << "a click deselects the bed";
 }

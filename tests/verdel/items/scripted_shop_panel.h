@@ -1,16 +1,34 @@
 #pragma once
-// The farm shop panel's calling order, scripted: loading the listed entries,
-// stepping them and opening one, recording what it would have shown.
+// The farm shop panel's calling order, scripted over a real panel of the
+// farm: loading the listed entries, stepping them and opening one,
+// recording what it would have shown instead of showing it. The skin must
+// hold the weather dial's pictures (shop_panel_pictures).
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "verdel/controls/shop_control.h"
+#include "verdel/farm/farm.h"
 #include "verdel/items/shop_item.h"
 
-class ScriptedShopPanel : public tarvo::verdel::ShopControl {
+// The skin pictures every shop panel needs: its small weather dial.
+inline std::vector<std::string> shop_panel_pictures() {
+    std::vector<std::string> ids;
+    for (const char* name : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
+        ids.push_back(std::string("root/whether_time_ctrl/") + name);
+    return ids;
+}
+
+// Built before the panel, which joins it as a child.
+struct ScriptedShopPanelParent {
+    tarvo::vexlo::Control parent_control;
+};
+
+class ScriptedShopPanel : private ScriptedShopPanelParent, public tarvo::verdel::ShopControl {
 public:
     enum class Opened { nothing, own_control, buy_dialog };
+
+    explicit ScriptedShopPanel(tarvo::verdel::Farm& farm) : ShopControl(parent_control, farm) {}
 
     void load(tarvo::verdel::Game& game, const tarvo::verdel::ShopItemSet& set,
               const std::vector<std::string>& names) {

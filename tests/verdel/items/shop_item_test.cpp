@@ -5,6 +5,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "verdel/items/scripted_shop_panel.h"
 #include "verdel/model/game.h"
+#include "verdel/support/farm_items_fixture.h"
 #include "verdel/support/game_fixture.h"
 
 namespace tarvo::verdel {
@@ -63,8 +64,9 @@ TEST_F(ShopItemSetTest, FindGivesFreshRefreshedIndependentClonesAndNothingForAnU
     EXPECT_EQ(find_shop_item(set, "nowhere"), nullptr) << "asked twice, still nothing";
 }
 
-TEST_F(ShopItemSetTest, ThePanelListsOfferedEntriesAndOpensOnlyThoseWithSomethingToShow) {
-    Game game;
+using ShopPanelOrderTest = FarmItemsFixture;
+
+TEST_F(ShopPanelOrderTest, ThePanelListsOfferedEntriesAndOpensOnlyThoseWithSomethingToShow) {
     Kavo::MemoryImage picture;
     auto offered = std::make_shared<FakeEntry>();
     offered->shown = &picture;
@@ -76,7 +78,7 @@ TEST_F(ShopItemSetTest, ThePanelListsOfferedEntriesAndOpensOnlyThoseWithSomethin
     auto blank = std::make_shared<FakeEntry>();
     const ShopItemSet set{{"a", offered}, {"b", withdrawn}, {"c", sold_out}, {"d", blank}};
 
-    ScriptedShopPanel panel;
+    ScriptedShopPanel panel(enter());
     panel.load(game, set, {"a", "b", "c", "d", "missing"});
     ASSERT_EQ(panel.entries.size(), 3u) << "the withdrawn entry and the unknown name are skipped";
     for (const auto& entry : panel.entries)

@@ -40,6 +40,7 @@
 #include "verdel/support/farm_items_fixture.h"
 #include "verdel/support/property_managers.h"
 #include "verdel/support/recording_sounds.h"
+#include "verdel/support/temp_profiles_folder.h"
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/picture_table_app.h"
 
@@ -69,7 +70,7 @@ public:
     RecordingMusic* music = nullptr;
 };
 
-class ScreenFixture : public ::testing::Test {
+class ScreenFixture : public ::testing::Test, private ProfilesInTestFolder {
 public:
     // The id of the one test font: 10 pixels a character, 20 a line.
     static constexpr const char* font_id = "FONT";
@@ -124,6 +125,12 @@ public:
         tarvo::vexlo::create_skin();
         tarvo::vexlo::set_common_skin_file(dir / "skin.xml");
         tarvo::vexlo::create_common_skin();
+        // Images after the skins, whose creation starts the manifest anew.
+        std::string images = "<ResourceManifest><Resources id=\"test_images\">";
+        for (const auto& [id, picture] : image_ids)
+            images += "<Image id=\"" + id + "\" path=\"" + picture + "\"/>";
+        write_raw(dir / "images.xml", images + "</Resources></ResourceManifest>");
+        app->mResourceManager->ParseResourcesFile(dir / "images.xml");
     }
 
     tarvo::verdel::FarmScreenSystem& screens() {
@@ -206,6 +213,8 @@ public:
     std::string strings_xml = "<root/>";
     // Font resources of the skin, each the test font.
     std::vector<std::string> font_ids{font_id};
+    // Image resources of the skin: id and picture name (see add_picture).
+    std::vector<std::pair<std::string, std::string>> image_ids;
 
     AppEnvironment environment;
     tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};

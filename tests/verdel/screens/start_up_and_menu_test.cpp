@@ -24,16 +24,10 @@ using namespace tarvo::verdel;
 
 namespace {
 
-// Profiles go below the test's per-user folder: the sub-folder is set before the session is made.
-struct ProfilesInTestFolder {
-    ProfilesInTestFolder() { Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\"); }
-    ~ProfilesInTestFolder() { Kavo::SetAppDataSubFolder(""); }
-};
-
 // The fixture with the loading and credits resources: the bar picture, the
 // fonts of the loading screens, the credits and the profile list, all loaded
 // on demand; a 1 x 1 snail moving picture.
-struct StartUpScreens : ProfilesInTestFolder, ScreenFixture {
+struct StartUpScreens : ScreenFixture {
     StartUpScreens() {
         // The application object installed its own (empty) registry.
         managers.install();
@@ -226,6 +220,36 @@ TEST_F(StartUpScreens, DeletingAProfileAfterYesAndNotAfterNo) {
     steps(3);
     EXPECT_EQ(select.list().item_count(), 1);
     EXPECT_FALSE(session->users().has_user("Ann"));
+    screens().pop_screen();
+    step();
+}
+
+TEST_F(StartUpScreens, TheProfileListTakesItsColoursAndScrollsToTheLastUser) {
+    install();
+    const std::string list = "root/select_user/list_box";
+    // Three lines of the 20-pixel test font fit.
+    for (const auto& [name, value] : {std::pair{"list_box_width", "200"}, std::pair{"list_box_height", "64"},
+                                      std::pair{"text_color", "1, 2, 3"}, std::pair{"select_color", "4, 5, 6"}})
+        InMemoryPropertyManagers::set(managers.language(), list, name, value);
+    InMemoryPropertyManagers::set(managers.language(), "root/new_user", "highlight_color", "7, 8, 9");
+    for (const char* name : {"U0", "U1", "U2", "U3", "U4", "U5", "U6", "U7"})
+        session->users().create_user(name);
+    session->users().set_last_user("U6");
+    SelectUserScreen select(*session, false);
+    screens().push_screen(&select);
+    steps(2);
+    auto& box = select.list();
+    EXPECT_EQ(box.GetColor(Kavo::ListWidget::COLOR_TEXT), Kavo::Color(1, 2, 3));
+    EXPECT_EQ(box.GetColor(Kavo::ListWidget::COLOR_SELECT), Kavo::Color(4, 5, 6));
+    ASSERT_EQ(box.selection_index(), 6);
+    // The selected line is in view, at the bottom of the three.
+    EXPECT_LE(box.mPosition, 6.0);
+    EXPECT_GT(box.mPosition + 3.0, 6.0);
+    EXPECT_GT(box.mPosition, 0.0);
+
+    NewUserScreen name_box(*session, false);
+    EXPECT_EQ(name_box.edit().GetColor(Kavo::EditWidget::COLOR_HILITE), Kavo::Color(7, 8, 9));
+    EXPECT_EQ(name_box.edit().GetColor(Kavo::EditWidget::COLOR_TEXT), Kavo::Color(255, 255, 255));
     screens().pop_screen();
     step();
 }

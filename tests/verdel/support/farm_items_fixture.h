@@ -76,6 +76,9 @@ struct FarmItemsFixture : GameFixture {
         pictures["root/vegetations/rose"] = {20, 16};
         pictures["root/waterpot"] = {8, 6};
         pictures["root/products/apple"] = {12, 30};
+        // The farm shop panel's small weather dial.
+        for (const char* dial : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
+            pictures[std::string("root/whether_time_ctrl/") + dial] = {4, 4};
         return pictures;
     }
 

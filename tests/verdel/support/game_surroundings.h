@@ -7,9 +7,11 @@
 #include "tarvo/vexlo/skin.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/support/property_managers.h"
+#include "verdel/support/temp_profiles_folder.h"
 #include "verdel/support/test_app.h"
 
 struct GameSurroundings {
+    TempProfilesFolder profiles_folder;
     TestApp app;
     InMemoryPropertyManagers managers;
     GameSurroundings() {

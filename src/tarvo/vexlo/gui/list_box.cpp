@@ -1,5 +1,8 @@
 #include "tarvo/vexlo/gui/list_box.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
@@ -105,6 +108,24 @@ std::wstring ListBox::item(int index) const {
 void ListBox::set_focus() {
     if (mWidgetManager)
         mWidgetManager->SetFocus(this);
+}
+
+void ListBox::scroll_to(int index) {
+    if (index < 0 || index >= GetLineCount())
+        return;
+    const double visible = std::max(1.0, std::floor(mPageSize));
+    double position = mPosition;
+    if (index < position)
+        position = index;
+    else if (index + 1 > position + visible)
+        position = index + 1 - visible;
+    if (position == mPosition)
+        return;
+    if (mScrollbar)
+        mScrollbar->SetValue(position); // clamps, then moves the view through the list's listener
+    else
+        mPosition = position;
+    MarkDirty();
 }
 
 void ListBox::update_scroll_bar() {

@@ -60,6 +60,8 @@ public:
     // No redraw, no handler.
     void set_selection_index(int index) { mSelectIdx = index; }
     void set_focus();
+    // Moves the view the least that shows the line; a line outside the list does nothing.
+    void scroll_to(int index);
     void set_on_select(std::function<void(int)> handler) { impl_->on_select = std::move(handler); }
     void set_on_double_click(std::function<void(int)> handler) { impl_->on_double_click = std::move(handler); }
     Impl& impl() { return *impl_; }
