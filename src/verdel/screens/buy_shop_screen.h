@@ -11,9 +11,8 @@
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/gui/string_push_button.h"
 #include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
 #include "verdel/items/inventory_item.h"
-#include "verdel/screens/fader_push_screen_effect.h"
+#include "verdel/screens/trader_screen.h"
 
 namespace tarvo::verdel {
 
@@ -21,7 +20,7 @@ class Game;
 class GameSession;
 struct Trader;
 
-class BuyShopScreen : public vexlo::BasicScreen {
+class BuyShopScreen : public TraderScreen {
 public:
     class GoodsUnit;
 
@@ -32,30 +31,19 @@ public:
     void rebuild_rows();
     // The shown rows in the cells "item_1", "item_2" ... and the money in "money".
     void layout_rows();
-    void update_money_text();
     // After a purchase: every shown row's count and button.
     void refresh_rows();
 
     const std::list<std::shared_ptr<GoodsUnit>>& shown_rows() const { return shown_rows_; }
     const std::list<std::shared_ptr<GoodsUnit>>& waiting_rows() const { return waiting_rows_; }
-    vexlo::StringSpot& money_spot() { return money_spot_; }
 
 protected:
     void on_show() override;
     void on_calculate() override;
-    void on_cancel() override;
-    void on_draw(Kavo::Graphics& g) override;
-    vexlo::PushScreenEffect* create_effect() override { return &fader_; }
 
 private:
-    GameSession& session_;
-    Trader& trader_;
-    float step_seconds_;
     std::list<std::shared_ptr<GoodsUnit>> shown_rows_;
     std::list<std::shared_ptr<GoodsUnit>> waiting_rows_;
-    int last_money_ = -1;
-    vexlo::StringSpot money_spot_;
-    FaderPushScreenEffect fader_;
 };
 
 class BuyShopScreen::GoodsUnit : public vexlo::Control {

@@ -8,6 +8,8 @@
 
 #include "tarvo/vexlo/screens/basic_screen.h"
 #include "verdel/screens/message_screen.h"
+#include "verdel/screens/new_or_continue_game_screen.h"
+#include "verdel/screens/select_difficult_screen.h"
 
 namespace tarvo::verdel {
 
@@ -27,35 +29,6 @@ void release_loading_screen();
 void release_bugs_loading_screen();
 void release_main_menu();
 void release_credits_screen();
-
-// The modal choice between a new game and the autosave.
-class NewOrContinueGameScreen : public vexlo::BasicScreen {
-public:
-    enum Result : int32_t {
-        new_game = 0,
-        continue_game = 1,
-        cancel = 2
-    };
-    NewOrContinueGameScreen(GameSession& session, std::function<void(Result)> on_result);
-    // The player's answer, handed to the callback.
-    void choose(Result result);
-
-private:
-    std::function<void(Result)> on_result_;
-};
-
-// The difficulty of a new game.
-class SelectDifficultScreen : public vexlo::BasicScreen {
-public:
-    explicit SelectDifficultScreen(GameSession& session);
-    void set_on_select(std::function<void()> on_select) { on_select_ = std::move(on_select); }
-    // The player's pick: the screen pops itself, sets the game's difficulty, then runs the callback.
-    void pick(int32_t difficulty);
-
-private:
-    GameSession& session_;
-    std::function<void()> on_select_;
-};
 
 // The world map.
 class GlobalMapScreen : public vexlo::BasicScreen {

@@ -12,7 +12,6 @@
 namespace tarvo::verdel {
 
 class SavedGames;
-struct SavedSlot;
 
 enum class SlotTextForm {
     label,

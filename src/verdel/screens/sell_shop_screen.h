@@ -10,16 +10,15 @@
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/gui/string_push_button.h"
 #include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
 #include "verdel/progress/trader.h"
-#include "verdel/screens/fader_push_screen_effect.h"
+#include "verdel/screens/trader_screen.h"
 
 namespace tarvo::verdel {
 
 class Game;
 class GameSession;
 
-class SellShopScreen : public vexlo::BasicScreen {
+class SellShopScreen : public TraderScreen {
 public:
     class GoodsUnit;
 
@@ -31,26 +30,15 @@ public:
     // A row per non-empty list of the map, in name order.
     void add_rows(const Trader::ItemsByName& items);
     void layout_rows();
-    void update_money_text();
 
     const std::list<std::shared_ptr<GoodsUnit>>& rows() const { return rows_; }
-    vexlo::StringSpot& money_spot() { return money_spot_; }
 
 protected:
     void on_show() override;
     void on_calculate() override;
-    void on_cancel() override;
-    void on_draw(Kavo::Graphics& g) override;
-    vexlo::PushScreenEffect* create_effect() override { return &fader_; }
 
 private:
-    GameSession& session_;
-    Trader& trader_;
-    float step_seconds_;
     std::list<std::shared_ptr<GoodsUnit>> rows_;
-    int last_money_ = -1;
-    vexlo::StringSpot money_spot_;
-    FaderPushScreenEffect fader_;
 };
 
 class SellShopScreen::GoodsUnit : public vexlo::Control {

@@ -13,4 +13,10 @@ inline std::wstring skin_text(const std::string& key) {
     return skin ? skin->text(key) : to_wide_string(key);
 }
 
+// The same with the placeholders filled in.
+inline std::wstring skin_text_with(const std::string& key, const vexlo::TextParams& params) {
+    const vexlo::Skin* skin = vexlo::skin();
+    return skin ? skin->text_with(key, params) : vexlo::replace_placeholders(to_wide_string(key), params);
+}
+
 } // namespace tarvo::verdel

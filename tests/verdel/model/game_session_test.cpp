@@ -172,7 +172,7 @@ TEST_F(Session, ANewGameAsksTheDifficultyAndIsSavedOnceItIsChosen) {
     EXPECT_EQ(session->game().session(), session.get());
     EXPECT_FALSE(saves.has_autosave("adventure"));
 
-    difficulty->pick(1);
+    difficulty->choose(1);
     EXPECT_EQ(session->game().difficulty(), 1);
     EXPECT_TRUE(saves.has_autosave("adventure"));
     EXPECT_TRUE(std::filesystem::exists(platform::host_path(high_score_path("adventure_hardcore"))));
@@ -181,16 +181,15 @@ TEST_F(Session, ANewGameAsksTheDifficultyAndIsSavedOnceItIsChosen) {
 }
 
 TEST_F(Session, TheChoiceBetweenNewAndContinue) {
+    enum class Answer { back, carry_on, start_anew };
     struct Case {
-        NewOrContinueGameScreen::Result result;
+        Answer answer;
         bool loaded;       // a game is loaded afterwards
         bool asks_level;   // the difficulty screen comes up
     };
-    for (const Case& answer : {Case{NewOrContinueGameScreen::cancel, false, false},
-                               Case{NewOrContinueGameScreen::Result(7), false, false},
-                               Case{NewOrContinueGameScreen::continue_game, true, false},
-                               Case{NewOrContinueGameScreen::new_game, true, true}}) {
-        SCOPED_TRACE(int(answer.result));
+    for (const Case& answer : {Case{Answer::back, false, false}, Case{Answer::carry_on, true, false},
+                               Case{Answer::start_anew, true, true}}) {
+        SCOPED_TRACE(int(answer.answer));
         session->set_user(std::make_shared<User>("Eve", "2"));
         SavedGames& saves = *session->saved_games();
         saves.new_game("adventure");
@@ -202,16 +201,23 @@ TEST_F(Session, TheChoiceBetweenNewAndContinue) {
         auto* choice = top_screen<NewOrContinueGameScreen>();
         ASSERT_NE(choice, nullptr);
         EXPECT_TRUE(choice->is_modal());
-        app->farm_screen_system().pop_screen();
-        app->farm_screen_system().update();
-        choice->choose(answer.result);
+        switch (answer.answer) {
+        case Answer::back: choice->on_return(); break;
+        case Answer::carry_on: choice->on_continue_game(); break;
+        case Answer::start_anew:
+            choice->on_new_game();
+            ASSERT_NE(top_screen<MessageScreen>(), nullptr);
+            top_screen<MessageScreen>()->answer(MessageScreen::yes);
+            app->farm_screen_system().update();
+            break;
+        }
         EXPECT_EQ(saves.has_game(), answer.loaded);
         if (answer.asks_level)
             EXPECT_NE(top_screen<SelectDifficultScreen>(), nullptr);
         else if (answer.loaded)
             EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
         else
-            EXPECT_TRUE(app->is_finished());
+            EXPECT_EQ(top_screen<tarvo::vexlo::BasicScreen>(), nullptr);
         app->farm_screen_system().pop_all_screens();
         app->farm_screen_system().update();
     }
