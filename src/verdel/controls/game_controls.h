@@ -6,6 +6,7 @@
 
 #include "tarvo/math/point2.h"
 #include "verdel/controls/item_stat_control.h"
+#include "verdel/controls/well_control.h"
 #include "verdel/controls/whether_time_control.h"
 
 namespace tarvo::io {
@@ -31,30 +32,5 @@ public:
     void update(float dt);
     void show_vegetation_hint(Vegetation* plant);
 };
-
-// The well's fill control.
-class WellControl {
-public:
-    // Empty, for a farm being read.
-    WellControl();
-    // The well a well item brings to the farm.
-    WellControl(Farm* farm, const std::string& pail_name, float delay, float fill_time, int water_capacity,
-                int pail_height);
-    ~WellControl();
-    const std::string& name() const { return name_; }
-    void update(float dt);
-    // Starts filling for the new day.
-    void fill_up();
-    // Shown on the game screen at the skin entry's place, and taken off it again.
-    void show_in(vexlo::Control* parent, const std::string& skin_entry);
-    void take_out_of_parent();
-
-private:
-    std::string name_;
-};
-
-// The well's record, written inside the farm's.
-void write_well(io::OStream& out, const WellControl& well);
-void read_well(io::IStream& in, WellControl& well);
 
 } // namespace tarvo::verdel

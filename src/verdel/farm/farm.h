@@ -163,7 +163,7 @@ public:
     void set_manual_work_enabled(bool enabled) { manual_work_enabled_ = enabled; }
     void add_well();
     void remove_well();
-    void add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
+    void add_well_control(const std::string& pail_name, int delay, int fill_time, int water_capacity,
                           int pail_height);
     void add_owl();
     void add_neptun();
@@ -288,6 +288,7 @@ private:
     void advance_tutorial_marks(Game& game) const;
 
     // Equipment.
+    void show_well_control();
     void install(const std::shared_ptr<Ridge>& ridge);
     template <class PowerUp>
     void add_power_up(const PowerUp& power_up, const char* item_name, int limit);
@@ -335,6 +336,8 @@ private:
     std::unique_ptr<ItemStatControl> stat_control_;
     std::unique_ptr<WhetherTimeControl> weather_time_control_;
     std::unique_ptr<WellControl> well_control_;
+    // Where the screen controls stand while the game screen is up; null otherwise.
+    vexlo::Control* screen_controls_parent_ = nullptr;
     int32_t well_level_ = 0;
     std::string well_obstacle_name_;
     std::string pail_obstacle_name_;

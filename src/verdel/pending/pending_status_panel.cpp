@@ -1,11 +1,9 @@
-// Plain stand-in bodies until the status panel is built.
+// Plain stand-in bodies until the level-up and quest journal screens are built.
 #include "verdel/controls/item_stat_control.h"
 
 namespace tarvo::verdel {
 
-ItemStatControl::~ItemStatControl() = default;
-void ItemStatControl::update(float) {}
-math::Point2<int> ItemStatControl::counter_position() const { return {}; }
-math::Point2<int> ItemStatControl::item_target_point() const { return {}; }
+void ItemStatControl::open_quest_journal() {}
+void ItemStatControl::open_level_up() {}
 
 } // namespace tarvo::verdel

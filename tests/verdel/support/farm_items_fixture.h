@@ -9,14 +9,17 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kavo/graphics/memory_image.h"
+#include "kavo/resources/resource_manager.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/vexlo/skin.h"
 #include "verdel/farm/farm.h"
 #include "verdel/model/game.h"
 #include "verdel/support/game_fixture.h"
+#include "vexlo/support/fixed_width_font.h"
 
 inline constexpr const char* test_items_document = R"(<weapons>
   <simple_sword attack="1" cursor="attack"/>
@@ -79,8 +82,15 @@ struct FarmItemsFixture : GameFixture {
         // The farm shop panel's small weather dial.
         for (const char* dial : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
             pictures[std::string("root/whether_time_ctrl/") + dial] = {4, 4};
+        // The well of "well_1" and the status panel's backs.
+        for (const char* part : {"pail", "water", "mask"})
+            pictures[std::string("root/pail_1/") + part] = {20, 40};
+        pictures["root/stat_back"] = {200, 600};
+        pictures["root/stat_back_loc5"] = {200, 600};
         return pictures;
     }
+    // Skin fonts, each a FixedWidthFont: the status panel's counters and level.
+    static std::vector<std::string> skin_fonts() { return {"root/button/shop/font", "root/font/stat_control_2"}; }
 
     FarmItemsFixture() : FarmItemsFixture(std::map<std::string, std::pair<int, int>>{}) {}
     // With further skin pictures of a test's own.
@@ -99,6 +109,8 @@ struct FarmItemsFixture : GameFixture {
             manifest += "<Image id=\"" + id + "\" path=\"" + file + "\"/>";
             app.image_files[file] = size;
         }
+        for (const std::string& id : skin_fonts())
+            manifest += "<Font id=\"" + id + "\" path=\"fonts/" + id + ".txt\"/>";
         manifest += "</Resources></ResourceManifest>";
         write_raw("resources.xml", manifest);
         write_raw("skin.xml", "<root/>");
@@ -108,6 +120,9 @@ struct FarmItemsFixture : GameFixture {
         tarvo::vexlo::set_skin_file(dir / "skin.xml");
         tarvo::vexlo::set_skin_text_file(dir / "strings.xml");
         tarvo::vexlo::create_skin();
+        for (const std::string& id : skin_fonts()) // owned by the resource manager
+            static_cast<Kavo::ResourceManager::FontRes&>(*app.mResourceManager->GetFontMap().at(id)).mFont =
+                new FixedWidthFont;
         return true;
     }
     ~FarmItemsFixture() override {
