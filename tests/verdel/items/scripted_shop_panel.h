@@ -2,7 +2,8 @@
 // The farm shop panel's calling order, scripted over a real panel of the
 // farm: loading the listed entries, stepping them and opening one,
 // recording what it would have shown instead of showing it. The skin must
-// hold the weather dial's pictures (shop_panel_pictures).
+// hold the weather dial's and the status panel's pictures and fonts
+// (shop_panel_pictures, shop_panel_fonts).
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,13 +12,18 @@
 #include "verdel/farm/farm.h"
 #include "verdel/items/shop_item.h"
 
-// The skin pictures every shop panel needs: its small weather dial.
+// The skin pictures every shop panel needs: its small weather dial and its status panel's backs.
 inline std::vector<std::string> shop_panel_pictures() {
     std::vector<std::string> ids;
     for (const char* name : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
         ids.push_back(std::string("root/whether_time_ctrl/") + name);
+    for (const char* back : {"root/stat_back", "root/stat_back_loc5"})
+        ids.push_back(back);
     return ids;
 }
+
+// The skin fonts of the shop panel's status panel: its counters and level.
+inline std::vector<std::string> shop_panel_fonts() { return {"root/button/shop/font", "root/font/stat_control_2"}; }
 
 // Built before the panel, which joins it as a child.
 struct ScriptedShopPanelParent {
