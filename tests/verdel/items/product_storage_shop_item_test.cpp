@@ -206,6 +206,8 @@ struct SellingScreenTest : ScreenFixture {
             image_ids.emplace_back(id, id);
             add_picture(id, 4, 4, 0xFFFFFFFFu);
         }
+        for (const std::string& id : shop_panel_fonts())
+            font_ids.push_back(id);
         tarvo::vexlo::set_resources_on_demand(true);
     }
     ~SellingScreenTest() override { tarvo::vexlo::set_resources_on_demand(false); }
@@ -214,6 +216,7 @@ struct SellingScreenTest : ScreenFixture {
 TEST_F(SellingScreenTest, TheSellButtonPushesTheFlowerShopAsAModalScreen) {
     Game& game = start_game();
     game.set_location("location_1");
+    game.tutorials().set_enabled(false); // the flower shop's tutorial hints would cover it
     ProductStorageShopItem item(game);
     item.refresh();
     ScriptedShopPanel panel(*game.current_farm());
