@@ -583,8 +583,12 @@ TEST_F(CampaignTest, ItemsSkillsExperienceAndDefaultScoresAreThere) {
     verdel::Game game("adventure");
     for (const char* item : {"water", "well_1", "simple_sword", "rake", "pitchfork", "fence"})
         EXPECT_TRUE(game.item_creator().has_item(item)) << item;
-    // Every item of the catalogue shows a picture in the shops.
+    // Every item of the catalogue shows a picture in the shops, but the power-ups,
+    // whose levels the farm shop shows through their own entries.
+    const std::set<std::string> power_ups = {"owl", "altar", "neptun", "horn", "clock"};
     for (const auto& [name, item] : game.item_creator().prototypes()) {
+        if (power_ups.count(name))
+            continue;
         std::shared_ptr<vexlo::BasicSpot> picture;
         EXPECT_NO_THROW(picture = item->create_shop_picture()) << name;
         EXPECT_TRUE(picture && std::dynamic_pointer_cast<vexlo::AnimationSpot>(picture)->image()) << name;
