@@ -52,6 +52,11 @@ struct WorldFixture : ScreenFixture {
             image_ids.emplace_back(id, id);
             add_picture(id, 4, 4, 0xFFFFFFFFu);
         }
+        for (const std::string& id : shop_panel_fonts())
+            font_ids.push_back(id);
+        // The status panel's view button stays clear of the portrait in the top left corner.
+        InMemoryPropertyManagers::set(managers.language(), "root/game_screen/item_stat/view_button", "position",
+                                      "700; 500");
         tarvo::vexlo::set_resources_on_demand(true);
         start_game();
         complete_medal_list(session->user()->medals());
