@@ -39,6 +39,7 @@ inline constexpr const char* test_items_document = R"(<weapons>
   </upgrade_farm_items>
   <ridges>
     <orchard price="40"/>
+    <meadow price="40"/>
   </ridges>
 </items>
 )";
