@@ -15,7 +15,12 @@
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
 #include "verdel/model/format_thousands.h"
+#include "verdel/model/app.h"
 #include "verdel/model/game.h"
+#include "verdel/model/game_session.h"
+#include "verdel/progress/user.h"
+#include "verdel/screens/level_up_screen.h"
+#include "verdel/screens/quest_screen.h"
 
 namespace tarvo::verdel {
 
@@ -38,6 +43,8 @@ bool in_location_5(const Game& game) { return game.current_place().location == l
 ItemStatControl::ItemStatControl(vexlo::Control* parent, Game* game)
     : vexlo::Control(panel_path),
       game_(game),
+      listened_farm_(game->current_farm()),
+      listens_to_farm_(!listened_farm_.expired()),
       water_inventory_(&game->inventory_for(Water())),
       product_inventory_(&game->inventory_for(Product())),
       back_picture_(vexlo::skin()->image("root/stat_back")),
@@ -94,8 +101,10 @@ ItemStatControl::ItemStatControl(vexlo::Control* parent, Game* game)
 }
 
 ItemStatControl::~ItemStatControl() {
-    water_inventory_->remove_listener(water_listener_id_);
-    product_inventory_->remove_listener(product_listener_id_);
+    if (!listens_to_farm_ || !listened_farm_.expired()) {
+        water_inventory_->remove_listener(water_listener_id_);
+        product_inventory_->remove_listener(product_listener_id_);
+    }
     // The screens opened from the panel go before the panel's own parts.
     quest_screen_.reset();
     view_button_.reset();
@@ -246,6 +255,24 @@ void ItemStatControl::on_capacity_key() {
         return;
     refresh_water(farm->inventory());
     refresh_products(farm->inventory());
+}
+
+void ItemStatControl::open_quest_journal() {
+    GameSession* session = game_->session();
+    if (!session)
+        return;
+    if (const std::shared_ptr<User> user = session->user())
+        user->add_shown_hint("quest_button_tt");
+    vexlo::BasicScreen& screen = quest_screen_.reset(std::make_unique<QuestScreen>(*session->app(), *game_));
+    session->app()->farm_screen_system().push_modal_screen(&screen);
+}
+
+void ItemStatControl::open_level_up() {
+    GameSession* session = game_->session();
+    if (!session)
+        return;
+    vexlo::BasicScreen& screen = level_up_screen_.reset(std::make_unique<LevelUpScreen>(*session, true));
+    session->app()->farm_screen_system().push_modal_screen(&screen);
 }
 
 void ItemStatControl::on_draw(Kavo::Graphics& g) {

@@ -30,6 +30,7 @@ class Image;
 
 namespace tarvo::verdel {
 
+class Farm;
 class Game;
 class InventoryManager;
 
@@ -62,7 +63,8 @@ public:
     void refresh_products(InventoryManager& inventory);
     void draw_experience(Kavo::Graphics& g);
 
-    // Button handlers.
+    // Button handlers. The two screens open modally over the game's screen
+    // system; a game without a session opens nothing.
     void on_menu_button() { menu_requested_ = true; }
     void open_quest_journal();
     void open_level_up();
@@ -99,6 +101,11 @@ private:
     void on_capacity_key();
 
     Game* game_;
+    // The farm whose inventory the listeners are on, none when they are on the
+    // game's own: a panel that outlives that farm (a town's, as its game goes)
+    // has nothing left to unregister from.
+    std::weak_ptr<Farm> listened_farm_;
+    bool listens_to_farm_;
     InventoryManager* water_inventory_;
     InventoryManager* product_inventory_;
     Kavo::Image* back_picture_;

@@ -3,7 +3,6 @@
 #include "verdel/controls/well_control.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,16 +32,8 @@ struct WaterLog : GameEventsListener {
     }
 };
 
-// The weather dial's pictures, which the farm's screen controls need.
-std::map<std::string, std::pair<int, int>> dial_pictures() {
-    std::map<std::string, std::pair<int, int>> pictures;
-    for (const char* part : {"back", "fore", "small_back", "small_fore", "pointer"})
-        pictures[std::string("root/whether_time_ctrl/") + part] = {4, 4};
-    return pictures;
-}
-
 struct WellTest : FarmItemsFixture {
-    WellTest() : FarmItemsFixture(dial_pictures()) {
+    WellTest() {
         app.mSoundManager.reset(sounds);
         game.events().add(&log);
     }

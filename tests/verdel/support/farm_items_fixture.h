@@ -39,7 +39,6 @@ inline constexpr const char* test_items_document = R"(<weapons>
   </upgrade_farm_items>
   <ridges>
     <orchard price="40"/>
-    <meadow price="40"/>
   </ridges>
 </items>
 )";
@@ -80,14 +79,14 @@ struct FarmItemsFixture : GameFixture {
         pictures["root/vegetations/rose"] = {20, 16};
         pictures["root/waterpot"] = {8, 6};
         pictures["root/products/apple"] = {12, 30};
-        // The farm shop panel's small weather dial.
-        for (const char* dial : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
-            pictures[std::string("root/whether_time_ctrl/") + dial] = {4, 4};
         // The well of "well_1" and the status panel's backs.
         for (const char* part : {"pail", "water", "mask"})
             pictures[std::string("root/pail_1/") + part] = {20, 40};
         pictures["root/stat_back"] = {200, 600};
         pictures["root/stat_back_loc5"] = {200, 600};
+        // The farm shop panel's small weather dial.
+        for (const char* dial : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
+            pictures[std::string("root/whether_time_ctrl/") + dial] = {4, 4};
         return pictures;
     }
     // Skin fonts, each a FixedWidthFont: the status panel's counters and level.
