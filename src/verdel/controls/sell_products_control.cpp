@@ -179,20 +179,24 @@ void SellProductsControl::Slot::clear() {
 
 void SellProductsControl::Slot::update_count_text() { fit_to_text(count_text_, std::to_wstring(items_.size())); }
 
+void SellProductsControl::Slot::sell(const std::shared_ptr<Product>& item) {
+    Game& game = *panel_.game();
+    const int amount = effective_sell_price(*item, game.skills());
+    game.add_money(amount);
+    game.events().goods_sold(amount);
+    if (panel_.on_sold())
+        panel_.on_sold()(item);
+    item->mark_spent();
+}
+
 void SellProductsControl::Slot::sell_one() {
     if (items_.empty())
         return;
     vexlo::play_sound("data/sounds/sell_one");
-    Game& game = *panel_.game();
     // The owner's inventory listener refreshes the panel while this runs: keep the item.
     const std::shared_ptr<Product> sold = items_.front();
-    const int amount = effective_sell_price(*sold, game.skills());
-    game.add_money(amount);
-    game.events().goods_sold(amount);
-    if (panel_.on_sold())
-        panel_.on_sold()(sold);
-    sold->mark_spent();
-    game.remove_spent_items();
+    sell(sold);
+    panel_.game()->remove_spent_items();
     if (items_.empty())
         panel_.refresh();
     else
@@ -204,18 +208,11 @@ void SellProductsControl::Slot::sell_all() {
     if (items_.empty())
         return;
     vexlo::play_sound("data/sounds/sell_all");
-    Game& game = *panel_.game();
     const ProductGroup sold = items_;
-    for (const std::shared_ptr<Product>& item : sold) {
-        const int amount = effective_sell_price(*item, game.skills());
-        game.add_money(amount);
-        game.events().goods_sold(amount);
-        if (panel_.on_sold())
-            panel_.on_sold()(item);
-        item->mark_spent();
-    }
+    for (const std::shared_ptr<Product>& item : sold)
+        sell(item);
     clear();
-    game.remove_spent_items();
+    panel_.game()->remove_spent_items();
     mark_dirty();
     panel_.refresh();
 }

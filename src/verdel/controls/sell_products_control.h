@@ -105,6 +105,9 @@ public:
     void on_draw(Kavo::Graphics& g) override;
 
 private:
+    // Pays for the item, tells the game and the owner, and marks it spent.
+    void sell(const std::shared_ptr<Product>& item);
+
     SellProductsControl& panel_;
     ProductGroup items_;
     // The first item's picture, looked up when the items are set; null when it has none.

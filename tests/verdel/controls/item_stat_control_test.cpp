@@ -18,6 +18,7 @@
 #include "verdel/screens/quest_screen.h"
 #include "verdel/screens/screen_fixture.h"
 #include "verdel/support/experience_steps.h"
+#include "verdel/support/status_panel_skin.h"
 
 using namespace tarvo::verdel;
 namespace vexlo = tarvo::vexlo;
@@ -33,11 +34,11 @@ constexpr const char* location_document = R"(<farm>
 
 struct StatusPanel : ScreenFixture {
     StatusPanel() {
-        font_ids.push_back("root/button/shop/font");
-        font_ids.push_back("root/font/stat_control_2");
-        for (const char* back : {"root/stat_back", "root/stat_back_loc5"}) {
-            image_ids.emplace_back(back, back);
-            add_picture(back, 200, 600, 0xFF204060u);
+        for (const std::string& font : status_panel_fonts())
+            font_ids.push_back(font);
+        for (const std::string& board : status_panel_pictures()) {
+            image_ids.emplace_back(board, board);
+            add_picture(board, 200, 158, 0xFF204060u);
         }
         for (const char* part : {"barrel", "water", "mask", "storage", "content"})
             image_ids.emplace_back(std::string("root/water_storage/barrel/") + part, "part");
@@ -164,6 +165,13 @@ TEST_F(StatusPanel, AnEmptySeparatorAndTheCapacityOptionOffShowBareNumbers) {
     EXPECT_EQ(panel->money_counter().text(), L"1234");
     EXPECT_EQ(panel->water_counter().text(), L"12");
     EXPECT_EQ(panel->product_counter().text(), L"0");
+
+    // Away from every farm the products would be the game's own, which has no such category.
+    game.set_location("");
+    ASSERT_EQ(game.inventory_for(Product()).find_category("product"), nullptr);
+    set_show_capacity(1);
+    auto away = make_panel();
+    EXPECT_EQ(away->product_counter().text(), L"0/0");
 }
 
 TEST_F(StatusPanel, CTogglesTheCapacityOptionRewritesBothStoragesAndPassesTheKeyOn) {

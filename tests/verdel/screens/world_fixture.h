@@ -47,16 +47,17 @@ struct WorldFixture : ScreenFixture {
         stand("location_1", "dora", 600, 50);
         stand("location_2", "ella", 100, 100);
         strings_xml = R"(<root><tutorial game_fin="The end"/></root>)";
-        // The farm shop's panel.
+        // The farm shop's panel and the towns' status panel.
         for (const std::string& id : shop_panel_pictures()) {
             image_ids.emplace_back(id, id);
             add_picture(id, 4, 4, 0xFFFFFFFFu);
         }
-        for (const std::string& id : shop_panel_fonts())
+        for (const std::string& id : status_panel_fonts())
             font_ids.push_back(id);
-        // The status panel's view button stays clear of the portrait in the top left corner.
+        // The panel's level-up area out of the way of the large portrait, which has no layout here
+        // and so stands in the top left corner.
         InMemoryPropertyManagers::set(managers.language(), "root/game_screen/item_stat/view_button", "position",
-                                      "700; 500");
+                                      "700; 0");
         tarvo::vexlo::set_resources_on_demand(true);
         start_game();
         complete_medal_list(session->user()->medals());
