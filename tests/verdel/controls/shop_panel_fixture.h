@@ -17,6 +17,7 @@
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
+#include "verdel/support/status_panel_skin.h"
 #include "verdel/screens/screen_fixture.h"
 
 // A farm document selling the two kinds, with the shop list given.
@@ -91,6 +92,11 @@ struct ShopPanelFixture : ScreenFixture {
         skin_picture("root/vegetations/tulip", 40, 60);
         for (const char* part : {"barrel", "water", "mask"})
             skin_picture(std::string("root/water_storage/barrel_1/") + part, 3, 6);
+        // The panel's status panel.
+        for (const std::string& board : status_panel_pictures())
+            skin_picture(board, 200, 600);
+        for (const std::string& id : status_panel_fonts())
+            font_ids.push_back(id);
     }
     ~ShopPanelFixture() override {
         panel.reset();

@@ -17,6 +17,7 @@
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
 #include "verdel/screens/screen_fixture.h"
+#include "verdel/support/status_panel_skin.h"
 
 struct GameDayFixture : ScreenFixture {
     GameDayFixture() {
@@ -30,10 +31,11 @@ struct GameDayFixture : ScreenFixture {
             skin_image(std::string("root/pail_1/") + part, 20, 40);
         skin_image("root/tutorial/baloon", 24, 24);
         // The status panel's backs and fonts.
-        skin_image("root/stat_back", 200, 600);
-        skin_image("root/stat_back_loc5", 200, 600);
-        for (const char* font : {"root/font/default", "root/button/shop/font", "root/font/stat_control_2"})
+        for (const std::string& board : status_panel_pictures())
+            skin_image(board, 200, 600);
+        for (const std::string& font : status_panel_fonts())
             font_ids.push_back(font);
+        font_ids.push_back("root/font/default");
         std::filesystem::create_directories("data/music");
         write_raw("data/music/game_list.txt", "data/music/field.ogg\n");
         write_raw("data/music/menu_list.txt", "data/music/menu.ogg\n");
