@@ -47,8 +47,10 @@ void Farm::update(float dt) {
         weather_time_control_->set_time(time_left_);
         weather_time_control_->mark_dirty();
     }
-    if (field_control_)
+    if (field_control_) {
         field_control_->update(dt);
+        field_control_->mark_dirty();
+    }
     if (well_control_)
         well_control_->step(dt);
     if (day_start_sound_pending_) {
