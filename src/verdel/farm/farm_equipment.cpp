@@ -190,10 +190,8 @@ void Farm::add_well_control(const std::string& pail_name, int delay, int fill_ti
 }
 
 void Farm::show_well_control() {
-    // Within the field view, which draws it among the field's objects.
-    vexlo::Control* parent = field_control_ ? field_control_.get() : screen_controls_parent_;
-    if (well_control_ && parent)
-        well_control_->show_in(parent, "root/game_screen/well_ctrl/" + well_control_->name());
+    if (well_control_ && screen_controls_parent_)
+        well_control_->show_in(screen_controls_parent_, "root/game_screen/well_ctrl/" + well_control_->name());
 }
 
 void Farm::remove_well() {

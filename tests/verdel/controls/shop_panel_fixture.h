@@ -97,6 +97,12 @@ struct ShopPanelFixture : ScreenFixture {
             skin_picture(board, 200, 600);
         for (const std::string& id : status_panel_fonts())
             font_ids.push_back(id);
+        // The plant sale dialog's.
+        for (const char* id : {"root/shop_large/font", "root/shop_medium/font"})
+            font_ids.push_back(id);
+        // The status panel's level-up area out of the way of the beds in the top left corner.
+        InMemoryPropertyManagers::set(managers.language(), "root/game_screen/item_stat/view_button", "position",
+                                      "700; 0");
     }
     ~ShopPanelFixture() override {
         panel.reset();

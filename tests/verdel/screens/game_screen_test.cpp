@@ -276,16 +276,16 @@ TEST_F(GameDay, EachSignShowsFromTheStepItsCauseBeginsBlinksOnItsEventAndListens
         std::function<StorageFullSignControl*()> shown;
     };
     GameScreen* day = nullptr;
+    plant(1);
+    Vegetation* plant = farm().ridges().front()->vegetation();
+    Product daisy;
+    daisy.set_name("p_daisy");
     const Case cases[] = {
-        {"no_water_sign", [&] { remove_water(); }, [&] { add_water(1); },
-         [&] { game().events().no_water(nullptr); }, [&] { return day->no_water_sign(); }},
+        {"no_water_sign", [&] { remove_water(); }, [&] { add_water(1); }, [&] { game().events().no_water(plant); },
+         [&] { return day->no_water_sign(); }},
         {"storage_full_sign", [&] { add_products("p_daisy", farm().product_capacity()); },
-         [&] {
-             Product daisy;
-             daisy.set_name("p_daisy");
-             game().remove_item(daisy, 1);
-         },
-         [&] { game().events().no_room(nullptr, nullptr); }, [&] { return day->storage_full_sign(); }},
+         [&] { game().remove_item(daisy, 1); }, [&] { game().events().no_room(plant, &daisy); },
+         [&] { return day->storage_full_sign(); }},
     };
     day = &open();
     ASSERT_EQ(farm().product_capacity(), 10);

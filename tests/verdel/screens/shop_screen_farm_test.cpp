@@ -59,7 +59,7 @@ TEST_F(FarmShop, TheDayWaitsForTheFirstPlantThenStartsOrAsksAccordingToTheFarm) 
         {"low storage capacity", true, 3, 3, 5, nullptr, L"Small"},
         {"full storage, nothing planted", true, 0, 0, 10, nullptr, nullptr},
         {"full storage with plants", true, 3, 0, 10, nullptr, L"Full"},
-        {"a well", true, 3, 0, 0, [](Farm& farm) { farm.add_well_control("pail", 1, 1, 4, 10); }, nullptr},
+        {"a well", true, 3, 0, 0, [](Farm& farm) { farm.add_well_control("pail_1", 1, 1, 4, 10); }, nullptr},
         {"water not for sale", true, 3, 0, 0, [](Farm& farm) { farm.set_buy_water_enabled(false); }, nullptr},
     };
     for (const Case& c : cases) {
