@@ -1,8 +1,8 @@
-// The status panel, the well and the sell panel on the campaign's data, as
-// the first farm shows them: every picture, font and text they read is
-// there, everything stands inside the window, and the picture of the three
-// over the farm's ground is written as hud_panels.png into the build's
-// screenshot folder.
+// The status panel, the well, the sell panel and the plant sale dialog on the
+// campaign's data, as the first farm shows them: every picture, font and
+// text they read is there, everything stands inside the window, and the
+// picture of them over the farm's ground is written as hud_panels.png into
+// the build's screenshot folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,9 +13,11 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/gui/string_push_button.h"
 #include "tarvo/vexlo/skin.h"
 #include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/sell_shop_vegetation.h"
 #include "verdel/controls/well_control.h"
 #include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/farm.h"
@@ -54,7 +56,7 @@ void draw_at(Kavo::Graphics& g, vexlo::Control& control, const math::Point2<int>
 
 using HudPanelsOnData = CampaignFixture;
 
-TEST_F(HudPanelsOnData, TheStatusPanelTheWellAndTheSellPanelOfTheFirstFarm) {
+TEST_F(HudPanelsOnData, TheStatusPanelTheWellTheSellPanelAndTheSaleDialogOfTheFirstFarm) {
     verdel::Game game("adventure");
     game.set_location("location_1");
     verdel::Farm& farm = *game.current_farm();
@@ -130,6 +132,22 @@ TEST_F(HudPanelsOnData, TheStatusPanelTheWellAndTheSellPanelOfTheFirstFarm) {
         draw_at(g, slot->sell_button(), corner);
         draw_at(g, slot->sell_all_button(), corner);
     }
+
+    // The plant sale dialog the farm shop's beds open, with the texts the bed gives it.
+    const vexlo::TextParams price{{L"%price%", L"12"}};
+    verdel::SellShopVegetation dialog(vexlo::skin()->image("root/vegetations/romashka"),
+                                      vexlo::skin()->text("root/item_names/@romashka"),
+                                      vexlo::skin()->text_with("root/shop_screen_farm/sell_item_price/@text", price));
+    dialog.set_position({250, 420});
+    expect_inside({0, 0}, dialog.position(), dialog.dimensions(), "sale dialog");
+    for (vexlo::StringPushButton* button : {&dialog.sell_button(), &dialog.cancel_button()}) {
+        expect_inside(dialog.position(), button->position(), button->dimensions(), "sale dialog button");
+        EXPECT_EQ(button->label().find(L"root/"), std::wstring::npos);
+        EXPECT_NE(button->current_picture(), nullptr);
+    }
+    draw_at(g, dialog, {0, 0});
+    draw_at(g, dialog.sell_button(), dialog.position());
+    draw_at(g, dialog.cancel_button(), dialog.position());
     EXPECT_TRUE(write_screenshot(frame, "hud_panels.png"));
 }
 

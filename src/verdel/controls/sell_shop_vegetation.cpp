@@ -7,6 +7,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
 #include "tarvo/vexlo/skin.h"
+#include "verdel/controls/popup_animation.h"
 
 namespace tarvo::verdel {
 
@@ -15,12 +16,6 @@ namespace {
 const std::string dialog_path = "root/buy_shop_item_screen/";
 constexpr int key_enter = 13;
 constexpr int key_escape = 27;
-
-// The text centred on the position's x, its base line the font's ascent below the position's y.
-void draw_centred(Kavo::Graphics& g, Kavo::Font& font, const std::wstring& text, const math::Point2<int>& position) {
-    font.DrawString(&g, position.x() - font.StringWidth(text) / 2, position.y() + font.GetAscent(), text,
-                    Kavo::Color(255, 255, 0), Kavo::Rect());
-}
 
 } // namespace
 
@@ -68,9 +63,7 @@ void SellShopVegetation::set_cancel_handler(std::function<void()> handler) {
 }
 
 vexlo::AcceptResult SellShopVegetation::accepts_event(const vexlo::events::Event& event) {
-    return vexlo::AcceptResult(dynamic_cast<const vexlo::PositionEvent*>(&event) ||
-                               dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
-                               dynamic_cast<const vexlo::KeyPressEvent*>(&event));
+    return vexlo::AcceptResult(is_popup_event(event));
 }
 
 vexlo::ProcessResult SellShopVegetation::process_event(const vexlo::events::Event& event) {
@@ -92,8 +85,8 @@ void SellShopVegetation::on_draw(Kavo::Graphics& g) {
         g.DrawImageStretched(image_, image_position_.x() + (image_dimensions_.width() - width) / 2,
                              image_position_.y() + (image_dimensions_.height() - height) / 2, width, height);
     }
-    draw_centred(g, *name_font_, name_, name_position_);
-    draw_centred(g, *price_font_, price_text_, price_position_);
+    draw_popup_title(g, name_font_, name_, name_position_);
+    draw_popup_title(g, price_font_, price_text_, price_position_);
 }
 
 } // namespace tarvo::verdel

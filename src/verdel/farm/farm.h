@@ -336,8 +336,6 @@ private:
     std::unique_ptr<ItemStatControl> stat_control_;
     std::unique_ptr<WhetherTimeControl> weather_time_control_;
     std::unique_ptr<WellControl> well_control_;
-    // Where the screen controls stand while the game screen is up; null otherwise.
-    vexlo::Control* screen_controls_parent_ = nullptr;
     int32_t well_level_ = 0;
     std::string well_obstacle_name_;
     std::string pail_obstacle_name_;

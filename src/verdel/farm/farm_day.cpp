@@ -223,7 +223,6 @@ void Farm::advance_tutorial_marks(Game& game) const {
 }
 
 void Farm::create_screen_controls(vexlo::Control* parent) {
-    screen_controls_parent_ = parent;
     field_control_ = std::make_unique<FieldControl>(parent, this);
     show_well_control();
     weather_time_control_ = std::make_unique<WhetherTimeControl>(parent, "root/game_screen/whether_time_ctrl");
@@ -242,7 +241,6 @@ void Farm::release_screen_controls() {
     if (well_control_)
         well_control_->take_out_of_parent();
     field_control_.reset();
-    screen_controls_parent_ = nullptr;
 }
 
 std::array<PowerUpObject*, 4> Farm::power_ups_after_owl() { return {&altar_, &neptun_, &horn_, &clock_}; }

@@ -190,8 +190,9 @@ void Farm::add_well_control(const std::string& pail_name, int delay, int fill_ti
 }
 
 void Farm::show_well_control() {
-    if (well_control_ && screen_controls_parent_)
-        well_control_->show_in(screen_controls_parent_, "root/game_screen/well_ctrl/" + well_control_->name());
+    // On the field view, while the game screen is up.
+    if (well_control_ && field_control_)
+        well_control_->show_in(field_control_.get(), "root/game_screen/well_ctrl/" + well_control_->name());
 }
 
 void Farm::remove_well() {

@@ -211,7 +211,7 @@ TEST_F(WellTest, TheFarmShowsItsWellWithTheScreenAndFillsItEachMorning) {
     farm.add_well();
     WellControl* well = farm.well();
     ASSERT_NE(well, nullptr);
-    EXPECT_EQ(well->parent(), &root) << "a well bought during the day shows at once";
+    EXPECT_EQ(well->parent(), farm.field_control()) << "a well bought during the day shows at once";
     EXPECT_EQ(well->position(), (tarvo::math::Point2<int>{300, 250}));
     EXPECT_EQ(well->draw_priority(), 300);
 

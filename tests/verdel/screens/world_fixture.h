@@ -20,6 +20,7 @@
 #include "verdel/progress/town.h"
 #include "verdel/screens/screen_fixture.h"
 #include "verdel/screens/town_screen.h"
+#include "verdel/support/status_panel_skin.h"
 
 struct WorldFixture : ScreenFixture {
     static constexpr uint32_t figure_colour = 0xFF00C000u;
@@ -54,10 +55,8 @@ struct WorldFixture : ScreenFixture {
         }
         for (const std::string& id : status_panel_fonts())
             font_ids.push_back(id);
-        // The panel's level-up area out of the way of the large portrait, which has no layout here
-        // and so stands in the top left corner.
-        InMemoryPropertyManagers::set(managers.language(), "root/game_screen/item_stat/view_button", "position",
-                                      "700; 0");
+        // The large portrait has no layout here either and stands in the top left corner.
+        put_status_panel_view_button_aside(managers.language());
         tarvo::vexlo::set_resources_on_demand(true);
         start_game();
         complete_medal_list(session->user()->medals());
