@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <typeinfo>
 
 #include "data_set/game_screens_fixture.h"
 #include "kavo/sound/music_interface.h"
@@ -22,8 +24,11 @@
 #include "verdel/items/water.h"
 #include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/game_screen.h"
+#include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screens.h"
+#include "verdel/screens/global_map_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/town_screen.h"
 
 namespace verdel = tarvo::verdel;
 namespace vexlo = tarvo::vexlo;
@@ -118,4 +123,51 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
         }
     }
     EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
+}
+
+// The day as the program plays it on the first farm: from the world map into
+// the town, its farm shop, the day on the game screen with its pests until its
+// time is over, the day-end screen, and back into the town.
+TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBack) {
+    game.tutorials().set_enabled(false);
+    game.set_first_comics_shown(true);
+    game.set_mark("location_1_comix");
+    game.leave_town(); // on the map, as after a new game
+    const auto top_name = [&] {
+        tarvo::screens::Screen* top = screens().top_screen();
+        return top ? std::string(typeid(*top).name()) : std::string("none");
+    };
+    // Undrawn steps until the top screen is one of the kinds, then a drawn fade.
+    const auto step_until = [&]<class... Screens>(int limit) {
+        const auto arrived = [&] { return (dynamic_cast<Screens*>(screens().top_screen()) || ...); };
+        for (int i = 0; i < limit && !arrived(); ++i) {
+            screens().update();
+            clock.advance_ms(app->update_step());
+        }
+        steps(12);
+        return arrived();
+    };
+    verdel::GlobalMapScreen map(*session);
+    screens().push_screen(&map);
+    steps(12);
+    map.enter_town("location_1");
+    ASSERT_TRUE(step_until.operator()<verdel::TownScreen>(400)) << top_name();
+    dynamic_cast<verdel::TownScreen&>(*screens().top_screen()).on_farm_shop_click();
+    ASSERT_TRUE(step_until.operator()<verdel::ShopScreenFarm>(400)) << top_name();
+    game.set_mark("first_vegetation");
+    const int day = game.day();
+    dynamic_cast<verdel::ShopScreenFarm&>(*screens().top_screen()).on_start_day_click();
+
+    ASSERT_TRUE(step_until.operator()<verdel::GameScreen>(3000)) << top_name();
+    verdel::GameScreen* farm_day = map.game_screen();
+    ASSERT_EQ(screens().top_screen(), farm_day);
+    EXPECT_EQ(game.day(), day + 1);
+    ASSERT_TRUE(step_until.operator()<verdel::ContinueDayScreen>(20000)) << top_name();
+    EXPECT_TRUE(farm_day->day_ended());
+    dynamic_cast<verdel::ContinueDayScreen&>(*screens().top_screen()).request_leave();
+
+    // The town with its quests anew, or its farm shop when they stayed as they were.
+    ASSERT_TRUE((step_until.operator()<verdel::TownScreen, verdel::ShopScreenFarm>(400))) << top_name();
+    EXPECT_EQ(map.game_screen(), nullptr);
+    EXPECT_FALSE(game.current_place().on_farm);
 }
