@@ -163,46 +163,36 @@ void GameScreen::update_skill_up_queue(float dt) {
 }
 
 void GameScreen::update_no_water_sign() {
-    const bool has_water = water_count() >= 1;
-    if (no_water_sign_) {
-        if (!has_water) {
-            no_water_sign_->update(step_seconds_);
-            return;
-        }
-        game_->events().remove(no_water_listener_.get());
-        no_water_listener_.reset();
-        no_water_sign_.reset();
-        return;
-    }
-    if (has_water)
-        return;
-    no_water_sign_ = std::make_unique<StorageFullSignControl>(farm_->location(), "no_water_sign");
-    control().add_child(*no_water_sign_);
-    no_water_listener_ = std::make_shared<NoWaterListener>(*no_water_sign_);
-    game_->events().add(no_water_listener_.get());
+    update_sign(water_count() < 1, "no_water_sign", no_water_sign_, no_water_listener_);
 }
 
 void GameScreen::update_storage_full_sign() {
     const InventoryCategory* products = game_->inventory_for(*product_probe_).find_category(product_category);
     if (!products)
         return;
-    const bool full = products->total_count() == farm_->product_capacity();
-    if (storage_full_sign_) {
-        if (full) {
-            storage_full_sign_->update(step_seconds_);
+    update_sign(products->total_count() == farm_->product_capacity(), "storage_full_sign", storage_full_sign_,
+                no_room_listener_);
+}
+
+template <class Listener>
+void GameScreen::update_sign(bool wanted, const char* name, std::unique_ptr<StorageFullSignControl>& sign,
+                             std::shared_ptr<Listener>& listener) {
+    if (sign) {
+        if (wanted) {
+            sign->update(step_seconds_);
             return;
         }
-        game_->events().remove(no_room_listener_.get());
-        no_room_listener_.reset();
-        storage_full_sign_.reset();
+        game_->events().remove(listener.get());
+        listener.reset();
+        sign.reset();
         return;
     }
-    if (!full)
+    if (!wanted)
         return;
-    storage_full_sign_ = std::make_unique<StorageFullSignControl>(farm_->location(), "storage_full_sign");
-    control().add_child(*storage_full_sign_);
-    no_room_listener_ = std::make_shared<NoRoomListener>(*storage_full_sign_);
-    game_->events().add(no_room_listener_.get());
+    sign = std::make_unique<StorageFullSignControl>(farm_->location(), name);
+    control().add_child(*sign);
+    listener = std::make_shared<Listener>(*sign);
+    game_->events().add(listener.get());
 }
 
 void GameScreen::update_well_balloon() {
