@@ -278,12 +278,22 @@ TEST_F(Bouquets, AClickOnAPlaceFliesFittingFlowersInAsTheAutoBouquetLevelAllows)
         for (size_t i = 0; i < c.fill_order.size(); ++i) {
             ASSERT_EQ(shop.input_handler().flights().size(), 1u);
             EXPECT_EQ(shop.input_handler().flights().front().slot, c.fill_order[i]);
-            // A press meanwhile is ignored.
-            press(flowers.front()->offset());
-            release(flowers.front()->offset());
+            // A press on another flower meanwhile is ignored: the flying one stays in hand.
+            const BouquetItems::FlowerPtr flying = shop.bouquet_items().held();
+            ASSERT_NE(flying, nullptr);
+            for (const BouquetItems::FlowerPtr& other : flowers) {
+                if (other == flying || order(0).slot(0) == other || order(0).slot(1) == other ||
+                    order(0).slot(2) == other)
+                    continue;
+                press(other->offset());
+                EXPECT_EQ(shop.bouquet_items().held(), flying);
+                release(other->offset());
+                break;
+            }
             steps_undrawn(flight_steps);
-            if (i + 1 < c.fill_order.size())
+            if (i + 1 < c.fill_order.size()) {
                 EXPECT_NE(order(0).slot(c.fill_order[i]), nullptr);
+            }
         }
         EXPECT_TRUE(shop.input_handler().flights().empty());
         const bool completed = c.filled_before >= 0 ? c.fill_order.size() == 2 : c.fill_order.size() == 3;
