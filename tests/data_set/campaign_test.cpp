@@ -479,8 +479,12 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
             used.insert(k);
             const std::string name = attribute(record, "name");
             if (k == "have_items" || k == "add_items" || k == "remove_items") {
-                for (const std::string& item : properties::split_semicolon_list(name))
+                for (const std::string& item : properties::split_semicolon_list(name)) {
                     EXPECT_TRUE(is_item(item)) << k << " " << item;
+                    // A product with a bonus is used up as it is picked: nobody ever holds one.
+                    if (k == "have_items")
+                        EXPECT_EQ(common_value("root/products/" + item, "bonuses"), "") << item;
+                }
             }
             if (k == "add_task_count" || k == "add_task") {
                 EXPECT_TRUE(is_item(attribute(record, "item"))) << k << " " << attribute(record, "item");
