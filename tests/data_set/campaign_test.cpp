@@ -526,7 +526,8 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
     }
     const std::set<std::string> later(kLocations.begin() + 1, kLocations.end());
     EXPECT_EQ(enabled_towns, later);
-    EXPECT_EQ(enabled_farms, later);
+    // Nothing grows on a farm until a quest opens it, the first one's included.
+    EXPECT_EQ(enabled_farms, std::set<std::string>(kLocations.begin(), kLocations.end()));
     for (const char* mark : {"win", "win_var_1", "win_var_2"})
         EXPECT_TRUE(marks.count(mark)) << mark;
     for (const char* keyword : {"have_items", "open_next_sub_quest", "store_state", "restore_state", "add_quest",

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -23,8 +24,8 @@ namespace {
 
 using tarvo::vexlo::Control;
 
-// A step that waits longer than this (ten minutes of game time) has lost its way.
-constexpr int32_t step_timeout_updates = 60000;
+// A step that stays this long (200 s of game time, two farm days) on one top screen has lost its way.
+constexpr int32_t step_timeout_updates = 20000;
 
 int64_t point(int x, int y) { return (int64_t(uint16_t(y)) << 16) | uint16_t(x); }
 
@@ -98,7 +99,7 @@ bool CampaignDriver::on_pass() {
         step_started_ = updates();
         return failure_.empty();
     }
-    if (updates() - step_started_ > step_timeout_updates)
+    if (updates() - std::max(step_started_, top_since_) > step_timeout_updates)
         return fail("the step waited too long");
     return failure_.empty();
 }
@@ -157,6 +158,12 @@ void CampaignDriver::click_at(int x, int y) {
     post(platform::WM_LBUTTONDOWN, 1, point(x, y), 4);
     post(platform::WM_LBUTTONUP, 0, point(x, y), 4);
     wait(40);
+}
+
+void CampaignDriver::quick_click_at(int x, int y) {
+    move_to(x, y, 1);
+    post(platform::WM_LBUTTONDOWN, 1, point(x, y), 1);
+    post(platform::WM_LBUTTONUP, 0, point(x, y), 1);
 }
 
 void CampaignDriver::click(Control& control) {

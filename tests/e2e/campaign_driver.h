@@ -31,6 +31,9 @@ namespace e2e {
 
 class CampaignDriver;
 
+// Updates a new top screen is left to come up (its fade) before the player acts on it.
+constexpr int32_t settle_updates = 80;
+
 // One step of the script: run once per pass until it answers true.
 struct Step {
     std::string what;
@@ -81,6 +84,8 @@ public:
     // Input, queued to go out `gap` updates after what is queued before.
     void move_to(int x, int y, int gap = 2);
     void click_at(int x, int y);
+    // A click without the pause after it: the farm day's quick hands.
+    void quick_click_at(int x, int y);
     // The middle of the control.
     void click(tarvo::vexlo::Control& control);
     // The fully opaque pixel of the control's picture (drawn at the control's

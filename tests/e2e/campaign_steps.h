@@ -1,6 +1,6 @@
 #pragma once
-// The campaign the recorder plays: new profile, new game, difficulty, the
-// world map, the towns with their quest dialogs, the farm shop.
+// The campaign the recorder plays: a new profile, a new casual adventure,
+// its first comics, then the player to the win, and the window closed.
 #include <vector>
 
 #include "e2e/campaign_driver.h"
