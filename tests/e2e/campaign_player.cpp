@@ -94,6 +94,7 @@ public:
         if (auto* day = dynamic_cast<GameScreen*>(top)) {
             talked_.clear();
             shop_done_ = false;
+            bed_clicked_ = false;
             if (driver.top_screen_age() > 10)
                 work_the_field(driver, day->farm());
             return false;
@@ -188,15 +189,18 @@ private:
         ShopControl& panel = shop.shop_panel();
         Farm& farm = panel.farm();
         RidgesShopItem* ridges = panel.ridges_item();
-        if (ridges != nullptr && ridges->balloon_content() && ridges->balloon() && ridges->balloon()->is_visible()) {
+        if (ridges != nullptr && ridges->balloon_content() && ridges->has_open_popup()) {
+            bed_clicked_ = false;
             buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm));
             return;
         }
-        if (ridges != nullptr && !shop_done_)
+        // A bed clicked last time without a balloon coming up: the shop sells no plant now.
+        if (ridges != nullptr && !shop_done_ && !bed_clicked_)
             for (const auto& node : ridges->nodes())
                 if (node->is_installed() && node->ridge()->vegetation() == nullptr) {
                     const auto corner = panel.absolute_position();
                     driver.click_at(corner.x() + node->hot_spot().x(), corner.y() + node->hot_spot().y());
+                    bed_clicked_ = true;
                     return;
                 }
         shop_done_ = true;
@@ -262,6 +266,7 @@ private:
     Game* game_ = nullptr;
     std::set<std::string> talked_;
     bool shop_done_ = false;
+    bool bed_clicked_ = false;
     std::map<const void*, int32_t> last_click_;
 };
 
