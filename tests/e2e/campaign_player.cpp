@@ -47,6 +47,8 @@ using tarvo::vexlo::Control;
 // Updates before the same thing on the field is clicked again: a pest at once, the rest once it had time to react.
 constexpr int32_t pest_cooldown = 4;
 constexpr int32_t field_cooldown = 30;
+// A campaign still running after this (about fifty farm days) goes round in circles.
+constexpr int32_t campaign_update_limit = 500000;
 
 bool shown(const Control& control) { return control.is_visible() && control.is_enabled(); }
 
@@ -88,6 +90,8 @@ std::vector<std::string> wanted_plants(Game& game, Farm& farm) {
 class Player {
 public:
     bool operator()(CampaignDriver& driver) {
+        if (driver.updates() > campaign_update_limit)
+            return driver.fail("the campaign goes round in circles");
         tarvo::vexlo::BasicScreen* top = driver.top_screen();
         if (top == nullptr)
             return false;
@@ -99,8 +103,15 @@ public:
                 work_the_field(driver, day->farm());
             return false;
         }
-        if (driver.top_screen_age() < settle_updates || dynamic_cast<TutorialScreen*>(top) != nullptr)
+        if (driver.top_screen_age() < settle_updates)
             return false;
+        // A balloon with its close button is closed wherever it comes up (the campaign's interruptions);
+        // the others wait for the player to pick or water the plant they show.
+        if (dynamic_cast<TutorialScreen*>(top) != nullptr) {
+            if (Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr; plant && plant->ridge())
+                tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
+            return false;
+        }
         if (auto* map = dynamic_cast<GlobalMapScreen*>(top)) {
             talked_.clear();
             if (game_ != nullptr && game_->has_mark("highscored"))
@@ -204,8 +215,27 @@ private:
                     return;
                 }
         shop_done_ = true;
+        if (const std::string key = finished_quest(*farm.game(), farm); !key.empty() && shown(shop.to_town_button())) {
+            // Into the town to hand the flowers in: its givers are new to this visit.
+            handed_in_.insert(key);
+            talked_.clear();
+            driver.click(shop.to_town_button());
+            return;
+        }
         if (shown(shop.start_day_button()))
             driver.click(shop.start_day_button());
+    }
+
+    // A quest of the journal whose flowers are all held and not yet taken to town; empty when none.
+    std::string finished_quest(Game& game, Farm& farm) const {
+        for (const auto& [key, entry] : game.quest_journal().entries()) {
+            bool held_all = !entry.tasks.empty();
+            for (const QuestJournal::Task& task : entry.tasks)
+                held_all = held_all && (!task.counted || held(farm, task.item) >= task.count);
+            if (held_all && !handed_in_.count(key))
+                return key;
+        }
+        return {};
     }
 
     void buy_plant(CampaignDriver& driver, BuyVegetationControl& strip, std::vector<std::string> wanted) {
@@ -247,25 +277,33 @@ private:
                 return hit(driver, bug.get(), int(std::lround(bug->position().x())),
                            int(std::lround(bug->position().y())));
         Game& game = *farm.game();
-        for (const auto& ridge : farm.ridges()) {
-            Vegetation* plant = ridge->vegetation();
-            if (plant == nullptr || !due(plant, field_cooldown, now))
-                continue;
-            InventoryManager& inventory = game.inventory_for(*plant);
-            const auto at = ridge->position();
-            if (plant->has_products())
-                for (int dy = -120; dy <= 20; dy += 5)
-                    for (int dx = -50; dx <= 50; dx += 5)
-                        if (plant->cursor_at({at.x() + dx, at.y() + dy}, *ridge, inventory) == cursor_gather_product)
-                            return hit(driver, plant, at.x() + dx, at.y() + dy);
-            if (plant->is_thirsty() && plant->cursor_at(at, *ridge, inventory) == cursor_pour)
-                return hit(driver, plant, at.x(), at.y());
+        for (const auto& ridge : farm.ridges())
+            if (Vegetation* plant = ridge->vegetation();
+                plant != nullptr && due(plant, field_cooldown, now) && tend(driver, *plant, *ridge, game.inventory_for(*plant)))
+                return;
+    }
+
+    // Picks a ripe flower of the plant, else waters it when thirsty; false when it needs neither.
+    bool tend(CampaignDriver& driver, Vegetation& plant, Ridge& ridge, InventoryManager& inventory) {
+        const auto at = ridge.position();
+        if (plant.has_products())
+            for (int dy = -120; dy <= 20; dy += 5)
+                for (int dx = -50; dx <= 50; dx += 5)
+                    if (plant.cursor_at({at.x() + dx, at.y() + dy}, ridge, inventory) == cursor_gather_product) {
+                        hit(driver, &plant, at.x() + dx, at.y() + dy);
+                        return true;
+                    }
+        if (plant.is_thirsty() && plant.cursor_at(at, ridge, inventory) == cursor_pour) {
+            hit(driver, &plant, at.x(), at.y());
+            return true;
         }
+        return false;
     }
 
     Game* game_ = nullptr;
     std::set<std::string> talked_;
     bool shop_done_ = false;
+    std::set<std::string> handed_in_;
     bool bed_clicked_ = false;
     std::map<const void*, int32_t> last_click_;
 };
