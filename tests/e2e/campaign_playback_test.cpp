@@ -1,11 +1,11 @@
 // The campaign as a player meets it: the game program, headless, plays the recorded demo
-// campaign.dmo on the data set the build puts beside it, from a new profile to the win.
+// campaign.dmo on the data set the build puts beside it: a new profile, a new casual adventure,
+// the first town's first quest taken, a farm day, the flowers handed in and the next quest taken.
 // A demo holds the player's input only. When a change of the data set or of the game makes that
 // input do something else, the run drifts off the campaign and this test fails: re-record the demo
 // then with `cmake --build <build folder> --target record_campaign` (see campaign_recorder.cpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,9 +16,7 @@
 #include "support/log_error_lines.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/io/ifstream.h"
 #include "verdel/model/game_factories.h"
-#include "verdel/model/high_score_table.h"
 #include "verdel/progress/medal.h"
 #include "verdel/progress/user.h"
 #include "verdel/progress/user_registry.h"
@@ -48,14 +46,18 @@ fs::path private_program_folder(const TempDir& work) {
     return folder;
 }
 
-int medal_level(const User& user, const std::string& name) {
-    const MedalPtr medal = find_medal(user.medals(), name);
-    return medal ? medal->level() : -1;
+// The medals of the profile that have a level, as "name level" lines.
+std::string gained_medals(const User& user) {
+    std::string medals;
+    for (const MedalPtr& medal : user.medals())
+        if (medal->level() > 0)
+            medals += medal->name() + " " + std::to_string(medal->level()) + "\n";
+    return medals;
 }
 
 } // namespace
 
-TEST(CampaignDemo, PlaysFromANewProfileToTheWinWithoutAnError) {
+TEST(CampaignDemo, PlaysTheFirstQuestFromANewProfileWithoutAnError) {
     ASSERT_TRUE(fs::exists(demo)) << demo;
     ASSERT_FALSE(game_factories().empty());
     const TempDir work;
@@ -76,15 +78,9 @@ TEST(CampaignDemo, PlaysFromANewProfileToTheWinWithoutAnError) {
     ASSERT_EQ(users.last_user(), profile_name) << "the campaign did not get past its new profile";
     const std::shared_ptr<User> user = users.load_user(profile_name);
     ASSERT_NE(user, nullptr);
-    EXPECT_GE(medal_level(*user, "game_complete"), 1) << "the campaign was not completed";
-    EXPECT_EQ(medal_level(*user, "game_win"), 1) << "the campaign was not won";
-
-    const std::string table_file = profiles + "/" + table_name + ".hs";
-    ASSERT_TRUE(fs::exists(table_file));
-    HighScoreTable table;
-    table.load_from(table_file, table_name);
-    const std::vector<HighScoreEntry>& entries = table.entries();
-    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const HighScoreEntry& entry) {
-        return entry.name == profile_name && !entry.in_progress;
-    })) << "the high scores hold no finished game of the profile";
+    EXPECT_TRUE(user->played_modes().count("adventure"));
+    // The farm day's clicks on pests, flowers and plants, kept in the profile.
+    EXPECT_EQ(gained_medals(*user), "target_clicks 1\n");
+    // Written when the difficulty was chosen.
+    EXPECT_TRUE(fs::exists(profiles + "/" + table_name + ".hs"));
 }

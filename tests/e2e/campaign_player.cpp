@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tarvo/vexlo/gui/control.h"
@@ -22,6 +23,7 @@
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/inventory_manager.h"
+#include "verdel/items/product.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/water.h"
 #include "verdel/model/cursor_manager.h"
@@ -87,8 +89,20 @@ std::vector<std::string> wanted_plants(Game& game, Farm& farm) {
     return plants;
 }
 
+// How many of each flower the quests of the journal ask for.
+std::map<std::string, int> asked_flowers(Game& game) {
+    std::map<std::string, int> asked;
+    for (const auto& [key, entry] : game.quest_journal().entries())
+        for (const QuestJournal::Task& task : entry.tasks)
+            if (task.counted)
+                asked[task.item] += task.count;
+    return asked;
+}
+
 class Player {
 public:
+    explicit Player(std::function<bool(Game&)> reached) : reached_(std::move(reached)) {}
+
     bool operator()(CampaignDriver& driver) {
         if (driver.updates() > campaign_update_limit)
             return driver.fail("the campaign goes round in circles");
@@ -112,16 +126,17 @@ public:
                 tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
             return false;
         }
+        const bool calm = dynamic_cast<GlobalMapScreen*>(top) != nullptr || dynamic_cast<TownScreen*>(top) != nullptr;
+        if (calm && game_ != nullptr && reached_(*game_))
+            return true;
         if (auto* map = dynamic_cast<GlobalMapScreen*>(top)) {
             talked_.clear();
-            if (game_ != nullptr && game_->has_mark("highscored"))
-                return true;
             enter_newest_town(driver, *map);
         } else if (auto* town = dynamic_cast<TownScreen*>(top)) {
             game_ = &town->game();
             visit_town(driver, *town);
         } else if (dynamic_cast<SelectQuestDialogScreen*>(top) != nullptr) {
-            if (auto* first = driver.find_shown<tarvo::vexlo::StringPushButton>())
+            if (Control* first = first_choice(driver))
                 driver.click(*first);
         } else if (dynamic_cast<QuestDialogScreen*>(top) != nullptr) {
             answer_dialog(driver);
@@ -159,6 +174,10 @@ private:
 
     // Each giver once a visit; then the newest town, else the farm shop.
     void visit_town(CampaignDriver& driver, TownScreen& town) {
+        // After a dialog the givers fade in and out: the player waits for them.
+        for (const auto& holder : town.holders())
+            if (holder->alpha() > 0.0f && holder->alpha() < 1.0f)
+                return;
         if (TownScreen::LargeQuestHolderControl* large = town.large_holder();
             large != nullptr && large->fully_shown() && !talked_.count(large->holder_name())) {
             talked_.insert(large->holder_name());
@@ -184,11 +203,21 @@ private:
             driver.click(town.farm_shop_button());
     }
 
+    // The topmost of the choices offered (a dialog's answers, a choice of dialogs).
+    static Control* first_choice(CampaignDriver& driver) {
+        Control* first = nullptr;
+        for (Control* control : driver.shown_controls())
+            if (dynamic_cast<tarvo::vexlo::StringPushButton*>(control) != nullptr &&
+                (first == nullptr || control->absolute_position().y() < first->absolute_position().y()))
+                first = control;
+        return first;
+    }
+
     // The "ok" of a last phrase, else the first answer offered, else the next page.
     static void answer_dialog(CampaignDriver& driver) {
         Control* button = driver.find_control("quest_dialog/ok");
         if (button == nullptr)
-            button = driver.find_shown<tarvo::vexlo::StringPushButton>();
+            button = first_choice(driver);
         if (button == nullptr)
             button = driver.find_control("quest_dialog/next");
         if (button != nullptr)
@@ -277,16 +306,31 @@ private:
                 return hit(driver, bug.get(), int(std::lround(bug->position().x())),
                            int(std::lround(bug->position().y())));
         Game& game = *farm.game();
+        // The plant a tutorial balloon is about to point at is left to that balloon: tended a step
+        // before the balloon comes up, it would leave the balloon waiting for a pour or a pick for good.
         for (const auto& ridge : farm.ridges())
-            if (Vegetation* plant = ridge->vegetation();
-                plant != nullptr && due(plant, field_cooldown, now) && tend(driver, *plant, *ridge, game.inventory_for(*plant)))
+            if (Vegetation* plant = ridge->vegetation(); plant != nullptr && plant != game.tutorial_vegetation() &&
+                                                         due(plant, field_cooldown, now) &&
+                                                         tend(driver, *plant, *ridge, game.inventory_for(*plant)))
                 return;
+    }
+
+    // A flower the quests still ask for, or one used up as it is picked: the crate holds
+    // nothing else, so that it never fills up with flowers nobody wants.
+    static bool bears_wanted_flower(Vegetation& plant, Farm& farm) {
+        const std::map<std::string, int> asked = asked_flowers(*farm.game());
+        for (const auto& product : plant.products().hanging_products()) {
+            const auto wanted = asked.find(product->name());
+            if (!product->bonuses().empty() || (wanted != asked.end() && held(farm, product->name()) < wanted->second))
+                return true;
+        }
+        return false;
     }
 
     // Picks a ripe flower of the plant, else waters it when thirsty; false when it needs neither.
     bool tend(CampaignDriver& driver, Vegetation& plant, Ridge& ridge, InventoryManager& inventory) {
         const auto at = ridge.position();
-        if (plant.has_products())
+        if (ridge.farm() != nullptr && bears_wanted_flower(plant, *ridge.farm()))
             for (int dy = -120; dy <= 20; dy += 5)
                 for (int dx = -50; dx <= 50; dx += 5)
                     if (plant.cursor_at({at.x() + dx, at.y() + dy}, ridge, inventory) == cursor_gather_product) {
@@ -300,6 +344,7 @@ private:
         return false;
     }
 
+    std::function<bool(Game&)> reached_;
     Game* game_ = nullptr;
     std::set<std::string> talked_;
     bool shop_done_ = false;
@@ -310,6 +355,8 @@ private:
 
 } // namespace
 
-Step play_to_the_win() { return {"play the campaign to the win", Player()}; }
+Step play_until(const std::string& what, std::function<bool(Game&)> reached) {
+    return {"play until " + what, Player(std::move(reached))};
+}
 
 } // namespace e2e

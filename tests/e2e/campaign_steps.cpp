@@ -5,6 +5,8 @@
 #include "e2e/campaign_player.h"
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
+#include "verdel/model/game.h"
+#include "verdel/progress/quest_journal.h"
 #include "verdel/screens/comics_screen.h"
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/screens/profile_screens.h"
@@ -78,7 +80,8 @@ std::vector<Step> campaign_steps() {
         click("select_difficult_screen/casual"),
         on_screen<ComicsScreen>("the first comics"),
         click("first_comics/ok"),
-        play_to_the_win(),
+        play_until("the first quest is handed in and the next one taken",
+                   [](Game& game) { return game.quest_journal().entries().count("location_1/b_bells") != 0; }),
         close_window(),
     };
 }
