@@ -58,6 +58,20 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
     const int64_t lastColumn = static_cast<int64_t>(area.mWidth - 1);
     const auto& sat = KavoAppBase::SaturationTable;
+    // The normal blends hand their rows over in batches.
+    constexpr bool kBatched = (kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted) && Src::kContiguous;
+    constexpr int kBatch = 64;
+    BlendRows::BilinearSpan batch[kBatched ? kBatch : 1];
+    BlendRows::BilinearSpans spans{};
+    if constexpr (kBatched)
+        spans = {src.mBits + srcOrigin, srcPitch, srcHeight, du, dv, batch, 0};
+    auto blendBatch = [&] {
+        if constexpr (kMode == RotateMode::Normal)
+            BlendRows::BilinearOverSpans(spans);
+        else
+            BlendRows::BilinearTintedOverSpans(spans, tint.normal);
+        spans.count = 0;
+    };
 
     for (int i = 0; i < area.mHeight; ++i) {
         const double dx = x0 - static_cast<double>(cx) - x;
@@ -69,14 +83,11 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
             continue;
         int64_t u = u0 + first * du, v = v0 + first * dv;
         uint32_t* d = dest + static_cast<size_t>(y0 + i) * destWidth + x0;
-        if constexpr ((kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted) && Src::kContiguous) {
+        if constexpr (kBatched) {
             if (!selfBlit) {
-                const BlendRows::BilinearWalk walk{src.mBits + srcOrigin, srcPitch, u, v, du, dv};
-                const int count = static_cast<int>(last - first + 1);
-                if constexpr (kMode == RotateMode::Normal)
-                    BlendRows::BilinearOverRow(d + first, count, walk);
-                else
-                    BlendRows::BilinearTintedOverRow(d + first, count, walk, tint.normal);
+                batch[spans.count++] = {d + first, static_cast<int>(last - first + 1), u, v};
+                if (spans.count == kBatch)
+                    blendBatch();
                 continue;
             }
         }
@@ -113,6 +124,9 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
             }
         }
     }
+    if constexpr (kBatched)
+        if (spans.count > 0)
+            blendBatch();
 }
 
 template <RotateMode kMode>
