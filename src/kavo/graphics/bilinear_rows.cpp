@@ -39,15 +39,14 @@ bool FitsLanes(const BilinearWalk& w, int count) {
 
 // The left and right pixels of eight samples from one source row, each pair read as one 64-bit word and the
 // words unzipped: cheaper than gathers.
-__attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const int32_t* at, __m256i& left,
+__attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const uint32_t* at, __m256i& left,
                                                       __m256i& right) {
-    auto pair = [row](int32_t i) {
-        uint64_t p;
-        __builtin_memcpy(&p, row + i, 8);
-        return static_cast<long long>(p);
+    auto pairs = [row](uint32_t low, uint32_t high) {
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + low));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(row + high)));
     };
-    const __m256 a = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(at[0]), pair(at[1]), pair(at[4]), pair(at[5])));
-    const __m256 b = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(at[2]), pair(at[3]), pair(at[6]), pair(at[7])));
+    const __m256 a = _mm256_castsi256_ps(_mm256_setr_m128i(pairs(at[0], at[1]), pairs(at[4], at[5])));
+    const __m256 b = _mm256_castsi256_ps(_mm256_setr_m128i(pairs(at[2], at[3]), pairs(at[6], at[7])));
     left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
     right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
 }
@@ -58,8 +57,10 @@ __attribute__((target("avx2"), always_inline)) inline Samples8 SampleEightAt(con
                                                                               const uint32_t* src, int pitch,
                                                                               __m256i corner, __m256i u, __m256i v,
                                                                               __m256i tintAlpha) {
-    alignas(32) int32_t at[8];
+    alignas(32) uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
+    // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
+    asm("" : "+m"(at));
     __m256i tl, tr, bl, br;
     LoadPairs(src, at, tl, tr);
     LoadPairs(src + pitch, at, bl, br);
@@ -312,7 +313,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const B
     if (AllOpaque(dest)) [[likely]]
         return blend.OpaqueEight(dest, src, pitch, corner, u, v);
     alignas(32) uint32_t px[8];
-    alignas(32) int32_t at[8], pu[8], pv[8];
+    alignas(32) uint32_t at[8];
+    alignas(32) int32_t pu[8], pv[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(px), dest);
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
     _mm256_store_si256(reinterpret_cast<__m256i*>(pu), u);
@@ -328,11 +330,19 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const B
 template <typename Blend>
 __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans) {
     const typename Blend::Lanes blend(over);
+    const uint32_t* const src = spans.src;
+    const int pitch = spans.pitch;
     const uint32_t du = uint32_t(spans.du), dv = uint32_t(spans.dv);
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneU = _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(du)));
-    const __m256i laneV = _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(dv)));
-    const __m256i pitchAndOne = _mm256_set1_epi32(1 | spans.pitch << 16);
+    // Lane l of a step whose part starts at lane k samples the part's first pixel + (l - k) pixels.
+    __m256i fromLaneU[8], fromLaneV[8];
+    fromLaneU[0] = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(du)));
+    fromLaneV[0] = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dv)));
+    for (int k = 1; k < 8; ++k) {
+        fromLaneU[k] = _mm256_sub_epi32(fromLaneU[k - 1], _mm256_set1_epi32(int(du)));
+        fromLaneV[k] = _mm256_sub_epi32(fromLaneV[k - 1], _mm256_set1_epi32(int(dv)));
+    }
+    const __m256i laneU = fromLaneU[0], laneV = fromLaneV[0];
+    const __m256i pitchAndOne = _mm256_set1_epi32(1 | pitch << 16);
     const __m256i zero = _mm256_setzero_si256();
     const BilinearSpan* row = spans.rows;
     const BilinearSpan* const end = spans.rows + spans.count;
@@ -359,8 +369,8 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
                 base[parts] = Behind(d, used);
                 mask[parts++] = m;
                 dest = _mm256_or_si256(dest, _mm256_maskload_epi32(reinterpret_cast<const int*>(Behind(d, used)), m));
-                pu = _mm256_blendv_epi8(pu, _mm256_add_epi32(_mm256_set1_epi32(int(u - uint32_t(used) * du)), laneU), m);
-                pv = _mm256_blendv_epi8(pv, _mm256_add_epi32(_mm256_set1_epi32(int(v - uint32_t(used) * dv)), laneV), m);
+                pu = _mm256_blendv_epi8(pu, _mm256_add_epi32(_mm256_set1_epi32(int(u)), fromLaneU[used]), m);
+                pv = _mm256_blendv_epi8(pv, _mm256_add_epi32(_mm256_set1_epi32(int(v)), fromLaneV[used]), m);
                 used += take;
                 left -= take;
                 d += take;
@@ -375,7 +385,7 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
                 dest = _mm256_or_si256(dest, spare);
             }
         }
-        const __m256i out = BlendLanes(blend, spans.src, spans.pitch, pitchAndOne, dest, pu, pv, used);
+        const __m256i out = BlendLanes(blend, src, pitch, pitchAndOne, dest, pu, pv, used);
         if (parts == 0) {
             Store8(d, out);
             d += 8;

@@ -8,6 +8,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "kavo/graphics/pixel_source.h"
+#include "kavo/graphics/row_clip.h"
 
 namespace Kavo {
 
@@ -27,28 +28,6 @@ struct Tint {
     uint32_t add[3];                // colour alpha * channel / 255, scales the additive sample
 };
 
-// Narrows a row's span [first, last] so that the bilinear sample (one pixel right and one below)
-// stays inside the source. Returns false when the row draws nothing.
-bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last) {
-    const int64_t full = size * 65536;
-    if (step < 0) {
-        if (start < 0)
-            return false;
-        first = std::max(first, std::max<int64_t>(0, (full - start - 0x27FFF) / step));
-        last = std::min(last, (0x7FFF - start) / step);
-    } else if (step == 0) {
-        if (start < 0 || start >= (size - 1) * 65536)
-            return false;
-    } else {
-        if ((start >> 16) >= size - 1)
-            return false;
-        const int64_t lead = (65536 - start) / step;
-        first = std::max(first, lead < 1 ? 0 : lead);
-        last = std::min(last, (full - start - 0x17FFF) / step);
-    }
-    return first <= last;
-}
-
 template <RotateMode kMode, typename Src>
 void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
                 int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
@@ -58,6 +37,7 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
     const int64_t lastColumn = static_cast<int64_t>(area.mWidth - 1);
     const auto& sat = KavoAppBase::SaturationTable;
+    const RowClip clip(du, dv, srcWidth, srcHeight, lastColumn);
     // The normal blends hand their rows over in batches.
     constexpr bool kBatched = (kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted) && Src::kContiguous;
     constexpr int kBatch = 64;
@@ -78,8 +58,8 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
         const double dy = y0 + i - static_cast<double>(cy) - y;
         const int64_t u0 = static_cast<int64_t>((cx + c * dx - s * dy) * 65536);
         const int64_t v0 = static_cast<int64_t>((cy + s * dx + c * dy) * 65536);
-        int64_t first = 0, last = lastColumn;
-        if (!ClipSpan(u0, du, srcWidth, first, last) || !ClipSpan(v0, dv, srcHeight, first, last))
+        int64_t first, last;
+        if (!clip.Span(u0, v0, first, last))
             continue;
         int64_t u = u0 + first * du, v = v0 + first * dv;
         uint32_t* d = dest + static_cast<size_t>(y0 + i) * destWidth + x0;
