@@ -288,21 +288,6 @@ inline uint32_t* Behind(uint32_t* d, int lanes) {
     return reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(d) - sizeof(uint32_t) * size_t(lanes));
 }
 
-// The next row with pixels as the row being drawn; false after the last.
-inline bool NextRow(const BilinearSpan*& row, const BilinearSpan* end, uint32_t*& d, int& left, uint32_t& u,
-                    uint32_t& v) {
-    for (; row != end; ++row)
-        if (row->count > 0) {
-            d = row->d;
-            left = row->count;
-            u = uint32_t(row->u);
-            v = uint32_t(row->v);
-            ++row;
-            return true;
-        }
-    return false;
-}
-
 // The blend of eight lanes, the first `used` of which are pixels; the rest sample inside the source over an
 // opaque pixel. Positions and indices are in 32-bit lanes, every coordinate below 32768.
 template <typename Blend>
@@ -324,59 +309,73 @@ __attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const B
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(px));
 }
 
+// Vectors of a walk's steps: each lane of `times[n]` is n steps, lane l of `lanes` l steps.
+struct StepTable {
+    __m256i times[9], lanes;
+
+    __attribute__((target("avx2"))) explicit StepTable(uint32_t step) {
+        const __m256i one = _mm256_set1_epi32(int(step));
+        times[0] = _mm256_setzero_si256();
+        for (int n = 1; n < 9; ++n)
+            times[n] = _mm256_add_epi32(times[n - 1], one);
+        lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one);
+    }
+};
+
 // Steps of eight lanes: whole steps straight along a row while it has eight pixels left, otherwise what is left
 // of the row with the first pixels of the rows after it (a rotated sprite is mostly short rows). Lane l of part
-// k of a shared step is pixel l of `base[k]`.
+// k of a shared step is pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples.
 template <typename Blend>
 __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans) {
     const typename Blend::Lanes blend(over);
     const uint32_t* const src = spans.src;
     const int pitch = spans.pitch;
-    const uint32_t du = uint32_t(spans.du), dv = uint32_t(spans.dv);
-    // Lane l of a step whose part starts at lane k samples the part's first pixel + (l - k) pixels.
-    __m256i fromLaneU[8], fromLaneV[8];
-    fromLaneU[0] = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(du)));
-    fromLaneV[0] = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(int(dv)));
-    for (int k = 1; k < 8; ++k) {
-        fromLaneU[k] = _mm256_sub_epi32(fromLaneU[k - 1], _mm256_set1_epi32(int(du)));
-        fromLaneV[k] = _mm256_sub_epi32(fromLaneV[k - 1], _mm256_set1_epi32(int(dv)));
-    }
-    const __m256i laneU = fromLaneU[0], laneV = fromLaneV[0];
+    const StepTable stepU(uint32_t(spans.du)), stepV(uint32_t(spans.dv));
     const __m256i pitchAndOne = _mm256_set1_epi32(1 | pitch << 16);
     const __m256i zero = _mm256_setzero_si256();
     const BilinearSpan* row = spans.rows;
     const BilinearSpan* const end = spans.rows + spans.count;
-    uint32_t* d = nullptr;
-    int left = 0;
-    uint32_t u = 0, v = 0;
     uint32_t* base[8];
     __m256i mask[8];
-    if (!NextRow(row, end, d, left, u, v))
+    if (row == end)
         return;
+    uint32_t* d = row->d;
+    int left = row->count;
+    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->u)), stepU.lanes);
+    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->v)), stepV.lanes);
+    ++row;
     for (;;) {
         __m256i dest, pu, pv;
         int used = 8, parts = 0;
         if (left >= 8) {
             dest = Load8(d);
-            pu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), laneU);
-            pv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), laneV);
+            pu = u;
+            pv = v;
         } else {
             dest = pu = pv = zero;
             used = 0;
-            do {
+            for (;;) {
                 const int take = std::min(left, 8 - used);
                 const __m256i m = LaneMask(used, take);
-                base[parts] = Behind(d, used);
+                uint32_t* const at = Behind(d, used);
+                base[parts] = at;
                 mask[parts++] = m;
-                dest = _mm256_or_si256(dest, _mm256_maskload_epi32(reinterpret_cast<const int*>(Behind(d, used)), m));
-                pu = _mm256_blendv_epi8(pu, _mm256_add_epi32(_mm256_set1_epi32(int(u)), fromLaneU[used]), m);
-                pv = _mm256_blendv_epi8(pv, _mm256_add_epi32(_mm256_set1_epi32(int(v)), fromLaneV[used]), m);
+                dest = _mm256_or_si256(dest, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), m));
+                pu = _mm256_blendv_epi8(pu, _mm256_sub_epi32(u, stepU.times[used]), m);
+                pv = _mm256_blendv_epi8(pv, _mm256_sub_epi32(v, stepV.times[used]), m);
                 used += take;
                 left -= take;
                 d += take;
-                u += uint32_t(take) * du;
-                v += uint32_t(take) * dv;
-            } while (used < 8 && NextRow(row, end, d, left, u, v));
+                u = _mm256_add_epi32(u, stepU.times[take]);
+                v = _mm256_add_epi32(v, stepV.times[take]);
+                if (used == 8 || row == end)
+                    break;
+                d = row->d;
+                left = row->count;
+                u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->u)), stepU.lanes);
+                v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->v)), stepV.lanes);
+                ++row;
+            }
             if (used < 8) {
                 // The spare lanes sample where lane 0 does, over an opaque pixel.
                 const __m256i spare = LaneMask(used, 8 - used);
@@ -390,14 +389,21 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
             Store8(d, out);
             d += 8;
             left -= 8;
-            u += 8 * du;
-            v += 8 * dv;
+            u = _mm256_add_epi32(u, stepU.times[8]);
+            v = _mm256_add_epi32(v, stepV.times[8]);
         } else {
             for (int k = 0; k < parts; ++k)
                 _mm256_maskstore_epi32(reinterpret_cast<int*>(base[k]), mask[k], out);
         }
-        if (left == 0 && !NextRow(row, end, d, left, u, v))
-            return;
+        if (left == 0) {
+            if (row == end)
+                return;
+            d = row->d;
+            left = row->count;
+            u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->u)), stepU.lanes);
+            v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->v)), stepV.lanes);
+            ++row;
+        }
     }
 }
 
