@@ -1,14 +1,19 @@
-// The clip of a rotated blit's rows against the integer rule it stands for: a walk along one axis of `size`
-// source pixels keeps its bilinear sample inside while (start + j step) stays in [0, size - 1) by the rule's
-// truncated quotients; a row's pixels are those both axes keep, within the row.
+// The rows of a rotated blit. The clip of a row against the integer rule it stands for: a walk along one axis of
+// `size` source pixels keeps its bilinear sample inside while (start + j step) stays in [0, size - 1) by the rule's
+// truncated quotients; a row's pixels are those both axes keep, within the row. And the rows of whole blits on each
+// road against the scalar one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
-#include "kavo/graphics/row_clip.h"
+#include "kavo/graphics/rotated_rows.h"
 
+using Kavo::RotatedRows;
 using Kavo::RowClip;
+using Kavo::BlendRows::BilinearSpan;
+using Kavo::BlendRows::Road;
 
 namespace {
 
@@ -61,6 +66,39 @@ TEST(RowClip, MatchesTheIntegerRule) {
         if (drawn) {
             ASSERT_EQ(clipFirst, first) << "u " << u << " v " << v << " du " << du << " dv " << dv;
             ASSERT_EQ(clipLast, last) << "u " << u << " v " << v << " du " << du << " dv " << dv;
+        }
+    }
+}
+
+TEST(RotatedRows, RoadsAgree) {
+    std::mt19937 random(37);
+    auto real = [&](double low, double high) { return std::uniform_real_distribution<double>(low, high)(random); };
+    auto any = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    constexpr int kPitch = 100;
+    std::vector<uint32_t> pixels(size_t(kPitch) * 80);
+    uint32_t* const area = pixels.data();
+    // Angles of every turn and the axis-parallel ones; places near the area, and far enough off that the starts
+    // leave 32 bits; row counts that leave every remainder of four.
+    const double turns[] = {0, 1.5707963267948966, -1.5707963267948966, 3.141592653589793, 1e-9};
+    for (int trial = 0; trial < 3000; ++trial) {
+        const double angle = any(0, 4) == 0 ? turns[any(0, 4)] : real(-7, 7);
+        const float far = any(0, 9) == 0 ? 40000.0f : 0.0f;
+        const float x = float(real(-30, 60)) + far, y = float(real(-30, 60)) - far;
+        const float cx = float(any(-5, 30)), cy = float(any(-5, 30));
+        const int width = any(2, 40), height = any(2, 40), x0 = any(-40, 60), y0 = any(-40, 60);
+        const int64_t lastColumn = any(0, 70);
+        const int rows = any(0, 70);
+        const RotatedRows walk(angle, x, y, cx, cy, x0, y0, lastColumn, width, height);
+        std::vector<BilinearSpan> scalar(size_t(rows) + 1), best(size_t(rows) + 1);
+        const int from = any(0, 3);
+        const int scalarCount = walk.Clip(from, rows, area, kPitch, scalar.data(), Road::Sse2);
+        const int bestCount = walk.Clip(from, rows, area, kPitch, best.data(), Road::Best);
+        ASSERT_EQ(bestCount, scalarCount) << "trial " << trial;
+        for (int k = 0; k < scalarCount; ++k) {
+            ASSERT_EQ(best[size_t(k)].d, scalar[size_t(k)].d) << "trial " << trial << " row " << k;
+            ASSERT_EQ(best[size_t(k)].count, scalar[size_t(k)].count) << "trial " << trial << " row " << k;
+            ASSERT_EQ(best[size_t(k)].u, scalar[size_t(k)].u) << "trial " << trial << " row " << k;
+            ASSERT_EQ(best[size_t(k)].v, scalar[size_t(k)].v) << "trial " << trial << " row " << k;
         }
     }
 }
