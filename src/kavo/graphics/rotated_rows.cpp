@@ -88,6 +88,8 @@ __attribute__((target("avx2"))) int RotatedRows::ClipAvx2(int from, int count, u
                   y = _mm256_set1_pd(mY), scale = _mm256_set1_pd(65536);
     const __m256d firstLow = _mm256_setzero_pd(), firstHigh = _mm256_set1_pd(double(mClip.LastColumn() + 1));
     const __m256d lastLow = _mm256_set1_pd(-1), lastHigh = _mm256_set1_pd(double(mClip.LastColumn()));
+    const __m128i pitches = _mm_set1_epi32(pitch), minusOne = _mm_set1_epi32(-1);
+    const __m128i du = _mm_set1_epi32(int32_t(mDu)), dv = _mm_set1_epi32(int32_t(mDv));
     int n = 0;
     for (int i = 0; i < count; i += 4) {
         // The lanes past the last row are left out.
@@ -115,15 +117,17 @@ __attribute__((target("avx2"))) int RotatedRows::ClipAvx2(int from, int count, u
         int draws = _mm256_movemask_pd(holds) & ~empty & ((1 << rowsHere) - 1);
         if (draws == 0)
             continue;
-        alignas(16) int32_t firsts[4], lasts[4], us[4], vs[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(firsts), first);
-        _mm_store_si128(reinterpret_cast<__m128i*>(lasts), last);
-        _mm_store_si128(reinterpret_cast<__m128i*>(us), ui);
-        _mm_store_si128(reinterpret_cast<__m128i*>(vs), vi);
+        // A drawing row's first sample lies inside the source and its first pixel inside the image, so each
+        // fits 32 bits.
+        alignas(16) int32_t at[4], counts[4], us[4], vs[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(at),
+                        _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(rows, _mm_set1_epi32(mY0)), pitches), first));
+        _mm_store_si128(reinterpret_cast<__m128i*>(counts), _mm_sub_epi32(_mm_sub_epi32(last, first), minusOne));
+        _mm_store_si128(reinterpret_cast<__m128i*>(us), _mm_add_epi32(ui, _mm_mullo_epi32(first, du)));
+        _mm_store_si128(reinterpret_cast<__m128i*>(vs), _mm_add_epi32(vi, _mm_mullo_epi32(first, dv)));
         for (; draws != 0; draws &= draws - 1) {
             const int k = __builtin_ctz(unsigned(draws));
-            out[n++] = {area + static_cast<ptrdiff_t>(from + i + k) * pitch + firsts[k], lasts[k] - firsts[k] + 1,
-                        us[k] + firsts[k] * mDu, vs[k] + firsts[k] * mDv};
+            out[n++] = {area + at[k], counts[k], us[k], vs[k]};
         }
     }
     return n;
