@@ -102,7 +102,7 @@ struct OverConstants {
     }
 };
 
-// The over composite of eight samples onto opaque pixels (see OverLanes). Where the coverage passes 250 the
+// The over composite of eight samples onto opaque pixels (see Over). Where the coverage passes 250 the
 // sample replaces the pixel, which is the blend with nothing kept of the destination.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(const OverConstants& k, __m256i dest,
                                                                                const Samples8& s) {
@@ -177,16 +177,14 @@ __attribute__((target("avx2"))) void RowAvx2(const Blend& blend, Pixel* d, int c
     }
 }
 
-// A row of one to seven pixels over opaque destinations (the tips of a rotated sprite) as one vector step: the
-// lanes past the row repeat its last pixel and position, so every read stays inside the source and the row.
+// A row of one to seven 32-bit pixels as one vector step: the lanes past the row repeat its last pixel and
+// position, so every read stays inside the source and the row.
 template <typename Blend>
-__attribute__((target("avx2"))) bool ShortRowAvx2(const Blend& blend, uint32_t* d, int count, const BilinearWalk& w) {
+__attribute__((target("avx2"))) void ShortRowAvx2(const Blend& blend, uint32_t* d, int count, const BilinearWalk& w) {
     alignas(32) uint32_t padded[8];
     for (int k = 0; k < 8; ++k)
         padded[k] = d[std::min(k, count - 1)];
     const __m256i dest = _mm256_load_si256(reinterpret_cast<const __m256i*>(padded));
-    if (!AllOpaque(dest))
-        return false;
     const __m256i lane = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(count - 1));
     const __m256i u =
         _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(w.du))));
@@ -194,7 +192,6 @@ __attribute__((target("avx2"))) bool ShortRowAvx2(const Blend& blend, uint32_t* 
         _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(w.dv))));
     _mm256_store_si256(reinterpret_cast<__m256i*>(padded), blend.Eight(dest, u, v, w, 0));
     std::copy_n(padded, count, d);
-    return true;
 }
 
 template <typename Blend, typename Pixel>
@@ -204,9 +201,12 @@ void Row(const Blend& blend, Pixel* d, int count, const BilinearWalk& walk, Road
         RowAvx2(blend, d, count, walk);
         return;
     }
-    if constexpr (std::is_same_v<Pixel, uint32_t>)
-        if (vector && ShortRowAvx2(blend, d, count, walk))
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        if (vector) {
+            ShortRowAvx2(blend, d, count, walk);
             return;
+        }
+    }
     for (int j = 0; j < count; ++j)
         d[j] = blend.Pixel(d[j], walk, j);
 }
