@@ -129,8 +129,8 @@ void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
                 }
             }
             for (size_t i = 0; i < dest.size(); ++i)
-                ASSERT_EQ(dest[i], expected[i]) << "road " << int(road) << " trial " << trial << " row "
-                                                << i / kWidth << " column " << i % kWidth;
+                ASSERT_EQ(dest[i], expected[i])
+                    << "road " << int(road) << " trial " << trial << " row " << i / kWidth << " column " << i % kWidth;
         }
     }
 }

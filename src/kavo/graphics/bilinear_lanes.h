@@ -11,17 +11,18 @@ __attribute__((target("avx2"))) inline void Pin(__m256i& x) { asm("" : "+x"(x));
 
 // The constants of the sample.
 struct SampleConstants {
-    __m256i bytes;      // 0x00FF00FF
-    __m256i lowWords;   // byte shuffle: the low 16 bits of each lane into both halves
-    __m256i oddWords;   // 1 in each 16-bit half
-    __m256i flipHigh;   // 0xFFFE in the high halves
-    __m256i flipBoth;   // 0xFFFE in both halves
+    __m256i bytes;    // 0x00FF00FF
+    __m256i lowWords; // byte shuffle: the low 16 bits of each lane into both halves
+    __m256i oddWords; // 1 in each 16-bit half
+    __m256i flipHigh; // 0xFFFE in the high halves
+    __m256i flipBoth; // 0xFFFE in both halves
 
     __attribute__((target("avx2"))) SampleConstants()
         : bytes(_mm256_set1_epi32(0x00FF00FF)),
-          lowWords(_mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9,
-                                    8, 9, 12, 13, 12, 13)),
-          oddWords(_mm256_set1_epi16(1)), flipHigh(_mm256_set1_epi32(int(0xFFFE0000u))),
+          lowWords(_mm256_setr_epi8(0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8, 9, 12, 13, 12, 13, 0, 1, 0, 1, 4, 5, 4, 5, 8, 9, 8,
+                                    9, 12, 13, 12, 13)),
+          oddWords(_mm256_set1_epi16(1)),
+          flipHigh(_mm256_set1_epi32(int(0xFFFE0000u))),
           flipBoth(_mm256_set1_epi16(short(0xFFFE))) {}
 
     __attribute__((target("avx2"))) void PinAll() {
@@ -50,8 +51,7 @@ __attribute__((target("avx2"))) inline __m256i Duplicate16(__m256i x) {
 }
 
 // A channel's weighted sum over the four corners.
-__attribute__((target("avx2"))) inline __m256i CornerSum(__m256i top, __m256i bottom, __m256i wTop,
-                                                         __m256i wBottom) {
+__attribute__((target("avx2"))) inline __m256i CornerSum(__m256i top, __m256i bottom, __m256i wTop, __m256i wBottom) {
     return _mm256_add_epi32(_mm256_madd_epi16(top, wTop), _mm256_madd_epi16(bottom, wBottom));
 }
 
@@ -66,13 +66,12 @@ struct Samples8 {
 // kTinted each weight is scaled by the tint alpha of `tintAlpha`'s 16-bit lanes as BilinearTint does (a product
 // below 65536).
 template <bool kTinted>
-__attribute__((target("avx2"), always_inline)) inline Samples8 SampleCornersWith(const SampleConstants& k,
-                                                                                  __m256i tl, __m256i tr, __m256i bl,
-                                                                                  __m256i br, __m256i u, __m256i v,
-                                                                                  __m256i tintAlpha) {
+__attribute__((target("avx2"), always_inline)) inline Samples8
+SampleCornersWith(const SampleConstants& k, __m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i u, __m256i v,
+                  __m256i tintAlpha) {
     // (fu, 65536 - fu) as the right and left weights of each lane; fv and 65536 - fv in both halves.
-    const __m256i columns = _mm256_xor_si256(_mm256_or_si256(_mm256_shuffle_epi8(u, k.lowWords), k.oddWords),
-                                             k.flipHigh);
+    const __m256i columns =
+        _mm256_xor_si256(_mm256_or_si256(_mm256_shuffle_epi8(u, k.lowWords), k.oddWords), k.flipHigh);
     const __m256i fv = _mm256_or_si256(_mm256_shuffle_epi8(v, k.lowWords), k.oddWords);
     const __m256i topWeights = _mm256_mulhi_epu16(columns, _mm256_xor_si256(fv, k.flipBoth));
     const __m256i bottomWeights = _mm256_mulhi_epu16(columns, fv);
@@ -90,8 +89,8 @@ __attribute__((target("avx2"), always_inline)) inline Samples8 SampleCornersWith
             _mm256_srli_epi32(green, 8), _mm256_madd_epi16(_mm256_add_epi16(wTop, wBottom), k.oddWords)};
 }
 
-__attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br,
-                                                              __m256i u, __m256i v) {
+__attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i u,
+                                                              __m256i v) {
     return SampleCornersWith<false>(SampleConstants(), tl, tr, bl, br, u, v, __m256i());
 }
 

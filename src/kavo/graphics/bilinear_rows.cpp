@@ -53,10 +53,9 @@ __attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const
 
 // Eight samples whose top left corners are the source indices `corner`.
 template <bool kTinted>
-__attribute__((target("avx2"), always_inline)) inline Samples8 SampleEightAt(const SampleConstants& k,
-                                                                              const uint32_t* src, int pitch,
-                                                                              __m256i corner, __m256i u, __m256i v,
-                                                                              __m256i tintAlpha) {
+__attribute__((target("avx2"), always_inline)) inline Samples8
+SampleEightAt(const SampleConstants& k, const uint32_t* src, int pitch, __m256i corner, __m256i u, __m256i v,
+              __m256i tintAlpha) {
     alignas(32) uint32_t at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
     // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
@@ -68,9 +67,8 @@ __attribute__((target("avx2"), always_inline)) inline Samples8 SampleEightAt(con
 }
 
 __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
-    const __m256i corner =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
-                         _mm256_srli_epi32(u, 16));
+    const __m256i corner = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
+                                            _mm256_srli_epi32(u, 16));
     return SampleEightAt<false>(SampleConstants(), w.src, w.pitch, corner, u, v, __m256i());
 }
 
@@ -92,7 +90,9 @@ struct OverConstants {
     __m256i opaque; // 0xFF000000
 
     __attribute__((target("avx2"))) OverConstants()
-        : replaceAbove(_mm256_set1_epi32(250)), fullWords(_mm256_set1_epi16(256)), oneBytes(_mm256_set1_epi8(1)),
+        : replaceAbove(_mm256_set1_epi32(250)),
+          fullWords(_mm256_set1_epi16(256)),
+          oneBytes(_mm256_set1_epi8(1)),
           opaque(_mm256_set1_epi32(int(0xFF000000u))) {
         sample.PinAll();
         Pin(replaceAbove);
@@ -105,7 +105,7 @@ struct OverConstants {
 // The over composite of eight samples onto opaque pixels (see Over). Where the coverage passes 250 the
 // sample replaces the pixel, which is the blend with nothing kept of the destination.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(const OverConstants& k, __m256i dest,
-                                                                               const Samples8& s) {
+                                                                              const Samples8& s) {
     const __m256i replace = _mm256_cmpgt_epi32(s.coverage, k.replaceAbove);
     // 256 - coverage in both halves of each lane (the coverage is below 256).
     const __m256i n =
@@ -251,7 +251,8 @@ struct TintedOverLanes : TintedOver {
     __m256i oddMul;  // green + 1
 
     __attribute__((target("avx2"))) explicit TintedOverLanes(const TintedOver& over)
-        : TintedOver(over), alpha(_mm256_set1_epi16(short(tint.alpha))),
+        : TintedOver(over),
+          alpha(_mm256_set1_epi16(short(tint.alpha))),
           evenMul(_mm256_set1_epi32(static_cast<int>(tint.mul[2] | tint.mul[0] << 16))),
           oddMul(_mm256_set1_epi32(static_cast<int>(tint.mul[1]))) {}
 
@@ -277,8 +278,8 @@ void SpansScalar(const Blend& blend, const BilinearSpans& spans) {
 
 // Lanes [first, first + count) of eight, as all-ones 32-bit lanes.
 __attribute__((target("avx2"))) inline __m256i LaneMask(int first, int count) {
-    static constexpr int32_t kWindow[24] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1,
-                                            0, 0, 0, 0, 0, 0, 0, 0};
+    static constexpr int32_t kWindow[24] = {0,  0,  0,  0,  0, 0, 0, 0, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, 0, 0, 0, 0, 0,  0,  0,  0};
     return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWindow + 8 - first)),
                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWindow + 16 - first - count)));
 }
@@ -292,8 +293,8 @@ inline uint32_t* Behind(uint32_t* d, int lanes) {
 // opaque pixel. Positions and indices are in 32-bit lanes, every coordinate below 32768.
 template <typename Blend>
 __attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const Blend& blend, const uint32_t* src,
-                                                                        int pitch, __m256i pitchAndOne, __m256i dest,
-                                                                        __m256i u, __m256i v, int used) {
+                                                                         int pitch, __m256i pitchAndOne, __m256i dest,
+                                                                         __m256i u, __m256i v, int used) {
     const __m256i corner = _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA), pitchAndOne);
     if (AllOpaque(dest)) [[likely]]
         return blend.OpaqueEight(dest, src, pitch, corner, u, v);

@@ -70,8 +70,8 @@ void RotateRowPixels(const BlendRows::BilinearSpan& row, const Src& src, size_t 
 
 template <RotateMode kMode, typename Src>
 void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
-                int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
-                const Tint& tint, bool selfBlit) {
+                int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy, const Tint& tint,
+                bool selfBlit) {
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
     const RotatedRows walk(angle, x, y, cx, cy, x0, y0, static_cast<int64_t>(area.mWidth - 1), srcWidth, srcHeight);
     const int64_t du = walk.Du(), dv = walk.Dv();

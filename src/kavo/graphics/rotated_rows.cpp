@@ -31,8 +31,13 @@ RowClip::Axis::Axis(int64_t walk, int64_t size) {
 
 RotatedRows::RotatedRows(double angle, float x, float y, float cx, float cy, int x0, int y0, int64_t lastColumn,
                          int width, int height)
-    : mCos(std::cos(angle)), mSin(std::sin(angle)), mCy(cy), mY(y), mY0(y0),
-      mDu(static_cast<int64_t>(mCos * 65536)), mDv(static_cast<int64_t>(mSin * 65536)),
+    : mCos(std::cos(angle)),
+      mSin(std::sin(angle)),
+      mCy(cy),
+      mY(y),
+      mY0(y0),
+      mDu(static_cast<int64_t>(mCos * 65536)),
+      mDv(static_cast<int64_t>(mSin * 65536)),
       mClip(mDu, mDv, width, height, lastColumn) {
     const double dx = x0 - static_cast<double>(cx) - x;
     mU0 = cx + mCos * dx;
@@ -60,8 +65,10 @@ struct AxisLanes {
     __m256d below, above, firstBase, lastBase, step;
 
     __attribute__((target("avx2"))) explicit AxisLanes(const RowClip::Axis& axis)
-        : below(_mm256_set1_pd(double(axis.below))), above(_mm256_set1_pd(double(axis.above))),
-          firstBase(_mm256_set1_pd(axis.firstBase)), lastBase(_mm256_set1_pd(axis.lastBase)),
+        : below(_mm256_set1_pd(double(axis.below))),
+          above(_mm256_set1_pd(double(axis.above))),
+          firstBase(_mm256_set1_pd(axis.firstBase)),
+          lastBase(_mm256_set1_pd(axis.lastBase)),
           step(_mm256_set1_pd(axis.step)) {}
 
     __attribute__((target("avx2"))) __m256d Holds(__m256d start) const {
@@ -84,8 +91,8 @@ __attribute__((target("avx2"))) int RotatedRows::ClipAvx2(int from, int count, u
                                                           BlendRows::BilinearSpan* out) const {
     const AxisLanes clipU(mClip.U()), clipV(mClip.V());
     const __m256d sine = _mm256_set1_pd(mSin), cosine = _mm256_set1_pd(mCos);
-    const __m256d u0 = _mm256_set1_pd(mU0), v0 = _mm256_set1_pd(mV0), cy = _mm256_set1_pd(mCy),
-                  y = _mm256_set1_pd(mY), scale = _mm256_set1_pd(65536);
+    const __m256d u0 = _mm256_set1_pd(mU0), v0 = _mm256_set1_pd(mV0), cy = _mm256_set1_pd(mCy), y = _mm256_set1_pd(mY),
+                  scale = _mm256_set1_pd(65536);
     const __m256d firstLow = _mm256_setzero_pd(), firstHigh = _mm256_set1_pd(double(mClip.LastColumn() + 1));
     const __m256d lastLow = _mm256_set1_pd(-1), lastHigh = _mm256_set1_pd(double(mClip.LastColumn()));
     const __m128i pitches = _mm_set1_epi32(pitch), minusOne = _mm_set1_epi32(-1);
@@ -109,8 +116,8 @@ __attribute__((target("avx2"))) int RotatedRows::ClipAvx2(int from, int count, u
         const __m256d firstV = _mm256_div_pd(_mm256_sub_pd(clipV.firstBase, v), clipV.step);
         const __m256d lastU = _mm256_div_pd(_mm256_sub_pd(clipU.lastBase, u), clipU.step);
         const __m256d lastV = _mm256_div_pd(_mm256_sub_pd(clipV.lastBase, v), clipV.step);
-        const __m128i first = _mm256_cvttpd_epi32(
-            _mm256_min_pd(_mm256_max_pd(_mm256_max_pd(firstU, firstV), firstLow), firstHigh));
+        const __m128i first =
+            _mm256_cvttpd_epi32(_mm256_min_pd(_mm256_max_pd(_mm256_max_pd(firstU, firstV), firstLow), firstHigh));
         const __m128i last =
             _mm256_cvttpd_epi32(_mm256_max_pd(_mm256_min_pd(_mm256_min_pd(lastU, lastV), lastHigh), lastLow));
         const int empty = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpgt_epi32(first, last)));
