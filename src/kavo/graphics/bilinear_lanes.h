@@ -39,11 +39,15 @@ struct Pairs {
     __m256i b, g, r, a;
 };
 
-__attribute__((target("avx2"))) inline Pairs PairUp(__m256i left, __m256i right, __m256i bytes) {
-    const __m256i low = _mm256_blend_epi16(right, _mm256_slli_epi32(left, 16), 0xAA);
-    const __m256i high = _mm256_blend_epi16(_mm256_srli_epi32(right, 16), left, 0xAA);
+// From the words of each lane's two pixels: their blues and greens in `low`, their reds and alphas in `high`.
+__attribute__((target("avx2"))) inline Pairs SplitPairs(__m256i low, __m256i high, __m256i bytes) {
     return {_mm256_and_si256(low, bytes), _mm256_srli_epi16(low, 8), _mm256_and_si256(high, bytes),
             _mm256_srli_epi16(high, 8)};
+}
+
+__attribute__((target("avx2"))) inline Pairs PairUp(__m256i left, __m256i right, __m256i bytes) {
+    return SplitPairs(_mm256_blend_epi16(right, _mm256_slli_epi32(left, 16), 0xAA),
+                      _mm256_blend_epi16(_mm256_srli_epi32(right, 16), left, 0xAA), bytes);
 }
 
 __attribute__((target("avx2"))) inline __m256i Duplicate16(__m256i x) {
@@ -60,22 +64,21 @@ struct Samples8 {
     __m256i even, odd, coverage;
 };
 
-// From the four corner pixels of each lane and its 16.16 position (only the fractions count). The weights are
-// BilinearWeights' products as high halves of 16-bit products, the channel sums (below 65536) pairwise
-// multiply-adds. A fraction f made odd is f | 1 in 16 bits, and 65536 minus it its complement made odd. With
-// kTinted each weight is scaled by the tint alpha of `tintAlpha`'s 16-bit lanes as BilinearTint does (a product
-// below 65536).
+// From the channel pairs of the top and the bottom corners of each lane and its 16.16 position (only the
+// fractions count). The weights are BilinearWeights' products as high halves of 16-bit products, the channel sums
+// (below 65536) pairwise multiply-adds. A fraction f made odd is f | 1 in 16 bits, and 65536 minus it its
+// complement made odd. With kTinted each weight is scaled by the tint alpha of `tintAlpha`'s 16-bit lanes as
+// BilinearTint does (a product below 65536).
 template <bool kTinted>
 __attribute__((target("avx2"), always_inline)) inline Samples8
-SampleCornersWith(const SampleConstants& k, __m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i u, __m256i v,
-                  __m256i tintAlpha) {
+SamplePairs(const SampleConstants& k, const Pairs& top, const Pairs& bottom, __m256i u, __m256i v,
+            __m256i tintAlpha) {
     // (fu, 65536 - fu) as the right and left weights of each lane; fv and 65536 - fv in both halves.
     const __m256i columns =
         _mm256_xor_si256(_mm256_or_si256(_mm256_shuffle_epi8(u, k.lowWords), k.oddWords), k.flipHigh);
     const __m256i fv = _mm256_or_si256(_mm256_shuffle_epi8(v, k.lowWords), k.oddWords);
     const __m256i topWeights = _mm256_mulhi_epu16(columns, _mm256_xor_si256(fv, k.flipBoth));
     const __m256i bottomWeights = _mm256_mulhi_epu16(columns, fv);
-    const Pairs top = PairUp(tl, tr, k.bytes), bottom = PairUp(bl, br, k.bytes);
     __m256i wTop = _mm256_mulhi_epu16(topWeights, top.a);
     __m256i wBottom = _mm256_mulhi_epu16(bottomWeights, bottom.a);
     if constexpr (kTinted) {
@@ -89,9 +92,11 @@ SampleCornersWith(const SampleConstants& k, __m256i tl, __m256i tr, __m256i bl, 
             _mm256_srli_epi32(green, 8), _mm256_madd_epi16(_mm256_add_epi16(wTop, wBottom), k.oddWords)};
 }
 
-__attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i u,
-                                                              __m256i v) {
-    return SampleCornersWith<false>(SampleConstants(), tl, tr, bl, br, u, v, __m256i());
+// The same from the four corner pixels of each lane.
+__attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br,
+                                                              __m256i u, __m256i v) {
+    const SampleConstants k;
+    return SamplePairs<false>(k, PairUp(tl, tr, k.bytes), PairUp(bl, br, k.bytes), u, v, __m256i());
 }
 
 } // namespace Kavo::BlendRows

@@ -37,18 +37,20 @@ bool FitsLanes(const BilinearWalk& w, int count) {
            ((vHigh >> 16) + 1) * w.pitch + (uHigh >> 16) + 1 <= kMost;
 }
 
-// The left and right pixels of eight samples from one source row, each pair read as one 64-bit word and the
-// words unzipped: cheaper than gathers.
-__attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const uint32_t* at, __m256i& left,
-                                                      __m256i& right) {
+// The channel pairs of eight samples from one source row: each sample's left and right pixels read as one 64-bit
+// word (cheaper than gathers), and a byte shuffle and an unzip of the words put their blues and greens, their
+// reds and alphas, side by side.
+__attribute__((target("avx2"))) inline Pairs LoadPairs(const uint32_t* row, const uint32_t* at, __m256i bytes) {
     auto pairs = [row](uint32_t low, uint32_t high) {
         const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + low));
         return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(row + high)));
     };
-    const __m256 a = _mm256_castsi256_ps(_mm256_setr_m128i(pairs(at[0], at[1]), pairs(at[4], at[5])));
-    const __m256 b = _mm256_castsi256_ps(_mm256_setr_m128i(pairs(at[2], at[3]), pairs(at[6], at[7])));
-    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
-    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+    // Of the two samples in each half: low words of the first, of the second, then the high words of both.
+    const __m256i words = _mm256_setr_epi8(4, 5, 0, 1, 12, 13, 8, 9, 6, 7, 2, 3, 14, 15, 10, 11, 4, 5, 0, 1, 12, 13, 8,
+                                           9, 6, 7, 2, 3, 14, 15, 10, 11);
+    const __m256i a = _mm256_shuffle_epi8(_mm256_setr_m128i(pairs(at[0], at[1]), pairs(at[4], at[5])), words);
+    const __m256i b = _mm256_shuffle_epi8(_mm256_setr_m128i(pairs(at[2], at[3]), pairs(at[6], at[7])), words);
+    return SplitPairs(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b), bytes);
 }
 
 // Eight samples whose top left corners are the source indices `corner`.
@@ -60,10 +62,8 @@ SampleEightAt(const SampleConstants& k, const uint32_t* src, int pitch, __m256i 
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
     // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
     asm("" : "+m"(at));
-    __m256i tl, tr, bl, br;
-    LoadPairs(src, at, tl, tr);
-    LoadPairs(src + pitch, at, bl, br);
-    return SampleCornersWith<kTinted>(k, tl, tr, bl, br, u, v, tintAlpha);
+    return SamplePairs<kTinted>(k, LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes), u, v,
+                                tintAlpha);
 }
 
 __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
