@@ -56,6 +56,9 @@ private:
         tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
         std::filesystem::current_path(dir_.path());
         std::filesystem::create_directories("xml/locations");
+        // A new game arms the player with the first weapon of the item catalogue.
+        write_raw("xml/locations/items.xml", R"(<weapons><simple_sword attack="1" cursor="attack"/></weapons>
+<items><water price="5"/></items>)");
         write_raw("xml/locations/glade.xml", R"(<farm time="1000000"><product_storage>
   <level object="box_1" position="10; 20" progress_height="8" capacity="1000" price="0"/>
 </product_storage></farm>)");

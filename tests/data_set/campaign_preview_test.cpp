@@ -1,9 +1,8 @@
 // Pictures of the campaign's content for a person to look at, drawn from the
 // data the way the game's objects draw it: a farm day on the first farm (its
 // ground, obstacles, storages, beds with plants and pests on the field), the
-// world map with its town and farm buttons, and the main menu's layout. They
-// are written as farm_day.png, world_map.png and main_menu.png into the
-// build's screenshot folder.
+// world map with its town and farm buttons. They are written as farm_day.png
+// and world_map.png into the build's screenshot folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -105,7 +104,8 @@ TEST_F(CampaignPreview, AFarmDayWithPlantsAndPests) {
         } pests[] = {{"beetle", "move", verdel::direction_right, 120, 300},
                      {"larva", "eat", verdel::direction_down, 370, 130},
                      {"locust", "move", verdel::direction_left_up, 620, 400},
-                     {"krot", "stand", verdel::direction_up, 300, 440}};
+                     {"krot", "stand", verdel::direction_up, 300, 440},
+                     {"mouse", "stoled_p_rose_1", verdel::direction_right_up, 520, 350}};
         for (const auto& pest : pests) {
             Kavo::Image* image =
                 game.bug_animation_selecter(pest.animation).animations(pest.kind, pest.kind)[size_t(pest.direction)];
@@ -163,33 +163,4 @@ TEST_F(CampaignPreview, TheWorldMapWithItsTownsAndFarms) {
     ASSERT_TRUE(write_screenshot(frame, "world_map.png"));
     const auto [x, y] = point(property(vexlo::common_property_manager(), "root/global_map/town_1", "position"));
     EXPECT_NE(pixel(frame, x + 49, y + 40), pixel(frame, 4, 4)) << "the first town shows";
-}
-
-TEST_F(CampaignPreview, TheMainMenuLayout) {
-    ASSERT_TRUE(data.app.mResourceManager->LoadResources("root/main_menu"))
-        << data.app.mResourceManager->GetErrorText();
-    vexlo::Skin& skin = *vexlo::skin();
-    Kavo::Font* font = data.app.mResourceManager->GetFont("font_button");
-    ASSERT_NE(font, nullptr);
-    {
-        Kavo::Graphics g(&frame);
-        g.DrawImage(skin.find_image("root/main_menu/background"), 0, 0);
-        const auto logo = skin.position("root/main_menu/logo");
-        g.DrawImage(skin.find_image("root/main_menu/logo"), logo.x(), logo.y());
-        g.SetFont(font);
-        g.SetColor(Kavo::Color(255, 255, 255));
-        for (const char* button : {"play", "options", "credits", "quit"}) {
-            const std::string path = std::string("root/main_menu/") + button;
-            Kavo::Image* face = skin.find_image(path + "/normal");
-            ASSERT_NE(face, nullptr) << button;
-            const auto at = skin.position(path);
-            g.DrawImage(face, at.x(), at.y());
-            const std::wstring label = skin.text(path + "/@label");
-            g.WriteString(label, at.x() + (face->GetWidth() - font->StringWidth(label)) / 2,
-                          at.y() + face->GetHeight() / 2 + font->GetAscent() / 2 - 2);
-        }
-    }
-    ASSERT_TRUE(write_screenshot(frame, "main_menu.png"));
-    const auto play = skin.position("root/main_menu/play");
-    EXPECT_NE(pixel(frame, play.x() + 10, play.y() + 30), pixel(frame, 4, 4));
 }

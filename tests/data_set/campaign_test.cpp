@@ -48,6 +48,7 @@ using vexlo::quests::QuestDialog;
 using vexlo::quests::QuestMap;
 
 const std::vector<std::string> kLocations = {"location_1", "location_2", "location_3", "location_4", "location_5"};
+const std::string kMiniPictures = "data\\game\\towns\\quests\\miniimages\\";
 const char* const kDirections[] = {"left", "right", "up", "down", "left_up", "right_up", "left_down", "right_down"};
 
 std::string common_value(const std::string& path, const std::string& name) {
@@ -174,6 +175,23 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
     }
 }
 
+TEST_F(CampaignTest, EveryFlowerShopLevelHasTheIndicatorsTwoStagesWithPictures) {
+    for (const std::string& location : kLocations) {
+        SCOPED_TRACE(location);
+        const std::string path = "root/auto_bouquet_level/" + location;
+        // The indicator shows two stages and then its rosette: a third size would show nothing.
+        const std::vector<std::string> sizes = properties::split_semicolon_list(common_value(path, "levels_array"));
+        ASSERT_EQ(sizes.size(), 2u);
+        for (const std::string& size : sizes)
+            EXPECT_GT(std::atoi(size.c_str()), 0);
+        for (const char* stage : {"/level_0", "/level_1"})
+            for (const char* picture : {"level_image", "progress_image", "frame"})
+                EXPECT_TRUE(cached_picture("common", common_value(path + stage, picture))) << stage << " " << picture;
+        EXPECT_TRUE(cached_picture("common", common_value(path + "/complete", "image")));
+        EXPECT_NE(common_value(path + "/control", "dimensions"), "");
+    }
+}
+
 TEST_F(CampaignTest, PlantsGrowProductsThatExistAndTheKindsTheGameNeedsAreThere) {
     verdel::Game game("adventure");
     vexlo::Skin& skin = *vexlo::skin();
@@ -223,11 +241,36 @@ TEST_F(CampaignTest, PlantsGrowProductsThatExistAndTheKindsTheGameNeedsAreThere)
     EXPECT_NE(skin.find_image("root/waterpot"), nullptr);
 }
 
-TEST_F(CampaignTest, EveryPestOfTheWavesHasItsAnimationsInEveryDirection) {
-    verdel::Game game("adventure");
-    vexlo::Skin& skin = *vexlo::skin();
+namespace {
+
+// A product stealer of a farm: its bug entry and the flower that calls it.
+struct Stealer {
+    std::string location;
+    std::string entry;
+    std::string product;
+};
+
+// The pests the campaign sends: the kinds of every wave group and stealer (with the
+// kinds they turn into), the auras they carry, and the stealers.
+struct CampaignPests {
     std::set<std::string> kinds;
+    std::set<std::string> wave_kinds;
     std::set<int> auras;
+    std::vector<Stealer> stealers;
+
+    static std::string kind_of(const std::string& entry) {
+        return verdel::truncate_kind_name(verdel::clean_bug_kind_name(entry));
+    }
+    void add(const std::string& entry) {
+        kinds.insert(kind_of(entry));
+        std::string modifiers = verdel::drop_difficulty_prefix(entry);
+        if (const int aura = verdel::parse_aura_index(modifiers))
+            auras.insert(aura);
+    }
+};
+
+CampaignPests campaign_pests() {
+    CampaignPests pests;
     for (const std::string& location : kLocations) {
         const std::string base = "root/locations/" + location + "/bug_arriver";
         const int waves = common_int(base, "waves_count");
@@ -237,18 +280,32 @@ TEST_F(CampaignTest, EveryPestOfTheWavesHasItsAnimationsInEveryDirection) {
             const int groups = common_int(wave, "groups_count");
             EXPECT_GT(groups, 0) << wave;
             for (int g = 1; g <= groups; ++g)
-                for (std::string entry :
+                for (const std::string& entry :
                      properties::split_semicolon_list(common_value(wave + "/group." + zero_padded(g), "bugs"))) {
-                    kinds.insert(verdel::truncate_kind_name(verdel::clean_bug_kind_name(entry)));
-                    std::string modifiers = verdel::drop_difficulty_prefix(entry);
-                    if (const int aura = verdel::parse_aura_index(modifiers))
-                        auras.insert(aura);
+                    pests.add(entry);
+                    pests.wave_kinds.insert(CampaignPests::kind_of(entry));
                 }
         }
+        for (int n = 1; n <= common_int(base + "/stole_products", "count"); ++n) {
+            const std::string path = base + "/stole_products/bug." + zero_padded(n);
+            pests.stealers.push_back({location, common_value(path, "bug_name"), common_value(path, "product_name")});
+            pests.add(pests.stealers.back().entry);
+        }
     }
-    for (const std::string& kind : std::set<std::string>(kinds))
+    for (const std::string& kind : std::set<std::string>(pests.kinds))
         if (const std::string next = common_value("root/bugs/" + kind, "reincorn"); !next.empty())
-            kinds.insert(next);
+            pests.kinds.insert(next);
+    return pests;
+}
+
+} // namespace
+
+TEST_F(CampaignTest, EveryPestOfTheWavesAndStealersHasItsAnimationsInEveryDirection) {
+    verdel::Game game("adventure");
+    vexlo::Skin& skin = *vexlo::skin();
+    const CampaignPests pests = campaign_pests();
+    const std::set<std::string>& kinds = pests.kinds;
+    const std::set<int>& auras = pests.auras;
     EXPECT_TRUE(kinds.count("krot"));
     EXPECT_GE(kinds.size(), 4u);
     for (const std::string& kind : kinds) {
@@ -277,6 +334,33 @@ TEST_F(CampaignTest, EveryPestOfTheWavesHasItsAnimationsInEveryDirection) {
                 << name << " " << direction;
     for (const char* icon : {"pour_icon", "attack_icon", "product_icon"})
         EXPECT_TRUE(cached_picture("common", std::string("data/bugs/helper/") + icon)) << icon;
+}
+
+TEST_F(CampaignTest, StealersComeForFlowersTheFarmsGrowAndRunOffWithThemInEveryDirection) {
+    verdel::Game game("adventure");
+    const CampaignPests pests = campaign_pests();
+    ASSERT_FALSE(pests.stealers.empty());
+    std::set<std::string> grown;
+    for (const std::string& kind : properties::split_semicolon_list(common_value("root/vegetations", "vegetations")))
+        for (int n = 1; n <= common_int("root/vegetations/" + kind + "/nodes", "nodes_count"); ++n) {
+            const std::string node = "root/vegetations/" + kind + "/nodes/node_" + std::to_string(n);
+            for (int p = 1; p <= common_int(node, "available_products"); ++p)
+                grown.insert(common_value(node + "/product_" + std::to_string(p), "product"));
+        }
+    bool stealer_in_waves = false;
+    for (const Stealer& stealer : pests.stealers) {
+        SCOPED_TRACE(stealer.location + " " + stealer.entry + " " + stealer.product);
+        const std::string kind = CampaignPests::kind_of(stealer.entry);
+        stealer_in_waves |= pests.wave_kinds.count(kind) != 0;
+        EXPECT_TRUE(grown.count(stealer.product)) << "no plant grows what it comes for";
+        const std::string animation = "stoled_" + stealer.product;
+        EXPECT_GT(common_int("root/bugs/" + kind + "/anims/" + animation, "anim_cols"), 0);
+        const std::vector<Kavo::Image*>& images =
+            game.bug_animation_selecter(animation).animations(kind, common_value("root/bugs/" + kind, "folder"));
+        for (size_t d = 0; d < images.size(); ++d)
+            EXPECT_NE(images[d], nullptr) << kDirections[d];
+    }
+    EXPECT_TRUE(stealer_in_waves) << "a stealer kind also comes with the waves";
 }
 
 TEST_F(CampaignTest, AllFivePowerUpsHaveTwoLevelsOfAnimationsOnEveryFarm) {
@@ -413,6 +497,15 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
             if (k == "add_quest") {
                 EXPECT_TRUE(
                     text_exists("root/quests/" + location + "/quests/" + attribute(record, "quest_name") + "/@header"));
+            }
+            // The journal shows the giver's portrait and a picture of each task's item.
+            if (k == "add_quest" || k == "change_quest_person") {
+                EXPECT_NE(vexlo::skin()->file_image(kMiniPictures + attribute(record, "person")), nullptr)
+                    << k << " " << attribute(record, "person");
+            }
+            if (k == "add_task_count" || k == "add_task") {
+                EXPECT_NE(vexlo::skin()->file_image(kMiniPictures + "need\\" + attribute(record, "item")), nullptr)
+                    << k << " " << attribute(record, "item");
             }
             if (k == "add_weapon") {
                 EXPECT_NO_THROW(verdel::Weapon().load_config(name)) << name;
@@ -583,8 +676,12 @@ TEST_F(CampaignTest, ItemsSkillsExperienceAndDefaultScoresAreThere) {
     verdel::Game game("adventure");
     for (const char* item : {"water", "well_1", "simple_sword", "rake", "pitchfork", "fence"})
         EXPECT_TRUE(game.item_creator().has_item(item)) << item;
-    // Every item of the catalogue shows a picture in the shops.
+    // Every item of the catalogue shows a picture in the shops, but the power-ups,
+    // whose levels the farm shop shows through their own entries.
+    const std::set<std::string> power_ups = {"owl", "altar", "neptun", "horn", "clock"};
     for (const auto& [name, item] : game.item_creator().prototypes()) {
+        if (power_ups.count(name))
+            continue;
         std::shared_ptr<vexlo::BasicSpot> picture;
         EXPECT_NO_THROW(picture = item->create_shop_picture()) << name;
         EXPECT_TRUE(picture && std::dynamic_pointer_cast<vexlo::AnimationSpot>(picture)->image()) << name;
@@ -690,6 +787,10 @@ TEST_F(CampaignTest, EverySoundTheFarmTheShopsAndTheHelperPlayLoads) {
                               "flower_put",
                               "level_up"})
         EXPECT_GE(data.app.mSoundManager->LoadSound(std::string("data\\sounds\\") + sound), 0) << sound;
+    // The options' volume sample plays as a sound and as music.
+    const std::string sample = vexlo::skin()->file_path("root/sounds/slider");
+    EXPECT_GE(data.app.mSoundManager->LoadSound(sample), 0) << sample;
+    EXPECT_FALSE(GameData::read(sample + ".ogg").empty()) << sample;
 }
 
 // The texts the game's screens, HUD and events show by fixed keys.
@@ -856,10 +957,16 @@ TEST_F(CampaignTest, EveryTextTheScreensShowByAFixedKeyIsInTheEnglishStrings) {
           "first_no_room", "first_no_water", "full_bouquet", "new_ridge", "owl", "quest_button_tt", "start_day", "well",
           "barrel", "box", "buy_water", "can_buy_water"})
         EXPECT_TRUE(text_exists(std::string("root/tutorial/@") + hint)) << hint;
-    for (const char* bug : {"beetle", "larva", "locust", "krot"}) {
-        EXPECT_TRUE(text_exists(std::string("root/bug_names/@") + bug)) << bug;
-        EXPECT_TRUE(text_exists(std::string("root/tutorial/@bug_") + bug)) << bug;
+    // Every pest the campaign sends has a name; the hint at the first pest is chosen by its aura.
+    const CampaignPests pests = campaign_pests();
+    for (const std::string& bug : pests.kinds) {
+        EXPECT_TRUE(text_exists("root/bug_names/@" + bug)) << bug;
+        EXPECT_TRUE(text_exists("root/tutorial/@bug_" + bug)) << bug;
     }
+    std::set<int> auras = pests.auras;
+    auras.insert(0);
+    for (const int aura : auras)
+        EXPECT_TRUE(text_exists("root/tutorial/@bug_" + std::to_string(aura))) << "aura " << aura;
     std::map<std::string, verdel::SkillChoice> groups;
     verdel::Skills().build_choices(groups);
     for (const auto& [group, choice] : groups) {
@@ -867,6 +974,7 @@ TEST_F(CampaignTest, EveryTextTheScreensShowByAFixedKeyIsInTheEnglishStrings) {
         for (const auto& [skill, amount] : choice.amounts)
             EXPECT_TRUE(text_exists("root/skill_characteristic_names/@" + skill)) << skill;
     }
-    for (const char* bonus : {"fast_pour", "fast_pour_good", "fast_pour_best"})
+    for (const char* bonus :
+         {"fast_pour", "fast_pour_good", "fast_pour_best", "fast_gather", "fast_gather_good", "fast_gather_best"})
         EXPECT_TRUE(text_exists(std::string("root/bonus_events/@") + bonus)) << bonus;
 }

@@ -159,6 +159,11 @@ TEST_F(DataSetTest, SkinsNameOnlyPicturesParticlesSoundsAndTextsThatExist) {
     for (Skin* skin : {&main, &common}) {
         for (const auto& [path, file] : attributes_named(*skin, "path")) {
             const std::string name = skin->file_path(path);
+            // The skin's sounds are paths too.
+            if (path.starts_with("root/sounds/")) {
+                EXPECT_TRUE(sound_loads(data.app, name)) << path << " names " << name;
+                continue;
+            }
             std::unique_ptr<Kavo::DDImage> image(data.app.GetImage(name, true));
             EXPECT_NE(image, nullptr) << path << " names " << name;
         }

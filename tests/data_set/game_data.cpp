@@ -20,14 +20,13 @@ const int kWindow = 0; // any non-null address stands for the main window
 
 std::string game_folder() { return VERDEL_GAME_DIR; }
 
-GameData::GameData() : previous_folder_(std::filesystem::current_path().string()) {
-    // The archives name their files relative to the program's folder, as the game's working folder is.
-    std::filesystem::current_path(game_folder());
+void open_game_archives() {
     static const bool opened = GetPakInterface()->AddPakFile("xml.pak") && GetPakInterface()->AddPakFile("main.pak");
     if (!opened)
         throw std::runtime_error("the data set is not built in " + game_folder());
-    app.mSoundManager = std::make_unique<Kavo::DSoundManager>(&kWindow, false);
+}
 
+void install_game_skins() {
     // Start-up's order: properties, then the skins over the manifest. The properties are
     // loaded without remembering their files, so the values the skins add are never written back.
     tarvo::vexlo::language_property_manager()->load("xml/properties_en.xml");
@@ -43,9 +42,21 @@ GameData::GameData() : previous_folder_(std::filesystem::current_path().string()
     tarvo::vexlo::create_common_skin();
 }
 
-GameData::~GameData() {
+void remove_game_skins() {
     tarvo::vexlo::destroy_common_skin();
     tarvo::vexlo::destroy_skin();
+}
+
+GameData::GameData() : previous_folder_(std::filesystem::current_path().string()) {
+    // The archives name their files relative to the program's folder, as the game's working folder is.
+    std::filesystem::current_path(game_folder());
+    open_game_archives();
+    app.mSoundManager = std::make_unique<Kavo::DSoundManager>(&kWindow, false);
+    install_game_skins();
+}
+
+GameData::~GameData() {
+    remove_game_skins();
     std::filesystem::current_path(previous_folder_);
 }
 

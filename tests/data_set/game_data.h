@@ -28,6 +28,13 @@ private:
     std::string previous_folder_;
 };
 
+// Opens "xml.pak" and "main.pak" of the working folder once per process; throws when they are missing.
+void open_game_archives();
+// The game's properties (without their files), main and common skins and strings,
+// as start-up installs them; the property managers must be installed.
+void install_game_skins();
+void remove_game_skins();
+
 // The folder of the built data set (beside the game executable).
 std::string game_folder();
 // The shell command that builds the data sources of `sources` into `out`, as the build does.

@@ -6,35 +6,13 @@
 // screen) for a person to look at.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "data_set/game_data.h"
-#include "kavo/graphics/graphics.h"
-#include "kavo/graphics/memory_image.h"
-#include "kavo/resources/pak_interface.h"
-#include "kavo/resources/resource_manager.h"
-#include "kavo/sound/dsound_manager.h"
-#include "kavo/support/app_environment.h"
-#include "kavo/widgets/widget_manager.h"
-#include "tarvo/paths.h"
-#include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "data_set/game_screens_fixture.h"
 #include "tarvo/vexlo/quests/quest.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/user_paths.h"
-#include "verdel/model/app.h"
-#include "verdel/model/game.h"
-#include "verdel/model/game_session.h"
-#include "verdel/model/resource_manager.h"
-#include "verdel/model/saved_games.h"
 #include "verdel/progress/town.h"
 #include "verdel/progress/trader.h"
-#include "verdel/progress/user.h"
 #include "verdel/screens/buy_shop_screen.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_menu_screen.h"
@@ -50,135 +28,18 @@
 #include "verdel/screens/select_difficult_screen.h"
 #include "verdel/screens/select_quest_dialog_screen.h"
 #include "verdel/screens/sell_shop_screen.h"
-#include "verdel/support/temp_profiles_folder.h"
-#include "vexlo/support/installed_property_managers.h"
 
 namespace verdel = tarvo::verdel;
 namespace vexlo = tarvo::vexlo;
 
 namespace {
 
-// A plain screen under the one looked at, as the map or the farm would be.
-class Backdrop : public vexlo::BasicScreen {
-public:
-    explicit Backdrop(verdel::App& app) : BasicScreen(app.farm_screen_system(), "root/main_menu") {}
-};
-
-class SessionScreensOnData : public ::testing::Test {
+class SessionScreensOnData : public GameScreensFixture {
 protected:
     SessionScreensOnData() {
-        vexlo::reset_user_paths();
-        std::filesystem::current_path(game_folder());
-        app = std::make_unique<verdel::App>();
-        app->mWidth = 800;
-        app->mHeight = 600;
-        app->set_update_step(32);
-        app->mSoundManager = std::make_unique<Kavo::DSoundManager>(&window, false);
-        GetPakInterface()->AddPakFile("main.pak");
-        managers = std::make_unique<InstalledPropertyManagers>();
-        // The properties are loaded without remembering their files, so nothing is written back.
-        vexlo::language_property_manager()->load("xml/properties_en.xml");
-        vexlo::common_property_manager()->load("xml/properties.xml");
-        vexlo::set_skin_file("xml/en/skin_en.xml");
-        vexlo::set_skin_language("en");
-        vexlo::set_skin_text_file("xml/en/en.xml");
-        vexlo::set_resources_file("xml/resource.xml");
-        vexlo::set_data_folder("data/");
-        vexlo::set_screen_dimensions({800, 600});
-        vexlo::create_skin();
-        vexlo::set_common_skin_file("xml/common_skin.xml");
-        vexlo::create_common_skin();
-        verdel::ResourceManager::set_instance(std::make_shared<verdel::ResourceManager>());
-        if (!app->mResourceManager->LoadResources("Common"))
-            ADD_FAILURE() << app->mResourceManager->GetErrorText();
-        session = std::make_unique<verdel::GameSession>(app.get());
-        session->set_user(std::make_shared<verdel::User>("Ann", "1"));
-        session->saved_games()->new_game("adventure");
-        session->game().attach(session.get());
-        frame.Create(800, 600);
-        backdrop = std::make_unique<Backdrop>(*app);
-        screens().push_screen(backdrop.get());
-        screens().update();
+        start_game();
+        push_backdrop();
     }
-    ~SessionScreensOnData() override {
-        screens().pop_all_screens();
-        screens().update();
-        backdrop.reset();
-        session.reset();
-        verdel::ResourceManager::set_instance(nullptr);
-        vexlo::destroy_common_skin();
-        vexlo::destroy_skin();
-        vexlo::set_screen_dimensions({0, 0});
-    }
-
-    verdel::FarmScreenSystem& screens() { return app->farm_screen_system(); }
-
-    // Pushes the screen modal over the backdrop, lets its fade run and writes the picture.
-    void show(vexlo::BasicScreen& screen, const std::string& name) {
-        screens().push_modal_screen(&screen);
-        shoot(screen, name);
-    }
-    // Lets the fade of the pushed screen run and writes the picture.
-    void shoot(vexlo::BasicScreen& screen, const std::string& name) {
-        for (int i = 0; i < 12; ++i) {
-            draw();
-            screens().update();
-        }
-        draw();
-        EXPECT_TRUE(write_screenshot(frame, "screen_" + name + ".png")) << name;
-        const auto root = screen.control().absolute_position();
-        const auto size = screen.control().dimensions();
-        EXPECT_GE(root.x(), 0) << name;
-        EXPECT_GE(root.y(), 0) << name;
-        EXPECT_LE(root.x() + size.width(), 800) << name;
-        EXPECT_LE(root.y() + size.height(), 600) << name;
-    }
-    void close() {
-        screens().pop_screen();
-        screens().update();
-    }
-    void draw() {
-        Kavo::Graphics g(&frame);
-        g.SetColor(Kavo::Color(0, 0, 0));
-        g.FillRect(0, 0, 800, 600);
-        app->mWidgetManager->DrawWidgetsTo(g);
-    }
-    // A shown control of a screen: inside the window, with a size.
-    static void expect_placed(vexlo::Control& control, const std::string& what) {
-        if (!control.is_visible())
-            return;
-        const auto at = control.absolute_position();
-        const auto size = control.dimensions();
-        EXPECT_GT(size.width(), 0) << what;
-        EXPECT_GT(size.height(), 0) << what;
-        EXPECT_GE(at.x(), 0) << what;
-        EXPECT_GE(at.y(), 0) << what;
-        EXPECT_LE(at.x() + size.width(), 800) << what;
-        EXPECT_LE(at.y() + size.height(), 600) << what;
-    }
-    static void expect_button(vexlo::StringButton& button, const std::string& what) {
-        expect_placed(button, what);
-        EXPECT_EQ(button.label().find(L"root/"), std::wstring::npos) << what;
-        EXPECT_NE(button.current_image(), nullptr) << what;
-    }
-    static void expect_text(vexlo::TextSpot& text, const std::string& what) {
-        if (!text.is_visible())
-            return;
-        EXPECT_EQ(text.text().find(L"root/"), std::wstring::npos) << what;
-        EXPECT_FALSE(text.lines().empty()) << what;
-        EXPECT_GT(text.dimensions().width(), 0) << what;
-    }
-
-    // Any non-null address stands for the main window.
-    const int window = 0;
-    ProfilesInTestFolder profiles;
-    AppEnvironment environment;
-    tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
-    std::unique_ptr<verdel::App> app;
-    std::unique_ptr<InstalledPropertyManagers> managers;
-    std::unique_ptr<verdel::GameSession> session;
-    Kavo::MemoryImage frame;
-    std::unique_ptr<Backdrop> backdrop;
 };
 
 } // namespace

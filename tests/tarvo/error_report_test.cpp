@@ -17,11 +17,15 @@ namespace {
 class ErrorReport : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The log file is opened at the first flush: have it open before its name is borrowed.
-        tarvo::default_info_channel.entry() << "error report test" << std::endl;
+        (void)tarvo::default_info_channel.entry(); // makes the stream; an empty entry opens no file
         stream_ = tarvo::default_info_channel.stream();
         ASSERT_NE(stream_, nullptr);
-        saved_name_ = stream_->buffer().file_name();
+        // The program's log name is shared by every test process of this binary
+        // (and the log opens its file at the first flush, whatever the name is
+        // later): give this process a log file of its own before that flush.
+        saved_name_ = dir_ / "own.log";
+        stream_->buffer().set_file(saved_name_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
+        tarvo::default_info_channel.entry() << "error report test" << std::endl;
         log_path_ = dir_ / "recent.log";
         stream_->buffer().set_file(log_path_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tarvo/math/point2.h"
+#include "verdel/controls/field_control.h"
 #include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/whether_time_control.h"
 
@@ -22,15 +23,6 @@ namespace tarvo::verdel {
 class Farm;
 class Game;
 class Vegetation;
-
-// The farm field view; sets the cursor kind under the mouse.
-class FieldControl {
-public:
-    FieldControl(vexlo::Control* parent, Farm* farm);
-    ~FieldControl();
-    void update(float dt);
-    void show_vegetation_hint(Vegetation* plant);
-};
 
 // The well's fill control.
 class WellControl {

@@ -86,13 +86,13 @@ public:
 
 private:
     void set_cursor(int kind) const;
+    // The list's own pointer to the entry.
+    std::shared_ptr<ShopItem> shared_item(ShopItem& item) const;
     void build_first_vegetation_balloon();
     void build_sell_products_balloon();
     void build_buy_water_balloon();
     std::unique_ptr<vexlo::Tooltip> make_hint_balloon(const std::string& text_key, const math::Point2<int>& anchor,
                                                       bool flip);
-    // A snapshot of the popup frame for its grow and shrink animations.
-    std::shared_ptr<Kavo::MemoryImage> capture_popup_frame();
 
     Farm* farm_;
     ItemStatControl status_panel_;

@@ -47,8 +47,10 @@ void Farm::update(float dt) {
         weather_time_control_->set_time(time_left_);
         weather_time_control_->mark_dirty();
     }
-    if (field_control_)
+    if (field_control_) {
         field_control_->update(dt);
+        field_control_->mark_dirty();
+    }
     if (well_control_)
         well_control_->update(dt);
     if (day_start_sound_pending_) {
@@ -223,7 +225,7 @@ void Farm::advance_tutorial_marks(Game& game) const {
 void Farm::create_screen_controls(vexlo::Control* parent) {
     field_control_ = std::make_unique<FieldControl>(parent, this);
     if (well_control_)
-        well_control_->show_in(parent, "root/game_screen/well_ctrl/" + well_control_->name());
+        well_control_->show_in(field_control_.get(), "root/game_screen/well_ctrl/" + well_control_->name());
     weather_time_control_ = std::make_unique<WhetherTimeControl>(parent, "root/game_screen/whether_time_ctrl");
     stat_control_ = std::make_unique<ItemStatControl>(parent, game_);
     weather_time_control_->set_day_length(day_length_);

@@ -180,6 +180,8 @@ void read_farm(io::IStream& in, Farm& farm) {
     in.read_int32(farm.reserved_a_);
     in.read_int32(farm.reserved_b_);
     read_way_map(in, farm.way_map_);
+    // The map read replaces every rectangle of the obstacles held before.
+    farm.obstacles_.clear();
     farm.bouquets_.clear();
     read_counted(in, element_min_bytes, [&] { read_bouquet_order(in, farm.bouquets_.emplace_back()); });
     in.read_int32(farm.next_bouquet_set_);
@@ -222,6 +224,10 @@ void read_farm(io::IStream& in, Farm& farm) {
     farm.well_level_ = 0;
     in.read_int32(farm.well_level_);
     read_bug_list(in, farm, farm.bugs_);
+    // The power-ups' levels put their obstacles on the field while loading,
+    // but the map read holds their rectangles already and the list follows.
+    for (const auto& placed : farm.obstacles_)
+        farm.way_map_.remove_rect(placed->position(), placed->size());
     farm.obstacles_.clear();
     read_counted(in, element_min_bytes, [&] {
         auto obstacle = std::make_shared<Obstacle>();

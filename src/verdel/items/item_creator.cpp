@@ -5,6 +5,7 @@
 #include "tarvo/vexlo/vexlo_property_holder.h"
 #include "tarvo/vexlo/xml_node_reader.h"
 #include "verdel/farm/vegetation.h"
+#include "verdel/items/power_up_item.h"
 #include "verdel/items/storage_items.h"
 #include "verdel/items/upgrade_farm_item.h"
 #include "verdel/items/water.h"
@@ -44,7 +45,11 @@ void ItemCreator::init(const std::shared_ptr<GameHolder>& game_holder) {
     add_prototype(Water());
     add_prototype(WaterStorageItem(game_holder));
     add_prototype(ProductStorageItem(game_holder));
-    // The power-up items join here, after the storages, with the power-ups.
+    add_prototype(OwlItem(game_holder));
+    add_prototype(AltarItem(game_holder));
+    add_prototype(NeptunItem(game_holder));
+    add_prototype(HornItem(game_holder));
+    add_prototype(ClockItem(game_holder));
     load_wells();
     load_upgrade_farm_items();
 }

@@ -32,15 +32,14 @@ std::string language_text(const std::string& path, const std::string& name) {
 
 } // namespace
 
-std::wstring price_with_delimiter(int price) {
-    return format_thousands(price, skin_text("root/delimiter/@text"));
-}
+std::wstring price_with_delimiter(int price) { return format_thousands(price, skin_text("root/delimiter/@text")); }
 
 std::wstring price_line(const std::wstring& price) {
     const vexlo::TextParams params{{L"%price%", price}};
     const std::string key = "root/shop_screen_farm/price/@text";
     const vexlo::Skin* skin = vexlo::skin();
-    return skin ? skin->text_with(key, params) : vexlo::replace_placeholders(std::wstring(key.begin(), key.end()), params);
+    return skin ? skin->text_with(key, params)
+                : vexlo::replace_placeholders(std::wstring(key.begin(), key.end()), params);
 }
 
 PriceShopItem::PriceShopItem(Game& game, std::string name)
@@ -83,9 +82,12 @@ void PriceShopItem::build_buttons(ShopControl& panel) {
     balloon_->fit_to_background();
 
     // Fixed now: moving the balloon later does not move where the popup opens.
+    // The popup grows in the panel's coordinates.
     const math::Point2<int> corner = button_->absolute_position();
+    const math::Point2<int> origin = panel.absolute_position();
     const math::Dimensions2<int> size = button_->dimensions();
-    const math::Point2<int> centre(corner.x() + size.width() / 2, corner.y() + size.height() / 2);
+    const math::Point2<int> centre(corner.x() - origin.x() + size.width() / 2,
+                                   corner.y() - origin.y() + size.height() / 2);
     button_->set_on_click([this, &panel, centre] { panel.show_item_popup(*this, centre); });
 
     balloon_rectangle_->set_dimensions(balloon_->dimensions());

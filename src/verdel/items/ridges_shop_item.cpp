@@ -2,19 +2,37 @@
 
 #include <cmath>
 
+#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
+#include "tarvo/vexlo/gui/input.h"
+#include "tarvo/vexlo/gui/screen_system.h"
+#include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/gui/text_spot.h"
+#include "tarvo/vexlo/gui/tooltip.h"
 #include "tarvo/vexlo/skin.h"
 #include "tarvo/vexlo/sounds.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
 #include "tarvo/vexlo/xml_node_reader.h"
+#include "verdel/controls/buy_shop_item_control.h"
+#include "verdel/controls/buy_vegetation_control.h"
+#include "verdel/controls/popup_animation.h"
+#include "verdel/controls/sell_shop_vegetation.h"
+#include "verdel/controls/shop_button_ctrl.h"
+#include "verdel/controls/shop_control.h"
+#include "verdel/controls/text_spot_prop.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/inventory_item.h"
+#include "verdel/items/price_shop_item.h"
+#include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_documents.h"
+#include "verdel/model/game_session.h"
+#include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {
 
@@ -23,6 +41,12 @@ namespace {
 constexpr int hit_radius = 15;
 // 60 % of full alpha, rounded.
 constexpr int pale_alpha = 153;
+constexpr int screen_width = 800;
+// Below the bed's centre.
+constexpr int holder_drop = 20;
+const math::Point2<int> off_screen(-100, -100);
+const std::string dialog_frame = "root/buy_shop_item_screen/rubber_back";
+const std::string balloon_frame = "root/buy_shop_item_screen/buy_veg_baloon";
 
 std::wstring skin_text(const std::string& key) {
     const vexlo::Skin* skin = vexlo::skin();
@@ -36,6 +60,30 @@ math::Point2<int> picture_centre(const Ridge& ridge) {
     const Kavo::Image* image = picture->image();
     return {picture->position().x() + picture->image_offset().x() + image->GetWidth() / 2,
             picture->position().y() + picture->image_offset().y() + image->GetHeight() / 2};
+}
+
+std::shared_ptr<vexlo::StringButton> make_button(vexlo::Control& holder, const std::string& path,
+                                                 const std::string& label) {
+    auto button = std::make_shared<vexlo::StringButton>(
+        vexlo::StringButton::Params{holder, path, "root/button_styles/shop", nullptr});
+    button->set_label(skin_text("root/button/" + label + "/@label"));
+    button->relayout();
+    return button;
+}
+
+std::shared_ptr<TextSpotProp> make_price_text(vexlo::Control& holder, const std::string& path) {
+    auto text = std::make_shared<TextSpotProp>(holder, path, "shop");
+    text->spot().set_horizontal_center(1);
+    return text;
+}
+
+// The holder keeps its button and price text, and takes its background's size.
+void fill_holder(ShopButtonCtrl& holder, const std::shared_ptr<vexlo::StringButton>& button,
+                 const TextSpotProp* price) {
+    holder.add_control(button);
+    if (price)
+        holder.add_spot(price->spot_holder());
+    holder.fit_to_background();
 }
 
 int base_ridge_price(const std::string& location) {
@@ -69,8 +117,8 @@ void ShopRidgeNode::draw_ridge(Kavo::Graphics& g) const {
     // Straight onto the destination: the farm field is drawn untranslated.
     g.mDestImage->Blt(image, picture->position().x() + picture->image_offset().x(),
                       picture->position().y() + picture->image_offset().y(),
-                      Kavo::Rect(0, 0, image->GetWidth(), image->GetHeight()),
-                      Kavo::Color(255, 255, 255, pale_alpha), Kavo::DRAWMODE_NORMAL);
+                      Kavo::Rect(0, 0, image->GetWidth(), image->GetHeight()), Kavo::Color(255, 255, 255, pale_alpha),
+                      Kavo::DRAWMODE_NORMAL);
 }
 
 void ShopRidgeNode::draw_vegetation(Kavo::Graphics& g) const {
@@ -80,7 +128,10 @@ void ShopRidgeNode::draw_vegetation(Kavo::Graphics& g) const {
 
 RidgesShopItem::RidgesShopItem(Game& game) : game_(&game), last_money_(game.money()) {}
 
-RidgesShopItem::~RidgesShopItem() = default;
+RidgesShopItem::~RidgesShopItem() {
+    // The animations' input guards and the holders are children of the panel.
+    animations_.controllers().clear();
+}
 
 std::shared_ptr<ShopItem> RidgesShopItem::clone() const { return std::make_shared<RidgesShopItem>(*game_); }
 
@@ -94,6 +145,12 @@ void RidgesShopItem::refresh() {
     vexlo::Skin* skin = vexlo::skin();
     picture_ = skin ? skin->image("root/obstacles/ridge_00") : nullptr;
 
+    // The buttons are bound again to the new nodes of their beds below; one
+    // whose bed has no node now must not keep a released node.
+    if (plant_button_)
+        plant_button_->set_on_click(nullptr);
+    if (sell_button_)
+        sell_button_->set_on_click(nullptr);
     nodes_.clear();
     if (!farm)
         return;
@@ -101,21 +158,211 @@ void RidgesShopItem::refresh() {
         const Vegetation* plant = ridge->vegetation();
         const int price = plant ? effective_sell_price(*plant, game_->skills()) : ridge_price_;
         nodes_.push_back(std::make_shared<ShopRidgeNode>(ridge.get(), price, true));
+        if (ridge.get() == plant_ridge_ && plant_button_)
+            bind_plant_button(*nodes_.back());
+        if (ridge.get() == sell_ridge_ && sell_button_)
+            bind_sell_button(*nodes_.back());
     }
     if (!game_->has_mark("shop_ridges"))
         return;
     const std::string& location = game_->current_place().location;
     if (!location.empty())
         game_->tutorials().queue_hint("shop_" + location, "new_ridge");
-    for (const std::shared_ptr<Ridge>& ridge : farm->uninstalled_ridges())
+    for (const std::shared_ptr<Ridge>& ridge : farm->uninstalled_ridges()) {
         nodes_.push_back(std::make_shared<ShopRidgeNode>(ridge.get(), ridge_price_, false));
+        if (ridge.get() == ridge_ridge_)
+            candidate_node_ = nodes_.back().get();
+    }
+}
+
+std::string RidgesShopItem::looks_path() const {
+    return "root/locations/" + game_->current_place().location + "/shop_control/click_obj_buttons/ridges";
+}
+
+math::Point2<int> RidgesShopItem::cursor_point() const {
+    GameSession* session = game_->session();
+    App* app = session ? session->app() : nullptr;
+    return app ? app->farm_screen_system().input().cursor_position() : math::Point2<int>();
+}
+
+vexlo::ScreenSystem* RidgesShopItem::screen_system() const {
+    GameSession* session = game_->session();
+    App* app = session ? session->app() : nullptr;
+    return app ? &app->farm_screen_system() : nullptr;
+}
+
+std::shared_ptr<ShopRidgeNode> RidgesShopItem::shared_node(const ShopRidgeNode& node) const {
+    for (const auto& candidate : nodes_)
+        if (candidate.get() == &node)
+            return candidate;
+    return nullptr;
+}
+
+void RidgesShopItem::build_buttons(ShopControl& panel) {
+    if (nodes_.empty())
+        return;
+    shop_control_ = &panel;
+    build_plant_button();
+    build_sell_button();
+    build_ridge_button();
+}
+
+void RidgesShopItem::choose_plant_background() {
+    const char* picture = can_afford_any_vegetation() ? "buy_veg_img" : "cant_buy_veg_img";
+    plant_holder_->set_background(ResourceManager::instance()->image("shop", button_looks_->value(picture, "")));
+}
+
+void RidgesShopItem::choose_ridge_background() {
+    const char* picture = game_->money() >= ridge_price_ ? "buy_rig_img" : "cant_buy_rig_img";
+    ridge_holder_->set_background(ResourceManager::instance()->image("shop", button_looks_->value(picture, "")));
+}
+
+void RidgesShopItem::bind_plant_button(ShopRidgeNode& node) {
+    plant_ridge_ = node.ridge();
+    plant_button_->set_on_click([this, &node] { on_plant_button(node); });
+}
+
+void RidgesShopItem::bind_sell_button(ShopRidgeNode& node) {
+    sell_ridge_ = node.ridge();
+    sell_button_->set_on_click([this, &node] { on_sell_button(node); });
+}
+
+void RidgesShopItem::set_sell_price(const Vegetation& plant) {
+    sell_price_text_->spot().set_text(price_line(price_with_delimiter(effective_sell_price(plant, game_->skills()))));
+}
+
+void RidgesShopItem::set_ridge_price_text() {
+    ridge_price_text_->spot().set_text(price_line(price_with_delimiter(ridge_price_)));
+}
+
+std::shared_ptr<ShopButtonCtrl> RidgesShopItem::make_holder() {
+    auto holder = std::make_shared<ShopButtonCtrl>();
+    shop_control_->add_child(*holder);
+    if (!button_looks_)
+        button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
+    return holder;
+}
+
+void RidgesShopItem::build_plant_button() {
+    if (!shop_control_)
+        return;
+    const bool first = !plant_holder_;
+    if (first) {
+        plant_holder_ = make_holder();
+        choose_plant_background();
+        plant_button_ = make_button(*plant_holder_, looks_path() + "/buy_veg", "buy_veg");
+    }
+    ShopRidgeNode* node = first_empty_node();
+    plant_ridge_ = nullptr;
+    if (node)
+        bind_plant_button(*node);
+    if (first)
+        fill_holder(*plant_holder_, plant_button_, nullptr);
+    if (node)
+        place_button_holder(*plant_holder_, *node, first);
+    plant_holder_->set_visible(node && farm_sells_vegetation());
+}
+
+void RidgesShopItem::build_sell_button() {
+    if (!shop_control_)
+        return;
+    const bool first = !sell_holder_;
+    if (first) {
+        sell_holder_ = make_holder();
+        sell_holder_->set_background(
+            ResourceManager::instance()->image("shop", button_looks_->value("sell_veg_img", "")));
+        sell_button_ = make_button(*sell_holder_, looks_path() + "/sell_veg", "sell_veg");
+        sell_price_text_ = make_price_text(*sell_holder_, looks_path() + "/sell_veg_price");
+    }
+    ShopRidgeNode* node = first_planted_node();
+    sell_ridge_ = nullptr;
+    if (node) {
+        bind_sell_button(*node);
+        set_sell_price(*node->ridge()->vegetation());
+    }
+    if (first)
+        fill_holder(*sell_holder_, sell_button_, sell_price_text_.get());
+    if (node)
+        place_button_holder(*sell_holder_, *node, first);
+    sell_holder_->set_visible(node && game_->has_mark("shop_vegetation"));
+}
+
+void RidgesShopItem::build_ridge_button() {
+    if (!shop_control_)
+        return;
+    const bool first = !ridge_holder_;
+    if (first) {
+        ridge_holder_ = make_holder();
+        choose_ridge_background();
+        ridge_button_ = make_button(*ridge_holder_, looks_path() + "/buy_ridge", "buy_ridge");
+        ridge_price_text_ = make_price_text(*ridge_holder_, looks_path() + "/buy_ridge_price");
+    }
+    ShopRidgeNode* node = first_uninstalled_node();
+    candidate_node_ = node;
+    ridge_ridge_ = nullptr;
+    if (node) {
+        ridge_ridge_ = node->ridge();
+        ridge_button_->set_on_click([this] { on_ridge_button(); });
+        set_ridge_price_text();
+    }
+    if (first)
+        fill_holder(*ridge_holder_, ridge_button_, ridge_price_text_.get());
+    if (node)
+        place_button_holder(*ridge_holder_, *node, first);
+    ridge_holder_->set_visible(node != nullptr);
+}
+
+void RidgesShopItem::place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once) {
+    math::Point2<int> target(node.hot_spot().x() - holder.dimensions().width() / 2, node.hot_spot().y() + holder_drop);
+    // A bed kept for a kind of its own is not traded: its buttons leave the screen.
+    if (!node.ridge()->veg_name().empty())
+        target = off_screen;
+    if (at_once)
+        holder.set_position(target);
+    else
+        holder.set_target(target);
+}
+
+ShopRidgeNode* RidgesShopItem::first_empty_node() const {
+    for (const auto& node : nodes_)
+        if (node->is_installed() && !node->ridge()->vegetation())
+            return node.get();
+    return nullptr;
+}
+
+ShopRidgeNode* RidgesShopItem::first_planted_node() const {
+    for (const auto& node : nodes_)
+        if (node->is_installed() && node->ridge()->vegetation())
+            return node.get();
+    return nullptr;
+}
+
+ShopRidgeNode* RidgesShopItem::first_uninstalled_node() const {
+    for (const auto& node : nodes_)
+        if (!node->is_installed())
+            return node.get();
+    return nullptr;
 }
 
 bool RidgesShopItem::update(float dt) {
     for (const auto& node : nodes_)
         node->update(dt);
+    const bool changed = balloon_content_ && balloon_content_->update(dt);
     animations_.update(dt);
-    return false;
+    if (plant_holder_ && sell_holder_ && ridge_holder_) {
+        plant_holder_->update(dt);
+        sell_holder_->update(dt);
+        ridge_holder_->update(dt);
+    }
+    // The backgrounds follow the money, read again only when it changed.
+    if (game_->money() != last_money_) {
+        if (plant_holder_ && button_looks_)
+            choose_plant_background();
+        if (ridge_holder_ && button_looks_)
+            choose_ridge_background();
+        last_money_ = game_->money();
+    }
+    return changed;
 }
 
 void RidgesShopItem::draw(Kavo::Graphics& g) {
@@ -141,14 +388,45 @@ bool RidgesShopItem::hit_test(const math::Point2<int>& point) {
     if (node != hovered_node_)
         on_deselect();
     hovered_node_ = node;
-    if (!node->is_installed())
+    Vegetation* plant = node->ridge()->vegetation();
+    if (node->is_installed() && !plant) {
+        if (plant_holder_) {
+            place_button_holder(*plant_holder_, *node, false);
+            bind_plant_button(*node);
+        }
+    } else if (node->is_installed()) {
+        if (sell_holder_) {
+            place_button_holder(*sell_holder_, *node, false);
+            bind_sell_button(*node);
+            set_sell_price(*plant);
+        }
+    } else {
         candidate_node_ = node;
+        if (ridge_holder_) {
+            place_button_holder(*ridge_holder_, *node, false);
+            ridge_ridge_ = node->ridge();
+            set_ridge_price_text();
+        }
+    }
     return true;
 }
 
 bool RidgesShopItem::farm_sells_vegetation() const {
     const std::shared_ptr<Farm> farm = game_->current_farm();
     return farm && !farm->buy_vegetation_set().empty();
+}
+
+bool RidgesShopItem::can_afford_any_vegetation() const {
+    const std::shared_ptr<Farm> farm = game_->current_farm();
+    if (!farm)
+        return false;
+    for (const std::string& kind : farm->buy_vegetation_set()) {
+        Vegetation plant;
+        plant.set_kind(kind);
+        if (effective_buy_price(plant, game_->skills()) <= game_->money())
+            return true;
+    }
+    return false;
 }
 
 int RidgesShopItem::cursor_kind() const {
@@ -167,8 +445,17 @@ int RidgesShopItem::cursor_kind() const {
 }
 
 void RidgesShopItem::on_select() {
-    if (hovered_node_)
-        hovered_node_->select();
+    if (!hovered_node_)
+        return;
+    hovered_node_->select();
+    if (!hovered_node_->is_installed())
+        return;
+    const Ridge& ridge = *hovered_node_->ridge();
+    const bool free_bed = ridge.veg_name().empty();
+    if (sell_holder_)
+        sell_holder_->set_visible(game_->has_mark("shop_vegetation") && free_bed && ridge.vegetation());
+    if (plant_holder_)
+        plant_holder_->set_visible(free_bed && !ridge.vegetation());
 }
 
 void RidgesShopItem::on_deselect() {
@@ -177,12 +464,71 @@ void RidgesShopItem::on_deselect() {
     hovered_node_ = nullptr;
 }
 
-// Stand-in: the trades' dialogs and plant balloon are not built, so a click
-// on a bed handles the press and opens nothing.
-bool RidgesShopItem::click(ShopControl&) {
+bool RidgesShopItem::selected_ridge_position(math::Point2<int>& out) const {
+    if (!plant_ridge_)
+        return false;
+    out = plant_ridge_->position();
+    return true;
+}
+
+bool RidgesShopItem::has_open_popup() const { return balloon_ && balloon_->is_shown(); }
+
+bool RidgesShopItem::click(ShopControl& panel) {
+    if (!hovered_node_)
+        return true;
+    const math::Point2<int> point = cursor_point();
+    if (hovered_node_->is_installed() && hovered_node_->ridge()->vegetation())
+        show_sell_dialog(*hovered_node_, point, panel);
+    else if (hovered_node_->is_installed() && farm_sells_vegetation())
+        show_plant_balloon(point);
+    else if (!hovered_node_->is_installed())
+        show_ridge_dialog(point, panel);
+    // The trade may have rebuilt the nodes and forgotten the hovered one.
     if (hovered_node_)
         hovered_node_->deselect();
     return true;
+}
+
+void RidgesShopItem::on_plant_button(ShopRidgeNode& node) {
+    hovered_node_ = &node;
+    show_plant_balloon(cursor_point());
+}
+
+void RidgesShopItem::on_sell_button(ShopRidgeNode& node) {
+    hovered_node_ = &node;
+    if (shop_control_)
+        show_sell_dialog(node, cursor_point(), *shop_control_);
+}
+
+void RidgesShopItem::on_ridge_button() {
+    if (shop_control_)
+        show_ridge_dialog(cursor_point(), *shop_control_);
+}
+
+void RidgesShopItem::open_dialog(const math::Point2<int>& point, ShopControl& panel) {
+    // The pointer is in window coordinates, the animation in the panel's.
+    const math::Point2<int> corner = panel.absolute_position();
+    popup_origin_ = {point.x() - corner.x(), point.y() - corner.y()};
+    animations_.add(grow_popup(panel, *dialog_, popup_origin_));
+}
+
+void RidgesShopItem::capture_and_shrink(const math::Point2<int>& point) {
+    if (dialog_ && dialog_->parent())
+        animations_.add(shrink_popup(*dialog_, point));
+}
+
+void RidgesShopItem::show_ridge_dialog(const math::Point2<int>& point, ShopControl& panel) {
+    const vexlo::TextParams params{{L"%price%", price_with_delimiter(ridge_price_)}};
+    dialog_ = std::make_shared<vexlo::Tooltip>(dialog_frame);
+    auto content = std::make_shared<BuyShopItemControl>(
+        picture_, name_text_, vexlo::skin()->text_with("root/shop_screen_farm/buy_item_price/@text", params),
+        description_text_);
+    // Short of money now, the dialog offers no buy button.
+    if (game_->money() >= ridge_price_)
+        content->set_buy_handler([this] { perform(); });
+    content->set_cancel_handler([this] { close_dialog(); });
+    dialog_->set_content(content);
+    open_dialog(point, panel);
 }
 
 void RidgesShopItem::perform() {
@@ -198,30 +544,112 @@ void RidgesShopItem::perform() {
     game_->add_money(-candidate_node_->price());
     on_deselect();
     refresh();
+    build_ridge_button();
+    if (plant_holder_ && !plant_holder_->is_visible())
+        build_plant_button();
+    close_dialog();
+}
+
+void RidgesShopItem::close_dialog() { capture_and_shrink(popup_origin_); }
+
+void RidgesShopItem::show_sell_dialog(ShopRidgeNode& node, const math::Point2<int>& point, ShopControl& panel) {
+    Ridge& ridge = *node.ridge();
+    const std::shared_ptr<Vegetation> plant = ridge.vegetation_ptr();
+    if (!game_->has_mark("shop_vegetation") || !ridge.veg_name().empty() || !plant)
+        return;
+    // Unlike the shop's other prices, without the thousands separator.
+    const vexlo::TextParams params{{L"%price%", std::to_wstring(node.price())}};
+    dialog_ = std::make_shared<vexlo::Tooltip>(dialog_frame);
+    auto content = std::make_shared<SellShopVegetation>(
+        plant->image(), skin_text("root/item_names/@" + plant->name()),
+        vexlo::skin()->text_with("root/shop_screen_farm/sell_item_price/@text", params));
+    content->set_sell_handler([this, plant] { sell_vegetation(*plant); });
+    content->set_cancel_handler([this] { cancel_sell(); });
+    dialog_->set_content(content);
+    open_dialog(point, panel);
 }
 
 void RidgesShopItem::sell_vegetation(Vegetation& plant) {
     if (!hovered_node_)
         return;
     vexlo::play_sound("data/sounds/vegetation_sell");
+    if (dialog_ && dialog_->parent()) {
+        const math::Point2<int> corner = dialog_->parent()->absolute_position();
+        const math::Point2<int> pointer = cursor_point();
+        capture_and_shrink({pointer.x() - corner.x(), pointer.y() - corner.y()});
+    }
     game_->add_money(hovered_node_->price());
     if (Ridge* ridge = plant.ridge())
         ridge->remove_vegetation();
     game_->remove_spent_items();
     on_deselect();
     refresh();
+    if (plant_holder_ && !plant_holder_->is_visible())
+        build_plant_button();
+    if (sell_holder_)
+        sell_holder_->hide();
+}
+
+void RidgesShopItem::cancel_sell() { capture_and_shrink(popup_origin_); }
+
+void RidgesShopItem::show_plant_balloon(const math::Point2<int>& point) {
+    if (!hovered_node_ || (hovered_node_->is_installed() && !hovered_node_->ridge()->veg_name().empty()))
+        return;
+    const std::shared_ptr<Farm> farm = game_->current_farm();
+    if (!farm)
+        return;
+    if (shop_control_)
+        shop_control_->drop_first_vegetation_hint();
+    balloon_content_.reset();
+    balloon_ = std::make_shared<vexlo::Tooltip>(balloon_frame);
+    // Bound now: the strip keeps its node alive however the list changes meanwhile.
+    const std::shared_ptr<ShopRidgeNode> node = shared_node(*hovered_node_);
+    if (!node)
+        return;
+    balloon_content_ = std::make_shared<BuyVegetationControl>(
+        *farm, [this, node](const std::shared_ptr<Vegetation>& plant) { buy_vegetation(plant, *node); },
+        [this] { close_balloon(); });
+    balloon_->set_content(balloon_content_);
+    place_balloon_above(*balloon_, {point.x(), point.y() + 3});
+    if (vexlo::ScreenSystem* screens = screen_system())
+        screens->show_tooltip(balloon_);
 }
 
 void RidgesShopItem::buy_vegetation(const std::shared_ptr<Vegetation>& plant, ShopRidgeNode& node) {
     game_->set_mark("first_vegetation");
     game_->tutorials().queue_hint("shop_location_1", "start_day");
     vexlo::play_sound("data/sounds/vegetation_buy");
+    close_balloon();
     game_->add_item(plant);
     node.ridge()->set_vegetation(plant);
     plant->set_ridge(node.ridge());
     game_->add_money(-effective_buy_price(*plant, game_->skills()));
     on_deselect();
     refresh();
+    if (plant_holder_ && plant_holder_->is_visible() && sell_holder_ && !sell_holder_->is_visible())
+        build_plant_button();
+    if (sell_holder_ && !sell_holder_->is_visible())
+        build_sell_button();
+}
+
+void RidgesShopItem::close_balloon() {
+    if (vexlo::ScreenSystem* screens = screen_system())
+        screens->hide_tooltip();
+}
+
+void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point) {
+    const math::Dimensions2<int> size = balloon.dimensions();
+    const int half_border = balloon.borders().right / 2;
+    const math::Point2<int> above(point.x() - size.width() + half_border, point.y() - size.height() + 1);
+    balloon.set_position(above);
+    if (above.x() >= 0)
+        return;
+    // Past the left edge: mirrored to the right of the point when it fits there.
+    const int right = point.x() - half_border;
+    if (right + size.width() <= screen_width) {
+        balloon.flip_horizontally();
+        balloon.set_position({right, above.y()});
+    }
 }
 
 } // namespace tarvo::verdel

@@ -11,6 +11,7 @@
 #include "verdel/model/controller.h"
 
 namespace tarvo::vexlo {
+class ScreenSystem;
 class StringButton;
 class Tooltip;
 class VexloPropertyHolder;
@@ -115,11 +116,17 @@ public:
 private:
     // The screen system's cursor position (0, 0 without an application).
     math::Point2<int> cursor_point() const;
+    // Shows the plant balloon as its tooltip; null without an application.
+    vexlo::ScreenSystem* screen_system() const;
+    // The node list's own pointer to the node.
+    std::shared_ptr<ShopRidgeNode> shared_node(const ShopRidgeNode& node) const;
     ShopRidgeNode* node_at(const math::Point2<int>& point) const;
     bool farm_sells_vegetation() const;
     bool can_afford_any_vegetation() const;
     // Hangs the holder centred 20 px below the bed (off the screen for a reserved bed).
     void place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once);
+    // A new click-menu holder on the panel; the button looks are bound with the first.
+    std::shared_ptr<ShopButtonCtrl> make_holder();
     ShopRidgeNode* first_empty_node() const;
     ShopRidgeNode* first_planted_node() const;
     ShopRidgeNode* first_uninstalled_node() const;
@@ -135,8 +142,9 @@ private:
     void on_plant_button(ShopRidgeNode& node);
     void on_sell_button(ShopRidgeNode& node);
     void on_ridge_button();
-    // Centres the dialog on the panel and lets its snapshot grow out of the point.
-    void open_dialog(const math::Point2<int>& point);
+    // Centres the dialog on the panel and lets its snapshot grow out of the
+    // pointer point (window coordinates).
+    void open_dialog(const math::Point2<int>& point, ShopControl& panel);
     void capture_and_shrink(const math::Point2<int>& point);
     std::string looks_path() const;
 

@@ -1,5 +1,6 @@
 #include "verdel/items/shop_item_kinds.h"
 
+#include "verdel/items/power_up_shop_item.h"
 #include "verdel/items/product_storage_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/water_storage_shop_item.h"
@@ -16,7 +17,7 @@ std::shared_ptr<ShopItem> make_shop_item_kind(Game& game, const std::string& nam
         return std::make_shared<ProductStorageShopItem>(game);
     if (name == "ridges")
         return std::make_shared<RidgesShopItem>(game);
-    return make_pending_shop_item(name);
+    return make_power_up_shop_item(game, name);
 }
 
 } // namespace tarvo::verdel

@@ -7,6 +7,7 @@
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/dropped_item.h"
+#include "verdel/items/power_up_item.h"
 #include "verdel/items/product.h"
 #include "verdel/items/quest_item.h"
 #include "verdel/items/storage_items.h"
@@ -22,8 +23,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-// Members register in declaration order; the power-up items take their
-// places after DroppedItem when their classes exist.
+// Members register in declaration order.
 struct GameFactories {
     Factory<Vegetation> vegetation;
     Factory<Product> product;
@@ -35,6 +35,11 @@ struct GameFactories {
     Factory<ProductStorageItem> product_storage_item;
     Factory<QuestItem> quest_item;
     Factory<DroppedItem> dropped_item;
+    Factory<OwlItem> owl_item;
+    Factory<AltarItem> altar_item;
+    Factory<NeptunItem> neptun_item;
+    Factory<HornItem> horn_item;
+    Factory<ClockItem> clock_item;
     Factory<DropProductController> drop_product_controller;
     Factory<DropBugItemController> drop_bug_item_controller;
     Factory<DropBugPrizeController> drop_bug_prize_controller;
@@ -63,6 +68,11 @@ struct GameFactories {
                 &product_storage_item,
                 &quest_item,
                 &dropped_item,
+                &owl_item,
+                &altar_item,
+                &neptun_item,
+                &horn_item,
+                &clock_item,
                 &drop_product_controller,
                 &drop_bug_item_controller,
                 &drop_bug_prize_controller,

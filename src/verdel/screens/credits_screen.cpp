@@ -55,6 +55,8 @@ CreditsScreen::Chunk::Chunk(const std::wstring& line, bool right, int y) : to_th
     text.set_font(credits_font());
     text.set_color(Kavo::Color(255, 255, 255));
     text.set_text(line);
+    // Laid out in the window's width first: a spot without a width would break the line after every letter.
+    text.set_dimensions({800, 600});
     text.fit_to_text();
     position = {right ? -100.0f : 900.0f, float(y)};
     update(0.0f);

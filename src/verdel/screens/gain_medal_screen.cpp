@@ -114,16 +114,20 @@ void GainMedalScreen::on_draw(Kavo::Graphics& g) {
     header_text_.spot().draw(&g);
 }
 
-bool show_gained_medal(GameSession& session, ScreenHolder<GainMedalScreen>& holder) {
+bool show_gained_medal(GameSession& session, ScreenHolder<GainMedalScreen>& holder, const std::string& raised) {
     const std::string name = session.game().pop_gained_medal();
     const std::shared_ptr<User> user = session.user();
     if (name.empty() || !user)
         return false;
     const MedalPtr medal = find_medal(user->medals(), name);
-    // A medal at its last level must not rise past it (two grants in one dialog).
-    if (!medal || !medal->can_gain())
+    if (!medal)
         return false;
-    medal->gain_level();
+    if (name != raised) {
+        // A medal at its last level must not rise past it (two grants in one dialog).
+        if (!medal->can_gain())
+            return false;
+        medal->gain_level();
+    }
     GainMedalScreen& screen = holder.reset(std::make_unique<GainMedalScreen>(session, medal));
     session.app()->farm_screen_system().push_modal_screen(&screen);
     return true;

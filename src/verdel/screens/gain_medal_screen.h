@@ -5,6 +5,7 @@
 // time.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/image_spot.h"
@@ -63,7 +64,9 @@ private:
 // world map for the game's queue of gained medals: takes the first name;
 // a medal of the profile that can still gain rises one level and is shown
 // modally in a new screen put into `holder`. A name not in the list, or of a
-// medal at its last level, is dropped without a screen. True when a screen was pushed.
-bool show_gained_medal(GameSession& session, ScreenHolder<GainMedalScreen>& holder);
+// medal at its last level, is dropped without a screen. The medal named
+// `raised` rose already when it was queued: it is shown as it is. True when
+// a screen was pushed.
+bool show_gained_medal(GameSession& session, ScreenHolder<GainMedalScreen>& holder, const std::string& raised = {});
 
 } // namespace tarvo::verdel

@@ -3,6 +3,16 @@
 // the special-skill notice it queues while counted game events raise
 // skills, the entry that times a queued notice, its Space-key handler and
 // the listeners that make its warning signs blink.
+//
+// While it is the top screen each step advances the current farm, unless
+// something stops the day first: the pause screen (Space, focus loss), the
+// in-game menu (Esc, the status panel), a tutorial balloon of the farm's
+// page, a gained medal, the level-up page for unspent skill points, and the
+// day-end screen once the day's time is over. Over the field it keeps the
+// no-water and storage-full signs, the well balloon and the first-flower
+// balloon. Its modal screens are owned here and released when it is shown
+// again.
+#include <list>
 #include <memory>
 #include <string>
 
@@ -15,15 +25,33 @@
 #include "tarvo/vexlo/gui/text_spot.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
 #include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/model/game_events.h"
+#include "verdel/screens/fader_push_screen_effect.h"
+#include "verdel/screens/screen_holder.h"
 
 namespace Kavo {
 class Image;
 class MemoryImage;
 } // namespace Kavo
 
+namespace tarvo::vexlo {
+class Tooltip;
+}
+
 namespace tarvo::verdel {
 
+class App;
+class ContinueDayScreen;
+class Farm;
+class Game;
+class GameMenuScreen;
+class GameSession;
+class GainMedalScreen;
+class InventoryItem;
+class LevelUpScreen;
+class PauseScreen;
 class Skills;
+class StorageFullSignControl;
 
 class GameScreen : public vexlo::BasicScreen {
 public:
@@ -32,6 +60,79 @@ public:
     class InputHandler;
     class NoWaterListener;
     class NoRoomListener;
+
+    // Plays the current farm of the session's game; puts the farm's controls
+    // on the root control and clears the application's pause request.
+    explicit GameScreen(GameSession& session);
+    // Leaves the dispatcher and takes the farm's controls back.
+    ~GameScreen() override;
+
+    // Esc and the status panel's menu button.
+    void open_game_menu();
+
+    Farm& farm() const { return *farm_; }
+    bool day_ended() const { return day_ended_; }
+    float well_balloon_countdown() const { return well_balloon_countdown_; }
+    PauseScreen* pause_screen() const { return pause_screen_.get(); }
+    ContinueDayScreen* continue_day_screen() const { return continue_day_screen_.get(); }
+    LevelUpScreen* level_up_screen() const { return level_up_screen_.get(); }
+    GainMedalScreen* medal_screen() const { return medal_screen_.get(); }
+    GameMenuScreen* game_menu() const { return game_menu_.get(); }
+    const std::list<SkillUpEntry>& skill_up_queue() const { return skill_up_queue_; }
+    vexlo::Tooltip* first_flower_balloon() const { return first_flower_balloon_.get(); }
+    vexlo::Tooltip* well_balloon() const { return well_balloon_.get(); }
+    StorageFullSignControl* no_water_sign() const { return no_water_sign_.get(); }
+    StorageFullSignControl* storage_full_sign() const { return storage_full_sign_.get(); }
+
+protected:
+    // Loads the day's pests when needed and starts the game music.
+    void on_activate() override;
+    // Back to the menu music.
+    void on_deactivate() override;
+    void on_show() override;
+    void on_hide() override;
+    void on_calculate() override;
+    void on_cancel() override { open_game_menu(); }
+    vexlo::PushScreenEffect* create_effect() override { return &fader_; }
+
+private:
+    void check_pause();
+    void update_skill_up_queue(float dt);
+    void update_no_water_sign();
+    void update_storage_full_sign();
+    void update_well_balloon();
+    void show_first_flower_balloon();
+    // The day's time ran out: the notices go, the day-end screen comes.
+    void end_day();
+    bool is_top() const;
+    int water_count() const;
+    // The tutorial balloon of the hint on the root control, its tail at the anchor.
+    std::shared_ptr<vexlo::Tooltip> place_tutorial_balloon(const std::string& hint, const math::Point2<int>& anchor);
+
+    GameSession* game_session_;
+    Game* game_;
+    Farm* farm_;
+    float step_seconds_;
+    float well_balloon_countdown_ = 5.0f;
+    bool day_ended_ = false;
+    ScreenHolder<PauseScreen> pause_screen_;
+    ScreenHolder<ContinueDayScreen> continue_day_screen_;
+    ScreenHolder<LevelUpScreen> level_up_screen_;
+    ScreenHolder<GainMedalScreen> medal_screen_;
+    std::list<SkillUpEntry> skill_up_queue_;
+    std::shared_ptr<InputHandler> input_handler_;
+    ScreenHolder<GameMenuScreen> game_menu_;
+    std::shared_ptr<vexlo::Tooltip> first_flower_balloon_;
+    std::shared_ptr<vexlo::Tooltip> well_balloon_;
+    std::unique_ptr<StorageFullSignControl> no_water_sign_;
+    std::unique_ptr<StorageFullSignControl> storage_full_sign_;
+    std::shared_ptr<NoWaterListener> no_water_listener_;
+    std::shared_ptr<NoRoomListener> no_room_listener_;
+    FaderPushScreenEffect fader_;
+    // Made once, so that the step's checks allocate nothing.
+    std::string tutorial_page_;
+    std::shared_ptr<InventoryItem> water_probe_;
+    std::shared_ptr<InventoryItem> product_probe_;
 };
 
 // The notice of a skill raised by counted game events: a paper sheet with a
@@ -110,6 +211,43 @@ private:
     math::Point2<int> bar_offset_;
     vexlo::PropertySpotHolder holder_;
     vexlo::VexloPropertyHolder family_holder_;
+};
+
+// A queued special-skill notice and its time left on screen.
+struct GameScreen::SkillUpEntry {
+    std::shared_ptr<SkillUpControl> control;
+    float seconds_left = 10.0f;
+};
+
+// Space on the field asks for the pause screen (at the screen's next step);
+// a Space that a control took does not. Takes no event itself.
+class GameScreen::InputHandler : public vexlo::Control {
+public:
+    explicit InputHandler(App& app) : app_(app) {}
+    vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
+    vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
+
+private:
+    App& app_;
+};
+
+// Blink their sign when the player runs into what it warns of.
+class GameScreen::NoWaterListener : public GameEventsListener {
+public:
+    explicit NoWaterListener(StorageFullSignControl& sign) : sign_(sign) {}
+    void on_no_water(Vegetation* plant) override;
+
+private:
+    StorageFullSignControl& sign_;
+};
+
+class GameScreen::NoRoomListener : public GameEventsListener {
+public:
+    explicit NoRoomListener(StorageFullSignControl& sign) : sign_(sign) {}
+    void on_no_room(Vegetation* plant, Product* product) override;
+
+private:
+    StorageFullSignControl& sign_;
 };
 
 } // namespace tarvo::verdel

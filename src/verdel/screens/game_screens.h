@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tarvo/vexlo/screens/basic_screen.h"
+#include "verdel/screens/global_map_screen.h"
 #include "verdel/screens/message_screen.h"
 #include "verdel/screens/new_or_continue_game_screen.h"
 #include "verdel/screens/select_difficult_screen.h"
@@ -29,11 +30,5 @@ void release_loading_screen();
 void release_bugs_loading_screen();
 void release_main_menu();
 void release_credits_screen();
-
-// The world map.
-class GlobalMapScreen : public vexlo::BasicScreen {
-public:
-    explicit GlobalMapScreen(GameSession& session);
-};
 
 } // namespace tarvo::verdel

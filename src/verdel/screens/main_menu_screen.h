@@ -35,6 +35,7 @@ public:
     SelectUserScreen* select_user_screen() const { return select_user_.get(); }
     OptionsScreen* options_screen() const { return options_.get(); }
     HighScoresScreen* high_scores_screen() const { return high_scores_.get(); }
+    const ImageSpotProp& logotype() const { return logotype_; }
 
 protected:
     void on_show() override;

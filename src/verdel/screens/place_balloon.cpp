@@ -1,6 +1,7 @@
 #include "verdel/screens/place_balloon.h"
 
 #include "kavo/app/kavo_app_base.h"
+#include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/gui/tooltip.h"
 
 namespace tarvo::verdel {
@@ -55,6 +56,12 @@ void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap) {
         if (!balloon.is_flipped_horizontally() && !balloon.is_flipped_vertically())
             return;
     }
+}
+
+math::Point2<int> control_centre(const vexlo::Control& control) {
+    const math::Point2<int> at = control.absolute_position();
+    const math::Dimensions2<int> size = control.dimensions();
+    return {at.x() + size.width() / 2, at.y() + size.height() / 2};
 }
 
 } // namespace tarvo::verdel

@@ -3,13 +3,18 @@
 // and to its left, inside the window; a balloon that would leave through the
 // left or top edge is flipped (its tail points the other way) and placed by
 // the flipped rule, which it keeps from then on.
+#include "tarvo/math/point2.h"
+
 namespace tarvo::vexlo {
+class Control;
 class Tooltip;
-}
+} // namespace tarvo::vexlo
 
 namespace tarvo::verdel {
 
 // `gap` is the horizontal distance between the point and the balloon's near edge.
 void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap);
+// The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
+math::Point2<int> control_centre(const vexlo::Control& control);
 
 } // namespace tarvo::verdel

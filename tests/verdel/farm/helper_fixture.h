@@ -34,7 +34,7 @@ struct HelperFixture : PestFixture {
     std::shared_ptr<tarvo::verdel::Helper> helper;
     HelperEventLog log;
 
-    HelperFixture() {
+    explicit HelperFixture(const std::string& strings_document = "<root/>") : PestFixture(strings_document) {
         helper = std::make_shared<tarvo::verdel::Helper>();
         game.set_helper(helper);
         {

@@ -17,9 +17,11 @@
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/resource_manager.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/progress/user.h"
 #include "verdel/progress/user_registry.h"
+#include "verdel/screens/comics_screen.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/support/farm_items_fixture.h"
 #include "verdel/support/property_managers.h"
@@ -45,10 +47,13 @@ struct Session : ::testing::Test {
         app = std::make_unique<App>();
         managers = std::make_unique<InMemoryPropertyManagers>();
         Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
+        // The game's image cache of this test's application (the world map reads it).
+        ResourceManager::set_instance(std::make_shared<ResourceManager>());
         session = std::make_unique<GameSession>(app.get());
     }
     ~Session() override {
         session.reset();
+        ResourceManager::set_instance(nullptr);
         managers.reset();
         app.reset();
         tarvo::vexlo::reset_user_paths();
@@ -176,7 +181,7 @@ TEST_F(Session, ANewGameAsksTheDifficultyAndIsSavedOnceItIsChosen) {
     EXPECT_EQ(session->game().difficulty(), 1);
     EXPECT_TRUE(saves.has_autosave("adventure"));
     EXPECT_TRUE(std::filesystem::exists(platform::host_path(high_score_path("adventure_hardcore"))));
-    EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
+    EXPECT_NE(top_screen<ComicsScreen>(), nullptr) << "the map, opening with its first comics";
     EXPECT_FALSE(session->user()->is_new_mode("adventure"));
 }
 
@@ -215,7 +220,7 @@ TEST_F(Session, TheChoiceBetweenNewAndContinue) {
         if (answer.asks_level)
             EXPECT_NE(top_screen<SelectDifficultScreen>(), nullptr);
         else if (answer.loaded)
-            EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
+            EXPECT_NE(top_screen<ComicsScreen>(), nullptr) << "the map, opening with its first comics";
         else
             EXPECT_EQ(top_screen<tarvo::vexlo::BasicScreen>(), nullptr);
         app->farm_screen_system().pop_all_screens();
@@ -238,7 +243,7 @@ TEST_F(Session, LoadingASaveNumberContinuesWithoutAskingTheDifficulty) {
         session->load_slot(number);
         ASSERT_TRUE(saves.has_game());
         EXPECT_EQ(session->game().difficulty(), number == 1 ? 1 : 0);
-        EXPECT_NE(top_screen<GlobalMapScreen>(), nullptr);
+        EXPECT_NE(top_screen<ComicsScreen>(), nullptr) << "the map, opening with its first comics";
         app->farm_screen_system().pop_all_screens();
         app->farm_screen_system().update();
     }

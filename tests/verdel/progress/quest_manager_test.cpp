@@ -114,7 +114,8 @@ TEST_F(QuestManagerTest, RestoreAppliesTheStoredStateOnceThenTheUnrestrictedOne)
     EXPECT_TRUE(stored.stored);
     EXPECT_TRUE(stored.power_ups_known[3]);
     EXPECT_EQ(stored.power_ups_owned[3], 2);
-    EXPECT_FALSE(stored.power_ups_known[1]) << "no horn in the catalogue";
+    EXPECT_TRUE(stored.power_ups_known[1]) << "the catalogue holds every power-up";
+    EXPECT_EQ(stored.power_ups_owned[1], 0);
 
     // The quest takes the farm away; a farm is enabled and a horn appears meanwhile.
     farm.water_storage().set_max_level(1);
@@ -149,7 +150,7 @@ TEST_F(QuestManagerTest, RestoreAppliesTheStoredStateOnceThenTheUnrestrictedOne)
     EXPECT_EQ(game.helper(), nullptr);
     EXPECT_TRUE(game.farm_enabled("location_3")) << "a restore never disables";
     EXPECT_EQ(owned("owl"), 2);
-    EXPECT_EQ(owned("horn"), 0) << "removed, and not added back: unknown when stored";
+    EXPECT_EQ(owned("horn"), 0) << "removed, and not added back: none owned when stored";
     EXPECT_EQ(game.weapon_name(), "simple_sword");
 
     farm.water_storage().set_max_level(1);

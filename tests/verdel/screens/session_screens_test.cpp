@@ -16,6 +16,7 @@
 #include "verdel/model/game_paths.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/progress/tutorial_hint_manager.h"
+#include "verdel/screens/comics_screen.h"
 #include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/load_game_screen.h"
@@ -160,7 +161,10 @@ TEST_F(SessionScreens, ANewGameIsSavedIntoASlotAndLoadedBackThroughTheMainMenu) 
     auto* difficulty = settle<SelectDifficultScreen>();
     ASSERT_NE(difficulty, nullptr);
     EXPECT_TRUE(difficulty->tutorial_box().is_checked());
-    auto* map = open_with<GlobalMapScreen>(difficulty->hardcore_button());
+    auto* comics = open_with<ComicsScreen>(difficulty->hardcore_button());
+    ASSERT_NE(comics, nullptr) << "the map opens with the first comics";
+    comics->close();
+    auto* map = settle<GlobalMapScreen>();
     ASSERT_NE(map, nullptr);
     Game& game = session->game();
     EXPECT_EQ(game.difficulty(), 1);

@@ -36,6 +36,7 @@ inline constexpr const char* test_items_document = R"(<weapons>
   </upgrade_farm_items>
   <ridges>
     <orchard price="40"/>
+    <meadow price="40"/>
   </ridges>
 </items>
 )";
@@ -83,11 +84,13 @@ struct FarmItemsFixture : GameFixture {
     }
 
     FarmItemsFixture() : FarmItemsFixture(std::map<std::string, std::pair<int, int>>{}) {}
-    // With further skin pictures of a test's own.
-    explicit FarmItemsFixture(std::map<std::string, std::pair<int, int>> extra_pictures)
-        : folder_ready(prepare_folder(std::move(extra_pictures))) {}
+    // With further skin pictures of a test's own, and the skin's strings.
+    explicit FarmItemsFixture(std::map<std::string, std::pair<int, int>> extra_pictures,
+                              const std::string& strings_document = "<root/>")
+        : folder_ready(prepare_folder(std::move(extra_pictures), strings_document)) {}
 
-    bool prepare_folder(std::map<std::string, std::pair<int, int>> extra_pictures) {
+    bool prepare_folder(std::map<std::string, std::pair<int, int>> extra_pictures,
+                        const std::string& strings_document) {
         std::filesystem::current_path(dir.path());
         std::filesystem::create_directories("xml/locations");
         write_raw("xml/locations/items.xml", test_items_document);
@@ -102,7 +105,7 @@ struct FarmItemsFixture : GameFixture {
         manifest += "</Resources></ResourceManifest>";
         write_raw("resources.xml", manifest);
         write_raw("skin.xml", "<root/>");
-        write_raw("strings.xml", "<root/>");
+        write_raw("strings.xml", strings_document);
         tarvo::vexlo::set_resources_file(dir / "resources.xml");
         tarvo::vexlo::set_resources_on_demand(true);
         tarvo::vexlo::set_skin_file(dir / "skin.xml");

@@ -28,7 +28,8 @@ struct PestFixture : FarmItemsFixture {
                 {"root/krot/arrive", {30, 30}}};
     }
 
-    PestFixture() : FarmItemsFixture(pest_pictures()), farm(enter()) {
+    explicit PestFixture(const std::string& strings_document = "<root/>")
+        : FarmItemsFixture(pest_pictures(), strings_document), farm(enter()) {
         app.mSoundManager.reset(sounds);
         farm.way_map().init(800, 600, 25, 15);
         for (const char* kind : {"beetle", "krot"})

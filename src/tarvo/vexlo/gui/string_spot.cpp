@@ -48,6 +48,8 @@ void StringSpot::set_color(const Kavo::Color& color) {
     impl_->picture.reset();
 }
 
+const Kavo::Color& StringSpot::color() const { return impl_->color; }
+
 void StringSpot::set_angle(float angle) { impl_->angle = angle; }
 void StringSpot::set_centered() { impl_->centered = true; }
 bool StringSpot::is_centered() const { return impl_->centered; }

@@ -27,6 +27,7 @@ public:
     void set_font(Kavo::Font* font);
     Kavo::Font* font() const;
     void set_color(const Kavo::Color& color);
+    const Kavo::Color& color() const;
     // Radians; the picture stays.
     void set_angle(float angle);
     // From now on the spot's x is the centre of the drawn string.

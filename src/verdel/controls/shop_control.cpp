@@ -1,0 +1,328 @@
+#include "verdel/controls/shop_control.h"
+
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/dd_image.h"
+#include "tarvo/code_page.h"
+#include "tarvo/logger.h"
+#include "tarvo/properties/property_text.h"
+#include "tarvo/properties/value_updater.h"
+#include "tarvo/vexlo/gui/static_text.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "tarvo/vexlo/xml_node_reader.h"
+#include "verdel/controls/buy_shop_item_control.h"
+#include "verdel/controls/buy_water_control.h"
+#include "verdel/controls/popup_animation.h"
+#include "verdel/farm/farm.h"
+#include "verdel/items/price_shop_item.h"
+#include "verdel/items/ridges_shop_item.h"
+#include "verdel/items/shop_item.h"
+#include "verdel/model/app.h"
+#include "verdel/model/game.h"
+#include "verdel/model/game_documents.h"
+#include "verdel/model/game_session.h"
+#include "verdel/model/resource_manager.h"
+#include "verdel/progress/user.h"
+#include "verdel/screens/place_balloon.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+Logger shop_panel_channel("verdel.shop", Logger::warning_flag);
+
+constexpr int balloon_gap = 20;
+constexpr int screen_width = 800;
+
+const std::string popup_frame_path = "root/buy_shop_item_screen/rubber_back";
+
+std::string farm_picture(const std::string& location) { return "data/game/farms/" + location; }
+
+math::Point2<int> tutorial_anchor(const std::string& hint) {
+    vexlo::VexloPropertyHolder holder("root/tutorial/" + hint, false);
+    return holder.point_value("baloon_pos", {0, 0});
+}
+
+} // namespace
+
+Kavo::Image* farm_weather_overlay(const std::string& location, int weather_kind) {
+    if (weather_kind == 1)
+        return ResourceManager::instance()->image("common", farm_picture(location) + "_sun");
+    if (weather_kind == 2)
+        return ResourceManager::instance()->image("common", farm_picture(location) + "_rain");
+    return nullptr;
+}
+
+ShopControl::ShopControl(vexlo::Control& parent, Farm& farm)
+    : farm_(&farm), status_panel_(this, farm.game()), weather_dial_(this, "root/game_screen/whether_time_ctrl") {
+    parent.add_child(*this);
+    weather_dial_.set_small(true);
+    weather_overlay_ = farm_weather_overlay(farm.location(), farm.weather_kind());
+    background_ = ResourceManager::instance()->image(farm.location(), farm_picture(farm.location()));
+    if (background_) {
+        set_dimensions({background_->GetWidth(), background_->GetHeight()});
+    } else {
+        shop_panel_channel.entry() << "No shop picture \"" << farm_picture(farm.location())
+                                   << "\": the panel takes its parent's size" << std::endl;
+        set_dimensions(parent.dimensions());
+    }
+    const math::Dimensions2<int> outer = parent.dimensions();
+    set_position({(outer.width() - dimensions().width()) / 2, (outer.height() - dimensions().height()) / 2});
+    // From the second day on the first plant counts as bought; marked before
+    // the entries load, so that the first-plant balloon is not built for it.
+    if (farm.game()->day() > 0)
+        farm.game()->set_mark("first_vegetation");
+    load_items();
+}
+
+ShopControl::~ShopControl() {
+    // The entries' buttons and balloons are children of this panel.
+    items_.clear();
+}
+
+void ShopControl::load_items() {
+    items_.clear();
+    hovered_ = nullptr;
+    ridges_item_ = nullptr;
+    farm_->marks_obstacle().update_marks(0);
+    Game& game = *farm_->game();
+    const vexlo::xml::NodePtr node = vexlo::xml::find_node(location_xml(farm_->location()), "farm/shop/buy");
+    const vexlo::xml::Attribute* names = node ? node->attribute("items") : nullptr;
+    if (names) {
+        for (const std::string& name : properties::split_semicolon_list(to_narrow_string(names->value()))) {
+            // An unknown name is logged by the set and skipped here.
+            std::shared_ptr<ShopItem> item = find_shop_item(game.shop_items(), name);
+            if (!item || !item->can_buy(game))
+                continue;
+            items_.push_back(item);
+            item->build_buttons(*this);
+            if (!ridges_item_)
+                ridges_item_ = dynamic_cast<RidgesShopItem*>(item.get());
+        }
+    }
+    weather_dial_.set_weather(farm_->weather_kind());
+    build_first_vegetation_balloon();
+    build_sell_products_balloon();
+    build_buy_water_balloon();
+}
+
+std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string& text_key,
+                                                               const math::Point2<int>& anchor, bool flip) {
+    auto balloon = std::make_unique<vexlo::Tooltip>("root/tutorial/baloon");
+    vexlo::VexloPropertyHolder looks("root/tutorial", false);
+    const math::Dimensions2<int> size = looks.dimensions_value("text_dim", {300, 200});
+    const std::string font = looks.value("text_font", "");
+    const Kavo::Color colour = looks.color_value("text_color", Kavo::Color(255, 255, 255));
+    vexlo::Skin& skin = *vexlo::skin();
+    auto text = std::make_shared<vexlo::StaticText>();
+    text->set_dimensions(size);
+    text->set_position({0, 0});
+    text->set_font(font.empty() ? nullptr : skin.find_font(font));
+    text->set_color(colour);
+    text->set_text(skin.text(text_key));
+    text->fit_to_text();
+    balloon->set_content(text);
+    if (flip)
+        balloon->flip_vertically();
+    place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
+    add_child(*balloon);
+    return balloon;
+}
+
+void ShopControl::build_first_vegetation_balloon() {
+    first_vegetation_balloon_.reset();
+    math::Point2<int> ridge;
+    if (!ridges_item_ || farm_->game()->has_mark("first_vegetation") || !ridges_item_->selected_ridge_position(ridge))
+        return;
+    first_vegetation_balloon_ = make_hint_balloon("root/tutorial/@first_vegetation", ridge, false);
+}
+
+void ShopControl::build_sell_products_balloon() {
+    sell_products_balloon_.reset();
+    Game& game = *farm_->game();
+    const std::shared_ptr<User> user = game.session() ? game.session()->user() : nullptr;
+    const std::shared_ptr<Farm> farm = game.current_farm();
+    if (!game.tutorials().is_enabled() || !user || !farm || !(farm->product_storage().picture_fill(0) > 0) ||
+        user->has_shown_hint("sell_prod"))
+        return;
+    sell_products_balloon_ = make_hint_balloon("root/tutorial/@sell_prod", tutorial_anchor("sell_prod"), true);
+}
+
+void ShopControl::build_buy_water_balloon() {
+    buy_water_balloon_.reset();
+    Game& game = *farm_->game();
+    const std::shared_ptr<User> user = game.session() ? game.session()->user() : nullptr;
+    if (!game.tutorials().is_enabled() || !user || !user->has_shown_hint("can_buy_water") ||
+        user->has_shown_hint("buy_water"))
+        return;
+    buy_water_balloon_ = make_hint_balloon("root/tutorial/@buy_water", tutorial_anchor("buy_water"), false);
+}
+
+void ShopControl::update(float dt) {
+    for (const auto& item : items_)
+        if (item->update(dt))
+            mark_dirty();
+    controllers_.update(dt);
+    if (ridges_item_) {
+        math::Point2<int> ridge;
+        if (!first_vegetation_balloon_) {
+            if (!ridges_item_->has_open_popup())
+                build_first_vegetation_balloon();
+        } else if (ridges_item_->selected_ridge_position(ridge)) {
+            // The balloon follows the selected ridge.
+            place_balloon(*first_vegetation_balloon_, ridge.x(), ridge.y(), balloon_gap);
+        }
+        if (first_vegetation_balloon_ && first_vegetation_balloon_->is_flipped_horizontally() &&
+            first_vegetation_balloon_->position().x() + first_vegetation_balloon_->dimensions().width() > screen_width)
+            build_first_vegetation_balloon();
+    }
+    if (blink_timer_ > 0 && first_vegetation_balloon_) {
+        blink_timer_ -= dt;
+        if (blink_timer_ <= 0) {
+            if (blink_count_ > 0) {
+                blink_timer_ = blink_time_;
+                first_vegetation_balloon_->set_visible(!first_vegetation_balloon_->is_visible());
+            }
+            --blink_count_;
+        }
+    }
+    farm_->marks_obstacle().update_marks(dt);
+}
+
+void ShopControl::drop_first_vegetation_hint() { first_vegetation_balloon_.reset(); }
+
+void ShopControl::show_first_vegetation_hint() {
+    if (first_vegetation_bought() || !first_vegetation_balloon_)
+        return;
+    first_vegetation_balloon_->hide();
+    blink_holder_ = std::make_unique<vexlo::VexloPropertyHolder>("root/tutorial/first_vegetation", false);
+    blink_time_ = blink_holder_->float_value("blink_time", 0.1f, properties::make_float_updater(blink_time_));
+    blink_count_ = blink_holder_->int_value("blink_count", 5, properties::make_int_updater(blink_count_));
+    blink_timer_ = blink_time_;
+}
+
+bool ShopControl::first_vegetation_bought() const { return farm_->game()->has_mark("first_vegetation"); }
+
+ShopItem* ShopControl::item_at(const math::Point2<int>& point) const {
+    for (const auto& item : items_)
+        if (item->hit_test(point))
+            return item.get();
+    return nullptr;
+}
+
+void ShopControl::set_cursor(int kind) const {
+    GameSession* session = farm_->game()->session();
+    if (App* app = session ? session->app() : nullptr)
+        app->cursor_manager().set_cursor(kind);
+}
+
+vexlo::AcceptResult ShopControl::accepts_event(const vexlo::events::Event& event) {
+    return vexlo::AcceptResult(dynamic_cast<const vexlo::PositionEvent*>(&event) ||
+                               dynamic_cast<const vexlo::SelectPressEvent*>(&event));
+}
+
+vexlo::ProcessResult ShopControl::process_event(const vexlo::events::Event& event) {
+    if (event.taker())
+        return vexlo::ProcessResult(false);
+    const auto* cursor = dynamic_cast<const vexlo::CursorEvent*>(&event);
+    if (!cursor)
+        return vexlo::ProcessResult(false);
+    // The entries live in the panel's coordinates.
+    const math::Point2<int> corner = absolute_position();
+    const math::Point2<int> p(cursor->position().x() - corner.x(), cursor->position().y() - corner.y());
+    if (dynamic_cast<const vexlo::PositionEvent*>(&event)) {
+        ShopItem* item = item_at(p);
+        if (hovered_ && hovered_ != item) {
+            set_cursor(cursor_normal);
+            hovered_->deselect();
+            hovered_ = nullptr;
+            mark_dirty();
+        }
+        if (item && item != hovered_) {
+            item->select();
+            hovered_ = item;
+            mark_dirty();
+        }
+        if (hovered_) {
+            hovered_->on_pointer_move(p);
+            if (hovered_->hit_test(p))
+                set_cursor(hovered_->cursor_kind());
+        }
+    } else if (dynamic_cast<const vexlo::SelectPressEvent*>(&event)) {
+        set_cursor(cursor_normal);
+        if (ShopItem* item = item_at(p))
+            show_item_popup(*item, p);
+    }
+    return vexlo::ProcessResult(false);
+}
+
+std::shared_ptr<ShopItem> ShopControl::shared_item(ShopItem& item) const {
+    for (const auto& listed : items_)
+        if (listed.get() == &item)
+            return listed;
+    // Not one of the panel's entries: its owner keeps it.
+    return std::shared_ptr<ShopItem>(std::shared_ptr<ShopItem>(), &item);
+}
+
+void ShopControl::show_item_popup(ShopItem& item, const math::Point2<int>& point) {
+    if (item.click(*this) || item.nothing_to_buy())
+        return;
+    std::shared_ptr<vexlo::Control> content;
+    if (std::shared_ptr<vexlo::Control> own = item.click_control()) {
+        if (dynamic_cast<BuyWaterControl*>(own.get())) {
+            Game& game = *farm_->game();
+            if (const std::shared_ptr<User> user = game.session() ? game.session()->user() : nullptr)
+                user->add_shown_hint("buy_water");
+            buy_water_balloon_.reset();
+        }
+        if (auto* closing = dynamic_cast<ShopItemOnClickControl*>(own.get()))
+            closing->set_close_handler([this] { cancel_popup(); });
+        content = std::move(own);
+    } else if (Kavo::Image* picture = item.picture()) {
+        const int price = item.price();
+        auto dialog =
+            std::make_shared<BuyShopItemControl>(picture, item.title(),
+                                                 vexlo::skin()->text_with("root/shop_screen_farm/buy_item_price/@text",
+                                                                          {{L"%price%", price_with_delimiter(price)}}),
+                                                 item.description());
+        if (farm_->game()->money() >= price) {
+            // Held by the dialog: a reload of the entries must not take it away under it.
+            std::shared_ptr<ShopItem> buying = shared_item(item);
+            dialog->set_buy_handler([this, buying] { buy_from_popup(*buying); });
+        }
+        dialog->set_cancel_handler([this] { cancel_popup(); });
+        content = std::move(dialog);
+    } else {
+        return;
+    }
+    popup_frame_ = std::make_unique<vexlo::Tooltip>(popup_frame_path);
+    popup_frame_->set_content(content);
+    popup_origin_ = point;
+    controllers_.add(grow_popup(*this, *popup_frame_, popup_origin_));
+}
+
+void ShopControl::buy_from_popup(ShopItem& item) {
+    item.perform();
+    cancel_popup();
+}
+
+void ShopControl::cancel_popup() {
+    if (popup_frame_ && popup_frame_->parent() == this)
+        controllers_.add(shrink_popup(*popup_frame_, popup_origin_));
+}
+
+void ShopControl::on_draw(Kavo::Graphics& g) {
+    if (background_)
+        g.DrawImage(background_, 0, 0);
+    if (weather_overlay_)
+        g.DrawImage(weather_overlay_, 0, 0);
+    MarksObstacleObject& marks = farm_->marks_obstacle();
+    if (Kavo::Image* mark = marks.image())
+        g.DrawImage(mark, marks.position().x(), marks.position().y());
+    for (const auto& item : items_)
+        item->draw(g);
+    controllers_.draw(g);
+}
+
+} // namespace tarvo::verdel

@@ -1,0 +1,212 @@
+#pragma once
+// The game's own screens on the built data set, headless: the game's
+// application in the program's folder with both archives, the properties,
+// skins, strings and the "Common" group as start-up installs them, a manual
+// clock, the sound manager without a device, static texts styled by properties, a profile in a temporary
+// per-user folder and a new adventure game. Screens are pushed on the game's
+// screen system, faded in and drawn into `frame`; the checks below hold a
+// shown control to a real place, size and text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "data_set/game_data.h"
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/resources/resource_manager.h"
+#include "kavo/sound/dsound_manager.h"
+#include "kavo/support/app_environment.h"
+#include "kavo/widgets/widget_manager.h"
+#include "platform/clock.h"
+#include "platform/crt_random.h"
+#include "tarvo/paths.h"
+#include "tarvo/vexlo/gui/control_impl.h"
+#include "tarvo/vexlo/gui/static_text.h"
+#include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/gui/text_spot.h"
+#include "tarvo/vexlo/skin.h"
+#include "tarvo/vexlo/user_paths.h"
+#include "verdel/model/app.h"
+#include "verdel/model/game.h"
+#include "verdel/model/game_session.h"
+#include "verdel/model/resource_manager.h"
+#include "verdel/model/saved_games.h"
+#include "verdel/progress/user.h"
+#include "verdel/screens/game_screens.h"
+#include "verdel/support/temp_profiles_folder.h"
+#include "vexlo/support/installed_property_managers.h"
+
+// A plain screen under the one looked at, as the map or the farm would be: the meadow.
+class Backdrop : public tarvo::vexlo::BasicScreen {
+public:
+    explicit Backdrop(tarvo::verdel::App& app) : BasicScreen(app.farm_screen_system(), "root/main_menu") {}
+};
+
+class GameScreensFixture : public ::testing::Test {
+protected:
+    GameScreensFixture() {
+        platform::crt_srand(1);
+        // As the program: static texts take their font and colour from properties.
+        tarvo::vexlo::set_text_properties_enabled(true);
+        app->mWidth = 800;
+        app->mHeight = 600;
+        app->set_update_step(32);
+        // The manifest loads its sounds; nothing plays without a device.
+        app->mSoundManager = std::make_unique<Kavo::DSoundManager>(&window_, false);
+        install_game_skins();
+        tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
+        if (!app->mResourceManager->LoadResources("Common"))
+            ADD_FAILURE() << app->mResourceManager->GetErrorText();
+        session = std::make_unique<tarvo::verdel::GameSession>(app.get());
+        frame.Create(800, 600);
+    }
+    ~GameScreensFixture() override {
+        screens().pop_all_screens();
+        screens().update();
+        backdrop.reset();
+        // The start-up screens live in holders of their own, as long as the program's session.
+        tarvo::verdel::release_logo_screen();
+        tarvo::verdel::release_loading_screen();
+        tarvo::verdel::release_bugs_loading_screen();
+        tarvo::verdel::release_main_menu();
+        tarvo::verdel::release_credits_screen();
+        session.reset();
+        tarvo::verdel::ResourceManager::set_instance(nullptr);
+        remove_game_skins();
+        app.reset();
+        tarvo::vexlo::set_screen_dimensions({0, 0});
+        tarvo::vexlo::reset_user_paths();
+        tarvo::vexlo::set_text_properties_enabled(false);
+    }
+
+    tarvo::verdel::FarmScreenSystem& screens() { return app->farm_screen_system(); }
+
+    // A profile, made current, with a new adventure game.
+    tarvo::verdel::Game& start_game() {
+        session->set_user(std::make_shared<tarvo::verdel::User>("Ann", "1"));
+        session->saved_games()->new_game("adventure");
+        session->game().attach(session.get());
+        return session->game();
+    }
+
+    // The backdrop at the bottom of the screen stack.
+    void push_backdrop() {
+        backdrop = std::make_unique<Backdrop>(*app);
+        screens().push_screen(backdrop.get());
+        screens().update();
+    }
+
+    // Every shown top-level widget draws into `frame`, then one game step passes.
+    void step() {
+        draw();
+        screens().update();
+        clock.advance_ms(app->update_step());
+    }
+    void steps(int count) {
+        for (int i = 0; i < count; ++i)
+            step();
+    }
+    void draw() {
+        Kavo::Graphics g(&frame);
+        g.SetColor(Kavo::Color(0, 0, 0));
+        g.FillRect(0, 0, 800, 600);
+        app->mWidgetManager->DrawWidgetsTo(g);
+    }
+
+    // Pushes the screen modal, lets its fade run and writes the picture.
+    void show(tarvo::vexlo::BasicScreen& screen, const std::string& name) {
+        screens().push_modal_screen(&screen);
+        shoot(screen, name);
+    }
+    // Lets the fade of the pushed screen run and writes the picture "screen_" + name;
+    // the screen lies inside the window.
+    void shoot(tarvo::vexlo::BasicScreen& screen, const std::string& name) {
+        steps(12);
+        draw();
+        EXPECT_TRUE(write_screenshot(frame, "screen_" + name + ".png")) << name;
+        const auto root = screen.control().absolute_position();
+        const auto size = screen.control().dimensions();
+        EXPECT_GE(root.x(), 0) << name;
+        EXPECT_GE(root.y(), 0) << name;
+        EXPECT_LE(root.x() + size.width(), 800) << name;
+        EXPECT_LE(root.y() + size.height(), 600) << name;
+    }
+    void close() {
+        screens().pop_screen();
+        screens().update();
+    }
+
+    // A shown control: inside the window, with a size.
+    static void expect_placed(tarvo::vexlo::Control& control, const std::string& what) {
+        if (!control.is_visible())
+            return;
+        const auto at = control.absolute_position();
+        const auto size = control.dimensions();
+        EXPECT_GT(size.width(), 0) << what;
+        EXPECT_GT(size.height(), 0) << what;
+        EXPECT_GE(at.x(), 0) << what;
+        EXPECT_GE(at.y(), 0) << what;
+        EXPECT_LE(at.x() + size.width(), 800) << what;
+        EXPECT_LE(at.y() + size.height(), 600) << what;
+    }
+    // A shown widget of the framework (a list, an edit box): inside the window, with a size.
+    static void expect_placed(Kavo::Widget& widget, const std::string& what) {
+        if (!widget.mVisible)
+            return;
+        const Kavo::Point at = widget.GetAbsPos();
+        EXPECT_GT(widget.mWidth, 0) << what;
+        EXPECT_GT(widget.mHeight, 0) << what;
+        EXPECT_GE(at.mX, 0) << what;
+        EXPECT_GE(at.mY, 0) << what;
+        EXPECT_LE(at.mX + widget.mWidth, 800) << what;
+        EXPECT_LE(at.mY + widget.mHeight, 600) << what;
+    }
+    // A placed button with a drawn label that is no missing text key.
+    static void expect_button(tarvo::vexlo::StringButton& button, const std::string& what) {
+        expect_placed(button, what);
+        EXPECT_EQ(button.label().find(L"root/"), std::wstring::npos) << what;
+        EXPECT_NE(button.current_image(), nullptr) << what;
+    }
+    // expect_button for every shown button among the control's children; their count.
+    static int expect_buttons(tarvo::vexlo::Control& parent, const std::string& what) {
+        int count = 0;
+        for (Kavo::Widget* widget : parent.impl()->mWidgets) {
+            auto* button = dynamic_cast<tarvo::vexlo::StringButton*>(tarvo::vexlo::Control::owner_of(widget));
+            if (button && button->is_visible()) {
+                expect_button(*button, what + " button " + std::to_string(++count));
+            }
+        }
+        return count;
+    }
+    // A shown text with lines, a width and no missing text key.
+    static void expect_text(tarvo::vexlo::TextSpot& text, const std::string& what) {
+        if (!text.is_visible())
+            return;
+        EXPECT_EQ(text.text().find(L"root/"), std::wstring::npos) << what;
+        EXPECT_FALSE(text.lines().empty()) << what;
+        EXPECT_GT(text.dimensions().width(), 0) << what;
+    }
+
+    // Enters the program's folder before the application is made (it opens its archive there).
+    struct InGameFolder {
+        InGameFolder() {
+            std::filesystem::current_path(game_folder());
+            open_game_archives();
+        }
+    };
+
+    int window_ = 0; // any non-null address stands for the main window
+    ProfilesInTestFolder profiles;
+    AppEnvironment environment;
+    tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
+    InGameFolder folder;
+    platform::ManualClock clock;
+    platform::ScopedClock scoped_clock{clock};
+    std::unique_ptr<tarvo::verdel::App> app = std::make_unique<tarvo::verdel::App>();
+    InstalledPropertyManagers managers;
+    std::unique_ptr<tarvo::verdel::GameSession> session;
+    Kavo::MemoryImage frame;
+    std::unique_ptr<Backdrop> backdrop;
+};

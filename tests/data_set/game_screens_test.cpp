@@ -1,0 +1,296 @@
+// The game's own screens built on the campaign's data as the running game
+// builds them: every one finds its pictures, fonts and texts, lays out at
+// real places, and is drawn into the build's screenshot folder for a person
+// to look at.
+#include <gtest/gtest.h>
+
+#include "data_set/game_screens_fixture.h"
+#include "kavo/graphics/dd_image.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/controls/auto_bouquet_level_control.h"
+#include "verdel/controls/quest_screen_control.h"
+#include "verdel/controls/storage_full_sign_control.h"
+#include "verdel/controls/whether_time_control.h"
+#include "verdel/farm/farm.h"
+#include "verdel/model/auto_bouquet_level.h"
+#include "verdel/progress/medal.h"
+#include "verdel/progress/quest_journal.h"
+#include "verdel/progress/user_registry.h"
+#include "verdel/screens/comics_screen.h"
+#include "verdel/screens/credits_screen.h"
+#include "verdel/screens/gain_medal_screen.h"
+#include "verdel/screens/game_screen.h"
+#include "verdel/screens/high_scores_screen.h"
+#include "verdel/screens/main_menu_screen.h"
+#include "verdel/screens/profile_screens.h"
+#include "verdel/screens/quest_screen.h"
+#include "verdel/screens/start_up_screens.h"
+#include "verdel/screens/text_with_button.h"
+#include "verdel/screens/trophy_room_screen.h"
+#include "verdel/screens/tutorial_screen.h"
+
+namespace {
+
+using namespace tarvo;
+
+class GameScreens : public GameScreensFixture {};
+
+} // namespace
+
+TEST_F(GameScreens, TheMainMenuShowsItsLogoAndEveryButtonOnItsPicture) {
+    start_game();
+    verdel::show_main_menu(*session);
+    steps(4);
+    auto* menu = dynamic_cast<verdel::MainMenuScreen*>(screens().top_screen());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(expect_buttons(menu->control(), "main menu"), 7);
+    // The logotype is drawn only inside its spot.
+    const vexlo::ImageSpot& logo = menu->logotype().spot();
+    ASSERT_NE(logo.image(), nullptr);
+    EXPECT_EQ(logo.dimensions(), logo.image_dimensions());
+    EXPECT_EQ(menu->change_user_button().label(), L"Not Ann? Change the player.");
+    ASSERT_TRUE(write_screenshot(frame, "main_menu.png"));
+}
+
+TEST_F(GameScreens, TheProfileScreensListThePlayersAndTakeANewName) {
+    for (const char* name : {"Ann", "Bob", "Cleo"})
+        session->users().create_user(name);
+    session->users().set_last_user("Bob");
+    push_backdrop();
+    verdel::SelectUserScreen select(*session, false);
+    show(select, "select_user");
+    EXPECT_EQ(expect_buttons(select.control(), "select user"), 3);
+    EXPECT_EQ(select.list().item_count(), 3);
+    expect_placed(select.list(), "profile list");
+
+    select.open_new_user(false);
+    ASSERT_NE(select.child_screen(), nullptr);
+    auto& new_user = dynamic_cast<verdel::NewUserScreen&>(*select.child_screen());
+    new_user.edit().set_text(L"Dora");
+    shoot(new_user, "new_user");
+    EXPECT_EQ(expect_buttons(new_user.control(), "new user"), 2);
+    expect_placed(new_user.edit(), "name box");
+    close();
+
+    // Deleting asks about the player by name.
+    select.ask_delete();
+    auto& question = dynamic_cast<verdel::MessageScreen&>(*select.child_screen());
+    shoot(question, "delete_user");
+    EXPECT_NE(question.text().find(L"Bob"), std::wstring::npos);
+    EXPECT_EQ(expect_buttons(question.control(), "delete question"), 2);
+}
+
+TEST_F(GameScreens, TheCreditsWalkTheirLinesInWithPests) {
+    start_game();
+    verdel::show_credits_screen(*session);
+    steps(160);
+    auto* credits = dynamic_cast<verdel::CreditsScreen*>(screens().top_screen());
+    ASSERT_NE(credits, nullptr);
+    ASSERT_GE(credits->rows().size(), 4u);
+    for (const auto& row : credits->rows()) {
+        expect_text(row->text, "credit line");
+        EXPECT_EQ(row->text.lines().size(), 1u) << "a credit is one line";
+        EXPECT_NE(row->animation, nullptr) << "a pest walks each line in";
+    }
+    ASSERT_TRUE(write_screenshot(frame, "screen_credits.png"));
+}
+
+TEST_F(GameScreens, TheHighScoresTableOnItsBoard) {
+    start_game();
+    push_backdrop();
+    verdel::HighScoresScreen scores(*app, "adventure", -1, verdel::HighScoreEntry{"Ann", 13, 2100, false});
+    show(scores, "high_scores");
+    EXPECT_EQ(expect_buttons(scores.control(), "high scores"), 1);
+    for (vexlo::ImagePushButton* arrow : {&scores.prev_button(), &scores.next_button()}) {
+        expect_placed(*arrow, "difficulty arrow");
+    }
+    EXPECT_EQ(scores.difficulty_text().text(), L"Relaxed");
+}
+
+TEST_F(GameScreens, TheTrophyRoomStandsEveryMedalOnItsShelves) {
+    start_game();
+    verdel::MedalList& medals = session->user()->medals();
+    verdel::complete_medal_list(medals);
+    for (const char* name : {"fast_reaction", "bug_kill", "bouqet_medal"})
+        verdel::find_medal(medals, name)->gain_level();
+    push_backdrop();
+    verdel::TrophyRoomScreen room(*session, medals);
+    show(room, "trophy_room");
+    ASSERT_NE(room.background(), nullptr);
+    EXPECT_EQ(room.background()->GetWidth(), 800) << "the wall, not a medal";
+    EXPECT_EQ(room.medals().size(), medals.size());
+    for (const auto& medal : room.medals()) {
+        expect_placed(*medal->image, medal->medal->name());
+        EXPECT_NE(medal->image->image(), nullptr) << medal->medal->name();
+    }
+    expect_button(room.back_button(), "trophy room back");
+}
+
+TEST_F(GameScreens, AGainedMedalFallsInWithItsTitleAndTheButtonToGoOn) {
+    start_game();
+    verdel::MedalList& medals = session->user()->medals();
+    verdel::complete_medal_list(medals);
+    const verdel::MedalPtr medal = verdel::find_medal(medals, "trade_medal");
+    medal->gain_level();
+    push_backdrop();
+    verdel::GainMedalScreen screen(*session, medal);
+    screens().push_modal_screen(&screen);
+    for (int i = 0; i < 400 && !screen.back_button().is_visible(); ++i)
+        step();
+    shoot(screen, "gain_medal");
+    EXPECT_NE(screen.medal_picture().image(), nullptr);
+    expect_text(screen.medal_text(), "medal title");
+    expect_button(screen.back_button(), "gain medal back");
+}
+
+TEST_F(GameScreens, EveryComicsPageShowsItsPictureStoryAndContinueButton) {
+    start_game();
+    push_backdrop();
+    std::vector<std::string> pages = {"first_comics", "win_var_1_comics", "win_var_2_comics"};
+    for (int n = 2; n <= 5; ++n)
+        pages.push_back("location_" + std::to_string(n) + "_comix");
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        verdel::ComicsScreen comics(*session, page);
+        show(comics, page);
+        EXPECT_EQ(comics.control().dimensions(), math::Dimensions2<int>(800, 600));
+        expect_button(comics.continue_button(), "continue");
+        expect_placed(comics.description(), "story");
+        expect_text(comics.description().text_spot(), "story");
+        close();
+    }
+}
+
+TEST_F(GameScreens, ATutorialBalloonPointsAtItsPestWithWordsAndAButton) {
+    start_game();
+    push_backdrop();
+    verdel::TutorialScreen hint(*session, "bug_0");
+    hint.set_balloon_position({300, 320});
+    show(hint, "tutorial_balloon");
+    expect_placed(hint.balloon(), "balloon");
+    verdel::TextWithButton& content = hint.balloon_content();
+    expect_text(content.text_spot(), "hint");
+    ASSERT_NE(content.close_button(), nullptr);
+    expect_button(*content.close_button(), "close");
+}
+
+namespace {
+
+// The first farm's ground under the field's controls, as the game screen shows it.
+class FieldBackdrop : public vexlo::BasicScreen {
+public:
+    explicit FieldBackdrop(verdel::App& app) : BasicScreen(app.farm_screen_system(), "") {
+        control().set_dimensions({800, 600});
+    }
+
+protected:
+    void on_draw(Kavo::Graphics& g) override {
+        if (Kavo::Image* ground = verdel::ResourceManager::instance()->image("location_1", "data/game/farms/location_1"))
+            g.DrawImage(ground, 0, 0);
+    }
+};
+
+} // namespace
+
+TEST_F(GameScreens, TheFieldsDialSignsSkillNoticeAndBouquetLevelStandInPlace) {
+    verdel::Game& game = start_game();
+    game.set_location("location_1");
+    verdel::Farm& farm = *game.current_farm();
+    FieldBackdrop field(*app);
+    vexlo::Control& root = field.control();
+
+    // The dial turns its pointer about the pointer picture's middle.
+    verdel::WhetherTimeControl dial(&root, "root/game_screen/whether_time_ctrl");
+    dial.set_day_length(90);
+    dial.set_time(30);
+    dial.set_weather(2);
+    expect_placed(dial, "dial");
+    Kavo::Image* pointer = vexlo::skin()->find_image("root/whether_time_ctrl/pointer");
+    ASSERT_NE(pointer, nullptr);
+    vexlo::VexloPropertyHolder time("root/controls/time", false);
+    EXPECT_EQ(time.point_value("rotate_center", {}),
+              math::Point2<int>(pointer->GetWidth() / 2, pointer->GetHeight() / 2));
+    EXPECT_NE(dial.pointer_angle(), 0.0f);
+
+    // Both warning signs on every farm: a picture, a place on the field and words.
+    for (int n = 1; n <= 5; ++n)
+        for (const char* name : {"no_water_sign", "storage_full_sign"}) {
+            const std::string what = "location_" + std::to_string(n) + " " + name;
+            verdel::StorageFullSignControl sign("location_" + std::to_string(n), name);
+            EXPECT_NE(sign.picture(), nullptr) << what;
+            EXPECT_NE(sign.position(), math::Point2<int>(0, 0)) << what;
+            EXPECT_EQ(sign.text().spot().text().find(L"root/"), std::wstring::npos) << what;
+        }
+    verdel::StorageFullSignControl no_water(farm.location(), "no_water_sign");
+    verdel::StorageFullSignControl full(farm.location(), "storage_full_sign");
+    for (verdel::StorageFullSignControl* sign : {&no_water, &full}) {
+        root.add_child(*sign);
+        expect_placed(*sign, "sign");
+        expect_text(sign->text().spot(), "sign words");
+    }
+
+    // A raised skill's notice names the plant and shows its bar.
+    verdel::GameScreen::SkillUpControl notice(game.skills(), "new_product_specific_rose_1", 0.1f);
+    root.add_child(notice);
+    notice.update(1.0f);
+    expect_placed(notice, "skill notice");
+    expect_text(notice.text(), "skill notice");
+    EXPECT_EQ(notice.text().text().find(L'%'), std::wstring::npos) << "every placeholder is filled";
+    EXPECT_GT(notice.progress_after(), notice.progress_before());
+
+    // The flower shop's level: two stages with pictures, half way through the first.
+    farm.auto_bouquet_level().add_points(3);
+    verdel::AutoBouquetLevelControl level(farm.auto_bouquet_level());
+    root.add_child(level);
+    level.set_position({16, 500});
+    expect_placed(level, "bouquet level");
+    for (int stage = 0; stage < 2; ++stage) {
+        EXPECT_NE(level.level_picture(stage).image(), nullptr) << stage;
+        EXPECT_NE(level.progress_picture(stage).image(), nullptr) << stage;
+        EXPECT_NE(level.frame(stage).image(), nullptr) << stage;
+    }
+
+    screens().push_screen(&field);
+    steps(3);
+    ASSERT_TRUE(write_screenshot(frame, "hud.png"));
+}
+
+TEST_F(GameScreens, TheJournalShowsEachQuestsGiverTasksAndCounts) {
+    verdel::Game& game = start_game();
+    verdel::QuestJournal& journal = game.quest_journal();
+    journal.add_entry("location_1/a_first_daisies", "granny_ula", L"Daisies for Granny", "a_first_daisies",
+                      "location_1");
+    journal.add_task_count("location_1/a_first_daisies", "p_romashka_1", 3);
+    journal.add_entry("location_2/a_mill", "miller_ada", L"The miller's order", "a_mill", "location_2");
+    journal.add_task_count("location_2/a_mill", "p_romashka_1", 4);
+    journal.add_task_count("location_2/a_mill", "p_bell_1", 2);
+    push_backdrop();
+    verdel::QuestScreen screen(*app, game);
+    show(screen, "journal_entries");
+    ASSERT_NE(screen.panel(), nullptr);
+    ASSERT_EQ(screen.panel()->entries().size(), 2u);
+    int y = -1;
+    for (const auto& entry : screen.panel()->entries()) {
+        EXPECT_GT(entry->position().y(), y) << "entries stack downwards";
+        y = entry->position().y();
+        EXPECT_NE(entry->portrait().image(), nullptr);
+        expect_text(entry->header(), "quest title");
+        EXPECT_EQ(entry->header().lines().size(), 1u);
+        for (const auto& task : entry->task_pictures()) {
+            EXPECT_NE(task.picture->image(), nullptr);
+            ASSERT_NE(task.count_text, nullptr);
+            expect_text(*task.count_text, "task count");
+        }
+        EXPECT_LE(entry->dimensions().width(), screen.frame()->dimensions().width());
+    }
+}
+
+TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {
+    verdel::show_loading_screen(*session);
+    steps(40);
+    auto* loading = dynamic_cast<verdel::LoadingScreen*>(screens().top_screen());
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(loading->pest(), nullptr);
+    EXPECT_GT(loading->pest()->position().y(), 400) << "below the bar, on the grass";
+    ASSERT_TRUE(write_screenshot(frame, "screen_loading.png"));
+}
