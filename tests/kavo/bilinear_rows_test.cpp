@@ -28,14 +28,19 @@ uint32_t RandomPixel(std::mt19937& random) {
     }
 }
 
+std::vector<uint32_t> RandomSource(std::mt19937& random) {
+    std::vector<uint32_t> src(size_t(kSize) * kSize);
+    for (uint32_t& p : src)
+        p = RandomPixel(random);
+    return src;
+}
+
 // Runs `row` on random rows of every length over random walks and compares each pixel with `pixel` of its four
 // corners and position. Every third row's destination is of any alpha; the others are opaque.
 template <typename Pixel, typename RowFn, typename PixelFn>
 void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
     std::mt19937 random(seed);
-    std::vector<uint32_t> src(size_t(kSize) * kSize);
-    for (uint32_t& p : src)
-        p = RandomPixel(random);
+    const std::vector<uint32_t> src = RandomSource(random);
     for (const Road road : {Road::Sse2, Road::Avx2, Road::Best}) {
         if (!HasRoad(road))
             continue;
@@ -91,9 +96,7 @@ template <typename SpansFn, typename PixelFn>
 void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
     constexpr int kRows = 40, kWidth = 48;
     std::mt19937 random(seed);
-    std::vector<uint32_t> src(size_t(kSize) * kSize);
-    for (uint32_t& p : src)
-        p = RandomPixel(random);
+    const std::vector<uint32_t> src = RandomSource(random);
     for (const Road road : {Road::Sse2, Road::Avx2, Road::Best}) {
         if (!HasRoad(road))
             continue;

@@ -323,6 +323,16 @@ struct StepTable {
     }
 };
 
+// The walk along `row` from its first pixel: lane l of (u, v) is where its pixel l samples.
+__attribute__((target("avx2"), always_inline)) inline void StartRow(const BilinearSpan& row, const StepTable& stepU,
+                                                                    const StepTable& stepV, uint32_t*& d, int& left,
+                                                                    __m256i& u, __m256i& v) {
+    d = row.d;
+    left = row.count;
+    u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.u)), stepU.lanes);
+    v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.v)), stepV.lanes);
+}
+
 // Steps of eight lanes: whole steps straight along a row while it has eight pixels left, otherwise what is left
 // of the row with the first pixels of the rows after it (a rotated sprite is mostly short rows). Lane l of part
 // k of a shared step is pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples.
@@ -338,14 +348,15 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
     const BilinearSpan* const end = spans.rows + spans.count;
     uint32_t* base[8];
     __m256i mask[8];
-    if (row == end)
-        return;
-    uint32_t* d = row->d;
-    int left = row->count;
-    __m256i u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->u)), stepU.lanes);
-    __m256i v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->v)), stepV.lanes);
-    ++row;
+    uint32_t* d = nullptr;
+    int left = 0;
+    __m256i u = zero, v = zero;
     for (;;) {
+        if (left == 0) {
+            if (row == end)
+                return;
+            StartRow(*row++, stepU, stepV, d, left, u, v);
+        }
         __m256i dest, pu, pv;
         int used = 8, parts = 0;
         if (left >= 8) {
@@ -371,11 +382,7 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
                 v = _mm256_add_epi32(v, stepV.times[take]);
                 if (used == 8 || row == end)
                     break;
-                d = row->d;
-                left = row->count;
-                u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->u)), stepU.lanes);
-                v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->v)), stepV.lanes);
-                ++row;
+                StartRow(*row++, stepU, stepV, d, left, u, v);
             }
             if (used < 8) {
                 // The spare lanes sample where lane 0 does, over an opaque pixel.
@@ -395,15 +402,6 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
         } else {
             for (int k = 0; k < parts; ++k)
                 _mm256_maskstore_epi32(reinterpret_cast<int*>(base[k]), mask[k], out);
-        }
-        if (left == 0) {
-            if (row == end)
-                return;
-            d = row->d;
-            left = row->count;
-            u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->u)), stepU.lanes);
-            v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row->v)), stepV.lanes);
-            ++row;
         }
     }
 }
