@@ -71,8 +71,7 @@ struct Samples8 {
 // BilinearTint does (a product below 65536).
 template <bool kTinted>
 __attribute__((target("avx2"), always_inline)) inline Samples8
-SamplePairs(const SampleConstants& k, const Pairs& top, const Pairs& bottom, __m256i u, __m256i v,
-            __m256i tintAlpha) {
+SamplePairs(const SampleConstants& k, const Pairs& top, const Pairs& bottom, __m256i u, __m256i v, __m256i tintAlpha) {
     // (fu, 65536 - fu) as the right and left weights of each lane; fv and 65536 - fv in both halves.
     const __m256i columns =
         _mm256_xor_si256(_mm256_or_si256(_mm256_shuffle_epi8(u, k.lowWords), k.oddWords), k.flipHigh);
@@ -93,8 +92,8 @@ SamplePairs(const SampleConstants& k, const Pairs& top, const Pairs& bottom, __m
 }
 
 // The same from the four corner pixels of each lane.
-__attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br,
-                                                              __m256i u, __m256i v) {
+__attribute__((target("avx2"))) inline Samples8 SampleCorners(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i u,
+                                                              __m256i v) {
     const SampleConstants k;
     return SamplePairs<false>(k, PairUp(tl, tr, k.bytes), PairUp(bl, br, k.bytes), u, v, __m256i());
 }

@@ -62,8 +62,7 @@ SampleEightAt(const SampleConstants& k, const uint32_t* src, int pitch, __m256i 
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
     // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
     asm("" : "+m"(at));
-    return SamplePairs<kTinted>(k, LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes), u, v,
-                                tintAlpha);
+    return SamplePairs<kTinted>(k, LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes), u, v, tintAlpha);
 }
 
 __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
