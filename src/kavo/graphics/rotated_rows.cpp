@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace Kavo {
 
@@ -38,7 +39,7 @@ RotatedRows::RotatedRows(double angle, float x, float y, float cx, float cy, int
       mY0(y0),
       mDu(static_cast<int64_t>(mCos * 65536)),
       mDv(static_cast<int64_t>(mSin * 65536)),
-      mClip(mDu, mDv, width, height, lastColumn) {
+      mClip(mDu, mDv, width, height, lastColumn), mSmallSource(width < 32768 && height < 32768) {
     const double dx = x0 - static_cast<double>(cx) - x;
     mU0 = cx + mCos * dx;
     mV0 = cy + mSin * dx;
@@ -124,8 +125,8 @@ __attribute__((target("avx2"))) int RotatedRows::ClipAvx2(int from, int count, u
         int draws = _mm256_movemask_pd(holds) & ~empty & ((1 << rowsHere) - 1);
         if (draws == 0)
             continue;
-        // A drawing row's first sample lies inside the source and its first pixel inside the image, so each
-        // fits 32 bits.
+        // A drawing row's first sample lies inside the source and its first pixel inside the area, so each fits
+        // 32 bits (Clip sees to the sizes).
         alignas(16) int32_t at[4], counts[4], us[4], vs[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(at),
                         _mm_add_epi32(_mm_mullo_epi32(_mm_sub_epi32(rows, _mm_set1_epi32(mY0)), pitches), first));
@@ -142,7 +143,9 @@ __attribute__((target("avx2"))) int RotatedRows::ClipAvx2(int from, int count, u
 
 int RotatedRows::Clip(int from, int count, uint32_t* area, int pitch, BlendRows::BilinearSpan* out,
                       BlendRows::Road road) const {
-    if (road != BlendRows::Road::Sse2 && BlendRows::HasRoad(BlendRows::Road::Avx2))
+    // The lanes hold a drawing row's first sample (inside the source) and its pixel's place in the area.
+    const bool lanes = mSmallSource && int64_t(from + count) * pitch + mClip.LastColumn() < INT32_MAX;
+    if (lanes && road != BlendRows::Road::Sse2 && BlendRows::HasRoad(BlendRows::Road::Avx2))
         return ClipAvx2(from, count, area, pitch, out);
     return ClipScalar(from, count, area, pitch, out);
 }

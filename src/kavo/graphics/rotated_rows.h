@@ -69,7 +69,7 @@ public:
 
     // The drawing rows among area rows [from, from + count), in order, into `out`, which has room for `count`;
     // returns how many. Area row i is `pitch` pixels a row on from `area`, the area's top left pixel. Under AVX2
-    // four rows go a step.
+    // four rows go a step, for sources below 32768 pixels a side and areas below 2^31 pixels.
     int Clip(int from, int count, uint32_t* area, int pitch, BlendRows::BilinearSpan* out,
              BlendRows::Road road = BlendRows::Road::Best) const;
 
@@ -83,6 +83,7 @@ private:
     int mY0;
     int64_t mDu, mDv;
     RowClip mClip;
+    bool mSmallSource; // below 32768 pixels a side
 };
 
 } // namespace Kavo
