@@ -39,7 +39,8 @@ RotatedRows::RotatedRows(double angle, float x, float y, float cx, float cy, int
       mY0(y0),
       mDu(static_cast<int64_t>(mCos * 65536)),
       mDv(static_cast<int64_t>(mSin * 65536)),
-      mClip(mDu, mDv, width, height, lastColumn), mSmallSource(width < 32768 && height < 32768) {
+      mClip(mDu, mDv, width, height, lastColumn),
+      mSmallSource(width < 32768 && height < 32768) {
     const double dx = x0 - static_cast<double>(cx) - x;
     mU0 = cx + mCos * dx;
     mV0 = cy + mSin * dx;
