@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -24,11 +26,13 @@ struct CrashRun {
     platform::ProcessResult result;
     std::string log;
     std::string dump;
+    bool dump_written = false;
 };
 
 CrashRun run_helper(const std::string& mode) {
     CrashRun run;
-    run.dir = fs::path(::testing::TempDir()) / ("crash_dump_" + mode);
+    // One folder per process: other runs of this test on the machine must not share it.
+    run.dir = fs::path(::testing::TempDir()) / ("crash_dump_" + mode + "_" + std::to_string(::getpid()));
     fs::remove_all(run.dir);
     fs::create_directories(run.dir);
     const fs::path helper = run.dir / "crash_helper";
@@ -39,6 +43,9 @@ CrashRun run_helper(const std::string& mode) {
                                        {"ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"}, run.dir.string());
     run.log = read_file(run.dir / "crash_helper.log");
     run.dump = read_file(run.dir / "crash_helper.dmp");
+    run.dump_written = fs::exists(run.dir / "crash_helper.dmp");
+    std::error_code ignored;
+    fs::remove_all(run.dir, ignored);
     return run;
 }
 
@@ -85,6 +92,6 @@ TEST(CrashDump, NormalExitLeavesNoDump) {
     const CrashRun run = run_helper("none");
     EXPECT_EQ(run.result.exit_code, 0);
     EXPECT_EQ(run.result.signal, 0);
-    EXPECT_FALSE(fs::exists(run.dir / "crash_helper.dmp"));
+    EXPECT_FALSE(run.dump_written);
     EXPECT_NE(run.log.find("[] crash helper: none\n"), std::string::npos) << run.log;
 }
