@@ -15,17 +15,8 @@ namespace tarvo::verdel {
 namespace {
 
 const std::string prefix = "root/buy_shop_item_screen/";
-const Kavo::Color title_colour(255, 255, 0);
 
 int string_width(Kavo::Font* font, const std::wstring& text) { return font ? font->StringWidth(text) : 0; }
-
-// Name and price lines: centred on their x, the top of the text at their y.
-void draw_centred(Kavo::Graphics& g, Kavo::Font* font, const std::wstring& text, const math::Point2<int>& at) {
-    if (!font)
-        return;
-    font->DrawString(&g, at.x() - font->StringWidth(text) / 2, at.y() + font->GetAscent(), text, title_colour,
-                     Kavo::Rect());
-}
 
 } // namespace
 
@@ -125,8 +116,8 @@ void BuyShopItemControl::on_draw(Kavo::Graphics& g) {
         const Kavo::Rect where = picture_rect();
         g.DrawImageStretched(picture_, where.mX, where.mY, where.mWidth, where.mHeight);
     }
-    draw_centred(g, name_font_, name_, name_position_);
-    draw_centred(g, price_font_, price_text_, price_position_);
+    draw_popup_title(g, name_font_, name_, name_position_);
+    draw_popup_title(g, price_font_, price_text_, price_position_);
     description_->draw(&g);
 }
 

@@ -91,6 +91,8 @@ void FieldControl::show_vegetation_hint(Vegetation* plant) { hint_layer_->show_v
 void FieldControl::collect_visual_objects(std::vector<VisualObject*>& objects) {
     objects.clear();
     Farm& farm = *farm_;
+    if (WellControl* well = farm.well())
+        objects.push_back(well);
     for (const auto& obstacle : farm.obstacles())
         objects.push_back(obstacle.get());
     for (const auto& ridge : farm.ridges()) {

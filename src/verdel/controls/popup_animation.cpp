@@ -1,5 +1,6 @@
 #include "verdel/controls/popup_animation.h"
 
+#include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/vexlo/gui/control.h"
@@ -51,6 +52,13 @@ std::shared_ptr<ComeUpControlFromPointController> shrink_popup(vexlo::Control& p
 bool is_popup_event(const vexlo::events::Event& event) {
     return dynamic_cast<const vexlo::PositionEvent*>(&event) || dynamic_cast<const vexlo::SelectPressEvent*>(&event) ||
            dynamic_cast<const vexlo::KeyPressEvent*>(&event);
+}
+
+void draw_popup_title(Kavo::Graphics& g, Kavo::Font* font, const std::wstring& text, const math::Point2<int>& at) {
+    if (!font)
+        return;
+    font->DrawString(&g, at.x() - font->StringWidth(text) / 2, at.y() + font->GetAscent(), text,
+                     Kavo::Color(255, 255, 0), Kavo::Rect());
 }
 
 } // namespace tarvo::verdel

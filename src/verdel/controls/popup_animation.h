@@ -4,13 +4,16 @@
 // 0.15 s, and shrinks back into a point when it closes. The host's input
 // goes to the animation's guard meanwhile.
 #include <memory>
+#include <string>
 
 #include "tarvo/math/point2.h"
 #include "verdel/model/controller.h"
 
 namespace Kavo {
+class Font;
+class Graphics;
 class MemoryImage;
-}
+} // namespace Kavo
 
 namespace tarvo::vexlo {
 class Control;
@@ -34,5 +37,8 @@ std::shared_ptr<ComeUpControlFromPointController> shrink_popup(vexlo::Control& p
 
 // What a popup's dialog takes while it is open: pointer moves, presses and key presses.
 bool is_popup_event(const vexlo::events::Event& event);
+// A popup dialog's name or price line, in yellow: centred on the point's x,
+// the top of the text at its y; nothing without a font.
+void draw_popup_title(Kavo::Graphics& g, Kavo::Font* font, const std::wstring& text, const math::Point2<int>& at);
 
 } // namespace tarvo::verdel

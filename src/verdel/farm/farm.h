@@ -163,7 +163,7 @@ public:
     void set_manual_work_enabled(bool enabled) { manual_work_enabled_ = enabled; }
     void add_well();
     void remove_well();
-    void add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
+    void add_well_control(const std::string& pail_name, int delay, int fill_time, int water_capacity,
                           int pail_height);
     void add_owl();
     void add_neptun();
@@ -288,6 +288,7 @@ private:
     void advance_tutorial_marks(Game& game) const;
 
     // Equipment.
+    void show_well_control();
     void install(const std::shared_ptr<Ridge>& ridge);
     template <class PowerUp>
     void add_power_up(const PowerUp& power_up, const char* item_name, int limit);

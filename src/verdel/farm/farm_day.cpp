@@ -42,7 +42,7 @@ void Farm::update(float dt) {
     if (helper)
         helper->step(dt);
     if (stat_control_)
-        stat_control_->update(dt);
+        stat_control_->update_quest_button();
     if (weather_time_control_) {
         weather_time_control_->set_time(time_left_);
         weather_time_control_->mark_dirty();
@@ -52,7 +52,7 @@ void Farm::update(float dt) {
         field_control_->mark_dirty();
     }
     if (well_control_)
-        well_control_->update(dt);
+        well_control_->step(dt);
     if (day_start_sound_pending_) {
         vexlo::play_sound("data/sounds/day_start");
         day_start_sound_pending_ = false;
@@ -224,8 +224,7 @@ void Farm::advance_tutorial_marks(Game& game) const {
 
 void Farm::create_screen_controls(vexlo::Control* parent) {
     field_control_ = std::make_unique<FieldControl>(parent, this);
-    if (well_control_)
-        well_control_->show_in(field_control_.get(), "root/game_screen/well_ctrl/" + well_control_->name());
+    show_well_control();
     weather_time_control_ = std::make_unique<WhetherTimeControl>(parent, "root/game_screen/whether_time_ctrl");
     stat_control_ = std::make_unique<ItemStatControl>(parent, game_);
     weather_time_control_->set_day_length(day_length_);

@@ -181,10 +181,18 @@ void Farm::add_well() {
         game_->add_item(well);
 }
 
-void Farm::add_well_control(const std::string& pail_name, float delay, float fill_time, int water_capacity,
+void Farm::add_well_control(const std::string& pail_name, int delay, int fill_time, int water_capacity,
                             int pail_height) {
     well_control_ = std::make_unique<WellControl>(this, pail_name, delay, fill_time, water_capacity, pail_height);
     ++well_level_;
+    // A well bought while the game screen is up shows at once.
+    show_well_control();
+}
+
+void Farm::show_well_control() {
+    // On the field view, while the game screen is up.
+    if (well_control_ && field_control_)
+        well_control_->show_in(field_control_.get(), "root/game_screen/well_ctrl/" + well_control_->name());
 }
 
 void Farm::remove_well() {

@@ -218,7 +218,7 @@ void read_farm(io::IStream& in, Farm& farm) {
     bool has_well = false;
     in.read_bool(has_well);
     if (has_well && in.good()) {
-        farm.well_control_ = std::make_unique<WellControl>();
+        farm.well_control_ = std::make_unique<WellControl>(&farm);
         read_well(in, *farm.well_control_);
     }
     farm.well_level_ = 0;

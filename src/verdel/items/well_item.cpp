@@ -48,8 +48,7 @@ void WellItem::on_added(Game& owner) {
     if (pail_.empty())
         return;
     farm->place_dynamic_obstacle(pail_);
-    farm->add_well_control(pail_, static_cast<float>(delay_), static_cast<float>(fill_time_), water_capacity_,
-                           pail_height_);
+    farm->add_well_control(pail_, delay_, fill_time_, water_capacity_, pail_height_);
 }
 
 void WellItem::load_config(const std::string& name) {

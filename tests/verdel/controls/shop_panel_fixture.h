@@ -18,6 +18,7 @@
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/screens/screen_fixture.h"
+#include "verdel/support/status_panel_skin.h"
 
 // A farm document selling the two kinds, with the shop list given.
 inline std::string shop_farm_document(const std::string& items) {
@@ -80,7 +81,8 @@ struct ShopPanelFixture : ScreenFixture {
         skin_xml = shop_skin;
         strings_xml = shop_strings;
         for (const char* id :
-             {"root/font/default", "root/font/default_text", "root/font/buy_vegetation", "root/button/normal/font"})
+             {"root/font/default", "root/font/default_text", "root/font/buy_vegetation", "root/button/normal/font",
+              "root/shop_large/font", "root/shop_medium/font"})
             font_ids.push_back(id);
         for (const char* state : {"normal_font", "active_font", "disabled_font"})
             InMemoryPropertyManagers::set(managers.language(), "root/button_styles/shop", state, font_id);
@@ -91,6 +93,12 @@ struct ShopPanelFixture : ScreenFixture {
         skin_picture("root/vegetations/tulip", 40, 60);
         for (const char* part : {"barrel", "water", "mask"})
             skin_picture(std::string("root/water_storage/barrel_1/") + part, 3, 6);
+        // The status panel the shop panel carries.
+        for (const std::string& board : status_panel_pictures())
+            skin_picture(board, 200, 158);
+        for (const std::string& font : status_panel_fonts())
+            font_ids.push_back(font);
+        put_status_panel_view_button_aside(managers.language()); // the first bed's hot spot is (10, 5)
     }
     ~ShopPanelFixture() override {
         panel.reset();

@@ -44,6 +44,8 @@ struct PriceShopItemTest : ::testing::Test {
         env.add_file("no.png", 40, 24, 0xFFFF0000u);
         for (const std::string& id : shop_panel_pictures())
             env.skin.add_image(id, 4, 4, 0xFFFFFFFFu);
+        for (const std::string& id : status_panel_fonts())
+            env.skin.add_font(id);
         env.install();
         game.current_place().location = "location_1";
         panel_holder = std::make_unique<ScriptedShopPanel>(*game.current_farm());

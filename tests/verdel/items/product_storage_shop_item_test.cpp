@@ -206,6 +206,8 @@ struct SellingScreenTest : ScreenFixture {
             image_ids.emplace_back(id, id);
             add_picture(id, 4, 4, 0xFFFFFFFFu);
         }
+        for (const std::string& id : status_panel_fonts())
+            font_ids.push_back(id);
         tarvo::vexlo::set_resources_on_demand(true);
     }
     ~SellingScreenTest() override { tarvo::vexlo::set_resources_on_demand(false); }

@@ -2,7 +2,8 @@
 // The farm shop panel's calling order, scripted over a real panel of the
 // farm: loading the listed entries, stepping them and opening one,
 // recording what it would have shown instead of showing it. The skin must
-// hold the weather dial's pictures (shop_panel_pictures).
+// hold the weather dial's and the status panel's pictures
+// (shop_panel_pictures) and the status panel's fonts (status_panel_fonts).
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,10 +11,11 @@
 #include "verdel/controls/shop_control.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/shop_item.h"
+#include "verdel/support/status_panel_skin.h"
 
-// The skin pictures every shop panel needs: its small weather dial.
+// The skin pictures every shop panel needs: its small weather dial and its status panel.
 inline std::vector<std::string> shop_panel_pictures() {
-    std::vector<std::string> ids;
+    std::vector<std::string> ids = status_panel_pictures();
     for (const char* name : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
         ids.push_back(std::string("root/whether_time_ctrl/") + name);
     return ids;

@@ -113,7 +113,7 @@ void link_every_class() {
     FieldControl field(nullptr, &farm);
     ItemStatControl stat(nullptr, &game);
     WhetherTimeControl dial(nullptr, "");
-    WellControl well;
+    WellControl well(&farm);
     show_logo_screen(session);
     show_main_menu(session);
     release_logo_screen();

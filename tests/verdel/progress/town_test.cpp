@@ -114,10 +114,10 @@ TEST_F(TownTest, ThePanelIsReplacedByAttachingAndDroppedByDetaching) {
 
     game.quest_journal().set_unread(true);
     town->update_with_journal(0.033f);
-    EXPECT_EQ(town->status_panel()->quest_button_label(), "w");
+    EXPECT_EQ(town->status_panel()->quest_button_label(), L"w");
     game.quest_journal().set_unread(false);
     town->update(0.033f);
-    EXPECT_EQ(town->status_panel()->quest_button_label(), "q");
+    EXPECT_EQ(town->status_panel()->quest_button_label(), L"q");
 
     town->detach_view_forward();
     EXPECT_EQ(town->status_panel(), nullptr);

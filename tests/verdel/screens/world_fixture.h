@@ -20,6 +20,7 @@
 #include "verdel/progress/town.h"
 #include "verdel/screens/screen_fixture.h"
 #include "verdel/screens/town_screen.h"
+#include "verdel/support/status_panel_skin.h"
 
 struct WorldFixture : ScreenFixture {
     static constexpr uint32_t figure_colour = 0xFF00C000u;
@@ -47,11 +48,15 @@ struct WorldFixture : ScreenFixture {
         stand("location_1", "dora", 600, 50);
         stand("location_2", "ella", 100, 100);
         strings_xml = R"(<root><tutorial game_fin="The end"/></root>)";
-        // The farm shop's panel.
+        // The farm shop's panel and the towns' status panel.
         for (const std::string& id : shop_panel_pictures()) {
             image_ids.emplace_back(id, id);
             add_picture(id, 4, 4, 0xFFFFFFFFu);
         }
+        for (const std::string& id : status_panel_fonts())
+            font_ids.push_back(id);
+        // The large portrait has no layout here either and stands in the top left corner.
+        put_status_panel_view_button_aside(managers.language());
         tarvo::vexlo::set_resources_on_demand(true);
         start_game();
         complete_medal_list(session->user()->medals());

@@ -9,14 +9,18 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "kavo/graphics/memory_image.h"
+#include "kavo/resources/resource_manager.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/vexlo/skin.h"
 #include "verdel/farm/farm.h"
 #include "verdel/model/game.h"
 #include "verdel/support/game_fixture.h"
+#include "verdel/support/status_panel_skin.h"
+#include "vexlo/support/fixed_width_font.h"
 
 inline constexpr const char* test_items_document = R"(<weapons>
   <simple_sword attack="1" cursor="attack"/>
@@ -77,6 +81,11 @@ struct FarmItemsFixture : GameFixture {
         pictures["root/vegetations/rose"] = {20, 16};
         pictures["root/waterpot"] = {8, 6};
         pictures["root/products/apple"] = {12, 30};
+        // The well of "well_1" and the status panel's boards.
+        for (const char* part : {"pail", "water", "mask"})
+            pictures[std::string("root/pail_1/") + part] = {20, 40};
+        for (const std::string& board : status_panel_pictures())
+            pictures[board] = {200, 158};
         // The farm shop panel's small weather dial.
         for (const char* dial : {"back", "fore", "small_back", "small_fore", "pointer", "normal", "sun", "rain"})
             pictures[std::string("root/whether_time_ctrl/") + dial] = {4, 4};
@@ -102,6 +111,8 @@ struct FarmItemsFixture : GameFixture {
             manifest += "<Image id=\"" + id + "\" path=\"" + file + "\"/>";
             app.image_files[file] = size;
         }
+        for (const std::string& id : status_panel_fonts())
+            manifest += "<Font id=\"" + id + "\" path=\"fonts/" + id + ".txt\"/>";
         manifest += "</Resources></ResourceManifest>";
         write_raw("resources.xml", manifest);
         write_raw("skin.xml", "<root/>");
@@ -111,6 +122,9 @@ struct FarmItemsFixture : GameFixture {
         tarvo::vexlo::set_skin_file(dir / "skin.xml");
         tarvo::vexlo::set_skin_text_file(dir / "strings.xml");
         tarvo::vexlo::create_skin();
+        for (const std::string& id : status_panel_fonts()) // owned by the resource manager
+            static_cast<Kavo::ResourceManager::FontRes&>(*app.mResourceManager->GetFontMap().at(id)).mFont =
+                new FixedWidthFont;
         return true;
     }
     ~FarmItemsFixture() override {
