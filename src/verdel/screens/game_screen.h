@@ -100,6 +100,11 @@ private:
     void update_skill_up_queue(float dt);
     void update_no_water_sign();
     void update_storage_full_sign();
+    // Shows the sign while it is wanted, advancing it each step; its listener
+    // is on the dispatcher exactly while the sign shows.
+    template <class Listener>
+    void update_sign(bool wanted, const char* name, std::unique_ptr<StorageFullSignControl>& sign,
+                     std::shared_ptr<Listener>& listener);
     void update_well_balloon();
     void show_first_flower_balloon();
     // The day's time ran out: the notices go, the day-end screen comes.

@@ -216,6 +216,7 @@ struct SellingScreenTest : ScreenFixture {
 TEST_F(SellingScreenTest, TheSellButtonPushesTheFlowerShopAsAModalScreen) {
     Game& game = start_game();
     game.set_location("location_1");
+    game.tutorials().set_enabled(false); // the flower shop's tutorial hints would cover it
     ProductStorageShopItem item(game);
     item.refresh();
     ScriptedShopPanel panel(*game.current_farm());

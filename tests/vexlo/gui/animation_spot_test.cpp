@@ -283,3 +283,35 @@ TEST_F(AnimationSpotTest, ImageSpotCutsOrStretches) {
 }
 
 } // namespace
+
+// A pest walking in over the window's edge: only its part inside the window,
+// or inside the drawing's clip, is drawn, and nothing beyond.
+TEST_F(AnimationSpotTest, ASpotOverTheEdgeOrTheClipDrawsOnlyItsPartInside) {
+    struct Case {
+        Point2<int> at;
+        Kavo::Rect clip;
+        Point2<int> inside;  // a pixel the frame covers
+        Point2<int> outside; // a pixel of the frame's square that is cut off (or -1: none checked)
+    };
+    const Case cases[] = {
+        {{-2, 5}, {0, 0, 20, 20}, {1, 5}, {-1, -1}},
+        {{5, -3}, {0, 0, 20, 20}, {5, 0}, {-1, -1}},
+        {{18, 18}, {0, 0, 20, 20}, {19, 19}, {-1, -1}},
+        {{4, 4}, {0, 0, 6, 20}, {5, 4}, {6, 4}},
+        {{-10, 4}, {0, 0, 20, 20}, {-1, -1}, {0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << "," << c.at.y());
+        dest_.Clear();
+        AnimationSpot spot;
+        start(spot);
+        spot.set_position(c.at);
+        Kavo::Graphics g(&dest_);
+        g.ClipRect(c.clip);
+        spot.draw(&g);
+        if (c.inside.x() >= 0)
+            EXPECT_EQ(shown(c.inside.x(), c.inside.y()), 1);
+        if (c.outside.x() >= 0)
+            EXPECT_EQ(shown(c.outside.x(), c.outside.y()), 0);
+    }
+}

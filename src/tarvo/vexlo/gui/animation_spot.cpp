@@ -254,8 +254,14 @@ void AnimationSpot::on_draw(Kavo::Graphics* g) {
     Kavo::Image* dest = g->mDestImage;
     if (!dest)
         return;
-    dest->Blt(s.image, round_half_up(float(px) + g->mTransX), round_half_up(float(py) + g->mTransY), s.source,
-              Kavo::Color(255, 255, 255, round_half_up(s.alpha * 255)), g->GetDrawMode());
+    // A spot may stand partly off the window (a pest walking in): only its part inside the clip is drawn.
+    const int x = round_half_up(float(px) + g->mTransX);
+    const int y = round_half_up(float(py) + g->mTransY);
+    const Kavo::Rect to = Kavo::Rect(x, y, s.source.mWidth, s.source.mHeight).Intersection(g->GetClipRect());
+    if (to.mWidth < 1 || to.mHeight < 1)
+        return;
+    const Kavo::Rect part(s.source.mX + to.mX - x, s.source.mY + to.mY - y, to.mWidth, to.mHeight);
+    dest->Blt(s.image, to.mX, to.mY, part, Kavo::Color(255, 255, 255, round_half_up(s.alpha * 255)), g->GetDrawMode());
 }
 
 void setup_animation_spot(AnimationSpot& spot, const std::string& path) {

@@ -1,0 +1,173 @@
+// The bouquet tutorial of the first location and the balloons of the
+// bouquets screen.
+#include <algorithm>
+
+#include "tarvo/properties/value_updater.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "verdel/controls/sell_products_control.h"
+#include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_items.h"
+#include "verdel/farm/bouquet_order.h"
+#include "verdel/farm/farm.h"
+#include "verdel/items/product.h"
+#include "verdel/model/game.h"
+#include "verdel/progress/user.h"
+#include "verdel/screens/bouquets_screen.h"
+#include "verdel/screens/place_balloon.h"
+#include "verdel/screens/tutorial_balloon.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+const std::string tutorial_page = "bouquets";
+const std::string tutorial_over = "bouquets";
+const std::string full_bouquet = "full_bouquet";
+const std::string sell_shown = "bouquet_sell_showed";
+// The flower every step of the tutorial asks for, and how many the basket gets.
+const std::string tutorial_product = "p_romashka_1";
+constexpr int starter_flowers = 4;
+// The tutorial ends once this many slots of the first order are filled (fewer when it is shorter).
+constexpr int tutorial_slots = 3;
+constexpr float back_balloon_seconds = 10.0f;
+constexpr int balloon_gap = 20;
+
+bool is_tutorial_flower(const BouquetItem& flower) {
+    const auto* made = dynamic_cast<const ProductBouquetItem*>(&flower);
+    return made && made->product() && made->product()->name() == tutorial_product;
+}
+
+} // namespace
+
+void BouquetsScreen::set_up_tutorial() {
+    User& user = player();
+    if (game().current_place().location != "location_1" || !game().tutorials().is_enabled()) {
+        user.add_shown_hint(tutorial_over);
+        user.add_shown_hint(full_bouquet);
+    }
+    if (user.has_shown_hint(tutorial_over))
+        return;
+    int owned = 0;
+    if (const InventoryCategory* products = game().inventory_for(Product()).find_category("product")) {
+        const auto found = products->items_by_name().find(tutorial_product);
+        if (found != products->items_by_name().end())
+            owned = int(found->second.size());
+    }
+    for (int i = owned; i < starter_flowers; ++i) {
+        auto product = std::make_shared<Product>();
+        product->set_name(tutorial_product);
+        game().add_item(product);
+    }
+}
+
+void BouquetsScreen::queue_tutorial_hints() {
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet"})
+        game().tutorials().queue_hint(tutorial_page, hint);
+}
+
+void BouquetsScreen::update_tutorial() {
+    if (hint_shown(tutorial_over) || farm().bouquet_count() == 0)
+        return;
+    const BouquetOrder& first = farm().bouquet(0);
+    for (int i = 0; i < first.flower_count(); ++i) {
+        if (!first.slot(i) && !is_tutorial_flower(first.flower(i))) {
+            abandon_tutorial();
+            return;
+        }
+    }
+    sell_panel_->disable();
+    tutorial_order_ = 0;
+    // Slots past the order's last count as empty.
+    do
+        ++tutorial_slot_;
+    while (tutorial_slot_ < first.flower_count() && first.slot(tutorial_slot_));
+    // A first order of fewer slots ends the tutorial sooner, so the panel does not stay off.
+    if (tutorial_slot_ >= std::min(tutorial_slots, first.flower_count())) {
+        end_tutorial();
+        return;
+    }
+    bouquet_items_->set_preferred(tutorial_flower());
+}
+
+void BouquetsScreen::end_tutorial() {
+    player().add_shown_hint(tutorial_over);
+    tutorial_order_ = -1;
+    tutorial_slot_ = -1;
+    bouquet_items_->set_preferred(nullptr);
+    sell_panel_->set_enabled(true);
+    drag_balloon_.reset();
+}
+
+void BouquetsScreen::abandon_tutorial() {
+    for (const std::string* hint : {&tutorial_over, &sell_shown, &full_bouquet})
+        player().add_shown_hint(*hint);
+    drag_balloon_.reset();
+}
+
+const BouquetItem* BouquetsScreen::tutorial_flower() const {
+    for (const BouquetItems::FlowerPtr& flower : bouquet_items_->flowers())
+        if (is_tutorial_flower(*flower))
+            return flower.get();
+    return nullptr;
+}
+
+std::shared_ptr<vexlo::Tooltip> BouquetsScreen::show_balloon(const std::string& hint, const math::Point2<int>& point,
+                                                             bool flipped) {
+    std::shared_ptr<vexlo::Tooltip> balloon = make_tutorial_balloon(hint, flipped);
+    place_balloon(*balloon, point.x(), point.y(), balloon_gap);
+    control().add_child(*balloon);
+    return balloon;
+}
+
+void BouquetsScreen::show_drag_balloon(bool dragging) {
+    if (hint_shown(tutorial_over))
+        return;
+    drag_balloon_.reset();
+    math::Point2<int> point;
+    if (dragging) {
+        const Farm& field = farm();
+        if (unsigned(tutorial_order_) < unsigned(field.bouquet_count())) {
+            const BouquetOrder& order = farm().bouquet(tutorial_order_);
+            if (unsigned(tutorial_slot_) < unsigned(order.flower_count()))
+                point = order.item_position(tutorial_slot_);
+        }
+    } else if (const BouquetItem* preferred = bouquet_items_->preferred()) {
+        point = preferred->offset();
+    }
+    drag_balloon_ = show_balloon(dragging ? "bouquet_drag_to_target" : "bouquet_take_flower", point);
+}
+
+void BouquetsScreen::update_sell_balloon() {
+    if (hint_shown(sell_shown) || !hint_shown(full_bouquet))
+        return;
+    player().add_shown_hint(sell_shown);
+    if (!game().tutorials().is_enabled())
+        return;
+    // Its tail points up and right, at the panel.
+    sell_balloon_ = make_tutorial_balloon("bouquet_show_sell_button", true);
+    sell_balloon_->flip_vertically();
+    control().add_child(*sell_balloon_);
+    sell_balloon_place_ = std::make_unique<vexlo::VexloPropertyHolder>("root/tutorial/bouquet_screen", false);
+    sell_balloon_place_->point_value("sell_flower_tt_pos", {0, 0},
+                                     properties::make_point_callback_updater(
+                                         [this](const math::Point2<int>& point) { place_sell_balloon(point); }));
+}
+
+void BouquetsScreen::place_sell_balloon(const math::Point2<int>& point) {
+    if (sell_balloon_)
+        place_balloon(*sell_balloon_, point.x(), point.y(), balloon_gap);
+}
+
+void BouquetsScreen::update_back_balloon() {
+    if (back_balloon_ || !hint_shown(sell_shown))
+        return;
+    back_balloon_timer_ += step_seconds_;
+    if (back_balloon_timer_ < back_balloon_seconds)
+        return;
+    back_balloon_timer_ = 0;
+    const math::Point2<int> at = exit_button_.position();
+    back_balloon_ = show_balloon("bouquet_show_back", {at.x() + exit_button_.dimensions().width() / 2, at.y()});
+}
+
+} // namespace tarvo::verdel

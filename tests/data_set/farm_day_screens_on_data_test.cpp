@@ -1,0 +1,173 @@
+// The screens of a farm day on the built data set, as the running game
+// shows them: the farm shop with its panel and buttons, the day on the game
+// screen with its signs, and the flower shop with its orders,
+// basket and sell panel. Each lays out at real places with real texts, and
+// is written into the build's screenshot folder for a person to look at.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "data_set/game_screens_fixture.h"
+#include "kavo/sound/music_interface.h"
+#include "tarvo/vexlo/gui/string_spot.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/storage_full_sign_control.h"
+#include "verdel/farm/bouquet_items.h"
+#include "verdel/farm/bouquet_order.h"
+#include "verdel/farm/farm.h"
+#include "verdel/farm/ridge.h"
+#include "verdel/farm/vegetation.h"
+#include "verdel/items/product.h"
+#include "verdel/items/water.h"
+#include "verdel/screens/bouquets_screen.h"
+#include "verdel/screens/game_screen.h"
+#include "verdel/screens/continue_day_screen.h"
+#include "verdel/screens/game_screens.h"
+#include "verdel/screens/global_map_screen.h"
+#include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/town_screen.h"
+
+namespace verdel = tarvo::verdel;
+namespace vexlo = tarvo::vexlo;
+
+namespace {
+
+class FarmDayScreensOnData : public GameScreensFixture {
+protected:
+    FarmDayScreensOnData() : game(start_game()) {
+        // The game screen starts its music; this one plays nothing.
+        app->mMusicInterface = std::make_unique<Kavo::MusicInterface>();
+        game.set_location("location_1");
+        game.enter_town();
+        push_backdrop();
+    }
+
+    void add_products(const std::string& name, int count) {
+        for (int i = 0; i < count; ++i) {
+            auto product = std::make_shared<verdel::Product>();
+            product->set_name(name);
+            game.add_item(product);
+        }
+    }
+    int seconds(float value) const { return int(value * 1000.0f / float(app->update_step())) + 1; }
+
+    verdel::Game& game;
+};
+
+} // namespace
+
+TEST_F(FarmDayScreensOnData, TheFarmShopShowsItsPanelItsButtonsAndTheStartDayBalloon) {
+    verdel::ShopScreenFarm shop(*session, [] {});
+    screens().push_screen(&shop);
+    shoot(shop, "farm_shop");
+    expect_button(shop.to_town_button(), "to town");
+    expect_button(shop.start_day_button(), "start day");
+
+    game.set_mark("first_vegetation");
+    steps(seconds(10.0f));
+    vexlo::Tooltip* balloon = shop.start_balloon();
+    ASSERT_NE(balloon, nullptr);
+    expect_placed(*balloon, "start-day balloon");
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_balloon.png"));
+}
+
+TEST_F(FarmDayScreensOnData, TheDayShowsItsSignsOverTheField) {
+    game.enter_farm();
+    verdel::Farm& farm = *game.current_farm();
+    auto plant = std::dynamic_pointer_cast<verdel::Vegetation>(game.item_creator().create_item("romashka"));
+    ASSERT_NE(plant, nullptr);
+    game.add_item(plant);
+    ASSERT_TRUE(farm.plant_vegetation(plant));
+    game.remove_item(verdel::Water(), 1000);
+    add_products("p_romashka_1", farm.product_capacity());
+
+    game.tutorials().set_enabled(false);
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    screens().push_screen(&day);
+    // The day's pests load first, on the loading screen over the day.
+    for (int i = 0; i < 3000 && (screens().top_screen() != &day || verdel::is_preloading_bugs()); ++i)
+        step();
+    ASSERT_EQ(screens().top_screen(), &day);
+    shoot(day, "game_screen");
+    for (verdel::StorageFullSignControl* sign : {day.no_water_sign(), day.storage_full_sign()}) {
+        ASSERT_NE(sign, nullptr);
+        expect_placed(*sign, "sign");
+        expect_text(sign->text().spot(), "sign words");
+    }
+}
+
+TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
+    game.tutorials().set_enabled(false);
+    add_products("p_romashka_1", 5);
+    add_products("p_bell_1", 2);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets");
+    EXPECT_NE(flowers.background(), nullptr);
+    expect_button(flowers.exit_button(), "back");
+    expect_placed(flowers.sell_panel(), "sell panel");
+    verdel::Farm& farm = *game.current_farm();
+    ASSERT_GT(farm.bouquet_count(), 0);
+    for (int i = 0; i < farm.bouquet_count(); ++i) {
+        const verdel::BouquetOrder& order = farm.bouquet(i);
+        vexlo::StringSpot* label = flowers.price_label(order);
+        ASSERT_NE(label, nullptr) << i;
+        EXPECT_EQ(label->text().find(L"root/"), std::wstring::npos) << i;
+        for (int slot = 0; slot < order.flower_count(); ++slot) {
+            const auto at = order.item_position(slot);
+            EXPECT_TRUE(at.x() > 0 && at.x() < 800 && at.y() > 0 && at.y() < 600) << i << " " << slot;
+        }
+    }
+    EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
+}
+
+// The day as the program plays it on the first farm: from the world map into
+// the town, its farm shop, the day on the game screen with its pests until its
+// time is over, the day-end screen, and back into the town.
+TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBack) {
+    game.tutorials().set_enabled(false);
+    game.set_first_comics_shown(true);
+    game.set_mark("location_1_comix");
+    game.leave_town(); // on the map, as after a new game
+    const auto top_name = [&] {
+        tarvo::screens::Screen* top = screens().top_screen();
+        return top ? std::string(typeid(*top).name()) : std::string("none");
+    };
+    // Undrawn steps until the top screen is one of the kinds, then a drawn fade.
+    const auto step_until = [&]<class... Screens>(int limit) {
+        const auto arrived = [&] { return (dynamic_cast<Screens*>(screens().top_screen()) || ...); };
+        for (int i = 0; i < limit && !arrived(); ++i) {
+            screens().update();
+            clock.advance_ms(app->update_step());
+        }
+        steps(12);
+        return arrived();
+    };
+    verdel::GlobalMapScreen map(*session);
+    screens().push_screen(&map);
+    steps(12);
+    map.enter_town("location_1");
+    ASSERT_TRUE(step_until.operator()<verdel::TownScreen>(400)) << top_name();
+    dynamic_cast<verdel::TownScreen&>(*screens().top_screen()).on_farm_shop_click();
+    ASSERT_TRUE(step_until.operator()<verdel::ShopScreenFarm>(400)) << top_name();
+    game.set_mark("first_vegetation");
+    const int day = game.day();
+    dynamic_cast<verdel::ShopScreenFarm&>(*screens().top_screen()).on_start_day_click();
+
+    ASSERT_TRUE(step_until.operator()<verdel::GameScreen>(3000)) << top_name();
+    verdel::GameScreen* farm_day = map.game_screen();
+    ASSERT_EQ(screens().top_screen(), farm_day);
+    EXPECT_EQ(game.day(), day + 1);
+    ASSERT_TRUE(step_until.operator()<verdel::ContinueDayScreen>(20000)) << top_name();
+    EXPECT_TRUE(farm_day->day_ended());
+    dynamic_cast<verdel::ContinueDayScreen&>(*screens().top_screen()).request_leave();
+
+    // The town with its quests anew, or its farm shop when they stayed as they were.
+    ASSERT_TRUE((step_until.operator()<verdel::TownScreen, verdel::ShopScreenFarm>(400))) << top_name();
+    EXPECT_EQ(map.game_screen(), nullptr);
+    EXPECT_FALSE(game.current_place().on_farm);
+}
