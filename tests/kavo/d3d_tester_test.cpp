@@ -229,6 +229,7 @@ TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag) {
     fixture.Open();
     Kavo::DDInterface& display = fixture.Display();
     EXPECT_FALSE(display.RunCapabilityTest(nullptr)); // nobody asked for it
+    EXPECT_FALSE(fixture.mApp.Is3DAccelerationSupported()); // untested
 
     fixture.mApp.mAutoEnable3D = true;
     TempDir folder;
@@ -240,6 +241,7 @@ TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag) {
     display.SetTester(std::move(tester));
     EXPECT_TRUE(display.RunCapabilityTest(nullptr));
     EXPECT_TRUE(display.Is3D());
+    EXPECT_TRUE(fixture.mApp.Is3DAccelerationRecommended());
     EXPECT_FALSE(display.RunCapabilityTest(nullptr));
 
     // New results with a warning switch 3D off, even when asked for by itself.
@@ -250,6 +252,8 @@ TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag) {
     display.SetTester(std::move(warned));
     EXPECT_TRUE(display.RunCapabilityTest(nullptr));
     EXPECT_FALSE(display.Is3D());
+    EXPECT_TRUE(fixture.mApp.Is3DAccelerationSupported());
+    EXPECT_FALSE(fixture.mApp.Is3DAccelerationRecommended());
 }
 
 } // namespace

@@ -70,6 +70,8 @@ public:
     // by itself, and sets the 3D flag from its results; false when it did not run.
     bool RunCapabilityTest(platform::Window* window);
     D3DTester* GetTester() const { return mTester.get(); }
+    // The tester once its test has run, with its verdicts; none before.
+    const D3DTester* GetTestedTester() const { return mTesterRan ? mTester.get() : nullptr; }
     // Test seam: the tester the next capability test runs (one of the caller's).
     void SetTester(std::unique_ptr<D3DTester> tester);
     // For a failed result: errorText := "label: error name", true. Success: false, nothing changed.

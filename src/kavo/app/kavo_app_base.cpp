@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "kavo/app/d3d_tester.h"
 #include "kavo/app/dd_interface.h"
 #include "kavo/app/debug_overlays.h"
 #include "kavo/graphics/dd_image.h"
@@ -219,6 +220,15 @@ size_t KavoAppBase::GetMemoryImageCount() {
 }
 
 bool KavoAppBase::Is3DAccelerated() const { return mDDInterface != nullptr && mDDInterface->Is3D(); }
+
+bool KavoAppBase::Is3DAccelerationSupported() const {
+    const D3DTester* tester = mDDInterface != nullptr ? mDDInterface->GetTestedTester() : nullptr;
+    return tester != nullptr && tester->GetFailureReason().empty();
+}
+
+bool KavoAppBase::Is3DAccelerationRecommended() const {
+    return Is3DAccelerationSupported() && mDDInterface->GetTestedTester()->GetWarning().empty();
+}
 
 const NativeDisplay& KavoAppBase::GetNativeDisplay() const {
     if (mDDInterface != nullptr && mDDInterface->IsInitialized())

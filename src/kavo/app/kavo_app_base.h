@@ -288,8 +288,12 @@ public:
     void RemoveMemoryImage(MemoryImage* image);
     // Drops the image's texture data in the display's 3D interface; nothing without a display.
     void Remove3DData(MemoryImage* image);
-    // The display's 3D flag; no 3D path exists yet, so it stays off.
+    // The display's 3D flag.
     bool Is3DAccelerated() const;
+    // The display's capability test verdicts: supported when it ran and found no failure,
+    // recommended when it found no warning either. Both false before the test has run.
+    bool Is3DAccelerationSupported() const;
+    bool Is3DAccelerationRecommended() const;
     // The window procedure: answers a few messages at once and defers input and window events to
     // the main loop. True when the message was answered here, false for the default handling. The
     // GUI layer's procedure overrides it and passes every message on to this one.

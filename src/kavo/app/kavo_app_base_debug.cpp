@@ -354,9 +354,11 @@ void KavoAppBase::ShowVideoStats() {
                 }
         }
     }
-    // There are no capability verdicts to tell recommended from supported.
-    std::string text = std::string("3D-Mode is ") + (Is3DAccelerated() ? "On" : "Off") +
-                       " (3D is Unsupported on this system)\r\n\r\n";
+    const char* verdict = Is3DAccelerationRecommended() ? "Recommended"
+                          : Is3DAccelerationSupported() ? "Supported"
+                                                        : "Unsupported";
+    std::string text = std::string("3D-Mode is ") + (Is3DAccelerated() ? "On" : "Off") + " (3D is " + verdict +
+                       " on this system)\r\n\r\n";
     text += "Num Images: " + std::to_string(imageCount) + "\r\n";
     text += "Num Sounds: " + std::to_string(mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0) + "\r\n";
     text += "Video Memory: " + Amount((totalVideo - freeVideo) / 1024) + "/" + Amount(totalVideo / 1024) + " KB\r\n";

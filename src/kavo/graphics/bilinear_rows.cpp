@@ -37,31 +37,38 @@ bool FitsLanes(const BilinearWalk& w, int count) {
            ((vHigh >> 16) + 1) * w.pitch + (uHigh >> 16) + 1 <= kMost;
 }
 
-// The left and right pixels of eight samples from one source row, each pair read as one 64-bit word and the
-// words unzipped: cheaper than gathers.
-__attribute__((target("avx2"))) inline void LoadPairs(const uint32_t* row, const int32_t* at, __m256i& left,
-                                                      __m256i& right) {
-    auto pair = [row](int32_t i) {
-        uint64_t p;
-        __builtin_memcpy(&p, row + i, 8);
-        return static_cast<long long>(p);
+// The channel pairs of eight samples from one source row: each sample's left and right pixels read as one 64-bit
+// word (cheaper than gathers), and a byte shuffle and an unzip of the words put their blues and greens, their
+// reds and alphas, side by side.
+__attribute__((target("avx2"))) inline Pairs LoadPairs(const uint32_t* row, const uint32_t* at, __m256i bytes) {
+    auto pairs = [row](uint32_t low, uint32_t high) {
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + low));
+        return _mm_castpd_si128(_mm_loadh_pd(_mm_castsi128_pd(first), reinterpret_cast<const double*>(row + high)));
     };
-    const __m256 a = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(at[0]), pair(at[1]), pair(at[4]), pair(at[5])));
-    const __m256 b = _mm256_castsi256_ps(_mm256_setr_epi64x(pair(at[2]), pair(at[3]), pair(at[6]), pair(at[7])));
-    left = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0x88));
-    right = _mm256_castps_si256(_mm256_shuffle_ps(a, b, 0xDD));
+    // Of the two samples in each half: low words of the first, of the second, then the high words of both.
+    const __m256i words = _mm256_setr_epi8(4, 5, 0, 1, 12, 13, 8, 9, 6, 7, 2, 3, 14, 15, 10, 11, 4, 5, 0, 1, 12, 13, 8,
+                                           9, 6, 7, 2, 3, 14, 15, 10, 11);
+    const __m256i a = _mm256_shuffle_epi8(_mm256_setr_m128i(pairs(at[0], at[1]), pairs(at[4], at[5])), words);
+    const __m256i b = _mm256_shuffle_epi8(_mm256_setr_m128i(pairs(at[2], at[3]), pairs(at[6], at[7])), words);
+    return SplitPairs(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b), bytes);
 }
 
-__attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w,
-                                                            int tintAlpha = -1) {
-    alignas(32) int32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                       _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
-                                        _mm256_srli_epi32(u, 16)));
-    __m256i tl, tr, bl, br;
-    LoadPairs(w.src, at, tl, tr);
-    LoadPairs(w.src + w.pitch, at, bl, br);
-    return SampleCorners(tl, tr, bl, br, u, v, tintAlpha);
+// Eight samples whose top left corners are the source indices `corner`.
+template <bool kTinted>
+__attribute__((target("avx2"), always_inline)) inline Samples8
+SampleEightAt(const SampleConstants& k, const uint32_t* src, int pitch, __m256i corner, __m256i u, __m256i v,
+              __m256i tintAlpha) {
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
+    // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
+    asm("" : "+m"(at));
+    return SamplePairs<kTinted>(k, LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes), u, v, tintAlpha);
+}
+
+__attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
+    const __m256i corner = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
+                                            _mm256_srli_epi32(u, 16));
+    return SampleEightAt<false>(SampleConstants(), w.src, w.pitch, corner, u, v, __m256i());
 }
 
 // p + (n x >> 8) in 16-bit lanes (n x below 65536).
@@ -69,74 +76,46 @@ __attribute__((target("avx2"))) inline __m256i KeepDest(__m256i p, __m256i x, __
     return _mm256_add_epi16(p, _mm256_srli_epi16(_mm256_mullo_epi16(x, n), 8));
 }
 
-// Each blend gives its scalar pixel j of the walk and eight pixels in 32-bit lanes from `j` on, `dest` their
-// values before the row.
-template <typename Pixel, typename Blend>
-__attribute__((target("avx2"))) __m256i ScalarEight(const Blend& blend, __m256i dest, const BilinearWalk& w, int j) {
-    alignas(32) uint32_t px[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(px), dest);
-    for (int k = 0; k < 8; ++k)
-        px[k] = blend.Pixel(Pixel(px[k]), w, j + k);
-    return _mm256_load_si256(reinterpret_cast<const __m256i*>(px));
-}
-
 __attribute__((target("avx2"))) inline bool AllOpaque(__m256i dest) {
-    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
-    return _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(dest, topBits), topBits)) == -1;
+    return _mm256_testc_si256(dest, _mm256_set1_epi32(int(0xFF000000u)));
 }
 
-// The over composite of eight samples onto opaque pixels (see Over).
-__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i dest, const Samples8& s) {
-    if (_mm256_testz_si256(s.coverage, s.coverage))
-        return dest;
-    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i n = Duplicate16(_mm256_sub_epi32(_mm256_set1_epi32(256), s.coverage));
-    const __m256i x = _mm256_subs_epu8(dest, _mm256_set1_epi8(1));
-    const __m256i most = _mm256_set1_epi16(255);
-    const __m256i even = _mm256_min_epu16(KeepDest(s.even, _mm256_and_si256(x, _mm256_set1_epi32(0x00FF00FF)), n), most);
-    const __m256i odd = _mm256_min_epu16(KeepDest(s.odd, _mm256_srli_epi16(x, 8), n), most);
-    const __m256i blended = _mm256_or_si256(_mm256_or_si256(even, _mm256_slli_epi16(odd, 8)), topBits);
-    const __m256i replaced = _mm256_or_si256(_mm256_or_si256(s.even, _mm256_slli_epi16(s.odd, 8)), topBits);
-    const __m256i out = _mm256_blendv_epi8(blended, replaced, _mm256_cmpgt_epi32(s.coverage, _mm256_set1_epi32(250)));
+// The constants of the over composite.
+struct OverConstants {
+    SampleConstants sample;
+    __m256i replaceAbove; // 250
+    __m256i fullWords;    // 256 in each half
+    __m256i oneBytes;
+    __m256i opaque; // 0xFF000000
+
+    __attribute__((target("avx2"))) OverConstants()
+        : replaceAbove(_mm256_set1_epi32(250)),
+          fullWords(_mm256_set1_epi16(256)),
+          oneBytes(_mm256_set1_epi8(1)),
+          opaque(_mm256_set1_epi32(int(0xFF000000u))) {
+        sample.PinAll();
+        Pin(replaceAbove);
+        Pin(fullWords);
+        Pin(oneBytes);
+        Pin(opaque);
+    }
+};
+
+// The over composite of eight samples onto opaque pixels (see Over). Where the coverage passes 250 the
+// sample replaces the pixel, which is the blend with nothing kept of the destination.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(const OverConstants& k, __m256i dest,
+                                                                              const Samples8& s) {
+    const __m256i replace = _mm256_cmpgt_epi32(s.coverage, k.replaceAbove);
+    // 256 - coverage in both halves of each lane (the coverage is below 256).
+    const __m256i n =
+        _mm256_andnot_si256(replace, _mm256_sub_epi16(k.fullWords, _mm256_shuffle_epi8(s.coverage, k.sample.lowWords)));
+    const __m256i x = _mm256_subs_epu8(dest, k.oneBytes);
+    // No channel passes 255: p <= 255 coverage / 256 and n x >> 8 <= 254 (256 - coverage) / 256.
+    const __m256i even = KeepDest(s.even, _mm256_and_si256(x, k.sample.bytes), n);
+    const __m256i odd = KeepDest(s.odd, _mm256_srli_epi16(x, 8), n);
+    const __m256i out = _mm256_or_si256(_mm256_or_si256(even, _mm256_slli_epi16(odd, 8)), k.opaque);
     return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(s.coverage, _mm256_setzero_si256()));
 }
-
-// Destinations not all opaque go through the scalar formula, whose division the opaque ones do not need: there
-// the new alpha is 255 and (256 p + n x) / 256 is p + (n x >> 8), with x = (c * 255) >> 8 a byte subtraction of
-// 1 saturating at 0.
-struct Over {
-    static uint32_t Pixel(uint32_t dp, const BilinearWalk& w, int64_t j) { return BilinearOverPixel(dp, SampleAt(w, j)); }
-
-    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
-                                                  int j) const {
-        if (!AllOpaque(dest))
-            return ScalarEight<uint32_t>(*this, dest, w, j);
-        return OverOpaqueEight(dest, SampleEight(u, v, w));
-    }
-};
-
-// The same with the weights and the sample scaled by the tint first (the scaled sample stays below 255).
-struct TintedOver {
-    BilinearTint tint;
-
-    uint32_t Pixel(uint32_t dp, const BilinearWalk& w, int64_t j) const {
-        return WithCorners(w, j, [&](uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u, int64_t v) {
-            return BilinearTintedOverPixel(dp, tl, tr, bl, br, u, v, tint);
-        });
-    }
-
-    __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i u, __m256i v, const BilinearWalk& w,
-                                                  int j) const {
-        if (!AllOpaque(dest))
-            return ScalarEight<uint32_t>(*this, dest, w, j);
-        Samples8 s = SampleEight(u, v, w, static_cast<int>(tint.alpha));
-        // (c mul) / 256 in 16-bit lanes: blue and red in the even lanes, green in the odd.
-        const __m256i evenMul = _mm256_set1_epi32(static_cast<int>(tint.mul[2] | tint.mul[0] << 16));
-        s.even = _mm256_srli_epi16(_mm256_mullo_epi16(s.even, evenMul), 8);
-        s.odd = _mm256_srli_epi16(_mm256_mullo_epi16(s.odd, _mm256_set1_epi32(static_cast<int>(tint.mul[1]))), 8);
-        return OverOpaqueEight(dest, s);
-    }
-};
 
 // No carry crosses a channel (the sum stays below 65281), so each is p + (d (256 - coverage) >> 8).
 struct Onto888 {
@@ -197,16 +176,14 @@ __attribute__((target("avx2"))) void RowAvx2(const Blend& blend, Pixel* d, int c
     }
 }
 
-// A row of one to seven pixels over opaque destinations (the tips of a rotated sprite) as one vector step: the
-// lanes past the row repeat its last pixel and position, so every read stays inside the source and the row.
+// A row of one to seven 32-bit pixels as one vector step: the lanes past the row repeat its last pixel and
+// position, so every read stays inside the source and the row.
 template <typename Blend>
-__attribute__((target("avx2"))) bool ShortRowAvx2(const Blend& blend, uint32_t* d, int count, const BilinearWalk& w) {
+__attribute__((target("avx2"))) void ShortRowAvx2(const Blend& blend, uint32_t* d, int count, const BilinearWalk& w) {
     alignas(32) uint32_t padded[8];
     for (int k = 0; k < 8; ++k)
         padded[k] = d[std::min(k, count - 1)];
     const __m256i dest = _mm256_load_si256(reinterpret_cast<const __m256i*>(padded));
-    if (!AllOpaque(dest))
-        return false;
     const __m256i lane = _mm256_min_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(count - 1));
     const __m256i u =
         _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.u)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(w.du))));
@@ -214,7 +191,6 @@ __attribute__((target("avx2"))) bool ShortRowAvx2(const Blend& blend, uint32_t* 
         _mm256_add_epi32(_mm256_set1_epi32(int32_t(w.v)), _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(w.dv))));
     _mm256_store_si256(reinterpret_cast<__m256i*>(padded), blend.Eight(dest, u, v, w, 0));
     std::copy_n(padded, count, d);
-    return true;
 }
 
 template <typename Blend, typename Pixel>
@@ -224,22 +200,221 @@ void Row(const Blend& blend, Pixel* d, int count, const BilinearWalk& walk, Road
         RowAvx2(blend, d, count, walk);
         return;
     }
-    if constexpr (std::is_same_v<Pixel, uint32_t>)
-        if (vector && ShortRowAvx2(blend, d, count, walk))
+    if constexpr (std::is_same_v<Pixel, uint32_t>) {
+        if (vector) {
+            ShortRowAvx2(blend, d, count, walk);
             return;
+        }
+    }
     for (int j = 0; j < count; ++j)
         d[j] = blend.Pixel(d[j], walk, j);
 }
 
+// The over blends of the spans. Destinations not all opaque go through the scalar formula, whose division the
+// opaque ones do not need: there the new alpha is 255 and (256 p + n x) / 256 is p + (n x >> 8), with
+// x = (c * 255) >> 8 a byte subtraction of 1 saturating at 0.
+struct OverLanes;
+struct Over {
+    using Lanes = OverLanes;
+    uint32_t Pixel(uint32_t dp, const uint32_t* s, int pitch, int64_t u, int64_t v) const {
+        return BilinearOverPixel(dp, BilinearSample(s[0], s[1], s[pitch], s[pitch + 1], u, v));
+    }
+};
+
+struct OverLanes : Over {
+    OverConstants k;
+
+    __attribute__((target("avx2"))) explicit OverLanes(const Over&) {}
+
+    __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const uint32_t* src, int pitch,
+                                                                       __m256i corner, __m256i u, __m256i v) const {
+        return OverOpaqueEight(k, dest, SampleEightAt<false>(k.sample, src, pitch, corner, u, v, __m256i()));
+    }
+};
+
+// The same with the weights and the sample scaled by the tint first (the scaled sample stays below 255).
+struct TintedOverLanes;
+struct TintedOver {
+    using Lanes = TintedOverLanes;
+    BilinearTint tint;
+
+    uint32_t Pixel(uint32_t dp, const uint32_t* s, int pitch, int64_t u, int64_t v) const {
+        return BilinearTintedOverPixel(dp, s[0], s[1], s[pitch], s[pitch + 1], u, v, tint);
+    }
+};
+
+struct TintedOverLanes : TintedOver {
+    OverConstants k;
+    __m256i alpha;   // the tint alpha in each 16-bit half
+    __m256i evenMul; // blue and red + 1 in the halves of each lane
+    __m256i oddMul;  // green + 1
+
+    __attribute__((target("avx2"))) explicit TintedOverLanes(const TintedOver& over)
+        : TintedOver(over),
+          alpha(_mm256_set1_epi16(short(tint.alpha))),
+          evenMul(_mm256_set1_epi32(static_cast<int>(tint.mul[2] | tint.mul[0] << 16))),
+          oddMul(_mm256_set1_epi32(static_cast<int>(tint.mul[1]))) {}
+
+    __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const uint32_t* src, int pitch,
+                                                                       __m256i corner, __m256i u, __m256i v) const {
+        Samples8 s = SampleEightAt<true>(k.sample, src, pitch, corner, u, v, alpha);
+        // (c mul) / 256 in 16-bit lanes: blue and red in the even lanes, green in the odd.
+        s.even = _mm256_srli_epi16(_mm256_mullo_epi16(s.even, evenMul), 8);
+        s.odd = _mm256_srli_epi16(_mm256_mullo_epi16(s.odd, oddMul), 8);
+        return OverOpaqueEight(k, dest, s);
+    }
+};
+
+template <typename Blend>
+void SpansScalar(const Blend& blend, const BilinearSpans& spans) {
+    for (int r = 0; r < spans.count; ++r) {
+        const BilinearSpan& row = spans.rows[r];
+        int64_t u = row.u, v = row.v;
+        for (int j = 0; j < row.count; ++j, u += spans.du, v += spans.dv)
+            row.d[j] = blend.Pixel(row.d[j], spans.src + (v >> 16) * spans.pitch + (u >> 16), spans.pitch, u, v);
+    }
+}
+
+// Lanes [first, first + count) of eight, as all-ones 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i LaneMask(int first, int count) {
+    static constexpr int32_t kWindow[24] = {0,  0,  0,  0,  0, 0, 0, 0, -1, -1, -1, -1,
+                                            -1, -1, -1, -1, 0, 0, 0, 0, 0,  0,  0,  0};
+    return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWindow + 8 - first)),
+                            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kWindow + 16 - first - count)));
+}
+
+// Address arithmetic before a row's start: only the lanes of a mask are read and written there.
+inline uint32_t* Behind(uint32_t* d, int lanes) {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<uintptr_t>(d) - sizeof(uint32_t) * size_t(lanes));
+}
+
+// The blend of eight lanes, the first `used` of which are pixels; the rest sample inside the source over an
+// opaque pixel. Positions and indices are in 32-bit lanes, every coordinate below 32768.
+template <typename Blend>
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const Blend& blend, const uint32_t* src,
+                                                                         int pitch, __m256i pitchAndOne, __m256i dest,
+                                                                         __m256i u, __m256i v, int used) {
+    const __m256i corner = _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA), pitchAndOne);
+    if (AllOpaque(dest)) [[likely]]
+        return blend.OpaqueEight(dest, src, pitch, corner, u, v);
+    alignas(32) uint32_t px[8];
+    alignas(32) uint32_t at[8];
+    alignas(32) int32_t pu[8], pv[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(px), dest);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pu), u);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(pv), v);
+    for (int k = 0; k < used; ++k)
+        px[k] = blend.Pixel(px[k], src + at[k], pitch, pu[k], pv[k]);
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(px));
+}
+
+// Vectors of a walk's steps: each lane of `times[n]` is n steps, lane l of `lanes` l steps.
+struct StepTable {
+    __m256i times[9], lanes;
+
+    __attribute__((target("avx2"))) explicit StepTable(uint32_t step) {
+        const __m256i one = _mm256_set1_epi32(int(step));
+        times[0] = _mm256_setzero_si256();
+        for (int n = 1; n < 9; ++n)
+            times[n] = _mm256_add_epi32(times[n - 1], one);
+        lanes = _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), one);
+    }
+};
+
+// The walk along `row` from its first pixel: lane l of (u, v) is where its pixel l samples.
+__attribute__((target("avx2"), always_inline)) inline void StartRow(const BilinearSpan& row, const StepTable& stepU,
+                                                                    const StepTable& stepV, uint32_t*& d, int& left,
+                                                                    __m256i& u, __m256i& v) {
+    d = row.d;
+    left = row.count;
+    u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.u)), stepU.lanes);
+    v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.v)), stepV.lanes);
+}
+
+// Steps of eight lanes: whole steps straight along a row while it has eight pixels left, otherwise what is left
+// of the row with the first pixels of the rows after it (a rotated sprite is mostly short rows). Lane l of part
+// k of a shared step is pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples.
+template <typename Blend>
+__attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans) {
+    const typename Blend::Lanes blend(over);
+    const uint32_t* const src = spans.src;
+    const int pitch = spans.pitch;
+    const StepTable stepU(uint32_t(spans.du)), stepV(uint32_t(spans.dv));
+    const __m256i pitchAndOne = _mm256_set1_epi32(1 | pitch << 16);
+    const __m256i zero = _mm256_setzero_si256();
+    const BilinearSpan* row = spans.rows;
+    const BilinearSpan* const end = spans.rows + spans.count;
+    uint32_t* base[8];
+    __m256i mask[8];
+    uint32_t* d = nullptr;
+    int left = 0;
+    __m256i u = zero, v = zero;
+    for (;;) {
+        if (left == 0) {
+            if (row == end)
+                return;
+            StartRow(*row++, stepU, stepV, d, left, u, v);
+        }
+        __m256i dest, pu, pv;
+        int used = 8, parts = 0;
+        if (left >= 8) {
+            dest = Load8(d);
+            pu = u;
+            pv = v;
+        } else {
+            dest = pu = pv = zero;
+            used = 0;
+            for (;;) {
+                const int take = std::min(left, 8 - used);
+                const __m256i m = LaneMask(used, take);
+                uint32_t* const at = Behind(d, used);
+                base[parts] = at;
+                mask[parts++] = m;
+                dest = _mm256_or_si256(dest, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), m));
+                pu = _mm256_blendv_epi8(pu, _mm256_sub_epi32(u, stepU.times[used]), m);
+                pv = _mm256_blendv_epi8(pv, _mm256_sub_epi32(v, stepV.times[used]), m);
+                used += take;
+                left -= take;
+                d += take;
+                u = _mm256_add_epi32(u, stepU.times[take]);
+                v = _mm256_add_epi32(v, stepV.times[take]);
+                if (used == 8 || row == end)
+                    break;
+                StartRow(*row++, stepU, stepV, d, left, u, v);
+            }
+            if (used < 8) {
+                // The spare lanes sample where lane 0 does, over an opaque pixel.
+                const __m256i spare = LaneMask(used, 8 - used);
+                pu = _mm256_blendv_epi8(pu, _mm256_permutevar8x32_epi32(pu, zero), spare);
+                pv = _mm256_blendv_epi8(pv, _mm256_permutevar8x32_epi32(pv, zero), spare);
+                dest = _mm256_or_si256(dest, spare);
+            }
+        }
+        const __m256i out = BlendLanes(blend, src, pitch, pitchAndOne, dest, pu, pv, used);
+        if (parts == 0) {
+            Store8(d, out);
+            d += 8;
+            left -= 8;
+            u = _mm256_add_epi32(u, stepU.times[8]);
+            v = _mm256_add_epi32(v, stepV.times[8]);
+        } else {
+            for (int k = 0; k < parts; ++k)
+                _mm256_maskstore_epi32(reinterpret_cast<int*>(base[k]), mask[k], out);
+        }
+    }
+}
+
+template <typename Blend>
+void Spans(const Blend& blend, const BilinearSpans& spans, Road road) {
+    const bool lanes = spans.pitch < 32768 && spans.height < 32768;
+    if (lanes && road != Road::Sse2 && HasRoad(Road::Avx2))
+        SpansAvx2(blend, spans);
+    else
+        SpansScalar(blend, spans);
+}
+
 } // namespace
-
-void BilinearOverRow(uint32_t* d, int count, const BilinearWalk& walk, Road road) {
-    Row(Over(), d, count, walk, road);
-}
-
-void BilinearTintedOverRow(uint32_t* d, int count, const BilinearWalk& walk, const BilinearTint& tint, Road road) {
-    Row(TintedOver{tint}, d, count, walk, road);
-}
 
 void BilinearOnto888Row(uint32_t* d, int count, const BilinearWalk& walk, Road road) {
     Row(Onto888(), d, count, walk, road);
@@ -247,6 +422,12 @@ void BilinearOnto888Row(uint32_t* d, int count, const BilinearWalk& walk, Road r
 
 void BilinearOnto565Row(uint16_t* d, int count, const BilinearWalk& walk, Road road) {
     Row(Onto565(), d, count, walk, road);
+}
+
+void BilinearOverSpans(const BilinearSpans& spans, Road road) { Spans(Over(), spans, road); }
+
+void BilinearTintedOverSpans(const BilinearSpans& spans, const BilinearTint& tint, Road road) {
+    Spans(TintedOver{tint}, spans, road);
 }
 
 } // namespace Kavo::BlendRows

@@ -124,10 +124,31 @@ struct BilinearWalk {
 
 // The blends along a row of `count` destination pixels, which must not overlap the source. Without AVX2 (or for
 // sources too large for 32-bit positions) they go pixel by pixel.
-void BilinearOverRow(uint32_t* d, int count, const BilinearWalk& walk, Road road = Road::Best);
-void BilinearTintedOverRow(uint32_t* d, int count, const BilinearWalk& walk, const BilinearTint& tint,
-                           Road road = Road::Best);
 void BilinearOnto888Row(uint32_t* d, int count, const BilinearWalk& walk, Road road = Road::Best);
 void BilinearOnto565Row(uint16_t* d, int count, const BilinearWalk& walk, Road road = Road::Best);
+
+// One row of a blit: `count` destination pixels from `d`, pixel j sampling (u + j du, v + j dv).
+struct BilinearSpan {
+    uint32_t* d;
+    int count;
+    int64_t u, v;
+};
+
+// The rows of one blit through one source of 32-bit pixels (pitch in pixels, `height` rows from `src`), all
+// stepping (du, dv) a pixel. The caller keeps every sample and its right and lower neighbours inside the source;
+// the rows overlap neither one another nor the source.
+struct BilinearSpans {
+    const uint32_t* src;
+    int pitch, height;
+    int64_t du, dv;
+    const BilinearSpan* rows;
+    int count;
+};
+
+// The over blends of the memory images along the rows. Under AVX2 the pixels of short rows share vector steps
+// with the rows after them (a rotated sprite is mostly short rows); without it, or for sources of 32768 pixels
+// or more a side, they go pixel by pixel.
+void BilinearOverSpans(const BilinearSpans& spans, Road road = Road::Best);
+void BilinearTintedOverSpans(const BilinearSpans& spans, const BilinearTint& tint, Road road = Road::Best);
 
 } // namespace Kavo::BlendRows

@@ -8,6 +8,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "kavo/graphics/pixel_source.h"
+#include "kavo/graphics/rotated_rows.h"
 
 namespace Kavo {
 
@@ -27,91 +28,75 @@ struct Tint {
     uint32_t add[3];                // colour alpha * channel / 255, scales the additive sample
 };
 
-// Narrows a row's span [first, last] so that the bilinear sample (one pixel right and one below)
-// stays inside the source. Returns false when the row draws nothing.
-bool ClipSpan(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last) {
-    const int64_t full = size * 65536;
-    if (step < 0) {
-        if (start < 0)
-            return false;
-        first = std::max(first, std::max<int64_t>(0, (full - start - 0x27FFF) / step));
-        last = std::min(last, (0x7FFF - start) / step);
-    } else if (step == 0) {
-        if (start < 0 || start >= (size - 1) * 65536)
-            return false;
-    } else {
-        if ((start >> 16) >= size - 1)
-            return false;
-        const int64_t lead = (65536 - start) / step;
-        first = std::max(first, lead < 1 ? 0 : lead);
-        last = std::min(last, (full - start - 0x17FFF) / step);
+// The pixels of one clipped row, one by one.
+template <RotateMode kMode, typename Src, typename Saturation>
+void RotateRowPixels(const BlendRows::BilinearSpan& row, const Src& src, size_t srcOrigin, int srcPitch, int64_t du,
+                     int64_t dv, const Tint& tint, const Saturation& sat) {
+    uint32_t* d = row.d;
+    int64_t u = row.u, v = row.v;
+    for (int j = 0; j < row.count; ++j, u += du, v += dv) {
+        const size_t at = srcOrigin + static_cast<size_t>(v >> 16) * srcPitch + static_cast<size_t>(u >> 16);
+        const uint32_t tl = src[at], tr = src[at + 1], bl = src[at + srcPitch], br = src[at + srcPitch + 1];
+        if constexpr (kMode == RotateMode::Normal) {
+            d[j] = BlendRows::BilinearOverPixel(d[j], BlendRows::BilinearSample(tl, tr, bl, br, u, v));
+            continue;
+        } else if constexpr (kMode == RotateMode::NormalTinted) {
+            d[j] = BlendRows::BilinearTintedOverPixel(d[j], tl, tr, bl, br, u, v, tint.normal);
+            continue;
+        }
+        BlendRows::BilinearWeights weights(tl, tr, bl, br, u, v);
+        uint32_t* w = weights.w;
+        const uint32_t coverage = w[0] + w[1] + w[2] + w[3];
+        if (coverage == 0)
+            continue;
+        uint32_t sum[3] = {Red(tl) * w[0] + Red(tr) * w[1] + Red(bl) * w[2] + Red(br) * w[3],
+                           Green(tl) * w[0] + Green(tr) * w[1] + Green(bl) * w[2] + Green(br) * w[3],
+                           Blue(tl) * w[0] + Blue(tr) * w[1] + Blue(bl) * w[2] + Blue(br) * w[3]};
+        const uint32_t dp = d[j];
+        const uint32_t dc[3] = {Red(dp), Green(dp), Blue(dp)};
+        uint32_t out[3];
+        if constexpr (kMode == RotateMode::Additive) {
+            for (int k = 0; k < 3; ++k)
+                out[k] = sat[dc[k] + (sum[k] >> 8)];
+            d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
+        } else {
+            out[0] = sat[dc[0] + ((tint.add[0] * (sum[0] >> 8)) >> 8)];
+            out[1] = sat[dc[1] + ((tint.add[1] * sum[1]) >> 16)];
+            out[2] = sat[dc[2] + ((tint.add[2] * sum[2]) >> 16)];
+            d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
+        }
     }
-    return first <= last;
 }
 
 template <RotateMode kMode, typename Src>
 void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
-                int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
-                const Tint& tint, bool selfBlit) {
-    const double c = std::cos(angle), s = std::sin(angle);
-    const int64_t du = static_cast<int64_t>(c * 65536), dv = static_cast<int64_t>(s * 65536);
+                int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy, const Tint& tint,
+                bool selfBlit) {
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
-    const int64_t lastColumn = static_cast<int64_t>(area.mWidth - 1);
+    const RotatedRows walk(angle, x, y, cx, cy, x0, y0, static_cast<int64_t>(area.mWidth - 1), srcWidth, srcHeight);
+    const int64_t du = walk.Du(), dv = walk.Dv();
+    const int rows = static_cast<int>(std::ceil(area.mHeight));
     const auto& sat = KavoAppBase::SaturationTable;
+    // The normal blends take the rows of a batch at once.
+    constexpr bool kBatched = (kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted) && Src::kContiguous;
+    constexpr int kBatch = 64;
+    BlendRows::BilinearSpan spans[kBatch];
+    uint32_t* const corner = dest + static_cast<size_t>(y0) * destWidth + x0;
 
-    for (int i = 0; i < area.mHeight; ++i) {
-        const double dx = x0 - static_cast<double>(cx) - x;
-        const double dy = y0 + i - static_cast<double>(cy) - y;
-        const int64_t u0 = static_cast<int64_t>((cx + c * dx - s * dy) * 65536);
-        const int64_t v0 = static_cast<int64_t>((cy + s * dx + c * dy) * 65536);
-        int64_t first = 0, last = lastColumn;
-        if (!ClipSpan(u0, du, srcWidth, first, last) || !ClipSpan(v0, dv, srcHeight, first, last))
-            continue;
-        int64_t u = u0 + first * du, v = v0 + first * dv;
-        uint32_t* d = dest + static_cast<size_t>(y0 + i) * destWidth + x0;
-        if constexpr ((kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted) && Src::kContiguous) {
+    for (int from = 0; from < rows; from += kBatch) {
+        const int count = walk.Clip(from, std::min(kBatch, rows - from), corner, destWidth, spans);
+        if constexpr (kBatched) {
             if (!selfBlit) {
-                const BlendRows::BilinearWalk walk{src.mBits + srcOrigin, srcPitch, u, v, du, dv};
-                const int count = static_cast<int>(last - first + 1);
+                const BlendRows::BilinearSpans batch{src.mBits + srcOrigin, srcPitch, srcHeight, du, dv, spans, count};
                 if constexpr (kMode == RotateMode::Normal)
-                    BlendRows::BilinearOverRow(d + first, count, walk);
+                    BlendRows::BilinearOverSpans(batch);
                 else
-                    BlendRows::BilinearTintedOverRow(d + first, count, walk, tint.normal);
+                    BlendRows::BilinearTintedOverSpans(batch, tint.normal);
                 continue;
             }
         }
-        for (int64_t j = first; j <= last; ++j, u += du, v += dv) {
-            const size_t at = srcOrigin + static_cast<size_t>(v >> 16) * srcPitch + static_cast<size_t>(u >> 16);
-            const uint32_t tl = src[at], tr = src[at + 1], bl = src[at + srcPitch], br = src[at + srcPitch + 1];
-            if constexpr (kMode == RotateMode::Normal) {
-                d[j] = BlendRows::BilinearOverPixel(d[j], BlendRows::BilinearSample(tl, tr, bl, br, u, v));
-                continue;
-            } else if constexpr (kMode == RotateMode::NormalTinted) {
-                d[j] = BlendRows::BilinearTintedOverPixel(d[j], tl, tr, bl, br, u, v, tint.normal);
-                continue;
-            }
-            BlendRows::BilinearWeights weights(tl, tr, bl, br, u, v);
-            uint32_t* w = weights.w;
-            const uint32_t coverage = w[0] + w[1] + w[2] + w[3];
-            if (coverage == 0)
-                continue;
-            uint32_t sum[3] = {Red(tl) * w[0] + Red(tr) * w[1] + Red(bl) * w[2] + Red(br) * w[3],
-                               Green(tl) * w[0] + Green(tr) * w[1] + Green(bl) * w[2] + Green(br) * w[3],
-                               Blue(tl) * w[0] + Blue(tr) * w[1] + Blue(bl) * w[2] + Blue(br) * w[3]};
-            const uint32_t dp = d[j];
-            const uint32_t dc[3] = {Red(dp), Green(dp), Blue(dp)};
-            uint32_t out[3];
-            if constexpr (kMode == RotateMode::Additive) {
-                for (int k = 0; k < 3; ++k)
-                    out[k] = sat[dc[k] + (sum[k] >> 8)];
-                d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
-            } else {
-                out[0] = sat[dc[0] + ((tint.add[0] * (sum[0] >> 8)) >> 8)];
-                out[1] = sat[dc[1] + ((tint.add[1] * sum[1]) >> 16)];
-                out[2] = sat[dc[2] + ((tint.add[2] * sum[2]) >> 16)];
-                d[j] = (dp & 0xFF000000) | Pack(0, out[0], out[1], out[2]);
-            }
-        }
+        for (int k = 0; k < count; ++k)
+            RotateRowPixels<kMode>(spans[k], src, srcOrigin, srcPitch, du, dv, tint, sat);
     }
 }
 

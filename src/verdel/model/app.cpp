@@ -99,7 +99,8 @@ void App::set_music_volume(int32_t percent) { vexlo::set_music_volume(percent); 
 
 void App::set_sfx_volume(int32_t percent) { vexlo::set_sfx_volume(percent); }
 
-// The application has no 3D capability verdicts yet (see the screen system's line in README).
+// The 3D path runs on a software renderer here, slower than the blitters for the same picture,
+// so the game keeps to the software path whatever the capability test says (see README).
 bool App::is_3d_supported() { return false; }
 
 void App::switch_screen_mode(bool windowed, bool accelerated) {

@@ -59,6 +59,7 @@ public:
     void set_cursor(int kind);
     int cursor_kind() const { return kind_; }
     void set_weapon_cursor(const std::string& name) { weapon_cursor_name_ = name; }
+    const std::string& weapon_cursor() const { return weapon_cursor_name_; }
     void set_position(const math::Point2<int>& position) { position_ = position; }
     const math::Point2<int>& position() const { return position_; }
     void draw(Kavo::Graphics& g);

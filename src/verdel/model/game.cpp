@@ -15,7 +15,9 @@
 #include "verdel/items/quest_item.h"
 #include "verdel/items/water.h"
 #include "verdel/items/weapon.h"
+#include "verdel/model/app.h"
 #include "verdel/model/common_param.h"
+#include "verdel/model/game_session.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_holder.h"
 #include "verdel/progress/medal_managers.h"
@@ -118,9 +120,17 @@ void Game::make_medal_managers() {
     trade_medal_manager_ = std::make_shared<TradeMedalManager>(this);
 }
 
-// The weapon cursor reaches the application's cursor manager once the game's
-// application object exists; until then attaching only remembers the session.
-void Game::attach(GameSession* session) { session_ = session; }
+void Game::attach(GameSession* session) {
+    session_ = session;
+    show_weapon_cursor();
+}
+
+void Game::show_weapon_cursor() {
+    if (!weapon_ || !session_)
+        return;
+    if (App* app = session_->app())
+        app->cursor_manager().set_weapon_cursor(weapon_->cursor_name());
+}
 
 std::shared_ptr<Farm> Game::farm(const std::string& location) {
     return made_on_first_use(farms_, location, [&] { return std::make_shared<Farm>(this, location); });
@@ -163,11 +173,14 @@ std::shared_ptr<Town> Game::enter_town() {
     return current_town();
 }
 
-// Closing the town screen waits for the game's application object, which owns the screen system.
 void Game::disable_town(const std::string& name) {
     enabled_towns_.erase(name);
-    if (current_place_.location == name && current_place_.in_town)
-        leave_town();
+    if (current_place_.location != name || !current_place_.in_town)
+        return;
+    leave_town();
+    // The town screen is the top screen while the player is in the town.
+    if (App* app = session_ ? session_->app() : nullptr)
+        app->farm_screen_system().pop_screen();
 }
 
 bool Game::all_quests_done() const {
@@ -262,8 +275,10 @@ void Game::remove_spent_items() {
         farm->inventory().purge_spent();
 }
 
-// The cursor follows once the game's application object exists (see attach).
-void Game::set_weapon(const std::shared_ptr<Weapon>& weapon) { weapon_ = weapon; }
+void Game::set_weapon(const std::shared_ptr<Weapon>& weapon) {
+    weapon_ = weapon;
+    show_weapon_cursor();
+}
 
 std::string Game::weapon_name() const { return weapon_ ? weapon_->name() : std::string(); }
 

@@ -171,6 +171,9 @@ public:
     friend void read_game(io::IStream& in, Game& game);
 
 private:
+    // The current weapon's cursor for the application's cursor manager, once a session with an application is attached.
+    void show_weapon_cursor();
+
     bool uses_second_wallet() const { return current_place_.location == "location_5"; }
     static int count_of(const std::map<std::string, int32_t>& counts, const std::string& name) {
         const auto found = counts.find(name);

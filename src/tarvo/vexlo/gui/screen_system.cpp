@@ -275,6 +275,8 @@ void ScreenSystem::enable_custom_cursors(bool enabled) {
 
 bool ScreenSystem::custom_cursors_enabled() const { return Kavo::gKavoApp && Kavo::gKavoApp->mCustomCursorsEnabled; }
 
+bool ScreenSystem::is_3d_supported() const { return Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerationSupported(); }
+
 bool ScreenSystem::is_3d_accelerated() const { return Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerated(); }
 
 void ScreenSystem::add_screen(screens::Screen* screen) { impl_->attach(screen, false); }

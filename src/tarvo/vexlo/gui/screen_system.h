@@ -56,6 +56,7 @@ public:
     void switch_screen_mode(bool windowed, bool is_3d);
     void enable_custom_cursors(bool enabled);
     bool custom_cursors_enabled() const;
+    bool is_3d_supported() const;
     bool is_3d_accelerated() const;
 
 protected:
