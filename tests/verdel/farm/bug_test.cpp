@@ -144,7 +144,7 @@ TEST_F(Pests, HitPausesThePestUntilItsHitAnimationEndsUnlessItKeepsMoving) {
 }
 
 // A pest that turns into another kind when its life runs out (a larva into a beetle) takes that
-// kind's parameters and pictures, and has no further kind to turn into unless that one names one.
+// kind's parameters and pictures.
 TEST_F(Pests, ADeadPestTurnsIntoItsNextKindOnceItsChangeIsPlayed) {
     managers.set_common("root/bugs/krot", "reincorn", "beetle");
     managers.set_common("root/bugs/krot/anims/reincorn", "loop", "false");
