@@ -479,8 +479,12 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
             used.insert(k);
             const std::string name = attribute(record, "name");
             if (k == "have_items" || k == "add_items" || k == "remove_items") {
-                for (const std::string& item : properties::split_semicolon_list(name))
+                for (const std::string& item : properties::split_semicolon_list(name)) {
                     EXPECT_TRUE(is_item(item)) << k << " " << item;
+                    // A product with a bonus is used up as it is picked: nobody ever holds one.
+                    if (k == "have_items")
+                        EXPECT_EQ(common_value("root/products/" + item, "bonuses"), "") << item;
+                }
             }
             if (k == "add_task_count" || k == "add_task") {
                 EXPECT_TRUE(is_item(attribute(record, "item"))) << k << " " << attribute(record, "item");
@@ -522,7 +526,8 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
     }
     const std::set<std::string> later(kLocations.begin() + 1, kLocations.end());
     EXPECT_EQ(enabled_towns, later);
-    EXPECT_EQ(enabled_farms, later);
+    // Nothing grows on a farm until a quest opens it, the first one's included.
+    EXPECT_EQ(enabled_farms, std::set<std::string>(kLocations.begin(), kLocations.end()));
     for (const char* mark : {"win", "win_var_1", "win_var_2"})
         EXPECT_TRUE(marks.count(mark)) << mark;
     for (const char* keyword : {"have_items", "open_next_sub_quest", "store_state", "restore_state", "add_quest",

@@ -8,6 +8,7 @@
 #include "display_fixture.h"
 #include "kavo/app/kavo_app_base.h"
 #include "platform/video/recording_render_device.h"
+#include "support/app_environment.h"
 #include "support/temp_dir.h"
 
 namespace KavoTest {
@@ -119,6 +120,37 @@ TEST_F(D3DTesterTest, SceneFailuresStopAtTheFirstAndMinorFaultsWarn) {
         EXPECT_EQ(mTester.GetFailureReason(), c.failure);
         EXPECT_EQ(mTester.GetWarning(), c.warning);
     }
+}
+
+// The stored results are the tester's own business: a recorded demo holds only the three results,
+// which a replay, testing nothing, takes back in full.
+TEST_F(D3DTesterTest, ARecordedTestKeepsItsStoredResultsOutOfTheDemo) {
+    AppEnvironment environment;
+    mApp.mRegistryKey = "Tarvo\\Tester";
+    mApp.mRecordingDemo = true;
+    mBands = false;
+    Run();
+    ASSERT_EQ(mTester.GetWarning(), "Clip problem detected.");
+    uint32_t type = 0;
+    std::string version;
+    EXPECT_TRUE(mApp.RegistryReadDirect("Test3D\\Version", type, version));
+    EXPECT_EQ(type, Kavo::KavoAppBase::REG_DWORD);
+    EXPECT_EQ(mApp.RegistryReadStringDirect("Test3D\\Warning"), std::string("Clip problem detected.", 23));
+    const std::vector<uint8_t> stream(mApp.mDemoBuffer.GetDataPtr(),
+                                      mApp.mDemoBuffer.GetDataPtr() + mApp.mDemoBuffer.GetDataLen());
+
+    mApp.mRecordingDemo = false;
+    mApp.mPlayingDemo = true;
+    mApp.mDemoBuffer.Clear();
+    mApp.mDemoBuffer.SetData(stream.data(), int(stream.size()));
+    mApp.mDemoBuffer.SeekFront();
+    const size_t reads = mLog.reads;
+    D3DTester replayed;
+    replayed.TestD3D(&mApp, nullptr);
+    EXPECT_EQ(replayed.GetWarning(), "Clip problem detected.");
+    EXPECT_TRUE(replayed.HasNewResults());
+    EXPECT_EQ(mLog.reads, reads);
+    EXPECT_LT(mApp.mDemoBuffer.GetBitsLeft(), 8);
 }
 
 TEST_F(D3DTesterTest, SetUpFailuresBecomeTheFailureReason) {

@@ -21,6 +21,8 @@ constexpr int kPiece = 64;
 constexpr int kTarget = 100;
 constexpr int kWrongDistance = 768;
 constexpr uint32_t kCacheVersion = 2;
+// The stored failure reason and warning are read up to this length.
+constexpr size_t kMaxStoredText = 4096;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // Whether a line of the list file occurs in the (lower-case) description; false without the file.
@@ -200,12 +202,11 @@ bool D3DTester::IsSupportedCard(const std::string& description) const {
 }
 
 bool D3DTester::ReadStoredString(const char* name, std::string& text) {
-    char buffer[4096];
     uint32_t type = 0;
-    uint32_t length = sizeof buffer;
-    if (!mApp->RegistryRead(std::string("Test3D\\") + name, type, buffer, length) || length > sizeof buffer)
+    std::string bytes;
+    if (!mApp->RegistryReadDirect(std::string("Test3D\\") + name, type, bytes) || bytes.size() > kMaxStoredText)
         return false;
-    text.assign(buffer, strnlen(buffer, length));
+    text.assign(bytes.c_str(), strnlen(bytes.c_str(), bytes.size()));
     return true;
 }
 
@@ -213,24 +214,27 @@ bool D3DTester::ReadCachedResults() {
     mNewResults = true;
     const auto readInteger = [this](const char* name, uint32_t& value) {
         uint32_t type = 0;
-        uint32_t length = 4;
-        return mApp->RegistryRead(std::string("Test3D\\") + name, type, &value, length) &&
-               type == KavoAppBase::REG_DWORD && length == 4;
+        std::string bytes;
+        if (!mApp->RegistryReadDirect(std::string("Test3D\\") + name, type, bytes) || type != KavoAppBase::REG_DWORD ||
+            bytes.size() != 4)
+            return false;
+        std::memcpy(&value, bytes.data(), 4);
+        return true;
     };
     uint32_t version = 0;
     uint32_t minimum = 0;
     uint32_t recommended = 0;
-    std::array<uint8_t, 16> identifier{};
     uint32_t type = 0;
-    uint32_t length = 16;
+    std::string identifier;
     std::string failure;
     std::string warning;
-    const bool counts = readInteger("Version", version) && version == kCacheVersion &&
-                        readInteger("MinVidMemory", minimum) && minimum == mMinVidMemory &&
-                        readInteger("RecVidMemory", recommended) && recommended == mRecVidMemory &&
-                        mApp->RegistryRead("Test3D\\DisplayGUID", type, identifier.data(), length) && length == 16 &&
-                        identifier == mIdentity.identifier && ReadStoredString("FailureReason", failure) &&
-                        ReadStoredString("Warning", warning);
+    const bool counts =
+        readInteger("Version", version) && version == kCacheVersion && readInteger("MinVidMemory", minimum) &&
+        minimum == mMinVidMemory && readInteger("RecVidMemory", recommended) && recommended == mRecVidMemory &&
+        mApp->RegistryReadDirect("Test3D\\DisplayGUID", type, identifier) && identifier.size() == 16 &&
+        std::equal(identifier.begin(), identifier.end(), mIdentity.identifier.begin(),
+                   [](char a, uint8_t b) { return uint8_t(a) == b; }) &&
+        ReadStoredString("FailureReason", failure) && ReadStoredString("Warning", warning);
     if (!counts)
         return false;
     mFailureReason = failure;
@@ -241,15 +245,16 @@ bool D3DTester::ReadCachedResults() {
 
 void D3DTester::WriteCachedResults() {
     const auto writeInteger = [this](const char* name, uint32_t value) {
-        mApp->RegistryWrite(std::string("Test3D\\") + name, KavoAppBase::REG_DWORD, &value, 4);
+        mApp->RegistryWriteDirect(std::string("Test3D\\") + name, KavoAppBase::REG_DWORD, &value, 4);
     };
     writeInteger("Version", kCacheVersion);
     writeInteger("MinVidMemory", mMinVidMemory);
     writeInteger("RecVidMemory", mRecVidMemory);
-    mApp->RegistryWrite("Test3D\\DisplayGUID", KavoAppBase::REG_BINARY, mIdentity.identifier.data(), 16);
-    mApp->RegistryWrite("Test3D\\FailureReason", KavoAppBase::REG_SZ, mFailureReason.c_str(),
-                        uint32_t(mFailureReason.size() + 1));
-    mApp->RegistryWrite("Test3D\\Warning", KavoAppBase::REG_SZ, mWarning.c_str(), uint32_t(mWarning.size() + 1));
+    mApp->RegistryWriteDirect("Test3D\\DisplayGUID", KavoAppBase::REG_BINARY, mIdentity.identifier.data(), 16);
+    mApp->RegistryWriteDirect("Test3D\\FailureReason", KavoAppBase::REG_SZ, mFailureReason.c_str(),
+                              uint32_t(mFailureReason.size() + 1));
+    mApp->RegistryWriteDirect("Test3D\\Warning", KavoAppBase::REG_SZ, mWarning.c_str(),
+                              uint32_t(mWarning.size() + 1));
 }
 
 bool D3DTester::Init(Window* window) {

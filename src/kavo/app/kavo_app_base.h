@@ -137,8 +137,11 @@ public:
     bool RegistryWriteBoolean(const std::string& name, bool value);
     // Deletes the value; no demo interplay.
     void RegistryEraseValue(const std::wstring& name);
-    // A string value read and written outside the demo (the playback dialogs' own value); empty
-    // when there is none.
+    // Values read and written straight in the store, outside the demo whether one is recorded or
+    // played (the 3D test's stored results, the playback dialogs' own value): a replay does not
+    // repeat them. The string reader answers empty when there is no REG_SZ value.
+    bool RegistryReadDirect(const std::string& name, uint32_t& type, std::string& bytes);
+    bool RegistryWriteDirect(const std::string& name, uint32_t type, const void* data, uint32_t length);
     std::string RegistryReadStringDirect(const std::string& name);
     bool RegistryWriteStringDirect(const std::string& name, const std::string& value);
     // Called by Init before the window is made.
@@ -369,6 +372,12 @@ public:
     void DemoSyncBuffer(Buffer& buffer);
     void DemoSyncString(std::string& text);
     void DemoSyncBool(bool& value);
+    // The input a demo holds, as the window message it stands for: called for every input command
+    // recorded and for every one replayed, so that a layer with an input path of its own can take
+    // exactly what the demo holds (mouse positions in window coordinates, keys without flags).
+    virtual void DemoInput(uint32_t /*message*/, uint64_t /*wParam*/, int64_t /*lParam*/) {}
+    // A demo is recorded or played.
+    bool InDemo() const { return mRecordingDemo || mPlayingDemo; }
     // A whole file (through the pak layer) into the buffer; synchronised with the demo unless
     // `notInDemo` is set.
     bool ReadBufferFromFile(const std::string& fileName, Buffer& buffer, bool notInDemo = false);
@@ -556,6 +565,8 @@ public:
     // Playback controls.
     int32_t mFastForwardTarget = 0;
     bool mFastForwardToEnd = false;
+    // Headless playback: nobody watches, so the run jumps to the demo's end and ends there.
+    bool mEndWithDemo = false;
     bool mStepRedraw = false;
     bool mMutedForFastForward = false;
     uint32_t mLastJumpDrawTime = 0;
@@ -640,6 +651,10 @@ private:
     bool TakeSyncCommand();
     // Playback: the next `length` recorded bytes, or false (the stream then ends) when fewer remain.
     bool ReadDemoBytes(uint32_t length, std::string& bytes);
+    // Playback: no command is left to replay.
+    bool DemoStreamEnded() const;
+    // The window message a mouse command stands for, handed to DemoInput.
+    void DemoMouseInput(uint32_t message);
     // The store key and value name of a value name.
     std::pair<std::string, std::string> RegistryPath(const std::string& name) const;
 

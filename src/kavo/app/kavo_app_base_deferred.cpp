@@ -83,32 +83,43 @@ void KavoAppBase::RecordDeferredMessage(const WindowMessage& message) {
             out.WriteNumBits(dx, 6);
             out.WriteNumBits(dy, 6);
         }
+        mDemoMouseX = x;
+        mDemoMouseY = y;
+        if (dx != 0 || dy != 0)
+            DemoMouseInput(WM_MOUSEMOVE);
         if (const int button = ClickCount(id); button != 0) {
             WriteDemoCommand(true, 1);
             out.WriteNumBits(IsPress(id) ? 1 : 0, 1);
             out.WriteNumBits(button, 3);
+            DemoMouseInput(id);
         }
-        mDemoMouseX = x;
-        mDemoMouseY = y;
         return;
     }
     switch (id) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_KEYUP:
-    case WM_SYSKEYUP:
-        WriteDemoCommand(false, id == WM_KEYDOWN || id == WM_SYSKEYDOWN ? 3 : 4);
+    case WM_SYSKEYUP: {
+        const bool down = id == WM_KEYDOWN || id == WM_SYSKEYDOWN;
+        WriteDemoCommand(false, down ? 3 : 4);
         out.WriteNumBits(static_cast<int>(message.w_param & 0xFF), 8);
+        DemoInput(down ? WM_KEYDOWN : WM_KEYUP, message.w_param & 0xFF, 0);
         break;
+    }
     case WM_CHAR:
         WriteDemoCommand(false, 5);
         out.WriteNumBits(1, 1);
         out.WriteNumBits(static_cast<int>(message.w_param & 0xFFFF), 16);
+        DemoInput(WM_CHAR, message.w_param & 0xFFFF, 0);
         break;
-    case WM_MOUSEWHEEL:
+    case WM_MOUSEWHEEL: {
+        // The steps as the replay reads them back: 8 bits, signed.
+        const int steps = static_cast<int8_t>(WheelSteps(message.w_param));
         WriteDemoCommand(false, 21);
-        out.WriteNumBits(WheelSteps(message.w_param), 8);
+        out.WriteNumBits(steps, 8);
+        DemoInput(WM_MOUSEWHEEL, uint64_t(uint16_t(steps * 120)) << 16, 0);
         break;
+    }
     case WM_SIZE:
         WriteDemoCommand(false, 2);
         out.WriteBoolean(message.w_param == SIZE_MINIMIZED);

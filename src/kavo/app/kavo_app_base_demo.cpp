@@ -11,6 +11,7 @@
 #include "kavo/sound/sound_manager.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
+#include "platform/debug_output.h"
 #include "platform/host_path.h"
 
 namespace Kavo {
@@ -29,7 +30,30 @@ bool IsSynchronous(bool shortForm, int code) {
 
 int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
+// The button message of a recorded button command.
+uint32_t ButtonMessage(bool pressed, int button) {
+    using namespace platform;
+    switch (button) {
+    case 1: return pressed ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case 2: return WM_LBUTTONDBLCLK;
+    case -1: return pressed ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case -2: return WM_RBUTTONDBLCLK;
+    default: return pressed ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    }
+}
+
 } // namespace
+
+void KavoAppBase::DemoMouseInput(uint32_t message) {
+    const int64_t point = (int64_t(uint16_t(mDemoMouseY)) << 16) | uint16_t(mDemoMouseX);
+    DemoInput(message, 0, point);
+}
+
+bool KavoAppBase::DemoStreamEnded() const {
+    // A run still waiting for the loading thread to catch up with the stream has not ended.
+    return mDemoHeaderNeeded && mDemoBuffer.GetBitsLeft() < kMinCommandBits &&
+           mLoadingCompletedHandled == mDemoLoadingCompleted;
+}
 
 void KavoAppBase::RecordDemoTime() {
     while (mUpdateCount - mDemoCommandTime > kMaxDelay) {
@@ -92,6 +116,7 @@ void KavoAppBase::ExecuteDemoCommand() {
             mDemoMouseY += dy;
             mouseAt(x, y);
             widgets.MouseMove(x, y);
+            DemoMouseInput(platform::WM_MOUSEMOVE);
         } else {
             const bool pressed = in.ReadNumBits(1, false) != 0;
             const int button = in.ReadNumBits(3, true);
@@ -100,6 +125,7 @@ void KavoAppBase::ExecuteDemoCommand() {
                 widgets.MouseDown(x, y, button);
             else
                 widgets.MouseUp(x, y, button);
+            DemoMouseInput(ButtonMessage(pressed, button));
         }
         return;
     }
@@ -109,6 +135,7 @@ void KavoAppBase::ExecuteDemoCommand() {
         mDemoMouseY = in.ReadNumBits(12, false);
         mouseAt(x, y);
         widgets.MouseMove(x, y);
+        DemoMouseInput(platform::WM_MOUSEMOVE);
         break;
     case 1:
         mActive = in.ReadNumBits(1, false) != 0;
@@ -134,11 +161,21 @@ void KavoAppBase::ExecuteDemoCommand() {
         UpdateFocus();
         break;
     }
-    case 3: widgets.KeyDown(in.ReadNumBits(8, false)); break;
-    case 4: widgets.KeyUp(in.ReadNumBits(8, false)); break;
+    case 3:
+    case 4: {
+        const int key = in.ReadNumBits(8, false);
+        if (mDemoCommand == 3)
+            widgets.KeyDown(key);
+        else
+            widgets.KeyUp(key);
+        DemoInput(mDemoCommand == 3 ? platform::WM_KEYDOWN : platform::WM_KEYUP, uint64_t(key), 0);
+        break;
+    }
     case 5: {
         const bool wide = in.ReadNumBits(1, false) != 0;
-        widgets.KeyChar(static_cast<wchar_t>(in.ReadNumBits(wide ? 16 : 8, false)));
+        const int character = in.ReadNumBits(wide ? 16 : 8, false);
+        widgets.KeyChar(static_cast<wchar_t>(character));
+        DemoInput(platform::WM_CHAR, uint64_t(character), 0);
         break;
     }
     case 6: Shutdown(); break;
@@ -153,7 +190,12 @@ void KavoAppBase::ExecuteDemoCommand() {
         ApplyCursor();
         break;
     case 9: mDemoLoadingCompleted = true; break;
-    case 21: widgets.MouseWheel(in.ReadNumBits(8, true)); break;
+    case 21: {
+        const int steps = in.ReadNumBits(8, true);
+        widgets.MouseWheel(steps);
+        DemoInput(platform::WM_MOUSEWHEEL, uint64_t(uint16_t(steps * 120)) << 16, 0);
+        break;
+    }
     case 23:
         mWindowed = in.ReadBoolean();
         mSyncRefreshRate = in.ReadByte();
@@ -316,6 +358,10 @@ bool KavoAppBase::RunDemoJump() {
             ReplayDemoCommands();
             const int before = mUpdateCount;
             RunOneUpdate();
+            if (mUpdateCount == before && mEndWithDemo && DemoStreamEnded() && !mShutDown) {
+                platform::output_debug_string("The demo has ended: the program ends with it.\r\n");
+                Shutdown();
+            }
             if (mUpdateCount == before || mShutDown)
                 break;
             const uint32_t now = platform::tick_count();

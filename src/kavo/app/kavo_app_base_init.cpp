@@ -14,6 +14,7 @@
 #include "platform/crt_random.h"
 #include "platform/cursor.h"
 #include "platform/current_directory.h"
+#include "platform/headless.h"
 #include "platform/host_path.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -74,7 +75,13 @@ void KavoAppBase::Init() {
             ExitWithCode(0);
         }
     }
-    platform::crt_srand(platform::tick_count());
+    // A demo replays the game's own random numbers as well: the C runtime's generator starts from
+    // the demo's seed too.
+    platform::crt_srand(InDemo() ? mRandSeed : platform::tick_count());
+    if (mPlayingDemo && platform::is_headless()) {
+        mFastForwardToEnd = true;
+        mEndWithDemo = true;
+    }
 
     mHandCursor = MakeHandCursor();
     mDraggingCursor = MakeDraggingCursor();

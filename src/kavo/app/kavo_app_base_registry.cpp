@@ -133,22 +133,30 @@ void KavoAppBase::RegistryEraseValue(const std::wstring& name) {
     StoreOf(mRegistryKey).erase(key, valueName);
 }
 
-std::string KavoAppBase::RegistryReadStringDirect(const std::string& name) {
+bool KavoAppBase::RegistryReadDirect(const std::string& name, uint32_t& type, std::string& bytes) {
     if (mRegistryKey.empty())
-        return {};
+        return false;
     const auto [key, valueName] = RegistryPath(name);
+    return StoreOf(mRegistryKey).read(key, valueName, type, bytes);
+}
+
+bool KavoAppBase::RegistryWriteDirect(const std::string& name, uint32_t type, const void* data, uint32_t length) {
+    if (mRegistryKey.empty())
+        return false;
+    const auto [key, valueName] = RegistryPath(name);
+    return StoreOf(mRegistryKey).write(key, valueName, type, data, length);
+}
+
+std::string KavoAppBase::RegistryReadStringDirect(const std::string& name) {
     uint32_t type = 0;
     std::string text;
-    if (!StoreOf(mRegistryKey).read(key, valueName, type, text) || type != REG_SZ)
+    if (!RegistryReadDirect(name, type, text) || type != REG_SZ)
         return {};
     return text;
 }
 
 bool KavoAppBase::RegistryWriteStringDirect(const std::string& name, const std::string& value) {
-    if (mRegistryKey.empty())
-        return false;
-    const auto [key, valueName] = RegistryPath(name);
-    return StoreOf(mRegistryKey).write(key, valueName, REG_SZ, value.data(), value.size());
+    return RegistryWriteDirect(name, REG_SZ, value.data(), static_cast<uint32_t>(value.size()));
 }
 
 void KavoAppBase::ReadFromRegistry() {

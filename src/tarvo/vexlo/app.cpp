@@ -95,6 +95,8 @@ const std::string& user_config_path() {
 
 uint64_t game_step_ms(float seconds) { return uint64_t(double(seconds) * 1000.0) + 1; }
 
+bool animations_wait_for_frames() { return Kavo::gKavoApp == nullptr || !Kavo::gKavoApp->InDemo(); }
+
 // One window message as it arrived, queued for the next game step.
 struct InputMessage {
     uint32_t message;
@@ -119,6 +121,10 @@ struct App_Impl_ {
     }
 
     void tick();
+    // The steps the accumulator holds, each with the queued input first.
+    void run_steps();
+    // One framework update of a demo: the game clock moves by the update's time.
+    void demo_update(uint64_t ms);
     void send_input();
     // Whether messages reach the screens: a screen system and no editor shown.
     bool screens_take_input() const { return screen_system != nullptr && !visual_holders_active(); }
@@ -146,14 +152,23 @@ void App_Impl_::tick() {
     ProfileSample sample("App_Impl_::tick()");
     frame_meter.update();
     frame_meter.frame_stopwatch().restart();
-    const uint64_t now = tick_stopwatch.time_ms();
-    uint64_t delta = now - last_time;
-    if (accumulator + delta >= step) {
-        if (delta > 5 * step)
-            delta = 5 * step;
-        accumulator += delta;
-        last_time = now;
+    // A demo's steps follow the framework's updates instead (demo_update).
+    if (!application.InDemo()) {
+        const uint64_t now = tick_stopwatch.time_ms();
+        uint64_t delta = now - last_time;
+        if (accumulator + delta >= step) {
+            if (delta > 5 * step)
+                delta = 5 * step;
+            accumulator += delta;
+            last_time = now;
+        }
+        run_steps();
     }
+    if (application.is_finished())
+        application.Shutdown();
+}
+
+void App_Impl_::run_steps() {
     while (accumulator >= step) {
         accumulator -= step;
         std::fesetenv(FE_DFL_ENV);
@@ -161,6 +176,11 @@ void App_Impl_::tick() {
         if (screen_system != nullptr)
             screen_system->update();
     }
+}
+
+void App_Impl_::demo_update(uint64_t ms) {
+    accumulator += ms;
+    run_steps();
     if (application.is_finished())
         application.Shutdown();
 }
@@ -240,7 +260,8 @@ bool App::WindowProc(const platform::WindowMessage& message) {
             mMainWindow->track_mouse_hover(config_mouse_hover_time.value());
         break;
     case WM_MOUSEHOVER:
-        if (impl_->screens_take_input())
+        // A demo holds no hovers: its screens see none, recorded or replayed.
+        if (impl_->screens_take_input() && !InDemo())
             impl_->screen_system->on_message(number, message.w_param, message.l_param);
         break;
     case WM_KEYDOWN:
@@ -256,9 +277,21 @@ bool App::WindowProc(const platform::WindowMessage& message) {
     const bool queued_kind = (number >= WM_MOUSEMOVE && number <= 0x020D) ||
                              (number >= WM_KEYDOWN && number <= 0x0108) || number == WM_NCMOUSEMOVE ||
                              number >= WM_APP;
-    if (queued_kind && impl_->screens_take_input())
+    // A demo's input reaches the screens as the demo holds it (DemoInput).
+    if (queued_kind && impl_->screens_take_input() && !InDemo())
         impl_->input_queue.push_back({number, message.w_param, message.l_param});
     return result;
+}
+
+void App::UpdateFrames() {
+    KavoAppBase::UpdateFrames();
+    if (InDemo() && !mShutDown)
+        impl_->demo_update(uint64_t(mFrameTime));
+}
+
+void App::DemoInput(uint32_t message, uint64_t wParam, int64_t lParam) {
+    if (impl_->screens_take_input())
+        impl_->input_queue.push_back({message, wParam, lParam});
 }
 
 ScreenSystem* App::impl_screen_system() const { return impl_->screen_system; }

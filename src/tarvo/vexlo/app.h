@@ -36,6 +36,13 @@ public:
     // Passes each message on to the framework's procedure, then queues the
     // screens' input (see app.cpp).
     bool WindowProc(const platform::WindowMessage& message) override;
+    // While a demo is recorded or played the game clock follows the
+    // framework's updates (each moves it by the framework's frame time, and
+    // the due steps run at once) and the screens' input is the demo's own
+    // (DemoInput), so that a replay steps the screens with the same input at
+    // the same updates as its recording. Hovers then reach no screen.
+    void UpdateFrames() override;
+    void DemoInput(uint32_t message, uint64_t wParam, int64_t lParam) override;
 
     // True when the application should shut down; asked after every tick.
     virtual bool is_finished() = 0;
@@ -72,5 +79,11 @@ const std::string& user_config_path();
 
 // The game step for "app/@dt" in seconds: whole milliseconds plus 1.
 uint64_t game_step_ms(float seconds);
+
+// Whether the animations that advance only in steps after a frame showed them
+// wait for frames. Not while a demo is recorded or played: a replay draws at
+// other moments than its recording did (headless, hardly at all), so there
+// they step on regardless, in both runs alike.
+bool animations_wait_for_frames();
 
 } // namespace tarvo::vexlo

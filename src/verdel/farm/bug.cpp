@@ -234,7 +234,9 @@ void Bug::turn_into_reincorn_kind() {
     vexlo::play_sound(changing_sound);
     const int32_t earned = exp_;
     const Aura aura = aura_;
-    set_kind(reincorn_);
+    // A copy: setting the kind clears the name it would read.
+    const std::string next_kind = reincorn_;
+    set_kind(next_kind);
     exp_ += earned;
     set_aura(aura);
     load_animations();

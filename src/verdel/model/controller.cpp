@@ -6,6 +6,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
+#include "tarvo/vexlo/app.h"
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/quest_item.h"
 #include "verdel/model/point_stream.h"
@@ -120,7 +121,7 @@ ComeUpControlFromPointController::~ComeUpControlFromPointController() = default;
 
 void ComeUpControlFromPointController::update(float dt) {
     // Done is final: on_done runs once even when updated outside a list.
-    if (finished() || !drawn_)
+    if (finished() || (!drawn_ && vexlo::animations_wait_for_frames()))
         return;
     drawn_ = false;
     elapsed_ += dt;

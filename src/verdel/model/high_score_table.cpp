@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tarvo/code_page.h"
+#include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
 #include "tarvo/vexlo/file_replace.h"
@@ -63,13 +64,16 @@ void HighScoreTable::load(const std::string& name) { load_from(high_score_path(n
 
 void HighScoreTable::load_from(const std::string& path, const std::string& name) {
     file_ = path;
-    try {
-        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
-        io::read_vector(in, entries_, read_entry);
-        in.close();
-        return;
-    } catch (const std::exception&) {
-        // A missing or broken file: the defaults take its place.
+    // A missing file is the first run's normal case, opened only when there: no failure to report.
+    if (file_exists(path)) {
+        try {
+            io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
+            io::read_vector(in, entries_, read_entry);
+            in.close();
+            return;
+        } catch (const std::exception&) {
+            // A broken file: the defaults take its place.
+        }
     }
     entries_.clear();
     take_default_scores(name);

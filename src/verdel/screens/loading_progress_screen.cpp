@@ -1,8 +1,10 @@
 #include "verdel/screens/loading_progress_screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <string>
 
+#include "kavo/buffer.h"
 #include "kavo/graphics/graphics.h"
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/skin.h"
@@ -67,8 +69,25 @@ void LoadingProgressScreen::stop_worker() {
     worker_.join();
 }
 
+LoadingProgressScreen::WorkerView LoadingProgressScreen::observed_worker() {
+    WorkerView view{state_.progress.load(), worker_.exit_code() != platform::WorkerThread::still_active};
+    App& app = *session_.app();
+    if (!app.InDemo())
+        return view;
+    Kavo::Buffer buffer;
+    buffer.WriteLong(std::bit_cast<int32_t>(view.progress));
+    buffer.WriteBoolean(view.ended);
+    app.DemoSyncBuffer(buffer);
+    view.progress = std::bit_cast<float>(buffer.ReadLong());
+    view.ended = buffer.ReadBoolean();
+    if (view.ended && app.mPlayingDemo)
+        worker_.join();
+    return view;
+}
+
 void LoadingProgressScreen::on_calculate() {
-    const float progress = state_.progress.load();
+    const WorkerView worker = observed_worker();
+    const float progress = worker.progress;
     if (progress > shown_progress_)
         shown_progress_ += step_seconds_ / fill_time_;
     if (progress < shown_progress_)
@@ -85,7 +104,7 @@ void LoadingProgressScreen::on_calculate() {
     control().mark_dirty();
     BasicScreen::on_calculate();
     check_failure();
-    if (worker_.exit_code() != platform::WorkerThread::still_active && shown_progress_ > 0.9999f)
+    if (worker.ended && shown_progress_ > 0.9999f)
         finish();
     // The worker gets processor time while the main thread keeps drawing.
     platform::sleep_ms(3);

@@ -53,7 +53,7 @@ protected:
     void stop_worker();
 
     void on_calculate() override;
-    void on_select() override { shown_progress_ = state_.progress.load(); }
+    void on_select() override { shown_progress_ = observed_worker().progress; }
 
     // After a drawn step advanced the pest by `step_seconds`.
     virtual void on_pest_step() {}
@@ -75,6 +75,16 @@ protected:
     const float step_seconds_;
 
 private:
+    struct WorkerView {
+        float progress;
+        bool ended;
+    };
+    // The worker's progress and whether it has ended, as the main thread sees
+    // them now. A demo holds what its recording saw, so that a replay finishes
+    // at the step its recording did; a replay waits for a worker that the
+    // recording saw ended.
+    WorkerView observed_worker();
+
     const float fill_time_;
     float fade_ = 0.0f;
     float shown_progress_ = 0.0f;

@@ -143,6 +143,27 @@ TEST_F(Pests, HitPausesThePestUntilItsHitAnimationEndsUnlessItKeepsMoving) {
     }
 }
 
+// A pest that turns into another kind when its life runs out (a larva into a beetle) takes that
+// kind's parameters and pictures.
+TEST_F(Pests, ADeadPestTurnsIntoItsNextKindOnceItsChangeIsPlayed) {
+    managers.set_common("root/bugs/krot", "reincorn", "beetle");
+    managers.set_common("root/bugs/krot/anims/reincorn", "loop", "false");
+    managers.set_common("root/bugs/krot/anims/reincorn", "play_time", "0.3");
+    managers.set_common("root/bugs/krot/anims/hit", "loop", "false");
+    managers.set_common("root/bugs/krot/anims/hit", "play_time", "0.2");
+    managers.set_common("root/bugs/beetle", "life", "7");
+    auto bug = make_bug("krot", 400, 300);
+    bug->hit(100, 1);
+    for (int i = 0; i < 10 && bug->kind() == "krot"; ++i)
+        bug->step(0.1f);
+    EXPECT_EQ(bug->kind(), "beetle");
+    EXPECT_FLOAT_EQ(bug->life(), 7);
+    EXPECT_FALSE(bug->is_dead());
+    const int direction = bug->behaviour().direction();
+    EXPECT_TRUE(shown_image(*bug) == image_of("move", direction) || shown_image(*bug) == image_of("stand", direction))
+        << "a beetle's picture";
+}
+
 TEST_F(Pests, TargetMarkerStaysInsideTheClickableSquare) {
     auto bug = make_bug("beetle", 100, 100);
     EXPECT_FALSE(bug->has_target());

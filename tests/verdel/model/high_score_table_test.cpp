@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "tarvo/report_throw.h"
 #include "tarvo/stream_bytes.h"
 #include "verdel/support/game_fixture.h"
 
@@ -129,7 +131,12 @@ TEST_F(HighScoreFiles, ACountOfMinus2IsFollowedByTheRealOne) {
 
 TEST_F(HighScoreFiles, ATableWithoutFileTakesTheDefaultsAndWritesThem) {
     HighScoreTable table;
+    static int reports = 0;
+    const tarvo::ThrowReportSink previous =
+        tarvo::set_throw_report_sink([](std::string_view, std::string_view) { ++reports; });
     table.load_from("scores/adventure_casual.hs", "adventure_casual");
+    tarvo::set_throw_report_sink(previous);
+    EXPECT_EQ(reports, 0) << "a first run's missing table is no error to log";
     const std::vector<Row> defaults = {{"Dee", 0, 7, false}, {"Bob", 20, 100, false}, {"Ann", 30, 500, false}};
     EXPECT_EQ(rows_of(table), defaults) << "unreadable days count 0; an entry without money is skipped";
     ASSERT_TRUE(fs::exists("scores/adventure_casual.hs"));

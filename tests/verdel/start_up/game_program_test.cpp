@@ -3,23 +3,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
+#include "support/log_error_lines.h"
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 const std::filesystem::path program = VERDEL_GAME_PROGRAM;
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs the program with its per-user folders in `home`; the exit code, -1 when it did not exit.
 int run_game(const TempDir& home, const std::vector<std::string>& arguments) {
@@ -33,18 +27,6 @@ int run_game(const TempDir& home, const std::vector<std::string>& arguments) {
 
 std::filesystem::path user_config_file(const TempDir& home) {
     return std::filesystem::path(home.path()) / "data/Tarvo/Verdel/verdel/config/config_user.cfg.xml";
-}
-
-std::vector<std::string> error_lines(const std::string& log) {
-    std::vector<std::string> errors;
-    std::istringstream lines(log);
-    // An entry starts with its channel in brackets and then its level word.
-    for (std::string line; std::getline(lines, line);) {
-        const size_t close = line.find(']');
-        if (!line.empty() && line[0] == '[' && close != std::string::npos && line.compare(close, 8, "] error:") == 0)
-            errors.push_back(line);
-    }
-    return errors;
 }
 
 } // namespace
@@ -66,11 +48,11 @@ TEST(GameProgram, StartsOnTheDataSetShutsDownCleanlyAndKeepsTheScreenModeInUse) 
             arguments.push_back(run.headless_option);
         ASSERT_EQ(run_game(home, arguments), 0);
 
-        const std::string log = read_file(program.parent_path() / "verdel.log");
+        const std::string log = read_raw(program.parent_path() / "verdel.log");
         EXPECT_NE(log.find("System's product path: " + home.path() + "/data/Tarvo/Verdel/verdel/"), std::string::npos)
             << log;
-        EXPECT_EQ(error_lines(log), std::vector<std::string>{}) << log;
-        const std::string written = read_file(user_config_file(home));
+        EXPECT_EQ(log_error_lines(log), std::vector<std::string>{}) << log;
+        const std::string written = read_raw(user_config_file(home));
         EXPECT_NE(written.find(std::string("full_screen=\"") + (run.full_screen ? "1" : "0") + "\""), std::string::npos)
             << written;
         EXPECT_NE(written.find("music_volume=\"50\""), std::string::npos) << written;

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "kavo/app/kavo_app_base.h"
 #include "platform/window_messages.h"
 #include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/gui/static_fill_rect.h"
@@ -172,6 +173,20 @@ TEST_F(BasicScreenTest, AnEffectKeepsTheScreenHiddenUntilItsStepAnswersFalse) {
     EXPECT_TRUE(shade_of(*a)->is_visible());
     EXPECT_FALSE(a->effect->is_running());
     EXPECT_EQ(top_level().back(), &a->control());
+}
+
+// A demo's replay draws at other moments than its recording: there the effect steps without frames.
+TEST_F(BasicScreenTest, WhileADemoPlaysTheEffectStepsWithoutDrawnFrames) {
+    Kavo::KavoAppBase app;
+    app.mPlayingDemo = true;
+    auto a = make("A");
+    a->effect = std::make_unique<CountingEffect>(*a, trace, 1);
+    system.push_modal_screen(a.get());
+    step();
+    step();
+    EXPECT_THAT(trace, ElementsAre("A before attach", "A after attach", "effect start", "A show", "A activate",
+                                   "effect step", "effect step", "effect finish", "A effect finished"));
+    EXPECT_TRUE(a->control().is_visible());
 }
 
 TEST_F(BasicScreenTest, CoveringStopsAnEffectWithoutTheFinishedHook) {

@@ -5,6 +5,7 @@
 
 #include "kavo/widgets/widget_manager.h"
 #include "tarvo/report_throw.h"
+#include "tarvo/vexlo/app.h"
 #include "tarvo/vexlo/gui/control_impl.h"
 #include "tarvo/vexlo/gui/screen_system.h"
 #include "tarvo/vexlo/gui/static_fill_rect.h"
@@ -152,7 +153,7 @@ void BasicScreen::on_calculate() {
         return;
     effect_control.mark_dirty();
     // The effect advances only in steps after a frame showed it.
-    if (!effect_control.was_drawn())
+    if (!effect_control.was_drawn() && animations_wait_for_frames())
         return;
     effect_control.clear_drawn();
     if (impl_->effect->step())

@@ -7,6 +7,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/flash_widget.h"
+#include "tarvo/vexlo/app.h"
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/gui/events.h"
 #include "tarvo/vexlo/skin.h"
@@ -198,7 +199,7 @@ void LogoFaderScreen::on_calculate() {
         d.finish();
         return;
     }
-    if (!d.drawn)
+    if (!d.drawn && animations_wait_for_frames())
         return;
     d.drawn = false;
     if (d.phase == 0) {

@@ -1,0 +1,86 @@
+// The campaign as a player meets it: the game program, headless, plays the recorded demo
+// campaign.dmo on the data set the build puts beside it: a new profile, a new casual adventure,
+// the first town's first quest taken, a farm day, the flowers handed in and the next quest taken.
+// A demo holds the player's input only. When a change of the data set or of the game makes that
+// input do something else, the run drifts off the campaign and this test fails: re-record the demo
+// then with `cmake --build <build folder> --target record_campaign` (see campaign_recorder.cpp).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/process.h"
+#include "support/log_error_lines.h"
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
+#include "verdel/model/game_factories.h"
+#include "verdel/progress/medal.h"
+#include "verdel/progress/user.h"
+#include "verdel/progress/user_registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvo::verdel;
+
+const fs::path program = VERDEL_GAME_PROGRAM;
+const fs::path demo = CAMPAIGN_DEMO;
+// What the campaign script plays: its profile and the high-score table of its mode and difficulty.
+const std::string profile_name = "Ann";
+const std::string table_name = "adventure_casual";
+
+// A program folder of the run's own, the program linked in beside the data set it reads, so that
+// the log the program writes in its folder is this run's alone.
+fs::path private_program_folder(const TempDir& work) {
+    const fs::path folder = fs::path(work.path()) / "program";
+    fs::create_directories(folder);
+    std::error_code linked;
+    fs::create_hard_link(program, folder / program.filename(), linked);
+    if (linked)
+        fs::copy_file(program, folder / program.filename());
+    for (const char* data : {"main.pak", "xml.pak", "data"})
+        fs::create_symlink(program.parent_path() / data, folder / data);
+    return folder;
+}
+
+// The medals of the profile that have a level, as "name level" lines.
+std::string gained_medals(const User& user) {
+    std::string medals;
+    for (const MedalPtr& medal : user.medals())
+        if (medal->level() > 0)
+            medals += medal->name() + " " + std::to_string(medal->level()) + "\n";
+    return medals;
+}
+
+} // namespace
+
+TEST(CampaignDemo, PlaysTheFirstQuestFromANewProfileWithoutAnError) {
+    ASSERT_TRUE(fs::exists(demo)) << demo;
+    ASSERT_FALSE(game_factories().empty());
+    const TempDir work;
+    const fs::path folder = private_program_folder(work);
+    const std::string home = work.path() + "/home";
+    const platform::ProcessResult run = platform::run_process(
+        (folder / program.filename()).string(), {"--headless", "-play", "-demofile=" + fs::absolute(demo).string()},
+        {"XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + home},
+        work.path());
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0);
+    const std::string log = read_raw((folder / "verdel.log").string());
+    EXPECT_EQ(log_error_lines(log), std::vector<std::string>{}) << log;
+
+    const std::string profiles = home + "/data/Tarvo/Verdel/verdel/profiles";
+    UserRegistry users(profiles, profiles + "/older");
+    ASSERT_EQ(users.last_user(), profile_name) << "the campaign did not get past its new profile";
+    const std::shared_ptr<User> user = users.load_user(profile_name);
+    ASSERT_NE(user, nullptr);
+    EXPECT_TRUE(user->played_modes().count("adventure"));
+    // The farm day's clicks on pests, flowers and plants, kept in the profile.
+    EXPECT_EQ(gained_medals(*user), "target_clicks 1\n");
+    // Written when the difficulty was chosen.
+    EXPECT_TRUE(fs::exists(profiles + "/" + table_name + ".hs"));
+}

@@ -1,0 +1,362 @@
+#include "e2e/campaign_player.h"
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tarvo/vexlo/gui/control.h"
+#include "tarvo/vexlo/gui/image_push_button.h"
+#include "tarvo/vexlo/gui/string_button.h"
+#include "tarvo/vexlo/gui/string_push_button.h"
+#include "tarvo/vexlo/gui/tooltip.h"
+#include "tarvo/vexlo/screens/basic_screen.h"
+#include "verdel/controls/buy_vegetation_control.h"
+#include "verdel/controls/shop_control.h"
+#include "verdel/farm/bug.h"
+#include "verdel/farm/farm.h"
+#include "verdel/farm/flying_product.h"
+#include "verdel/farm/ridge.h"
+#include "verdel/farm/vegetation.h"
+#include "verdel/items/dropped_item.h"
+#include "verdel/items/inventory_manager.h"
+#include "verdel/items/product.h"
+#include "verdel/items/ridges_shop_item.h"
+#include "verdel/items/water.h"
+#include "verdel/model/cursor_manager.h"
+#include "verdel/model/game.h"
+#include "verdel/progress/quest_journal.h"
+#include "verdel/screens/continue_day_screen.h"
+#include "verdel/screens/game_screen.h"
+#include "verdel/screens/global_map_screen.h"
+#include "verdel/screens/quest_dialog_screen.h"
+#include "verdel/screens/quest_holder_control.h"
+#include "verdel/screens/select_quest_dialog_screen.h"
+#include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/town_screen.h"
+#include "verdel/screens/tutorial_screen.h"
+
+namespace e2e {
+
+namespace {
+
+using namespace tarvo::verdel;
+using tarvo::vexlo::Control;
+
+// Updates before the same thing on the field is clicked again: a pest at once, the rest once it had time to react.
+constexpr int32_t pest_cooldown = 4;
+constexpr int32_t field_cooldown = 30;
+// A campaign still running after this (about fifty farm days) goes round in circles.
+constexpr int32_t campaign_update_limit = 500000;
+
+bool shown(const Control& control) { return control.is_visible() && control.is_enabled(); }
+
+int town_number(const std::string& location) {
+    const size_t underscore = location.rfind('_');
+    return underscore == std::string::npos ? 0 : std::atoi(location.c_str() + underscore + 1);
+}
+
+// "p_bell_2" -> "bell", "p_romashka_1" -> "romashka".
+std::string plant_of_product(const std::string& product) {
+    std::string name = product.rfind("p_", 0) == 0 ? product.substr(2) : product;
+    if (const size_t underscore = name.rfind('_'); underscore != std::string::npos)
+        name.resize(underscore);
+    return name;
+}
+
+bool is_kind_of(const std::string& kind, const std::string& plant) {
+    return kind == plant || kind.rfind(plant + "_", 0) == 0;
+}
+
+int held(Farm& farm, const std::string& name) {
+    int count = 0;
+    for (const auto& [key, category] : farm.inventory().categories())
+        if (const auto found = category.items_by_name().find(name); found != category.items_by_name().end())
+            count += int(found->second.size());
+    return count;
+}
+
+// The plants whose flowers a quest still asks for, in the journal's order.
+std::vector<std::string> wanted_plants(Game& game, Farm& farm) {
+    std::vector<std::string> plants;
+    for (const auto& [key, entry] : game.quest_journal().entries())
+        for (const QuestJournal::Task& task : entry.tasks)
+            if (task.counted && held(farm, task.item) < task.count)
+                plants.push_back(plant_of_product(task.item));
+    return plants;
+}
+
+// How many of each flower the quests of the journal ask for.
+std::map<std::string, int> asked_flowers(Game& game) {
+    std::map<std::string, int> asked;
+    for (const auto& [key, entry] : game.quest_journal().entries())
+        for (const QuestJournal::Task& task : entry.tasks)
+            if (task.counted)
+                asked[task.item] += task.count;
+    return asked;
+}
+
+class Player {
+public:
+    explicit Player(std::function<bool(Game&)> reached) : reached_(std::move(reached)) {}
+
+    bool operator()(CampaignDriver& driver) {
+        if (driver.updates() > campaign_update_limit)
+            return driver.fail("the campaign goes round in circles");
+        tarvo::vexlo::BasicScreen* top = driver.top_screen();
+        if (top == nullptr)
+            return false;
+        if (auto* day = dynamic_cast<GameScreen*>(top)) {
+            talked_.clear();
+            shop_done_ = false;
+            bed_clicked_ = false;
+            if (driver.top_screen_age() > 10)
+                work_the_field(driver, day->farm());
+            return false;
+        }
+        if (driver.top_screen_age() < settle_updates)
+            return false;
+        // A balloon with its close button is closed wherever it comes up (the campaign's interruptions);
+        // the others wait for the player to pick or water the plant they show.
+        if (dynamic_cast<TutorialScreen*>(top) != nullptr) {
+            if (Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr; plant && plant->ridge())
+                tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
+            return false;
+        }
+        const bool calm = dynamic_cast<GlobalMapScreen*>(top) != nullptr || dynamic_cast<TownScreen*>(top) != nullptr;
+        if (calm && game_ != nullptr && reached_(*game_))
+            return true;
+        if (auto* map = dynamic_cast<GlobalMapScreen*>(top)) {
+            talked_.clear();
+            enter_newest_town(driver, *map);
+        } else if (auto* town = dynamic_cast<TownScreen*>(top)) {
+            game_ = &town->game();
+            visit_town(driver, *town);
+        } else if (dynamic_cast<SelectQuestDialogScreen*>(top) != nullptr) {
+            if (Control* first = first_choice(driver))
+                driver.click(*first);
+        } else if (dynamic_cast<QuestDialogScreen*>(top) != nullptr) {
+            answer_dialog(driver);
+        } else if (auto* shop = dynamic_cast<ShopScreenFarm*>(top)) {
+            game_ = shop->shop_panel().farm().game();
+            work_the_shop(driver, *shop);
+        } else if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top)) {
+            driver.click(day_end->leave_button());
+        } else if (Control* button = confirming_button(driver)) {
+            driver.click(*button);
+        }
+        return false;
+    }
+
+private:
+    // The button that closes or confirms the screen on top.
+    static Control* confirming_button(CampaignDriver& driver) {
+        for (const char* end : {"/ok", "/yes", "/continue", "/close", "/close_button", "/back"})
+            if (Control* control = driver.find_control(end))
+                return control;
+        if (auto* button = driver.find_shown<tarvo::vexlo::StringPushButton>())
+            return button;
+        if (auto* button = driver.find_shown<tarvo::vexlo::StringButton>())
+            return button;
+        return driver.find_shown<tarvo::vexlo::ImagePushButton>();
+    }
+
+    static void enter_newest_town(CampaignDriver& driver, GlobalMapScreen& map) {
+        for (auto town = map.towns().rbegin(); town != map.towns().rend(); ++town)
+            if ((*town)->button && shown(*(*town)->button)) {
+                driver.click(*(*town)->button);
+                return;
+            }
+    }
+
+    // Each giver once a visit; then the newest town, else the farm shop.
+    void visit_town(CampaignDriver& driver, TownScreen& town) {
+        // After a dialog the givers fade in and out: the player waits for them.
+        for (const auto& holder : town.holders())
+            if (holder->alpha() > 0.0f && holder->alpha() < 1.0f)
+                return;
+        if (TownScreen::LargeQuestHolderControl* large = town.large_holder();
+            large != nullptr && large->fully_shown() && !talked_.count(large->holder_name())) {
+            talked_.insert(large->holder_name());
+            if (!driver.click_opaque(*large, large->picture()))
+                driver.fail("the giver's portrait has no opaque pixel");
+            return;
+        }
+        for (const auto& holder : town.holders())
+            if (holder->is_visible() && holder->alpha() >= 1.0f && !talked_.count(holder->holder_name())) {
+                talked_.insert(holder->holder_name());
+                if (!driver.click_opaque(*holder, holder->picture()))
+                    driver.fail("the giver's figure has no opaque pixel");
+                return;
+            }
+        const Game& game = town.game();
+        const int here = town_number(game.current_place().location);
+        for (int number = here + 1; number <= 5; ++number)
+            if (game.town_enabled("location_" + std::to_string(number)) && shown(town.to_map_button())) {
+                driver.click(town.to_map_button());
+                return;
+            }
+        if (shown(town.farm_shop_button()))
+            driver.click(town.farm_shop_button());
+    }
+
+    // The topmost of the choices offered (a dialog's answers, a choice of dialogs).
+    static Control* first_choice(CampaignDriver& driver) {
+        Control* first = nullptr;
+        for (Control* control : driver.shown_controls())
+            if (dynamic_cast<tarvo::vexlo::StringPushButton*>(control) != nullptr &&
+                (first == nullptr || control->absolute_position().y() < first->absolute_position().y()))
+                first = control;
+        return first;
+    }
+
+    // The "ok" of a last phrase, else the first answer offered, else the next page.
+    static void answer_dialog(CampaignDriver& driver) {
+        Control* button = driver.find_control("quest_dialog/ok");
+        if (button == nullptr)
+            button = first_choice(driver);
+        if (button == nullptr)
+            button = driver.find_control("quest_dialog/next");
+        if (button != nullptr)
+            driver.click(*button);
+    }
+
+    // Plants every empty bed with what the quests ask for (else daisies), then starts the day.
+    void work_the_shop(CampaignDriver& driver, ShopScreenFarm& shop) {
+        ShopControl& panel = shop.shop_panel();
+        Farm& farm = panel.farm();
+        RidgesShopItem* ridges = panel.ridges_item();
+        if (ridges != nullptr && ridges->balloon_content() && ridges->has_open_popup()) {
+            bed_clicked_ = false;
+            buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm));
+            return;
+        }
+        // A bed clicked last time without a balloon coming up: the shop sells no plant now.
+        if (ridges != nullptr && !shop_done_ && !bed_clicked_)
+            for (const auto& node : ridges->nodes())
+                if (node->is_installed() && node->ridge()->vegetation() == nullptr) {
+                    const auto corner = panel.absolute_position();
+                    driver.click_at(corner.x() + node->hot_spot().x(), corner.y() + node->hot_spot().y());
+                    bed_clicked_ = true;
+                    return;
+                }
+        shop_done_ = true;
+        if (const std::string key = finished_quest(*farm.game(), farm); !key.empty() && shown(shop.to_town_button())) {
+            // Into the town to hand the flowers in: its givers are new to this visit.
+            handed_in_.insert(key);
+            talked_.clear();
+            driver.click(shop.to_town_button());
+            return;
+        }
+        if (shown(shop.start_day_button()))
+            driver.click(shop.start_day_button());
+    }
+
+    // A quest of the journal whose flowers are all held and not yet taken to town; empty when none.
+    std::string finished_quest(Game& game, Farm& farm) const {
+        for (const auto& [key, entry] : game.quest_journal().entries()) {
+            bool held_all = !entry.tasks.empty();
+            for (const QuestJournal::Task& task : entry.tasks)
+                held_all = held_all && (!task.counted || held(farm, task.item) >= task.count);
+            if (held_all && !handed_in_.count(key))
+                return key;
+        }
+        return {};
+    }
+
+    void buy_plant(CampaignDriver& driver, BuyVegetationControl& strip, std::vector<std::string> wanted) {
+        wanted.push_back("romashka");
+        for (const std::string& plant : wanted)
+            for (const BuyVegetationControl::Entry& entry : strip.entries())
+                if (entry.affordable && is_kind_of(entry.plant->kind(), plant)) {
+                    const auto corner = strip.absolute_position();
+                    driver.click_at(corner.x() + entry.position.x() + 6, corner.y() + entry.position.y() + 6);
+                    return;
+                }
+        // Nothing to pay for: the beds stay empty this time.
+        shop_done_ = true;
+        driver.key(27);
+    }
+
+    bool due(const void* target, int32_t cooldown, int32_t now) {
+        const auto last = last_click_.find(target);
+        return last == last_click_.end() || now - last->second >= cooldown;
+    }
+
+    void hit(CampaignDriver& driver, const void* target, int x, int y) {
+        last_click_[target] = driver.updates();
+        driver.quick_click_at(x, y);
+    }
+
+    // One thing a pass: a prize, a flying flower, a pest, a ripe flower, a thirsty plant.
+    void work_the_field(CampaignDriver& driver, Farm& farm) {
+        const int32_t now = driver.updates();
+        for (const auto& [mark, item] : farm.dropped_items())
+            if (!item->flag() && due(item.get(), field_cooldown, now))
+                return hit(driver, item.get(), item->position().x(), item->position().y());
+        for (const auto& flying : farm.flying_products())
+            if (due(flying.get(), field_cooldown, now))
+                return hit(driver, flying.get(), int(std::lround(flying->position().x())),
+                           int(std::lround(flying->position().y())));
+        for (const auto& bug : farm.bugs())
+            if (due(bug.get(), pest_cooldown, now))
+                return hit(driver, bug.get(), int(std::lround(bug->position().x())),
+                           int(std::lround(bug->position().y())));
+        Game& game = *farm.game();
+        // The plant a tutorial balloon is about to point at is left to that balloon: tended a step
+        // before the balloon comes up, it would leave the balloon waiting for a pour or a pick for good.
+        for (const auto& ridge : farm.ridges())
+            if (Vegetation* plant = ridge->vegetation(); plant != nullptr && plant != game.tutorial_vegetation() &&
+                                                         due(plant, field_cooldown, now) &&
+                                                         tend(driver, *plant, *ridge, game.inventory_for(*plant)))
+                return;
+    }
+
+    // A flower the quests still ask for, or one used up as it is picked: the crate holds
+    // nothing else, so that it never fills up with flowers nobody wants.
+    static bool bears_wanted_flower(Vegetation& plant, Farm& farm) {
+        const std::map<std::string, int> asked = asked_flowers(*farm.game());
+        for (const auto& product : plant.products().hanging_products()) {
+            const auto wanted = asked.find(product->name());
+            if (!product->bonuses().empty() || (wanted != asked.end() && held(farm, product->name()) < wanted->second))
+                return true;
+        }
+        return false;
+    }
+
+    // Picks a ripe flower of the plant, else waters it when thirsty; false when it needs neither.
+    bool tend(CampaignDriver& driver, Vegetation& plant, Ridge& ridge, InventoryManager& inventory) {
+        const auto at = ridge.position();
+        if (ridge.farm() != nullptr && bears_wanted_flower(plant, *ridge.farm()))
+            for (int dy = -120; dy <= 20; dy += 5)
+                for (int dx = -50; dx <= 50; dx += 5)
+                    if (plant.cursor_at({at.x() + dx, at.y() + dy}, ridge, inventory) == cursor_gather_product) {
+                        hit(driver, &plant, at.x() + dx, at.y() + dy);
+                        return true;
+                    }
+        if (plant.is_thirsty() && plant.cursor_at(at, ridge, inventory) == cursor_pour) {
+            hit(driver, &plant, at.x(), at.y());
+            return true;
+        }
+        return false;
+    }
+
+    std::function<bool(Game&)> reached_;
+    Game* game_ = nullptr;
+    std::set<std::string> talked_;
+    bool shop_done_ = false;
+    std::set<std::string> handed_in_;
+    bool bed_clicked_ = false;
+    std::map<const void*, int32_t> last_click_;
+};
+
+} // namespace
+
+Step play_until(const std::string& what, std::function<bool(Game&)> reached) {
+    return {"play until " + what, Player(std::move(reached))};
+}
+
+} // namespace e2e

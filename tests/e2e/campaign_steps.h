@@ -1,0 +1,16 @@
+#pragma once
+// The campaign the recorder plays: a new profile, a new casual adventure,
+// its first comics, then the player through the first town's first quest
+// (a farm day, the flowers handed in, the next quest taken), and the window
+// closed.
+#include <vector>
+
+#include "e2e/campaign_driver.h"
+
+namespace e2e {
+
+std::vector<Step> campaign_steps();
+// What may come up anywhere: the tutorial's balloons, closed as they come.
+std::vector<Step> campaign_interruptions();
+
+} // namespace e2e
