@@ -201,12 +201,12 @@ TEST_F(GameDay, ATutorialBalloonComesBeforeAGainedMedalWhichComesBeforeTheLevelU
     ASSERT_EQ(game().skill_points(), 1);
     complete_medal_list(session->user()->medals());
     game().queue_gained_medal("dragon_medal");
-    game().tutorials().queue_hint("farm_day_meadow", "water");
+    game().tutorials().queue_hint("farm_day_meadow", "bug_0");
 
     GameScreen& day = open();
     auto* hint = top<TutorialScreen>();
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->hint(), "water");
+    EXPECT_EQ(hint->hint(), "bug_0");
     EXPECT_EQ(day.medal_screen(), nullptr);
     EXPECT_EQ(day.level_up_screen(), nullptr);
 
@@ -222,6 +222,57 @@ TEST_F(GameDay, ATutorialBalloonComesBeforeAGainedMedalWhichComesBeforeTheLevelU
     EXPECT_EQ(day.medal_screen(), nullptr);
     ASSERT_NE(day.level_up_screen(), nullptr);
     EXPECT_EQ(top<LevelUpScreen>(), day.level_up_screen());
+}
+
+TEST_F(GameDay, APlantHintWhosePlantChangedBeforeItShowsIsDroppedUnshownInsteadOfHoldingTheDay) {
+    // The farm queues "water" or "flower" with its plant in one step; the
+    // player acts on the plant before the next step shows the balloon, which
+    // has no close button and waits for that very action.
+    managers.set_common("root/vegetations/romashka/nodes", "nodes_count", "1");
+    using tarvo::verdel::Ridge;
+    using tarvo::verdel::Vegetation;
+    struct Case {
+        const char* name;
+        const char* hint;
+        std::function<void(Vegetation&, Ridge&)> meanwhile;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"watered meanwhile", "water", [](Vegetation& plant, Ridge&) { plant.pour(true); }, false},
+        {"its flower picked meanwhile", "flower", [](Vegetation& plant, Ridge&) { plant.products().clear(); }, false},
+        {"dug out meanwhile", "water", [](Vegetation&, Ridge& ridge) { ridge.remove_vegetation(); }, false},
+        {"its flower still there", "flower", [](Vegetation&, Ridge&) {}, true},
+    };
+    plant(1);
+    Ridge& ridge = *farm().ridges().front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.reset();
+        session->user()->clear_shown_hints(); // each row starts unseen
+        const std::shared_ptr<Vegetation> held = std::make_shared<Vegetation>();
+        held->set_kind("romashka");
+        ridge.set_vegetation(held);
+        held->set_ridge(&ridge);
+        if (std::string(c.hint) == "flower")
+            held->products().grow("apple");
+        game().tutorials().queue_hint("farm_day_meadow", c.hint);
+        game().set_tutorial_vegetation(held.get());
+        c.meanwhile(*held, ridge);
+
+        GameScreen& day = open();
+        const int updates = events.updates;
+        steps(3);
+        auto* balloon = top<TutorialScreen>();
+        ASSERT_EQ(balloon != nullptr, c.shows);
+        EXPECT_EQ(session->user()->has_shown_hint(c.hint), c.shows) << "dropped, it comes again";
+        if (c.shows) {
+            EXPECT_EQ(balloon->hint(), c.hint);
+            continue;
+        }
+        EXPECT_EQ(top<GameScreen>(), &day);
+        EXPECT_GT(events.updates, updates) << "the day goes on";
+        EXPECT_FALSE(game().tutorials().is_queued("farm_day_meadow", c.hint));
+    }
 }
 
 TEST_F(GameDay, TwoRaisedSkillsShowOneAfterTheOtherPointsNoSkillTakesGoFirstAndTheDayEndClearsThem) {
