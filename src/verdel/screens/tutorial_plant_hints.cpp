@@ -3,6 +3,7 @@
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
+#include "verdel/items/product.h"
 #include "verdel/items/water.h"
 #include "verdel/model/game.h"
 #include "verdel/progress/tutorial_hint_manager.h"
@@ -25,14 +26,31 @@ Vegetation* planted(const Farm& farm, const Vegetation* plant) {
     return nullptr;
 }
 
-bool can_pour(Game& game, const Vegetation* plant) {
-    if (!plant || !plant->is_thirsty() || plant->is_dead())
+// A balloon pointing elsewhere than the plant (another one queued the hint's
+// point in the same step) would have the player act where nothing answers.
+bool can_pour(Game& game, const Vegetation* plant, const math::Point2<int>* pointed) {
+    if (!plant || !plant->is_thirsty() || plant->is_dead() || (pointed && *pointed != plant->ridge()->position()))
         return false;
     const Water probe;
     return find_water_item(game.inventory_for(probe)) != nullptr;
 }
 
-bool can_gather(const Vegetation* plant) { return plant && !plant->is_dead() && plant->has_products(); }
+bool can_gather(const Vegetation* plant, const math::Point2<int>* pointed) {
+    if (!plant || plant->is_dead() || !plant->has_products())
+        return false;
+    if (!pointed)
+        return true;
+    for (const std::shared_ptr<Product>& product : plant->products().hanging_products())
+        if (product->position() == *pointed)
+            return true;
+    return false;
+}
+
+// The point stored for the hint's balloon, or null without one.
+const math::Point2<int>* pointed_at(const TutorialHintManager& hints, const std::string& page,
+                                    const std::string& hint, math::Point2<int>& point) {
+    return hints.find_position(page, hint, point) ? &point : nullptr;
+}
 
 } // namespace
 
@@ -45,9 +63,10 @@ void drop_unreachable_plant_hints(Game& game, const Farm& farm, const std::strin
     Vegetation* plant = planted(farm, game.tutorial_vegetation());
     if (!plant)
         game.set_tutorial_vegetation(nullptr);
-    if (water && !can_pour(game, plant))
+    math::Point2<int> point;
+    if (water && !can_pour(game, plant, pointed_at(hints, page, water_hint, point)))
         hints.drop_hint(page, water_hint);
-    if (flower && !can_gather(plant))
+    if (flower && !can_gather(plant, pointed_at(hints, page, flower_hint, point)))
         hints.drop_hint(page, flower_hint);
 }
 

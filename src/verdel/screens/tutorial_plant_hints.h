@@ -3,7 +3,8 @@
 // wait for the player to water or gather the game's tutorial plant, with the
 // farm paused beneath them. The plant can change between the step that
 // queues the hint and the step that shows it (watered or picked by the
-// player meanwhile, gone, or no water left to pour); such a balloon would
+// player meanwhile, gone, or no water left to pour), and a second plant in
+// the same step moves the balloon's point off it; such a balloon would
 // wait forever, so the hint is dropped unshown instead and comes again with
 // the next thirsty plant or grown flower.
 #include <string>
