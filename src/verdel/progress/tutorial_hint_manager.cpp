@@ -28,6 +28,20 @@ bool TutorialHintManager::queue_hint(const std::string& page, const std::string&
     return true;
 }
 
+bool TutorialHintManager::is_queued(const std::string& page, const std::string& hint) const {
+    const auto queue = queues_.find(page);
+    return queue != queues_.end() && std::find(queue->second.begin(), queue->second.end(), hint) != queue->second.end();
+}
+
+void TutorialHintManager::drop_hint(const std::string& page, const std::string& hint) {
+    const auto queue = queues_.find(page);
+    if (queue == queues_.end())
+        return;
+    queue->second.remove(hint);
+    if (queue->second.empty())
+        queues_.erase(queue);
+}
+
 void TutorialHintManager::set_position(const std::string& page, const std::string& hint,
                                        const math::Point2<int>& point) {
     positions_[page][hint] = point;

@@ -31,6 +31,9 @@ public:
 
     // Appends the hint to the page's queue unless already queued; true when added.
     bool queue_hint(const std::string& page, const std::string& hint);
+    bool is_queued(const std::string& page, const std::string& hint) const;
+    // Takes the hint out of the page's queue unshown, so that it can come again.
+    void drop_hint(const std::string& page, const std::string& hint);
     // Stores or replaces where the hint's balloon points on that page.
     void set_position(const std::string& page, const std::string& hint, const math::Point2<int>& point);
     bool find_position(const std::string& page, const std::string& hint, math::Point2<int>& point) const;

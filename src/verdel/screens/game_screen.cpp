@@ -26,6 +26,7 @@
 #include "verdel/screens/pause_screen.h"
 #include "verdel/screens/place_balloon.h"
 #include "verdel/screens/tutorial_balloon.h"
+#include "verdel/screens/tutorial_plant_hints.h"
 
 namespace tarvo::verdel {
 
@@ -87,6 +88,7 @@ void GameScreen::on_calculate() {
         open_game_menu();
         return;
     }
+    drop_unreachable_plant_hints(*game_, *farm_, tutorial_page_);
     if (game_->tutorials().show_pending(*game_session_, tutorial_page_))
         return;
     if (game_->has_gained_medal() && show_gained_medal(*game_session_, medal_screen_))

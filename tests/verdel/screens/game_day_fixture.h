@@ -1,7 +1,7 @@
 #pragma once
 // A headless game on a farm ready for the game screen: the weather dial's,
 // the storages', the well "pail_1"'s, the status panel's, the balloons' and
-// the plant "romashka"'s pictures and the notices' and the panel's fonts in the skin, both music
+// the plant "romashka"'s and the water pot's pictures and the notices' and the panel's fonts in the skin, both music
 // lists, and (start_on) a new game of the logged-in player standing on a
 // location whose day lasts `day_seconds`, with a crate for 10 products and a
 // barrel for 4 waters. Declare further skin entries, images and texts before
@@ -31,6 +31,7 @@ struct GameDayFixture : ScreenFixture {
             skin_image(std::string("root/pail_1/") + part, 20, 40);
         skin_image("root/tutorial/baloon", 24, 24);
         skin_image("root/vegetations/romashka", 20, 30);
+        skin_image("root/waterpot", 8, 6); // over a thirsty plant
         // The status panel's backs and fonts.
         for (const std::string& board : status_panel_pictures())
             skin_image(board, 200, 600);

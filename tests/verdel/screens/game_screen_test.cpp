@@ -201,12 +201,12 @@ TEST_F(GameDay, ATutorialBalloonComesBeforeAGainedMedalWhichComesBeforeTheLevelU
     ASSERT_EQ(game().skill_points(), 1);
     complete_medal_list(session->user()->medals());
     game().queue_gained_medal("dragon_medal");
-    game().tutorials().queue_hint("farm_day_meadow", "water");
+    game().tutorials().queue_hint("farm_day_meadow", "bug_0");
 
     GameScreen& day = open();
     auto* hint = top<TutorialScreen>();
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->hint(), "water");
+    EXPECT_EQ(hint->hint(), "bug_0");
     EXPECT_EQ(day.medal_screen(), nullptr);
     EXPECT_EQ(day.level_up_screen(), nullptr);
 
@@ -222,6 +222,82 @@ TEST_F(GameDay, ATutorialBalloonComesBeforeAGainedMedalWhichComesBeforeTheLevelU
     EXPECT_EQ(day.medal_screen(), nullptr);
     ASSERT_NE(day.level_up_screen(), nullptr);
     EXPECT_EQ(top<LevelUpScreen>(), day.level_up_screen());
+}
+
+TEST_F(GameDay, APlantHintWhosePlantChangedBeforeItShowsIsDroppedUnshownInsteadOfHoldingTheDay) {
+    // The farm queues "water" or "flower" with its plant and point in one
+    // step; the player acts on the plant, or another plant moves the point,
+    // before the next step shows the balloon, which has no close button and
+    // waits for that very action.
+    managers.set_common("root/vegetations/romashka/nodes", "nodes_count", "1");
+    using tarvo::verdel::Ridge;
+    using tarvo::verdel::Vegetation;
+    const auto elsewhere = [this](const char* hint, const tarvo::math::Point2<int>& point) {
+        game().tutorials().set_position("farm_day_meadow", hint, {point.x() + 60, point.y()});
+    };
+    struct Case {
+        const char* name;
+        const char* hint;
+        std::function<void(Vegetation&, Ridge&)> meanwhile;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"watered meanwhile", "water", [](Vegetation& plant, Ridge&) { plant.pour(true); }, false},
+        {"its flower picked meanwhile", "flower", [](Vegetation& plant, Ridge&) { plant.products().clear(); }, false},
+        {"dug out meanwhile", "water", [](Vegetation&, Ridge& ridge) { ridge.remove_vegetation(); }, false},
+        {"no water left", "water", [this](Vegetation&, Ridge&) { remove_water(); }, false},
+        {"pointing at another ridge", "water",
+         [&](Vegetation&, Ridge& ridge) { elsewhere("water", ridge.position()); }, false},
+        {"pointing at another flower", "flower",
+         [&](Vegetation& plant, Ridge&) { elsewhere("flower", plant.products().hanging_products().front()->position()); },
+         false},
+        {"still thirsty", "water", [](Vegetation&, Ridge&) {}, true},
+        {"its flower still there", "flower", [](Vegetation&, Ridge&) {}, true},
+    };
+    plant(1);
+    Ridge& ridge = *farm().ridges().front();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.reset();
+        session->user()->clear_shown_hints(); // each row starts unseen
+        remove_water();
+        add_water(2);
+        const std::shared_ptr<Vegetation> held = std::make_shared<Vegetation>();
+        held->set_kind("romashka");
+        ridge.set_vegetation(held);
+        held->set_ridge(&ridge);
+        tarvo::math::Point2<int> point = ridge.position();
+        if (std::string(c.hint) == "water") {
+            // Its own steps make it thirsty.
+            for (int i = 0; i < 100 && !held->is_thirsty(); ++i)
+                held->step(1.0f);
+            ASSERT_TRUE(held->is_thirsty());
+        } else {
+            held->products().grow("apple");
+            held->products().update(10.0f); // grown in full
+            point = held->products().hanging_products().front()->position();
+        }
+        game().tutorials().queue_hint("farm_day_meadow", c.hint);
+        game().tutorials().set_position("farm_day_meadow", c.hint, point);
+        game().set_tutorial_vegetation(held.get());
+        c.meanwhile(*held, ridge);
+
+        GameScreen& day = open();
+        const int updates = events.updates;
+        steps(3);
+        auto* balloon = top<TutorialScreen>();
+        EXPECT_EQ(balloon != nullptr, c.shows);
+        EXPECT_EQ(session->user()->has_shown_hint(c.hint), c.shows) << "dropped, it comes again";
+        if (balloon) {
+            EXPECT_EQ(balloon->hint(), c.hint);
+            screens().pop_screen();
+            settle();
+            continue;
+        }
+        EXPECT_EQ(top<GameScreen>(), &day);
+        EXPECT_GT(events.updates, updates) << "the day goes on";
+        EXPECT_FALSE(game().tutorials().is_queued("farm_day_meadow", c.hint));
+    }
 }
 
 TEST_F(GameDay, TwoRaisedSkillsShowOneAfterTheOtherPointsNoSkillTakesGoFirstAndTheDayEndClearsThem) {
