@@ -1,7 +1,7 @@
 // The campaign as a player meets it: the game program, headless, plays the recorded demo
 // campaign.dmo on the data set the build puts beside it: a new profile, a new casual adventure,
-// the first town's two quests (farm days, flowers sold in the flower shop, water bought and drawn
-// from the well, the asked flowers handed in) and the second town's first quest taken.
+// the quests of the first two towns (farm days, flowers sold in the flower shop, water bought and
+// drawn from the well, the asked flowers handed in) and the third town's first quest taken.
 // A demo holds the player's input only. When a change of the data set or of the game makes that
 // input do something else, the run drifts off the campaign and this test fails: re-record the demo
 // then with `cmake --build <build folder> --target record_campaign` (see campaign_recorder.cpp).
@@ -58,7 +58,7 @@ std::string gained_medals(const User& user) {
 
 } // namespace
 
-TEST(CampaignDemo, PlaysFromANewProfileToTheSecondTownsQuestWithoutAnError) {
+TEST(CampaignDemo, PlaysFromANewProfileToTheThirdTownsQuestWithoutAnError) {
     ASSERT_TRUE(fs::exists(demo)) << demo;
     ASSERT_FALSE(game_factories().empty());
     const TempDir work;
@@ -81,7 +81,7 @@ TEST(CampaignDemo, PlaysFromANewProfileToTheSecondTownsQuestWithoutAnError) {
     ASSERT_NE(user, nullptr);
     EXPECT_TRUE(user->played_modes().count("adventure"));
     // Kept in the profile: the farm days' clicks on pests, flowers and plants, the pests hit
-    // quickly and the flowers gathered over the days of the two quests.
+    // quickly and the flowers gathered over the days of the quests.
     EXPECT_EQ(gained_medals(*user), "fast_reaction 1\ntarget_clicks 1\ngather_product 1\n");
     // Written when the difficulty was chosen.
     EXPECT_TRUE(fs::exists(profiles + "/" + table_name + ".hs"));

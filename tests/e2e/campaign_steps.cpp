@@ -80,8 +80,8 @@ std::vector<Step> campaign_steps() {
         click("select_difficult_screen/casual"),
         on_screen<ComicsScreen>("the first comics"),
         click("first_comics/ok"),
-        play_until("the second town's first quest is taken",
-                   [](Game& game) { return game.quest_journal().entries().count("location_2/a_mill") != 0; }),
+        play_until("the third town's first quest is taken",
+                   [](Game& game) { return game.quest_journal().entries().count("location_3/a_smith") != 0; }),
         close_window(),
     };
 }
