@@ -49,6 +49,7 @@ public:
 
     // Writes each change of the top screen, with its update, to the standard error.
     void trace_screens(bool on) { trace_ = on; }
+    bool tracing() const { return trace_; }
 
     // Once per pass of the main loop: sends the due input, else runs the
     // current step. False once the script failed (the reason is in failure()).

@@ -1,6 +1,7 @@
 // The campaign as a player meets it: the game program, headless, plays the recorded demo
 // campaign.dmo on the data set the build puts beside it: a new profile, a new casual adventure,
-// the first town's first quest taken, a farm day, the flowers handed in and the next quest taken.
+// the quests of the first two towns (farm days, flowers sold in the flower shop, water bought and
+// drawn from the well, the asked flowers handed in) and the third town's first quest taken.
 // A demo holds the player's input only. When a change of the data set or of the game makes that
 // input do something else, the run drifts off the campaign and this test fails: re-record the demo
 // then with `cmake --build <build folder> --target record_campaign` (see campaign_recorder.cpp).
@@ -57,7 +58,7 @@ std::string gained_medals(const User& user) {
 
 } // namespace
 
-TEST(CampaignDemo, PlaysTheFirstQuestFromANewProfileWithoutAnError) {
+TEST(CampaignDemo, PlaysFromANewProfileToTheThirdTownsQuestWithoutAnError) {
     ASSERT_TRUE(fs::exists(demo)) << demo;
     ASSERT_FALSE(game_factories().empty());
     const TempDir work;
@@ -79,8 +80,9 @@ TEST(CampaignDemo, PlaysTheFirstQuestFromANewProfileWithoutAnError) {
     const std::shared_ptr<User> user = users.load_user(profile_name);
     ASSERT_NE(user, nullptr);
     EXPECT_TRUE(user->played_modes().count("adventure"));
-    // The farm day's clicks on pests, flowers and plants, kept in the profile.
-    EXPECT_EQ(gained_medals(*user), "target_clicks 1\n");
+    // Kept in the profile: the farm days' clicks on pests, flowers and plants, the pests hit
+    // quickly and the flowers gathered over the days of the quests.
+    EXPECT_EQ(gained_medals(*user), "fast_reaction 1\ntarget_clicks 1\ngather_product 1\n");
     // Written when the difficulty was chosen.
     EXPECT_TRUE(fs::exists(profiles + "/" + table_name + ".hs"));
 }

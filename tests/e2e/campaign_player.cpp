@@ -1,6 +1,8 @@
 #include "e2e/campaign_player.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,20 +17,27 @@
 #include "tarvo/vexlo/gui/tooltip.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
 #include "verdel/controls/buy_vegetation_control.h"
+#include "verdel/controls/buy_water_control.h"
+#include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/shop_control.h"
+#include "verdel/controls/well_control.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"
 #include "verdel/farm/ridge.h"
+#include "verdel/farm/storages.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/items/product.h"
+#include "verdel/items/product_storage_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/water.h"
+#include "verdel/items/water_storage_shop_item.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/game.h"
 #include "verdel/progress/quest_journal.h"
+#include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/global_map_screen.h"
@@ -51,6 +60,8 @@ constexpr int32_t pest_cooldown = 4;
 constexpr int32_t field_cooldown = 30;
 // A campaign still running after this (about fifty farm days) goes round in circles.
 constexpr int32_t campaign_update_limit = 500000;
+// Water is bought only with this much left over for the next plants.
+constexpr int money_kept_for_plants = 5;
 
 bool shown(const Control& control) { return control.is_visible() && control.is_enabled(); }
 
@@ -99,13 +110,27 @@ std::map<std::string, int> asked_flowers(Game& game) {
     return asked;
 }
 
+int water_held(Game& game) {
+    const Water water;
+    return game.inventory_for(water).item_count(water);
+}
+
+// Day, money, water and the quests of the journal, for traces and failures.
+std::string state_of(Game& game) {
+    std::string state = "day " + std::to_string(game.day()) + ", money " + std::to_string(game.money()) +
+                        ", water " + std::to_string(water_held(game)) + ", quests";
+    for (const auto& [key, entry] : game.quest_journal().entries())
+        state += " " + key;
+    return state;
+}
+
 class Player {
 public:
     explicit Player(std::function<bool(Game&)> reached) : reached_(std::move(reached)) {}
 
     bool operator()(CampaignDriver& driver) {
         if (driver.updates() > campaign_update_limit)
-            return driver.fail("the campaign goes round in circles");
+            return driver.fail("the campaign goes round in circles at " + (game_ ? state_of(*game_) : "the start"));
         tarvo::vexlo::BasicScreen* top = driver.top_screen();
         if (top == nullptr)
             return false;
@@ -113,6 +138,8 @@ public:
             talked_.clear();
             shop_done_ = false;
             bed_clicked_ = false;
+            water_bought_ = false;
+            flowers_sold_ = false;
             if (driver.top_screen_age() > 10)
                 work_the_field(driver, day->farm());
             return false;
@@ -142,7 +169,11 @@ public:
             answer_dialog(driver);
         } else if (auto* shop = dynamic_cast<ShopScreenFarm*>(top)) {
             game_ = shop->shop_panel().farm().game();
+            if (driver.tracing() && !shop_done_ && !bed_clicked_)
+                std::fprintf(stderr, "  in the farm shop: %s\n", state_of(*game_).c_str());
             work_the_shop(driver, *shop);
+        } else if (auto* flower_shop = dynamic_cast<BouquetsScreen*>(top)) {
+            sell_spare_flowers(driver, *flower_shop);
         } else if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top)) {
             driver.click(day_end->leave_button());
         } else if (Control* button = confirming_button(driver)) {
@@ -224,7 +255,8 @@ private:
             driver.click(*button);
     }
 
-    // Plants every empty bed with what the quests ask for (else daisies), then starts the day.
+    // Sells spare flowers, buys water, plants every empty bed with what the quests ask for
+    // (else daisies), then starts the day.
     void work_the_shop(CampaignDriver& driver, ShopScreenFarm& shop) {
         ShopControl& panel = shop.shop_panel();
         Farm& farm = panel.farm();
@@ -234,6 +266,9 @@ private:
             buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm));
             return;
         }
+        // Money first, from the flowers nobody asks for; then water for the plants there are.
+        if (open_flower_shop(driver, panel) || buy_water(driver, panel))
+            return;
         // A bed clicked last time without a balloon coming up: the shop sells no plant now.
         if (ridges != nullptr && !shop_done_ && !bed_clicked_)
             for (const auto& node : ridges->nodes())
@@ -253,6 +288,67 @@ private:
         }
         if (shown(shop.start_day_button()))
             driver.click(shop.start_day_button());
+    }
+
+    // Once a day into the flower shop, while the crate holds flowers: its first visit also
+    // tells the player that the farm sells water.
+    bool open_flower_shop(CampaignDriver& driver, ShopControl& panel) {
+        if (flowers_sold_)
+            return false;
+        for (const auto& item : panel.items())
+            if (auto* boxes = dynamic_cast<ProductStorageShopItem*>(item.get()))
+                if (const auto& balloon = boxes->sell_balloon().button; balloon && shown(*balloon) &&
+                                                                         balloon->parent() != nullptr &&
+                                                                         balloon->parent()->is_visible()) {
+                    flowers_sold_ = true;
+                    driver.click(*balloon);
+                    return true;
+                }
+        return false;
+    }
+
+    // Sells every flower no quest asks for (none while the bouquet lesson holds the panel), then leaves.
+    static void sell_spare_flowers(CampaignDriver& driver, BouquetsScreen& flower_shop) {
+        SellProductsControl& panel = flower_shop.sell_panel();
+        if (shown(panel) && panel.game() != nullptr) {
+            const std::map<std::string, int> asked = asked_flowers(*panel.game());
+            for (const auto& slot : panel.slots())
+                if (!slot->items().empty() && !asked.count(slot->items().front()->name()) &&
+                    shown(slot->sell_all_button())) {
+                    driver.click(slot->sell_all_button());
+                    return;
+                }
+        }
+        if (shown(flower_shop.exit_button()))
+            driver.click(flower_shop.exit_button());
+    }
+
+    // Fills the barrels while the money keeps enough for the next plants; true while it buys.
+    bool buy_water(CampaignDriver& driver, ShopControl& panel) {
+        Game& game = *panel.farm().game();
+        const bool wants = water_held(game) < panel.farm().water_capacity() &&
+                           game.money() >= money_kept_for_plants && !water_bought_;
+        if (tarvo::vexlo::Tooltip* popup = panel.popup_frame(); popup != nullptr && popup->parent() != nullptr)
+            if (auto* seller = dynamic_cast<BuyWaterControl*>(popup->content().get())) {
+                if (wants && shown(seller->buy_button())) {
+                    driver.click(seller->buy_button());
+                } else {
+                    water_bought_ = true;
+                    driver.click(seller->exit_button());
+                }
+                return true;
+            }
+        if (!wants)
+            return false;
+        for (const auto& item : panel.items())
+            if (auto* barrels = dynamic_cast<WaterStorageShopItem*>(item.get()))
+                if (const auto& balloon = barrels->water_balloon().button; balloon && shown(*balloon) &&
+                                                                              balloon->parent() != nullptr &&
+                                                                              balloon->parent()->is_visible()) {
+                    driver.click(*balloon);
+                    return true;
+                }
+        return false;
     }
 
     // A quest of the journal whose flowers are all held and not yet taken to town; empty when none.
@@ -305,6 +401,13 @@ private:
             if (due(bug.get(), pest_cooldown, now))
                 return hit(driver, bug.get(), int(std::lround(bug->position().x())),
                            int(std::lround(bug->position().y())));
+        if (WellControl* well = farm.well(); well != nullptr && well->water_amount() > 0 &&
+                                             water_held(*farm.game()) < farm.water_capacity() &&
+                                             due(well, field_cooldown, now)) {
+            const auto at = well->absolute_position();
+            return hit(driver, well, at.x() + well->dimensions().width() / 2,
+                       at.y() + well->dimensions().height() / 2);
+        }
         Game& game = *farm.game();
         // The plant a tutorial balloon is about to point at is left to that balloon: tended a step
         // before the balloon comes up, it would leave the balloon waiting for a pour or a pick for good.
@@ -315,13 +418,20 @@ private:
                 return;
     }
 
-    // A flower the quests still ask for, or one used up as it is picked: the crate holds
-    // nothing else, so that it never fills up with flowers nobody wants.
+    // A flower the quests still ask for, or one used up as it is picked; any other only while
+    // the crate keeps room for the asked ones, so that it never fills up with flowers to sell.
     static bool bears_wanted_flower(Vegetation& plant, Farm& farm) {
         const std::map<std::string, int> asked = asked_flowers(*farm.game());
+        int still_asked = 0;
+        for (const auto& [name, count] : asked)
+            still_asked += std::max(0, count - held(farm, name));
+        const InventoryCategory* crate = farm.inventory().find_category(Product().type_key());
+        const bool room_to_spare =
+            farm.product_storage().capacity() - (crate ? crate->total_count() : 0) > still_asked + 2;
         for (const auto& product : plant.products().hanging_products()) {
             const auto wanted = asked.find(product->name());
-            if (!product->bonuses().empty() || (wanted != asked.end() && held(farm, product->name()) < wanted->second))
+            if (!product->bonuses().empty() || (wanted != asked.end() && held(farm, product->name()) < wanted->second) ||
+                (wanted == asked.end() && room_to_spare))
                 return true;
         }
         return false;
@@ -350,6 +460,8 @@ private:
     bool shop_done_ = false;
     std::set<std::string> handed_in_;
     bool bed_clicked_ = false;
+    bool water_bought_ = false;
+    bool flowers_sold_ = false;
     std::map<const void*, int32_t> last_click_;
 };
 

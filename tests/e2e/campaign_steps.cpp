@@ -80,8 +80,8 @@ std::vector<Step> campaign_steps() {
         click("select_difficult_screen/casual"),
         on_screen<ComicsScreen>("the first comics"),
         click("first_comics/ok"),
-        play_until("the first quest is handed in and the next one taken",
-                   [](Game& game) { return game.quest_journal().entries().count("location_1/b_bells") != 0; }),
+        play_until("the third town's first quest is taken",
+                   [](Game& game) { return game.quest_journal().entries().count("location_3/a_smith") != 0; }),
         close_window(),
     };
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The campaign the recorder plays: a new profile, a new casual adventure,
-// its first comics, then the player through the first town's first quest
-// (a farm day, the flowers handed in, the next quest taken), and the window
-// closed.
+// its first comics, then the player through the quests of the first two
+// towns (farm days, flowers sold, water bought and drawn, the flowers handed
+// in) until the third town's first quest is taken, and the window closed.
 #include <vector>
 
 #include "e2e/campaign_driver.h"
