@@ -35,13 +35,12 @@ bool can_pour(Game& game, const Vegetation* plant, const math::Point2<int>* poin
     return find_water_item(game.inventory_for(probe)) != nullptr;
 }
 
-bool can_gather(const Vegetation* plant, const math::Point2<int>* pointed) {
+// A full crate takes no flower, so a pick would never close the balloon.
+bool can_gather(Game& game, const Vegetation* plant, const math::Point2<int>* pointed) {
     if (!plant || plant->is_dead() || !plant->has_products())
         return false;
-    if (!pointed)
-        return true;
     for (const std::shared_ptr<Product>& product : plant->products().hanging_products())
-        if (product->position() == *pointed)
+        if ((!pointed || product->position() == *pointed) && !product->is_at_limit(game))
             return true;
     return false;
 }
@@ -66,7 +65,7 @@ void drop_unreachable_plant_hints(Game& game, const Farm& farm, const std::strin
     math::Point2<int> point;
     if (water && !can_pour(game, plant, pointed_at(hints, page, water_hint, point)))
         hints.drop_hint(page, water_hint);
-    if (flower && !can_gather(plant, pointed_at(hints, page, flower_hint, point)))
+    if (flower && !can_gather(game, plant, pointed_at(hints, page, flower_hint, point)))
         hints.drop_hint(page, flower_hint);
 }
 

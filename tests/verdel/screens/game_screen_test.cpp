@@ -253,6 +253,8 @@ TEST_F(GameDay, APlantHintWhosePlantChangedBeforeItShowsIsDroppedUnshownInsteadO
          false},
         {"still thirsty", "water", [](Vegetation&, Ridge&) {}, true},
         {"its flower still there", "flower", [](Vegetation&, Ridge&) {}, true},
+        // Last: the crate stays full for the rows after it.
+        {"the crate full meanwhile", "flower", [this](Vegetation&, Ridge&) { add_products("apple", 10); }, false},
     };
     plant(1);
     Ridge& ridge = *farm().ridges().front();
