@@ -290,21 +290,35 @@ private:
             driver.click(shop.start_day_button());
     }
 
+    // The button of the first shop entry's balloon of that kind that shows; null when none does.
+    template <class Entry, class BalloonOf>
+    static auto* shown_balloon(ShopControl& panel, BalloonOf balloon_of) {
+        decltype(balloon_of(std::declval<Entry&>()).button.get()) found = nullptr;
+        for (const auto& item : panel.items()) {
+            auto* entry = dynamic_cast<Entry*>(item.get());
+            if (entry == nullptr)
+                continue;
+            const auto& button = balloon_of(*entry).button;
+            if (button && shown(*button) && button->parent() != nullptr && button->parent()->is_visible()) {
+                found = button.get();
+                break;
+            }
+        }
+        return found;
+    }
+
     // Once a day into the flower shop, while the crate holds flowers: its first visit also
     // tells the player that the farm sells water.
     bool open_flower_shop(CampaignDriver& driver, ShopControl& panel) {
         if (flowers_sold_)
             return false;
-        for (const auto& item : panel.items())
-            if (auto* boxes = dynamic_cast<ProductStorageShopItem*>(item.get()))
-                if (const auto& balloon = boxes->sell_balloon().button; balloon && shown(*balloon) &&
-                                                                         balloon->parent() != nullptr &&
-                                                                         balloon->parent()->is_visible()) {
-                    flowers_sold_ = true;
-                    driver.click(*balloon);
-                    return true;
-                }
-        return false;
+        auto* balloon = shown_balloon<ProductStorageShopItem>(
+            panel, [](ProductStorageShopItem& boxes) -> auto& { return boxes.sell_balloon(); });
+        if (balloon == nullptr)
+            return false;
+        flowers_sold_ = true;
+        driver.click(*balloon);
+        return true;
     }
 
     // Sells every flower no quest asks for (none while the bouquet lesson holds the panel), then leaves.
@@ -340,15 +354,12 @@ private:
             }
         if (!wants)
             return false;
-        for (const auto& item : panel.items())
-            if (auto* barrels = dynamic_cast<WaterStorageShopItem*>(item.get()))
-                if (const auto& balloon = barrels->water_balloon().button; balloon && shown(*balloon) &&
-                                                                              balloon->parent() != nullptr &&
-                                                                              balloon->parent()->is_visible()) {
-                    driver.click(*balloon);
-                    return true;
-                }
-        return false;
+        auto* balloon = shown_balloon<WaterStorageShopItem>(
+            panel, [](WaterStorageShopItem& barrels) -> auto& { return barrels.water_balloon(); });
+        if (balloon == nullptr)
+            return false;
+        driver.click(*balloon);
+        return true;
     }
 
     // A quest of the journal whose flowers are all held and not yet taken to town; empty when none.
