@@ -12,6 +12,13 @@ int64_t tick_frequency();
 // negative count reads 0.
 uint64_t ticks_to_ms(int64_t ticks);
 
+// What stopwatches read: the performance counter, unless a source is set
+// (nullptr restores the counter). A demo sets the update clock, so that the
+// game's timers run out at the same update when it is replayed.
+using StopwatchTicks = int64_t (*)();
+void set_stopwatch_ticks(StopwatchTicks source);
+int64_t stopwatch_ticks();
+
 class Stopwatch {
 public:
     // A negative offset starts the stopwatch with that many ticks elapsed.

@@ -10,6 +10,7 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/widget.h"
+#include "platform/crt_random.h"
 #include "platform/window.h"
 #include "tarvo/code_page.h"
 #include "tarvo/vexlo/gui/control.h"
@@ -63,6 +64,10 @@ tarvo::vexlo::BasicScreen* CampaignDriver::top_screen() const {
 }
 
 void CampaignDriver::watch() {
+    if (digest_every_ > 0 && updates() != last_digest_ && updates() % digest_every_ == 0) {
+        last_digest_ = updates();
+        std::fprintf(stderr, "digest %d: random %08x\n", updates(), unsigned(platform::crt_rand_state()));
+    }
     if (tarvo::vexlo::BasicScreen* top = top_screen(); top != top_) {
         top_ = top;
         top_since_ = updates();

@@ -50,6 +50,10 @@ public:
     // Writes each change of the top screen, with its update, to the standard error.
     void trace_screens(bool on) { trace_ = on; }
     bool tracing() const { return trace_; }
+    // Writes, every `every` updates (0: never), the update and the random
+    // generator's state to the standard error: where a replay first differs
+    // from its recording shows in a diff of the two runs' traces.
+    void trace_digest(int32_t every) { digest_every_ = every; }
 
     // Once per pass of the main loop: sends the due input, else runs the
     // current step. False once the script failed (the reason is in failure()).
@@ -120,6 +124,8 @@ private:
     int32_t top_since_ = 0;
     std::string failure_;
     bool trace_ = false;
+    int32_t digest_every_ = 0;
+    int32_t last_digest_ = -1;
 };
 
 } // namespace e2e

@@ -5,6 +5,8 @@
 // does, into tests/e2e/campaign.dmo); it ends with 0 when the script played
 // to its end. "--trace" prints each change of the top screen; with "-play" in
 // place of "-record" the script stays idle and the trace shows a replay.
+// "--digest[=N]" adds the random generator's state every N updates (1 when
+// not given), to find the first update where a replay leaves its recording.
 // The clock is a manual one that moves whenever the program waits, so the
 // recording runs as fast as the program can; the demo holds update numbers,
 // not times, and plays back the same.
@@ -35,6 +37,10 @@ public:
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
         if (name == "--trace") {
             driver_.trace_screens(true);
+            return;
+        }
+        if (name == "--digest") {
+            driver_.trace_digest(value.empty() ? 1 : std::atoi(value.c_str()));
             return;
         }
         App::HandleCommandLineOption(name, value);

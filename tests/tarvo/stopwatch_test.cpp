@@ -62,6 +62,25 @@ TEST_F(StopwatchTest, ResetKeepsThePausedState) {
     EXPECT_EQ(watch.elapsed_ms(), 7u);
 }
 
+// A demo's update clock: stopwatches follow the source and ignore the counter until it is taken away.
+TEST_F(StopwatchTest, ASourceStandsInForTheCounter) {
+    static int64_t source_ticks = 0;
+    source_ticks = 0;
+    tarvo::set_stopwatch_ticks([] { return source_ticks; });
+    tarvo::Stopwatch watch;
+    clock.advance_ms(1000);
+    EXPECT_EQ(watch.elapsed_ms(), 0u);
+    source_ticks = 30 * ticks_per_ms;
+    EXPECT_EQ(watch.elapsed_ms(), 30u);
+    watch.restart();
+    source_ticks += 5 * ticks_per_ms;
+    EXPECT_EQ(watch.elapsed_ms(), 5u);
+    tarvo::set_stopwatch_ticks(nullptr);
+    const tarvo::Stopwatch counter_watch;
+    clock.advance_ms(7);
+    EXPECT_EQ(counter_watch.elapsed_ms(), 7u);
+}
+
 TEST(Stopwatch, ResetBeyondTheCounterReadingStillReadsTheValue) {
     platform::ManualClock clock(5000000); // 5 ms after the origin
     platform::ScopedClock installed(clock);

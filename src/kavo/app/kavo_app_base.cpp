@@ -26,6 +26,7 @@
 #include "platform/message_box.h"
 #include "platform/video/desktop_mode.h"
 #include "platform/window.h"
+#include "tarvo/stopwatch.h"
 
 namespace Kavo {
 
@@ -56,6 +57,8 @@ KavoAppBase::KavoAppBase() {
 KavoAppBase::~KavoAppBase() {
     Shutdown();
     WriteDemoFile();
+    // A demo's update clock goes with the application.
+    tarvo::set_stopwatch_ticks(nullptr);
     DeleteDialogsAndPendingWidgets();
     mWidgetManager.reset();
     // Resources next: they hand their sounds back to the sound manager and their images to the

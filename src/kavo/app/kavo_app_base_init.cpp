@@ -20,8 +20,19 @@
 #include "platform/message_box.h"
 #include "platform/video/desktop_mode.h"
 #include "platform/window.h"
+#include "tarvo/stopwatch.h"
 
 namespace Kavo {
+namespace {
+
+// The time of the updates run so far, in stopwatch ticks.
+int64_t UpdateClockTicks() {
+    if (gKavoApp == nullptr)
+        return 0;
+    return int64_t(gKavoApp->mUpdateCount) * gKavoApp->mFrameTime * (tarvo::tick_frequency() / 1000);
+}
+
+} // namespace
 
 std::string KavoAppBase::InAppDataFolder(const std::string& name) {
     const bool absolute = (name.size() > 1 && name[1] == ':') || (name.size() > 2 && name[2] == '\\') ||
@@ -78,6 +89,10 @@ void KavoAppBase::Init() {
     // A demo replays the game's own random numbers as well: the C runtime's generator starts from
     // the demo's seed too.
     platform::crt_srand(InDemo() ? mRandSeed : platform::tick_count());
+    // The game's timers (stopwatches) run by the updates in a demo: the wall clock passes at
+    // another pace when it is recorded than when it is replayed.
+    if (InDemo())
+        tarvo::set_stopwatch_ticks(&UpdateClockTicks);
     if (mPlayingDemo && platform::is_headless()) {
         mFastForwardToEnd = true;
         mEndWithDemo = true;

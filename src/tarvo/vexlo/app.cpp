@@ -134,7 +134,10 @@ struct App_Impl_ {
     ResourceManager* resource_manager = nullptr;
     PropertyManagerRegistry property_managers;
     VexloVisualHoldersManager visual_holders;
-    Stopwatch idle_stopwatch;
+    // How long the window has stood inactive, on the wall clock: it paces the loop, not the game,
+    // so a demo's update clock (which the stopwatches follow) must not stand in for it.
+    bool inactive = true;
+    uint32_t inactive_since = platform::tick_count();
     Stopwatch tick_stopwatch;
     uint64_t step = 10;
     uint64_t accumulator = 0;
@@ -233,14 +236,13 @@ void App::MakeWindow() {
 bool App::UpdateApp() {
     KavoAppBase::UpdateApp();
     impl_->tick();
-    Stopwatch& idle = impl_->idle_stopwatch;
-    if (!mActive && idle.paused()) {
-        idle.reset(0);
-        idle.resume();
-    } else if (mActive && !idle.paused()) {
-        idle.pause();
+    if (!mActive && !impl_->inactive) {
+        impl_->inactive = true;
+        impl_->inactive_since = platform::tick_count();
+    } else if (mActive) {
+        impl_->inactive = false;
     }
-    if (!mActive && idle.time_ms() > 5000)
+    if (!mActive && int32_t(platform::tick_count() - impl_->inactive_since) > 5000)
         platform::sleep_ms(10);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/resources/pak_interface.h"
 #include "kavo/sound/sound_manager.h"
+#include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "tarvo/vexlo/music.h"
 
@@ -36,6 +37,9 @@ struct MusicPlaylist::Impl {
     // track of the list failed so, the list rests until the next load or play
     // instead of loading a file under a new id at every pass.
     size_t failed_in_a_row = 0;
+    // A track ends by the sound device's clock, not at an update: its random
+    // successor is drawn from a generator of its own, off the game's sequence.
+    uint32_t shuffle_state = platform::tick_count();
 
     void fade_out_current() {
         if (current == -1)
@@ -55,7 +59,7 @@ struct MusicPlaylist::Impl {
         if (order == 0)
             index = index == -1 || index >= count - 1 ? 0 : index + 1;
         else if (order == 1)
-            index = platform::crt_rand() % count;
+            index = platform::crt_rand(shuffle_state) % count;
         else
             return;
         current = load_music(tracks[size_t(index)]);

@@ -160,6 +160,18 @@ TEST_F(PlaylistTest, InRandomOrderEachTrackIsRandModuloTheCount) {
     EXPECT_EQ(music->faded.size(), 3u);
 }
 
+// A track ends by the sound device's clock: its random successor leaves the game's seeded sequence alone.
+TEST_F(PlaylistTest, InRandomOrderTheGamesGeneratorIsNotDrawn) {
+    load("a\nb\nc\n");
+    list.set_order(1);
+    platform::crt_srand(7);
+    list.play();
+    finish_track();
+    list.next();
+    EXPECT_EQ(music->files().size(), 3u);
+    EXPECT_EQ(platform::crt_rand_state(), 7u);
+}
+
 TEST_F(PlaylistTest, APausedListLeavesAnEndedTrack) {
     load("a\nb\n");
     list.play();
