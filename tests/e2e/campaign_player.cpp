@@ -16,6 +16,7 @@
 #include "tarvo/vexlo/gui/string_push_button.h"
 #include "tarvo/vexlo/gui/tooltip.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
+#include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_vegetation_control.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
@@ -34,6 +35,7 @@
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/water.h"
 #include "verdel/items/water_storage_shop_item.h"
+#include "verdel/items/well_shop_item.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/game.h"
 #include "verdel/progress/quest_journal.h"
@@ -58,10 +60,13 @@ using tarvo::vexlo::Control;
 // Updates before the same thing on the field is clicked again: a pest at once, the rest once it had time to react.
 constexpr int32_t pest_cooldown = 4;
 constexpr int32_t field_cooldown = 30;
-// A campaign still running after this (about fifty farm days) goes round in circles.
-constexpr int32_t campaign_update_limit = 500000;
+// A campaign still running after this (about thirty farm days) goes round in circles.
+constexpr int32_t campaign_update_limit = 300000;
 // Water is bought only with this much left over for the next plants.
 constexpr int money_kept_for_plants = 5;
+// A farm upgrade (the well, a bigger barrel or crate) is bought only with this much left over
+// for the day's plants and water.
+constexpr int money_kept_for_the_day = 60;
 
 bool shown(const Control& control) { return control.is_visible() && control.is_enabled(); }
 
@@ -140,6 +145,7 @@ public:
             bed_clicked_ = false;
             water_bought_ = false;
             flowers_sold_ = false;
+            upgrades_tried_.clear();
             if (driver.top_screen_age() > 10)
                 work_the_field(driver, day->farm());
             return false;
@@ -153,8 +159,7 @@ public:
                 tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
             return false;
         }
-        const bool calm = dynamic_cast<GlobalMapScreen*>(top) != nullptr || dynamic_cast<TownScreen*>(top) != nullptr;
-        if (calm && game_ != nullptr && reached_(*game_))
+        if (game_ != nullptr && reached_(*game_))
             return true;
         if (auto* map = dynamic_cast<GlobalMapScreen*>(top)) {
             talked_.clear();
@@ -263,11 +268,12 @@ private:
         RidgesShopItem* ridges = panel.ridges_item();
         if (ridges != nullptr && ridges->balloon_content() && ridges->has_open_popup()) {
             bed_clicked_ = false;
-            buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm));
+            buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm), farm);
             return;
         }
-        // Money first, from the flowers nobody asks for; then water for the plants there are.
-        if (open_flower_shop(driver, panel) || buy_water(driver, panel))
+        // Money first, from the flowers nobody asks for; then what makes watering easier: the well,
+        // a bigger barrel (and crate); then water for the plants there are.
+        if (open_flower_shop(driver, panel) || buy_upgrade(driver, panel) || buy_water(driver, panel))
             return;
         // A bed clicked last time without a balloon coming up: the shop sells no plant now.
         if (ridges != nullptr && !shop_done_ && !bed_clicked_)
@@ -337,6 +343,43 @@ private:
             driver.click(flower_shop.exit_button());
     }
 
+    // The buy balloon's button of a farm upgrade on offer; null when none shows.
+    static tarvo::vexlo::StringButton* upgrade_button(ShopItem& item) {
+        tarvo::vexlo::StringButton* button = nullptr;
+        if (auto* well = dynamic_cast<WellShopItem*>(&item); well != nullptr && !well->nothing_to_buy())
+            button = well->button().get();
+        else if (auto* storage = dynamic_cast<StorageShopItem*>(&item))
+            button = storage->next_button().get();
+        if (button == nullptr || !shown(*button) || button->parent() == nullptr || !button->parent()->is_visible())
+            return nullptr;
+        return button;
+    }
+
+    // Buys the well, else the bigger barrel, else the bigger crate, once each a visit, while the
+    // money keeps enough for the day; true while it buys.
+    bool buy_upgrade(CampaignDriver& driver, ShopControl& panel) {
+        if (tarvo::vexlo::Tooltip* popup = panel.popup_frame(); popup != nullptr && popup->parent() != nullptr)
+            if (auto* dialog = dynamic_cast<BuyShopItemControl*>(popup->content().get())) {
+                driver.click(shown(dialog->buy_button()) ? dialog->buy_button() : dialog->cancel_button());
+                return true;
+            }
+        const int money = panel.farm().game()->money();
+        for (const bool wants_well : {true, false})
+            for (const auto& item : panel.items()) {
+                if ((dynamic_cast<WellShopItem*>(item.get()) != nullptr) != wants_well || upgrades_tried_.count(item.get()))
+                    continue;
+                tarvo::vexlo::StringButton* button = upgrade_button(*item);
+                if (button == nullptr || money < item->price() + money_kept_for_the_day)
+                    continue;
+                upgrades_tried_.insert(item.get());
+                if (driver.tracing())
+                    std::fprintf(stderr, "  buys an upgrade for %d\n", item->price());
+                driver.click(*button);
+                return true;
+            }
+        return false;
+    }
+
     // Fills the barrels while the money keeps enough for the next plants; true while it buys.
     bool buy_water(CampaignDriver& driver, ShopControl& panel) {
         Game& game = *panel.farm().game();
@@ -374,7 +417,21 @@ private:
         return {};
     }
 
-    void buy_plant(CampaignDriver& driver, BuyVegetationControl& strip, std::vector<std::string> wanted) {
+    // The asked plants growing in fewer beds first, so that each asked flower has its beds.
+    static void fewest_beds_first(std::vector<std::string>& plants, Farm& farm) {
+        const auto beds = [&farm](const std::string& plant) {
+            int count = 0;
+            for (const auto& ridge : farm.ridges())
+                if (const Vegetation* growing = ridge->vegetation(); growing != nullptr && is_kind_of(growing->kind(), plant))
+                    ++count;
+            return count;
+        };
+        std::stable_sort(plants.begin(), plants.end(),
+                         [&](const std::string& a, const std::string& b) { return beds(a) < beds(b); });
+    }
+
+    void buy_plant(CampaignDriver& driver, BuyVegetationControl& strip, std::vector<std::string> wanted, Farm& farm) {
+        fewest_beds_first(wanted, farm);
         wanted.push_back("romashka");
         for (const std::string& plant : wanted)
             for (const BuyVegetationControl::Entry& entry : strip.entries())
@@ -473,6 +530,7 @@ private:
     bool bed_clicked_ = false;
     bool water_bought_ = false;
     bool flowers_sold_ = false;
+    std::set<const ShopItem*> upgrades_tried_;
     std::map<const void*, int32_t> last_click_;
 };
 
