@@ -22,7 +22,11 @@
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/controls/well_control.h"
+#include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_items.h"
+#include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/bug.h"
+#include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"
 #include "verdel/farm/ridge.h"
@@ -38,7 +42,9 @@
 #include "verdel/items/well_shop_item.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/game.h"
+#include "verdel/model/game_session.h"
 #include "verdel/progress/quest_journal.h"
+#include "verdel/progress/user.h"
 #include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screen.h"
@@ -120,10 +126,12 @@ int water_held(Game& game) {
     return game.inventory_for(water).item_count(water);
 }
 
-// Day, money, water and the quests of the journal, for traces and failures.
+// Day, money, water, the flowers held and the quests of the journal, for traces and failures.
 std::string state_of(Game& game) {
+    const InventoryCategory* crate = game.inventory_for(Product()).find_category(Product().type_key());
     std::string state = "day " + std::to_string(game.day()) + ", money " + std::to_string(game.money()) +
-                        ", water " + std::to_string(water_held(game)) + ", quests";
+                        ", water " + std::to_string(water_held(game)) + ", flowers " +
+                        std::to_string(crate ? crate->total_count() : 0) + ", quests";
     for (const auto& [key, entry] : game.quest_journal().entries())
         state += " " + key;
     return state;
@@ -178,7 +186,8 @@ public:
                 std::fprintf(stderr, "  in the farm shop: %s\n", state_of(*game_).c_str());
             work_the_shop(driver, *shop);
         } else if (auto* flower_shop = dynamic_cast<BouquetsScreen*>(top)) {
-            sell_spare_flowers(driver, *flower_shop);
+            if (!take_bouquet_lesson(driver, *flower_shop))
+                sell_spare_flowers(driver, *flower_shop);
         } else if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top)) {
             driver.click(day_end->leave_button());
         } else if (Control* button = confirming_button(driver)) {
@@ -314,16 +323,54 @@ private:
     }
 
     // Once a day into the flower shop, while the crate holds flowers: its first visit also
-    // tells the player that the farm sells water.
+    // tells the player that the farm sells water. On the first farm it goes in once through the
+    // crate itself, empty or not, for the bouquet lesson that only that farm gives.
     bool open_flower_shop(CampaignDriver& driver, ShopControl& panel) {
         if (flowers_sold_)
             return false;
-        auto* balloon = shown_balloon<ProductStorageShopItem>(
-            panel, [](ProductStorageShopItem& boxes) -> auto& { return boxes.sell_balloon(); });
-        if (balloon == nullptr)
+        if (auto* balloon = shown_balloon<ProductStorageShopItem>(
+                panel, [](ProductStorageShopItem& boxes) -> auto& { return boxes.sell_balloon(); })) {
+            flowers_sold_ = true;
+            driver.click(*balloon);
+            return true;
+        }
+        if (!bouquet_lesson_due(*panel.farm().game()))
             return false;
-        flowers_sold_ = true;
-        driver.click(*balloon);
+        for (const auto& item : panel.items())
+            if (auto* boxes = dynamic_cast<ProductStorageShopItem*>(item.get());
+                boxes != nullptr && !boxes->installed_pictures().empty()) {
+                const ChangeCapacityObject& crate = *boxes->installed_pictures().front();
+                const auto corner = panel.absolute_position();
+                flowers_sold_ = true;
+                driver.click_at(corner.x() + crate.position().x() + crate.size().width() / 2,
+                                corner.y() + crate.position().y() + crate.size().height() / 2);
+                return true;
+            }
+        return false;
+    }
+
+    // On the first farm from its second day on, until the flower shop's lesson is done.
+    static bool bouquet_lesson_due(Game& game) {
+        const std::shared_ptr<User> user = game.session() ? game.session()->user() : nullptr;
+        return user != nullptr && !user->has_shown_hint("bouquets") && game.day() != 0 &&
+               game.current_place().location == "location_1";
+    }
+
+    // The flower shop's first visit teaches bouquets: the flower it offers goes to the slot it
+    // asks for, one at a time, until the lesson ends; true while the lesson goes on.
+    bool take_bouquet_lesson(CampaignDriver& driver, BouquetsScreen& flower_shop) {
+        const std::shared_ptr<Farm> farm = game_ ? game_->current_farm() : nullptr;
+        const BouquetItem* flower = flower_shop.bouquet_items().preferred();
+        if (!farm || flower == nullptr || flower_shop.tutorial_order() < 0 ||
+            flower_shop.tutorial_order() >= farm->bouquet_count())
+            return false;
+        const BouquetOrder& order = farm->bouquet(flower_shop.tutorial_order());
+        if (flower_shop.tutorial_slot() < 0 || flower_shop.tutorial_slot() >= order.flower_count())
+            return false;
+        const auto corner = flower_shop.input_handler().absolute_position();
+        const auto to = order.item_position(flower_shop.tutorial_slot());
+        driver.drag(corner.x() + flower->offset().x(), corner.y() + flower->offset().y(), corner.x() + to.x(),
+                    corner.y() + to.y());
         return true;
     }
 
@@ -373,7 +420,7 @@ private:
                     continue;
                 upgrades_tried_.insert(item.get());
                 if (driver.tracing())
-                    std::fprintf(stderr, "  buys an upgrade for %d\n", item->price());
+                    std::fprintf(stderr, "  buys %s for %d\n", wants_well ? "the well" : "a bigger storage", item->price());
                 driver.click(*button);
                 return true;
             }
