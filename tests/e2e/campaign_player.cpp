@@ -413,14 +413,16 @@ private:
         const int money = panel.farm().game()->money();
         for (const bool wants_well : {true, false})
             for (const auto& item : panel.items()) {
-                if ((dynamic_cast<WellShopItem*>(item.get()) != nullptr) != wants_well || upgrades_tried_.count(item.get()))
+                if ((dynamic_cast<WellShopItem*>(item.get()) != nullptr) != wants_well ||
+                    upgrades_tried_.count(item.get()))
                     continue;
                 tarvo::vexlo::StringButton* button = upgrade_button(*item);
                 if (button == nullptr || money < item->price() + money_kept_for_the_day)
                     continue;
                 upgrades_tried_.insert(item.get());
                 if (driver.tracing())
-                    std::fprintf(stderr, "  buys %s for %d\n", wants_well ? "the well" : "a bigger storage", item->price());
+                    std::fprintf(stderr, "  buys %s for %d\n", wants_well ? "the well" : "a bigger storage",
+                                 item->price());
                 driver.click(*button);
                 return true;
             }
