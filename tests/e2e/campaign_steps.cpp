@@ -44,13 +44,8 @@ Step click(const std::string& path_end) {
             }};
 }
 
-// Presses a key once a screen of the type is on top and has come up.
-template <class ScreenType>
-Step press_on(const std::string& what, int virtual_key) {
-    return {"press a key on " + what, [virtual_key](CampaignDriver& driver) {
-                if (dynamic_cast<ScreenType*>(driver.top_screen()) == nullptr ||
-                    driver.top_screen_age() <= settle_updates)
-                    return false;
+Step press(const std::string& what, int virtual_key) {
+    return {"press " + what, [virtual_key](CampaignDriver& driver) {
                 driver.key(virtual_key);
                 return true;
             }};
@@ -118,7 +113,7 @@ std::vector<Step> campaign_steps() {
         on_screen<MessageScreen>("the final message"),
         click("root/message_screen/ok"),
         close_medals_until_the_map(),
-        press_on<GlobalMapScreen>("the map", 27),
+        press("Esc for the game menu", 27),
         on_screen<GameMenuScreen>("the game menu"),
         click("root/game_menu/exit"),
         on_screen<MainMenuScreen>("the main menu after the win"),
