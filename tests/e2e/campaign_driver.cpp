@@ -171,6 +171,17 @@ void CampaignDriver::quick_click_at(int x, int y) {
     post(platform::WM_LBUTTONUP, 0, point(x, y), 1);
 }
 
+void CampaignDriver::drag(int from_x, int from_y, int to_x, int to_y) {
+    constexpr int moves = 4;
+    move_to(from_x, from_y);
+    post(platform::WM_LBUTTONDOWN, 1, point(from_x, from_y), 4);
+    for (int i = 1; i <= moves; ++i)
+        post(platform::WM_MOUSEMOVE, 1,
+             point(from_x + (to_x - from_x) * i / moves, from_y + (to_y - from_y) * i / moves), 2);
+    post(platform::WM_LBUTTONUP, 0, point(to_x, to_y), 4);
+    wait(40);
+}
+
 void CampaignDriver::click(Control& control) {
     const auto at = control.absolute_position();
     const auto size = control.dimensions();

@@ -91,6 +91,8 @@ public:
     void click_at(int x, int y);
     // A click without the pause after it: the farm day's quick hands.
     void quick_click_at(int x, int y);
+    // Presses at the first point, moves to the second in a few steps with the button held, lets go there.
+    void drag(int from_x, int from_y, int to_x, int to_y);
     // The middle of the control.
     void click(tarvo::vexlo::Control& control);
     // The fully opaque pixel of the control's picture (drawn at the control's

@@ -1,7 +1,9 @@
 // The campaign as a player meets it: the game program, headless, plays the recorded demo
 // campaign.dmo on the data set the build puts beside it: a new profile, a new casual adventure,
-// the quests of the first two towns (farm days, flowers sold in the flower shop, water bought and
-// drawn from the well, the asked flowers handed in) and the third town's first quest taken.
+// the quests of all five towns (farm days, the bouquet lesson, flowers sold in the flower shop,
+// water bought and drawn from the well, wells and bigger barrels bought, bells and roses grown to
+// their finest grade, the asked flowers handed in), the win with its comics, high scores, final
+// message and medals, and back in the main menu the window closed.
 // A demo holds the player's input only. When a change of the data set or of the game makes that
 // input do something else, the run drifts off the campaign and this test fails: re-record the demo
 // then with `cmake --build <build folder> --target record_campaign` (see campaign_recorder.cpp).
@@ -17,6 +19,7 @@
 #include "support/log_error_lines.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "verdel/model/high_score_table.h"
 #include "verdel/model/game_factories.h"
 #include "verdel/progress/medal.h"
 #include "verdel/progress/user.h"
@@ -56,9 +59,23 @@ std::string gained_medals(const User& user) {
     return medals;
 }
 
+int medal_level(const User& user, const std::string& name) {
+    const MedalPtr medal = find_medal(user.medals(), name);
+    return medal ? medal->level() : -1;
+}
+
+// The table's finished entries of the player, as "days money" lines.
+std::string finished_entries(const HighScoreTable& table, const std::string& player) {
+    std::string entries;
+    for (const HighScoreEntry& entry : table.entries())
+        if (entry.name == player && !entry.in_progress)
+            entries += std::to_string(entry.days) + " " + std::to_string(entry.money) + "\n";
+    return entries;
+}
+
 } // namespace
 
-TEST(CampaignDemo, PlaysFromANewProfileToTheThirdTownsQuestWithoutAnError) {
+TEST(CampaignDemo, PlaysFromANewProfileToTheWinWithoutAnError) {
     ASSERT_TRUE(fs::exists(demo)) << demo;
     ASSERT_FALSE(game_factories().empty());
     const TempDir work;
@@ -80,9 +97,13 @@ TEST(CampaignDemo, PlaysFromANewProfileToTheThirdTownsQuestWithoutAnError) {
     const std::shared_ptr<User> user = users.load_user(profile_name);
     ASSERT_NE(user, nullptr);
     EXPECT_TRUE(user->played_modes().count("adventure"));
-    // Kept in the profile: the farm days' clicks on pests, flowers and plants, the pests hit
-    // quickly and the flowers gathered over the days of the quests.
-    EXPECT_EQ(gained_medals(*user), "fast_reaction 1\ntarget_clicks 1\ngather_product 1\n");
-    // Written when the difficulty was chosen.
-    EXPECT_TRUE(fs::exists(profiles + "/" + table_name + ".hs"));
+    // Raised by the win.
+    EXPECT_GE(medal_level(*user, "game_complete"), 1) << gained_medals(*user);
+    EXPECT_EQ(medal_level(*user, "game_win"), 1) << gained_medals(*user);
+    // The win's entry in place of the placeholder written when the difficulty was chosen.
+    const std::string scores = profiles + "/" + table_name + ".hs";
+    ASSERT_TRUE(fs::exists(scores));
+    HighScoreTable table;
+    table.load_from(scores, table_name);
+    EXPECT_NE(finished_entries(table, profile_name), "");
 }

@@ -16,12 +16,17 @@
 #include "tarvo/vexlo/gui/string_push_button.h"
 #include "tarvo/vexlo/gui/tooltip.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
+#include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_vegetation_control.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/controls/well_control.h"
+#include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_items.h"
+#include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/bug.h"
+#include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"
 #include "verdel/farm/ridge.h"
@@ -34,9 +39,12 @@
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/water.h"
 #include "verdel/items/water_storage_shop_item.h"
+#include "verdel/items/well_shop_item.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/game.h"
+#include "verdel/model/game_session.h"
 #include "verdel/progress/quest_journal.h"
+#include "verdel/progress/user.h"
 #include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screen.h"
@@ -58,10 +66,13 @@ using tarvo::vexlo::Control;
 // Updates before the same thing on the field is clicked again: a pest at once, the rest once it had time to react.
 constexpr int32_t pest_cooldown = 4;
 constexpr int32_t field_cooldown = 30;
-// A campaign still running after this (about fifty farm days) goes round in circles.
-constexpr int32_t campaign_update_limit = 500000;
+// A campaign still running after this (about thirty farm days) goes round in circles.
+constexpr int32_t campaign_update_limit = 300000;
 // Water is bought only with this much left over for the next plants.
 constexpr int money_kept_for_plants = 5;
+// A farm upgrade (the well, a bigger barrel or crate) is bought only with this much left over
+// for the day's plants and water.
+constexpr int money_kept_for_the_day = 60;
 
 bool shown(const Control& control) { return control.is_visible() && control.is_enabled(); }
 
@@ -115,10 +126,12 @@ int water_held(Game& game) {
     return game.inventory_for(water).item_count(water);
 }
 
-// Day, money, water and the quests of the journal, for traces and failures.
+// Day, money, water, the flowers held and the quests of the journal, for traces and failures.
 std::string state_of(Game& game) {
+    const InventoryCategory* crate = game.inventory_for(Product()).find_category(Product().type_key());
     std::string state = "day " + std::to_string(game.day()) + ", money " + std::to_string(game.money()) +
-                        ", water " + std::to_string(water_held(game)) + ", quests";
+                        ", water " + std::to_string(water_held(game)) + ", flowers " +
+                        std::to_string(crate ? crate->total_count() : 0) + ", quests";
     for (const auto& [key, entry] : game.quest_journal().entries())
         state += " " + key;
     return state;
@@ -140,6 +153,7 @@ public:
             bed_clicked_ = false;
             water_bought_ = false;
             flowers_sold_ = false;
+            upgrades_tried_.clear();
             if (driver.top_screen_age() > 10)
                 work_the_field(driver, day->farm());
             return false;
@@ -153,8 +167,7 @@ public:
                 tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
             return false;
         }
-        const bool calm = dynamic_cast<GlobalMapScreen*>(top) != nullptr || dynamic_cast<TownScreen*>(top) != nullptr;
-        if (calm && game_ != nullptr && reached_(*game_))
+        if (game_ != nullptr && reached_(*game_))
             return true;
         if (auto* map = dynamic_cast<GlobalMapScreen*>(top)) {
             talked_.clear();
@@ -173,7 +186,8 @@ public:
                 std::fprintf(stderr, "  in the farm shop: %s\n", state_of(*game_).c_str());
             work_the_shop(driver, *shop);
         } else if (auto* flower_shop = dynamic_cast<BouquetsScreen*>(top)) {
-            sell_spare_flowers(driver, *flower_shop);
+            if (!take_bouquet_lesson(driver, *flower_shop))
+                sell_spare_flowers(driver, *flower_shop);
         } else if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top)) {
             driver.click(day_end->leave_button());
         } else if (Control* button = confirming_button(driver)) {
@@ -263,11 +277,12 @@ private:
         RidgesShopItem* ridges = panel.ridges_item();
         if (ridges != nullptr && ridges->balloon_content() && ridges->has_open_popup()) {
             bed_clicked_ = false;
-            buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm));
+            buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm), farm);
             return;
         }
-        // Money first, from the flowers nobody asks for; then water for the plants there are.
-        if (open_flower_shop(driver, panel) || buy_water(driver, panel))
+        // Money first, from the flowers nobody asks for; then what makes watering easier: the well,
+        // a bigger barrel (and crate); then water for the plants there are.
+        if (open_flower_shop(driver, panel) || buy_upgrade(driver, panel) || buy_water(driver, panel))
             return;
         // A bed clicked last time without a balloon coming up: the shop sells no plant now.
         if (ridges != nullptr && !shop_done_ && !bed_clicked_)
@@ -308,16 +323,54 @@ private:
     }
 
     // Once a day into the flower shop, while the crate holds flowers: its first visit also
-    // tells the player that the farm sells water.
+    // tells the player that the farm sells water. On the first farm it goes in once through the
+    // crate itself, empty or not, for the bouquet lesson that only that farm gives.
     bool open_flower_shop(CampaignDriver& driver, ShopControl& panel) {
         if (flowers_sold_)
             return false;
-        auto* balloon = shown_balloon<ProductStorageShopItem>(
-            panel, [](ProductStorageShopItem& boxes) -> auto& { return boxes.sell_balloon(); });
-        if (balloon == nullptr)
+        if (auto* balloon = shown_balloon<ProductStorageShopItem>(
+                panel, [](ProductStorageShopItem& boxes) -> auto& { return boxes.sell_balloon(); })) {
+            flowers_sold_ = true;
+            driver.click(*balloon);
+            return true;
+        }
+        if (!bouquet_lesson_due(*panel.farm().game()))
             return false;
-        flowers_sold_ = true;
-        driver.click(*balloon);
+        for (const auto& item : panel.items())
+            if (auto* boxes = dynamic_cast<ProductStorageShopItem*>(item.get());
+                boxes != nullptr && !boxes->installed_pictures().empty()) {
+                const ChangeCapacityObject& crate = *boxes->installed_pictures().front();
+                const auto corner = panel.absolute_position();
+                flowers_sold_ = true;
+                driver.click_at(corner.x() + crate.position().x() + crate.size().width() / 2,
+                                corner.y() + crate.position().y() + crate.size().height() / 2);
+                return true;
+            }
+        return false;
+    }
+
+    // On the first farm from its second day on, until the flower shop's lesson is done.
+    static bool bouquet_lesson_due(Game& game) {
+        const std::shared_ptr<User> user = game.session() ? game.session()->user() : nullptr;
+        return user != nullptr && !user->has_shown_hint("bouquets") && game.day() != 0 &&
+               game.current_place().location == "location_1";
+    }
+
+    // The flower shop's first visit teaches bouquets: the flower it offers goes to the slot it
+    // asks for, one at a time, until the lesson ends; true while the lesson goes on.
+    bool take_bouquet_lesson(CampaignDriver& driver, BouquetsScreen& flower_shop) {
+        const std::shared_ptr<Farm> farm = game_ ? game_->current_farm() : nullptr;
+        const BouquetItem* flower = flower_shop.bouquet_items().preferred();
+        if (!farm || flower == nullptr || flower_shop.tutorial_order() < 0 ||
+            flower_shop.tutorial_order() >= farm->bouquet_count())
+            return false;
+        const BouquetOrder& order = farm->bouquet(flower_shop.tutorial_order());
+        if (flower_shop.tutorial_slot() < 0 || flower_shop.tutorial_slot() >= order.flower_count())
+            return false;
+        const auto corner = flower_shop.input_handler().absolute_position();
+        const auto to = order.item_position(flower_shop.tutorial_slot());
+        driver.drag(corner.x() + flower->offset().x(), corner.y() + flower->offset().y(), corner.x() + to.x(),
+                    corner.y() + to.y());
         return true;
     }
 
@@ -335,6 +388,45 @@ private:
         }
         if (shown(flower_shop.exit_button()))
             driver.click(flower_shop.exit_button());
+    }
+
+    // The buy balloon's button of a farm upgrade on offer; null when none shows.
+    static tarvo::vexlo::StringButton* upgrade_button(ShopItem& item) {
+        tarvo::vexlo::StringButton* button = nullptr;
+        if (auto* well = dynamic_cast<WellShopItem*>(&item); well != nullptr && !well->nothing_to_buy())
+            button = well->button().get();
+        else if (auto* storage = dynamic_cast<StorageShopItem*>(&item))
+            button = storage->next_button().get();
+        if (button == nullptr || !shown(*button) || button->parent() == nullptr || !button->parent()->is_visible())
+            return nullptr;
+        return button;
+    }
+
+    // Buys the well, else the bigger barrel, else the bigger crate, once each a visit, while the
+    // money keeps enough for the day; true while it buys.
+    bool buy_upgrade(CampaignDriver& driver, ShopControl& panel) {
+        if (tarvo::vexlo::Tooltip* popup = panel.popup_frame(); popup != nullptr && popup->parent() != nullptr)
+            if (auto* dialog = dynamic_cast<BuyShopItemControl*>(popup->content().get())) {
+                driver.click(shown(dialog->buy_button()) ? dialog->buy_button() : dialog->cancel_button());
+                return true;
+            }
+        const int money = panel.farm().game()->money();
+        for (const bool wants_well : {true, false})
+            for (const auto& item : panel.items()) {
+                if ((dynamic_cast<WellShopItem*>(item.get()) != nullptr) != wants_well ||
+                    upgrades_tried_.count(item.get()))
+                    continue;
+                tarvo::vexlo::StringButton* button = upgrade_button(*item);
+                if (button == nullptr || money < item->price() + money_kept_for_the_day)
+                    continue;
+                upgrades_tried_.insert(item.get());
+                if (driver.tracing())
+                    std::fprintf(stderr, "  buys %s for %d\n", wants_well ? "the well" : "a bigger storage",
+                                 item->price());
+                driver.click(*button);
+                return true;
+            }
+        return false;
     }
 
     // Fills the barrels while the money keeps enough for the next plants; true while it buys.
@@ -374,7 +466,21 @@ private:
         return {};
     }
 
-    void buy_plant(CampaignDriver& driver, BuyVegetationControl& strip, std::vector<std::string> wanted) {
+    // The asked plants growing in fewer beds first, so that each asked flower has its beds.
+    static void fewest_beds_first(std::vector<std::string>& plants, Farm& farm) {
+        const auto beds = [&farm](const std::string& plant) {
+            int count = 0;
+            for (const auto& ridge : farm.ridges())
+                if (const Vegetation* growing = ridge->vegetation(); growing != nullptr && is_kind_of(growing->kind(), plant))
+                    ++count;
+            return count;
+        };
+        std::stable_sort(plants.begin(), plants.end(),
+                         [&](const std::string& a, const std::string& b) { return beds(a) < beds(b); });
+    }
+
+    void buy_plant(CampaignDriver& driver, BuyVegetationControl& strip, std::vector<std::string> wanted, Farm& farm) {
+        fewest_beds_first(wanted, farm);
         wanted.push_back("romashka");
         for (const std::string& plant : wanted)
             for (const BuyVegetationControl::Entry& entry : strip.entries())
@@ -473,6 +579,7 @@ private:
     bool bed_clicked_ = false;
     bool water_bought_ = false;
     bool flowers_sold_ = false;
+    std::set<const ShopItem*> upgrades_tried_;
     std::map<const void*, int32_t> last_click_;
 };
 

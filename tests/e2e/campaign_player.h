@@ -2,11 +2,16 @@
 // The player of the campaign from the first town on: one step that
 // looks at the screen on top and acts as a player there would. In a town it
 // talks to each quest giver once a visit and then goes on to the newest town
-// or to the farm shop; in the farm shop it plants its empty beds with what
-// the quests ask for and starts the day; on the farm it picks prizes and
-// flowers, hits pests and waters thirsty plants until the day ends; every
-// message, medal, level and comics page it closes. It only reads the game,
-// never changes it, so that the demo replays without it.
+// or to the farm shop. In the farm shop it sells the flowers no quest asks for
+// in the flower shop (taking the bouquet lesson on the first farm), buys the
+// well, then a bigger barrel and crate while the money keeps enough for the
+// day, fills the barrels, plants its empty beds with what the quests ask for
+// (each asked plant in as many beds as the others) and starts the day. On the
+// farm it picks prizes and asked flowers, hits pests, draws the well's water
+// and waters thirsty plants, which grows bells and roses a grade with every
+// few pours, until the day ends; every message, medal, level and comics page
+// it closes. It only reads the game, never changes it, so that the demo
+// replays without it.
 #include <functional>
 #include <string>
 
@@ -18,7 +23,7 @@ class Game;
 
 namespace e2e {
 
-// Plays until `reached` holds while the player stands calmly in a town or on the map.
+// Plays until `reached` holds, asked on every screen but the farm day once it has come up.
 Step play_until(const std::string& what, std::function<bool(tarvo::verdel::Game&)> reached);
 
 } // namespace e2e

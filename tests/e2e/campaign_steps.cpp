@@ -6,9 +6,13 @@
 #include "tarvo/vexlo/gui/control.h"
 #include "tarvo/vexlo/screens/basic_screen.h"
 #include "verdel/model/game.h"
-#include "verdel/progress/quest_journal.h"
 #include "verdel/screens/comics_screen.h"
+#include "verdel/screens/gain_medal_screen.h"
+#include "verdel/screens/game_menu_screen.h"
+#include "verdel/screens/global_map_screen.h"
+#include "verdel/screens/high_scores_screen.h"
 #include "verdel/screens/main_menu_screen.h"
+#include "verdel/screens/message_screen.h"
 #include "verdel/screens/profile_screens.h"
 #include "verdel/screens/select_difficult_screen.h"
 #include "verdel/screens/tutorial_screen.h"
@@ -37,6 +41,27 @@ Step click(const std::string& path_end) {
                     return false;
                 driver.click(*control);
                 return true;
+            }};
+}
+
+Step press(const std::string& what, int virtual_key) {
+    return {"press " + what, [virtual_key](CampaignDriver& driver) {
+                driver.key(virtual_key);
+                return true;
+            }};
+}
+
+// Closes each gained medal's screen as it comes up, until the map stands on top again.
+Step close_medals_until_the_map() {
+    return {"close the gained medals", [](CampaignDriver& driver) {
+                if (driver.top_screen_age() <= settle_updates)
+                    return false;
+                if (dynamic_cast<GlobalMapScreen*>(driver.top_screen()) != nullptr)
+                    return true;
+                if (dynamic_cast<GainMedalScreen*>(driver.top_screen()) != nullptr)
+                    if (tarvo::vexlo::Control* back = driver.find_control("/back"))
+                        driver.click(*back);
+                return false;
             }};
 }
 
@@ -80,8 +105,18 @@ std::vector<Step> campaign_steps() {
         click("select_difficult_screen/casual"),
         on_screen<ComicsScreen>("the first comics"),
         click("first_comics/ok"),
-        play_until("the third town's first quest is taken",
-                   [](Game& game) { return game.quest_journal().entries().count("location_3/a_smith") != 0; }),
+        play_until("the game is won", [](Game& game) { return game.has_mark("win"); }),
+        on_screen<ComicsScreen>("the win comics"),
+        click("comics/ok"),
+        on_screen<HighScoresScreen>("the high scores"),
+        click("root/highscores/ok"),
+        on_screen<MessageScreen>("the final message"),
+        click("root/message_screen/ok"),
+        close_medals_until_the_map(),
+        press("Esc for the game menu", 27),
+        on_screen<GameMenuScreen>("the game menu"),
+        click("root/game_menu/exit"),
+        on_screen<MainMenuScreen>("the main menu after the win"),
         close_window(),
     };
 }

@@ -1,8 +1,10 @@
 #pragma once
 // The campaign the recorder plays: a new profile, a new casual adventure,
-// its first comics, then the player through the quests of the first two
-// towns (farm days, flowers sold, water bought and drawn, the flowers handed
-// in) until the third town's first quest is taken, and the window closed.
+// its first comics, then the player through the quests of all five towns
+// (farm days, flowers sold, water bought and drawn, wells and barrels bought,
+// flowers grown to the grades asked and handed in) until the game is won; then
+// the win's comics, the high scores, the final message and the medals, the
+// game menu's way back to the main menu, and the window closed.
 #include <vector>
 
 #include "e2e/campaign_driver.h"
