@@ -38,6 +38,10 @@ void Farm::update(float dt) {
         return;
     game_->events().update(dt);
     controllers_.update(dt);
+    // Products in flight follow their controllers every step, not only when drawn: picking and the
+    // helper read where they are and whether they landed, and a replay draws at other moments.
+    for (const auto& product : flying_products_)
+        product->follow_controller();
     Helper* helper = game_->helper();
     if (helper)
         helper->step(dt);

@@ -54,18 +54,24 @@ struct FarmInput : PestFixture {
         return bug;
     }
 
-    // An apple that has landed at the point, holding a way-map mark there.
-    std::shared_ptr<FlyingProduct> lay_apple(const Point2<int>& at) {
+    // An apple thrown from one point to another, holding a way-map mark where it lands.
+    std::shared_ptr<FlyingProduct> drop_apple(const Point2<int>& from, const Point2<int>& to) {
         auto product = std::make_shared<Product>();
         product->set_name("apple");
-        auto controller = std::make_shared<DropProductController>(at, at);
+        auto controller = std::make_shared<DropProductController>(from, to);
         farm.controllers().add(controller);
         Vegetation plant;
         plant.set_kind("rose");
-        const int32_t mark = farm.way_map().add_mark(at, 10);
+        const int32_t mark = farm.way_map().add_mark(to, 10);
         auto flying = std::make_shared<FlyingProduct>(mark, controller, product, plant);
-        flying->follow_controller();
         farm.add_flying_product(flying);
+        return flying;
+    }
+
+    // An apple that has landed at the point.
+    std::shared_ptr<FlyingProduct> lay_apple(const Point2<int>& at) {
+        auto flying = drop_apple(at, at);
+        flying->follow_controller();
         return flying;
     }
 
@@ -140,6 +146,23 @@ TEST_F(FarmInput, AProductIsPickedUpOnlyWithinItsRadiusAndWhileThereIsRoom) {
         farm.way_map().init(800, 600, 25, 15);
     }
     EXPECT_EQ(log.gathered, 1);
+}
+
+// Nothing draws while a demo replays headless: the farm's step alone must carry a thrown product
+// to where the player sees it and clicks it.
+TEST_F(FarmInput, AThrownProductIsWhereItsControllerIsWithoutBeingDrawn) {
+    const Point2<int> from(100, 100);
+    const Point2<int> to(300, 400);
+    const auto flying = drop_apple(from, to);
+    farm.update(0.01f);
+    EXPECT_FALSE(flying->has_landed());
+    EXPECT_NE(flying->position(), Vector2<float>(0, 0)) << "it left from the plant";
+    for (int step = 0; step < 1000 && !flying->has_landed(); ++step)
+        farm.update(0.01f);
+    ASSERT_TRUE(flying->has_landed());
+    EXPECT_EQ(flying->position(), Vector2<float>(300, 400));
+    farm.click(to);
+    EXPECT_TRUE(farm.flying_products().empty()) << "picked where it landed";
 }
 
 TEST_F(FarmInput, APestSquareTakesItsLeftAndTopEdgesButNotItsRightAndBottom) {
