@@ -417,3 +417,41 @@ TEST(DemoControls, JumpsRunUpdatesToTheTargetWithSoundMuted) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "w:keydown 74"), 1);
     app.mWidgetManager->RemoveWidget(&widget);
 }
+
+// A headless replay whose program stops asking for a recorded value (it went another way than
+// the recording) would hold still at that update for good: after a while it ends as a failure.
+TEST(DemoControls, AHeadlessReplayThatNeverTakesARecordedValueEndsAsAFailure) {
+    platform::ManualClock clock(uint64_t(5000) * 1000000u);
+    platform::ScopedClock scoped(clock);
+    KavoAppBase app;
+    app.mPlayingDemo = true;
+    app.mFastForwardToEnd = true;
+    app.mEndWithDemo = true;
+    // A key at update 15, a synchronised value at update 30 that nothing reads, a key at update 45.
+    Buffer stream;
+    stream.WriteNumBits(15, 4);
+    stream.WriteNumBits(0, 1);
+    stream.WriteNumBits(3, 5);
+    stream.WriteNumBits('A', 8);
+    stream.WriteNumBits(15, 4);
+    stream.WriteNumBits(0, 1);
+    stream.WriteNumBits(18, 5);
+    stream.WriteLong(1);
+    stream.WriteByte(7);
+    stream.WriteNumBits(15, 4);
+    stream.WriteNumBits(0, 1);
+    stream.WriteNumBits(3, 5);
+    stream.WriteNumBits('B', 8);
+    app.mDemoBuffer.SetData(stream.GetDataPtr(), stream.GetDataLen());
+    for (int i = 0; i < 10; ++i)
+        app.Process(true);
+    EXPECT_EQ(app.mUpdateCount, 30);
+    clock.advance_ms(9000);
+    app.Process(true);
+    EXPECT_FALSE(app.mShutDown) << "a read may still come";
+    clock.advance_ms(1000);
+    app.Process(true);
+    EXPECT_TRUE(app.mShutDown);
+    EXPECT_TRUE(app.mDemoStalled);
+    EXPECT_EQ(app.mUpdateCount, 30);
+}

@@ -567,6 +567,11 @@ public:
     bool mFastForwardToEnd = false;
     // Headless playback: nobody watches, so the run jumps to the demo's end and ends there.
     bool mEndWithDemo = false;
+    // Headless playback that ended because the program no longer asked for a value the demo holds.
+    bool mDemoStalled = false;
+    // Since when (tick count) the playback has waited at update `mStallUpdate` for a synchronised read.
+    int32_t mStallUpdate = -1;
+    uint32_t mStallSince = 0;
     bool mStepRedraw = false;
     bool mMutedForFastForward = false;
     uint32_t mLastJumpDrawTime = 0;
@@ -653,6 +658,9 @@ private:
     bool ReadDemoBytes(uint32_t length, std::string& bytes);
     // Playback: no command is left to replay.
     bool DemoStreamEnded() const;
+    // Playback: a synchronised value recorded at this update has waited too long for the call that
+    // takes it; the program went another way than the recording.
+    bool DemoStalled();
     // The window message a mouse command stands for, handed to DemoInput.
     void DemoMouseInput(uint32_t message);
     // The store key and value name of a value name.

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/host_path.h"
+#include "tarvo/logger.h"
 
 namespace Kavo {
 namespace {
@@ -21,6 +22,11 @@ namespace {
 constexpr int kMinCommandBits = 10;
 constexpr int kLongGapCode = 31;
 constexpr int kMaxDelay = 15;
+// A synchronised read is taken within a pass or two of its update (a drawing pass at the latest):
+// one still waiting after this long will never be.
+constexpr int kStallMs = 10000;
+
+tarvo::Logger demo_error_channel("kavo.demo", tarvo::Logger::error_flag);
 
 // Commands taken by the call that made them (registry, files, transfers, synchronised values):
 // the replay leaves them waiting for that call.
@@ -47,6 +53,19 @@ uint32_t ButtonMessage(bool pressed, int button) {
 void KavoAppBase::DemoMouseInput(uint32_t message) {
     const int64_t point = (int64_t(uint16_t(mDemoMouseY)) << 16) | uint16_t(mDemoMouseX);
     DemoInput(message, 0, point);
+}
+
+bool KavoAppBase::DemoStalled() {
+    const bool waiting = !mDemoHeaderNeeded && mDemoCommandTime == mUpdateCount &&
+                         IsSynchronous(mDemoShortCommand, mDemoCommand) &&
+                         mLoadingCompletedHandled == mDemoLoadingCompleted;
+    const uint32_t now = platform::tick_count();
+    if (!waiting || mStallUpdate != mUpdateCount) {
+        mStallUpdate = waiting ? mUpdateCount : -1;
+        mStallSince = now;
+        return false;
+    }
+    return TicksSince(now, mStallSince) >= kStallMs;
 }
 
 bool KavoAppBase::DemoStreamEnded() const {
@@ -360,6 +379,12 @@ bool KavoAppBase::RunDemoJump() {
             RunOneUpdate();
             if (mUpdateCount == before && mEndWithDemo && DemoStreamEnded() && !mShutDown) {
                 platform::output_debug_string("The demo has ended: the program ends with it.\r\n");
+                Shutdown();
+            } else if (mUpdateCount == before && mEndWithDemo && !mShutDown && DemoStalled()) {
+                // Held still, the run would wait for good: a drifted demo ends as a failure.
+                demo_error_channel.entry() << "The demo no longer matches the program: at update " << mUpdateCount
+                                           << " it holds a value the program never asked for." << std::endl;
+                mDemoStalled = true;
                 Shutdown();
             }
             if (mUpdateCount == before || mShutDown)

@@ -139,7 +139,7 @@ int game_main(App& app) {
         set_option_full_screen(!app.mWindowed);
         ResourceManager::instance()->clear();
     }
-    return 0;
+    return app.mDemoStalled ? 1 : 0;
 }
 
 } // namespace tarvo::verdel
