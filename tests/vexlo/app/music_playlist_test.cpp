@@ -204,12 +204,14 @@ TEST_F(PlaylistTest, AListOfFailingTracksRestsAfterOneCycle) {
 }
 
 TEST_F(PlaylistTest, AnEmptyListStartsNothing) {
+    // Song ids are numbered process-wide: the list took none when the next one follows on.
+    const int before = tarvo::vexlo::load_music("x");
+    const size_t loads = music->loads.size();
     load("");
     list.play();
     list.update();
-    EXPECT_TRUE(music->loads.empty());
-    EXPECT_EQ(tarvo::vexlo::load_music("x"), 0);
-    EXPECT_EQ(tarvo::vexlo::load_music("y"), 1);
+    EXPECT_EQ(music->loads.size(), loads);
+    EXPECT_EQ(tarvo::vexlo::load_music("y"), before + 1);
 }
 
 } // namespace
