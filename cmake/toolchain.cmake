@@ -1,5 +1,5 @@
 # Compiler flags and build configurations shared by every target.
-#   Test:    debug info, -O1, AddressSanitizer and UndefinedBehaviorSanitizer; builds the tests.
+#   Test:    line tables (enough for sanitizer reports, quicker to build), -O1, AddressSanitizer and UndefinedBehaviorSanitizer; builds the tests.
 #   Release: -O2; builds the program, the tools and the benchmarks.
 #   Fuzz:    clang with libFuzzer; builds only the fuzz targets.
 
@@ -13,7 +13,7 @@ endif()
 
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 
-set(CMAKE_C_FLAGS_TEST "-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
+set(CMAKE_C_FLAGS_TEST "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
 set(CMAKE_CXX_FLAGS_TEST "${CMAKE_C_FLAGS_TEST}")
 set(CMAKE_EXE_LINKER_FLAGS_TEST "-fsanitize=address,undefined")
 set(CMAKE_SHARED_LINKER_FLAGS_TEST "-fsanitize=address,undefined")
@@ -21,7 +21,7 @@ set(CMAKE_SHARED_LINKER_FLAGS_TEST "-fsanitize=address,undefined")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
-set(CMAKE_C_FLAGS_FUZZ "-O1 -g -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined")
+set(CMAKE_C_FLAGS_FUZZ "-O1 -g1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined")
 set(CMAKE_CXX_FLAGS_FUZZ "${CMAKE_C_FLAGS_FUZZ}")
 
 string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
