@@ -27,6 +27,13 @@ std::vector<uint8_t> StreamBytes(const KavoAppBase& app) {
                               : std::vector<uint8_t>();
 }
 
+// A long command's head: its delay in updates, the long flag (0) and its code.
+void WriteLongCommand(Buffer& stream, int delay, int code) {
+    stream.WriteNumBits(delay, 4);
+    stream.WriteNumBits(0, 1);
+    stream.WriteNumBits(code, 5);
+}
+
 int64_t MousePoint(int x, int y) { return (int64_t(uint16_t(y)) << 16) | uint16_t(x); }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
@@ -89,9 +96,7 @@ TEST(DemoStream, EightBitCharactersStillReplayAndTheStreamEndsAtItsPadding) {
     // Long 5 with the wide bit 0 and 8 bits of 'a', short 1 (left press) and two long 9: 49 bits,
     // so the last byte has 7 zero bits of padding, which are no command.
     Buffer stream;
-    stream.WriteNumBits(0, 4);
-    stream.WriteNumBits(0, 1);
-    stream.WriteNumBits(5, 5);
+    WriteLongCommand(stream, 0, 5);
     stream.WriteNumBits(0, 1);
     stream.WriteNumBits('a', 8);
     stream.WriteNumBits(0, 4);
@@ -100,9 +105,7 @@ TEST(DemoStream, EightBitCharactersStillReplayAndTheStreamEndsAtItsPadding) {
     stream.WriteNumBits(1, 1);
     stream.WriteNumBits(1, 3);
     for (int i = 0; i < 2; ++i) {
-        stream.WriteNumBits(0, 4);
-        stream.WriteNumBits(0, 1);
-        stream.WriteNumBits(9, 5);
+        WriteLongCommand(stream, 0, 9);
     }
     app.mDemoBuffer.SetData(stream.GetDataPtr(), stream.GetDataLen());
     app.ReplayDemoCommands();
@@ -393,9 +396,7 @@ TEST(DemoControls, JumpsRunUpdatesToTheTargetWithSoundMuted) {
     // Ten key presses 15 updates apart: updates 15 to 150.
     Buffer stream;
     for (int i = 0; i < 10; ++i) {
-        stream.WriteNumBits(15, 4);
-        stream.WriteNumBits(0, 1);
-        stream.WriteNumBits(3, 5);
+        WriteLongCommand(stream, 15, 3);
         stream.WriteNumBits('A' + i, 8);
     }
     app.mDemoBuffer.SetData(stream.GetDataPtr(), stream.GetDataLen());
@@ -429,18 +430,12 @@ TEST(DemoControls, AHeadlessReplayThatNeverTakesARecordedValueEndsAsAFailure) {
     app.mEndWithDemo = true;
     // A key at update 15, a synchronised value at update 30 that nothing reads, a key at update 45.
     Buffer stream;
-    stream.WriteNumBits(15, 4);
-    stream.WriteNumBits(0, 1);
-    stream.WriteNumBits(3, 5);
+    WriteLongCommand(stream, 15, 3);
     stream.WriteNumBits('A', 8);
-    stream.WriteNumBits(15, 4);
-    stream.WriteNumBits(0, 1);
-    stream.WriteNumBits(18, 5);
+    WriteLongCommand(stream, 15, 18);
     stream.WriteLong(1);
     stream.WriteByte(7);
-    stream.WriteNumBits(15, 4);
-    stream.WriteNumBits(0, 1);
-    stream.WriteNumBits(3, 5);
+    WriteLongCommand(stream, 15, 3);
     stream.WriteNumBits('B', 8);
     app.mDemoBuffer.SetData(stream.GetDataPtr(), stream.GetDataLen());
     for (int i = 0; i < 10; ++i)
