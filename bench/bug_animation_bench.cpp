@@ -14,7 +14,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/imagelib/image_lib.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/properties/property_manager_registry.h"
 #include "verdel/farm/bug_animation_selecter.h"
 #include "verdel/model/resource_manager.h"
 

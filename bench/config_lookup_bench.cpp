@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/config.h"
+#include "vexlo/config/config.h"
 
 #include <benchmark/benchmark.h>
 

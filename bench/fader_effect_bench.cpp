@@ -12,8 +12,8 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 

@@ -7,8 +7,8 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/particle_manager.h"
-#include "tarvo/vexlo/particle_math.h"
+#include "vexlo/particles/particle_manager.h"
+#include "vexlo/particles/particle_math.h"
 
 #include "support/ratio.h"
 #include "support/round_sprite.h"

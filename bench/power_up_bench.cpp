@@ -12,9 +12,9 @@
 #include "support/ratio.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/farm/farm.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/items/power_up_object.h"
 #include "verdel/support/game_surroundings.h"
 

@@ -11,9 +11,9 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/quests/quest_reader.h"
-#include "tarvo/vexlo/quests/quest_texts.h"
-#include "tarvo/vexlo/quests/quest_xml_writer.h"
+#include "vexlo/quests/quest_reader.h"
+#include "vexlo/quests/quest_texts.h"
+#include "vexlo/quests/quest_xml_writer.h"
 
 namespace {
 

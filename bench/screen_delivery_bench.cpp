@@ -12,10 +12,10 @@
 
 #include "kavo/widgets/widget_manager.h"
 #include "platform/window_messages.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/screen_system.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/screen_system.h"
+#include "vexlo/screens/basic_screen.h"
 
 using namespace tarvo::vexlo;
 

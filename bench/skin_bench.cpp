@@ -10,8 +10,8 @@
 #include "kavo/resources/xml_parser.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/skin.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "support/ratio.h"
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/string_button_font_loader.h"
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_button_font_loader.h"
+#include "vexlo/properties/property_manager_registry.h"
 
 using namespace tarvo::vexlo;
 

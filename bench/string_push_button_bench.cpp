@@ -14,9 +14,9 @@
 #include "support/ratio.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/skin.h"
 
 using namespace tarvo::vexlo;
 

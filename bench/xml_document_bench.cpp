@@ -11,8 +11,8 @@
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/properties/properties.h"
-#include "tarvo/vexlo/vexlo_property_manager.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/properties/vexlo_property_manager.h"
+#include "vexlo/xml/xml_node_reader.h"
 
 namespace {
 

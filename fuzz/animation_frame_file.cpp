@@ -6,7 +6,7 @@
 
 #include "fuzz_input_file.h"
 #include "tarvo/report_throw.h"
-#include "tarvo/vexlo/animation_data.h"
+#include "vexlo/resources/animation_data.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include "fuzz_input_file.h"
 #include "tarvo/properties/properties.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
-#include "tarvo/vexlo/vexlo_property_manager.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/properties/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("properties_xml", "properties.xml");

@@ -7,7 +7,7 @@
 
 #include "quiet_stream_reports.h"
 #include "tarvo/exception.h"
-#include "tarvo/vexlo/quests/quest_states.h"
+#include "vexlo/quests/quest_states.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet_stream_reports();

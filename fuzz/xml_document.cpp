@@ -8,9 +8,9 @@
 #include "fuzz_input_file.h"
 #include "tarvo/report_throw.h"
 #include "kavo/resources/xml_parser.h"
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/config/config.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/xml/xml_node_reader.h"
 
 namespace {
 

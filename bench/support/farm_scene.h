@@ -8,7 +8,7 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"

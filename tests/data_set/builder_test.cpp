@@ -12,8 +12,8 @@
 #include "kavo/resources/pak_interface.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/animation_data.h"
-#include "tarvo/vexlo/particle_description.h"
+#include "vexlo/resources/animation_data.h"
+#include "vexlo/particles/particle_description.h"
 
 namespace fs = std::filesystem;
 

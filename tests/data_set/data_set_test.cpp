@@ -20,11 +20,11 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/animation_data.h"
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/resources/animation_data.h"
+#include "vexlo/config/config.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/model/cursor_manager.h"
 
 namespace fs = std::filesystem;

@@ -11,8 +11,8 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "kavo/sound/music_interface.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bouquet_items.h"

@@ -16,9 +16,9 @@
 #include "kavo/imagelib/image.h"
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/resources/resource_manager.h"
-#include "tarvo/vexlo/gui/static_particles.h"
-#include "tarvo/vexlo/particle_math.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/static_particles.h"
+#include "vexlo/particles/particle_math.h"
+#include "vexlo/resources/skin.h"
 #include "vexlo/support/screen_fixture.h"
 
 using namespace tarvo::vexlo;

@@ -11,8 +11,8 @@
 #include "kavo/resources/resource_manager.h"
 #include "kavo/sound/dsound_manager.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/skin.h"
 
 namespace {
 const int kWindow = 0; // any non-null address stands for the main window

@@ -6,7 +6,7 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "kavo/graphics/dd_image.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/auto_bouquet_level_control.h"
 #include "verdel/controls/quest_screen_control.h"
 #include "verdel/controls/storage_full_sign_control.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "data_set/game_screens_fixture.h"
-#include "tarvo/vexlo/quests/quest.h"
+#include "vexlo/quests/quest.h"
 #include "verdel/progress/town.h"
 #include "verdel/progress/trader.h"
 #include "verdel/screens/buy_shop_screen.h"

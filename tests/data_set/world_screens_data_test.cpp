@@ -11,9 +11,9 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/resource_manager.h"
 
 namespace {

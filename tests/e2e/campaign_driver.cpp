@@ -13,10 +13,10 @@
 #include "platform/crt_random.h"
 #include "platform/window.h"
 #include "tarvo/code_page.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/model/app.h"
 
 namespace e2e {

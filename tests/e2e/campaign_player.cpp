@@ -10,12 +10,12 @@
 #include <utility>
 #include <vector>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_push_button.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_push_button.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_vegetation_control.h"
 #include "verdel/controls/buy_water_control.h"

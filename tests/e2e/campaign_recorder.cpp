@@ -23,7 +23,7 @@
 #include "platform/window.h"
 #include "support/temp_dir.h"
 #include "tarvo/paths.h"
-#include "tarvo/vexlo/gui/static_text.h"
+#include "vexlo/gui/static_text.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_main.h"
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "e2e/campaign_player.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/model/game.h"
 #include "verdel/screens/comics_screen.h"
 #include "verdel/screens/gain_medal_screen.h"

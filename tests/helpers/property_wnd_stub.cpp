@@ -1,6 +1,6 @@
 // A property window library for tests: it shows no window; the sets it was
 // last asked to show are its selection.
-#include "tarvo/vexlo/property_wnd_interface.h"
+#include "vexlo/properties/property_wnd_interface.h"
 
 namespace {
 

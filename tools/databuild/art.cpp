@@ -13,7 +13,7 @@
 #include "kavo/imagelib/image.h"
 #include "kavo/imagelib/image_lib.h"
 #include "recipe.h"
-#include "tarvo/vexlo/animation_data.h"
+#include "vexlo/resources/animation_data.h"
 
 namespace databuild {
 

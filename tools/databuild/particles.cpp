@@ -6,7 +6,7 @@
 #include <map>
 
 #include "recipe.h"
-#include "tarvo/vexlo/particle_description.h"
+#include "vexlo/particles/particle_description.h"
 
 namespace databuild {
 

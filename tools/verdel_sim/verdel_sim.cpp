@@ -21,9 +21,9 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/crt_random.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_manager.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_manager.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/helper.h"

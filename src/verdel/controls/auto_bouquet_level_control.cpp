@@ -6,8 +6,8 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/rect.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/text_tooltip.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/text_tooltip.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/auto_bouquet_level.h"
 #include "verdel/model/resource_manager.h"
 

@@ -10,10 +10,10 @@
 #include <array>
 #include <memory>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -5,9 +5,9 @@
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/gui/text_spot.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/controls/popup_animation.h"
 
 namespace tarvo::verdel {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "kavo/graphics/rect.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 
 namespace Kavo {
 class Font;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 
 namespace tarvo::vexlo {
 class TextSpot;

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "tarvo/vexlo/gui/basic_spot.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/basic_spot.h"
+#include "vexlo/gui/control.h"
 
 namespace tarvo::verdel {
 

@@ -5,7 +5,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/sys_font.h"
-#include "tarvo/vexlo/gui/events.h"
+#include "vexlo/gui/events.h"
 #include "verdel/controls/hint_layer.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/effects_object.h"

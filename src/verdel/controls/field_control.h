@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/farm/way_map.h"
 
 namespace Kavo {

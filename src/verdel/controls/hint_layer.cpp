@@ -4,7 +4,7 @@
 
 #include "kavo/graphics/color_updater.h"
 #include "kavo/graphics/graphics.h"
-#include "tarvo/vexlo/gui/string_spot.h"
+#include "vexlo/gui/string_spot.h"
 #include "verdel/controls/hint_layer_support.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"

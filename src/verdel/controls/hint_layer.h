@@ -18,8 +18,8 @@
 #include "kavo/graphics/color.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/stopwatch.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/game_events.h"
 
 namespace Kavo {

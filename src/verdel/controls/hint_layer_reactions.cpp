@@ -3,8 +3,8 @@
 #include <locale>
 #include <sstream>
 
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/controls/hint_layer.h"
 #include "verdel/controls/hint_layer_support.h"
 #include "verdel/farm/bug.h"

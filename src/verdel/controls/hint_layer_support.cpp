@@ -2,8 +2,8 @@
 
 #include "kavo/graphics/font.h"
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/heart_progress.h"

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/gui/property_spot_holder.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/property_spot_holder.h"
 
 namespace tarvo::verdel {
 

@@ -5,7 +5,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "platform/crt_random.h"
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/bug_animation_selecter.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"

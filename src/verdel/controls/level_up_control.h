@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/property_spot_holder.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/text_spot.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/property_spot_holder.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/text_spot.h"
 #include "verdel/controls/image_spot_prop.h"
 #include "verdel/controls/progress_anim_spot.h"
 #include "verdel/controls/text_spot_prop.h"

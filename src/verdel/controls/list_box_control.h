@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/list_box.h"
+#include "vexlo/gui/list_box.h"
 
 namespace tarvo::verdel {
 

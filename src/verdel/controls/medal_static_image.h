@@ -2,8 +2,8 @@
 // A medal of the trophy room: a still picture that shows a second,
 // highlight picture while the cursor is over one of the medal's visible
 // pixels (set an alpha mask with set_input_mask to follow its outline).
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/gui/static_image.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/static_image.h"
 
 namespace tarvo::verdel {
 

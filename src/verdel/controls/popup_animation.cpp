@@ -3,8 +3,8 @@
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/events.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/events.h"
 
 namespace tarvo::verdel {
 

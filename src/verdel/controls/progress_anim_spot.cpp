@@ -7,8 +7,8 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/rect.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/animation_data.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/resources/animation_data.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {

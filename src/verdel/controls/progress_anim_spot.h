@@ -12,8 +12,8 @@
 #include <string>
 
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/basic_spot.h"
-#include "tarvo/vexlo/gui/property_spot_holder.h"
+#include "vexlo/gui/basic_spot.h"
+#include "vexlo/gui/property_spot_holder.h"
 
 namespace Kavo {
 class Image;

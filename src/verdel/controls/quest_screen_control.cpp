@@ -1,7 +1,7 @@
 #include "verdel/controls/quest_screen_control.h"
 
-#include "tarvo/vexlo/standard_config_values.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/config/standard_config_values.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/game.h"
 
 namespace tarvo::verdel {

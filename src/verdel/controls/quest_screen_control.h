@@ -8,7 +8,7 @@
 
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/controls/quests_info_control.h"
 
 namespace tarvo::verdel {

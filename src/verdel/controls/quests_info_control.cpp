@@ -1,9 +1,9 @@
 #include "verdel/controls/quests_info_control.h"
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/standard_config_values.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/config/standard_config_values.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/format_thousands.h"
 #include "verdel/model/game.h"
 #include "verdel/screens/skin_text.h"

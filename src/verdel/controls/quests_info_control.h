@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "kavo/graphics/color.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/gui/text_spot.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/text_spot.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/progress/quest_journal.h"
 

@@ -6,8 +6,8 @@
 // the up button's height.
 #include <string>
 
-#include "tarvo/vexlo/gui/scroll_bar.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/scroll_bar.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -14,12 +14,12 @@
 
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/property_spot_holder.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/rectangle_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/property_spot_holder.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/properties/rectangle_property_holder.h"
 
 namespace Kavo {
 class MemoryImage;

@@ -6,7 +6,7 @@
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/controls/popup_animation.h"
 
 namespace tarvo::verdel {

@@ -11,8 +11,8 @@
 
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/string_push_button.h"
 
 namespace Kavo {
 class Font;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/whether_time_control.h"
 #include "verdel/model/controller.h"

@@ -3,7 +3,7 @@
 // shop panel: it asks the panel to close the popup through a close handler.
 #include <functional>
 
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 
 namespace tarvo::verdel {
 

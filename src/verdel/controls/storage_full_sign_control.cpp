@@ -3,7 +3,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/property_control_holder.h"
 #include "verdel/controls/text_spot_prop.h"
 
 namespace tarvo::verdel {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/property_spot_holder.h"
-#include "tarvo/vexlo/gui/text_spot.h"
+#include "vexlo/gui/property_spot_holder.h"
+#include "vexlo/gui/text_spot.h"
 
 namespace tarvo::verdel {
 

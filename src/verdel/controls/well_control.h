@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/farm/visual_object.h"
 
 namespace tarvo::io {

@@ -3,8 +3,8 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/audio/sounds.h"
 
 namespace tarvo::verdel {
 

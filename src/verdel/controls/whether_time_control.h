@@ -7,8 +7,8 @@
 #include <string>
 
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

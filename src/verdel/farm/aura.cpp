@@ -5,8 +5,8 @@
 #include "kavo/graphics/dd_image.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/animation_spot.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bug_entry.h"
 #include "verdel/model/resource_manager.h"
 

@@ -4,7 +4,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/items/product.h"
 #include "verdel/model/game.h"
 

@@ -5,7 +5,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/farm.h"

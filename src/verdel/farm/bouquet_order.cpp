@@ -12,8 +12,8 @@
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/model/common_param.h"
 

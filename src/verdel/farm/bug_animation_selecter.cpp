@@ -8,8 +8,8 @@
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/animation_spot.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/direction.h"
 #include "verdel/model/resource_manager.h"
 

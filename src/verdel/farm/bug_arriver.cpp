@@ -6,7 +6,7 @@
 #include "platform/crt_random.h"
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/aura.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/bug_entry.h"

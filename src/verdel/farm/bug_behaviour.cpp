@@ -5,7 +5,7 @@
 #include "platform/crt_random.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/direction.h"
 #include "verdel/farm/farm.h"

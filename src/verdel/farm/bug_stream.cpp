@@ -7,7 +7,7 @@
 #include "tarvo/logger.h"
 #include "verdel/farm/bug.h"
 #include "verdel/model/point_stream.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 
 namespace tarvo::verdel {
 

@@ -2,10 +2,10 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/static_particles.h"
-#include "tarvo/vexlo/particle_emitter.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/static_particles.h"
+#include "vexlo/particles/particle_emitter.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/interpolator_manager.h"
 
 namespace tarvo::verdel {

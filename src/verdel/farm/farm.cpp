@@ -5,7 +5,7 @@
 
 #include "tarvo/code_page.h"
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/effects_object.h"
 #include "verdel/farm/flying_product.h"

@@ -22,7 +22,7 @@
 #include "verdel/items/power_up_object.h"
 #include "verdel/model/auto_bouquet_level.h"
 #include "verdel/model/controller.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::vexlo {
 class Control;

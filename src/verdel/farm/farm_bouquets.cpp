@@ -2,7 +2,7 @@
 // random ones drawn from the flowers the player has owned, and paying for
 // an order handed in.
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/product.h"

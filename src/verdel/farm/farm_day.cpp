@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "platform/crt_random.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/effects_object.h"
 #include "verdel/farm/farm.h"

@@ -6,7 +6,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "platform/crt_random.h"
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/effects_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/crt_random.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"

@@ -8,7 +8,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "platform/crt_random.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/flying_product.h"

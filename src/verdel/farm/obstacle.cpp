@@ -4,7 +4,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 namespace tarvo::verdel {
 

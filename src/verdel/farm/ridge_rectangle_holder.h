@@ -4,7 +4,7 @@
 // screen is up, so that ridges can be moved and resized as the game runs.
 #include <string>
 
-#include "tarvo/vexlo/rectangle_property_holder.h"
+#include "vexlo/properties/rectangle_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -2,8 +2,8 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bug.h"
 
 namespace tarvo::verdel {

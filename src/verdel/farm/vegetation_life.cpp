@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/sounds.h"
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/audio/sounds.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"

@@ -1,5 +1,5 @@
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/power_up_object.h"

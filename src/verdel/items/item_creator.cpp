@@ -2,8 +2,8 @@
 
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/properties/vexlo_property_holder.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/power_up_item.h"
 #include "verdel/items/storage_items.h"

@@ -2,7 +2,7 @@
 // What the item kinds read of the items document.
 #include <string>
 
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 
 namespace tarvo::verdel {
 

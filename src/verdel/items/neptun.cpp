@@ -1,6 +1,6 @@
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/power_up_object.h"

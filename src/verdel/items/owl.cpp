@@ -5,7 +5,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/power_up_object.h"
 #include "verdel/model/game.h"

@@ -3,7 +3,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/farm/farm.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_holder.h"

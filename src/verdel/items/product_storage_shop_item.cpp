@@ -1,7 +1,7 @@
 #include "verdel/items/product_storage_shop_item.h"
 
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/gui/string_button.h"
+#include "vexlo/gui/string_button.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/product.h"

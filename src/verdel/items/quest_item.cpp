@@ -3,7 +3,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/image_helpers.h"
 #include "verdel/model/point_stream.h"
 

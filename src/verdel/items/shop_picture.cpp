@@ -1,6 +1,6 @@
 #include "verdel/items/shop_picture.h"
 
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 
 namespace tarvo::verdel {
 

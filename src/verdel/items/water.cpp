@@ -2,7 +2,7 @@
 
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/items/shop_picture.h"

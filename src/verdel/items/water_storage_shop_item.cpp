@@ -1,7 +1,7 @@
 #include "verdel/items/water_storage_shop_item.h"
 
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/string_button.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/string_button.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/farm/change_capacity_object.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "kavo/graphics/dd_image.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/animation_spot.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {

@@ -9,8 +9,8 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/code_page.h"
 #include "platform/window.h"
-#include "tarvo/vexlo/sounds.h"
-#include "tarvo/vexlo/user_paths.h"
+#include "vexlo/audio/sounds.h"
+#include "vexlo/app/user_paths.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/start_up_files.h"
 

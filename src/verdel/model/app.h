@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "tarvo/vexlo/app.h"
-#include "tarvo/vexlo/music_playlist.h"
+#include "vexlo/app/app.h"
+#include "vexlo/audio/music_playlist.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/farm_screen_system.h"
 #include "verdel/model/user_options.h"

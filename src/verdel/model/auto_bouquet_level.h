@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::io {
 class IStream;

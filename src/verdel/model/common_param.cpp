@@ -2,7 +2,7 @@
 
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -6,7 +6,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
-#include "tarvo/vexlo/app.h"
+#include "vexlo/app/app.h"
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/quest_item.h"
 #include "verdel/model/point_stream.h"

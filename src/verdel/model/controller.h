@@ -10,10 +10,10 @@
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/math/vector2.h"
-#include "tarvo/vexlo/gravity_path.h"
-#include "tarvo/vexlo/gravity_path_follower.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/positions_path.h"
+#include "vexlo/paths/gravity_path.h"
+#include "vexlo/paths/gravity_path_follower.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/paths/positions_path.h"
 
 namespace Kavo {
 class Graphics;

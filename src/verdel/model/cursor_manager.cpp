@@ -4,7 +4,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {

@@ -1,6 +1,6 @@
 #include "verdel/model/experience_table.h"
 
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_documents.h"
 

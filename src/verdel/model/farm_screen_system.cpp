@@ -4,10 +4,10 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/cursor.h"
 #include "platform/window.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/events.h"
-#include "tarvo/vexlo/visual_holders_manager.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/events.h"
+#include "vexlo/properties/visual_holders_manager.h"
 #include "verdel/model/cursor_manager.h"
 
 namespace tarvo::verdel {

@@ -6,7 +6,7 @@
 // is on.
 #include <memory>
 
-#include "tarvo/vexlo/gui/screen_system.h"
+#include "vexlo/gui/screen_system.h"
 
 namespace tarvo::verdel {
 

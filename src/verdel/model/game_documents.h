@@ -2,7 +2,7 @@
 // The game's data documents, read once and kept to the end of the run.
 #include <string>
 
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 
 namespace tarvo::verdel {
 

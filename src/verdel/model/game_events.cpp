@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/audio/sounds.h"
 
 namespace tarvo::verdel {
 

@@ -2,7 +2,7 @@
 
 #include "kavo/paths.h"
 #include "tarvo/file_system.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 namespace tarvo::verdel {
 

@@ -4,7 +4,7 @@
 
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_paths.h"

@@ -4,7 +4,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/image_font.h"
 #include "tarvo/file_system.h"
-#include "tarvo/vexlo/user_paths.h"
+#include "vexlo/app/user_paths.h"
 
 namespace tarvo::verdel {
 

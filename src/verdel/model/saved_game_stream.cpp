@@ -8,7 +8,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
-#include "tarvo/vexlo/config_value.h"
+#include "vexlo/config/config_value.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/helper.h"
 #include "verdel/items/quest_item.h"

@@ -8,7 +8,7 @@
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/file_replace.h"
+#include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/saved_game_stream.h"
 

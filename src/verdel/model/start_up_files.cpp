@@ -1,6 +1,6 @@
 #include "verdel/model/start_up_files.h"
 
-#include "tarvo/vexlo/xml_key_map.h"
+#include "vexlo/xml/xml_key_map.h"
 #include "verdel/model/game_paths.h"
 
 namespace tarvo::verdel {

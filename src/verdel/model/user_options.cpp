@@ -1,6 +1,6 @@
 #include "verdel/model/user_options.h"
 
-#include "tarvo/vexlo/config_value.h"
+#include "vexlo/config/config_value.h"
 
 namespace tarvo::verdel {
 

@@ -5,7 +5,7 @@
 #include "tarvo/code_page.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ptr_io.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 namespace tarvo::verdel {
 

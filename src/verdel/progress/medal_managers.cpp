@@ -1,6 +1,6 @@
 #include "verdel/progress/medal_managers.h"
 
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/product.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/quests/quest.h"
+#include "vexlo/quests/quest.h"
 
 namespace tarvo::io {
 class IStream;

@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "tarvo/vexlo/quests/quest_progress.h"
+#include "vexlo/quests/quest_progress.h"
 #include "verdel/progress/town.h"
 
 namespace tarvo::verdel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/game.h"
 
 namespace tarvo::verdel {

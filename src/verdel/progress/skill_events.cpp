@@ -1,7 +1,7 @@
 #include "verdel/progress/skill_events.h"
 
 #include "tarvo/io/containers.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/vegetation.h"

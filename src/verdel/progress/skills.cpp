@@ -5,7 +5,7 @@
 #include <set>
 
 #include "tarvo/io/containers.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/model/game_documents.h"
 
 namespace tarvo::verdel {

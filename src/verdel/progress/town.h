@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/quests/quest.h"
+#include "vexlo/quests/quest.h"
 #include "verdel/progress/quest_manager.h"
 #include "verdel/progress/trader.h"
 

@@ -3,7 +3,7 @@
 #include "tarvo/code_page.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/items/item_creator.h"
 

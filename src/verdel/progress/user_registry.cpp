@@ -10,7 +10,7 @@
 #include "tarvo/io/ostream.h"
 #include "tarvo/log_channels.h"
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/file_replace.h"
+#include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/progress/user.h"
 

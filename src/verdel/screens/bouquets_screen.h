@@ -17,11 +17,11 @@
 #include <string>
 
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_push_button.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_push_button.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/auto_bouquet_level_control.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_items.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tarvo/vexlo/gui/basic_spot.h"
+#include "vexlo/gui/basic_spot.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/items/item_creator.h"
 #include "verdel/model/app.h"

@@ -8,9 +8,9 @@
 #include <list>
 #include <memory>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/gui/string_spot.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/string_spot.h"
 #include "verdel/items/inventory_item.h"
 #include "verdel/screens/trader_screen.h"
 

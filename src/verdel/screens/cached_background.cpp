@@ -1,8 +1,8 @@
 #include "verdel/screens/cached_background.h"
 
 #include "kavo/graphics/dd_image.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/screens/screen_control.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/screens/screen_control.h"
 #include "verdel/model/resource_manager.h"
 
 namespace tarvo::verdel {

@@ -1,7 +1,7 @@
 #include "verdel/screens/comics_screen.h"
 
 #include "kavo/graphics/image.h"
-#include "tarvo/vexlo/screens/screen_control.h"
+#include "vexlo/screens/screen_control.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/skin_text.h"
 #include "verdel/model/game_session.h"

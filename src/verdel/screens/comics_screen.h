@@ -3,9 +3,9 @@
 // and a continue button. The continue button, Esc and Enter close it.
 #include <string>
 
-#include "tarvo/vexlo/gui/static_text.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/static_text.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace tarvo::verdel {

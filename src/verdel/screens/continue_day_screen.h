@@ -6,8 +6,8 @@
 // save is made off the farm.
 #include <cstdint>
 
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace tarvo::verdel {

@@ -4,8 +4,8 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"

@@ -8,10 +8,10 @@
 
 #include "tarvo/math/vector2.h"
 #include "tarvo/stopwatch.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/gui/text_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/animation_spot.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/screens/basic_screen.h"
 
 namespace Kavo {
 class MemoryImage;

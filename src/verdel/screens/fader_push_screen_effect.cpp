@@ -3,8 +3,8 @@
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/screens/create_screen_image.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/screens/create_screen_image.h"
 #include "verdel/model/app.h"
 
 namespace tarvo::verdel {

@@ -4,7 +4,7 @@
 // The screen owns the effect and returns it from create_effect.
 #include <memory>
 
-#include "tarvo/vexlo/screens/push_screen_effect.h"
+#include "vexlo/screens/push_screen_effect.h"
 
 namespace Kavo {
 class MemoryImage;

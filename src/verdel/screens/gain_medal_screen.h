@@ -8,9 +8,9 @@
 #include <string>
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/screen_holder.h"

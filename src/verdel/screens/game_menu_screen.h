@@ -3,8 +3,8 @@
 // the quest journal. It holds the screen each button opens and releases it
 // when it is the top again; a successful save closes the menu and shows the
 // saved message. Esc is back.
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/screen_holder.h"
 

@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/music_playlist.h"
-#include "tarvo/vexlo/visual_holders_manager.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/audio/music_playlist.h"
+#include "vexlo/properties/visual_holders_manager.h"
 #include "verdel/controls/game_controls.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bug.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/global_map_screen.h"
 #include "verdel/screens/message_screen.h"
 #include "verdel/screens/new_or_continue_game_screen.h"

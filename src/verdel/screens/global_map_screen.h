@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/static_particles.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/static_particles.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/screen_holder.h"
 

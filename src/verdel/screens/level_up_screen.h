@@ -6,9 +6,9 @@
 // level-up hint is recorded and, with tutorial hints on, shown as a balloon.
 #include <memory>
 
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/level_up_control.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 

@@ -6,9 +6,9 @@
 
 #include "kavo/buffer.h"
 #include "kavo/graphics/graphics.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"

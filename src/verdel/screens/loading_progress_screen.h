@@ -12,9 +12,9 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "platform/worker_thread.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/animation_spot.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/screens/basic_screen.h"
 
 namespace tarvo::verdel {
 

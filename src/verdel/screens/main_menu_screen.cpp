@@ -3,8 +3,8 @@
 #include <string>
 
 #include "tarvo/code_page.h"
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/high_score_table.h"

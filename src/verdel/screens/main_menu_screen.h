@@ -4,8 +4,8 @@
 // profile and leaving. It also carries out the session's deferred requests:
 // a chosen save is loaded once the menu is the top screen, and a game the
 // player left is closed when the menu shows again.
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/image_spot_prop.h"
 #include "verdel/screens/screen_holder.h"
 

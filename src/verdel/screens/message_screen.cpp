@@ -1,7 +1,7 @@
 #include "verdel/screens/message_screen.h"
 
 #include "kavo/graphics/dd_image.h"
-#include "tarvo/vexlo/screens/screen_control.h"
+#include "vexlo/screens/screen_control.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/skin_text.h"
 #include "verdel/model/resource_manager.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/message_screen.h"

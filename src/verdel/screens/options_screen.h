@@ -4,11 +4,11 @@
 // Credits. Every way out (OK, Enter, Esc) saves and applies the options.
 #include <array>
 
-#include "tarvo/vexlo/gui/image_push_button.h"
-#include "tarvo/vexlo/gui/slidebar.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/image_push_button.h"
+#include "vexlo/gui/slidebar.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 

@@ -1,6 +1,6 @@
 #include "verdel/screens/pause_screen.h"
 
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/skin_font.h"
 #include "verdel/screens/skin_text.h"

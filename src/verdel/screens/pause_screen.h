@@ -4,9 +4,9 @@
 // the screen. The game screen pushes it modal while the request is set.
 #include <memory>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/text_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace tarvo::verdel {

@@ -1,8 +1,8 @@
 #include "verdel/screens/place_balloon.h"
 
 #include "kavo/app/kavo_app_base.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/tooltip.h"
 
 namespace tarvo::verdel {
 

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/edit_box.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/edit_box.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/list_box_control.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"

@@ -8,7 +8,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/code_page.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/text_tooltip.h"
+#include "vexlo/gui/text_tooltip.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/image_helpers.h"

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/property_control_holder.h"
 #include "verdel/screens/town_screen.h"
 
 namespace Kavo {

@@ -1,6 +1,6 @@
 #include "verdel/screens/quest_info_screen.h"
 
-#include "tarvo/vexlo/quests/quest.h"
+#include "vexlo/quests/quest.h"
 #include "verdel/model/app.h"
 #include "verdel/progress/quest_manager.h"
 #include "verdel/screens/skin_font.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace tarvo::verdel {

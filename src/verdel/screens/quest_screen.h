@@ -4,11 +4,11 @@
 // an OK button that closes it. Opening it marks the journal as read.
 #include <memory>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_push_button.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_push_button.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 

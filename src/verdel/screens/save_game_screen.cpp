@@ -1,6 +1,6 @@
 #include "verdel/screens/save_game_screen.h"
 
-#include "tarvo/vexlo/gui/screen_system.h"
+#include "vexlo/gui/screen_system.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/screens/save_slot_text.h"

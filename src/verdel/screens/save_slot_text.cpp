@@ -1,7 +1,7 @@
 #include "verdel/screens/save_slot_text.h"
 
 #include "tarvo/code_page.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/screens/skin_text.h"

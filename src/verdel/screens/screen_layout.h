@@ -4,10 +4,10 @@
 #include "kavo/graphics/image.h"
 #include "kavo/widgets/widget.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/screens/screen_control.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/screens/screen_control.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -1,7 +1,7 @@
 #include "verdel/screens/select_action_screen.h"
 
-#include "tarvo/vexlo/gui/screen_system.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
+#include "vexlo/gui/screen_system.h"
+#include "vexlo/gui/string_push_button.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace tarvo::verdel {

@@ -1,6 +1,6 @@
 #include "verdel/screens/select_quest_dialog_screen.h"
 
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 
 namespace tarvo::verdel {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/progress/quest_manager.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 

@@ -1,7 +1,7 @@
 #include "verdel/screens/sell_shop_screen.h"
 
-#include "tarvo/vexlo/gui/basic_spot.h"
-#include "tarvo/vexlo/sounds.h"
+#include "vexlo/gui/basic_spot.h"
+#include "vexlo/audio/sounds.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/model/app.h"

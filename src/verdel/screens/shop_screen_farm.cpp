@@ -2,9 +2,9 @@
 
 #include "kavo/graphics/image_font.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/static_text.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/static_text.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/items/product.h"

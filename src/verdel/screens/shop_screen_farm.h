@@ -14,9 +14,9 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/screen_holder.h"

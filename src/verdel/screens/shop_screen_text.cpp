@@ -1,6 +1,6 @@
 #include "verdel/screens/shop_screen_text.h"
 
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/model/format_thousands.h"
 #include "verdel/screens/skin_font.h"
 #include "verdel/screens/skin_text.h"

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/layout_table.h"
-#include "tarvo/vexlo/gui/string_spot.h"
+#include "vexlo/gui/layout_table.h"
+#include "vexlo/gui/string_spot.h"
 #include "verdel/model/game_paths.h"
 
 namespace tarvo::vexlo {

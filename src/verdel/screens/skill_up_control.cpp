@@ -4,7 +4,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/rect.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/progress/skills.h"
 #include "verdel/screens/game_screen.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tarvo/logger.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 namespace tarvo::verdel {
 

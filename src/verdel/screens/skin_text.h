@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tarvo/code_page.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 namespace tarvo::verdel {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/message_screen.h"

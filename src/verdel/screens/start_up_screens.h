@@ -5,7 +5,7 @@
 // kind is kept in a file-level holder (see game_screens.h).
 #include <cstdint>
 
-#include "tarvo/vexlo/screens/logo_fader_screen.h"
+#include "vexlo/screens/logo_fader_screen.h"
 #include "verdel/screens/loading_progress_screen.h"
 
 namespace tarvo::vexlo {

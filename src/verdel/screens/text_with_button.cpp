@@ -1,7 +1,7 @@
 #include "verdel/screens/text_with_button.h"
 
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/events.h"
+#include "vexlo/gui/events.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/farm/visual_object.h"

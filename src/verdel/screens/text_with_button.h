@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/text_spot.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -3,7 +3,7 @@
 #include "kavo/graphics/image_font.h"
 #include "kavo/widgets/flags_mod.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/control_impl.h"
+#include "vexlo/gui/control_impl.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/screens/skin_text.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "tarvo/math/dimensions2.h"
-#include "tarvo/vexlo/gui/static_text.h"
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/static_text.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 

@@ -13,10 +13,10 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/image_push_button.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/image_push_button.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/screen_holder.h"
 

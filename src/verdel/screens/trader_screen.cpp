@@ -1,6 +1,6 @@
 #include "verdel/screens/trader_screen.h"
 
-#include "tarvo/vexlo/gui/screen_system.h"
+#include "vexlo/gui/screen_system.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"

@@ -4,8 +4,8 @@
 // the first draw and whenever the money changed), Esc to close, the fade.
 #include <string>
 
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace tarvo::verdel {

@@ -5,7 +5,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/text_tooltip.h"
+#include "vexlo/gui/text_tooltip.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/skin_text.h"
 #include "verdel/model/game_session.h"

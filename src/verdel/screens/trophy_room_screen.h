@@ -6,11 +6,11 @@
 #include <list>
 #include <memory>
 
-#include "tarvo/vexlo/gui/property_control_holder.h"
-#include "tarvo/vexlo/gui/static_particles.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/property_control_holder.h"
+#include "vexlo/gui/static_particles.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/medal_static_image.h"
 #include "verdel/progress/medal.h"
 #include "verdel/screens/fader_push_screen_effect.h"

@@ -1,8 +1,8 @@
 #include "verdel/screens/tutorial_balloon.h"
 
-#include "tarvo/vexlo/gui/static_text.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/static_text.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/screens/skin_text.h"
 
 namespace tarvo::verdel {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/tooltip.h"
 
 namespace tarvo::verdel {
 

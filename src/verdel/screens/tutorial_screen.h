@@ -9,9 +9,9 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/math/point2.h"
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 
 namespace Kavo {

@@ -7,8 +7,8 @@
 #include "kavo/graphics/memory_image.h"
 #include "platform/crt_random.h"
 #include "tarvo/properties/property_text.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
-#include "tarvo/vexlo/vexlo_property_holder.h"
+#include "vexlo/gui/animation_spot.h"
+#include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bug_animation_selecter.h"
 #include "verdel/model/resource_manager.h"
 

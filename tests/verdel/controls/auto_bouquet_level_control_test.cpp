@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kavo/graphics/graphics.h"
-#include "tarvo/vexlo/gui/text_tooltip.h"
+#include "vexlo/gui/text_tooltip.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/recorded_calls.h"
 #include "verdel/model/auto_bouquet_level.h"

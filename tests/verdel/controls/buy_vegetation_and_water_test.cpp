@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/events.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/gui/text_spot.h"
+#include "vexlo/gui/events.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/text_spot.h"
 #include "verdel/controls/buy_vegetation_control.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/shop_panel_fixture.h"

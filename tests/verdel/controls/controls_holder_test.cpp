@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/gui/image_spot.h"
+#include "vexlo/gui/image_spot.h"
 #include "verdel/controls/hud_environment.h"
 #include "vexlo/support/drawn_pixels.h"
 

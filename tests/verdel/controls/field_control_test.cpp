@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "kavo/support/recording_image.h"
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/config/config.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/field_control.h"
 #include "verdel/controls/hint_layer.h"
 #include "verdel/farm/obstacle.h"

@@ -10,7 +10,7 @@
 
 #include "kavo/resources/resource_manager.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/gui/string_spot.h"
+#include "vexlo/gui/string_spot.h"
 #include "verdel/controls/hint_layer.h"
 #include "verdel/farm/helper_fixture.h"
 #include "verdel/farm/ridge.h"

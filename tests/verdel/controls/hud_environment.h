@@ -9,7 +9,7 @@
 
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/properties/property_manager_registry.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/support/property_managers.h"
 #include "vexlo/support/skin_resources.h"

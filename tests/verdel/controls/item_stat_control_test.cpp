@@ -8,9 +8,9 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/config/config.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"

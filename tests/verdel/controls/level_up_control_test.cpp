@@ -5,7 +5,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
 #include "platform/crt_random.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/gui/input.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/recorded_calls.h"
 #include "verdel/farm/helper.h"

@@ -4,7 +4,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/recorded_calls.h"
 #include "vexlo/support/drawn_pixels.h"

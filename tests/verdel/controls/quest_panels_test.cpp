@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/config/config.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/quest_screen_control.h"
 #include "verdel/controls/quests_info_control.h"

@@ -13,8 +13,8 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/config/config.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/items/product.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_events.h"

@@ -6,7 +6,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/gui/input.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/recorded_calls.h"
 

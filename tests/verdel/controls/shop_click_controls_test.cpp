@@ -4,10 +4,10 @@
 #include <string>
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/events.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/gui/text_spot.h"
+#include "vexlo/gui/events.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/text_spot.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/shop_button_ctrl.h"

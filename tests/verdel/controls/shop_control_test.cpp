@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/shop_panel_fixture.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/screens/basic_screen.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"

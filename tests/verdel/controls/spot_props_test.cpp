@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/image_spot_prop.h"
 #include "verdel/controls/text_spot_prop.h"

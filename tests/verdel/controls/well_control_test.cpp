@@ -11,7 +11,7 @@
 
 #include "platform/crt_random.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/gui/input.h"
 #include "verdel/farm/change_capacity_object.h"
 #include "verdel/items/water.h"
 #include "verdel/model/game_events.h"

@@ -7,7 +7,7 @@
 
 #include "platform/crt_random.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/bug_behaviour.h"
 #include "verdel/farm/ridge.h"

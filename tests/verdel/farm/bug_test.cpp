@@ -8,7 +8,7 @@
 #include "platform/crt_random.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/bug_animation_selecter.h"
 #include "verdel/model/difficulty_table.h"

@@ -11,7 +11,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/support/recording_image.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/particle_emitter.h"
+#include "vexlo/particles/particle_emitter.h"
 #include "verdel/farm/effects_object.h"
 #include "verdel/farm/heart_progress.h"
 #include "verdel/support/farm_items_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"

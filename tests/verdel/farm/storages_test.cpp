@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
 #include "verdel/model/game_documents.h"

@@ -7,7 +7,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "platform/crt_random.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/power_up_fixture.h"
 #include "verdel/model/game_events.h"

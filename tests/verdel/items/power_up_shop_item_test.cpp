@@ -10,7 +10,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/io/ptr_io.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/items/item_creator.h"
 #include "verdel/items/power_up_fixture.h"

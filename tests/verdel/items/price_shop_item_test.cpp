@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/gui/string_button.h"
+#include "vexlo/gui/string_button.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/controls/hud_environment.h"
 #include "verdel/controls/text_spot_prop.h"

@@ -6,7 +6,7 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/game.h"
 #include "verdel/support/game_fixture.h"
 

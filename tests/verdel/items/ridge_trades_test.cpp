@@ -5,11 +5,11 @@
 #include <string>
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/events.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/string_button.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/events.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_vegetation_control.h"
 #include "verdel/controls/sell_shop_vegetation.h"

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/string_button.h"
+#include "vexlo/gui/string_button.h"
 #include "verdel/items/scripted_shop_panel.h"
 #include "verdel/model/game_session.h"
 #include "verdel/progress/user.h"

@@ -2,7 +2,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/file_system.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "platform/host_path.h"
 #include "tarvo/io/ifstream.h"
 #include "tarvo/paths.h"
-#include "tarvo/vexlo/user_paths.h"
+#include "vexlo/app/user_paths.h"
 #include "verdel/model/adventure_game_starter.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"

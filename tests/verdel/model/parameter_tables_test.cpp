@@ -4,7 +4,7 @@
 #include "verdel/model/experience_table.h"
 
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/support/fixture_document.h"
 #include "verdel/support/property_managers.h"
 

@@ -6,7 +6,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/support/test_app.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "verdel/model/user_options.h"
 
-#include "tarvo/vexlo/config.h"
+#include "vexlo/config/config.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "tarvo/factory.h"
 #include "tarvo/io/ptr_io.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/support/game_fixture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/quests/quest_states.h"
+#include "vexlo/quests/quest_states.h"
 #include "verdel/farm/helper.h"
 #include "verdel/items/test_item.h"
 #include "verdel/items/weapon.h"

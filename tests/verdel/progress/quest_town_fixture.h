@@ -9,10 +9,10 @@
 #include <utility>
 
 #include "support/raw_file.h"
-#include "tarvo/vexlo/config.h"
-#include "tarvo/vexlo/quests/quest_condition.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/standard_config_values.h"
+#include "vexlo/config/config.h"
+#include "vexlo/quests/quest_condition.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/config/standard_config_values.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/static_image.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/static_image.h"
 #include "verdel/controls/item_stat_control.h"
 #include "verdel/items/product.h"
 #include "verdel/progress/quest_town_fixture.h"

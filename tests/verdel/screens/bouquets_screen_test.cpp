@@ -6,9 +6,9 @@
 #include <vector>
 #include <string>
 
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/gui/tooltip.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/tooltip.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_items.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/string_push_button.h"
+#include "vexlo/gui/string_push_button.h"
 #include "verdel/screens/comics_screen.h"
 #include "verdel/screens/screen_fixture.h"
 #include "verdel/screens/select_action_screen.h"

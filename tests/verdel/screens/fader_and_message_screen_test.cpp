@@ -7,7 +7,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/message_screen.h"
 #include "verdel/screens/screen_holder.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/gui/image_push_button.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/image_push_button.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/model/high_score_table.h"
 #include "verdel/screens/comics_screen.h"
 #include "verdel/screens/gain_medal_screen.h"

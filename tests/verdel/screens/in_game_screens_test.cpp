@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/window_messages.h"
-#include "tarvo/vexlo/gui/static_text.h"
+#include "vexlo/gui/static_text.h"
 #include "verdel/progress/tutorial_hint_manager.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_menu_screen.h"

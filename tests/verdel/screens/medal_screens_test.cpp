@@ -7,7 +7,7 @@
 #include "kavo/app/dd_interface.h"
 #include "platform/crt_random.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/gui/text_tooltip.h"
+#include "vexlo/gui/text_tooltip.h"
 #include "verdel/progress/medal.h"
 #include "verdel/screens/gain_medal_screen.h"
 #include "verdel/screens/screen_fixture.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/window_messages.h"
-#include "tarvo/vexlo/gui/string_push_button.h"
-#include "tarvo/vexlo/quests/quest.h"
+#include "vexlo/gui/string_push_button.h"
+#include "vexlo/quests/quest.h"
 #include "verdel/controls/quest_screen_control.h"
 #include "verdel/progress/town.h"
 #include "verdel/screens/quest_dialog_screen.h"

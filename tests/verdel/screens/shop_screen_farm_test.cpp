@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/model/user_options.h"
 #include "verdel/screens/game_day_fixture.h"
 #include "verdel/screens/message_screen.h"

@@ -10,7 +10,7 @@
 
 #include "kavo/paths.h"
 #include "platform/window_messages.h"
-#include "tarvo/vexlo/resource_manager.h"
+#include "vexlo/resources/resource_manager.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/bugs_loading_screen.h"
 #include "verdel/screens/credits_screen.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/events.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/events.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/tooltip.h"
 #include "verdel/farm/plant_fixture.h"
 #include "verdel/items/product.h"
 #include "verdel/screens/place_balloon.h"

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "support/raw_file.h"
-#include "tarvo/vexlo/quests/quest.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/quests/quest.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/items/scripted_shop_panel.h"
 #include "verdel/model/game.h"
 #include "verdel/progress/medal.h"

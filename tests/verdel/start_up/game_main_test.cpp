@@ -15,8 +15,8 @@
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tarvo/paths.h"
-#include "tarvo/vexlo/skin.h"
-#include "tarvo/vexlo/user_paths.h"
+#include "vexlo/resources/skin.h"
+#include "vexlo/app/user_paths.h"
 #include "verdel/model/app.h"
 #include "verdel/model/difficulty_table.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "verdel/model/game_documents.h"
 
 class ExperienceSteps {

@@ -15,7 +15,7 @@
 #include "kavo/resources/resource_manager.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/farm/farm.h"
 #include "verdel/model/game.h"
 #include "verdel/support/game_fixture.h"

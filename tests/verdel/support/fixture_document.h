@@ -5,7 +5,7 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/xml/xml_node_reader.h"
 
 inline tarvo::vexlo::xml::XmlNodeReader fixture_document(const std::string& xml_text) {
     TempDir dir;

@@ -4,7 +4,7 @@
 // fuzz targets and benchmarks that make games use it too.
 #include <memory>
 
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/support/property_managers.h"
 #include "verdel/support/temp_profiles_folder.h"

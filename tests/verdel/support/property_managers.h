@@ -7,7 +7,7 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/properties/property_manager_registry.h"
 
 class InMemoryPropertyManagers {
 public:

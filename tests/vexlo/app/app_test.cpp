@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/app.h"
+#include "vexlo/app/app.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,13 @@
 #include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "tarvo/paths.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/screen_system.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/resource_manager.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/user_paths.h"
-#include "tarvo/vexlo/visual_holders_manager.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/screen_system.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/resource_manager.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/app/user_paths.h"
+#include "vexlo/properties/visual_holders_manager.h"
 
 using tarvo::vexlo::App;
 

@@ -1,5 +1,5 @@
-#include "tarvo/vexlo/user_paths.h"
-#include "tarvo/vexlo/xml_key_map.h"
+#include "vexlo/app/user_paths.h"
+#include "vexlo/xml/xml_key_map.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "support/temp_dir.h"
 #include "tarvo/paths.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 
 using tarvo::vexlo::ConfigAttribute;
 using tarvo::vexlo::XmlKeyMap;

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/animation_spot.h"
+#include "vexlo/gui/animation_spot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/exception.h"
-#include "tarvo/vexlo/gui/image_spot.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/image_spot.h"
+#include "vexlo/resources/skin.h"
 
 using namespace tarvo::vexlo;
 using tarvo::math::Dimensions2;

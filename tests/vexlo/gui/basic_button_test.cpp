@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/basic_button.h"
+#include "vexlo/gui/basic_button.h"
 
 #include <memory>
 #include <string>
@@ -10,8 +10,8 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/window_messages.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/input.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"
 #include "vexlo/support/screen_fixture.h"

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/basic_spot.h"
+#include "vexlo/gui/basic_spot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include "kavo/graphics/color_updater.h"
 #include "kavo/graphics/rect.h"
 #include "tarvo/properties/value_updater.h"
-#include "tarvo/vexlo/gui/font_updater.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/font_updater.h"
+#include "vexlo/resources/skin.h"
 
 using namespace tarvo::vexlo;
 using tarvo::math::Dimensions2;

@@ -1,9 +1,9 @@
-#include "tarvo/vexlo/gui/basic_static.h"
+#include "vexlo/gui/basic_static.h"
 
 #include <gtest/gtest.h>
 
 #include "kavo/widgets/widget_manager.h"
-#include "tarvo/vexlo/gui/control_impl.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/support/installed_skin.h"
 
 namespace tarvo::vexlo {

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 
 #include <string>
 #include <vector>
@@ -11,9 +11,9 @@
 #include "kavo/widgets/widget_manager.h"
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/screens/screen_system.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/screens/screen_system.h"
 #include "vexlo/support/installed_skin.h"
 #include "vexlo/support/test_screen_root.h"
 

@@ -1,10 +1,10 @@
-#include "tarvo/vexlo/gui/events.h"
+#include "vexlo/gui/events.h"
 
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/window_message_fields.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/window_message_fields.h"
 
 namespace tarvo::vexlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/image_push_button.h"
+#include "vexlo/gui/image_push_button.h"
 
 #include <memory>
 #include <string>

@@ -5,8 +5,8 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/window_messages.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/input.h"
 #include "vexlo/support/screen_fixture.h"
 
 namespace tarvo::vexlo {

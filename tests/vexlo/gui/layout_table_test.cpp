@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/layout_table.h"
+#include "vexlo/gui/layout_table.h"
 
 #include <filesystem>
 #include <memory>
@@ -9,8 +9,8 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/gui/basic_spot.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/basic_spot.h"
+#include "vexlo/gui/control.h"
 
 namespace tarvo::vexlo {
 namespace {

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/list_box.h"
+#include "vexlo/gui/list_box.h"
 
 #include <string>
 #include <vector>
@@ -7,7 +7,7 @@
 
 #include "kavo/widgets/widget.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/gui/scroll_bar.h"
+#include "vexlo/gui/scroll_bar.h"
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"

@@ -6,8 +6,8 @@
 
 #include "kavo/widgets/widget.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/gui/edit_box.h"
-#include "tarvo/vexlo/gui/slidebar.h"
+#include "vexlo/gui/edit_box.h"
+#include "vexlo/gui/slidebar.h"
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"

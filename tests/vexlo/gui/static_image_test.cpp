@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/static_image.h"
+#include "vexlo/gui/static_image.h"
 
 #include <string>
 #include <vector>

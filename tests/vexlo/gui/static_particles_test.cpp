@@ -1,11 +1,11 @@
-#include "tarvo/vexlo/gui/static_particles.h"
+#include "vexlo/gui/static_particles.h"
 
 #include <gtest/gtest.h>
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
-#include "tarvo/vexlo/gui/control_impl.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/support/particle_fixtures.h"
 
 namespace tarvo::vexlo {

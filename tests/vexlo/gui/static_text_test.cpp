@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/static_text.h"
+#include "vexlo/gui/static_text.h"
 
 #include <string>
 #include <vector>
@@ -10,9 +10,9 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/gui/string_spot.h"
-#include "tarvo/vexlo/gui/text_spot.h"
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
 

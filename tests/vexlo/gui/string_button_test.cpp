@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/string_button.h"
+#include "vexlo/gui/string_button.h"
 
 #include <algorithm>
 #include <map>
@@ -13,10 +13,10 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "tarvo/properties/property_manager.h"
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/string_button_font_loader.h"
-#include "tarvo/vexlo/property_manager_registry.h"
-#include "tarvo/vexlo/rectangle_property_holder.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/string_button_font_loader.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/properties/rectangle_property_holder.h"
 #include "support/raw_file.h"
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/gui_test_app.h"

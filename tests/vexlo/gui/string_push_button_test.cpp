@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/string_push_button.h"
+#include "vexlo/gui/string_push_button.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/text_spot.h"
+#include "vexlo/gui/text_spot.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/oriented_string.h"
+#include "vexlo/gui/oriented_string.h"
 #include "vexlo/support/fixed_width_font.h"
 
 using namespace tarvo::vexlo;

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/gui/tooltip.h"
+#include "vexlo/gui/tooltip.h"
 
 #include <cmath>
 #include <string>
@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/gui/input.h"
-#include "tarvo/vexlo/gui/screen_system.h"
-#include "tarvo/vexlo/gui/static_text.h"
-#include "tarvo/vexlo/gui/text_spot.h"
-#include "tarvo/vexlo/gui/text_tooltip.h"
+#include "vexlo/gui/input.h"
+#include "vexlo/gui/screen_system.h"
+#include "vexlo/gui/static_text.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/gui/text_tooltip.h"
 #include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
 

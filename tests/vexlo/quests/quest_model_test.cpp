@@ -1,7 +1,7 @@
 // The quest tree: records, lists kept without doubles, renaming, dialog walks.
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/quests/quest_progress.h"
+#include "vexlo/quests/quest_progress.h"
 #include "vexlo/quests/recording_events.h"
 
 using namespace tarvo::vexlo::quests;

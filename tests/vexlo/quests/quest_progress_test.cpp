@@ -2,7 +2,7 @@
 // game, and whether a town has quests left.
 #include <gtest/gtest.h>
 
-#include "tarvo/vexlo/quests/quest_progress.h"
+#include "vexlo/quests/quest_progress.h"
 #include "vexlo/quests/recording_events.h"
 
 using namespace tarvo::vexlo::quests;

@@ -6,8 +6,8 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/quests/quest_progress.h"
-#include "tarvo/vexlo/quests/quest_reader.h"
+#include "vexlo/quests/quest_progress.h"
+#include "vexlo/quests/quest_reader.h"
 #include "vexlo/quests/recording_events.h"
 
 using namespace tarvo::vexlo::quests;

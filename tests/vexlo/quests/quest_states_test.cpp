@@ -4,8 +4,8 @@
 #include "support/raw_file.h"
 #include "tarvo/io/failure.h"
 #include "tarvo/stream_bytes.h"
-#include "tarvo/vexlo/quests/quest_reader.h"
-#include "tarvo/vexlo/quests/quest_states.h"
+#include "vexlo/quests/quest_reader.h"
+#include "vexlo/quests/quest_states.h"
 #include "vexlo/quests/recording_events.h"
 
 using namespace tarvo::vexlo::quests;

@@ -5,10 +5,10 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/quests/quest_reader.h"
-#include "tarvo/vexlo/quests/quest_texts.h"
-#include "tarvo/vexlo/quests/quest_xml_writer.h"
-#include "tarvo/vexlo/xml_node_reader.h"
+#include "vexlo/quests/quest_reader.h"
+#include "vexlo/quests/quest_texts.h"
+#include "vexlo/quests/quest_xml_writer.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/quests/recording_events.h"
 
 using namespace tarvo::vexlo::quests;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tarvo/vexlo/quests/quest.h"
-#include "tarvo/vexlo/quests/quests_events.h"
+#include "vexlo/quests/quest.h"
+#include "vexlo/quests/quests_events.h"
 
 namespace tarvo::vexlo::quests::test {
 

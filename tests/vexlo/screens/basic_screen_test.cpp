@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/screens/basic_screen.h"
+#include "vexlo/screens/basic_screen.h"
 
 #include <stdexcept>
 
@@ -7,8 +7,8 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/window_messages.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/static_fill_rect.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/static_fill_rect.h"
 #include "vexlo/support/screen_fixture.h"
 
 namespace tarvo::vexlo {

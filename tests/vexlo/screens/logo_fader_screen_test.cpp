@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/screens/logo_fader_screen.h"
+#include "vexlo/screens/logo_fader_screen.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/screens/screen_control.h"
+#include "vexlo/screens/screen_control.h"
 
 #include <stdexcept>
 #include <string>
@@ -9,9 +9,9 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/resources/resource_manager.h"
 #include "support/raw_file.h"
-#include "tarvo/vexlo/gui/control_impl.h"
-#include "tarvo/vexlo/gui/static_fill_rect.h"
-#include "tarvo/vexlo/screens/create_screen_image.h"
+#include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/static_fill_rect.h"
+#include "vexlo/screens/create_screen_image.h"
 #include "vexlo/support/installed_skin.h"
 #include "vexlo/support/screen_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "tarvo/vexlo/screens/screen_system.h"
+#include "vexlo/screens/screen_system.h"
 
 #include <functional>
 #include <memory>

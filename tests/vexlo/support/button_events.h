@@ -1,8 +1,8 @@
 #pragma once
 // Cursor events handed straight to one button, as the screen system's
 // delivery would when the button is the only control.
-#include "tarvo/vexlo/gui/basic_button.h"
-#include "tarvo/vexlo/gui/input.h"
+#include "vexlo/gui/basic_button.h"
+#include "vexlo/gui/input.h"
 
 struct ButtonEvents {
     void move(tarvo::vexlo::BasicButton& button, int x, int y) {

@@ -5,7 +5,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
-#include "tarvo/vexlo/gui/control.h"
+#include "vexlo/gui/control.h"
 
 // The control's own drawing (on_draw, not its children) into a fresh
 // transparent picture of width x height, row by row.

@@ -1,7 +1,7 @@
 #pragma once
 // The common and the language property manager (with no files) in a registry
 // installed as the process-wide one while this lives.
-#include "tarvo/vexlo/property_manager_registry.h"
+#include "vexlo/properties/property_manager_registry.h"
 
 class InstalledPropertyManagers {
 public:

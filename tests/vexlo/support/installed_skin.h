@@ -5,7 +5,7 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "vexlo/support/installed_property_managers.h"
 
 class InstalledSkin {

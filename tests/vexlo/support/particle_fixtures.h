@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "kavo/graphics/image.h"
-#include "tarvo/vexlo/particle_description.h"
-#include "tarvo/vexlo/particle_emitter.h"
-#include "tarvo/vexlo/particle_math.h"
+#include "vexlo/particles/particle_description.h"
+#include "vexlo/particles/particle_emitter.h"
+#include "vexlo/particles/particle_math.h"
 
 // The first emitter of the process seeds the generator from the tick count;
 // making one first keeps that from overriding the test's seed.

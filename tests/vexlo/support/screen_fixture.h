@@ -9,11 +9,11 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/widget_manager.h"
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/gui/screen_system.h"
-#include "tarvo/vexlo/screens/basic_screen.h"
-#include "tarvo/vexlo/screens/push_screen_effect.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/screen_system.h"
+#include "vexlo/screens/basic_screen.h"
+#include "vexlo/screens/push_screen_effect.h"
+#include "vexlo/resources/skin.h"
 
 using Trace = std::vector<std::string>;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/raw_file.h"
-#include "tarvo/vexlo/skin.h"
+#include "vexlo/resources/skin.h"
 #include "vexlo/support/fixed_width_font.h"
 #include "vexlo/support/gui_test_app.h"
 #include "vexlo/support/installed_skin.h"

@@ -2,8 +2,8 @@
 // A screen's root control in miniature: it answers its screen, as the
 // screens' real root control does, so controls below it can ask whether
 // they are on the top screen. ShownScreen puts one on a stack of its own.
-#include "tarvo/vexlo/gui/control.h"
-#include "tarvo/vexlo/screens/screen_system.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/screens/screen_system.h"
 
 class TestRootControl : public tarvo::vexlo::Control {
 public:

@@ -1,0 +1,161 @@
+#include "vexlo/config/config.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "kavo/resources/xml_parser.h"
+#include "tarvo/code_page.h"
+#include "tarvo/file_system.h"
+#include "tarvo/logger.h"
+#include "vexlo/config/config_value.h"
+#include "vexlo/app/file_replace.h"
+#include "vexlo/config/standard_config_values.h"
+#include "vexlo/xml/xml_text.h"
+
+namespace tarvo::vexlo {
+
+namespace {
+
+// Both files and the standard keys, registered first. Never destroyed:
+// values made by other static initialisers unregister at exit in any order.
+struct Configs {
+    Config app;
+    Config user;
+    StandardConfigValues values{app, user};
+};
+
+Configs& configs() {
+    static Configs* instance = new Configs;
+    return *instance;
+}
+
+// A key's section and attribute name: the name follows the last '@', the
+// section is what stands before the "/@".
+// Views into the key, so that lookups allocate nothing.
+std::pair<std::string_view, std::string_view> split_key(std::string_view key) {
+    const size_t at = key.rfind('@');
+    if (at == std::string_view::npos)
+        return {std::string_view(), key};
+    return {key.substr(0, at == 0 ? 0 : at - 1), key.substr(at + 1)};
+}
+
+// One section: its element path opened level by level, the attributes on the
+// innermost element, one per line, and the levels closed again.
+void write_section(std::string& out, const std::string& path, const std::vector<Config::Entry>& entries) {
+    std::vector<std::string> levels;
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        levels.push_back(path.substr(start, slash - start));
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    size_t depth = 1;
+    for (size_t i = 0; i + 1 < levels.size(); ++i, ++depth)
+        out += std::string(depth * 2, ' ') + "<" + levels[i] + ">\r\n";
+    out += std::string(depth * 2, ' ') + "<" + levels.back();
+    for (size_t i = 0; i < entries.size(); ++i) {
+        out += "\r\n" + std::string(depth * 2 + 2, ' ') + entries[i].first + "=\"";
+        append_xml_escaped(out, entries[i].second.text());
+        out += '"';
+    }
+    out += "/>\r\n";
+    while (--depth > 0)
+        out += std::string(depth * 2, ' ') + "</" + levels[depth - 1] + ">\r\n";
+}
+
+} // namespace
+
+Config& app_config() { return configs().app; }
+Config& user_config() { return configs().user; }
+StandardConfigValues& standard_config_values() { return configs().values; }
+
+bool Config::load(const std::string& file_name) {
+    sections.clear();
+    Kavo::XMLParser parser;
+    if (!parser.OpenFile(file_name))
+        return false;
+    read_xml(parser);
+    if (parser.HasFailed())
+        default_error_channel.entry() << "Configuration file '" << file_name << "' has an error at line "
+                                      << parser.GetCurrentLineNum() << ": " << to_narrow_string(parser.GetErrorText())
+                                      << "; read up to there" << std::endl;
+    return true;
+}
+
+void Config::read_xml(Kavo::XMLParser& parser) {
+    Kavo::XMLElement element;
+    while (parser.NextElement(&element)) {
+        if (element.mKind != Kavo::XMLElement::KIND_START || element.mAttributes.empty())
+            continue;
+        std::string path = parser_element_path(parser, element);
+        path.erase(0, path.find('/') + 1);
+        std::vector<Entry>& entries = sections[path];
+        for (const auto& [name, value] : element.mAttributes)
+            entries.emplace_back(parser_text_to_narrow(parser, name),
+                                 ConfigAttribute(parser_text_to_narrow(parser, value)));
+    }
+}
+
+bool Config::save(const std::string& file_name) const {
+    std::string out(xml_declaration_1251);
+    out += "\r\n<root>\r\n";
+    for (const auto& [path, entries] : sections)
+        if (!entries.empty())
+            write_section(out, path, entries);
+    out += "</root>\r\n";
+    if (replace_file_contents(file_name, out))
+        return true;
+    default_error_channel.entry() << "Cannot write configuration file '" << file_name << "'" << std::endl;
+    return false;
+}
+
+void Config::unregister_value(BasicConfigValue* value) { std::erase(values, value); }
+
+bool Config::sync_values() {
+    bool added = false;
+    // A value may register another while it syncs: go by index.
+    for (size_t i = 0; i < values.size(); ++i)
+        if (values[i]->sync())
+            added = true;
+    return added;
+}
+
+bool Config::has_value(std::string_view key) const { return find(key) != nullptr; }
+
+const ConfigAttribute* Config::find(std::string_view key) const {
+    const auto [section, name] = split_key(key);
+    const auto it = sections.find(section);
+    if (it == sections.end())
+        return nullptr;
+    for (const Entry& entry : it->second)
+        if (entry.first == name)
+            return &entry.second;
+    return nullptr;
+}
+
+ConfigAttribute* Config::find_mutable(std::string_view key) {
+    return const_cast<ConfigAttribute*>(std::as_const(*this).find(key));
+}
+
+void Config::set_value(const std::string& key, const std::string& text) {
+    const auto [section, name] = split_key(key);
+    sections[std::string(section)].emplace_back(std::string(name), ConfigAttribute(text));
+}
+
+void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
+                                 const std::string& fallback_user_file) {
+    Config& app = app_config();
+    if (!app.load(app_file))
+        default_error_channel.entry() << "Cannot load application configuration file" << std::endl;
+    if (app.sync_values())
+        app.save(app_file);
+
+    Config& user = user_config();
+    if (!user.load(user_file) && !user.load(fallback_user_file))
+        default_error_channel.entry() << "Cannot load user configuration file" << std::endl;
+    user.sync_values();
+    user.save(user_file);
+}
+
+} // namespace tarvo::vexlo

@@ -1,0 +1,96 @@
+#pragma once
+// One configuration file in memory: sections (element paths below the root)
+// holding attributes whose texts convert on demand, and the typed values
+// registered with it. Two process-wide instances: app_config (the
+// application file, read only by the program) and user_config (the player's
+// options).
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "vexlo/config/config_attribute.h"
+
+namespace Kavo {
+class XMLParser;
+}
+
+namespace tarvo::vexlo {
+
+class BasicConfigValue;
+
+class Config {
+public:
+    using Entry = std::pair<std::string, ConfigAttribute>;
+
+    // Clears the sections and reads the file; false when it cannot be opened.
+    // A syntax error is logged and keeps what was read before it.
+    bool load(const std::string& file_name);
+    // Adds the sections of the parser's elements: every start tag with
+    // attributes is a section named by its path below the root.
+    void read_xml(Kavo::XMLParser& parser);
+    // Writes the file (root "root", CR LF lines, values escaped) through a
+    // temporary file; false, logged, when nothing could be written.
+    bool save(const std::string& file_name) const;
+
+    void register_value(BasicConfigValue* value) { values.push_back(value); }
+    void unregister_value(BasicConfigValue* value);
+    // Syncs every registered value in order; true when any added its default.
+    bool sync_values();
+
+    // Keys are a section, "/@" and an attribute name ("options/@music_volume").
+    // Lookups allocate nothing: plants read keys every step.
+    bool has_value(std::string_view key) const;
+    // The first entry of the key, or null.
+    const ConfigAttribute* find(std::string_view key) const;
+    // Appends an entry, making the section when missing.
+    void set_value(const std::string& key, const std::string& text);
+
+    // The entry's text converted (std::domain_error when it does not); false
+    // or 0 when the key is missing.
+    template <class T>
+    T get(std::string_view key) const;
+    // Replaces an entry's text with the plain form (a bool "1" or "0"), or
+    // appends the assigned form (a bool "true" or "false") when missing.
+    template <class T>
+    void set(const std::string& key, T value);
+
+    // Transparent ordering: sections are found by a string_view of the key.
+    std::map<std::string, std::vector<Entry>, std::less<>> sections;
+    // Not owned; in registration order.
+    std::vector<BasicConfigValue*> values;
+
+private:
+    ConfigAttribute* find_mutable(std::string_view key);
+};
+
+template <class T>
+T Config::get(std::string_view key) const {
+    const ConfigAttribute* attribute = find(key);
+    return attribute ? static_cast<T>(*attribute) : T();
+}
+
+template <class T>
+void Config::set(const std::string& key, T value) {
+    if (ConfigAttribute* attribute = find_mutable(key)) {
+        *attribute = ConfigAttribute::plain_text(value);
+        return;
+    }
+    ConfigAttribute added;
+    added = value;
+    set_value(key, added.text());
+}
+
+Config& app_config();
+Config& user_config();
+
+// Start-up: loads the application file, syncs its values and writes it back
+// when a default was added; loads the user file (the fall-back when that
+// fails), syncs its values and always writes it back to `user_file`. Failed
+// loads are logged ("Cannot load application configuration file", "Cannot
+// load user configuration file").
+void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
+                                 const std::string& fallback_user_file);
+
+} // namespace tarvo::vexlo

@@ -1,0 +1,58 @@
+#include "vexlo/properties/property_manager_registry.h"
+
+#include "vexlo/properties/vexlo_property_manager.h"
+
+namespace tarvo::vexlo {
+
+namespace {
+PropertyManagerRegistry* installed_registry = nullptr;
+} // namespace
+
+void set_property_manager_registry(PropertyManagerRegistry* registry) { installed_registry = registry; }
+
+PropertyManagerRegistry* property_manager_registry() { return installed_registry; }
+
+void register_property_manager(PropertyManagerRegistry& registry, const std::string& id, const std::string& file) {
+    auto manager = std::make_shared<VexloPropertyManager>();
+    manager->open(file);
+    registry[id] = std::move(manager);
+}
+
+properties::PropertyManager* find_property_manager(const PropertyManagerRegistry& registry, const std::string& id) {
+    const auto it = registry.find(id);
+    return it == registry.end() ? nullptr : it->second.get();
+}
+
+properties::PropertyManager* property_manager_by_id(const std::string& id) {
+    return installed_registry ? find_property_manager(*installed_registry, id) : nullptr;
+}
+
+properties::PropertyManager* common_property_manager() { return property_manager_by_id(common_property_manager_id); }
+
+properties::PropertyManager* language_property_manager() { return property_manager_by_id(lang_property_manager_id); }
+
+properties::PropertyManager* property_manager(bool common) {
+    return common ? common_property_manager() : language_property_manager();
+}
+
+void move_property(const std::string& path, const std::string& name, bool to_common) {
+    properties::PropertyManager* source = property_manager(!to_common);
+    properties::PropertyManager* destination = property_manager(to_common);
+    if (!source || !destination || source == destination)
+        return;
+    properties::Properties* source_set = source->find_properties(path);
+    const properties::Property* moved = source_set ? source_set->own_property(name) : nullptr;
+    if (!moved)
+        return;
+    const std::string value = moved->value();
+    source_set->remove_property(name);
+    if (source_set->property_list().empty())
+        source->remove_properties(path);
+    properties::Properties* target = destination->find_properties(path);
+    if (!target)
+        target = destination->create_properties(path);
+    if (!target->own_property(name))
+        target->add(std::make_shared<properties::Property>(name, value));
+}
+
+} // namespace tarvo::vexlo

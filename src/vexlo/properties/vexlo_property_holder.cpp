@@ -1,0 +1,118 @@
+#include "vexlo/properties/vexlo_property_holder.h"
+
+#include <string>
+
+#include "tarvo/properties/properties.h"
+#include "tarvo/properties/property_text.h"
+#include "tarvo/report_throw.h"
+#include "vexlo/properties/property_manager_registry.h"
+
+namespace tarvo::vexlo {
+
+namespace {
+
+properties::PropertyManager& registered_manager(const std::string& id) {
+    properties::PropertyManager* manager = property_manager_by_id(id);
+    if (!manager)
+        throw_logic_error({__FILE__, __LINE__, "tarvo::vexlo::VexloPropertyHolder::VexloPropertyHolder"},
+                          ("No property manager is registered as " + id).c_str());
+    return *manager;
+}
+
+const std::string& manager_id_of(bool common) { return common ? common_property_manager_id : lang_property_manager_id; }
+
+std::string pair_text(int first, int second) { return std::to_string(first) + "; " + std::to_string(second); }
+
+// The first two numbers of a pair text, or `fallback` when there are fewer.
+template <class Pair>
+Pair read_pair(const std::string& text, const Pair& fallback) {
+    const std::vector<int> numbers = properties::parse_int_list(text);
+    return numbers.size() < 2 ? fallback : Pair(numbers[0], numbers[1]);
+}
+
+} // namespace
+
+VexloPropertyHolder::VexloPropertyHolder(const std::string& path, bool common)
+    : VexloPropertyHolder(manager_id_of(common), path) {}
+
+VexloPropertyHolder::VexloPropertyHolder(const std::string& manager_id, const std::string& path)
+    : properties::PropertyHolder(registered_manager(manager_id), path), manager_id_(manager_id) {}
+
+VexloPropertyHolder::VexloPropertyHolder(VexloPropertyHolder* parent, properties::Properties* set,
+                                         const std::string& manager_id)
+    : properties::PropertyHolder(parent->manager(), parent, set), manager_id_(manager_id) {}
+
+std::shared_ptr<VexloPropertyHolder> VexloPropertyHolder::child(const std::string& name) {
+    properties::Properties* set = child_properties(name);
+    if (!set)
+        return nullptr;
+    return std::make_shared<VexloPropertyHolder>(this, set, manager_id_);
+}
+
+std::string VexloPropertyHolder::value(const std::string& name, const std::string& default_value, UpdaterPtr updater) {
+    if (properties()) {
+        if (manager_id_ == common_property_manager_id)
+            move_property(path(), name, true);
+        else if (manager_id_ == lang_property_manager_id)
+            move_property(path(), name, false);
+    }
+    return properties::PropertyHolder::value(name, default_value, std::move(updater));
+}
+
+math::Point2<int> VexloPropertyHolder::point_value(const std::string& name, const math::Point2<int>& default_value,
+                                                   UpdaterPtr updater) {
+    if (!properties())
+        return default_value;
+    return read_point(value(name, point_text(default_value), std::move(updater)), default_value);
+}
+
+math::Dimensions2<int> VexloPropertyHolder::dimensions_value(const std::string& name,
+                                                             const math::Dimensions2<int>& default_value,
+                                                             UpdaterPtr updater) {
+    if (!properties())
+        return default_value;
+    return read_dimensions(value(name, dimensions_text(default_value), std::move(updater)), default_value);
+}
+
+math::Vector2<int> VexloPropertyHolder::offset_value(const std::string& name, const math::Vector2<int>& default_value,
+                                                     UpdaterPtr updater) {
+    if (!properties())
+        return default_value;
+    return read_offset(value(name, offset_text(default_value), std::move(updater)), default_value);
+}
+
+Kavo::Color VexloPropertyHolder::color_value(const std::string& name, const Kavo::Color& default_value,
+                                             UpdaterPtr updater) {
+    if (!properties())
+        return default_value;
+    return read_color(value(name, color_text(default_value), std::move(updater)));
+}
+
+std::string point_text(const math::Point2<int>& point) { return pair_text(point.x(), point.y()); }
+std::string dimensions_text(const math::Dimensions2<int>& size) { return pair_text(size.width(), size.height()); }
+std::string offset_text(const math::Vector2<int>& offset) { return pair_text(offset.x(), offset.y()); }
+
+std::string color_text(const Kavo::Color& color) {
+    return pair_text(color.mRed, color.mGreen) + "; " + pair_text(color.mBlue, color.mAlpha);
+}
+
+math::Point2<int> read_point(const std::string& text, const math::Point2<int>& fallback) {
+    return read_pair(text, fallback);
+}
+
+math::Dimensions2<int> read_dimensions(const std::string& text, const math::Dimensions2<int>& fallback) {
+    return read_pair(text, fallback);
+}
+
+math::Vector2<int> read_offset(const std::string& text, const math::Vector2<int>& fallback) {
+    return read_pair(text, fallback);
+}
+
+Kavo::Color read_color(const std::string& text) {
+    const std::vector<int> n = properties::parse_int_list(text);
+    if (n.size() < 3)
+        return Kavo::Color(0, 0, 0, 255);
+    return Kavo::Color(n[0], n[1], n[2], n.size() > 3 ? n[3] : 255);
+}
+
+} // namespace tarvo::vexlo

@@ -1,0 +1,166 @@
+#include "vexlo/properties/vexlo_property_manager.h"
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+#include <map>
+#include <memory>
+
+#include "platform/file_system.h"
+#include "platform/message_box.h"
+#include "tarvo/code_page.h"
+#include "tarvo/file_system.h"
+#include "tarvo/logger.h"
+#include "vexlo/app/file_replace.h"
+#include "vexlo/xml/xml_node_reader.h"
+#include "vexlo/xml/xml_text.h"
+
+namespace tarvo::vexlo {
+
+namespace {
+
+// One path component while saving: the set whose path ends here, and the
+// components below it in byte-wise order.
+struct PropertyTreeNode {
+    std::string name;
+    const properties::Properties* properties = nullptr;
+    std::map<std::string, std::shared_ptr<PropertyTreeNode>> children;
+};
+
+using PropertyTree = std::map<std::string, std::shared_ptr<PropertyTreeNode>>;
+
+using EnterSet = std::function<properties::Properties&(const std::string&)>;
+
+// Enters the sets of `node` and everything below it; `counters` number the
+// elements whose names end in '.' per full path.
+void load_node(const xml::Node& node, const std::string& parent_path, std::map<std::string, int>& counters,
+               const EnterSet& enter_set) {
+    std::string path = parent_path.empty() ? node.name : parent_path + "/" + node.name;
+    if (!path.empty() && path.back() == '.') {
+        char number[16];
+        std::snprintf(number, sizeof number, "%05d", ++counters[path]);
+        path += number;
+    }
+    if (!node.attributes.empty()) {
+        properties::Properties& set = enter_set(path);
+        for (const xml::Attribute& attribute : node.attributes)
+            set.add(std::make_shared<properties::Property>(attribute.name(), to_narrow_string(attribute.value())));
+    }
+    for (const xml::NodePtr& child : node.children)
+        load_node(*child, path, counters, enter_set);
+}
+
+// A numbered component is written by its name up to its first '.'.
+std::string element_name(const std::string& component) {
+    const size_t dot = component.find('.');
+    return dot == std::string::npos ? component : component.substr(0, dot + 1);
+}
+
+void write_tree_node(std::string& out, const PropertyTreeNode& node, int depth) {
+    const std::string name = element_name(node.name);
+    if (name.empty())
+        return;
+    const std::string indent(size_t(depth) * 2, ' ');
+    out += indent + "<" + name;
+    if (node.properties) {
+        // By name; of two properties of a name, the one the set answers with.
+        std::map<std::string, const properties::Property*> by_name;
+        for (const auto& property : node.properties->property_list())
+            by_name[property->name()] = node.properties->own_property(property->name());
+        out += "\r\n";
+        for (const auto& [property_name, property] : by_name) {
+            out += indent + "  " + property_name + "=\"";
+            append_xml_escaped(out, property ? property->value() : std::string());
+            out += "\"\r\n";
+        }
+        out += indent;
+    }
+    if (node.children.empty())
+        out += "/";
+    out += ">";
+    for (const auto& [component, child] : node.children) {
+        out += "\r\n";
+        write_tree_node(out, *child, depth + 1);
+    }
+    if (!node.children.empty())
+        out += "\r\n" + indent + "</" + name + ">";
+}
+
+std::string properties_file_text(const properties::PropertyManager& manager) {
+    PropertyTree top;
+    for (const auto& [path, set] : manager.sets()) {
+        if (set->property_list().empty())
+            continue;
+        PropertyTree* level = &top;
+        PropertyTreeNode* node = nullptr;
+        for (const std::string& component : xml::split_node_path(path)) {
+            auto& slot = (*level)[component];
+            if (!slot) {
+                slot = std::make_shared<PropertyTreeNode>();
+                slot->name = component;
+            }
+            node = slot.get();
+            level = &node->children;
+        }
+        node->properties = set.get();
+    }
+    std::string out(xml_declaration_1251);
+    out += "\r\n\r\n";
+    for (const auto& [component, node] : top) {
+        write_tree_node(out, *node, 0);
+        out += "\r\n\r\n";
+    }
+    return out;
+}
+
+} // namespace
+
+VexloPropertyManager::~VexloPropertyManager() {
+    save_if_changed();
+    // Whatever happened, the base must not write its own format over the file.
+    set_changed(false);
+}
+
+void VexloPropertyManager::load(const std::string& file_name) {
+    if (file_name.empty())
+        return;
+    xml::XmlNodeReader document;
+    if (!document.load(file_name))
+        return;
+    std::map<std::string, int> counters;
+    const EnterSet enter_set = [this](const std::string& path) -> properties::Properties& { return load_set_(path); };
+    for (const xml::NodePtr& node : document.nodes())
+        load_node(*node, std::string(), counters, enter_set);
+}
+
+bool VexloPropertyManager::save(const std::string& file_name) {
+    if (platform::path_exists(file_name) && platform::is_read_only(file_name))
+        platform::set_read_only(file_name, false);
+    const std::string temporary = file_name + ".tmp";
+    const std::string backup = file_name + ".bak";
+    delete_file(temporary.c_str());
+    create_parent_directories(file_name.c_str());
+    try {
+        const std::string text = properties_file_text(*this);
+        if (!write_whole_file(temporary, text)) {
+            default_error_channel.entry() << "Properties not saved: cannot write '" << temporary << "'" << std::endl;
+            return false;
+        }
+        delete_file(backup.c_str());
+        if (platform::path_exists(file_name) && !move_file_making_dirs(file_name.c_str(), backup.c_str()))
+            throw std::runtime_error("cannot keep the old file as " + backup);
+        if (!move_file_making_dirs(temporary.c_str(), file_name.c_str())) {
+            move_file_making_dirs(backup.c_str(), file_name.c_str());
+            throw std::runtime_error("cannot move " + temporary + " into its place");
+        }
+        return true;
+    } catch (const std::exception& e) {
+        delete_file(temporary.c_str());
+        default_error_channel.entry() << "Properties was not saved: " << file_name << ": " << e.what() << std::endl;
+        platform::message_box("Properties was not saved: " + file_name, "Error", platform::MB_ICONINFORMATION);
+        return false;
+    }
+}
+
+} // namespace tarvo::vexlo

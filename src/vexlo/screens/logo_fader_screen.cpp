@@ -1,0 +1,225 @@
+#include "vexlo/screens/logo_fader_screen.h"
+
+#include <list>
+
+#include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/draw_mode.h"
+#include "kavo/graphics/graphics.h"
+#include "kavo/graphics/memory_image.h"
+#include "kavo/widgets/flash_widget.h"
+#include "vexlo/app/app.h"
+#include "vexlo/gui/control.h"
+#include "vexlo/gui/events.h"
+#include "vexlo/resources/skin.h"
+
+namespace tarvo::vexlo {
+
+namespace {
+
+math::Dimensions2<int> application_size() {
+    if (Kavo::gKavoApp)
+        return {Kavo::gKavoApp->mWidth, Kavo::gKavoApp->mHeight};
+    return screen_dimensions();
+}
+
+// Takes any press and any key, wherever it lands, and never becomes the taker.
+class CancelControl : public Control {
+public:
+    CancelControl(Control& parent, std::function<void()> handler) : handler_(std::move(handler)) {
+        parent.add_child(*this);
+    }
+
+    AcceptResult accepts_event(const events::Event& event) override {
+        return AcceptResult(dynamic_cast<const SelectPressEvent*>(&event) != nullptr ||
+                            dynamic_cast<const KeyPressEvent*>(&event) != nullptr);
+    }
+    ProcessResult process_event(const events::Event&) override {
+        handler_();
+        return ProcessResult(false);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+} // namespace
+
+void ImageLogoFaderObject::draw(Kavo::Graphics& g, float opacity) {
+    if (!image_ || !g.mDestImage)
+        return;
+    const Kavo::Rect layout(0, 0, 800, 600);
+    g.mDestImage->StretchBlt(image_.get(), layout, Kavo::Rect(0, 0, image_->GetWidth(), image_->GetHeight()), layout,
+                             Kavo::Color(255, 255, 255, int(opacity * 255 + 0.5f)), Kavo::DRAWMODE_NORMAL, true);
+}
+
+struct FlashLogoFaderObject::Impl : public Kavo::FlashWidget {
+    // Black over the movie: opaque at opacity 0, gone at 1.
+    struct Fader : public Kavo::Widget {
+        explicit Fader(Impl& owner) : owner(owner) {}
+        void Draw(Kavo::Graphics& g) override {
+            Kavo::MemoryImage* cover = owner.cover.get();
+            if (!g.mDestImage)
+                return;
+            g.mDestImage->Blt(cover, 0, 0, Kavo::Rect(0, 0, cover->GetWidth(), cover->GetHeight()),
+                              Kavo::Color(255, 255, 255, int((1 - owner.opacity) * 255 + 0.5f)),
+                              Kavo::DRAWMODE_NORMAL);
+        }
+        Impl& owner;
+    };
+
+    Impl() : Kavo::FlashWidget(0, nullptr), fader(*this) {}
+
+    Fader fader;
+    float opacity = 0;
+    std::shared_ptr<Kavo::MemoryImage> cover;
+};
+
+FlashLogoFaderObject::FlashLogoFaderObject(const std::string& movie_file) : impl_(std::make_unique<Impl>()) {
+    const math::Dimensions2<int> size = application_size();
+    impl_->Resize(0, 0, size.width(), size.height());
+    impl_->StartAnimation(movie_file);
+    impl_->fader.Resize(0, 0, size.width(), size.height());
+    impl_->cover = std::make_shared<Kavo::MemoryImage>();
+    impl_->cover->Create(size.width(), size.height());
+    impl_->cover->Clear();
+    {
+        Kavo::Graphics g(impl_->cover.get());
+        g.FillRect(0, 0, size.width(), size.height());
+    }
+    impl_->AddWidget(&impl_->fader);
+}
+
+FlashLogoFaderObject::~FlashLogoFaderObject() { impl_->RemoveWidget(&impl_->fader); }
+
+void FlashLogoFaderObject::draw(Kavo::Graphics& g, float opacity) {
+    impl_->opacity = opacity;
+    impl_->Draw(g);
+    impl_->fader.Draw(g);
+}
+
+struct LogoFaderScreen::Impl {
+    explicit Impl(LogoFaderScreen& screen) : parent(&screen.control()), cancel(*parent, [this] { on_cancel(); }) {}
+
+    void on_cancel() {
+        logos.clear();
+        finish();
+    }
+    void finish() const {
+        if (on_finish)
+            on_finish();
+    }
+    void advance() {
+        if (logos.empty() || remaining > 0)
+            return;
+        switch (phase) {
+        case 1:
+            phase = 2;
+            remaining = show_time;
+            break;
+        case 2:
+            phase = 3;
+            remaining = fade_time;
+            break;
+        case 3:
+            logos.pop_front();
+            if (logos.empty()) {
+                phase = 0;
+                finish();
+            } else {
+                phase = 1;
+                remaining = fade_time;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    float opacity() const {
+        float value = 0;
+        if (phase == 1)
+            value = (fade_time - remaining) / fade_time;
+        else if (phase == 3)
+            value = 1 - (fade_time - remaining) / fade_time;
+        else if (phase == 2)
+            value = 1;
+        // A fade time of 0 divides by zero: NaN and infinity clamp to 1 here.
+        return value < 1 ? value : 1;
+    }
+
+    std::list<std::shared_ptr<LogoFaderObject>> logos;
+    std::unique_ptr<Kavo::MemoryImage> background;
+    float show_time = 2.0f;
+    float fade_time = 2.0f;
+    float remaining = 0.0f;
+    bool drawn = true;
+    int phase = 0;
+    float time_step = 0.032f;
+    std::function<void()> on_finish;
+    Control* parent;
+    CancelControl cancel;
+};
+
+LogoFaderScreen::LogoFaderScreen(ScreenSystem& screen_system)
+    : BasicScreen(screen_system, ""), impl_(std::make_unique<Impl>(*this)) {
+    set_background_color(Kavo::Color(0, 0, 0));
+    control().set_position({0, 0});
+    control().set_dimensions(application_size());
+}
+
+LogoFaderScreen::~LogoFaderScreen() = default;
+
+void LogoFaderScreen::add_image(std::shared_ptr<Kavo::Image> image) {
+    add_logo(std::make_shared<ImageLogoFaderObject>(std::move(image)));
+}
+
+void LogoFaderScreen::add_logo(std::shared_ptr<LogoFaderObject> logo) { impl_->logos.push_back(std::move(logo)); }
+
+void LogoFaderScreen::set_show_time(float seconds) { impl_->show_time = seconds; }
+
+void LogoFaderScreen::set_fade_time(float seconds) { impl_->fade_time = seconds; }
+
+void LogoFaderScreen::set_time_step(float seconds) { impl_->time_step = seconds; }
+
+void LogoFaderScreen::set_background_color(const Kavo::Color& color) {
+    const math::Dimensions2<int> size = application_size();
+    auto background = std::make_unique<Kavo::MemoryImage>();
+    background->Create(size.width(), size.height());
+    background->Clear();
+    background->FillRect(Kavo::Rect(0, 0, size.width(), size.height()), color, Kavo::DRAWMODE_NORMAL);
+    impl_->background = std::move(background);
+}
+
+void LogoFaderScreen::set_on_finish(std::function<void()> handler) { impl_->on_finish = std::move(handler); }
+
+int LogoFaderScreen::phase() const { return impl_->phase; }
+
+void LogoFaderScreen::on_calculate() {
+    Impl& d = *impl_;
+    if (d.logos.empty()) {
+        d.finish();
+        return;
+    }
+    if (!d.drawn && animations_wait_for_frames())
+        return;
+    d.drawn = false;
+    if (d.phase == 0) {
+        d.phase = 1;
+        d.remaining = d.fade_time;
+    }
+    d.remaining -= d.time_step;
+    control().mark_dirty();
+}
+
+void LogoFaderScreen::on_draw(Kavo::Graphics& g) {
+    Impl& d = *impl_;
+    d.drawn = true;
+    g.DrawImage(d.background.get(), 0, 0);
+    if (d.phase == 0 || d.logos.empty())
+        return;
+    const float opacity = d.opacity();
+    if (opacity > 0)
+        d.logos.front()->draw(g, opacity);
+    d.advance();
+}
+
+} // namespace tarvo::vexlo

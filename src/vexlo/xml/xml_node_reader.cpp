@@ -1,0 +1,209 @@
+#include "vexlo/xml/xml_node_reader.h"
+
+#include <exception>
+
+#include "kavo/resources/xml_parser.h"
+#include "tarvo/code_page.h"
+#include "tarvo/logger.h"
+#include "tarvo/properties/property_text.h"
+#include "vexlo/xml/xml_text.h"
+
+namespace tarvo::vexlo::xml {
+
+namespace {
+
+// Deeper documents are refused: the tree is released and written by recursion.
+constexpr size_t max_depth = 1000;
+
+// A parser that tells whether the file began with the UTF-8 byte-order mark.
+class KavoXMLParser : public Kavo::XMLParser {
+public:
+    bool is_utf8() const { return ReadsUtf8(); }
+};
+
+// The ASCII start of a value: as much as a number can be read from.
+std::string ascii_prefix(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        if (c <= 0 || c >= 128)
+            break;
+        out += char(c);
+    }
+    return out;
+}
+
+NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
+    auto node = std::make_shared<Node>();
+    node->name = parser_text_to_narrow(parser, element.mValue);
+    for (const auto& [name, value] : element.mAttributes)
+        node->attributes.emplace(parser_text_to_narrow(parser, name), parser_text_to_wide(parser, value));
+    return node;
+}
+
+// read_node without recursion; `too_deep` is set when nesting beyond
+// max_depth ended the read (the nodes so far are returned).
+NodePtr read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep) {
+    std::vector<NodePtr> open; // the node being read and its open descendants
+    Kavo::XMLElement element;
+    while (parser.NextElement(&element)) {
+        switch (element.mKind) {
+        case Kavo::XMLElement::KIND_START: {
+            if (open.size() >= max_depth) {
+                too_deep = true;
+                return open.front();
+            }
+            NodePtr node = make_node(parser, element);
+            if (!open.empty())
+                open.back()->children.push_back(node);
+            open.push_back(std::move(node));
+            break;
+        }
+        case Kavo::XMLElement::KIND_TEXT: {
+            // Only the last piece of character data between a node's tags stays.
+            Node* receiver = open.empty() ? parent : open.back().get();
+            if (receiver)
+                receiver->text = parser_text_to_wide(parser, element.mValue);
+            break;
+        }
+        case Kavo::XMLElement::KIND_END:
+            if (open.size() <= 1)
+                return open.empty() ? nullptr : open.front();
+            open.pop_back();
+            break;
+        default: break;
+        }
+    }
+    return open.empty() ? nullptr : open.front();
+}
+
+} // namespace
+
+int Attribute::int_value() const { return properties::c_atoi(ascii_prefix(value_)); }
+
+float Attribute::float_value() const { return float(properties::c_atof(ascii_prefix(value_))); }
+
+bool Attribute::bool_value() const { return value_ == L"true"; }
+
+const Attribute* Node::attribute(const std::string& attribute_name) const {
+    const auto it = attributes.find(Attribute(attribute_name));
+    return it == attributes.end() ? nullptr : &*it;
+}
+
+XmlNodeReader::XmlNodeReader(const std::string& file_name) {
+    if (!file_name.empty())
+        load(file_name);
+}
+
+bool XmlNodeReader::load(const std::string& file_name) {
+    nodes_.clear();
+    if (file_name.empty())
+        return false;
+    KavoXMLParser parser;
+    try {
+        if (!parser.OpenFile(file_name))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
+    bool too_deep = false;
+    while (NodePtr node = read_node_checked(parser, nullptr, too_deep)) {
+        nodes_.push_back(std::move(node));
+        if (too_deep)
+            break;
+    }
+    if (too_deep)
+        default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
+                                      << parser.GetCurrentLineNum() << "; read up to there" << std::endl;
+    else if (parser.HasFailed())
+        default_error_channel.entry() << "XML error in '" << file_name << "' at line " << parser.GetCurrentLineNum()
+                                      << ": " << to_narrow_string(parser.GetErrorText()) << "; read up to there"
+                                      << std::endl;
+    return true;
+}
+
+NodePtr read_node(Kavo::XMLParser& parser, Node* parent) {
+    bool too_deep = false;
+    return read_node_checked(parser, parent, too_deep);
+}
+
+std::vector<std::string> split_node_path(const std::string& path) {
+    std::vector<std::string> pieces(1);
+    for (char c : path) {
+        if (c == '/' || c == '\\')
+            pieces.emplace_back();
+        else
+            pieces.back() += c;
+    }
+    return pieces;
+}
+
+NodePtr find_node(const NodeList& nodes, const std::string& path) {
+    const NodeList* level = &nodes;
+    NodePtr found;
+    for (const std::string& piece : split_node_path(path)) {
+        found = nullptr;
+        for (const NodePtr& node : *level) {
+            if (!piece.empty() && node->name == piece) {
+                found = node;
+                break;
+            }
+        }
+        if (!found)
+            return nullptr;
+        level = &found->children;
+    }
+    return found;
+}
+
+NodePtr find_node(const XmlNodeReader& document, const std::string& path) { return find_node(document.nodes(), path); }
+
+NodePtr ensure_node(NodeList& nodes, const std::string& path) {
+    std::vector<std::string> pieces = split_node_path(path);
+    std::erase_if(pieces, [](const std::string& piece) { return piece.empty(); });
+    NodeList* level = &nodes;
+    NodePtr current;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        current = nullptr;
+        if (i + 1 < pieces.size()) {
+            for (const NodePtr& node : *level) {
+                if (node->name == pieces[i]) {
+                    current = node;
+                    break;
+                }
+            }
+        }
+        if (!current) {
+            current = std::make_shared<Node>();
+            current->name = pieces[i];
+            level->push_back(current);
+        }
+        level = &current->children;
+    }
+    return current;
+}
+
+NodePtr ensure_node(XmlNodeReader& document, const std::string& path) { return ensure_node(document.nodes(), path); }
+
+bool get_attribute(const XmlNodeReader& document, const std::string& path, const std::string& name,
+                   std::wstring& value) {
+    const NodePtr node = find_node(document, path);
+    const Attribute* attribute = node ? node->attribute(name) : nullptr;
+    if (!attribute)
+        return false;
+    value = attribute->value();
+    return true;
+}
+
+NodePtr set_attribute(XmlNodeReader& document, const std::string& path, const std::string& name,
+                      const std::wstring& value) {
+    NodePtr node = find_node(document, path);
+    if (!node)
+        node = ensure_node(document, path);
+    // A path of empty pieces names no node at all.
+    if (node)
+        node->attributes.emplace(name, value);
+    return node;
+}
+
+} // namespace tarvo::vexlo::xml

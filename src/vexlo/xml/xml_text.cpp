@@ -1,0 +1,47 @@
+#include "vexlo/xml/xml_text.h"
+
+#include "kavo/common.h"
+#include "kavo/resources/xml_parser.h"
+#include "tarvo/code_page.h"
+
+namespace tarvo::vexlo {
+
+std::string parser_element_path(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
+    return parser_text_to_narrow(parser, element.mSection) + "/" + parser_text_to_narrow(parser, element.mValue);
+}
+
+std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstring& text) {
+    if (parser.ReadsSingleBytes())
+        return Kavo::WStringToString(text);
+    return to_narrow_string(text);
+}
+
+std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
+    if (!parser.ReadsSingleBytes() || text.empty())
+        return text;
+    const std::string bytes = Kavo::WStringToString(text);
+    std::wstring wide;
+    if (narrow_to_wide(bytes.data(), int32_t(bytes.size()), wide) < 0)
+        return text;
+    return wide;
+}
+
+void append_xml_escaped(std::string& out, std::string_view text) {
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char* entity = nullptr;
+        switch (text[i]) {
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        case '"': entity = "&quot;"; break;
+        default: continue;
+        }
+        out.append(text, start, i - start);
+        out += entity;
+        start = i + 1;
+    }
+    out.append(text, start, text.size() - start);
+}
+
+} // namespace tarvo::vexlo

@@ -1,0 +1,211 @@
+#include "vexlo/properties/vexlo_property_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/message_box.h"
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
+#include "tarvo/properties/property.h"
+#include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/support/installed_property_managers.h"
+
+using namespace tarvo::vexlo;
+using tarvo::properties::Properties;
+using tarvo::properties::Property;
+
+namespace {
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n\r\n";
+
+void add(tarvo::properties::PropertyManager& manager, const std::string& path, const std::string& name,
+         const std::string& value) {
+    Properties* set = manager.find_properties(path);
+    if (!set)
+        set = manager.create_properties(path);
+    set->add(std::make_shared<Property>(name, value));
+}
+
+std::string value_of(const tarvo::properties::PropertyManager& manager, const std::string& path,
+                     const std::string& name) {
+    const Properties* set = manager.find_properties(path);
+    const Property* property = set ? set->own_property(name) : nullptr;
+    return property ? property->value() : "<none>";
+}
+
+} // namespace
+
+TEST(VexloPropertyManager, ReadsSetsFromElementsWithAttributes) {
+    TempDir dir;
+    write_raw(dir / "p.xml", "<root><panel speed=\"5\"/><waves><wave. n=\"a\"/><other k=\"1\"/><wave. n=\"b\"/>"
+                             "<wave. n=\"c\"><wave. n=\"inner\"/></wave.></waves></root><solo z=\"&lt;&amp;\"/>");
+    VexloPropertyManager manager;
+    manager.open(dir / "p.xml");
+    EXPECT_FALSE(manager.changed());
+    std::vector<std::string> paths;
+    for (const auto& [path, set] : manager.sets())
+        paths.push_back(path);
+    EXPECT_EQ(paths, (std::vector<std::string>{"root/panel", "root/waves/other", "root/waves/wave.00001",
+                                               "root/waves/wave.00002", "root/waves/wave.00003",
+                                               "root/waves/wave.00003/wave.00001", "solo"}));
+    EXPECT_EQ(value_of(manager, "root/panel", "speed"), "5");
+    EXPECT_EQ(value_of(manager, "root/waves/wave.00003", "n"), "c");
+    EXPECT_EQ(value_of(manager, "solo", "z"), "<&");
+}
+
+TEST(VexloPropertyManager, MissingOrDamagedFiles) {
+    TempDir dir;
+    VexloPropertyManager manager;
+    manager.open(dir / "missing.xml");
+    EXPECT_TRUE(manager.sets().empty());
+    manager.open("");
+    EXPECT_TRUE(manager.sets().empty());
+    write_raw(dir / "bad.xml", "<root><a x=\"1\"/><b y=></root>");
+    manager.open(dir / "bad.xml");
+    EXPECT_EQ(value_of(manager, "root/a", "x"), "1");
+}
+
+TEST(VexloPropertyManager, WritesOneElementPerComponentInByteOrder) {
+    TempDir dir;
+    VexloPropertyManager manager;
+    add(manager, "root/b", "x", "1");
+    add(manager, "root/a", "y", "2");
+    add(manager, "root/a", "b", "3");
+    add(manager, "root/a/deep", "q", "4");
+    add(manager, "top", "v", "5");
+    manager.create_properties("root/empty"); // no properties: not written
+    add(manager, "root//gap", "g", "6");     // below a nameless component: not written
+    EXPECT_TRUE(manager.save(dir / "p.xml"));
+    EXPECT_EQ(read_raw(dir / "p.xml"), declaration + "<root>\r\n"
+                                                     "\r\n"
+                                                     "  <a\r\n    b=\"3\"\r\n    y=\"2\"\r\n  >\r\n"
+                                                     "    <deep\r\n      q=\"4\"\r\n    />\r\n"
+                                                     "  </a>\r\n"
+                                                     "  <b\r\n    x=\"1\"\r\n  />\r\n"
+                                                     "</root>\r\n\r\n"
+                                                     "<top\r\n  v=\"5\"\r\n/>\r\n\r\n");
+}
+
+TEST(VexloPropertyManager, NumberedElementsAndMarkupSurviveASaveAndReload) {
+    TempDir dir;
+    write_raw(dir / "p.xml", "<root><waves><wave. n=\"a\"/><wave. n=\"b\"/><wave. n=\"c\"/></waves></root>");
+    VexloPropertyManager manager;
+    manager.open(dir / "p.xml");
+    add(manager, "root/text", "v", "say \"hi\" & <b>");
+    EXPECT_TRUE(manager.save(dir / "p.xml"));
+    const std::string bytes = read_raw(dir / "p.xml");
+    EXPECT_NE(bytes.find("  <waves>\r\n    <wave.\r\n      n=\"a\"\r\n    />\r\n    <wave.\r\n      n=\"b\"\r\n"),
+              std::string::npos)
+        << bytes;
+    VexloPropertyManager reread;
+    reread.open(dir / "p.xml");
+    EXPECT_EQ(value_of(reread, "root/waves/wave.00003", "n"), "c");
+    EXPECT_EQ(value_of(reread, "root/text", "v"), "say \"hi\" & <b>");
+}
+
+TEST(VexloPropertyManager, SaveKeepsTheOldFileAsBackup) {
+    TempDir dir;
+    const std::string file = dir / "xml/p.xml";
+    VexloPropertyManager manager;
+    add(manager, "a", "x", "1");
+    EXPECT_TRUE(manager.save(file));
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    const std::string first = read_raw(file);
+
+    write_raw(file + ".tmp", "stale");
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read); // read-only is cleared first
+    add(manager, "a", "y", "2");
+    EXPECT_TRUE(manager.save(file));
+    EXPECT_EQ(read_raw(file + ".bak"), first);
+    EXPECT_NE(read_raw(file).find("y=\"2\""), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST(VexloPropertyManager, FailedSaveLeavesTheFileAndStaysChanged) {
+    TempDir dir;
+    write_raw(dir / "p.xml", "<a x=\"1\"/>");
+    std::filesystem::create_directory(dir / "p.xml.tmp"); // the temporary file cannot be made
+    {
+        VexloPropertyManager manager;
+        manager.open(dir / "p.xml");
+        add(manager, "a", "y", "2");
+        manager.save_if_changed();
+        EXPECT_TRUE(manager.changed());
+    }
+    // Nor did the destructor write another format over it.
+    EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
+}
+
+TEST(VexloPropertyManager, FailedMoveIsShownAndCleansUp) {
+    TempDir dir;
+    write_raw(dir / "p.xml", "<a x=\"1\"/>");
+    std::filesystem::create_directory(dir / "p.xml.bak"); // the old file cannot become the backup
+    platform::MessageBoxRecorder boxes;
+    VexloPropertyManager manager;
+    add(manager, "a", "y", "2");
+    EXPECT_FALSE(manager.save(dir / "p.xml"));
+    ASSERT_EQ(boxes.records().size(), 1u);
+    EXPECT_EQ(boxes.records()[0].text, "Properties was not saved: " + dir / "p.xml");
+    EXPECT_EQ(boxes.records()[0].caption, "Error");
+    EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
+    EXPECT_FALSE(std::filesystem::exists(dir / "p.xml.tmp"));
+    manager.set_changed(false);
+}
+
+TEST(VexloPropertyManager, WritesItsFileWhenDestroyedChanged) {
+    TempDir dir;
+    write_raw(dir / "p.xml", "<a x=\"1\"/>");
+    {
+        VexloPropertyManager unchanged;
+        unchanged.open(dir / "p.xml");
+    }
+    EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
+    {
+        VexloPropertyManager manager;
+        manager.open(dir / "p.xml");
+        add(manager, "a", "y", "2");
+    }
+    EXPECT_EQ(read_raw(dir / "p.xml"), declaration + "<a\r\n  x=\"1\"\r\n  y=\"2\"\r\n/>\r\n\r\n");
+}
+
+TEST(PropertyManagerRegistry, LookupsNeedAnInstalledRegistry) {
+    EXPECT_EQ(common_property_manager(), nullptr);
+    EXPECT_EQ(property_manager(false), nullptr);
+    move_property("a", "x", true); // nothing to do, no crash
+    InstalledPropertyManagers installed;
+    EXPECT_EQ(property_manager(true), find_property_manager(installed.registry, common_property_manager_id));
+    EXPECT_EQ(language_property_manager(), property_manager_by_id(lang_property_manager_id));
+    EXPECT_NE(dynamic_cast<VexloPropertyManager*>(language_property_manager()), nullptr);
+    EXPECT_EQ(property_manager_by_id("other"), nullptr);
+}
+
+TEST(PropertyManagerRegistry, MovePropertyBetweenManagers) {
+    InstalledPropertyManagers installed;
+    auto& common = *common_property_manager();
+    auto& language = *language_property_manager();
+    add(common, "p", "x", "common x");
+    add(common, "p", "y", "common y");
+    add(language, "p", "y", "language y");
+    common.set_changed(false);
+    language.set_changed(false);
+
+    move_property("p", "x", false);
+    EXPECT_EQ(value_of(language, "p", "x"), "common x");
+    EXPECT_EQ(value_of(common, "p", "x"), "<none>");
+    EXPECT_TRUE(common.changed());
+    EXPECT_TRUE(language.changed());
+
+    // The destination keeps its own value; the source loses the property and the emptied set.
+    move_property("p", "y", false);
+    EXPECT_EQ(value_of(language, "p", "y"), "language y");
+    EXPECT_EQ(common.find_properties("p"), nullptr);
+
+    move_property("p", "x", false); // nothing left to move
+    move_property("q", "x", true);
+    EXPECT_EQ(language.find_properties("q"), nullptr);
+    move_property("p", "x", true);
+    EXPECT_EQ(value_of(common, "p", "x"), "common x");
+}
