@@ -13,6 +13,7 @@ function(verdel_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
+    target_compile_options(${name} PRIVATE ${VERDEL_LIBRARY_OPTIONS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -20,9 +21,12 @@ function(verdel_library name)
   endif()
 endfunction()
 
-# One GoogleTest binary per test folder, registered with CTest.
+# One GoogleTest binary per test folder, registered with CTest as SHARDS processes
+# (default 1), each running its share of the binary's tests, so that a test pays for
+# one process start and the binary's shared set-up only once. COST orders the
+# longest shards first.
 function(verdel_test_binary name dir)
-  cmake_parse_arguments(ARG "" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -32,6 +36,26 @@ function(verdel_test_binary name dir)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
   # Tests run headless and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "VERDEL_HEADLESS=1")
+  verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
+endfunction()
+
+# Registers the test binary `name` with CTest as SHARDS processes name/0, name/1...
+function(verdel_test_shards name)
+  cmake_parse_arguments(ARG "" "SHARDS;COST;TIMEOUT" "" ${ARGN})
+  if(NOT ARG_SHARDS)
+    set(ARG_SHARDS 1)
+  endif()
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 3000)
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}/${index} COMMAND ${name})
+    set_tests_properties(${name}/${index} PROPERTIES
+      ENVIRONMENT "VERDEL_HEADLESS=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      COST ${ARG_COST} TIMEOUT ${ARG_TIMEOUT})
+  endforeach()
 endfunction()

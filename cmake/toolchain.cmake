@@ -1,5 +1,7 @@
 # Compiler flags and build configurations shared by every target.
-#   Test:    line tables (enough for sanitizer reports, quicker to build), -O1, AddressSanitizer and UndefinedBehaviorSanitizer; builds the tests.
+#   Test:    line tables (enough for sanitizer reports, quicker to build), -O1, AddressSanitizer and UndefinedBehaviorSanitizer;
+#            builds the tests. With clang (scripts/configure.sh picks it) the libraries also carry libFuzzer's
+#            instrumentation and the same build makes the fuzz targets, so no library is compiled twice.
 #   Release: -O2; builds the program, the tools and the benchmarks.
 #   Fuzz:    clang with libFuzzer; builds only the fuzz targets.
 
@@ -28,9 +30,16 @@ string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 set(VERDEL_TESTS OFF)
 set(VERDEL_BENCH OFF)
 set(VERDEL_FUZZ OFF)
+# Extra compile options of the libraries (not of the tests).
+set(VERDEL_LIBRARY_OPTIONS)
 if(build_type STREQUAL "TEST")
   set(VERDEL_TESTS ON)
   add_compile_definitions(VERDEL_TEST_BUILD=1)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(VERDEL_FUZZ ON)
+    # Coverage for the fuzzer in the libraries only: the test code needs none.
+    set(VERDEL_LIBRARY_OPTIONS -fsanitize=fuzzer-no-link)
+  endif()
 elseif(build_type STREQUAL "FUZZ")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "The Fuzz configuration needs clang (CXX=clang++)")
