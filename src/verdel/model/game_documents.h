@@ -10,5 +10,7 @@ namespace tarvo::verdel {
 const vexlo::xml::XmlNodeReader& location_xml(const std::string& location_name);
 const vexlo::xml::XmlNodeReader& items_xml();
 const vexlo::xml::XmlNodeReader& skills_xml();
+// Lets every document be read again on next use (a test's data in another folder).
+void forget_game_documents();
 
 } // namespace tarvo::verdel

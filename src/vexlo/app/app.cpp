@@ -67,20 +67,33 @@ std::string program_config_file(const char* suffix) {
     return folder + "config\\" + config_name() + suffix + ".cfg.xml";
 }
 
+// The configuration paths once worked out; empty until then.
+struct ConfigPaths {
+    std::string app, module_user, user;
+};
+ConfigPaths& config_paths() {
+    static ConfigPaths paths;
+    return paths;
+}
+
+const std::string& worked_out(std::string& path, std::string (*work_out)()) {
+    if (path.empty())
+        path = work_out();
+    return path;
+}
+
 } // namespace
 
 const std::string& app_config_path() {
-    static const std::string path = program_config_file("");
-    return path;
+    return worked_out(config_paths().app, [] { return program_config_file(""); });
 }
 
 const std::string& module_user_config_path() {
-    static const std::string path = program_config_file("_user");
-    return path;
+    return worked_out(config_paths().module_user, [] { return program_config_file("_user"); });
 }
 
 const std::string& user_config_path() {
-    static const std::string path = [] {
+    return worked_out(config_paths().user, [] {
         std::string name = config_name();
         if (name.empty()) {
             std::string folder;
@@ -89,9 +102,10 @@ const std::string& user_config_path() {
         if (name.empty())
             name = "config";
         return user_data_file_path("config/" + name + "_user.cfg.xml");
-    }();
-    return path;
+    });
 }
+
+void forget_config_paths() { config_paths() = {}; }
 
 uint64_t game_step_ms(float seconds) { return uint64_t(double(seconds) * 1000.0) + 1; }
 

@@ -76,6 +76,8 @@ private:
 const std::string& app_config_path();
 const std::string& module_user_config_path();
 const std::string& user_config_path();
+// Lets the paths be worked out again on next use (a test's program in another folder).
+void forget_config_paths();
 
 // The game step for "app/@dt" in seconds: whole milliseconds plus 1.
 uint64_t game_step_ms(float seconds);
