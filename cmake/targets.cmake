@@ -34,6 +34,12 @@ function(verdel_test_binary name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
+  # GoogleTest's headers are a good part of each test file's compile time: parsed once per binary.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Without its build time in it, the header and the files using it can come from the compiler cache.
+    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   # Tests run headless and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})

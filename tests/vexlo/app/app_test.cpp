@@ -82,13 +82,8 @@ protected:
     GuiApp() {
         tarvo::vexlo::reset_user_paths();
         tarvo::vexlo::set_user_path_postfix("Company/Product");
-        // Each test's program lives in a folder of its own.
-        tarvo::vexlo::forget_config_paths();
     }
-    ~GuiApp() override {
-        tarvo::vexlo::reset_user_paths();
-        tarvo::vexlo::forget_config_paths();
-    }
+    ~GuiApp() override { tarvo::vexlo::reset_user_paths(); }
 
     void write_app_config(const std::string& text) {
         std::filesystem::create_directories(program_folder() / "config");
