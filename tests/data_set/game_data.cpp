@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "kavo/graphics/memory_image.h"
 #include "kavo/imagelib/image.h"
@@ -97,4 +100,15 @@ bool write_screenshot(Kavo::MemoryImage& frame, const std::string& name) {
     for (size_t i = 0; i < count; ++i)
         copy.GetBits()[i] |= 0xFF000000u; // the screen has no transparency
     return ImageLib::WritePNGImage(folder + "/" + name, copy);
+}
+
+const ImageLib::Image* decoded_picture(const std::string& file, int32_t alpha_only_color) {
+    // Keyed by the working folder too: a test in a folder of its own may hold other files by the same name.
+    using Key = std::tuple<std::string, std::string, int32_t>;
+    static std::map<Key, std::unique_ptr<ImageLib::Image>> pictures;
+    const Key key{std::filesystem::current_path().string(), file, alpha_only_color};
+    auto found = pictures.find(key);
+    if (found == pictures.end())
+        found = pictures.emplace(key, ImageLib::GetImage(file, true, alpha_only_color)).first;
+    return found->second.get();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "data_set/decoded_pictures.h"
 #include "kavo/app/kavo_app_base.h"
 #include "vexlo/support/installed_property_managers.h"
 
@@ -21,7 +22,7 @@ public:
     // The file's bytes from the archives; empty when it is missing.
     static std::string read(const std::string& name);
 
-    Kavo::KavoAppBase app;
+    DecodedPicturesApp<Kavo::KavoAppBase> app;
     InstalledPropertyManagers managers;
 
 private:

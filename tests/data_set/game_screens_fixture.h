@@ -204,7 +204,7 @@ protected:
     InGameFolder folder;
     platform::ManualClock clock;
     platform::ScopedClock scoped_clock{clock};
-    std::unique_ptr<tarvo::verdel::App> app = std::make_unique<tarvo::verdel::App>();
+    std::unique_ptr<tarvo::verdel::App> app = std::make_unique<DecodedPicturesApp<tarvo::verdel::App>>();
     InstalledPropertyManagers managers;
     std::unique_ptr<tarvo::verdel::GameSession> session;
     Kavo::MemoryImage frame;

@@ -4,10 +4,12 @@
 // whole process (caches read once, configuration paths worked out once, the random generator).
 // Each test binary gives its resets in one file, tests/<floor>/support/fresh_process_state.cpp:
 //
-//     const bool installed = reset_before_each_test([] { platform::crt_srand(1); ... });
+//     const bool installed = reset_before_each_test(reset_vexlo_process_state);
 //
-// State that only a fixture sets up (installed managers, an application) is still the
-// fixture's to undo in its destructor.
+// where each floor's reset (tarvo/support/tarvo_process_state.h, vexlo/support/vexlo_process_state.h)
+// calls the one of the floor under it and adds its own. State that a test or fixture sets up
+// (installed managers, an application, a cache filled from a temporary folder) is still best
+// undone by its fixture; a cache that lives for the whole process gets a reset here.
 #include <functional>
 #include <utility>
 

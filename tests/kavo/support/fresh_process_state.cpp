@@ -1,12 +1,8 @@
 // What every test of this binary finds as in a new process.
 #include "support/fresh_process_state.h"
 
-#include "platform/crt_random.h"
-#include "tarvo/log_rules.h"
+#include "tarvo/support/tarvo_process_state.h"
 
 namespace {
-const bool installed = reset_before_each_test([] {
-    platform::crt_srand(1);
-    tarvo::reset_log_rules();
-});
+const bool installed = reset_before_each_test(reset_tarvo_process_state);
 }
