@@ -4,7 +4,7 @@
 
 namespace {
 
-__attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int write_through_null(int value) {
+__attribute__((noinline, no_sanitize("undefined"))) int write_through_null(int value) {
     volatile int* nowhere = nullptr;
     *nowhere = value;
     return value;

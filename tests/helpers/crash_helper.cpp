@@ -8,9 +8,9 @@
 
 namespace {
 
-// Built without optimisation so that its parameters live in its frame, and
-// without the null-pointer check, so that the write really faults.
-__attribute__((noinline, optimize("O0"), no_sanitize("undefined"))) int
+// Built without optimisation (the whole program is) so that its parameters live in its frame,
+// and without the null-pointer check, so that the write really faults.
+__attribute__((noinline, no_sanitize("undefined"))) int
 crash_with_parameters(int count, const char* label, double scale) {
     volatile int* nowhere = nullptr;
     *nowhere = count;

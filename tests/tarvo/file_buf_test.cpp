@@ -30,7 +30,7 @@ TEST(FileBuf, StreamsWriteAndReadThroughIt) {
     const std::string path = dir / "s.txt";
     {
         FileBuf buf;
-        ASSERT_EQ(buf.open(path.c_str(), out | trunc | binary), &buf);
+        ASSERT_EQ(buf.open(path.c_str(), out | open_mode::trunc | binary), &buf);
         EXPECT_EQ(buf.name(), path);
         std::ostream os(&buf);
         os << "value " << 42 << '\n';
@@ -70,7 +70,7 @@ TEST(FileBuf, UnbufferedReadsTakeOneCharacterFromTheFile) {
 TEST(FileBuf, SeekFlushesWritesBeforeReading) {
     TempDir dir;
     FileBuf buf;
-    ASSERT_TRUE(buf.open((dir / "rw").c_str(), in | out | trunc | binary));
+    ASSERT_TRUE(buf.open((dir / "rw").c_str(), in | out | open_mode::trunc | binary));
     buf.sputn("hello world", 11);
     EXPECT_EQ(buf.pubseekoff(0, std::ios_base::beg), 0);
     EXPECT_EQ(drain(buf), "hello world");

@@ -255,15 +255,15 @@ TEST(ConfigAttribute, ConvertsOnlyWholeTexts) {
         if (c.converts_bool)
             EXPECT_EQ(bool(attribute), c.bool_value) << c.text;
         else
-            EXPECT_THROW(static_cast<bool>(attribute), std::domain_error) << c.text;
+            EXPECT_THROW((void)static_cast<bool>(attribute), std::domain_error) << c.text;
         if (c.converts_int)
             EXPECT_EQ(int(attribute), c.int_value) << c.text;
         else
-            EXPECT_THROW(static_cast<int>(attribute), std::domain_error) << c.text;
+            EXPECT_THROW((void)static_cast<int>(attribute), std::domain_error) << c.text;
         if (c.converts_float)
-            EXPECT_NO_THROW(static_cast<float>(attribute)) << c.text;
+            EXPECT_NO_THROW((void)static_cast<float>(attribute)) << c.text;
         else
-            EXPECT_THROW(static_cast<float>(attribute), std::domain_error) << c.text;
+            EXPECT_THROW((void)static_cast<float>(attribute), std::domain_error) << c.text;
     }
     try {
         bool(ConfigAttribute("yes"));
