@@ -41,14 +41,14 @@ TEST(File, OpenModeTable) {
         {out, false, true, ""},
         {out, true, true, "old"},
         {out | app, true, true, "old"},
-        {out | trunc, true, true, ""},
+        {out | open_mode::trunc, true, true, ""},
         {in | out, true, true, "old"},
         {in | out, false, true, ""},
-        {in | out | trunc, true, true, ""},
+        {in | out | open_mode::trunc, true, true, ""},
         {0, true, false, "old"},
         {in | app, true, false, "old"},
-        {trunc, true, false, "old"},
-        {out | app | trunc, true, false, "old"},
+        {open_mode::trunc, true, false, "old"},
+        {out | app | open_mode::trunc, true, false, "old"},
     };
     for (const Case& c : cases) {
         std::remove(path.c_str());
@@ -87,7 +87,7 @@ TEST(File, FoldersAndReadOnlyFiles) {
     File f;
     EXPECT_FALSE(f.open((dir / "sub").c_str(), in));
     EXPECT_FALSE(f.open((dir / "sub").c_str(), out));
-    EXPECT_FALSE(f.open((dir / "ro.txt").c_str(), out | trunc));
+    EXPECT_FALSE(f.open((dir / "ro.txt").c_str(), out | open_mode::trunc));
     EXPECT_EQ(read_raw(dir / "ro.txt"), "keep");
     EXPECT_TRUE(f.open((dir / "ro.txt").c_str(), in | binary));
 }

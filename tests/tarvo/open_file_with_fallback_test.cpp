@@ -47,7 +47,7 @@ TEST(OpenFileWithFallback, KeepsThePreviousFileAsPrev) {
     write_raw(dir / "x.log", "first");
     write_raw(dir / "x.prev.log", "older");
     File f;
-    ASSERT_TRUE(open_file_with_fallback(f, (dir / "x.log").c_str(), out | trunc));
+    ASSERT_TRUE(open_file_with_fallback(f, (dir / "x.log").c_str(), out | open_mode::trunc));
     write_through(f, "second");
     EXPECT_EQ(read_raw(dir / "x.log"), "second");
     EXPECT_EQ(read_raw(dir / "x.prev.log"), "first");
@@ -69,7 +69,7 @@ TEST(OpenFileWithFallback, FallsBackToBase36UniqueNames) {
 
     testing::internal::CaptureStderr();
     File f;
-    ASSERT_TRUE(open_file_with_fallback(f, (dir / "x.log").c_str(), out | trunc));
+    ASSERT_TRUE(open_file_with_fallback(f, (dir / "x.log").c_str(), out | open_mode::trunc));
     testing::internal::GetCapturedStderr();
     write_through(f, "unique");
     EXPECT_EQ(read_raw(dir / "x_a.log"), "unique");
@@ -102,7 +102,7 @@ TEST(OpenFileWithFallback, UsesTheAppDataFolderOnEveryRun) {
     testing::internal::CaptureStderr();
     for (const char* run : {"run 1", "run 2"}) {
         File f;
-        ASSERT_TRUE(open_file_with_fallback(f, "program.log", out | trunc));
+        ASSERT_TRUE(open_file_with_fallback(f, "program.log", out | open_mode::trunc));
         write_through(f, run);
     }
     testing::internal::GetCapturedStderr();

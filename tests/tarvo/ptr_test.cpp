@@ -55,7 +55,8 @@ TEST(Ptr, CopiesShareOneBlockAndTheLastOwnerDeletes) {
         Ptr<Tracked> c;
         c = b;
         expect_counts(a.refs(), 3, 3);
-        c = c;
+        Ptr<Tracked>& same = c;
+        c = same;
         expect_counts(a.refs(), 3, 3);
     }
     expect_counts(a.refs(), 1, 1);

@@ -266,7 +266,7 @@ TEST(ConfigAttribute, ConvertsOnlyWholeTexts) {
             EXPECT_THROW((void)static_cast<float>(attribute), std::domain_error) << c.text;
     }
     try {
-        bool(ConfigAttribute("yes"));
+        (void)bool(ConfigAttribute("yes"));
         FAIL();
     } catch (const std::domain_error& e) {
         EXPECT_STREQ(e.what(), "Cannot convert value to bool");
