@@ -21,6 +21,8 @@ int load_music(const std::string& file_name) {
     return song;
 }
 
+void restart_song_ids() { next_song_id = 0; }
+
 void unload_music(int song) { music().UnloadMusic(song); }
 void play_music(int song, int offset, bool no_loop) { music().PlayMusic(song, offset, no_loop); }
 void stop_music(int song) { music().StopMusic(song); }

@@ -10,6 +10,8 @@ namespace tarvo::vexlo {
 // returns the id whether or not the file loaded; -1 without an application or
 // a music interface.
 int load_music(const std::string& file_name);
+// The next id is 0 again, as in a new process (for tests).
+void restart_song_ids();
 void unload_music(int song);
 void play_music(int song, int offset, bool no_loop);
 void stop_music(int song);
