@@ -473,7 +473,9 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
                 }
             }
         }
-        for_each_record(map, [&](const auto& quest, const QuestCondition& record, bool is_action) {
+        // Named captures: clang 14 captures no structured bindings.
+        for_each_record(map, [&, &location = location, &map = map](const auto& quest, const QuestCondition& record,
+                                                                   bool is_action) {
             const std::string& k = record.keyword;
             EXPECT_TRUE(is_action ? actions.count(k) : conditions.count(k)) << k;
             used.insert(k);

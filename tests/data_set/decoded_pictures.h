@@ -7,6 +7,7 @@
 
 #include "kavo/graphics/dd_image.h"
 #include "kavo/imagelib/image.h"
+#include "kavo/imagelib/image_lib.h"
 
 // The picture of `file` (in the working folder or the open archives) as ImageLib::GetImage reads
 // it; null when it cannot be read. Lives to the end of the process.
@@ -15,7 +16,8 @@ const ImageLib::Image* decoded_picture(const std::string& file, int32_t alpha_on
 template <class AppBase>
 class DecodedPicturesApp : public AppBase {
 public:
-    Kavo::DDImage* GetImage(const std::string& file, bool commit_bits, int32_t alpha_only_color) override {
+    Kavo::DDImage* GetImage(const std::string& file, bool commit_bits,
+                            int32_t alpha_only_color = ImageLib::kDefaultAlphaOnlyColor) override {
         const ImageLib::Image* picture = decoded_picture(file, alpha_only_color);
         if (!picture)
             return nullptr;

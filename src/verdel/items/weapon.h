@@ -13,6 +13,7 @@ public:
 
     Weapon() = default;
     Weapon(const Weapon& other) = default;
+    Weapon& operator=(const Weapon& other) = default;
 
     // Version 1: the base record, name, attack, price, cursor.
     void write(io::OStream& out) const override;
