@@ -30,8 +30,9 @@ function(verdel_test_binary name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
-  # Tests run headless and find their fixtures through this definition.
+  # Tests run headless, with their logs in the build folder, and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "VERDEL_HEADLESS=1")
+                       PROPERTIES ENVIRONMENT "VERDEL_HEADLESS=1"
+                                  ENVIRONMENT_MODIFICATION "XDG_STATE_HOME=set:${CMAKE_BINARY_DIR}/test_state")
 endfunction()
