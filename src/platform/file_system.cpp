@@ -351,14 +351,6 @@ std::string user_data_folder() {
     return home.empty() ? std::string() : home + "/.local/share";
 }
 
-std::string user_state_folder() {
-    std::string state = env_or_empty("XDG_STATE_HOME");
-    if (!state.empty() && state[0] == '/')
-        return state;
-    const std::string home = env_or_empty("HOME");
-    return home.empty() ? std::string() : home + "/.local/state";
-}
-
 std::string temp_folder() {
     std::string dir = env_or_empty("TMPDIR");
     if (dir.empty())

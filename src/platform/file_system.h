@@ -86,9 +86,6 @@ bool find_files(std::string_view pattern, std::vector<FindData>& found);
 // The per-user data folder: $XDG_DATA_HOME, else $HOME/.local/share; empty
 // when neither is set.
 std::string user_data_folder();
-// The per-user state folder (logs): $XDG_STATE_HOME, else
-// $HOME/.local/state; empty when neither is set.
-std::string user_state_folder();
 // The temporary folder with a trailing slash: $TMPDIR, else /tmp/.
 std::string temp_folder();
 // The running program's own file; empty when it cannot be had.

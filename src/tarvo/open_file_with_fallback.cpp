@@ -2,6 +2,7 @@
 
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/state_folder.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/paths.h"

@@ -97,13 +97,6 @@ std::string PakInterface::NormalizePath(std::string_view name) {
     return out;
 }
 
-bool PakInterface::IsWholeArchive(const std::string& file_name) {
-    platform::MappedFile view;
-    Kavo::PakTable table;
-    return view.open(platform::host_path(file_name)) && Kavo::ReadPakTable(view.data(), view.size(), table) &&
-           !table.mTruncated && table.mDropped == 0 && !table.mRecords.empty();
-}
-
 bool PakInterface::AddPakFile(const std::string& file_name) {
     auto view = std::make_unique<platform::MappedFile>();
     if (!view->open(platform::host_path(file_name)))

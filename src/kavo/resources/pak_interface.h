@@ -79,13 +79,6 @@ public:
     // are left out with a log line.
     bool AddPakFile(const std::string& file_name);
 
-    // Whether the archive file (a narrow name) can be mapped and its whole
-    // table read: false when it is missing, not an archive, cut short or empty.
-    static bool IsWholeArchive(const std::string& file_name);
-
-    // Whether an archive holds the name (after NormalizePath).
-    bool HasEntry(std::string_view name) const { return mEntries.count(NormalizePath(name)) != 0; }
-
     // Upper-cases, turns '/' into '\', collapses separator runs, resolves
     // "\.." and makes a name inside the current directory relative.
     static std::string NormalizePath(std::string_view name);

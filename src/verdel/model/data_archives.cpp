@@ -1,14 +1,28 @@
 #include "verdel/model/data_archives.h"
 
-#include "kavo/resources/pak_interface.h"
+#include "kavo/resources/pak_table.h"
+#include "platform/host_path.h"
+#include "platform/mapped_file.h"
 #include "platform/message_box.h"
 #include "tarvo/log_channels.h"
 
 namespace tarvo::verdel {
 
+namespace {
+
+// The archive maps and its whole table reads: not missing, not another file, not cut short, not empty.
+bool is_whole_archive(const std::string& file_name) {
+    platform::MappedFile view;
+    Kavo::PakTable table;
+    return view.open(platform::host_path(file_name)) && Kavo::ReadPakTable(view.data(), view.size(), table) &&
+           !table.mTruncated && table.mDropped == 0 && !table.mRecords.empty();
+}
+
+} // namespace
+
 std::string first_damaged_archive(const std::string& folder) {
     for (const char* archive : {"main.pak", "xml.pak"})
-        if (!PakInterface::IsWholeArchive(folder + archive))
+        if (!is_whole_archive(folder + archive))
             return archive;
     return {};
 }

@@ -16,6 +16,7 @@
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/app/user_paths.h"
+#include "vexlo/app/written_back_file.h"
 #include "verdel/model/app.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_paths.h"

@@ -76,6 +76,18 @@ bool slot_index_reads(const std::string& path) {
     }
 }
 
+SaveResult write_game_file(const std::string& path, const Game& game) {
+    try {
+        return vexlo::replace_stream_file(path, [&game](io::OStream& out) { write_game(out, game); });
+    } catch (const std::exception& e) {
+        return save_failure(path, e.what());
+    }
+}
+
+SaveResult write_slot_list_file(const std::string& path, const SavedSlotList& slots) {
+    return vexlo::replace_stream_file(path, [&slots](io::OStream& out) { write_saved_slot_list(out, slots); });
+}
+
 } // namespace
 
 void write_saved_slot(io::OStream& out, const SavedSlot& slot) {
@@ -178,14 +190,14 @@ bool SavedGames::load(const std::string& mode, int save_number) {
 void SavedGames::save() {
     if (!game_)
         return;
-    tell_player_if_not_saved(write_game_file(save_file(mode_, 0)));
+    tell_player_if_not_saved(write_game_file(save_file(mode_, 0), *game_));
 }
 
 bool SavedGames::save_slot(int slot) {
     if (!game_ || slot < 0)
         return false;
     const std::string path = save_file(mode_, slot + 1);
-    const SaveResult written = write_game_file(path);
+    const SaveResult written = write_game_file(path, *game_);
     if (!written) {
         tell_player_if_not_saved(written);
         return false;
@@ -197,23 +209,13 @@ bool SavedGames::save_slot(int slot) {
     record.day = game_->day();
     record.difficulty = game_->difficulty();
     read_saved_at(path, record);
-    const SaveResult indexed = write_slot_index(mode_);
+    const SaveResult indexed = write_slot_list_file(slot_index_file(mode_), slots);
     tell_player_if_not_saved(indexed);
     return indexed.ok();
 }
 
-SaveResult SavedGames::write_game_file(const std::string& path) const {
-    try {
-        return vexlo::replace_stream_file(path, [this](io::OStream& out) { write_game(out, *game_); });
-    } catch (const std::exception& e) {
-        return save_failure(path, e.what());
-    }
-}
-
-SaveResult SavedGames::write_slot_index(const std::string& mode) {
-    const SavedSlotList& slots = slot_list(mode);
-    return vexlo::replace_stream_file(slot_index_file(mode),
-                                      [&slots](io::OStream& out) { write_saved_slot_list(out, slots); });
+bool SavedGames::write_slot_index(const std::string& mode) {
+    return write_slot_list_file(slot_index_file(mode), slot_list(mode)).ok();
 }
 
 SavedSlotList& SavedGames::slots() { return slot_list(slots_mode); }

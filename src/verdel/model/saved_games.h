@@ -1,16 +1,14 @@
 #pragma once
 // The saved games of the current profile: the autosave and five numbered
 // slots per game mode, with a slot index file "slots.dat", and the one
-// loaded game. Every file is written by save_player_file, so a failed write
-// keeps the previous file and the player is told; a file that cannot be read
+// loaded game. Every file is written to a temporary file renamed over the old
+// one, so a failed write keeps the previous file; a file that cannot be read
 // is moved aside as "<name>.bad".
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "tarvo/player_file.h"
 
 namespace tarvo::io {
 class IStream;
@@ -63,9 +61,8 @@ public:
     void new_game(const std::string& mode);
     bool load_autosave(const std::string& mode);
     bool load_slot(const std::string& mode, int slot);
-    // Writes the autosave of the loaded game; a failure is shown to the player.
+    // Writes the autosave of the loaded game.
     void save();
-    // A failure is shown to the player.
     bool save_slot(int slot);
     // The slot list of "adventure".
     SavedSlotList& slots();
@@ -81,8 +78,7 @@ private:
     std::string slot_index_file(const std::string& mode) const;
     // The mode's slot records, read from its slot index on first use.
     SavedSlotList& slot_list(const std::string& mode);
-    SaveResult write_slot_index(const std::string& mode);
-    SaveResult write_game_file(const std::string& path) const;
+    bool write_slot_index(const std::string& mode);
     // Replaces the loaded game by the one read from the save number's file.
     bool load(const std::string& mode, int save_number);
 

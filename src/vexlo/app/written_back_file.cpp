@@ -2,6 +2,7 @@
 
 #include "kavo/resources/pak_interface.h"
 #include "tarvo/file_system.h"
+#include "tarvo/properties/property_manager.h"
 #include "vexlo/app/user_paths.h"
 
 namespace tarvo::vexlo {
@@ -18,6 +19,15 @@ std::string per_user_folder() {
     return product_path().empty() ? user_path() : product_path();
 }
 
+// Whether an archive holds the name: it opens as an archive entry.
+bool archived(const std::string& name) {
+    PakFile* file = PakFOpen(name.c_str(), "rb");
+    const bool entry = file != nullptr && file->mData != nullptr;
+    if (file != nullptr)
+        PakFClose(file);
+    return entry;
+}
+
 } // namespace
 
 WrittenBackFile written_back_file(const std::string& program_file, const std::string& data_name) {
@@ -28,11 +38,14 @@ WrittenBackFile written_back_file(const std::string& program_file, const std::st
     for (char& c : user_file)
         if (c == '\\')
             c = '/';
-    const PakInterface* archives = GetPakInterface();
-    const bool archived = archives != nullptr && archives->HasEntry(program_file);
-    return {!archived && file_exists(user_file) ? user_file : program_file, user_file};
+    return {!archived(program_file) && file_exists(user_file) ? user_file : program_file, user_file};
 }
 
 WrittenBackFile written_back_file(const std::string& data_name) { return written_back_file(data_name, data_name); }
+
+void open_data_properties(properties::PropertyManager& manager, const std::string& file) {
+    const WrittenBackFile place = written_back_file(file);
+    manager.open(place.read, place.write);
+}
 
 } // namespace tarvo::vexlo

@@ -6,6 +6,10 @@
 // as for every data file, then the per-user copy, then the program folder's.
 #include <string>
 
+namespace tarvo::properties {
+class PropertyManager;
+}
+
 namespace tarvo::vexlo {
 
 struct WrittenBackFile {
@@ -19,5 +23,8 @@ struct WrittenBackFile {
 // nobody's data file: it is read and written where it is.
 WrittenBackFile written_back_file(const std::string& program_file, const std::string& data_name);
 WrittenBackFile written_back_file(const std::string& data_name);
+
+// Opens the data file `file` in the manager, which saves to its per-user copy from then on.
+void open_data_properties(properties::PropertyManager& manager, const std::string& file);
 
 } // namespace tarvo::vexlo

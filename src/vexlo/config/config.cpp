@@ -10,7 +10,7 @@
 #include "tarvo/player_file.h"
 #include "vexlo/config/config_value.h"
 #include "vexlo/config/standard_config_values.h"
-#include "vexlo/xml/xml_node_reader.h"
+#include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo {

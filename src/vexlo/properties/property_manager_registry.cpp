@@ -19,11 +19,6 @@ void register_property_manager(PropertyManagerRegistry& registry, const std::str
     registry[id] = std::move(manager);
 }
 
-void open_data_properties(properties::PropertyManager& manager, const std::string& file) {
-    const WrittenBackFile place = written_back_file(file);
-    manager.open(place.read, place.write);
-}
-
 properties::PropertyManager* find_property_manager(const PropertyManagerRegistry& registry, const std::string& id) {
     const auto it = registry.find(id);
     return it == registry.end() ? nullptr : it->second.get();

@@ -20,11 +20,8 @@ using PropertyManagerRegistry = std::map<std::string, std::shared_ptr<properties
 void set_property_manager_registry(PropertyManagerRegistry* registry);
 PropertyManagerRegistry* property_manager_registry();
 
-// Opens the data file `file` (a name relative to the program folder) in the
-// manager, which saves it to its per-user copy (see written_back_file.h).
-void open_data_properties(properties::PropertyManager& manager, const std::string& file);
-// Makes a VexloPropertyManager, opens `file` in it by open_data_properties and
-// stores it under `id`, replacing an earlier manager of that id.
+// Makes a VexloPropertyManager, opens `file` in it and stores it under `id`,
+// replacing an earlier manager of that id.
 void register_property_manager(PropertyManagerRegistry& registry, const std::string& id, const std::string& file);
 // The manager under `id` (the registry keeps ownership), or null.
 properties::PropertyManager* find_property_manager(const PropertyManagerRegistry& registry, const std::string& id);

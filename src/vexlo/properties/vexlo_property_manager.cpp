@@ -13,6 +13,7 @@
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
+#include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
 

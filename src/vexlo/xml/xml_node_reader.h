@@ -109,8 +109,4 @@ NodePtr set_attribute(XmlNodeReader& document, const std::string& path, const st
 // The pieces of a node path, cut at every '/' or '\' (empty pieces kept).
 std::vector<std::string> split_node_path(const std::string& path);
 
-// Whether the file parses to its end without an error, every element closed
-// (a file cut short does not): the check that settles an interrupted write.
-bool xml_file_reads(const std::string& file_name);
-
 } // namespace tarvo::vexlo::xml
