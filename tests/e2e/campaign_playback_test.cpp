@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/process.h"
 #include "support/log_error_lines.h"
+#include "support/program_folder.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "verdel/model/high_score_table.h"
@@ -39,11 +39,7 @@ const std::string table_name = "adventure_casual";
 // A program folder of the run's own, the program linked in beside the data set it reads.
 fs::path private_program_folder(const TempDir& work) {
     const fs::path folder = fs::path(work.path()) / "program";
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(program, folder / program.filename(), linked);
-    if (linked)
-        fs::copy_file(program, folder / program.filename());
+    link_program_into(program, folder);
     for (const char* data : {"main.pak", "xml.pak", "data"})
         fs::create_symlink(program.parent_path() / data, folder / data);
     return folder;

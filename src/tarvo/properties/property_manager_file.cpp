@@ -9,6 +9,7 @@
 #include "tarvo/file_system.h"
 #include "tarvo/io/ifstream.h"
 #include "tarvo/io/ostream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/log_channels.h"
 #include "tarvo/player_file.h"
 #include "tarvo/properties/property_manager.h"
@@ -47,14 +48,8 @@ void read_sets(io::IStream& in, const std::function<Properties*(const std::strin
 }
 
 bool properties_file_reads(const std::string& file_name) {
-    try {
-        io::IFStream in(file_name.c_str(), open_mode::in, io::Stream::default_exceptions);
-        read_sets(in, [](const std::string&) { return nullptr; });
-        in.close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    return io::stream_file_reads(file_name,
+                                 [](io::IStream& in) { read_sets(in, [](const std::string&) { return nullptr; }); });
 }
 
 } // namespace

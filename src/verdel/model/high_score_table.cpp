@@ -10,6 +10,7 @@
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/logger.h"
 #include "vexlo/app/file_replace.h"
 #include "vexlo/xml/xml_node_reader.h"
@@ -41,15 +42,10 @@ void read_entry(io::IStream& in, HighScoreEntry& entry) {
 }
 
 bool table_reads(const std::string& path) {
-    try {
+    return io::stream_file_reads(path, [](io::IStream& in) {
         std::vector<HighScoreEntry> entries;
-        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         io::read_vector(in, entries, read_entry);
-        in.close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool ranks_above(const HighScoreEntry& entry, const HighScoreEntry& other) {

@@ -7,6 +7,7 @@
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/logger.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
@@ -53,27 +54,17 @@ void move_aside(const std::string& path) {
 
 // Whether the file holds a whole saved game.
 bool game_file_reads(const std::string& path) {
-    try {
+    return io::stream_file_reads(path, [](io::IStream& in) {
         Game game;
-        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         read_game(in, game);
-        in.close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 bool slot_index_reads(const std::string& path) {
-    try {
+    return io::stream_file_reads(path, [](io::IStream& in) {
         SavedSlotList list;
-        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         read_saved_slot_list(in, list);
-        in.close();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    });
 }
 
 SaveResult write_game_file(const std::string& path, const Game& game) {

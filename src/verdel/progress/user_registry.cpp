@@ -7,9 +7,11 @@
 
 #include "tarvo/file_system.h"
 #include "tarvo/io/ifstream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/log_channels.h"
 #include "tarvo/logger.h"
+#include "tarvo/player_file.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/progress/user.h"
@@ -30,20 +32,8 @@ void log_bad_folder(const UserEntry& entry) {
         << std::endl;
 }
 
-// Whether the object-stream file reads whole through `read`.
-bool stream_file_reads(const std::string& path, const std::function<void(io::IStream&)>& read) {
-    try {
-        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
-        read(in);
-        in.close();
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 bool users_id_reads(const std::string& path) {
-    return stream_file_reads(path, [](io::IStream& in) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
         int32_t number = 0;
         int32_t count = 0;
         in.read_int32(number);
@@ -58,14 +48,14 @@ bool users_id_reads(const std::string& path) {
 }
 
 bool last_user_reads(const std::string& path) {
-    return stream_file_reads(path, [](io::IStream& in) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
         std::string name;
         in.read_string(name);
     });
 }
 
 bool user_file_reads(const std::string& path) {
-    return stream_file_reads(path, [](io::IStream& in) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
         User user("", "");
         read_user(in, user);
     });

@@ -10,6 +10,7 @@
 
 #include "platform/process.h"
 #include "support/log_error_lines.h"
+#include "support/program_folder.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
@@ -40,11 +41,7 @@ fs::path user_config_file(const TempDir& home) {
 // copied, then `change` applied to the folder.
 fs::path program_folder_copy(const TempDir& work, const std::function<void(const fs::path&)>& change = {}) {
     const fs::path folder = fs::path(work.path()) / "program";
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(program, folder / program.filename(), linked);
-    if (linked)
-        fs::copy_file(program, folder / program.filename());
+    link_program_into(program, folder);
     for (const char* data : {"main.pak", "xml.pak", "data"})
         fs::copy(program.parent_path() / data, folder / data, fs::copy_options::recursive);
     if (change)
