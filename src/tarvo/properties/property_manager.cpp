@@ -20,10 +20,8 @@ PropertyManager::~PropertyManager() {
     }
 }
 
-void PropertyManager::open(const std::string& file_name) { open(file_name, file_name); }
-
-void PropertyManager::open(const std::string& file_name, const std::string& save_name) {
-    file_name_ = save_name;
+void PropertyManager::open(const std::string& file_name) {
+    file_name_ = file_name;
     clear_sets_();
     load(file_name);
     changed_ = false;

@@ -24,20 +24,18 @@ public:
     PropertyManager(const PropertyManager&) = delete;
     PropertyManager& operator=(const PropertyManager&) = delete;
 
-    // Reads the sets of `file_name` into the manager, after settling a
-    // temporary file an interrupted save left (recover_player_file). A file
-    // that cannot be opened throws tarvo::io::Failure; a damaged one is
-    // deleted and leaves the manager without sets.
+    // Reads the sets of `file_name` into the manager. A file that cannot be
+    // opened throws tarvo::io::Failure; a damaged one is deleted and leaves
+    // the manager without sets.
     virtual void load(const std::string& file_name);
-    // Writes the sets through save_player_file; false (logged, the old file
-    // intact) when that fails.
+    // Writes the sets to a temporary file and renames it over `file_name`;
+    // false (logged, the old file intact) when that fails. A temporary file
+    // that cannot be created throws tarvo::io::Failure.
     virtual bool save(const std::string& file_name);
 
     // Remembers the file name, drops every set, loads and clears changed.
     // Runs before any holder binds to the manager.
     void open(const std::string& file_name);
-    // The same, reading `file_name` and saving to `save_name` from then on.
-    void open(const std::string& file_name, const std::string& save_name);
     // Saves when changed and a file name is known; a failed save is logged
     // and leaves the manager changed.
     void save_if_changed();

@@ -15,6 +15,7 @@
 #include "tarvo/profile_sample.h"
 #include "tarvo/stopwatch.h"
 #include "vexlo/config/config.h"
+#include "vexlo/config/start_up_configuration.h"
 #include "vexlo/gui/screen_system.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/resource_manager.h"

@@ -2,7 +2,7 @@
 
 #include "kavo/resources/pak_interface.h"
 #include "tarvo/file_system.h"
-#include "tarvo/properties/property_manager.h"
+#include "vexlo/properties/vexlo_property_manager.h"
 #include "vexlo/app/user_paths.h"
 
 namespace tarvo::vexlo {
@@ -44,8 +44,13 @@ WrittenBackFile written_back_file(const std::string& program_file, const std::st
 WrittenBackFile written_back_file(const std::string& data_name) { return written_back_file(data_name, data_name); }
 
 void open_data_properties(properties::PropertyManager& manager, const std::string& file) {
+    auto* xml_manager = dynamic_cast<VexloPropertyManager*>(&manager);
+    if (xml_manager == nullptr) {
+        manager.open(file); // another kind of manager keeps its file where it is
+        return;
+    }
     const WrittenBackFile place = written_back_file(file);
-    manager.open(place.read, place.write);
+    xml_manager->open_reading(place.read, place.write);
 }
 
 } // namespace tarvo::vexlo

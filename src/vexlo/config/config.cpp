@@ -9,6 +9,7 @@
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
 #include "vexlo/config/config_value.h"
+#include "vexlo/config/start_up_configuration.h"
 #include "vexlo/config/standard_config_values.h"
 #include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_text.h"
@@ -140,6 +141,11 @@ ConfigAttribute* Config::find_mutable(std::string_view key) {
 void Config::set_value(const std::string& key, const std::string& text) {
     const auto [section, name] = split_key(key);
     sections[std::string(section)].emplace_back(std::string(name), ConfigAttribute(text));
+}
+
+void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
+                                 const std::string& fallback_user_file) {
+    load_start_up_configuration(app_file, app_file, user_file, fallback_user_file);
 }
 
 void load_start_up_configuration(const std::string& app_file, const std::string& app_save_file,

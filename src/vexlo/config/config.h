@@ -85,12 +85,12 @@ void Config::set(const std::string& key, T value) {
 Config& app_config();
 Config& user_config();
 
-// Start-up: loads the application file, syncs its values and writes it to
-// `app_save_file` when a default was added; loads the user file (the fall-back when that
+// Start-up: loads the application file, syncs its values and writes it back
+// when a default was added; loads the user file (the fall-back when that
 // fails), syncs its values and always writes it back to `user_file`. Failed
 // loads are logged ("Cannot load application configuration file", "Cannot
 // load user configuration file").
-void load_start_up_configuration(const std::string& app_file, const std::string& app_save_file,
-                                 const std::string& user_file, const std::string& fallback_user_file);
+void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
+                                 const std::string& fallback_user_file);
 
 } // namespace tarvo::vexlo

@@ -123,7 +123,14 @@ VexloPropertyManager::~VexloPropertyManager() {
     set_changed(false);
 }
 
-void VexloPropertyManager::load(const std::string& file_name) {
+void VexloPropertyManager::open_reading(const std::string& read_name, const std::string& save_name) {
+    read_name_ = read_name;
+    open(save_name);
+    read_name_.clear();
+}
+
+void VexloPropertyManager::load(const std::string& name) {
+    const std::string& file_name = read_name_.empty() ? name : read_name_;
     if (file_name.empty())
         return;
     recover_player_file(file_name, xml::xml_file_reads);

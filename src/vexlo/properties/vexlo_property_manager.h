@@ -22,6 +22,12 @@ public:
     // Writes the file through save_player_file; false, with the old file
     // intact and the failure logged, when that fails.
     bool save(const std::string& file_name) override;
+
+    // open(save_name), the sets read from `read_name` instead.
+    void open_reading(const std::string& read_name, const std::string& save_name);
+
+private:
+    std::string read_name_;
 };
 
 } // namespace tarvo::vexlo

@@ -69,7 +69,7 @@ TEST(Config, FirstRunWritesEveryDefaultInTableOrder) {
     app_config().sections.clear();
     user_config().sections.clear();
     tarvo::LogCapture capture;
-    load_start_up_configuration(dir / "config/config.cfg.xml", dir / "config/config.cfg.xml", dir / "user/config/config_user.cfg.xml",
+    load_start_up_configuration(dir / "config/config.cfg.xml", dir / "user/config/config_user.cfg.xml",
                                 dir / "config/config_user.cfg.xml");
     EXPECT_NE(capture.text().find("Cannot load application configuration file"), std::string::npos);
     EXPECT_NE(capture.text().find("Cannot load user configuration file"), std::string::npos);
@@ -97,7 +97,7 @@ TEST(Config, LaterRunsReadTheFilesAndRewriteOnlyTheUserFile) {
     write_raw(dir / "config/config.cfg.xml", app_file);
     // Only the fall-back user file exists; it is read, and the user file written.
     write_raw(dir / "config/config_user.cfg.xml", "<root><options music_volume=\"7\"/></root>");
-    load_start_up_configuration(dir / "config/config.cfg.xml", dir / "config/config.cfg.xml", dir / "user/config_user.cfg.xml",
+    load_start_up_configuration(dir / "config/config.cfg.xml", dir / "user/config_user.cfg.xml",
                                 dir / "config/config_user.cfg.xml");
     EXPECT_EQ(read_raw(dir / "config/config.cfg.xml"), app_file);
     EXPECT_FLOAT_EQ(config_dt.value(), 0.05f);

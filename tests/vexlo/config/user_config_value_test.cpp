@@ -18,7 +18,7 @@ void start_up_with(const TempDir& dir, const std::string& user_file_text) {
     user_config().sections.clear();
     if (!user_file_text.empty())
         write_raw(dir / "config_user.cfg.xml", user_file_text);
-    load_start_up_configuration(dir / "config.cfg.xml", dir / "config.cfg.xml", dir / "config_user.cfg.xml", dir / "fallback.cfg.xml");
+    load_start_up_configuration(dir / "config.cfg.xml", dir / "config_user.cfg.xml", dir / "fallback.cfg.xml");
 }
 
 } // namespace
