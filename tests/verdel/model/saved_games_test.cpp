@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kavo/app/kavo_app_base.h"
+#include "platform/code_page.h"
 #include "platform/message_box.h"
 #include "support/raw_file.h"
 #include "support/write_faults.h"
@@ -235,7 +237,8 @@ TEST_F(SavedGamesTest, AFailedWriteStepIsShownToThePlayerAndKeepsTheEarlierSave)
                     EXPECT_FALSE(saves.save_slot(0));
             }
             ASSERT_EQ(boxes.records().size(), 1u);
-            EXPECT_EQ(boxes.records()[0].caption, "Verdel");
+            // The game's title: the application's window title.
+            EXPECT_EQ(boxes.records()[0].caption, platform::cp1251::to_narrow(Kavo::gKavoApp->mWindowTitle));
             EXPECT_NE(boxes.records()[0].text.find(file(save_number) + ": " + platform::replace_step_name(step) +
                                                    ": No space left on device"),
                       std::string::npos)
