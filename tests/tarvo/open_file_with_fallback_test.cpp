@@ -97,26 +97,27 @@ TEST(OpenFileWithFallback, WritesABareNameToTheStateFolderThenTheDataFolderNever
     ScopedEnv tmp("TMPDIR", dir / "tmp");
     fs::create_directories(dir / "tmp");
     fs::create_directories(dir / "bin");
+    // A name other than the program's own: the test program's log may open meanwhile.
     ScopedModuleFilePath module(dir / "bin/program");
     {
         ScopedEnv state("XDG_STATE_HOME", dir / "state");
         for (const char* run : {"run 1", "run 2"}) {
             File f;
-            ASSERT_TRUE(open_file_with_fallback(f, "program.log", out | trunc));
+            ASSERT_TRUE(open_file_with_fallback(f, "other.log", out | trunc));
             write_through(f, run);
         }
-        EXPECT_EQ(read_raw(dir / "state/program/program.log"), "run 2");
-        EXPECT_EQ(read_raw(dir / "state/program/program.prev.log"), "run 1");
+        EXPECT_EQ(read_raw(dir / "state/other/other.log"), "run 2");
+        EXPECT_EQ(read_raw(dir / "state/other/other.prev.log"), "run 1");
     }
     // A state folder that cannot be made: the per-user data folder.
     write_raw(dir / "blocked", "");
     ScopedEnv state("XDG_STATE_HOME", dir / "blocked");
     testing::internal::CaptureStderr();
     File f;
-    ASSERT_TRUE(open_file_with_fallback(f, "program.log", out | trunc));
+    ASSERT_TRUE(open_file_with_fallback(f, "other.log", out | trunc));
     write_through(f, "run 3");
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(read_raw(dir / "data/program/program.log"), "run 3");
+    EXPECT_EQ(read_raw(dir / "data/other/other.log"), "run 3");
     EXPECT_TRUE(fs::is_empty(dir / "bin"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
