@@ -40,7 +40,7 @@ function(verdel_test_binary name dir)
     # Without its build time in it, the header and the files using it can come from the compiler cache.
     target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
   endif()
-  # Tests run headless and find their fixtures through this definition.
+  # Tests run headless, with their logs in the build folder, and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
 endfunction()
@@ -62,6 +62,7 @@ function(verdel_test_shards name)
     add_test(NAME ${name}/${index} COMMAND ${name})
     set_tests_properties(${name}/${index} PROPERTIES
       ENVIRONMENT "VERDEL_HEADLESS=1;GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}"
+      ENVIRONMENT_MODIFICATION "XDG_STATE_HOME=set:${CMAKE_BINARY_DIR}/test_state"
       COST ${ARG_COST} TIMEOUT ${ARG_TIMEOUT})
   endforeach()
 endfunction()

@@ -3,6 +3,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <string_view>
+
 namespace platform {
 
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& arguments,
@@ -14,9 +16,19 @@ ProcessResult run_process(const std::string& path, const std::vector<std::string
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // An added entry takes the place of an inherited one of its name (a program reads the first).
+    const auto overridden = [&environment](std::string_view inherited) {
+        for (const std::string& e : environment) {
+            const size_t equals = e.find('=');
+            if (equals != std::string::npos && inherited.compare(0, equals + 1, e, 0, equals + 1) == 0)
+                return true;
+        }
+        return false;
+    };
     std::vector<char*> envp;
     for (char** e = environ; *e; ++e)
-        envp.push_back(*e);
+        if (!overridden(*e))
+            envp.push_back(*e);
     for (const auto& e : environment)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);

@@ -12,7 +12,8 @@ struct ProcessResult {
 };
 
 // Runs `path` with `arguments` in the folder `working_dir` (empty: the current one),
-// with `environment` entries ("NAME=value") added to this process's environment.
+// with `environment` entries ("NAME=value") added to this process's environment (in the place
+// of an entry of the same name).
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& arguments,
                           const std::vector<std::string>& environment, const std::string& working_dir = "");
 

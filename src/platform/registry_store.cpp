@@ -7,6 +7,8 @@
 #include <iterator>
 
 #include "platform/code_page.h"
+#include "platform/file_replace.h"
+#include "platform/file_system.h"
 #include "platform/host_path.h"
 
 namespace platform {
@@ -197,6 +199,11 @@ const RegistryStore::Value* find_existing(std::vector<RegistryStore::Key>& keys,
     return value == found->values.end() ? nullptr : &*value;
 }
 
+std::string read_text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
 } // namespace
 
 std::string RegistryStore::user_store_path(std::string_view folder) {
@@ -226,9 +233,17 @@ std::string RegistryStore::format(const std::vector<Key>& keys) {
     return text;
 }
 
-bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys) {
+bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys, std::vector<std::string>* dropped) {
     keys.clear();
     bool header = false;
+    bool whole = true;
+    // Values after a key line that could not be read belong to no key we know.
+    bool in_lost_key = false;
+    const auto drop = [&](std::string_view line) {
+        whole = false;
+        if (dropped != nullptr)
+            dropped->push_back(escape(line));
+    };
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -237,34 +252,46 @@ bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys) {
             line.remove_suffix(1);
         if (line.empty())
             continue;
-        if (!header) {
-            if (line != kHeader)
-                return false;
+        if (!header && line == kHeader) {
             header = true;
         } else if (line.front() == '[') {
             Key key;
-            if (line.back() != ']' || !unescape(line.substr(1, line.size() - 2), key.name))
-                return false;
-            keys.push_back(std::move(key));
+            in_lost_key = line.back() != ']' || !unescape(line.substr(1, line.size() - 2), key.name);
+            if (in_lost_key)
+                drop(line);
+            else
+                keys.push_back(std::move(key));
         } else {
             Value value;
-            if (line.front() != '"' || keys.empty() || !parse_value(line, value))
-                return false;
-            keys.back().values.push_back(std::move(value));
+            if (in_lost_key || line.front() != '"' || keys.empty() || !parse_value(line, value))
+                drop(line);
+            else
+                keys.back().values.push_back(std::move(value));
         }
     }
-    return header;
+    if (!header) {
+        whole = false;
+        if (dropped != nullptr)
+            dropped->insert(dropped->begin(), "(the header line \"" + std::string(kHeader) + "\")");
+    }
+    return whole;
 }
 
 std::vector<RegistryStore::Key> RegistryStore::load() const {
     std::vector<Key> keys;
-    std::ifstream file(path_, std::ios::binary);
-    if (!file)
+    recover_replaced_host_file(path_, [](const std::string& file) {
+        std::vector<Key> parsed;
+        return parse(read_text(file), parsed);
+    });
+    if (!std::filesystem::exists(path_))
         return keys;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (!parse(text, keys)) {
-        std::fprintf(stderr, "[registry] %s is not a registry store; it reads as empty\n", path_.c_str());
-        keys.clear();
+    const std::string text = read_text(path_);
+    std::vector<std::string> dropped;
+    if (!parse(text, keys, &dropped)) {
+        std::string complaint = path_ + ": lines that are not part of a registry store were dropped:";
+        for (const std::string& line : dropped)
+            complaint += "\n  " + line;
+        report(complaint);
     }
     return keys;
 }
@@ -274,22 +301,17 @@ bool RegistryStore::save(const std::vector<Key>& keys) const {
         return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-    const std::string temporary = path_ + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << format(keys);
-        file.flush();
-        if (!file) {
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path_, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    const ReplaceResult written = replace_host_file_contents(path_, format(keys));
+    if (!written)
+        report("Could not write " + path_ + ": " + replace_step_name(written.step) + ": " + error_text(written.error));
+    return written.ok;
+}
+
+void RegistryStore::report(const std::string& complaint) const {
+    if (reporter_)
+        reporter_(complaint);
+    else
+        std::fprintf(stderr, "[registry] %s\n", complaint.c_str());
 }
 
 bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const {

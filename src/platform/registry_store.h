@@ -1,10 +1,11 @@
 #pragma once
 // Stand-in for the current user's registry hive: one text file of sections ("[SOFTWARE\Company\Product]")
 // holding typed values with their exact bytes. Key and value names compare without letter case
-// (ASCII and Cyrillic, Windows-1251). Every operation reads the file afresh; every change is written
-// to a temporary file that is renamed over the old one. A file that cannot be parsed reads as an
-// empty store, with one line on stderr.
+// (ASCII and Cyrillic, Windows-1251). Every operation reads the file afresh (settling a temporary
+// file an interrupted write left); every change is written through replace_host_file_contents
+// (file_replace.h). Lines that cannot be read are dropped and reported, the rest is kept.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,10 @@ public:
         std::vector<Value> values;
     };
 
-    explicit RegistryStore(std::string host_file) : path_(std::move(host_file)) {}
+    // Complaints (dropped lines, failed writes) go to `reporter`, or to stderr without one.
+    using Reporter = std::function<void(const std::string&)>;
+    explicit RegistryStore(std::string host_file, Reporter reporter = {})
+        : path_(std::move(host_file)), reporter_(std::move(reporter)) {}
 
     // The store of an application: $XDG_CONFIG_HOME (default ~/.config), then the folder (a narrow
     // name, back-slashes allowed), then "registry.reg"; empty when there is no home folder.
@@ -37,16 +41,21 @@ public:
     // False when the value did not exist or the store could not be written.
     bool erase(std::string_view key, std::string_view name);
 
-    // The whole store as the file holds it (empty for a missing or corrupt file).
+    // The whole store as the file holds it: every line that reads (empty for a missing file).
     std::vector<Key> load() const;
     bool save(const std::vector<Key>& keys) const;
 
-    // The file's text for the keys, and its parse; false for text that is not a store.
+    // The file's text for the keys, and its parse: the keys and values of every line that reads;
+    // false when anything was dropped (a missing header line, a line that is no key or value, the
+    // values of a key line that is not readable), each dropped line (escaped) added to `dropped`.
     static std::string format(const std::vector<Key>& keys);
-    static bool parse(std::string_view text, std::vector<Key>& keys);
+    static bool parse(std::string_view text, std::vector<Key>& keys, std::vector<std::string>* dropped = nullptr);
 
 private:
+    void report(const std::string& complaint) const;
+
     std::string path_;
+    Reporter reporter_;
 };
 
 } // namespace platform

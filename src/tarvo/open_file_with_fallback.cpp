@@ -1,10 +1,12 @@
 #include "tarvo/open_file_with_fallback.h"
 
 #include "platform/file_system.h"
+#include "platform/host_path.h"
+#include "platform/state_folder.h"
+#include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/paths.h"
 
-#include <cerrno>
 #include <string>
 
 namespace tarvo {
@@ -59,33 +61,28 @@ bool open_file_with_fallback(File& file, const char* path, int mode) {
         if (reading)
             return false;
     }
-    PathBuffer module;
-    if (module_file_path(module) > 0) {
-        const int cut = module.find_last_of("\\/");
-        std::string folder = cut < 0 ? std::string() : module.str().substr(0, size_t(cut) + 1);
-        if (try_folder(file, folder, name.view(), ext.view(), mode))
-            return true;
-        if (reading)
+    if (reading) {
+        PathBuffer module;
+        if (module_file_path(module) == 0)
             return false;
+        const int cut = module.find_last_of("\\/");
+        const std::string folder = cut < 0 ? std::string() : module.str().substr(0, size_t(cut) + 1);
+        return try_folder(file, folder, name.view(), ext.view(), mode);
     }
-    const PathBuffer app_data = application_data_path();
-    if (!app_data.empty()) {
-        const std::string folder = app_data.str() + "\\" + std::string(name.view());
+    // The program's folder is read-only to the program: the per-user state
+    // folder, the per-user data folder, then the temporary folder.
+    for (const std::string& base :
+         {platform::narrow_path(platform::user_state_folder()), application_data_path().str()}) {
+        if (base.empty())
+            continue;
+        const std::string folder = base + "\\" + std::string(name.view());
         // A folder left by an earlier run is as good as a new one.
-        if ((platform::create_directory(folder) || errno == EEXIST) &&
+        if (create_parent_directories((folder + "\\").c_str()) &&
             try_folder(file, folder, name.view(), ext.view(), mode))
             return true;
-        if (reading)
-            return false;
     }
     PathBuffer temp;
-    if (temp_path(temp) > 0) {
-        if (try_folder(file, temp.str(), name.view(), ext.view(), mode))
-            return true;
-        if (reading)
-            return false;
-    }
-    return try_folder(file, ".\\", name.view(), ext.view(), mode);
+    return temp_path(temp) > 0 && try_folder(file, temp.str(), name.view(), ext.view(), mode);
 }
 
 } // namespace tarvo

@@ -3,13 +3,16 @@
 // by its name there, before the framework's initialisation makes that folder
 // the working folder. "--headless" makes the platform headless before
 // anything starts; every other option is the framework's, which reads the
-// command line itself.
+// command line itself. Without its data archives whole the game does not
+// start: the player is told which file is at fault and the exit code is 1.
 #include <cstring>
 #include <string>
 
 #include "platform/current_directory.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
+#include "platform/host_path.h"
+#include "verdel/model/data_archives.h"
 #include "verdel/model/game_main.h"
 
 int main(int argc, char** argv) {
@@ -18,7 +21,15 @@ int main(int argc, char** argv) {
             platform::force_headless();
     const std::string program = platform::executable_path();
     const size_t slash = program.rfind('/');
-    if (slash != std::string::npos)
+    std::string folder;
+    if (slash != std::string::npos) {
         platform::set_current_directory(program.substr(0, slash == 0 ? 1 : slash));
+        folder = platform::narrow_path(program.substr(0, slash + 1));
+    }
+    const std::string damaged = tarvo::verdel::first_damaged_archive(folder);
+    if (!damaged.empty()) {
+        tarvo::verdel::show_damaged_archive(folder, damaged);
+        return 1;
+    }
     return tarvo::verdel::game_main();
 }

@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/process.h"
 #include "support/log_error_lines.h"
+#include "support/program_folder.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "verdel/model/high_score_table.h"
@@ -36,15 +36,10 @@ const fs::path demo = CAMPAIGN_DEMO;
 const std::string profile_name = "Ann";
 const std::string table_name = "adventure_casual";
 
-// A program folder of the run's own, the program linked in beside the data set it reads, so that
-// the log the program writes in its folder is this run's alone.
+// A program folder of the run's own, the program linked in beside the data set it reads.
 fs::path private_program_folder(const TempDir& work) {
     const fs::path folder = fs::path(work.path()) / "program";
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(program, folder / program.filename(), linked);
-    if (linked)
-        fs::copy_file(program, folder / program.filename());
+    link_program_into(program, folder);
     for (const char* data : {"main.pak", "xml.pak", "data"})
         fs::create_symlink(program.parent_path() / data, folder / data);
     return folder;
@@ -83,12 +78,13 @@ TEST(CampaignDemo, PlaysFromANewProfileToTheWinWithoutAnError) {
     const std::string home = work.path() + "/home";
     const platform::ProcessResult run = platform::run_process(
         (folder / program.filename()).string(), {"--headless", "-play", "-demofile=" + fs::absolute(demo).string()},
-        {"XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + home},
+        {"XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config", "XDG_STATE_HOME=" + home + "/state",
+         "XDG_RUNTIME_DIR=" + home},
         work.path());
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_code, 0);
-    const std::string log = read_raw((folder / "verdel.log").string());
+    const std::string log = read_raw(home + "/state/verdel/verdel.log");
     EXPECT_EQ(log_error_lines(log), std::vector<std::string>{}) << log;
 
     const std::string profiles = home + "/data/Tarvo/Verdel/verdel/profiles";

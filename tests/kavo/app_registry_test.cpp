@@ -2,12 +2,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/registry_store.h"
 #include "support/app_environment.h"
+#include "tarvo/log_file_buf.h"
 
 using namespace Kavo;
 
@@ -131,6 +133,28 @@ TEST(RegistrySettings, TypedHelpersAndSubKeys) {
     EXPECT_TRUE(flag);
     app.RegistryEraseValue(L"Flag");
     EXPECT_FALSE(app.RegistryReadBoolean("Flag", flag));
+}
+
+// One damaged line costs that value only, and the game's log says which line went.
+TEST(RegistrySettings, ADamagedLineIsDroppedIntoTheLogAndTheOtherValuesStay) {
+    AppEnvironment environment;
+    RegistryApp app;
+    ASSERT_TRUE(app.RegistryWriteInteger("Kept", 1));
+    ASSERT_TRUE(app.RegistryWriteInteger("Lost", 2));
+    const std::string path = platform::RegistryStore::user_store_path("Tarvo\\Verdel");
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text[text.find("\"Lost\"=dword:") + 7] = '#';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+
+    tarvo::LogCapture log;
+    int32_t value = 0;
+    EXPECT_TRUE(app.RegistryReadInteger("Kept", value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(app.RegistryReadInteger("Lost", value));
+    EXPECT_NE(log.text().find("%22Lost%22=#word:00000002"), std::string::npos) << log.text();
+    ASSERT_TRUE(app.RegistryWriteInteger("Later", 3)); // the next write keeps what was read
+    EXPECT_TRUE(app.RegistryReadInteger("Kept", value));
 }
 
 TEST(RegistrySettings, AnEmptyKeyTouchesNothing) {

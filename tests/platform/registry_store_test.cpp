@@ -7,6 +7,7 @@
 
 #include "platform/registry_store.h"
 #include "support/temp_dir.h"
+#include "support/write_faults.h"
 
 using platform::RegistryStore;
 
@@ -81,7 +82,7 @@ TEST(RegistryStore, NamesCompareWithoutCaseAndWritesReplace) {
     EXPECT_TRUE(store.read("SOFTWARE\\A\\B", "Value\xC6", type, data));
 }
 
-TEST(RegistryStore, CorruptFilesReadAsEmptyAndAreReplacedOnTheNextWrite) {
+TEST(RegistryStore, LinesThatDoNotReadAreDroppedAndTheNextWriteLeavesThemOut) {
     TempDir dir;
     const std::string corrupt[] = {
         "",
@@ -113,6 +114,41 @@ TEST(RegistryStore, CorruptFilesReadAsEmptyAndAreReplacedOnTheNextWrite) {
     EXPECT_EQ(keys[0].values[0].data, std::string("a\0", 2));
 }
 
+TEST(RegistryStore, OneFlippedByteLosesAtMostTheLineItIsOnAndIsReported) {
+    TempDir dir;
+    const std::string path = dir / "registry.reg";
+    std::vector<RegistryStore::Key> keys = {{"SOFTWARE\\A", {{"One", 4, std::string("\1\0\0\0", 4)}, {"Two", 1, "text"}}},
+                                            {"SOFTWARE\\B", {{"Three", 3, "\xff\x00"}, {"Four", 1, "more"}}}};
+    const std::string text = RegistryStore::format(keys);
+    const auto value_count = [](const std::vector<RegistryStore::Key>& read) {
+        size_t count = 0;
+        for (const RegistryStore::Key& key : read)
+            count += key.values.size();
+        return count;
+    };
+    for (size_t at = 0; at < text.size(); ++at) {
+        std::string damaged = text;
+        damaged[at] = char(damaged[at] ^ 0x5A);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+        std::vector<std::string> complaints;
+        const RegistryStore store(path, [&complaints](const std::string& c) { complaints.push_back(c); });
+        const std::vector<RegistryStore::Key> read = store.load();
+        // A damaged key line takes its two values with it; a damaged value line only itself.
+        EXPECT_GE(value_count(read), 2u) << "byte " << at;
+        if (value_count(read) < 4) {
+            EXPECT_EQ(complaints.size(), 1u) << "byte " << at;
+        }
+    }
+    // What was kept is written back.
+    std::string damaged = text;
+    damaged[text.find("Two")] = '\n';
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+    RegistryStore store(path, [](const std::string&) {});
+    ASSERT_TRUE(store.write("SOFTWARE\\B", "Five", 1, "5", 1));
+    const std::vector<RegistryStore::Key> read = store.load();
+    EXPECT_EQ(value_count(read), 4u);
+}
+
 TEST(RegistryStore, AFailedWriteLeavesTheOldFile) {
     TempDir dir;
     RegistryStore store(dir / "registry.reg");
@@ -124,6 +160,21 @@ TEST(RegistryStore, AFailedWriteLeavesTheOldFile) {
     std::string data;
     ASSERT_TRUE(store.read("K", "V", type, data));
     EXPECT_EQ(data, "old");
+    std::filesystem::remove(dir / "registry.reg.tmp");
+    // A failed flush or rename, said to the reporter with the system's reason.
+    for (const platform::ReplaceStep step : {platform::ReplaceStep::sync, platform::ReplaceStep::rename}) {
+        std::vector<std::string> complaints;
+        RegistryStore reported(dir / "registry.reg", [&complaints](const std::string& c) { complaints.push_back(c); });
+        const WriteFaults faults(step, 1);
+        EXPECT_FALSE(reported.write("K", "V", 1, "new", 3));
+        ASSERT_EQ(complaints.size(), 1u);
+        EXPECT_NE(complaints[0].find("registry.reg: " + std::string(platform::replace_step_name(step)) +
+                                     ": No space left on device"),
+                  std::string::npos)
+            << complaints[0];
+        ASSERT_TRUE(store.read("K", "V", type, data));
+        EXPECT_EQ(data, "old");
+    }
 }
 
 TEST(RegistryStore, UserStoreLivesUnderTheConfigFolder) {

@@ -20,7 +20,8 @@ std::string read_file(const fs::path& path) {
     return text.str();
 }
 
-// The helper runs from a folder of its own, so its log, rules and dump files are beside it there.
+// The helper runs from a folder of its own, its rules file beside it; its log and dump go to the
+// state folder inside that folder.
 struct CrashRun {
     fs::path dir;
     platform::ProcessResult result;
@@ -39,11 +40,14 @@ CrashRun run_helper(const std::string& mode) {
     fs::copy_file(VERDEL_CRASH_HELPER, helper);
     std::ofstream(run.dir / "crash_helper.log.ini") << "[tarvo.io]\n-*\n";
     // The sanitizers would otherwise report the fault themselves instead of letting it through.
-    run.result = platform::run_process(helper.string(), {mode},
-                                       {"ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"}, run.dir.string());
-    run.log = read_file(run.dir / "crash_helper.log");
-    run.dump = read_file(run.dir / "crash_helper.dmp");
-    run.dump_written = fs::exists(run.dir / "crash_helper.dmp");
+    run.result = platform::run_process(
+        helper.string(), {mode},
+        {"ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0", "XDG_STATE_HOME=" + (run.dir / "state").string()},
+        run.dir.string());
+    const fs::path written = run.dir / "state/crash_helper";
+    run.log = read_file(written / "crash_helper.log");
+    run.dump = read_file(written / "crash_helper.dmp");
+    run.dump_written = fs::exists(written / "crash_helper.dmp");
     std::error_code ignored;
     fs::remove_all(run.dir, ignored);
     return run;

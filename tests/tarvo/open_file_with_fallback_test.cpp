@@ -91,22 +91,33 @@ TEST(OpenFileWithFallback, ReadingLooksOnlyInTheOwnFolder) {
     EXPECT_EQ(c, 'r');
 }
 
-TEST(OpenFileWithFallback, UsesTheAppDataFolderOnEveryRun) {
+TEST(OpenFileWithFallback, WritesABareNameToTheStateFolderThenTheDataFolderNeverTheProgramFolder) {
     TempDir dir;
     ScopedEnv data("XDG_DATA_HOME", dir / "data");
     ScopedEnv tmp("TMPDIR", dir / "tmp");
-    fs::create_directories(dir / "data");
     fs::create_directories(dir / "tmp");
-    // The program's folder does not exist, so the log cannot go beside it.
-    ScopedModuleFilePath module(dir / "gone/program");
-    testing::internal::CaptureStderr();
-    for (const char* run : {"run 1", "run 2"}) {
-        File f;
-        ASSERT_TRUE(open_file_with_fallback(f, "program.log", out | open_mode::trunc));
-        write_through(f, run);
+    fs::create_directories(dir / "bin");
+    // A name other than the program's own: the test program's log may open meanwhile.
+    ScopedModuleFilePath module(dir / "bin/program");
+    {
+        ScopedEnv state("XDG_STATE_HOME", dir / "state");
+        for (const char* run : {"run 1", "run 2"}) {
+            File f;
+            ASSERT_TRUE(open_file_with_fallback(f, "other.log", out | open_mode::trunc));
+            write_through(f, run);
+        }
+        EXPECT_EQ(read_raw(dir / "state/other/other.log"), "run 2");
+        EXPECT_EQ(read_raw(dir / "state/other/other.prev.log"), "run 1");
     }
+    // A state folder that cannot be made: the per-user data folder.
+    write_raw(dir / "blocked", "");
+    ScopedEnv state("XDG_STATE_HOME", dir / "blocked");
+    testing::internal::CaptureStderr();
+    File f;
+    ASSERT_TRUE(open_file_with_fallback(f, "other.log", out | open_mode::trunc));
+    write_through(f, "run 3");
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(read_raw(dir / "data/program/program.log"), "run 2");
-    EXPECT_EQ(read_raw(dir / "data/program/program.prev.log"), "run 1");
+    EXPECT_EQ(read_raw(dir / "data/other/other.log"), "run 3");
+    EXPECT_TRUE(fs::is_empty(dir / "bin"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }

@@ -5,13 +5,16 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/code_page.h"
+#include "kavo/log_line.h"
 #include "platform/registry_store.h"
 
 namespace Kavo {
 namespace {
 
+// The store's complaints go to the program's log.
 platform::RegistryStore StoreOf(const std::string& registryKey) {
-    return platform::RegistryStore(platform::RegistryStore::user_store_path(registryKey));
+    return platform::RegistryStore(platform::RegistryStore::user_store_path(registryKey),
+                                   [](const std::string& complaint) { LogLine("Registry", complaint); });
 }
 
 } // namespace

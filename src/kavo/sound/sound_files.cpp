@@ -2,6 +2,7 @@
 
 #include "kavo/resources/pak_format.h"
 #include "kavo/resources/pak_interface.h"
+#include "platform/file_replace.h"
 #include "platform/file_system.h"
 
 #include <algorithm>
@@ -77,18 +78,7 @@ bool WriteSoundFile(const std::string& fileName, const std::function<bool(std::o
     std::ostringstream out;
     if (!write(out))
         return false;
-    const std::string bytes = std::move(out).str();
-    const std::string part = fileName + ".part";
-    const platform::FileHandle file =
-        platform::create_file(part, platform::file_write, platform::Creation::create_always);
-    if (file == platform::invalid_file_handle)
-        return false;
-    const bool written = platform::write_file(file, bytes.data(), bytes.size()) == int64_t(bytes.size());
-    platform::close_file(file);
-    if (written && platform::replace_file(part, fileName))
-        return true;
-    platform::delete_file(part);
-    return false;
+    return platform::replace_file_contents(fileName, std::move(out).str()).ok;
 }
 
 } // namespace Kavo

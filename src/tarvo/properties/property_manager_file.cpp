@@ -2,13 +2,16 @@
 // int32, the set count, and per set its path, its property count and each
 // property's name and value.
 #include <exception>
+#include <functional>
 #include <memory>
+#include <sstream>
 
-#include "platform/file_system.h"
 #include "tarvo/file_system.h"
 #include "tarvo/io/ifstream.h"
-#include "tarvo/io/ofstream.h"
+#include "tarvo/io/ostream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/log_channels.h"
+#include "tarvo/player_file.h"
 #include "tarvo/properties/property_manager.h"
 
 namespace tarvo::properties {
@@ -23,9 +26,36 @@ int32_t read_count(io::IStream& in) {
     return count;
 }
 
+// The sets after the reserved int32, each entered through `enter_set`.
+void read_sets(io::IStream& in, const std::function<Properties*(const std::string&)>& enter_set) {
+    int32_t reserved = 0;
+    in.read_int32(reserved);
+    const int32_t set_count = read_count(in);
+    for (int32_t i = 0; i < set_count; ++i) {
+        std::string path;
+        in.read_string(path);
+        Properties* set = enter_set(path);
+        const int32_t property_count = read_count(in);
+        for (int32_t j = 0; j < property_count; ++j) {
+            std::string name;
+            std::string value;
+            in.read_string(name);
+            in.read_string(value);
+            if (set)
+                set->add(std::make_shared<Property>(std::move(name), std::move(value)));
+        }
+    }
+}
+
+bool properties_file_reads(const std::string& file_name) {
+    return io::stream_file_reads(file_name,
+                                 [](io::IStream& in) { read_sets(in, [](const std::string&) { return nullptr; }); });
+}
+
 } // namespace
 
 void PropertyManager::load(const std::string& file_name) {
+    recover_player_file(file_name, properties_file_reads);
     io::IFStream in;
     try {
         // A file that cannot be opened throws to the caller; a damaged header
@@ -34,22 +64,7 @@ void PropertyManager::load(const std::string& file_name) {
         if (!in.has_file())
             in.open(file_name.c_str(), open_mode::in, io::Stream::default_exceptions);
         in.set_exceptions(io::Stream::default_exceptions);
-        int32_t reserved = 0;
-        in.read_int32(reserved);
-        const int32_t set_count = read_count(in);
-        for (int32_t i = 0; i < set_count; ++i) {
-            std::string path;
-            in.read_string(path);
-            Properties& set = load_set_(path);
-            const int32_t property_count = read_count(in);
-            for (int32_t j = 0; j < property_count; ++j) {
-                std::string name;
-                std::string value;
-                in.read_string(name);
-                in.read_string(value);
-                set.add(std::make_shared<Property>(std::move(name), std::move(value)));
-            }
-        }
+        read_sets(in, [this](const std::string& path) { return &load_set_(path); });
         in.close();
     } catch (const std::exception& e) {
         if (!in.has_file())
@@ -64,37 +79,23 @@ void PropertyManager::load(const std::string& file_name) {
 }
 
 bool PropertyManager::save(const std::string& file_name) {
-    create_parent_directories(file_name.c_str());
-    // The old file stays until the new one is complete.
-    const std::string temporary = file_name + ".tmp";
-    io::OFStream out(temporary.c_str(), io::OFStream::save_mode, io::Stream::default_exceptions);
-    try {
-        out.write_int32(0);
-        out.write_int32(int32_t(sets_.size()));
-        for (const auto& [path, set] : sets_) {
-            out.write_string(path);
-            out.write_int32(int32_t(set->property_list().size()));
-            for (const auto& property : set->property_list()) {
-                out.write_string(property->name());
-                out.write_string(property->value());
-            }
+    std::stringbuf bytes;
+    io::OStream out(&bytes);
+    out.set_exceptions(0);
+    out.write_header();
+    out.write_int32(0);
+    out.write_int32(int32_t(sets_.size()));
+    for (const auto& [path, set] : sets_) {
+        out.write_string(path);
+        out.write_int32(int32_t(set->property_list().size()));
+        for (const auto& property : set->property_list()) {
+            out.write_string(property->name());
+            out.write_string(property->value());
         }
-        out.close();
-    } catch (const std::exception& e) {
-        try {
-            out.close();
-        } catch (const std::exception&) {}
-        delete_file(temporary.c_str());
-        io_error_channel.entry() << "Properties not saved to '" << file_name << "': " << e.what() << std::endl;
-        return false;
     }
-    if (!platform::replace_file(temporary, file_name)) {
-        const std::string reason = platform::error_text(platform::last_error());
-        delete_file(temporary.c_str());
-        io_error_channel.entry() << "Properties not saved to '" << file_name << "': " << reason << std::endl;
-        return false;
-    }
-    return true;
+    if (!out.good())
+        return save_failure(file_name, "the object stream failed").ok();
+    return save_player_file(file_name, bytes.str()).ok();
 }
 
 } // namespace tarvo::properties

@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "vexlo/audio/sounds.h"
 #include "vexlo/app/user_paths.h"
+#include "verdel/model/data_archives.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/start_up_files.h"
 
@@ -25,7 +26,7 @@ App::App() : screen_system_(mWidgetManager.get(), resource_manager(), &cursor_ma
     if (PakInterface* pak = GetPakInterface())
         pak->AddPakFile("xml.pak");
     mCompanyName = "Tarvo";
-    mProductName = "Verdel";
+    mProductName = game_title;
     mProductVersion = "1.71";
     mWindowTitle = platform::cp1251::to_wide(mProductName);
     mRegistryKey = mCompanyName + "\\" + mProductName;

@@ -16,6 +16,7 @@
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/app/user_paths.h"
+#include "vexlo/app/written_back_file.h"
 #include "verdel/model/app.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_paths.h"
@@ -56,8 +57,9 @@ private:
 };
 
 // The first screen, the menu music and the main loop; a standard exception
-// escaping them is reported and shutdown goes on.
-void run_guarded(App& app, GameSession& session) {
+// escaping them is reported under the game's title, shutdown goes on and the
+// answer is false.
+bool run_guarded(App& app, GameSession& session) {
     try {
         if (show_load_progress.value())
             show_logo_screen(session);
@@ -67,8 +69,11 @@ void run_guarded(App& app, GameSession& session) {
         app.music_player().play();
         CurrentDifficultyTable difficulties;
         app.Start();
+        return true;
     } catch (const std::exception& e) {
-        report_exception(e);
+        const std::string text = std::string("The game stopped because of an error: ") + e.what();
+        report_error(text.c_str(), platform::cp1251::to_narrow(app.mWindowTitle).c_str(), 0);
+        return false;
     }
 }
 
@@ -88,10 +93,10 @@ void load_properties(App& app) {
     const std::string common_file = data_dir() + "/properties" + ".xml";
     app.set_language_properties_file(language_file);
     if (properties::PropertyManager* manager = vexlo::language_property_manager())
-        manager->open(language_file);
+        vexlo::open_data_properties(*manager, language_file);
     app.set_properties_file(common_file);
     if (properties::PropertyManager* manager = vexlo::common_property_manager())
-        manager->open(common_file);
+        vexlo::open_data_properties(*manager, common_file);
 }
 
 int game_main() {
@@ -129,9 +134,10 @@ int game_main(App& app) {
         app.mMainWindow->set_title(platform::cp1251::wide_to_utf8(app.mWindowTitle));
     Kavo::InitTriangleDrawTable();
 
+    bool ran = false;
     {
         GameSession session(&app);
-        run_guarded(app, session);
+        ran = run_guarded(app, session);
 
         if (vexlo::Skin* main_skin = vexlo::skin())
             main_skin->clear_image_cache();
@@ -139,7 +145,7 @@ int game_main(App& app) {
         set_option_full_screen(!app.mWindowed);
         ResourceManager::instance()->clear();
     }
-    return app.mDemoStalled ? 1 : 0;
+    return app.mDemoStalled || !ran ? 1 : 0;
 }
 
 } // namespace tarvo::verdel

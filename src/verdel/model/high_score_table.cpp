@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 
+#include "platform/file_system.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
+#include "tarvo/io/stream_file_check.h"
+#include "tarvo/logger.h"
 #include "vexlo/app/file_replace.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "verdel/model/difficulty_table.h"
@@ -38,6 +41,13 @@ void read_entry(io::IStream& in, HighScoreEntry& entry) {
     in.read_bool(entry.in_progress);
 }
 
+bool table_reads(const std::string& path) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
+        std::vector<HighScoreEntry> entries;
+        io::read_vector(in, entries, read_entry);
+    });
+}
+
 bool ranks_above(const HighScoreEntry& entry, const HighScoreEntry& other) {
     return entry.days < other.days || (entry.days == other.days && entry.money > other.money);
 }
@@ -64,6 +74,7 @@ void HighScoreTable::load(const std::string& name) { load_from(high_score_path(n
 
 void HighScoreTable::load_from(const std::string& path, const std::string& name) {
     file_ = path;
+    recover_player_file(path, table_reads);
     // A missing file is the first run's normal case, opened only when there: no failure to report.
     if (file_exists(path)) {
         try {
@@ -71,8 +82,13 @@ void HighScoreTable::load_from(const std::string& path, const std::string& name)
             io::read_vector(in, entries_, read_entry);
             in.close();
             return;
-        } catch (const std::exception&) {
-            // A broken file: the defaults take its place.
+        } catch (const std::exception& e) {
+            // A broken file is kept aside for the player; the defaults take its place.
+            const std::string bad = path + ".bad";
+            const bool kept = platform::replace_file(path, bad);
+            log_string(default_warning_channel, "High-score table " + path + " unreadable (" + e.what() + "): " +
+                                                    (kept ? "kept as " + bad : "could not be kept aside"))
+                << std::endl;
         }
     }
     entries_.clear();
@@ -97,10 +113,10 @@ void HighScoreTable::take_default_scores(const std::string& name) {
 void HighScoreTable::save() {
     if (file_.empty())
         return;
+    // A table that cannot be written stays as it is in memory (a failed write is logged).
     try {
         vexlo::replace_stream_file(file_, [this](io::OStream& out) { io::write_container(out, entries_, write_entry); });
     } catch (const std::exception&) {
-        // A table that cannot be written stays as it is in memory.
     }
 }
 

@@ -7,9 +7,11 @@
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/logger.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/save_failure_notice.h"
 #include "verdel/model/saved_game_stream.h"
 
 namespace tarvo::verdel {
@@ -48,6 +50,33 @@ void move_aside(const std::string& path) {
         saves_channel.entry() << "Unreadable save moved aside to " << bad << std::endl;
     else
         saves_channel.entry() << "Unreadable save " << path << " could not be moved aside" << std::endl;
+}
+
+// Whether the file holds a whole saved game.
+bool game_file_reads(const std::string& path) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
+        Game game;
+        read_game(in, game);
+    });
+}
+
+bool slot_index_reads(const std::string& path) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
+        SavedSlotList list;
+        read_saved_slot_list(in, list);
+    });
+}
+
+SaveResult write_game_file(const std::string& path, const Game& game) {
+    try {
+        return vexlo::replace_stream_file(path, [&game](io::OStream& out) { write_game(out, game); });
+    } catch (const std::exception& e) {
+        return save_failure(path, e.what());
+    }
+}
+
+SaveResult write_slot_list_file(const std::string& path, const SavedSlotList& slots) {
+    return vexlo::replace_stream_file(path, [&slots](io::OStream& out) { write_saved_slot_list(out, slots); });
 }
 
 } // namespace
@@ -95,7 +124,11 @@ std::string SavedGames::slot_index_file(const std::string& mode) const {
     return saved_games_dir(folder_) + "/" + mode + "/slots.dat";
 }
 
-bool SavedGames::has_autosave(const std::string& mode) const { return file_exists(save_file(mode, 0)); }
+bool SavedGames::has_autosave(const std::string& mode) const {
+    const std::string path = save_file(mode, 0);
+    recover_player_file(path, game_file_reads);
+    return file_exists(path);
+}
 
 void SavedGames::new_game(const std::string& mode) {
     mode_ = mode;
@@ -118,6 +151,7 @@ bool SavedGames::load(const std::string& mode, int save_number) {
     mode_ = mode;
     game_.reset();
     game_ = std::make_unique<Game>();
+    recover_player_file(path, game_file_reads);
     try {
         io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         read_game(in, *game_);
@@ -147,46 +181,32 @@ bool SavedGames::load(const std::string& mode, int save_number) {
 void SavedGames::save() {
     if (!game_)
         return;
-    const std::string path = save_file(mode_, 0);
-    try {
-        if (vexlo::replace_stream_file(path, [this](io::OStream& out) { write_game(out, *game_); }))
-            return;
-        saves_channel.entry() << "Could not write the autosave " << path << std::endl;
-    } catch (const std::exception& e) {
-        saves_channel.entry() << "Could not write the autosave " << path << ": " << e.what() << std::endl;
-    }
+    tell_player_if_not_saved(write_game_file(save_file(mode_, 0), *game_));
 }
 
 bool SavedGames::save_slot(int slot) {
     if (!game_ || slot < 0)
         return false;
     const std::string path = save_file(mode_, slot + 1);
-    try {
-        if (!vexlo::replace_stream_file(path, [this](io::OStream& out) { write_game(out, *game_); })) {
-            saves_channel.entry() << "Could not write the save " << path << std::endl;
-            return false;
-        }
-        SavedSlotList& slots = slot_list(mode_);
-        if (size_t(slot) >= slots.size())
-            return false;
-        SavedSlot& record = slots[size_t(slot)];
-        record.day = game_->day();
-        record.difficulty = game_->difficulty();
-        read_saved_at(path, record);
-        return write_slot_index(mode_);
-    } catch (const std::exception& e) {
-        saves_channel.entry() << "Could not write the save " << path << ": " << e.what() << std::endl;
+    const SaveResult written = write_game_file(path, *game_);
+    if (!written) {
+        tell_player_if_not_saved(written);
         return false;
     }
+    SavedSlotList& slots = slot_list(mode_);
+    if (size_t(slot) >= slots.size())
+        return false;
+    SavedSlot& record = slots[size_t(slot)];
+    record.day = game_->day();
+    record.difficulty = game_->difficulty();
+    read_saved_at(path, record);
+    const SaveResult indexed = write_slot_list_file(slot_index_file(mode_), slots);
+    tell_player_if_not_saved(indexed);
+    return indexed.ok();
 }
 
 bool SavedGames::write_slot_index(const std::string& mode) {
-    const std::string path = slot_index_file(mode);
-    const SavedSlotList& slots = slot_list(mode);
-    if (vexlo::replace_stream_file(path, [&slots](io::OStream& out) { write_saved_slot_list(out, slots); }))
-        return true;
-    saves_channel.entry() << "Could not write the slot index " << path << std::endl;
-    return false;
+    return write_slot_list_file(slot_index_file(mode), slot_list(mode)).ok();
 }
 
 SavedSlotList& SavedGames::slots() { return slot_list(slots_mode); }
@@ -197,6 +217,7 @@ SavedSlotList& SavedGames::slot_list(const std::string& mode) {
         return *list;
     list = std::make_shared<SavedSlotList>();
     const std::string path = slot_index_file(mode);
+    recover_player_file(path, slot_index_reads);
     if (!file_exists(path))
         return *list;
     try {

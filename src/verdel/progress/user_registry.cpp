@@ -7,9 +7,11 @@
 
 #include "tarvo/file_system.h"
 #include "tarvo/io/ifstream.h"
+#include "tarvo/io/stream_file_check.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/log_channels.h"
 #include "tarvo/logger.h"
+#include "tarvo/player_file.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/progress/user.h"
@@ -30,6 +32,35 @@ void log_bad_folder(const UserEntry& entry) {
         << std::endl;
 }
 
+bool users_id_reads(const std::string& path) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
+        int32_t number = 0;
+        int32_t count = 0;
+        in.read_int32(number);
+        in.read_int32(count);
+        if (count < 0)
+            in.set_failure("Negative profile count.");
+        for (std::string text; count-- > 0;) {
+            in.read_string(text);
+            in.read_string(text);
+        }
+    });
+}
+
+bool last_user_reads(const std::string& path) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
+        std::string name;
+        in.read_string(name);
+    });
+}
+
+bool user_file_reads(const std::string& path) {
+    return io::stream_file_reads(path, [](io::IStream& in) {
+        User user("", "");
+        read_user(in, user);
+    });
+}
+
 } // namespace
 
 class UserRegistry::Impl {
@@ -47,6 +78,7 @@ public:
     void load() {
         // A first run has no list yet: an empty one, without a failure in the log.
         const std::string path = users_id_path();
+        recover_player_file(path, users_id_reads);
         if (!file_exists(path))
             return;
         try {
@@ -84,6 +116,7 @@ public:
     void load_last_user() {
         last_user.clear();
         const std::string path = last_user_path();
+        recover_player_file(path, last_user_reads);
         if (!file_exists(path))
             return;
         try {
@@ -160,6 +193,7 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
         return nullptr;
     }
     const UserEntry entry = *found;
+    recover_player_file(user_file_path(entry.folder), user_file_reads);
     try {
         io::IFStream in(user_file_path(entry.folder).c_str());
         if (!in.good())

@@ -15,11 +15,13 @@
 #include "tarvo/profile_sample.h"
 #include "tarvo/stopwatch.h"
 #include "vexlo/config/config.h"
+#include "vexlo/config/start_up_configuration.h"
 #include "vexlo/gui/screen_system.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/resource_manager.h"
 #include "vexlo/app/static_objects.h"
 #include "vexlo/app/user_paths.h"
+#include "vexlo/app/written_back_file.h"
 #include "vexlo/properties/property_window.h"
 #include "vexlo/properties/visual_holders_manager.h"
 
@@ -224,7 +226,8 @@ App::~App() {
 }
 
 void App::Init() {
-    load_start_up_configuration(app_config_path(), user_config_path(), module_user_config_path());
+    const WrittenBackFile app_file = written_back_file(app_config_path(), "config/" + config_name() + ".cfg.xml");
+    load_start_up_configuration(app_file.read, app_file.write, user_config_path(), module_user_config_path());
     impl_->step = game_step_ms(config_dt.value());
     mDebugKeysEnabled = config_debug_keys.value();
     KavoAppBase::Init();

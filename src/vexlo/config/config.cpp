@@ -7,9 +7,11 @@
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
+#include "tarvo/player_file.h"
 #include "vexlo/config/config_value.h"
-#include "vexlo/app/file_replace.h"
+#include "vexlo/config/start_up_configuration.h"
 #include "vexlo/config/standard_config_values.h"
+#include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo {
@@ -72,6 +74,7 @@ StandardConfigValues& standard_config_values() { return configs().values; }
 
 bool Config::load(const std::string& file_name) {
     sections.clear();
+    recover_player_file(file_name, xml::xml_file_reads);
     Kavo::XMLParser parser;
     if (!parser.OpenFile(file_name))
         return false;
@@ -104,10 +107,7 @@ bool Config::save(const std::string& file_name) const {
         if (!entries.empty())
             write_section(out, path, entries);
     out += "</root>\r\n";
-    if (replace_file_contents(file_name, out))
-        return true;
-    default_error_channel.entry() << "Cannot write configuration file '" << file_name << "'" << std::endl;
-    return false;
+    return save_player_file(file_name, out).ok();
 }
 
 void Config::unregister_value(BasicConfigValue* value) { std::erase(values, value); }
@@ -145,11 +145,16 @@ void Config::set_value(const std::string& key, const std::string& text) {
 
 void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
                                  const std::string& fallback_user_file) {
+    load_start_up_configuration(app_file, app_file, user_file, fallback_user_file);
+}
+
+void load_start_up_configuration(const std::string& app_file, const std::string& app_save_file,
+                                 const std::string& user_file, const std::string& fallback_user_file) {
     Config& app = app_config();
     if (!app.load(app_file))
         default_error_channel.entry() << "Cannot load application configuration file" << std::endl;
     if (app.sync_values())
-        app.save(app_file);
+        app.save(app_save_file);
 
     Config& user = user_config();
     if (!user.load(user_file) && !user.load(fallback_user_file))

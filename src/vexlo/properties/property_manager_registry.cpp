@@ -1,5 +1,6 @@
 #include "vexlo/properties/property_manager_registry.h"
 
+#include "vexlo/app/written_back_file.h"
 #include "vexlo/properties/vexlo_property_manager.h"
 
 namespace tarvo::vexlo {
@@ -14,7 +15,7 @@ PropertyManagerRegistry* property_manager_registry() { return installed_registry
 
 void register_property_manager(PropertyManagerRegistry& registry, const std::string& id, const std::string& file) {
     auto manager = std::make_shared<VexloPropertyManager>();
-    manager->open(file);
+    open_data_properties(*manager, file);
     registry[id] = std::move(manager);
 }
 

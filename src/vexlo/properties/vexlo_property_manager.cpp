@@ -12,7 +12,8 @@
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
-#include "vexlo/app/file_replace.h"
+#include "tarvo/player_file.h"
+#include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
 
@@ -122,9 +123,17 @@ VexloPropertyManager::~VexloPropertyManager() {
     set_changed(false);
 }
 
-void VexloPropertyManager::load(const std::string& file_name) {
+void VexloPropertyManager::open_reading(const std::string& read_name, const std::string& save_name) {
+    read_name_ = read_name;
+    open(save_name);
+    read_name_.clear();
+}
+
+void VexloPropertyManager::load(const std::string& name) {
+    const std::string& file_name = read_name_.empty() ? name : read_name_;
     if (file_name.empty())
         return;
+    recover_player_file(file_name, xml::xml_file_reads);
     xml::XmlNodeReader document;
     if (!document.load(file_name))
         return;
@@ -137,30 +146,15 @@ void VexloPropertyManager::load(const std::string& file_name) {
 bool VexloPropertyManager::save(const std::string& file_name) {
     if (platform::path_exists(file_name) && platform::is_read_only(file_name))
         platform::set_read_only(file_name, false);
-    const std::string temporary = file_name + ".tmp";
-    const std::string backup = file_name + ".bak";
-    delete_file(temporary.c_str());
-    create_parent_directories(file_name.c_str());
+    SaveResult saved;
     try {
-        const std::string text = properties_file_text(*this);
-        if (!write_whole_file(temporary, text)) {
-            default_error_channel.entry() << "Properties not saved: cannot write '" << temporary << "'" << std::endl;
-            return false;
-        }
-        delete_file(backup.c_str());
-        if (platform::path_exists(file_name) && !move_file_making_dirs(file_name.c_str(), backup.c_str()))
-            throw std::runtime_error("cannot keep the old file as " + backup);
-        if (!move_file_making_dirs(temporary.c_str(), file_name.c_str())) {
-            move_file_making_dirs(backup.c_str(), file_name.c_str());
-            throw std::runtime_error("cannot move " + temporary + " into its place");
-        }
-        return true;
+        saved = save_player_file(file_name, properties_file_text(*this));
     } catch (const std::exception& e) {
-        delete_file(temporary.c_str());
-        default_error_channel.entry() << "Properties was not saved: " << file_name << ": " << e.what() << std::endl;
-        platform::message_box("Properties was not saved: " + file_name, "Error", platform::MB_ICONINFORMATION);
-        return false;
+        saved = save_failure(file_name, e.what());
     }
+    if (!saved)
+        platform::message_box("Properties was not saved: " + file_name, "Error", platform::MB_ICONINFORMATION);
+    return saved.ok();
 }
 
 } // namespace tarvo::vexlo

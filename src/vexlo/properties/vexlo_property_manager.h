@@ -19,10 +19,15 @@ public:
     // Reads the sets of the file; a missing file or an empty name leaves the
     // manager empty, a syntax error keeps the sets before it (logged).
     void load(const std::string& file_name) override;
-    // Writes file_name + ".tmp", then keeps the old file as file_name +
-    // ".bak" and puts the new one in its place; false, with the old file
-    // intact, when that fails.
+    // Writes the file through save_player_file; false, with the old file
+    // intact and the failure logged, when that fails.
     bool save(const std::string& file_name) override;
+
+    // open(save_name), the sets read from `read_name` instead.
+    void open_reading(const std::string& read_name, const std::string& save_name);
+
+private:
+    std::string read_name_;
 };
 
 } // namespace tarvo::vexlo

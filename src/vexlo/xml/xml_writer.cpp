@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "tarvo/code_page.h"
-#include "vexlo/app/file_replace.h"
+#include "tarvo/player_file.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
 
@@ -88,7 +88,7 @@ bool XmlNodeReader::save(const std::string& file_name) const {
         out += newline;
         for (const NodePtr& node : nodes_)
             write_node(out, *node, 0, encoding);
-        return replace_file_contents(file_name, out);
+        return save_player_file(file_name, out).ok();
     } catch (const std::exception&) {
         return false;
     }

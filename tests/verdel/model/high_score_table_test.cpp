@@ -10,6 +10,8 @@
 
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "support/write_faults.h"
+#include "tarvo/log_file_buf.h"
 #include "tarvo/report_throw.h"
 #include "tarvo/stream_bytes.h"
 #include "verdel/support/game_fixture.h"
@@ -145,11 +147,34 @@ TEST_F(HighScoreFiles, ATableWithoutFileTakesTheDefaultsAndWritesThem) {
     reread.load_from("scores/adventure_casual.hs", "adventure_casual");
     EXPECT_EQ(rows_of(reread), defaults);
 
-    // A broken file is replaced by the defaults as well.
+    // A broken file is replaced by the defaults as well, and kept aside.
     write_raw("scores/adventure_casual.hs", stream_header() + "\x01");
     HighScoreTable broken;
     broken.load_from("scores/adventure_casual.hs", "adventure_casual");
     EXPECT_EQ(rows_of(broken), defaults);
+    EXPECT_EQ(read_raw("scores/adventure_casual.hs.bad"), stream_header() + "\x01");
+}
+
+TEST_F(HighScoreFiles, AFailedWriteKeepsTheTableOnDiskAndIsLogged) {
+    HighScoreTable table;
+    table.load_from("t.hs", "none");
+    table.insert(entry("Ann", 5, 50));
+    const std::string before = read_raw("t.hs");
+    for (const platform::ReplaceStep step :
+         {platform::ReplaceStep::write, platform::ReplaceStep::sync, platform::ReplaceStep::rename}) {
+        tarvo::LogCapture log;
+        const WriteFaults faults(step, 1, EIO);
+        table.insert(entry("Bob", 6, 60));
+        EXPECT_NE(log.text().find("Could not write t.hs: " + std::string(platform::replace_step_name(step)) +
+                                  ": Input/output error"),
+                  std::string::npos)
+            << log.text();
+        EXPECT_EQ(read_raw("t.hs"), before);
+    }
+    table.flush("t");
+    HighScoreTable reread;
+    reread.load_from("t.hs", "none");
+    EXPECT_EQ(reread.size(), 4);
 }
 
 TEST_F(HighScoreFiles, ATableWithoutFileOrDefaultsIsWrittenByItsFirstInsert) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "kavo/app/kavo_app_base.h"
+#include "platform/code_page.h"
+#include "platform/message_box.h"
 #include "support/raw_file.h"
+#include "support/write_faults.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/stream_bytes.h"
 #include "verdel/support/farm_items_fixture.h"
@@ -211,4 +215,70 @@ TEST_F(SavedGamesTest, DiscardingTheAutosaveDeletesItAndTheGame) {
     saves.discard_autosave();
     EXPECT_FALSE(saves.has_game());
     EXPECT_FALSE(saves.has_autosave("adventure"));
+}
+
+// The file layer fails one step of the autosave's or a slot's write: the earlier save stays, the
+// player is told which file and why, and the log has it.
+TEST_F(SavedGamesTest, AFailedWriteStepIsShownToThePlayerAndKeepsTheEarlierSave) {
+    using platform::ReplaceStep;
+    new_game_with(100);
+    saves.save();
+    ASSERT_TRUE(saves.save_slot(0));
+    for (const ReplaceStep step : {ReplaceStep::write, ReplaceStep::sync, ReplaceStep::rename}) {
+        for (const int save_number : {0, 1}) {
+            SCOPED_TRACE(std::string(platform::replace_step_name(step)) + " of save " + std::to_string(save_number));
+            saves.game()->set_money(900);
+            platform::MessageBoxRecorder boxes;
+            {
+                const WriteFaults faults(step, 1);
+                if (save_number == 0)
+                    saves.save();
+                else
+                    EXPECT_FALSE(saves.save_slot(0));
+            }
+            ASSERT_EQ(boxes.records().size(), 1u);
+            // The game's title: the application's window title.
+            EXPECT_EQ(boxes.records()[0].caption, platform::cp1251::to_narrow(Kavo::gKavoApp->mWindowTitle));
+            EXPECT_NE(boxes.records()[0].text.find(file(save_number) + ": " + platform::replace_step_name(step) +
+                                                   ": No space left on device"),
+                      std::string::npos)
+                << boxes.records()[0].text;
+            SavedGames reread(profile);
+            ASSERT_TRUE(save_number == 0 ? reread.load_autosave("adventure") : reread.load_slot("adventure", 0));
+            EXPECT_EQ(reread.game()->money(), 100);
+            EXPECT_FALSE(fs::exists(file(save_number) + ".tmp"));
+        }
+    }
+}
+
+// Each damage of the autosave, with and without the complete temporary file of a write that was
+// killed before its rename: the temporary is taken when it reads; else the damaged save is kept
+// aside and nothing loads.
+TEST_F(SavedGamesTest, ADamagedSaveTakesTheInterruptedWritesCompleteCopyOrIsKeptAside) {
+    new_game_with(100);
+    saves.save();
+    const std::string saved = read_raw(file(0));
+    saves.game()->set_money(200);
+    saves.save();
+    const std::string newer = read_raw(file(0));
+    for (const Damage damage : all_damages) {
+        for (const bool temporary_left : {true, false}) {
+            SCOPED_TRACE(std::string(damage_name(damage)) + (temporary_left ? ", temporary left" : ""));
+            fs::remove(file(0) + ".bad");
+            write_raw(file(0), saved);
+            damage_file(file(0), damage);
+            if (temporary_left)
+                write_raw(file(0) + ".tmp", newer);
+            SavedGames reread(profile);
+            const bool loaded = reread.load_autosave("adventure");
+            EXPECT_FALSE(fs::exists(file(0) + ".tmp"));
+            if (temporary_left) {
+                ASSERT_TRUE(loaded);
+                // A flipped byte that still reads keeps the file; otherwise the complete copy.
+                EXPECT_TRUE(reread.game()->money() == 200 || damage == Damage::flip) << reread.game()->money();
+            } else if (!loaded) {
+                EXPECT_EQ(fs::exists(file(0) + ".bad"), damage != Damage::remove);
+            }
+        }
+    }
 }

@@ -147,12 +147,14 @@ TEST_F(StartUp, AFailureInTheLoopIsReportedOnceAndShutdownStillRuns) {
     {
         StartUpApp app;
         app.fail_in_loop = true;
-        EXPECT_EQ(run(app), 0);
+        EXPECT_EQ(run(app), 1);
         EXPECT_EQ(tarvo::verdel::difficulty_table(), nullptr);
     }
     const std::vector<platform::MessageBoxRecord> records = boxes.records();
     ASSERT_EQ(records.size(), 1u);
-    EXPECT_NE(records[0].text.find("a screen failed"), std::string::npos) << records[0].text;
+    EXPECT_NE(records[0].text.find("The game stopped because of an error: a screen failed"), std::string::npos)
+        << records[0].text;
+    EXPECT_EQ(records[0].caption, "Fixture Farm");
     EXPECT_TRUE(std::filesystem::exists(user_file()));
 }
 

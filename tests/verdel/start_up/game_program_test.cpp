@@ -3,35 +3,69 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/process.h"
 #include "support/log_error_lines.h"
+#include "support/program_folder.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "support/write_faults.h"
 
 namespace {
 
-const std::filesystem::path program = VERDEL_GAME_PROGRAM;
+namespace fs = std::filesystem;
 
-// Runs the program with its per-user folders in `home`; the exit code, -1 when it did not exit.
-int run_game(const TempDir& home, const std::vector<std::string>& arguments) {
-    const platform::ProcessResult result =
-        platform::run_process(program.string(), arguments,
-                              {"XDG_DATA_HOME=" + home.path() + "/data", "XDG_CONFIG_HOME=" + home.path() + "/config",
-                               "XDG_RUNTIME_DIR=" + home.path()},
-                              home.path());
+const fs::path program = VERDEL_GAME_PROGRAM;
+
+// Runs `path` (the program unless told) with its per-user folders in `home`; the exit code, -1 when it did not exit.
+int run_game(const TempDir& home, const std::vector<std::string>& arguments, const fs::path& path = program) {
+    const platform::ProcessResult result = platform::run_process(
+        path.string(), arguments,
+        {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path() + "/data", "XDG_CONFIG_HOME=" + home.path() + "/config",
+         "XDG_STATE_HOME=" + home.path() + "/state", "XDG_RUNTIME_DIR=" + home.path()},
+        home.path());
     return result.started && result.signal == 0 ? result.exit_code : -1;
 }
 
-std::filesystem::path user_config_file(const TempDir& home) {
-    return std::filesystem::path(home.path()) / "data/Tarvo/Verdel/verdel/config/config_user.cfg.xml";
+std::string log_of(const TempDir& home) { return read_raw(home.path() + "/state/verdel/verdel.log"); }
+
+fs::path user_config_file(const TempDir& home) {
+    return fs::path(home.path()) / "data/Tarvo/Verdel/verdel/config/config_user.cfg.xml";
+}
+
+// A program folder of the test's own: the program linked in, the archives and the data folder
+// copied, then `change` applied to the folder.
+fs::path program_folder_copy(const TempDir& work, const std::function<void(const fs::path&)>& change = {}) {
+    const fs::path folder = fs::path(work.path()) / "program";
+    link_program_into(program, folder);
+    for (const char* data : {"main.pak", "xml.pak", "data"})
+        fs::copy(program.parent_path() / data, folder / data, fs::copy_options::recursive);
+    if (change)
+        change(folder);
+    return folder;
+}
+
+// Every entry of the folder with its time and, for files, size and (the program's aside) content.
+std::map<std::string, std::string> folder_state(const fs::path& folder) {
+    std::map<std::string, std::string> state;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        std::string& described = state[fs::relative(entry.path(), folder).string()];
+        described = std::to_string(entry.last_write_time().time_since_epoch().count());
+        if (entry.is_regular_file())
+            described += " " + std::to_string(entry.file_size());
+        if (entry.is_regular_file() && entry.path().filename() != program.filename())
+            described += " " + std::to_string(std::hash<std::string>()(read_raw(entry.path().string())));
+    }
+    return state;
 }
 
 } // namespace
 
-// One test, so that no two runs share the program folder's log at once.
+// One test, so that no two runs share the program at once.
 TEST(GameProgram, StartsOnTheDataSetShutsDownCleanlyAndKeepsTheScreenModeInUse) {
     struct Case {
         const char* headless_option; // without it the environment makes it headless
@@ -40,7 +74,7 @@ TEST(GameProgram, StartsOnTheDataSetShutsDownCleanlyAndKeepsTheScreenModeInUse) 
     for (const Case& run : {Case{"--headless", true}, Case{"", false}}) {
         SCOPED_TRACE(run.headless_option);
         TempDir home;
-        std::filesystem::create_directories(user_config_file(home).parent_path());
+        fs::create_directories(user_config_file(home).parent_path());
         std::ofstream(user_config_file(home)) << "<root><options full_screen=\"" << (run.full_screen ? "true" : "false")
                                               << "\"/></root>";
         std::vector<std::string> arguments{"--quit-after=1000"};
@@ -48,7 +82,7 @@ TEST(GameProgram, StartsOnTheDataSetShutsDownCleanlyAndKeepsTheScreenModeInUse) 
             arguments.push_back(run.headless_option);
         ASSERT_EQ(run_game(home, arguments), 0);
 
-        const std::string log = read_raw(program.parent_path() / "verdel.log");
+        const std::string log = log_of(home);
         EXPECT_NE(log.find("System's product path: " + home.path() + "/data/Tarvo/Verdel/verdel/"), std::string::npos)
             << log;
         EXPECT_EQ(log_error_lines(log), std::vector<std::string>{}) << log;
@@ -56,5 +90,49 @@ TEST(GameProgram, StartsOnTheDataSetShutsDownCleanlyAndKeepsTheScreenModeInUse) 
         EXPECT_NE(written.find(std::string("full_screen=\"") + (run.full_screen ? "1" : "0") + "\""), std::string::npos)
             << written;
         EXPECT_NE(written.find("music_volume=\"50\""), std::string::npos) << written;
+    }
+}
+
+// Installed in a folder it may not write, the game runs and writes nothing there: its log, the
+// properties and configuration it writes back go to the per-user folders.
+TEST(GameProgram, RunsFromAReadOnlyProgramFolderAndWritesNothingThere) {
+    TempDir work;
+    const fs::path folder = program_folder_copy(work);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
+        if (!entry.is_symlink() && entry.path().filename() != program.filename())
+            fs::permissions(entry.path(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+    fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::map<std::string, std::string> before = folder_state(folder);
+
+    TempDir home;
+    for (int run = 0; run < 2; ++run) // the second run reads back what the first wrote
+        ASSERT_EQ(run_game(home, {"--headless", "--quit-after=300"}, folder / program.filename()), 0);
+    EXPECT_EQ(folder_state(folder), before);
+    const std::string log = log_of(home);
+    EXPECT_EQ(log_error_lines(log), std::vector<std::string>{}) << log;
+    EXPECT_TRUE(fs::exists(user_config_file(home)));
+    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A missing or damaged archive: the game's title, a sentence naming the file, and a failure exit.
+TEST(GameProgram, AMissingOrDamagedArchiveIsNamedToThePlayerAndTheExitFails) {
+    for (const char* archive : {"xml.pak", "main.pak"}) {
+        for (const Damage damage : all_damages) {
+            SCOPED_TRACE(std::string(archive) + " " + damage_name(damage));
+            if (damage == Damage::flip)
+                continue; // a flipped byte may lie in a picture; the archive's table still reads
+            TempDir work;
+            const fs::path folder =
+                program_folder_copy(work, [&](const fs::path& f) { damage_file((f / archive).string(), damage); });
+            TempDir home;
+            EXPECT_EQ(run_game(home, {"--headless", "--quit-after=300"}, folder / program.filename()), 1);
+            const std::string log = log_of(home);
+            EXPECT_NE(log.find(std::string("Verdel cannot start: its data file \"") + archive +
+                               "\" is missing or damaged"),
+                      std::string::npos)
+                << log;
+        }
     }
 }

@@ -1,4 +1,5 @@
 #include "vexlo/app/user_paths.h"
+#include "vexlo/app/written_back_file.h"
 #include "vexlo/xml/xml_key_map.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/paths.h"
 #include "vexlo/resources/skin.h"
@@ -94,6 +96,28 @@ TEST_F(UserPaths, ThePostfixOfTheFirstUseHoldsForTheRun) {
 
 TEST_F(UserPaths, WithoutAPostfixFilesGoBesideTheProgram) {
     EXPECT_EQ(tarvo::vexlo::user_data_file_path("x.cfg"), dir / "my data/bin/x.cfg");
+}
+
+// The program folder is only read: a data file written back goes to the per-user folder, and that
+// copy is read from then on in the program folder's place (no archive holds these names).
+TEST_F(UserPaths, AWrittenBackDataFileLivesInThePerUserFolder) {
+    tarvo::vexlo::set_user_path_postfix("Company/Product/Publisher");
+    const std::string copy = dir / "share/Company/Product/Publisher/xml/properties_en.xml";
+    tarvo::vexlo::WrittenBackFile place = tarvo::vexlo::written_back_file("xml/properties_en.xml");
+    EXPECT_EQ(place.read, "xml/properties_en.xml");
+    EXPECT_EQ(place.write, copy);
+    std::filesystem::create_directories(dir / "share/Company/Product/Publisher/xml");
+    write_raw(copy, "<root/>");
+    place = tarvo::vexlo::written_back_file("xml/properties_en.xml");
+    EXPECT_EQ(place.read, copy);
+    EXPECT_EQ(place.write, copy);
+    // A path into the program folder is read there and written under the data name.
+    place = tarvo::vexlo::written_back_file(dir / "my data/bin/config\\config.cfg.xml", "config/config.cfg.xml");
+    EXPECT_EQ(place.read, dir / "my data/bin/config\\config.cfg.xml");
+    EXPECT_EQ(place.write, dir / "share/Company/Product/Publisher/config/config.cfg.xml");
+    // Absolute and empty names are nobody's data file.
+    EXPECT_EQ(tarvo::vexlo::written_back_file(copy).write, copy);
+    EXPECT_EQ(tarvo::vexlo::written_back_file("").write, "");
 }
 
 TEST_F(UserPaths, LanguageDataPaths) {

@@ -191,7 +191,9 @@ TEST(Config, SaveThatWritesNothingIsReportedAndLogged) {
     Config config;
     tarvo::LogCapture capture;
     EXPECT_FALSE(config.save(dir / "file/c.cfg.xml"));
-    EXPECT_NE(capture.text().find("Cannot write configuration file"), std::string::npos);
+    EXPECT_NE(capture.text().find("Could not write " + dir / "file/c.cfg.xml" + ": create: Not a directory"),
+              std::string::npos)
+        << capture.text();
 }
 
 TEST(Config, SetReplacesPlainOrAddsAssigned) {

@@ -7,6 +7,7 @@
 #include "platform/message_box.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "support/write_faults.h"
 #include "tarvo/properties/property.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/support/installed_property_managers.h"
@@ -104,24 +105,20 @@ TEST(VexloPropertyManager, NumberedElementsAndMarkupSurviveASaveAndReload) {
     EXPECT_EQ(value_of(reread, "root/text", "v"), "say \"hi\" & <b>");
 }
 
-TEST(VexloPropertyManager, SaveKeepsTheOldFileAsBackup) {
+TEST(VexloPropertyManager, SaveReplacesTheFileInOneStepAndLeavesNothingBeside) {
     TempDir dir;
     const std::string file = dir / "xml/p.xml";
     VexloPropertyManager manager;
     add(manager, "a", "x", "1");
     EXPECT_TRUE(manager.save(file));
     EXPECT_TRUE(std::filesystem::exists(file));
-    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
-    const std::string first = read_raw(file);
 
     write_raw(file + ".tmp", "stale");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read); // read-only is cleared first
     add(manager, "a", "y", "2");
     EXPECT_TRUE(manager.save(file));
-    EXPECT_EQ(read_raw(file + ".bak"), first);
     EXPECT_NE(read_raw(file).find("y=\"2\""), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(std::filesystem::directory_iterator(dir / "xml")->path(), file) << "no .bak, no .tmp";
 }
 
 TEST(VexloPropertyManager, FailedSaveLeavesTheFileAndStaysChanged) {
@@ -139,20 +136,46 @@ TEST(VexloPropertyManager, FailedSaveLeavesTheFileAndStaysChanged) {
     EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
 }
 
-TEST(VexloPropertyManager, FailedMoveIsShownAndCleansUp) {
+TEST(VexloPropertyManager, AFailedRenameIsShownAndLeavesTheOldFile) {
     TempDir dir;
     write_raw(dir / "p.xml", "<a x=\"1\"/>");
-    std::filesystem::create_directory(dir / "p.xml.bak"); // the old file cannot become the backup
     platform::MessageBoxRecorder boxes;
     VexloPropertyManager manager;
     add(manager, "a", "y", "2");
-    EXPECT_FALSE(manager.save(dir / "p.xml"));
+    {
+        const WriteFaults faults(platform::ReplaceStep::rename, 1);
+        EXPECT_FALSE(manager.save(dir / "p.xml"));
+    }
     ASSERT_EQ(boxes.records().size(), 1u);
     EXPECT_EQ(boxes.records()[0].text, "Properties was not saved: " + dir / "p.xml");
     EXPECT_EQ(boxes.records()[0].caption, "Error");
     EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
     EXPECT_FALSE(std::filesystem::exists(dir / "p.xml.tmp"));
     manager.set_changed(false);
+}
+
+TEST(VexloPropertyManager, AnInterruptedSaveIsSettledWhenTheFileIsRead) {
+    TempDir dir;
+    const std::string file = dir / "p.xml";
+    for (const Damage damage : all_damages) {
+        SCOPED_TRACE(damage_name(damage));
+        write_raw(file, "<root><a x=\"old\"/></root>");
+        damage_file(file, damage);
+        write_raw(file + ".tmp", "<root><a x=\"new\"/></root>");
+        VexloPropertyManager manager;
+        manager.open(file);
+        // The temporary is taken unless the damaged file still reads whole (a flipped letter of the value).
+        const std::string x = value_of(manager, "root/a", "x");
+        EXPECT_TRUE(x == "new" || damage == Damage::flip) << x;
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    }
+    // A temporary cut short goes; the file stays.
+    write_raw(file, "<root><a x=\"old\"/></root>");
+    write_raw(file + ".tmp", "<root><a x=\"new\"/>");
+    VexloPropertyManager manager;
+    manager.open(file);
+    EXPECT_EQ(value_of(manager, "root/a", "x"), "old");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 
 TEST(VexloPropertyManager, WritesItsFileWhenDestroyedChanged) {

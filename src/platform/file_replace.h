@@ -1,0 +1,51 @@
+#pragma once
+// Writing a file that must never be left half written (a player's saves,
+// profiles, settings): the bytes go to a temporary file beside it, which is
+// flushed to the disk, renamed over the old file in one step, and the folder
+// flushed, so that a crash or power loss leaves the old or the new complete
+// file. Names are narrow Windows-style names (see host_path.h).
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// The steps of a replacing write, in order.
+enum class ReplaceStep { create, write, sync, rename, sync_folder };
+const char* replace_step_name(ReplaceStep step);
+
+struct ReplaceResult {
+    bool ok = true;
+    ReplaceStep step = ReplaceStep::create; // the step that failed
+    int error = 0;                          // its errno value
+    explicit operator bool() const { return ok; }
+};
+
+// The temporary file a replacing write of `name` goes through.
+std::string temporary_file_name(std::string_view name);
+
+// Writes `bytes` as the whole file `name` (its folder must exist). On failure
+// the temporary file is removed and `name` is as it was, except when only the
+// last step failed: then the new file is in place but may not survive a power
+// loss.
+ReplaceResult replace_file_contents(std::string_view name, std::string_view bytes);
+// The same for a host path (UTF-8, slashes), taken as it is.
+ReplaceResult replace_host_file_contents(const std::string& host_file, std::string_view bytes);
+
+// Settles a temporary file left by a replacing write that was cut short,
+// before `name` is read: when `name` is missing or `reads(name)` is false and
+// `reads(temporary)` is true, the temporary takes its place; otherwise the
+// temporary is removed. `reads` gets a narrow name. Returns whether the
+// temporary was taken; false (and nothing done) without a temporary.
+bool recover_replaced_file(std::string_view name, const std::function<bool(const std::string&)>& reads);
+// The same for a host path; `reads` gets host paths.
+bool recover_replaced_host_file(const std::string& host_file, const std::function<bool(const std::string&)>& reads);
+
+// Fault injection for tests: while a hook is set it is asked before each step
+// of a replacing write (the create, each write call, the flush, the rename and
+// the folder flush); a nonzero answer
+// (an errno value) makes that step fail with it. An empty hook removes it.
+using ReplaceFaultHook = std::function<int(ReplaceStep)>;
+void set_replace_fault_hook(ReplaceFaultHook hook);
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "tarvo/player_file.h"
+
+#include "platform/file_replace.h"
+#include "platform/file_system.h"
+#include "tarvo/file_system.h"
+#include "tarvo/log_channels.h"
+
+namespace tarvo {
+
+std::string SaveResult::message() const { return "Could not write " + file_name + ": " + reason; }
+
+SaveResult save_failure(const std::string& file_name, const std::string& reason) {
+    SaveResult result{file_name, reason.empty() ? "failed" : reason};
+    io_error_channel.entry() << result.message() << std::endl;
+    return result;
+}
+
+SaveResult save_player_file(const std::string& file_name, std::string_view bytes) {
+    create_parent_directories(file_name.c_str());
+    const platform::ReplaceResult written = platform::replace_file_contents(file_name, bytes);
+    if (written)
+        return {file_name, {}};
+    return save_failure(file_name, std::string(platform::replace_step_name(written.step)) + ": " +
+                                       platform::error_text(written.error));
+}
+
+void recover_player_file(const std::string& file_name, const std::function<bool(const std::string&)>& reads) {
+    if (platform::recover_replaced_file(file_name, reads))
+        io_warning_channel.entry() << "The interrupted write of " << file_name << " was complete: taken" << std::endl;
+}
+
+} // namespace tarvo

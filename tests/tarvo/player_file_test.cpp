@@ -1,0 +1,57 @@
+#include "tarvo/player_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tarvo/log_file_buf.h"
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
+#include "support/write_faults.h"
+
+using platform::ReplaceStep;
+
+TEST(PlayerFile, MakesMissingFoldersAndWritesTheFile) {
+    TempDir dir;
+    const std::string file = dir / "profiles/0/user.dat";
+    const tarvo::SaveResult result = tarvo::save_player_file(file, "bytes");
+    EXPECT_TRUE(result);
+    EXPECT_EQ(result.file_name, file);
+    EXPECT_EQ(read_raw(file), "bytes");
+}
+
+TEST(PlayerFile, AFailureIsLoggedWithTheFileAndTheSystemsReasonAndTheCallerCanTell) {
+    TempDir dir;
+    const std::string file = dir / "users.id";
+    write_raw(file, "old");
+    const struct {
+        ReplaceStep step;
+        int error;
+        const char* reason;
+    } cases[] = {{ReplaceStep::write, ENOSPC, "write: No space left on device"},
+                 {ReplaceStep::sync, EIO, "flush: Input/output error"},
+                 {ReplaceStep::rename, EACCES, "rename: Permission denied"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const WriteFaults faults(c.step, 1, c.error);
+        tarvo::LogCapture log;
+        const tarvo::SaveResult result = tarvo::save_player_file(file, "new");
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.message(), "Could not write " + file + ": " + c.reason);
+        EXPECT_NE(log.text().find(result.message()), std::string::npos) << log.text();
+        EXPECT_EQ(read_raw(file), "old");
+    }
+}
+
+TEST(PlayerFile, RecoveryTakesACompleteTemporaryOfALostFileAndLogsIt) {
+    TempDir dir;
+    const std::string file = dir / "slots.dat";
+    write_raw(file + ".tmp", "complete");
+    tarvo::LogCapture log;
+    tarvo::recover_player_file(file, [](const std::string& name) { return read_raw(name) == "complete"; });
+    EXPECT_EQ(read_raw(file), "complete");
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_NE(log.text().find(file), std::string::npos) << log.text();
+}
