@@ -13,6 +13,7 @@
 #include "kavo/sound/music_interface.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/tooltip.h"
+#include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bouquet_items.h"
@@ -73,6 +74,26 @@ TEST_F(FarmDayScreensOnData, TheFarmShopShowsItsPanelItsButtonsAndTheStartDayBal
     expect_placed(*balloon, "start-day balloon");
     draw();
     ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_balloon.png"));
+
+    // The water seller's dialog in the frame the shop opens it in, in the middle of the panel.
+    vexlo::Tooltip popup("root/buy_shop_item_screen/rubber_back");
+    auto seller = std::make_shared<verdel::BuyWaterControl>(game, [] {});
+    popup.set_content(seller);
+    vexlo::Control& panel = shop.shop_panel();
+    popup.set_position({(panel.dimensions().width() - popup.dimensions().width()) / 2,
+                        (panel.dimensions().height() - popup.dimensions().height()) / 2});
+    panel.add_child(popup);
+    steps(2);
+    for (vexlo::StringButton* button : {&seller->buy_button(), &seller->buy_all_button(), &seller->exit_button()})
+        expect_button(*button, "buy water");
+    ScreenLayoutCheck check("buy water");
+    check.add_controls(popup);
+    check.add_text(seller->title(), *seller, "title");
+    check.add_text(seller->description(), *seller, "description");
+    check.add_text(seller->price_label().spot(), *seller, "price");
+    for (const std::string& fault : check.faults())
+        ADD_FAILURE() << fault;
+    ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_buy_water.png"));
 }
 
 TEST_F(FarmDayScreensOnData, TheDayShowsItsSignsOverTheField) {
