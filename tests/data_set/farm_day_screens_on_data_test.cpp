@@ -158,6 +158,17 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
     EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
 }
 
+// Once a bouquet was complete, the flower shop's tip points at the sell panel from inside the window.
+TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindow) {
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet", "full_bouquet"})
+        session->user()->add_shown_hint(hint);
+    add_products("p_romashka_1", 5);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_sell_tip");
+    ASSERT_NE(flowers.sell_balloon(), nullptr);
+    expect_placed(*flowers.sell_balloon(), "sell tip");
+}
+
 // The day as the program plays it on the first farm: from the world map into
 // the town, its farm shop, the day on the game screen with its pests until its
 // time is over, the day-end screen, and back into the town.
