@@ -158,7 +158,8 @@ TEST_F(DataSetTest, SkinsNameOnlyPicturesParticlesSoundsAndTextsThatExist) {
 
     for (Skin* skin : {&main, &common}) {
         for (const auto& [path, file] : attributes_named(*skin, "path")) {
-            const std::string name = skin->file_path(path);
+            // The logo screen loads its logos by the path as written; other paths lie below the data folder.
+            const std::string name = path.starts_with("root/logo/") ? file : skin->file_path(path);
             // The skin's sounds are paths too.
             if (path.starts_with("root/sounds/")) {
                 EXPECT_TRUE(sound_loads(data.app, name)) << path << " names " << name;

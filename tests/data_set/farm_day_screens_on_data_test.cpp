@@ -1,7 +1,7 @@
 // The screens of a farm day on the built data set, as the running game
-// shows them: the farm shop with its panel and buttons, the day on the game
-// screen with its signs, and the flower shop with its orders,
-// basket and sell panel. Each lays out at real places with real texts, and
+// shows them: the farm shop with its panel, buttons and water seller, the day
+// on the game screen with its signs and first tips, and the flower shop with
+// its orders, basket and sell panel. Each lays out at real places with real texts, and
 // is written into the build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
@@ -10,9 +10,12 @@
 #include <typeinfo>
 
 #include "data_set/game_screens_fixture.h"
+#include "data_set/screen_layout_check.h"
 #include "kavo/sound/music_interface.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/tooltip.h"
+#include "vexlo/resources/skin.h"
+#include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bouquet_items.h"
@@ -28,7 +31,9 @@
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/global_map_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/text_with_button.h"
 #include "verdel/screens/town_screen.h"
+#include "verdel/screens/tutorial_screen.h"
 
 namespace verdel = tarvo::verdel;
 namespace vexlo = tarvo::vexlo;
@@ -53,9 +58,17 @@ protected:
         }
     }
     int seconds(float value) const { return int(value * 1000.0f / float(app->update_step())) + 1; }
+    // The tip on top once its fade is over; null when another screen is.
+    verdel::TutorialScreen* shown_tip() {
+        auto* shown = dynamic_cast<verdel::TutorialScreen*>(screens().top_screen());
+        return shown && shown->control().is_visible() ? shown : nullptr;
+    }
 
     verdel::Game& game;
 };
+
+// Half a product's picture (40 x 40) on the field.
+constexpr int flower_radius = 20;
 
 } // namespace
 
@@ -73,6 +86,26 @@ TEST_F(FarmDayScreensOnData, TheFarmShopShowsItsPanelItsButtonsAndTheStartDayBal
     expect_placed(*balloon, "start-day balloon");
     draw();
     ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_balloon.png"));
+
+    // The water seller's dialog in the frame the shop opens it in, in the middle of the panel.
+    vexlo::Tooltip popup("root/buy_shop_item_screen/rubber_back");
+    auto seller = std::make_shared<verdel::BuyWaterControl>(game, [] {});
+    popup.set_content(seller);
+    vexlo::Control& panel = shop.shop_panel();
+    popup.set_position({(panel.dimensions().width() - popup.dimensions().width()) / 2,
+                        (panel.dimensions().height() - popup.dimensions().height()) / 2});
+    panel.add_child(popup);
+    steps(2);
+    for (vexlo::StringButton* button : {&seller->buy_button(), &seller->buy_all_button(), &seller->exit_button()})
+        expect_button(*button, "buy water");
+    ScreenLayoutCheck check("buy water");
+    check.add_controls(popup);
+    check.add_text(seller->title(), *seller, "title");
+    check.add_text(seller->description(), *seller, "description");
+    check.add_text(seller->price_label().spot(), *seller, "price");
+    for (const std::string& fault : check.faults())
+        ADD_FAILURE() << fault;
+    ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_buy_water.png"));
 }
 
 TEST_F(FarmDayScreensOnData, TheDayShowsItsSignsOverTheField) {
@@ -125,6 +158,17 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
     EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
 }
 
+// Once a bouquet was complete, the flower shop's tip points at the sell panel from inside the window.
+TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindow) {
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet", "full_bouquet"})
+        session->user()->add_shown_hint(hint);
+    add_products("p_romashka_1", 5);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_sell_tip");
+    ASSERT_NE(flowers.sell_balloon(), nullptr);
+    expect_placed(*flowers.sell_balloon(), "sell tip");
+}
+
 // The day as the program plays it on the first farm: from the world map into
 // the town, its farm shop, the day on the game screen with its pests until its
 // time is over, the day-end screen, and back into the town.
@@ -170,4 +214,82 @@ TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBac
     ASSERT_TRUE((step_until.operator()<verdel::TownScreen, verdel::ShopScreenFarm>(400))) << top_name();
     EXPECT_EQ(map.game_screen(), nullptr);
     EXPECT_FALSE(game.current_place().on_farm);
+}
+
+// A new player's first steps with tips on: the town with its first tip, and the
+// first farm day, where every balloon is closed by doing what it asks, where the
+// player sees it, and the first flower is picked through its tip.
+TEST_F(FarmDayScreensOnData, TheTownShowsItsFirstTipInsideTheWindowAndTheVillagersUnderIt) {
+    game.set_first_comics_shown(true);
+    game.set_mark("location_1_comix");
+    game.leave_town();
+    verdel::GlobalMapScreen map(*session);
+    screens().push_screen(&map);
+    steps(12);
+    map.enter_town("location_1");
+    verdel::TutorialScreen* tip = nullptr;
+    for (int i = 0; i < 400 && !(tip = shown_tip()); ++i)
+        step();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->hint(), "town_talker");
+    shoot(*tip, "town_tip");
+    ASSERT_NE(map.town_screen(), nullptr);
+    expect_layout(map.town_screen()->control(), "town");
+    tip->request_close();
+    steps(12);
+    ASSERT_TRUE(write_screenshot(frame, "screen_town.png"));
+}
+
+TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlower) {
+    // The new game's plants, on the first day.
+    game.enter_farm();
+    verdel::GameScreen day(*session);
+    screens().push_screen(&day);
+
+    verdel::TutorialScreen* tip = nullptr;
+    for (int i = 0; i < 6000 && !tip; ++i) {
+        step();
+        verdel::TutorialScreen* shown = shown_tip();
+        if (!shown)
+            continue;
+        if (shown->hint() == "flower") {
+            tip = shown;
+        } else if (vexlo::StringButton* close = shown->balloon_content().close_button()) {
+            const auto at = close->absolute_position();
+            click(at.x() + close->dimensions().width() / 2, at.y() + close->dimensions().height() / 2);
+        } else if (verdel::Vegetation* thirsty = game.tutorial_vegetation()) {
+            click(thirsty->ridge()->position().x(), thirsty->ridge()->position().y());
+        }
+    }
+    ASSERT_NE(tip, nullptr);
+    steps(12);
+    ASSERT_TRUE(write_screenshot(frame, "first_day_flower_tip.png"));
+    verdel::Vegetation* plant = game.tutorial_vegetation();
+    ASSERT_NE(plant, nullptr);
+    tarvo::math::Point2<int> flower;
+    ASSERT_TRUE(game.tutorials().find_position("farm_location_1", "flower", flower));
+    const size_t flowers = plant->products().hanging_products().size();
+
+    // The flower's picture is free of the balloon and of the status panel in the corner.
+    ScreenLayoutCheck check("flower tip");
+    check.add_controls(tip->control());
+    check.add_pointed(tip->balloon(), flower, flower_radius, "flower");
+    for (const std::string& fault : check.faults())
+        ADD_FAILURE() << fault;
+    expect_layout(day.control(), "first day");
+    const auto panel_at = vexlo::skin()->position("root/game_screen/item_stat");
+    const auto panel_size = vexlo::skin()->dimensions("root/game_screen/item_stat");
+    EXPECT_TRUE(flower.x() - flower_radius >= panel_at.x() + panel_size.width() ||
+                flower.y() - flower_radius >= panel_at.y() + panel_size.height())
+        << "the status panel covers the flower at " << flower.x() << ", " << flower.y();
+
+    // A click beside the flower picks nothing; the pick on the flower, outside the balloon, closes the tip.
+    click(flower.x() + 3 * flower_radius, flower.y() + 3 * flower_radius);
+    steps(4);
+    ASSERT_EQ(screens().top_screen(), tip);
+    click(flower.x(), flower.y());
+    steps(4);
+    EXPECT_NE(screens().top_screen(), tip);
+    EXPECT_EQ(plant->products().hanging_products().size(), flowers - 1);
+    EXPECT_EQ(game.tutorial_vegetation(), nullptr);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "data_set/game_data.h"
+#include "data_set/screen_layout_check.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/resources/resource_manager.h"
@@ -21,6 +22,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
+#include "platform/window_messages.h"
 #include "tarvo/paths.h"
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/static_text.h"
@@ -132,11 +134,30 @@ protected:
         EXPECT_GE(root.y(), 0) << name;
         EXPECT_LE(root.x() + size.width(), 800) << name;
         EXPECT_LE(root.y() + size.height(), 600) << name;
+        expect_layout(screen.control(), name);
+    }
+    // Nothing of the screen reaches outside the window, overlaps another button or is cut off.
+    static void expect_layout(tarvo::vexlo::Control& root, const std::string& name) {
+        for (const std::string& fault : check_screen_layout(root, name))
+            ADD_FAILURE() << fault;
     }
     void close() {
         screens().pop_screen();
         screens().update();
     }
+
+    // The player's mouse, as the window delivers it.
+    void move_mouse(int x, int y) { screens().on_message(platform::WM_MOUSEMOVE, 0, window_point(x, y)); }
+    void click(int x, int y) {
+        move_mouse(x, y);
+        screens().on_message(platform::WM_LBUTTONDOWN, 1, window_point(x, y));
+        screens().on_message(platform::WM_LBUTTONUP, 0, window_point(x, y));
+    }
+    void key(int virtual_key) {
+        screens().on_message(platform::WM_KEYDOWN, uint64_t(virtual_key), 0);
+        screens().on_message(platform::WM_KEYUP, uint64_t(virtual_key), 0);
+    }
+    static int64_t window_point(int x, int y) { return int64_t(uint32_t(uint16_t(x)) | uint32_t(uint16_t(y)) << 16); }
 
     // A shown control: inside the window, with a size.
     static void expect_placed(tarvo::vexlo::Control& control, const std::string& what) {

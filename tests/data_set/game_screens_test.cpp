@@ -4,14 +4,18 @@
 // to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "data_set/game_screens_fixture.h"
 #include "kavo/graphics/dd_image.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/auto_bouquet_level_control.h"
+#include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/quest_screen_control.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/controls/whether_time_control.h"
 #include "verdel/farm/farm.h"
+#include "verdel/items/water.h"
 #include "verdel/model/auto_bouquet_level.h"
 #include "verdel/progress/medal.h"
 #include "verdel/progress/quest_journal.h"
@@ -111,8 +115,10 @@ TEST_F(GameScreens, TheTrophyRoomStandsEveryMedalOnItsShelves) {
     start_game();
     verdel::MedalList& medals = session->user()->medals();
     verdel::complete_medal_list(medals);
-    for (const char* name : {"fast_reaction", "bug_kill", "bouqet_medal"})
-        verdel::find_medal(medals, name)->gain_level();
+    // One medal of each level: bronze, silver and gold.
+    for (const auto& [name, levels] : {std::pair{"fast_reaction", 3}, std::pair{"bug_kill", 2}, std::pair{"bouqet_medal", 1}})
+        for (int level = 0; level < levels; ++level)
+            verdel::find_medal(medals, name)->gain_level();
     push_backdrop();
     verdel::TrophyRoomScreen room(*session, medals);
     show(room, "trophy_room");
@@ -293,4 +299,31 @@ TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {
     ASSERT_NE(loading->pest(), nullptr);
     EXPECT_GT(loading->pest()->position().y(), 400) << "below the bar, on the grass";
     ASSERT_TRUE(write_screenshot(frame, "screen_loading.png"));
+}
+
+TEST_F(GameScreens, TheLogoScreenFadesTheGamesOwnLogoIn) {
+    verdel::show_logo_screen(*session);
+    steps(80); // the first logo is fully in after its two-second fade
+    ASSERT_NE(dynamic_cast<verdel::LogoScreen*>(screens().top_screen()), nullptr) << "the logo is still shown";
+    const uint32_t* bits = frame.GetBits();
+    const size_t lit = size_t(std::count_if(bits, bits + 800 * 600, [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; }));
+    EXPECT_GT(lit, size_t(800 * 600 / 20)) << "more than plain black";
+    ASSERT_TRUE(write_screenshot(frame, "screen_logo.png"));
+}
+
+TEST_F(GameScreens, TheStatusPanelsCountersSparkleBrieflyWhenTheyChange) {
+    verdel::Game& game = start_game();
+    game.set_location("location_1");
+    FieldBackdrop field(*app);
+    verdel::ItemStatControl panel(&field.control(), &game);
+    screens().push_screen(&field);
+    steps(3);
+    game.set_money(game.money() + 50);
+    game.add_item(std::make_shared<verdel::Water>());
+    steps(4);
+    ASSERT_TRUE(panel.particles().manager().is_active()) << "a changed counter sparkles";
+    expect_layout(field.control(), "status panel");
+    ASSERT_TRUE(write_screenshot(frame, "status_panel_effects.png"));
+    steps(32); // about a second
+    EXPECT_FALSE(panel.particles().manager().is_active()) << "then its number is readable again";
 }

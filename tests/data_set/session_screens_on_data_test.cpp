@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data_set/game_screens_fixture.h"
+#include "data_set/screen_layout_check.h"
 #include "vexlo/quests/quest.h"
 #include "verdel/progress/town.h"
 #include "verdel/progress/trader.h"
@@ -177,6 +178,16 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
         EXPECT_NE(dialog.root_page()->talker().image(), nullptr);
         for (const auto& button : dialog.root_page()->buttons())
             expect_placed(*button, "quest dialog button");
+        // Its last entry, with the player's answers or OK, stands clear of the paging arrows.
+        verdel::QuestDialogScreen::DialogPage& page = *dialog.root_page();
+        while (size_t(page.index()) + 1 < page.dialog().size())
+            page.next();
+        steps(40);
+        shoot(dialog, "quest_dialog_answers");
+        ScreenLayoutCheck check("quest dialog text");
+        check.add_text(page.text(), dialog.control(), "quest dialog text");
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
         close();
     }
 }

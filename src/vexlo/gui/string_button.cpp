@@ -247,6 +247,14 @@ void StringButton::set_disabled_font(Kavo::Font* font) {
 
 RectanglePropertyHolderBase& StringButton::property_holder() const { return *holder_; }
 
+math::Dimensions2<int> StringButton::label_text_dimensions() const {
+    impl_->render_if_invalid();
+    if (!impl_->normal_font)
+        return {0, 0};
+    impl_->label.set_font(impl_->normal_font);
+    return impl_->label.text_dimensions();
+}
+
 Kavo::MemoryImage* StringButton::current_image() const { return impl_->current_image; }
 
 void StringButton::on_draw(Kavo::Graphics& g) {

@@ -52,6 +52,8 @@ public:
     // The holder of the path's properties: "position" and "dimensions" with
     // the looks, shown in the visual editor while the button is on the top screen.
     RectanglePropertyHolderBase& property_holder() const;
+    // The label's laid-out text measured with its normal font ((0, 0) without a font).
+    math::Dimensions2<int> label_text_dimensions() const;
     // The label image drawn now (null before the label is rendered).
     Kavo::MemoryImage* current_image() const;
 

@@ -208,6 +208,9 @@ void LogoFaderScreen::on_calculate() {
     }
     d.remaining -= d.time_step;
     control().mark_dirty();
+    // A demo's replay draws at other moments than its recording: there the phases change by the steps alone.
+    if (!animations_wait_for_frames())
+        d.advance();
 }
 
 void LogoFaderScreen::on_draw(Kavo::Graphics& g) {
@@ -219,7 +222,8 @@ void LogoFaderScreen::on_draw(Kavo::Graphics& g) {
     const float opacity = d.opacity();
     if (opacity > 0)
         d.logos.front()->draw(g, opacity);
-    d.advance();
+    if (animations_wait_for_frames())
+        d.advance();
 }
 
 } // namespace tarvo::vexlo

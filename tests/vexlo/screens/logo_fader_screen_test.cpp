@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kavo/app/kavo_app_base.h"
 #include "platform/window_messages.h"
 #include "vexlo/support/screen_fixture.h"
 
@@ -81,6 +82,22 @@ TEST_F(LogoFaderScreenTest, EachPhaseTakesItsCountedStepsAndTheLastLogoFinishes)
     // The screen stays until its owner takes it: every step calls the handler again.
     step();
     EXPECT_EQ(finished, 2);
+}
+
+// A demo's replay draws at other moments than its recording: there the logos run by the steps alone.
+TEST_F(LogoFaderScreenTest, WhileADemoPlaysThePhasesChangeWithoutDrawnFrames) {
+    Kavo::KavoAppBase app;
+    app.mPlayingDemo = true;
+    add_logos(1);
+    system.push_screen(&screen);
+    int steps = 0;
+    while (finished == 0 && steps < 1000) {
+        step();
+        ++steps;
+    }
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(steps, 3 * 63) << "63 steps per phase, the first one starting the fade-in";
+    EXPECT_TRUE(opacities.empty()) << "nothing was drawn";
 }
 
 TEST_F(LogoFaderScreenTest, WithoutLogosTheFirstActiveStepFinishes) {
