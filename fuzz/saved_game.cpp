@@ -13,10 +13,6 @@
 #include "verdel/model/saved_game_stream.h"
 #include "verdel/support/game_surroundings.h"
 
-// A counted pointer whose counter block cannot be read leaves the object read
-// before it without an owner: the core reader's known loss on corrupt streams.
-extern "C" const char* __lsan_default_suppressions() { return "leak:tarvo::io::read_ptr\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet_stream_reports();
     static GameSurroundings surroundings;
