@@ -5,19 +5,12 @@
 #include <string>
 
 #include "fuzz_input_file.h"
-#include "tarvo/report_throw.h"
+#include "quiet_stream_reports.h"
 #include "vexlo/resources/animation_data.h"
-
-namespace {
-
-void ignore_report(std::string_view, std::string_view) {}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("animation_frame_file", "image_anim.dat");
-    static const bool quiet = (tarvo::set_throw_report_sink(&ignore_report), true);
-    (void)quiet;
+    quiet_stream_reports();
     if (!input.Write(data, size))
         return 0;
     tarvo::vexlo::AnimationOptimizedData animation;

@@ -34,7 +34,8 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.Write(data, size))
         return 0;
-    QuietApp app;
+    // One application serves every input: each font and image goes with its input.
+    static QuietApp app;
     {
         Kavo::ImageFont font(&app, input.Path());
         Kavo::MemoryImage canvas(&app);

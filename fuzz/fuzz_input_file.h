@@ -1,17 +1,20 @@
 #pragma once
 // The file the fuzzer's bytes go to, for readers that take a file name: it lives in a folder of
-// its own under the temporary folder, removed when the process exits.
+// its own under a memory-backed folder where there is one (the writers fsync every file they
+// write back, which costs milliseconds on a disk), else under the temporary folder; the folder
+// is removed when the process exits.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 class FuzzInputFile {
 public:
     // `target` names the folder, `fileName` the file inside it.
     FuzzInputFile(const std::string& target, const std::string& fileName)
-        : mFolder(std::filesystem::temp_directory_path() /
-                  ("fuzz_" + target + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)))),
+        : mFolder(ScratchRoot() / ("fuzz_" + target + "_" + std::to_string(::getpid()) + "_" +
+                                   std::to_string(reinterpret_cast<uintptr_t>(this)))),
           mPath((mFolder / fileName).string()) {
         std::filesystem::create_directories(mFolder);
     }
@@ -35,6 +38,13 @@ public:
     const std::string& Path() const { return mPath; }
 
 private:
+    static std::filesystem::path ScratchRoot() {
+        std::error_code ec;
+        if (std::filesystem::is_directory("/dev/shm", ec) && ::access("/dev/shm", W_OK) == 0)
+            return "/dev/shm";
+        return std::filesystem::temp_directory_path();
+    }
+
     std::filesystem::path mFolder;
     std::string mPath;
 };

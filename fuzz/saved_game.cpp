@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a saved game: the object-stream header, then one
 // game record into a game built empty for loading, in the surroundings the
-// game's tests use (an application without files, in-memory properties).
+// game's tests use (an application without files, in-memory properties, an
+// empty skin).
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -9,17 +10,17 @@
 
 #include "quiet_stream_reports.h"
 #include "tarvo/io/istream.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/model/game.h"
 #include "verdel/model/saved_game_stream.h"
 #include "verdel/support/game_surroundings.h"
 
-// A counted pointer whose counter block cannot be read leaves the object read
-// before it without an owner: the core reader's known loss on corrupt streams.
-extern "C" const char* __lsan_default_suppressions() { return "leak:tarvo::io::read_ptr\n"; }
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     quiet_stream_reports();
+    // Made once: pests read from a save take their pictures from the skin, as in the game.
     static GameSurroundings surroundings;
+    static const bool skin_made = (tarvo::vexlo::create_skin(), true);
+    (void)skin_made;
     std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data), size), std::ios_base::in);
     tarvo::io::IStream stream(&buffer);
     try {

@@ -6,23 +6,16 @@
 #include <string>
 
 #include "fuzz_input_file.h"
-#include "tarvo/report_throw.h"
+#include "quiet_stream_reports.h"
 #include "kavo/resources/xml_parser.h"
 #include "vexlo/config/config.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/xml/xml_node_reader.h"
 
-namespace {
-
-void ignore_report(std::string_view, std::string_view) {}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("xml_document", "in.xml");
     static FuzzInputFile output("xml_document_out", "out.xml");
-    static const bool quiet = (tarvo::set_throw_report_sink(&ignore_report), true);
-    (void)quiet;
+    quiet_stream_reports();
     if (!input.Write(data, size))
         return 0;
 

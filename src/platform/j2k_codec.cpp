@@ -3,6 +3,7 @@
 #include <openjpeg.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -85,7 +86,9 @@ bool Decode(Stream& stream, int64_t max_pixels, Decoded& out, std::string& error
     }
 
     Resources r;
-    r.stream = opj_stream_create(OPJ_J2K_STREAM_CHUNK_SIZE, OPJ_TRUE);
+    // The codec's default chunk is 1 MiB of fresh memory per image: no more than the stream holds.
+    const auto chunk = size_t(std::clamp<uint64_t>(stream.Size(), 4096, OPJ_J2K_STREAM_CHUNK_SIZE));
+    r.stream = opj_stream_create(chunk, OPJ_TRUE);
     r.codec = opj_create_decompress(format);
     if (!r.stream || !r.codec) {
         error = "codec unavailable";

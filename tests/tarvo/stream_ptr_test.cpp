@@ -179,8 +179,55 @@ TEST_F(StreamPtr, FailedBlockReadLeavesThePointerNull) {
     read_ptr(in.stream, p);
     EXPECT_FALSE(in.stream.good());
     EXPECT_EQ(p.get(), nullptr);
-    // The node read stays (unowned) rather than being deleted under a live handle.
-    EXPECT_EQ(Tracked::live().size(), 1u);
+    // The node read has no owner: it is freed, and the stream forgets its handle.
+    EXPECT_TRUE(Tracked::live().empty());
+}
+
+TEST_F(StreamPtr, FailedPointerReadFreesTheObjectItMade) {
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        uint32_t mask;
+    };
+    const auto node_with_block = [](const std::string& block) {
+        Bytes b;
+        node_ref(b, 2, true).i32(3).new_factory("long").raw(block);
+        return b;
+    };
+    Bytes cut_body;
+    cut_body.i32(2).new_factory(node_name).i32(24).i32(0).i32(0);
+    Bytes long_body;
+    long_body.i32(2).new_factory(node_name).i32(20).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0);
+    const Case cases[] = {
+        {"block cut short, failures let through", node_with_block(std::string("\4\0\0\0\0\0", 6)), 0},
+        {"block cut short, failures thrown", node_with_block(std::string("\4\0\0\0\0\0", 6)),
+         Stream::default_exceptions},
+        {"block of a wrong size", node_with_block(Bytes().i32(8).i32(0).i32(0).data), Stream::default_exceptions},
+        {"body cut short, failures let through", cut_body, 0},
+        {"body longer than its size, failures thrown", long_body, Stream::default_exceptions},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryIn in(c.bytes.data);
+        in.stream.set_exceptions(c.mask);
+        Ptr<Node> p;
+        try {
+            read_ptr(in.stream, p);
+        } catch (const tarvo::io::Failure&) {}
+        EXPECT_FALSE(in.stream.good());
+        EXPECT_EQ(p.get(), nullptr);
+        EXPECT_TRUE(Tracked::live().empty());
+    }
+}
+
+TEST_F(StreamPtr, PointerToAnotherClassFreesTheObjectItMade) {
+    Bytes bytes;
+    node_ref(bytes, 2, true).i32(3).new_factory("long").i32(4).i32(0);
+    MemoryIn in(bytes.data);
+    Ptr<tarvo::test::Holder> p;
+    EXPECT_THROW(read_ptr(in.stream, p), tarvo::io::Failure);
+    EXPECT_EQ(p.get(), nullptr);
+    EXPECT_TRUE(Tracked::live().empty());
 }
 
 TEST_F(StreamPtr, ObjectOwnedThroughItsOwnLinkSurvivesAFailedRead) {

@@ -1,9 +1,10 @@
 // verdel_sim: a headless farm simulation. It starts a new game on a data set,
 // hires the helper, and plays whole days on the first location's farm
 // without the game's application object, screens or 3D; per day it prints
-// one line of what happened, then the CRC-32 of those lines.
+// one line of what happened, then the CRC-32 of those lines. With --save, the
+// game at the end goes to FILE as a saved game.
 //
-//   verdel_sim --data DIR [--seed N] [--days N]
+//   verdel_sim --data DIR [--seed N] [--days N] [--save FILE]
 //
 // DIR holds xml/properties.xml (the common properties), xml/locations/ (the
 // location, items and skills documents), resources.xml, skin.xml and
@@ -20,7 +21,9 @@
 #include <system_error>
 
 #include "kavo/app/kavo_app_base.h"
+#include "tarvo/io/ostream.h"
 #include "platform/crt_random.h"
+#include "vexlo/app/file_replace.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/properties/vexlo_property_manager.h"
@@ -45,6 +48,7 @@ struct Options {
     std::string data;
     uint32_t seed = 1;
     int days = 3;
+    std::string save;
 };
 
 bool parse_number(const char* text, auto& value) {
@@ -59,6 +63,8 @@ bool parse_options(int argc, char** argv, Options& options) {
         const char* value = argv[i + 1];
         if (name == "--data")
             options.data = value;
+        else if (name == "--save")
+            options.save = std::filesystem::absolute(value).string();
         else if (name == "--seed" ? !parse_number(value, options.seed) : name == "--days" ? !parse_number(value, options.days) : true)
             return false;
     }
@@ -137,6 +143,7 @@ int run(const Options& options) {
     ResourceManager::set_instance(std::make_shared<ResourceManager>());
 
     std::string digest;
+    bool saved = true;
     {
         Game game("adventure");
         KillCounter kills;
@@ -163,12 +170,17 @@ int run(const Options& options) {
             game.end_day();
         }
         game.events().remove(&kills);
+        if (!options.save.empty() &&
+            !tarvo::vexlo::replace_stream_file(options.save, [&](tarvo::io::OStream& out) { write_game(out, game); })) {
+            std::fprintf(stderr, "verdel_sim: cannot write %s\n", options.save.c_str());
+            saved = false;
+        }
         game.set_helper(nullptr);
     }
     ResourceManager::set_instance(nullptr);
     const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(digest.data()), uInt(digest.size()));
     std::printf("crc32 %08lx\n", static_cast<unsigned long>(crc));
-    return 0;
+    return saved ? 0 : 1;
 }
 
 } // namespace
@@ -176,7 +188,7 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::fputs("usage: verdel_sim --data DIR [--seed N] [--days N]\n", stderr);
+        std::fputs("usage: verdel_sim --data DIR [--seed N] [--days N] [--save FILE]\n", stderr);
         return 2;
     }
     return run(options);

@@ -15,7 +15,7 @@ using namespace std::literals;
 
 namespace {
 
-constexpr size_t kReadBlock = 1 << 16;
+constexpr size_t kReadBlock = 1 << 14;
 
 // Byte classes for reading runs of characters at once. A byte is in a class when each character of a
 // run of them has the same effect as the first: taken into the same string, or (white space) nothing.
@@ -82,15 +82,11 @@ bool XMLParser::OpenFile(const std::string& file_name) {
         return Fail(L"Unable to open file " + StringToWString(file_name));
     }
     // The whole text at once: the readers then walk memory only. (Text mode may fold line ends, so the
-    // size is what the reads give, not the file's length.)
-    for (;;) {
-        const size_t have = mBytes.size();
-        mBytes.resize(have + kReadBlock);
-        const size_t got = PakFRead(mBytes.data() + have, 1, kReadBlock, mFile);
-        mBytes.resize(have + got);
-        if (got == 0)
-            break;
-    }
+    // size is what the reads give, not the file's length.) Blocks go through the stack, so that a small
+    // file costs no zero-filled block of fresh memory.
+    uint8_t block[kReadBlock];
+    for (size_t got; (got = PakFRead(block, 1, kReadBlock, mFile)) > 0;)
+        mBytes.insert(mBytes.end(), block, block + got);
     Reset(file_name);
     return true;
 }

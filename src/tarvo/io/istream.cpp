@@ -174,7 +174,25 @@ void IStream::read_header() {
     }
 }
 
+IStream::NewObject::~NewObject() {
+    if (!object_)
+        return;
+    try {
+        stream_.registry().forget_read_object(record_);
+    } catch (...) {}
+    // An object that a counter block read inside it already owns goes with that block.
+    if (!stream_.object_has_block(object_))
+        factory_->delete_obj(object_);
+}
+
 Object* IStream::read_object(AbstractFactory* factory) {
+    NewObject made(*this);
+    Object* object = read_object(factory, made);
+    made.release();
+    return object;
+}
+
+Object* IStream::read_object(AbstractFactory* factory, NewObject& made) {
     Registry& registry = this->registry();
     ReferenceRecord record;
     ReadTarget target{nullptr, nullptr, factory};
@@ -210,17 +228,12 @@ Object* IStream::read_object(AbstractFactory* factory) {
     }
     // Registered before its data is read, so references to it from inside resolve to it.
     registry.register_read_object(object, &object_kind, record);
-    try {
-        object->read(*this);
-    } catch (...) {
-        try {
-            registry.forget_read_object(record);
-        } catch (...) {}
-        // An object that a counter block read inside it already owns goes with that block.
-        if (!object_has_block(object))
-            factory->delete_obj(object);
-        throw;
-    }
+    // Until the read succeeds, a failure (thrown or not) frees the object.
+    NewObject unfinished(*this);
+    unfinished.object_ = object;
+    unfinished.factory_ = factory;
+    unfinished.record_ = record;
+    object->read(*this);
     if (sized && start != -1) {
         const int64_t end = tell();
         if (end != -1 && end - start != size) {
@@ -230,6 +243,12 @@ Object* IStream::read_object(AbstractFactory* factory) {
             set_state(state_no_buffer | state_fail);
         }
     }
+    if (!good())
+        return nullptr;
+    unfinished.release();
+    made.object_ = object;
+    made.factory_ = factory;
+    made.record_ = record;
     return object;
 }
 

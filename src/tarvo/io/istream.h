@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "tarvo/io/object.h"
+#include "tarvo/io/registry.h"
 #include "tarvo/io/stream.h"
 
 namespace tarvo {
@@ -54,9 +55,32 @@ public:
     // (no header, Registry1, no sizes) from the start.
     void read_header();
 
+    // An object that a reference read has just made and that no owner has
+    // taken yet: when the guard ends the stream forgets it and frees it, unless
+    // release() handed it to an owner or a counter block read inside it owns it.
+    class NewObject {
+    public:
+        explicit NewObject(IStream& stream) : stream_(stream) {}
+        ~NewObject();
+        NewObject(const NewObject&) = delete;
+        NewObject& operator=(const NewObject&) = delete;
+        void release() { object_ = nullptr; }
+
+    private:
+        friend class IStream;
+        IStream& stream_;
+        Object* object_ = nullptr;
+        AbstractFactory* factory_ = nullptr;
+        ReferenceRecord record_;
+    };
+
     // Reads an object reference; `factory`, when given, makes a new object
-    // instead of the factory the stream names.
+    // instead of the factory the stream names. An object whose read fails is
+    // forgotten and freed, and the read gives null.
     Object* read_object(AbstractFactory* factory = nullptr);
+    // The same; a new object is also put in `made`, for a caller that may yet
+    // fail to take it.
+    Object* read_object(AbstractFactory* factory, NewObject& made);
     // Reads an object reference that must be a T (or null); another class fails.
     template <class T>
     T* read_object_as() {

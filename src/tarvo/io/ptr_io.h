@@ -45,10 +45,12 @@ void write_ptr(OStream& stream, const Ptr<T>& pointer) {
 }
 
 // Reads into `pointer`. A block read that fails, or a block that does not
-// belong to the object read (a corrupt stream), leaves the pointer null.
+// belong to the object read (a corrupt stream), leaves the pointer null and
+// frees an object that this read made.
 template <class T>
 void read_ptr(IStream& stream, Ptr<T>& pointer) {
-    Object* object = stream.read_object();
+    IStream::NewObject made(stream);
+    Object* object = stream.read_object(nullptr, made);
     if (!stream.good())
         return;
     T* typed = nullptr;
@@ -78,6 +80,7 @@ void read_ptr(IStream& stream, Ptr<T>& pointer) {
         block->use_count = 0;
     stream.set_object_has_block(object);
     pointer.adopt(typed, block);
+    made.release();
 }
 
 // A shared object goes as the counted pointer the stream's map keeps for it.
