@@ -1,5 +1,5 @@
-// The data set's bonus flowers on a game made as a new game is made: picked
-// up from the ground, each does what its bonus says.
+// The data set's flowers on a game made as a new game is made: the bonus flowers, picked up
+// from the ground, do what their bonus says; every hanging flower is picked at its middle.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -81,4 +81,30 @@ TEST_F(BonusProductsOnData, TheRoseAddsAWaterAndTheCactusWatersEveryPlant) {
         if (const verdel::Vegetation* plant = ridge->vegetation())
             EXPECT_FALSE(plant->is_thirsty());
     EXPECT_EQ(products(), stored) << "bonus flowers are used, not stored";
+}
+
+// Every flower a plant of the data set grows is picked by a click on its middle, the point
+// the flower tip's balloon shows: the pick circle is centred on the flower's picture.
+TEST_F(BonusProductsOnData, AClickOnAFlowersMiddlePicksIt) {
+    verdel::Ridge& ridge = *farm->ridges().front();
+    int checked = 0;
+    for (const char* kind :
+         {"romashka", "bell_1", "bell_2", "bell_3", "rose_1", "rose_2", "rose_3", "cactus_1", "cactus_2"}) {
+        SCOPED_TRACE(kind);
+        auto plant = std::make_shared<verdel::Vegetation>();
+        plant->set_kind(kind);
+        ridge.remove_vegetation();
+        ridge.set_vegetation(plant);
+        plant->set_ridge(&ridge);
+        for (int i = 0; i < 4; ++i)
+            plant->grow_product();
+        for (int i = 0; i < 100; ++i)
+            plant->products().update(0.1f);
+        for (const auto& product : plant->products().hanging_products()) {
+            ++checked;
+            EXPECT_EQ(plant->cursor_at(product->position(), ridge, game.inventory_for(*plant)), 2)
+                << product->name() << " at " << product->position().x() << ", " << product->position().y();
+        }
+    }
+    EXPECT_GT(checked, 8);
 }
