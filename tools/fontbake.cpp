@@ -1,17 +1,22 @@
-// fontbake: makes a bitmap font of this system's format from a TrueType face.
+// fontbake: makes a bitmap font of this system's format from a TrueType face, or from pictures.
 //
 //   fontbake [--outline R | --shadow DX,DY] [--sheet-width W] FACE PIXELS OUT
+//   fontbake --pictures OUT CHAR=PNG...
 //
 // Renders Latin-1 (U+0020-U+007E, U+00A0-U+00FF) and the Cyrillic block (U+0400-U+04FF, the
 // characters the face has) at PIXELS pixels per em, packs the glyphs into one sheet, OUT.png
 // (white, the coverage in alpha), and writes OUT.txt, the descriptor, in UTF-16: a main layer with
 // the face's kerning pairs and, when asked, a black layer drawn under it, either an outline of
 // R pixels (its own glyphs in the same sheet) or a half-transparent shadow offset by DX, DY.
+// With --pictures, each character (one Latin-1 letter) draws its picture: the picture's alpha is
+// the glyph's coverage, so it takes the text's colour like any letter; the pictures stand on the
+// baseline, the tallest one's height is the ascent and each advances by its width and a pixel.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +57,8 @@ struct BakedChar {
 constexpr int kPadding = 1;
 
 int Usage() {
-    std::fprintf(stderr, "usage: fontbake [--outline R | --shadow DX,DY] [--sheet-width W] FACE PIXELS OUT\n");
+    std::fprintf(stderr, "usage: fontbake [--outline R | --shadow DX,DY] [--sheet-width W] FACE PIXELS OUT\n"
+                         "       fontbake --pictures OUT CHAR=PNG...\n");
     return 2;
 }
 
@@ -197,38 +203,10 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    const std::optional<Options> parsed = ParseArguments(argc, argv);
-    if (!parsed)
-        return Usage();
-    const Options& options = *parsed;
-    auto face = platform::fonts::FaceRenderer::open_file(options.face, options.pixels);
-    if (!face) {
-        std::fprintf(stderr, "fontbake: cannot read the face %s\n", options.face.c_str());
-        return 1;
-    }
-
-    std::vector<char32_t> codes;
-    for (char32_t c = 0x20; c <= 0x4FF; ++c)
-        if ((c <= 0x7E || (c >= 0xA0 && c <= 0xFF) || c >= 0x400) && face->has_glyph(c))
-            codes.push_back(c);
-
-    std::vector<BakedChar> chars;
-    chars.reserve(codes.size());
-    for (char32_t code : codes) {
-        BakedChar baked;
-        baked.code = code;
-        if (!face->render(code, baked.metrics, baked.main.coverage))
-            continue;
-        baked.main.width = baked.metrics.width;
-        baked.main.height = baked.metrics.height;
-        if (options.outline > 0 && baked.main.width > 0)
-            baked.outline = Dilate(baked.main, options.outline);
-        chars.push_back(std::move(baked));
-    }
-
+// Packs the glyphs into OUT.png and writes the descriptor OUT.txt; the face, when there is one,
+// gives the kerning pairs.
+int WriteFont(std::vector<BakedChar>& chars, const Options& options, int ascent, const std::string& title,
+              platform::fonts::FaceRenderer* face) {
     std::vector<Bitmap*> bitmaps;
     for (BakedChar& baked : chars) {
         if (baked.main.width > 0 && baked.main.height > 0)
@@ -256,7 +234,6 @@ int main(int argc, char** argv) {
     }
 
     // Character lists, side by side with their values.
-    const int ascent = face->ascent();
     std::vector<std::u16string> allChars, widths, glyphChars, rects, offsets, outlineRects, outlineOffsets;
     for (const BakedChar& baked : chars) {
         const std::u16string quoted = *Quoted(std::u16string(1, static_cast<char16_t>(baked.code)));
@@ -275,7 +252,7 @@ int main(int argc, char** argv) {
         }
     }
     std::vector<std::u16string> kernPairs, kernOffsets;
-    if (face->has_kerning())
+    if (face != nullptr && face->has_kerning())
         for (const BakedChar& left : chars)
             for (const BakedChar& right : chars) {
                 const int kerning = std::clamp(face->kerning(left.code, right.code), -128, 127);
@@ -287,8 +264,7 @@ int main(int argc, char** argv) {
             }
 
     DescriptorWriter out;
-    out.Line(u"# " + Ascii(face->family_name().c_str()) + u" at " + Number(options.pixels) +
-             u" pixels, made by fontbake.");
+    out.Line(u"# " + Ascii(title.c_str()) + u" at " + Number(options.pixels) + u" pixels, made by fontbake.");
     out.Line(u"SetDefaultPointSize " + Number(options.pixels) + u";");
     out.Define(u"AllChars", allChars);
     out.Define(u"Widths", widths);
@@ -332,4 +308,72 @@ int main(int argc, char** argv) {
     std::printf("%zu characters, %zu kerning pairs, sheet %d x %d\n", chars.size(), kernPairs.size(), sheet.mWidth,
                 sheet.mHeight);
     return 0;
+}
+
+// The pictures' glyphs: each picture's alpha is its character's coverage.
+int BakePictures(int argc, char** argv) {
+    if (argc < 4)
+        return Usage();
+    Options options;
+    options.out = argv[2];
+    std::vector<BakedChar> chars;
+    int ascent = 0;
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.size() < 3 || arg[1] != '=' || static_cast<unsigned char>(arg[0]) < 0x21)
+            return Usage();
+        const std::unique_ptr<ImageLib::Image> picture = ImageLib::GetPNGImage(platform::narrow_path(arg.substr(2)));
+        if (!picture || picture->mWidth <= 0 || picture->mHeight <= 0) {
+            std::fprintf(stderr, "fontbake: cannot read the picture %s\n", arg.c_str() + 2);
+            return 1;
+        }
+        BakedChar baked;
+        baked.code = static_cast<unsigned char>(arg[0]);
+        baked.metrics.width = baked.main.width = picture->mWidth;
+        baked.metrics.height = baked.main.height = picture->mHeight;
+        baked.metrics.top = picture->mHeight;
+        baked.metrics.advance = picture->mWidth + 1;
+        for (size_t p = 0; p < static_cast<size_t>(picture->mWidth) * picture->mHeight; ++p)
+            baked.main.coverage.push_back(static_cast<uint8_t>(picture->GetBits()[p] >> 24));
+        ascent = std::max(ascent, picture->mHeight);
+        chars.push_back(std::move(baked));
+    }
+    options.pixels = ascent;
+    return WriteFont(chars, options, ascent, "Pictures", nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == "--pictures")
+        return BakePictures(argc, argv);
+    const std::optional<Options> parsed = ParseArguments(argc, argv);
+    if (!parsed)
+        return Usage();
+    const Options& options = *parsed;
+    auto face = platform::fonts::FaceRenderer::open_file(options.face, options.pixels);
+    if (!face) {
+        std::fprintf(stderr, "fontbake: cannot read the face %s\n", options.face.c_str());
+        return 1;
+    }
+
+    std::vector<char32_t> codes;
+    for (char32_t c = 0x20; c <= 0x4FF; ++c)
+        if ((c <= 0x7E || (c >= 0xA0 && c <= 0xFF) || c >= 0x400) && face->has_glyph(c))
+            codes.push_back(c);
+
+    std::vector<BakedChar> chars;
+    chars.reserve(codes.size());
+    for (char32_t code : codes) {
+        BakedChar baked;
+        baked.code = code;
+        if (!face->render(code, baked.metrics, baked.main.coverage))
+            continue;
+        baked.main.width = baked.metrics.width;
+        baked.main.height = baked.metrics.height;
+        if (options.outline > 0 && baked.main.width > 0)
+            baked.outline = Dilate(baked.main, options.outline);
+        chars.push_back(std::move(baked));
+    }
+    return WriteFont(chars, options, face->ascent(), face->family_name(), face.get());
 }

@@ -120,6 +120,7 @@ TEST_F(BuilderTest, AFaultyRecipeFailsNamingItsLineAndLeavesNoArchive) {
         {"sounds/sounds.txt", "beep mp3 freq=440\n", "sounds.txt:1: formats are wav, ogg or wav+ogg"},
         {"music/tunes.txt", "tune mod bars=3\n", "tunes.txt:1: a module tune needs a multiple of 4 bars"},
         {"fonts.txt", "f NoSuchFace 12\n", "fonts.txt:1: no face"},
+        {"fonts.txt", "f pictures q=images/none\n", "fonts.txt:1: no picture"},
     };
     for (const Case& c : cases) {
         const std::string original = read_raw(sources / c.file);

@@ -5,6 +5,7 @@
 // the build's screenshot folder.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "verdel/items/product.h"
 #include "verdel/model/game.h"
 #include "verdel/model/resource_manager.h"
+#include "verdel/progress/quest_journal.h"
 
 namespace {
 
@@ -152,3 +154,54 @@ TEST_F(HudPanelsOnData, TheStatusPanelTheWellTheSellPanelAndTheSaleDialogOfTheFi
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the frame within the rectangle that are close to the colour.
+int pixels_near(Kavo::MemoryImage& frame, const math::Point2<int>& at, const math::Dimensions2<int>& size,
+                uint32_t rgb) {
+    int count = 0;
+    for (int y = at.y(); y < at.y() + size.height(); ++y)
+        for (int x = at.x(); x < at.x() + size.width(); ++x) {
+            const uint32_t pixel = frame.GetBits()[size_t(y) * size_t(frame.GetWidth()) + size_t(x)];
+            int distance = 0;
+            for (int shift : {0, 8, 16})
+                distance += std::abs(int(pixel >> shift & 0xFF) - int(rgb >> shift & 0xFF));
+            count += distance < 30;
+        }
+    return count;
+}
+
+} // namespace
+
+// The journal button's glyphs are pictures of the symbol font: a book, and a book with a
+// badge while there is news; a letter of the size would colour a few dozen pixels only.
+TEST_F(HudPanelsOnData, TheJournalButtonShowsABookAndABookWithNews) {
+    verdel::Game game("adventure");
+    game.set_location("location_1");
+    verdel::ItemStatControl panel(nullptr, &game);
+    vexlo::StringButton& button = panel.quest_button();
+    constexpr uint32_t text_colour = 0x4B3120; // the style's normal colour, 75; 49; 32
+
+    Kavo::MemoryImage frame;
+    frame.Create(200, 160);
+    Kavo::Graphics g(&frame);
+    const math::Point2<int> origin = panel.position();
+    const math::Point2<int> at(origin.x() + button.position().x(), origin.y() + button.position().y());
+    draw_at(g, panel, {0, 0});
+    const int before = pixels_near(frame, at, button.dimensions(), text_colour);
+    draw_at(g, button, origin);
+    EXPECT_EQ(button.label(), L"q");
+    const int book = pixels_near(frame, at, button.dimensions(), text_colour) - before;
+    EXPECT_GT(book, 120) << "a book, not a letter";
+    ASSERT_TRUE(write_screenshot(frame, "status_panel_journal.png"));
+
+    game.quest_journal().set_unread(true);
+    panel.update_quest_button();
+    EXPECT_EQ(button.label(), L"w");
+    draw_at(g, panel, {0, 0});
+    draw_at(g, button, origin);
+    const int news = pixels_near(frame, at, button.dimensions(), text_colour) - before;
+    EXPECT_GT(news, book + 40) << "the book with its badge";
+    ASSERT_TRUE(write_screenshot(frame, "status_panel_journal_news.png"));
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -44,6 +45,7 @@
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"
 #include "verdel/progress/quest_journal.h"
+#include "verdel/progress/tutorial_hint_manager.h"
 #include "verdel/progress/user.h"
 #include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/continue_day_screen.h"
@@ -137,9 +139,31 @@ std::string state_of(Game& game) {
     return state;
 }
 
+// Updates a balloon may stay up before the player counts it as one that cannot be closed.
+constexpr int32_t balloon_limit = 900;
+
+// The day's time left, the water, the pests and each bed's plant (life, "T" when thirsty, seconds of
+// water left), for traces.
+std::string field_state(Farm& farm) {
+    std::string state = std::to_string(int(farm.time_left())) + " s left, water " +
+                        std::to_string(water_held(*farm.game())) + ", pests " + std::to_string(farm.bugs().size()) +
+                        ", beds";
+    for (const auto& ridge : farm.ridges()) {
+        const Vegetation* plant = ridge->vegetation();
+        state += plant == nullptr ? " -"
+                                  : " " + std::to_string(int(plant->life())) + (plant->is_thirsty() ? "T/" : "/") +
+                                        std::to_string(int(plant->water_time()));
+    }
+    return state;
+}
+
 class Player {
 public:
+    // A player of the whole campaign.
     explicit Player(std::function<bool(Game&)> reached) : reached_(std::move(reached)) {}
+    // The new player: on the field only what the tips have asked so far, until the first day's end.
+    struct FirstDayByTheTips {};
+    explicit Player(FirstDayByTheTips) : reached_([](Game&) { return false; }), by_the_tips_(true) {}
 
     bool operator()(CampaignDriver& driver) {
         if (driver.updates() > campaign_update_limit)
@@ -147,6 +171,9 @@ public:
         tarvo::vexlo::BasicScreen* top = driver.top_screen();
         if (top == nullptr)
             return false;
+        // Noted as soon as it comes up: the campaign's interruptions close balloons with a button.
+        if (auto* balloon = dynamic_cast<TutorialScreen*>(top))
+            tips_.insert(balloon->hint());
         if (auto* day = dynamic_cast<GameScreen*>(top)) {
             talked_.clear();
             shop_done_ = false;
@@ -162,8 +189,13 @@ public:
             return false;
         // A balloon with its close button is closed wherever it comes up (the campaign's interruptions);
         // the others wait for the player to pick or water the plant they show.
-        if (dynamic_cast<TutorialScreen*>(top) != nullptr) {
-            if (Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr; plant && plant->ridge())
+        if (auto* balloon = dynamic_cast<TutorialScreen*>(top)) {
+            if (driver.top_screen_age() > balloon_limit)
+                return driver.fail("the balloon \"" + balloon->hint() + "\" could not be closed:\n" +
+                                   driver.describe_top_screen());
+            if (by_the_tips_)
+                do_as_the_balloon_asks(driver, balloon->hint());
+            else if (Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr; plant && plant->ridge())
                 tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
             return false;
         }
@@ -189,6 +221,8 @@ public:
             if (!take_bouquet_lesson(driver, *flower_shop))
                 sell_spare_flowers(driver, *flower_shop);
         } else if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top)) {
+            if (by_the_tips_)
+                return first_day_ended(driver);
             driver.click(day_end->leave_button());
         } else if (Control* button = confirming_button(driver)) {
             driver.click(*button);
@@ -507,18 +541,20 @@ private:
     // One thing a pass: a prize, a flying flower, a pest, a ripe flower, a thirsty plant.
     void work_the_field(CampaignDriver& driver, Farm& farm) {
         const int32_t now = driver.updates();
+        if (driver.tracing() && now % 200 == 0)
+            std::fprintf(stderr, "  on the field: %s\n", field_state(farm).c_str());
         for (const auto& [mark, item] : farm.dropped_items())
-            if (!item->flag() && due(item.get(), field_cooldown, now))
+            if (!item->flag() && taught("prize") && due(item.get(), field_cooldown, now))
                 return hit(driver, item.get(), item->position().x(), item->position().y());
         for (const auto& flying : farm.flying_products())
-            if (due(flying.get(), field_cooldown, now))
+            if (taught("flower") && due(flying.get(), field_cooldown, now))
                 return hit(driver, flying.get(), int(std::lround(flying->position().x())),
                            int(std::lround(flying->position().y())));
         for (const auto& bug : farm.bugs())
-            if (due(bug.get(), pest_cooldown, now))
+            if (taught("bug") && due(bug.get(), pest_cooldown, now))
                 return hit(driver, bug.get(), int(std::lround(bug->position().x())),
                            int(std::lround(bug->position().y())));
-        if (WellControl* well = farm.well(); well != nullptr && well->water_amount() > 0 &&
+        if (WellControl* well = farm.well(); well != nullptr && taught("well_tt") && well->water_amount() > 0 &&
                                              water_held(*farm.game()) < farm.water_capacity() &&
                                              due(well, field_cooldown, now)) {
             const auto at = well->absolute_position();
@@ -557,21 +593,75 @@ private:
     // Picks a ripe flower of the plant, else waters it when thirsty; false when it needs neither.
     bool tend(CampaignDriver& driver, Vegetation& plant, Ridge& ridge, InventoryManager& inventory) {
         const auto at = ridge.position();
-        if (ridge.farm() != nullptr && bears_wanted_flower(plant, *ridge.farm()))
+        if (taught("flower") && ridge.farm() != nullptr &&
+            (by_the_tips_ ? plant.has_products() && crate_has_room(*ridge.farm())
+                          : bears_wanted_flower(plant, *ridge.farm())))
             for (int dy = -120; dy <= 20; dy += 5)
                 for (int dx = -50; dx <= 50; dx += 5)
                     if (plant.cursor_at({at.x() + dx, at.y() + dy}, ridge, inventory) == cursor_gather_product) {
                         hit(driver, &plant, at.x() + dx, at.y() + dy);
                         return true;
                     }
-        if (plant.is_thirsty() && plant.cursor_at(at, ridge, inventory) == cursor_pour) {
+        if (taught("water") && plant.is_thirsty() && plant.cursor_at(at, ridge, inventory) == cursor_pour) {
             hit(driver, &plant, at.x(), at.y());
             return true;
         }
         return false;
     }
 
+    // A full crate takes no flower: the new player leaves them hanging ("first_no_room" says so).
+    static bool crate_has_room(Farm& farm) {
+        const InventoryCategory* crate = farm.inventory().find_category(Product().type_key());
+        return (crate ? crate->total_count() : 0) < farm.product_capacity();
+    }
+
+    // The campaign's player does everything from the start; the new player what a tip has asked.
+    bool taught(const std::string& tip) const {
+        if (!by_the_tips_)
+            return true;
+        if (tip == "prize")
+            return tips_.count("prize") || tips_.count("prize_tutorial");
+        // A pest's balloon ("bug_" and its aura) asks to hit pests.
+        if (tip == "bug")
+            return std::any_of(tips_.begin(), tips_.end(),
+                               [](const std::string& seen) { return seen.rfind("bug_", 0) == 0; });
+        return tips_.count(tip) != 0;
+    }
+
+    // A balloon without a close button asks for one thing: a click on the flower it points at, or
+    // on the thirsty plant. Once a click went out and the balloon stays, the click is tried again later.
+    void do_as_the_balloon_asks(CampaignDriver& driver, const std::string& hint) {
+        Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr;
+        tarvo::math::Point2<int> pointed;
+        if (!plant || !plant->ridge() || !game_->tutorials().find_position("farm_location_1", hint, pointed) ||
+            !due(plant, field_cooldown, driver.updates()))
+            return;
+        if (hint == "water")
+            pointed = plant->ridge()->position();
+        else if (hint != "flower")
+            return;
+        hit(driver, plant, pointed.x(), pointed.y());
+    }
+
+    // The first day's end: the new player's day is won when plants are left.
+    bool first_day_ended(CampaignDriver& driver) {
+        Farm* farm = game_ ? game_->current_farm().get() : nullptr;
+        int plants = 0;
+        for (const auto& ridge : farm ? farm->ridges() : std::list<std::shared_ptr<Ridge>>{})
+            plants += ridge->vegetation() != nullptr;
+        if (plants == 0)
+            return driver.fail("the first day ended with no plants left");
+        std::string tips;
+        for (const std::string& tip : tips_)
+            tips += " " + tip;
+        std::fprintf(stderr, "The first day ended with %d plants left; the tips:%s\n", plants, tips.c_str());
+        return true;
+    }
+
     std::function<bool(Game&)> reached_;
+    bool by_the_tips_ = false;
+    // The tips whose balloons came up.
+    std::set<std::string> tips_;
     Game* game_ = nullptr;
     std::set<std::string> talked_;
     bool shop_done_ = false;
@@ -587,6 +677,10 @@ private:
 
 Step play_until(const std::string& what, std::function<bool(Game&)> reached) {
     return {"play until " + what, Player(std::move(reached))};
+}
+
+Step play_first_day_by_the_tips() {
+    return {"play the first day as the tips ask", Player(Player::FirstDayByTheTips{})};
 }
 
 } // namespace e2e

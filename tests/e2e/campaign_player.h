@@ -25,5 +25,10 @@ namespace e2e {
 
 // Plays until `reached` holds, asked on every screen but the farm day once it has come up.
 Step play_until(const std::string& what, std::function<bool(tarvo::verdel::Game&)> reached);
+// The new player: in towns and shops as above, on the field only what the tips have asked so far
+// (a flower picked, a thirsty plant watered, pests hit, a prize picked,
+// the well drawn), each balloon closed by doing what it asks; fails on a balloon that stays up,
+// and at the first day's end when no plant is left.
+Step play_first_day_by_the_tips();
 
 } // namespace e2e

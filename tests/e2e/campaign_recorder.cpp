@@ -5,7 +5,8 @@
 // does, into tests/e2e/campaign.dmo); it ends with 0 when the script played
 // to its end. "--trace" prints each change of the top screen; with "-play" in
 // place of "-record" the script stays idle and the trace shows a replay.
-// "--digest[=N]" adds the random generator's state every N updates (1 when
+// "--new-player" plays the new player's first day (new_player_steps) in place of the campaign,
+// as the test NewPlayer.FirstDayByTheTips does. "--digest[=N]" adds the random generator's state every N updates (1 when
 // not given), to find the first update where a replay leaves its recording.
 // The clock is a manual one that moves whenever the program waits, so the
 // recording runs as fast as the program can; the demo holds update numbers,
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -32,15 +34,21 @@ namespace {
 // The game's application with the script looking on between the main loop's passes.
 class RecordingApp : public tarvo::verdel::App {
 public:
-    RecordingApp() : driver_(*this, e2e::campaign_steps(), e2e::campaign_interruptions()) {}
+    RecordingApp()
+        : driver_(std::make_unique<e2e::CampaignDriver>(*this, e2e::campaign_steps(), e2e::campaign_interruptions())) {}
 
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
+        if (name == "--new-player") {
+            driver_ =
+                std::make_unique<e2e::CampaignDriver>(*this, e2e::new_player_steps(), e2e::campaign_interruptions());
+            return;
+        }
         if (name == "--trace") {
-            driver_.trace_screens(true);
+            driver_->trace_screens(true);
             return;
         }
         if (name == "--digest") {
-            driver_.trace_digest(value.empty() ? 1 : std::atoi(value.c_str()));
+            driver_->trace_digest(value.empty() ? 1 : std::atoi(value.c_str()));
             return;
         }
         App::HandleCommandLineOption(name, value);
@@ -49,23 +57,23 @@ public:
     // A replay runs many updates in one pass of the loop: the trace looks after each.
     void UpdateFrames() override {
         App::UpdateFrames();
-        driver_.watch();
+        driver_->watch();
     }
 
     bool UpdateApp() override {
         if (mPlayingDemo)
             return App::UpdateApp();
-        if (!driver_.on_pass() && !closing_) {
+        if (!driver_->on_pass() && !closing_) {
             closing_ = true;
             mMainWindow->post_message({mMainWindow.get(), platform::WM_CLOSE, 0, 0});
         }
         return App::UpdateApp();
     }
 
-    const e2e::CampaignDriver& driver() const { return driver_; }
+    const e2e::CampaignDriver& driver() const { return *driver_; }
 
 private:
-    e2e::CampaignDriver driver_;
+    std::unique_ptr<e2e::CampaignDriver> driver_;
     bool closing_ = false;
 };
 

@@ -23,7 +23,6 @@ namespace {
 
 using namespace tarvo::verdel;
 
-
 // Waits until a screen of the type is on top and has come up.
 template <class ScreenType>
 Step on_screen(const std::string& what) {
@@ -94,7 +93,10 @@ std::vector<Step> campaign_interruptions() {
              }}};
 }
 
-std::vector<Step> campaign_steps() {
+namespace {
+
+// A new profile, a new casual adventure and its first comics.
+std::vector<Step> new_casual_adventure() {
     return {
         on_screen<NewUserScreen>("the first profile's name"),
         type("Ann"),
@@ -105,6 +107,21 @@ std::vector<Step> campaign_steps() {
         click("select_difficult_screen/casual"),
         on_screen<ComicsScreen>("the first comics"),
         click("first_comics/ok"),
+    };
+}
+
+} // namespace
+
+std::vector<Step> new_player_steps() {
+    std::vector<Step> steps = new_casual_adventure();
+    steps.push_back(play_first_day_by_the_tips());
+    steps.push_back(close_window());
+    return steps;
+}
+
+std::vector<Step> campaign_steps() {
+    std::vector<Step> steps = new_casual_adventure();
+    std::vector<Step> rest = {
         play_until("the game is won", [](Game& game) { return game.has_mark("win"); }),
         on_screen<ComicsScreen>("the win comics"),
         click("comics/ok"),
@@ -119,6 +136,8 @@ std::vector<Step> campaign_steps() {
         on_screen<MainMenuScreen>("the main menu after the win"),
         close_window(),
     };
+    steps.insert(steps.end(), rest.begin(), rest.end());
+    return steps;
 }
 
 } // namespace e2e

@@ -12,6 +12,9 @@
 namespace e2e {
 
 std::vector<Step> campaign_steps();
+// The new player's first hour: a new profile and casual adventure with the default options (tips
+// on), then only what the tips ask, through the first farm day to its end, which must leave plants.
+std::vector<Step> new_player_steps();
 // What may come up anywhere: the tutorial's balloons, closed as they come.
 std::vector<Step> campaign_interruptions();
 

@@ -133,3 +133,50 @@ TEST(FontBake, ShadowLayerAndBadArguments) {
           std::string("--shadow 1 ") + kFace + " 16 out"})
         EXPECT_EQ(ExitCode(Bake(arguments)), 2) << arguments;
 }
+
+TEST(FontBake, PicturesBecomeGlyphsPaintedInTheTextColour) {
+    BakeFolder folder;
+    // A 6 x 8 picture, opaque except its top row; a 4 x 4 half-transparent one.
+    const auto write = [&](const std::string& name, int width, int height, uint32_t alpha_of_top, uint32_t alpha) {
+        ImageLib::Image image(width, height, ImageLib::AllocatePixels(width, height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.GetBits()[size_t(y) * width + x] = ((y == 0 ? alpha_of_top : alpha) << 24) | 0x123456u;
+        ASSERT_TRUE(ImageLib::WritePNGImage(folder / name, image));
+    };
+    write("tall.png", 6, 8, 0, 255);
+    write("small.png", 4, 4, 128, 128);
+    ASSERT_EQ(ExitCode(Bake("--pictures '" + folder / "symbols" + "' q='" + folder / "tall.png" + "' w='" +
+                            folder / "small.png" + "'")),
+              0);
+
+    KavoAppBase app;
+    platform::MessageBoxRecorder boxes;
+    ImageFont font(&app, folder / "symbols.txt");
+    ASSERT_TRUE(font.mFontData->mInitialized);
+    EXPECT_TRUE(boxes.records().empty());
+    EXPECT_EQ(font.GetAscent(), 8);
+    EXPECT_EQ(font.CharWidth(L'q'), 7);
+    EXPECT_EQ(font.CharWidth(L'w'), 5);
+
+    // Drawn in red on white: the picture's shape in the text colour, standing on the baseline.
+    MemoryImage canvas(&app);
+    canvas.Create(20, 12);
+    Graphics g(&canvas);
+    g.SetColor(Color::White);
+    g.FillRect(0, 0, 20, 12);
+    g.SetColor(Color(200, 0, 0));
+    g.SetFont(&font);
+    g.DrawString(L"qw", 2, 10);
+    const auto at = [&](int x, int y) { return canvas.GetBits()[size_t(y) * 20 + x] & 0xFFFFFFu; };
+    EXPECT_EQ(at(2, 2), 0xFFFFFFu) << "the clear top row";
+    EXPECT_NEAR(int(at(4, 6) >> 16), 200, 2) << "the tall picture";
+    EXPECT_EQ(at(4, 6) & 0xFFFFu, 0u);
+    EXPECT_NEAR(int(at(10, 8) >> 8 & 0xFF), 128, 3) << "the small one, half covering";
+    EXPECT_EQ(at(10, 4), 0xFFFFFFu) << "above the small one";
+
+    for (const std::string& arguments :
+         {std::string("--pictures out"), std::string("--pictures out qq=x.png"), std::string("--pictures out q")})
+        EXPECT_EQ(ExitCode(Bake(arguments)), 2) << arguments;
+    EXPECT_EQ(ExitCode(Bake("--pictures '" + folder / "x" + "' q='" + folder / "missing.png" + "'")), 1);
+}

@@ -49,8 +49,11 @@ void copy_tree(const fs::path& source, const fs::path& target) {
     }
 }
 
+// Fonts from faces; the picture fonts wait for the pictures (build_picture_fonts).
 void build_fonts(const Options& o, const fs::path& fonts) {
     for (const Recipe& r : read_recipes(o.data + "/fonts.txt")) {
+        if (r.word(1) == "pictures")
+            continue;
         std::string flags;
         if (const std::string outline = r.key("outline"); !outline.empty())
             flags += " --outline " + outline;
@@ -63,6 +66,27 @@ void build_fonts(const Options& o, const fs::path& fonts) {
         fs::create_directories((fonts / r.word(0)).parent_path());
         run(quoted(o.fontbake) + flags + " --sheet-width 512 " + quoted(face) + " " + std::to_string(pixels) + " " +
                 quoted((fonts / r.word(0)).string()),
+            r.file + ":" + std::to_string(r.line) + ": fontbake");
+    }
+}
+
+// Symbol fonts whose glyphs are pictures of the data set, once those are made.
+void build_picture_fonts(const Options& o, const fs::path& packed) {
+    for (const Recipe& r : read_recipes(o.data + "/fonts.txt")) {
+        if (r.word(1) != "pictures")
+            continue;
+        if (r.keys.empty())
+            throw r.error("a picture font needs CHAR=PICTURE words");
+        std::string glyphs;
+        for (const auto& [letter, picture] : r.keys) {
+            const fs::path png = packed / (picture + ".png");
+            if (letter.size() != 1 || !fs::exists(png))
+                throw r.error("no picture " + png.string() + " for one character '" + letter + "'");
+            glyphs += " " + quoted(letter + "=" + png.string());
+        }
+        const fs::path out = packed / "fonts" / r.word(0);
+        fs::create_directories(out.parent_path());
+        run(quoted(o.fontbake) + " --pictures " + quoted(out.string()) + glyphs,
             r.file + ":" + std::to_string(r.line) + ": fontbake");
     }
 }
@@ -117,6 +141,7 @@ void build(const Options& o) {
     }
     if (!failure.empty())
         throw std::runtime_error(failure);
+    build_picture_fonts(o, main_stage / "data");
 
     fix_times(xml_stage);
     fix_times(main_stage);

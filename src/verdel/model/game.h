@@ -205,7 +205,7 @@ private:
     std::map<std::string, BugAnimationSelecter> bug_animation_selecters_;
     InventoryManager inventory_{this};
     ItemCreator item_creator_;
-    BonusTable bonus_table_;
+    BonusTable bonus_table_ = make_bonus_table();
     GameEventsDispatcher events_;
     SkillEvents skill_events_;
     std::map<std::string, std::shared_ptr<Town>> towns_;
