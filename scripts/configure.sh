@@ -3,10 +3,6 @@
 set -euo pipefail
 config=$1 dir=$2; shift 2
 top=$(cd "$(dirname "$0")/.." && pwd)
-# The test build uses clang so that the fuzz targets link its libraries (CC and CXX still choose).
-case $config in
-  Test|Fuzz) export CC=${CC:-clang} CXX=${CXX:-clang++} ;;
-esac
 if [ ! -f "$dir/build.ninja" ]; then
   cmake -S "$top" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$config" "$@" >/dev/null
 fi

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets in the test build (clang, whose libraries carry the fuzzer's
-# instrumentation) and runs each briefly over its seed corpus.
+# Builds the libFuzzer targets with clang and runs each briefly over its seed corpus.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 compgen -G "fuzz/*.cpp" >/dev/null || exit 0
-build=build/test
-scripts/configure.sh Test "$build"
-grep -q '^build fuzz_all\b' "$build/build.ninja" \
-  || { echo "$build was configured with another compiler than clang; remove it and run again" >&2; exit 1; }
-cmake --build "$build" --target fuzz_all
+CC=clang CXX=clang++ scripts/configure.sh Fuzz build/fuzz
+cmake --build build/fuzz --target fuzz_all
 seconds=${VERDEL_FUZZ_SECONDS:-10}
 for src in fuzz/*.cpp; do
   name=$(basename "$src" .cpp)
@@ -17,7 +13,7 @@ for src in fuzz/*.cpp; do
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   echo "fuzz $name: ${seconds}s"
-  "$build"/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work.crash-" "$work" "${seeds[@]}" >"$work.log" 2>&1 \
+  build/fuzz/fuzz/fuzz_"$name" -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work.crash-" "$work" "${seeds[@]}" >"$work.log" 2>&1 \
     || { tail -50 "$work.log"; echo "fuzz $name failed; input kept as $work.crash-*"; exit 1; }
   rm -rf "$work" "$work.log"
 done
