@@ -119,7 +119,9 @@ TEST(GameStep, ConfiguredSecondsBecomeWholeMillisecondsPlusOne) {
 
 TEST_F(GuiApp, AFirstRunWritesBothConfigurationFiles) {
     init();
-    EXPECT_TRUE(std::filesystem::exists(program_folder() / "config/config.cfg.xml"));
+    // The program folder is only read: the application file's defaults go to the per-user folder.
+    EXPECT_FALSE(std::filesystem::exists(program_folder() / "config/config.cfg.xml"));
+    EXPECT_TRUE(std::filesystem::exists(user_file().parent_path() / "config.cfg.xml"));
     EXPECT_TRUE(std::filesystem::exists(user_file()));
     EXPECT_EQ(app->update_step(), 33u);
     // The framework asks the GUI layer's resource manager, which the screens get too.
