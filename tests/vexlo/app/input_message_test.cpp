@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <sstream>
 #include <string>
 
@@ -35,7 +36,11 @@ TEST(InputMessage, StreamFormIsThreeInt32AndAShortReadChangesNothing) {
     std::stringbuf cut(written.str().substr(0, 8));
     io::IStream short_in(&cut);
     InputMessage unchanged = kept;
-    vexlo::read_input_message(short_in, unchanged);
+    // The stream reports its failure as it is set to (here by throwing).
+    try {
+        vexlo::read_input_message(short_in, unchanged);
+    } catch (const std::exception&) {
+    }
     EXPECT_TRUE(same(unchanged, kept));
 }
 
