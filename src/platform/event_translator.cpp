@@ -177,6 +177,8 @@ void EventTranslator::translate(const SDL_Event& event, Window* target, std::vec
             break;
         case SDL_WINDOWEVENT_EXPOSED: out.push_back({target, WM_PAINT, 0, 0}); break;
         case SDL_WINDOWEVENT_CLOSE: out.push_back({target, WM_CLOSE, 0, 0}); break;
+        // The window passes it on only when leave tracking was asked for.
+        case SDL_WINDOWEVENT_LEAVE: out.push_back({target, WM_MOUSELEAVE, 0, 0}); break;
         default: break;
         }
         break;

@@ -156,16 +156,61 @@ bool Window::next_message(WindowMessage& message) {
     }
     if (messages_.empty())
         check_hover();
-    if (messages_.empty())
-        return false;
-    message = messages_.front();
-    messages_.pop_front();
-    if (message.message == WM_MOUSEMOVE) {
-        mouse_seen_ = true;
-        last_mouse_move_ns_ = clock().now_ns();
-        last_mouse_position_ = message.l_param;
+    while (!messages_.empty()) {
+        message = messages_.front();
+        messages_.pop_front();
+        if (message.message == WM_MOUSEMOVE) {
+            mouse_seen_ = true;
+            last_mouse_move_ns_ = clock().now_ns();
+        }
+        if (note_pointer(message))
+            return true;
     }
-    return true;
+    return due_timer(message);
+}
+
+bool Window::note_pointer(const WindowMessage& message) {
+    if (message.message >= WM_MOUSEMOVE && message.message <= WM_MOUSEWHEEL) {
+        last_mouse_position_ = message.l_param;
+        const int x = pointer_x();
+        const int y = pointer_y();
+        pointer_inside_ = x >= 0 && y >= 0 && x < width_ && y < height_;
+        return true;
+    }
+    if (message.message != WM_MOUSELEAVE)
+        return true;
+    pointer_inside_ = false;
+    const bool tracked = leave_armed_;
+    leave_armed_ = false;
+    return tracked;
+}
+
+int Window::pointer_x() const { return int16_t(last_mouse_position_ & 0xFFFF); }
+
+int Window::pointer_y() const { return int16_t((last_mouse_position_ >> 16) & 0xFFFF); }
+
+void Window::track_mouse_leave() { leave_armed_ = true; }
+
+void Window::set_timer(uint64_t id, uint32_t period_ms) {
+    kill_timer(id);
+    const uint64_t period_ns = uint64_t(period_ms) * 1000000u;
+    timers_.push_back({id, period_ns, clock().now_ns() + period_ns});
+}
+
+void Window::kill_timer(uint64_t id) {
+    std::erase_if(timers_, [id](const Timer& timer) { return timer.id == id; });
+}
+
+bool Window::due_timer(WindowMessage& message) {
+    const uint64_t now = clock().now_ns();
+    for (Timer& timer : timers_) {
+        if (now < timer.due_ns)
+            continue;
+        timer.due_ns = now + timer.period_ns;
+        message = {this, WM_TIMER, timer.id, 0};
+        return true;
+    }
+    return false;
 }
 
 void Window::track_mouse_hover(int hover_ms) {

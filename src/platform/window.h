@@ -71,9 +71,24 @@ public:
 
     // Mouse tracking: the next time the mouse rests in the client area for `hover_ms`
     // milliseconds of the clock (-1: the system's 400) without moving, one WM_MOUSEHOVER with its
-    // position comes out of next_message; then hover tracking must be asked again. Leave
-    // notifications are not generated here.
+    // position comes out of next_message; then hover tracking must be asked again.
     void track_mouse_hover(int hover_ms);
+    // The next time the pointer leaves the window, one WM_MOUSELEAVE comes out of next_message;
+    // then leave tracking must be asked again. Untracked leaves give no message.
+    void track_mouse_leave();
+    // Whether the pointer is over the client area (the window under the cursor is this one): the
+    // mouse messages' positions say so, a leave of the pointer says not. Headless runs and tests
+    // post WM_MOUSELEAVE for the pointer leaving.
+    bool pointer_inside() const { return pointer_inside_; }
+    // The pointer's last position in client coordinates.
+    int pointer_x() const;
+    int pointer_y() const;
+
+    // Window timers (SetTimer): once `period_ms` of the clock has passed, a WM_TIMER with the id as
+    // wParam comes out of next_message when nothing else waits; periods that pass meanwhile give
+    // no second one. Setting an id again restarts its period.
+    void set_timer(uint64_t id, uint32_t period_ms);
+    void kill_timer(uint64_t id);
 
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
@@ -91,6 +106,18 @@ private:
 
     // Hover tracking: armed by track_mouse_hover, met by one WM_MOUSEHOVER.
     void check_hover();
+    // Keeps the pointer's state by a message leaving the queue; false for a leave nobody tracks.
+    bool note_pointer(const WindowMessage& message);
+    // The WM_TIMER of the first timer whose period has passed; false when none is due.
+    bool due_timer(WindowMessage& message);
+    struct Timer {
+        uint64_t id;
+        uint64_t period_ns;
+        uint64_t due_ns;
+    };
+    std::vector<Timer> timers_;
+    bool leave_armed_ = false;
+    bool pointer_inside_ = false;
     bool hover_armed_ = false;
     uint64_t hover_ns_ = 0;
     bool mouse_seen_ = false;

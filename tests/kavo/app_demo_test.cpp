@@ -9,11 +9,13 @@
 #include "kavo/app/demo_controls.h"
 #include "kavo/app/demo_file.h"
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/widgets/edit_widget.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/window_messages.h"
 #include "support/app_environment.h"
+#include "support/recording_image.h"
 #include "support/recording_widget.h"
 
 using namespace Kavo;
@@ -201,6 +203,7 @@ TEST(DemoFile, ApplicationReadsItsFileOrSaysWhy) {
     EXPECT_EQ(error, "Demo file not found: " + app.mDemoFileName);
 
     DemoFile demo;
+    demo.mVersionText = app.mProductVersion;
     demo.mSeed = 4242;
     demo.mMarkers = {{"m", 3}};
     demo.mLength = 50;
@@ -217,27 +220,35 @@ TEST(DemoFile, ApplicationReadsItsFileOrSaysWhy) {
 
 namespace {
 
-// A headless application whose "command line" chooses the demo mode, with one recording widget.
-class DemoApp : public KavoAppBase {
+// A headless application whose "command line" chooses the demo mode, with one focused widget (a
+// member of the derived class, which leaves the widget tree when it goes).
+class DemoModeApp : public KavoAppBase {
 public:
-    DemoApp(std::vector<std::string>& log, const std::string& file, bool record) : mWidget(log, "w", 0, 0, 640, 480) {
-        mDemoFile = file;
-        mRecord = record;
-    }
-    ~DemoApp() override { mWidgetManager->RemoveWidget(&mWidget); }
+    DemoModeApp(Widget& widget, const std::string& file, bool record)
+        : mFocused(widget), mDemoFile(file), mRecord(record) {}
     void ReadCommandLine() override {
         mRecordingDemo = mRecord;
         mPlayingDemo = !mRecord;
         mDemoFileName = mDemoFile;
     }
     void InitHook() override {
-        mWidgetManager->AddWidget(&mWidget);
-        mWidgetManager->SetFocus(&mWidget);
+        mWidgetManager->AddWidget(&mFocused);
+        mWidgetManager->SetFocus(&mFocused);
     }
 
-    test::RecordingWidget mWidget;
+private:
+    Widget& mFocused;
     std::string mDemoFile;
-    bool mRecord = false;
+    bool mRecord;
+};
+
+// With one recording widget.
+class DemoApp : public DemoModeApp {
+public:
+    DemoApp(std::vector<std::string>& log, const std::string& file, bool record)
+        : DemoModeApp(mWidget, file, record), mWidget(log, "w", 0, 0, 640, 480) {}
+
+    test::RecordingWidget mWidget;
 };
 
 struct Scripted {
@@ -449,4 +460,47 @@ TEST(DemoControls, AHeadlessReplayThatNeverTakesARecordedValueEndsAsAFailure) {
     EXPECT_TRUE(app.mShutDown);
     EXPECT_TRUE(app.mDemoStalled);
     EXPECT_EQ(app.mUpdateCount, 30);
+}
+
+namespace {
+
+// With one edit field.
+class PasteApp : public DemoModeApp {
+public:
+    PasteApp(const std::string& file, bool record) : DemoModeApp(mEdit, file, record), mEdit(1, nullptr) {
+        mEdit.Resize(0, 0, 200, 20);
+        mEdit.SetFont(&mFont, nullptr);
+    }
+
+    KavoTest::FixedFont mFont;
+    EditWidget mEdit;
+};
+
+} // namespace
+
+TEST(DemoRun, APasteKeepsItsTextInTheDemo) {
+    AppEnvironment environment;
+    const std::string file = environment.dir / "paste.dmo";
+    platform::set_clipboard_text("pasted\r\nsecond line");
+    {
+        PasteApp app(file, true);
+        app.Init();
+        ASSERT_TRUE(app.RunOneUpdate());
+        app.WindowProc({nullptr, WM_CHAR, 22, 0}); // Ctrl+V
+        app.ProcessDeferredMessages(false);
+        EXPECT_EQ(app.mEdit.mString, L"pasted");
+        ASSERT_TRUE(app.RunOneUpdate());
+    }
+    platform::set_clipboard_text("live text");
+    {
+        PasteApp app(file, false);
+        app.Init();
+        ASSERT_TRUE(app.mPlayingDemo);
+        for (int update = 0; update < 5; ++update) {
+            app.ReplayDemoCommands();
+            app.RunOneUpdate();
+        }
+        EXPECT_EQ(app.mEdit.mString, L"pasted");
+    }
+    platform::set_clipboard_text("");
 }

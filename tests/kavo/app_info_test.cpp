@@ -63,6 +63,8 @@ TEST_F(AppInfoTest, CrashInfoAfterTenHours) {
 TEST_F(AppInfoTest, ProductVersionOnlyForTheProgramsOwnFile) {
     const std::string program = platform::narrow_path(platform::executable_path());
     EXPECT_FALSE(mApp.GetProductVersion(program).empty());
+    // The application starts with its program file's version.
+    EXPECT_EQ(mApp.mProductVersion, mApp.GetProductVersion(program));
     EXPECT_EQ(mApp.GetProductVersion(program + ".other"), "");
     EXPECT_EQ(mApp.GetProductVersion(""), "");
 }

@@ -38,6 +38,8 @@ public:
         return true;
     }
     void BeforeMakeWindow() override { mTrace += "BeforeMakeWindow "; }
+    void BeforeDisplayInit() override { mTrace += "BeforeDisplayInit "; }
+    void AfterDisplayInit() override { mTrace += "AfterDisplayInit "; }
     void MakeWindow() override {
         mTrace += "MakeWindow ";
         KavoAppBase::MakeWindow();
@@ -73,7 +75,7 @@ TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce) {
     TraceApp app;
     app.Init();
     EXPECT_EQ(app.mTrace, "BeforeInit ReadFromRegistry ReadCommandLine WorkingFolderHook BeforeMakeWindow "
-                          "MakeWindow CreateMusicInterface InitHook");
+                          "MakeWindow BeforeDisplayInit AfterDisplayInit CreateMusicInterface InitHook");
     EXPECT_TRUE(app.mInitialized);
     EXPECT_NE(app.mSoundManager, nullptr);
     EXPECT_NE(app.mMusicInterface, nullptr);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/widgets/widget.h"
 #include "platform/clock.h"
 #include "platform/instance_lock.h"
 #include "support/app_environment.h"
@@ -101,6 +102,26 @@ TEST(MainLoop, MultiplierZeroStopsUpdatesAndDrawsButMessagesArePumped) {
     EXPECT_EQ(RunUntilSleep(app, 100), "M");
     EXPECT_EQ(app.mUpdateCount, 0);
     EXPECT_EQ(app.mSleepCount, 0);
+}
+
+TEST(MainLoop, PendingWidgetsAreDeletedWhileNothingUpdates) {
+    struct Watched : Widget {
+        explicit Watched(bool& deleted) : mDeleted(deleted) {}
+        ~Watched() override { mDeleted = true; }
+        bool& mDeleted;
+    };
+    for (const auto& [paused, multiplier] : {std::pair{true, 1.0}, std::pair{false, 0.0}, std::pair{false, -1.0}}) {
+        platform::ManualClock clock(uint64_t(10000) * 1000000u);
+        platform::ScopedClock scoped(clock);
+        LoopApp app;
+        app.mPaused = paused;
+        app.mUpdateMultiplier = multiplier;
+        bool deleted = false;
+        app.DeleteWidgetLater(new Watched(deleted));
+        EXPECT_TRUE(app.Process(false));
+        EXPECT_TRUE(deleted) << paused << " " << multiplier;
+        EXPECT_EQ(app.mEvents, "") << "nothing updates or draws";
+    }
 }
 
 TEST(MainLoop, VerticalSyncPacingAt60Hz) {

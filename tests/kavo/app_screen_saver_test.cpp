@@ -6,6 +6,8 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/screen_saver_settings.h"
+#include "support/scoped_screen_saver_settings.h"
+#include "platform/system_screen_saver.h"
 #include "platform/window_messages.h"
 
 using namespace Kavo;
@@ -18,14 +20,6 @@ int64_t MousePoint(int x, int y) { return (int64_t(uint16_t(y)) << 16) | uint16_
 bool CloseDeferred(const KavoAppBase& app) {
     return !app.mDeferredMessages.empty() && app.mDeferredMessages.back().message == WM_CLOSE;
 }
-
-class ScopedScreenSaverSettings {
-public:
-    explicit ScopedScreenSaverSettings(ScreenSaverSettings settings) {
-        set_screen_saver_settings_source([settings] { return settings; });
-    }
-    ~ScopedScreenSaverSettings() { set_screen_saver_settings_source(nullptr); }
-};
 
 } // namespace
 
@@ -115,3 +109,36 @@ TEST(ScreenSaverIdle, TheSystemAnswersInactive) {
     EXPECT_FALSE(app.mScreenSaverDue);
 }
 
+
+TEST(SystemScreenSaver, RefusedUntilLoadedUnlessAllowedAndTheMonitorStaysOnInFullScreen) {
+    struct Case {
+        bool allowScreenSaver;
+        bool loaded;
+        bool windowed;
+        bool screenSave;   // SC_SCREENSAVE goes on
+        bool monitorPower; // SC_MONITORPOWER goes on
+    };
+    const Case cases[] = {
+        {true, false, true, false, false}, {true, true, true, true, true},    {false, true, true, false, true},
+        {true, true, false, true, false},  {false, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        KavoAppBase app;
+        app.mAllowScreenSaver = c.allowScreenSaver;
+        app.mLoadingCompletedHandled = c.loaded;
+        app.mWindowedNow = c.windowed;
+        // Answered means refused; default processing lets the command go on.
+        EXPECT_EQ(app.WindowProc({nullptr, WM_SYSCOMMAND, SC_SCREENSAVE, 0}), !c.screenSave)
+            << c.allowScreenSaver << c.loaded << c.windowed;
+        EXPECT_EQ(app.WindowProc({nullptr, WM_SYSCOMMAND, SC_MONITORPOWER, 2}), !c.monitorPower)
+            << c.allowScreenSaver << c.loaded << c.windowed;
+        EXPECT_FALSE(app.WindowProc({nullptr, WM_SYSCOMMAND, SC_CLOSE, 0}));
+        // The system's one switch follows at the next message step.
+        bool updated = false;
+        allow_system_screen_saver(!(c.screenSave && c.monitorPower));
+        app.RunLoopStep(updated);
+        EXPECT_EQ(system_screen_saver_allowed(), c.screenSave && c.monitorPower)
+            << c.allowScreenSaver << c.loaded << c.windowed;
+    }
+    allow_system_screen_saver(true);
+}

@@ -84,3 +84,26 @@ TEST(Volumes, WithoutBackendsVolumesAreOnlyStored) {
     EXPECT_EQ(app.GetSfxVolume(), 0.4);
     EXPECT_EQ(app.GetMasterVolume(), 0.0);
 }
+
+TEST(Volumes, ShuttingDownAPlaybackKeepsTheVolumesTheDemoSoundToggleSaved) {
+    struct Case {
+        bool playing;
+        bool toggled;
+        double music;
+        double sfx;
+    };
+    // Never toggled, the saved volumes are 0.
+    const Case cases[] = {{true, true, 0.5, 0.25}, {true, false, 0.0, 0.0}, {false, true, 0.0, 0.0},
+                          {false, false, 0.5, 0.25}};
+    for (const Case& c : cases) {
+        KavoAppBase app;
+        app.mPlayingDemo = c.playing;
+        app.SetMusicVolume(0.5);
+        app.SetSfxVolume(0.25);
+        if (c.toggled)
+            app.DemoControlChar('s');
+        app.Shutdown();
+        EXPECT_EQ(app.GetMusicVolume(), c.music) << c.playing << c.toggled;
+        EXPECT_EQ(app.GetSfxVolume(), c.sfx) << c.playing << c.toggled;
+    }
+}

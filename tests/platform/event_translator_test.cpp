@@ -153,6 +153,7 @@ TEST(EventTranslator, WindowEventsAndQuit) {
     EXPECT_EQ(window(SDL_WINDOWEVENT_MOVED, 30, -4), (std::vector<Record>{{WM_MOVE, 0, Point(30, -4)}}));
     EXPECT_EQ(window(SDL_WINDOWEVENT_EXPOSED), (std::vector<Record>{{WM_PAINT, 0, 0}}));
     EXPECT_EQ(window(SDL_WINDOWEVENT_CLOSE), (std::vector<Record>{{WM_CLOSE, 0, 0}}));
+    EXPECT_EQ(window(SDL_WINDOWEVENT_LEAVE), (std::vector<Record>{{WM_MOUSELEAVE, 0, 0}}));
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     EXPECT_EQ(t(quit), (std::vector<Record>{{WM_CLOSE, 0, 0}}));

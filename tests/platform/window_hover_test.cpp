@@ -4,19 +4,11 @@
 
 #include "platform/clock.h"
 #include "platform/window.h"
+#include "window_drain.h"
 
 using namespace platform;
 
 namespace {
-
-// Drains the window; the numbers of what came out.
-std::vector<uint32_t> drain(Window& window) {
-    std::vector<uint32_t> out;
-    WindowMessage message;
-    while (window.next_message(message))
-        out.push_back(message.message);
-    return out;
-}
 
 TEST(WindowHover, ARestingMouseGivesOneHoverPerRequest) {
     setenv("VERDEL_HEADLESS", "1", 1);

@@ -35,6 +35,7 @@ KavoAppBase* gKavoApp = nullptr;
 KavoAppBase::KavoAppBase() {
     gKavoApp = this;
     const std::string programPath = platform::narrow_path(platform::executable_path());
+    mProductVersion = GetProductVersion(programPath);
     mProgramFolder = GetFileDir(programPath);
     mConstructionTick = platform::tick_count();
     mLastDrawTime = mConstructionTick;
@@ -251,6 +252,7 @@ void KavoAppBase::MakeWindowAndDisplay() {
         const auto [x, y] = WindowedPosition();
         mMainWindow->move_to(x, y);
     }
+    mMainWindow->set_timer(kWindowTimerId, static_cast<uint32_t>(mFrameTime));
     if (mDDInterface == nullptr)
         mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();
@@ -357,6 +359,7 @@ std::pair<int, int> KavoAppBase::WindowedPosition() const {
 }
 
 int KavoAppBase::InitDisplay() {
+    BeforeDisplayInit();
     FreeImageNativeData();
     const int result = mDDInterface->Init(mMainWindow.get(), mWindowedNow);
     SetSyncRefreshRate();
@@ -366,6 +369,7 @@ int KavoAppBase::InitDisplay() {
     const int drawHeight = mDDInterface->GetHeight();
     mWidgetManager->SetScreenRects(Rect((mWidth - drawWidth) / 2, (mHeight - drawHeight) / 2, drawWidth, drawHeight),
                                    mDDInterface->GetPresentationRect());
+    AfterDisplayInit();
     return result;
 }
 

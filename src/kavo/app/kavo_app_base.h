@@ -146,6 +146,9 @@ public:
     bool RegistryWriteStringDirect(const std::string& name, const std::string& value);
     // Called by Init before the window is made.
     virtual void BeforeMakeWindow() {}
+    // Around every display set-up: before it, and after it worked and the widgets have their area.
+    virtual void BeforeDisplayInit() {}
+    virtual void AfterDisplayInit() {}
     // Around a box shown over the display: the display presents differently meanwhile.
     virtual void BeginPopup();
     virtual void EndPopup();
@@ -298,6 +301,13 @@ public:
     // the main loop. True when the message was answered here, false for the default handling. The
     // GUI layer's procedure overrides it and passes every message on to this one.
     virtual bool WindowProc(const platform::WindowMessage& message);
+    // The system screen saver may start (SC_SCREENSAVE is not refused): it is allowed and loading
+    // has completed. The monitor may power off (SC_MONITORPOWER): loading has completed and the
+    // window is windowed. The system's one switch for both follows them at every message step.
+    bool ScreenSaveAllowed() const { return mAllowScreenSaver && mLoadingCompletedHandled; }
+    bool MonitorPowerAllowed() const { return mLoadingCompletedHandled && mWindowedNow; }
+    // The window timer whose ticks drive the deferred periodic checks, every frame time.
+    static constexpr uint64_t kWindowTimerId = 100;
     // Focus is being active and not minimised; a change mutes or unmutes (with mute-on-focus-loss)
     // and tells the widgets, which release held keys and buttons on the loss.
     void UpdateFocus();
@@ -636,6 +646,9 @@ private:
     // Outside vertical-sync pacing: the time since the last accumulation joins the accumulator,
     // which holds at most 200 ms.
     void AccumulateUpdateTime();
+    // Process's timing work: the due update, else a draw, else a sleep; false when it would have
+    // to sleep and may not.
+    bool TimedStep(bool allowSleep);
     // The due updates of one batch (exactly one outside vertical-sync pacing).
     void RunUpdateBatch(double step);
     bool InVSyncMode() const;

@@ -6,6 +6,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 
 namespace Kavo {
 namespace {
@@ -222,6 +223,19 @@ void KavoAppBase::HandleDeferredTimer() {
         else if (TicksSince(now, mURLOpenTime) > 12000 && mActive)
             URLOpenFailed(mPendingURL);
     }
+    if (mMainWindow == nullptr || mMainWindow->pointer_inside() == mMouseInWindow)
+        return;
+    const bool inside = mMainWindow->pointer_inside();
+    if (mRecordingDemo && !mShutDown)
+        WriteDemoCommand(false, inside ? 7 : 8);
+    if (!inside) {
+        int x = mMainWindow->pointer_x();
+        int y = mMainWindow->pointer_y();
+        mWidgetManager->RemapMouse(x, y);
+        mWidgetManager->MouseExit(x, y);
+    }
+    mMouseInWindow = inside;
+    ApplyCursor();
 }
 
 void KavoAppBase::HandleDeferredMouse(const WindowMessage& message) {

@@ -155,6 +155,11 @@ void KavoAppBase::Shutdown() {
         return;
     mExitLoopRequest = true;
     PreTerminate();
+    // The demo sound toggle's saved volumes (0 when it was never used) are the ones kept.
+    if (mPlayingDemo) {
+        SetMusicVolume(mSavedMusicVolume);
+        SetSfxVolume(mSavedSfxVolume);
+    }
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
     if (mMainWindow != nullptr)

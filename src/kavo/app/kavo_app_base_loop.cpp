@@ -11,6 +11,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
+#include "platform/system_screen_saver.h"
 #include "platform/window.h"
 
 namespace Kavo {
@@ -100,6 +101,7 @@ bool KavoAppBase::RunLoopStep(bool& updated) {
             WindowProc(message);
         if (!mShutDown)
             PollInstanceMessages();
+        platform::allow_system_screen_saver(ScreenSaveAllowed() && MonitorPowerAllowed());
         ReplayDemoCommands();
         if (ProcessDeferredMessages(true))
             mStepState = 1;
@@ -141,9 +143,14 @@ bool KavoAppBase::Process(bool allowSleep) {
         Shutdown();
     if (mPlayingDemo && RunDemoJump())
         return true;
-    if (mPaused || mUpdateMultiplier <= 0)
-        return true;
+    // Paused or stopped, the step still deletes the widgets queued for deletion.
+    if (!mPaused && mUpdateMultiplier > 0 && !TimedStep(allowSleep))
+        return false;
+    DeletePendingWidgets();
+    return true;
+}
 
+bool KavoAppBase::TimedStep(bool allowSleep) {
     const bool vsync = InVSyncMode();
     const double period = vsync ? 1000.0 / mSyncRefreshRate / mUpdateMultiplier : mFrameTime / mUpdateMultiplier;
     const double step = vsync ? static_cast<float>(1000.0 / (mFrameTime * mSyncRefreshRate)) : 1.0;

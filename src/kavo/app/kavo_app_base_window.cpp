@@ -79,6 +79,13 @@ bool KavoAppBase::WindowProc(const platform::WindowMessage& message) {
         if (!mWindowHidden)
             ApplyCursor();
         return true;
+    case WM_SYSCOMMAND:
+        // Answering refuses the command.
+        if ((message.w_param & 0xFFF0) == SC_SCREENSAVE)
+            return !ScreenSaveAllowed();
+        if ((message.w_param & 0xFFF0) == SC_MONITORPOWER)
+            return !MonitorPowerAllowed();
+        return false;
     default: break;
     }
     if (!IsDeferred(message.message))

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/font.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/sys_font.h"
 #include "kavo/widgets/edit_listener.h"
 #include "kavo/widgets/widget_manager.h"
-#include "platform/clipboard.h"
 #include "platform/code_page.h"
 #include "platform/window_messages.h"
 
@@ -100,10 +100,12 @@ bool EditWidget::KeyHeld(int keyCode) const {
     return mWidgetManager != nullptr && mWidgetManager->mKeyDown[static_cast<size_t>(keyCode)];
 }
 
-// The application has no clipboard call yet; the platform's narrow clipboard serves meanwhile.
 void EditWidget::CopySelection(int lo, int hi) {
+    KavoAppBase* app = GetApp();
+    if (app == nullptr)
+        return;
     const std::wstring& shown = DisplayText();
-    platform::set_clipboard_text(platform::cp1251::to_narrow(
+    app->CopyToClipboard(platform::cp1251::to_narrow(
         std::wstring_view(shown).substr(static_cast<size_t>(lo), static_cast<size_t>(hi - lo))));
 }
 
@@ -113,10 +115,7 @@ void EditWidget::DeleteRange(int lo, int hi) {
     mHilitePos = -1;
 }
 
-void EditWidget::Paste(bool hasSelection, int lo, int hi) {
-    const std::wstring clip = platform::cp1251::to_wide(platform::clipboard_text());
-    if (clip.empty())
-        return;
+void EditWidget::Paste(const std::wstring& clip, bool hasSelection, int lo, int hi) {
     std::wstring kept;
     for (wchar_t c : clip) {
         if (c == L'\r' || c == L'\n')
@@ -160,8 +159,11 @@ void EditWidget::ProcessKey(int keyCode, wchar_t character) {
             modifying = true;
         }
     } else if (character == CHAR_PASTE) {
-        if (!platform::clipboard_text().empty()) {
-            Paste(hasSelection, lo, hi);
+        // Read once: in a demo each read is one recorded value.
+        KavoAppBase* app = GetApp();
+        const std::wstring clip = platform::cp1251::to_wide(app != nullptr ? app->GetClipboard() : std::string());
+        if (!clip.empty()) {
+            Paste(clip, hasSelection, lo, hi);
             modifying = true;
         }
     } else if (character == CHAR_UNDO) {

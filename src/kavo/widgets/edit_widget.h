@@ -12,9 +12,10 @@ class EditListener;
 class Font;
 
 // The framework's one-line text field: a blinking cursor, a selection made with Shift or the mouse,
-// word-wise movement and word selection, copy, cut and paste through the clipboard, one level of
-// undo, limits on characters and pixel width, password masking and horizontal scrolling. The
-// listener filters keys, characters and whole texts and hears Enter.
+// word-wise movement and word selection, copy, cut and paste through the application's clipboard
+// (so that a demo keeps what was pasted), one level of undo, limits on characters and pixel width,
+// password masking and horizontal scrolling. The listener filters keys, characters and whole texts
+// and hears Enter.
 class EditWidget : public Widget {
 public:
     enum {
@@ -89,10 +90,11 @@ private:
     // The fallback system font when none was set.
     void EnsureFont();
     bool KeyHeld(int keyCode) const;
-    // The part of the text between the selection ends goes to the clipboard.
+    // The part of the text between the selection ends goes to the application's clipboard
+    // (nothing without an application).
     void CopySelection(int lo, int hi);
     // Inserts the first line of the clipboard text at the cursor (or over the selection).
-    void Paste(bool hasSelection, int lo, int hi);
+    void Paste(const std::wstring& clip, bool hasSelection, int lo, int hi);
     void DeleteRange(int lo, int hi);
 
     // Scratch of the width measures, so that drawing does not allocate once warmed up.

@@ -1,6 +1,7 @@
 #include "verdel/screens/message_screen.h"
 
 #include "kavo/graphics/dd_image.h"
+#include "tarvo/exception.h"
 #include "vexlo/screens/screen_control.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/skin_text.h"
@@ -13,8 +14,8 @@ namespace {
 const std::string screen_path = "root/message_screen";
 const std::string button_style = "root/button_styles/normal";
 
-// The callers pass only 0 and 1; anything else is a programming error, raised as the plain text.
-[[noreturn]] void throw_unknown_button_set() { throw "unknown button set type"; }
+// The callers pass only 0 and 1; anything else is a programming error.
+[[noreturn]] void throw_unknown_button_set() { throw_exception("unknown button set type"); }
 
 // The answer a key gives for a button set: Esc (cancel) or Enter.
 int32_t key_answer(int32_t button_set, bool cancel) {

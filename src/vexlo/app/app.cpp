@@ -19,6 +19,7 @@
 #include "vexlo/gui/screen_system.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/resource_manager.h"
+#include "vexlo/app/input_message.h"
 #include "vexlo/app/static_objects.h"
 #include "vexlo/app/user_paths.h"
 #include "vexlo/app/written_back_file.h"
@@ -112,13 +113,6 @@ void forget_config_paths() { config_paths() = {}; }
 uint64_t game_step_ms(float seconds) { return uint64_t(double(seconds) * 1000.0) + 1; }
 
 bool animations_wait_for_frames() { return Kavo::gKavoApp == nullptr || !Kavo::gKavoApp->InDemo(); }
-
-// One window message as it arrived, queued for the next game step.
-struct InputMessage {
-    uint32_t message;
-    uint64_t wparam;
-    int64_t lparam;
-};
 
 struct App_Impl_ {
     explicit App_Impl_(App& owner) : application(owner) {
@@ -243,6 +237,7 @@ void App::MakeWindow() {
     if (mMainWindow == nullptr)
         return;
     mMainWindow->track_mouse_hover(-1);
+    mMainWindow->track_mouse_leave();
     if (mWindowed) {
         const platform::DesktopMode desktop = platform::desktop_mode();
         mMainWindow->move_to((desktop.width - mMainWindow->client_width()) / 2,

@@ -73,7 +73,8 @@ private:
     T value_;
 };
 
-// A value of the user file (T = bool, int), read from it at every call.
+// A value of the user file (T = bool, int), read from it at every call. The
+// default only fills a missing key at sync: until then a read gives 0 (false).
 template <class T>
 class UserConfigValue : public BasicConfigValue {
 public:
@@ -81,20 +82,23 @@ public:
     UserConfigValue(Config& config, std::string key, T default_value)
         : BasicConfigValue(config, std::move(key)), default_(default_value) {}
 
+    // Answers true whether or not the default had to be added: the user file
+    // is written back after every load anyway.
     bool sync() override {
-        if (config().has_value(key()))
-            return false;
-        config().set(key(), default_);
+        if (!config().has_value(key()))
+            config().set(key(), default_);
         return true;
     }
 
     const T& default_value() const { return default_; }
     // The key's text converted; std::domain_error ("Cannot convert value to
-    // Int") when a hand-edited text does not convert. The default while the
-    // key is missing.
-    T get() const { return config().has_value(key()) ? config().template get<T>(key()) : default_; }
-    // As get, but an unconvertible text is logged and the default stands in.
-    T value() const { return config_value_or_default(config(), key(), default_); }
+    // Int") when a hand-edited text does not convert.
+    T get() const { return config().template get<T>(key()); }
+    // As get, but an unconvertible text is logged and the default stands in,
+    // so that a hand-edited user file does not stop the game.
+    T value() const {
+        return config().has_value(key()) ? config_value_or_default(config(), key(), default_) : T();
+    }
     operator T() const { return value(); }
     void set(T value) { config().set(key(), value); }
 

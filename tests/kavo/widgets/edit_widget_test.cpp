@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kavo/app/kavo_app_base.h"
 #include "kavo/widgets/edit_listener.h"
 #include "kavo/widgets/edit_widget.h"
 #include "kavo/widgets/widget_manager.h"
@@ -47,7 +48,9 @@ protected:
         mEdit.mHilitePos = -1;
     }
 
-    Kavo::WidgetManager mManager{nullptr};
+    // The clipboard is the application's.
+    Kavo::KavoAppBase mApp;
+    Kavo::WidgetManager mManager{&mApp};
     FixedFont mFont;
     EditLog mLog;
     Kavo::EditWidget mEdit{1, &mLog};

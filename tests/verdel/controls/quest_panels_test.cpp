@@ -31,7 +31,9 @@ public:
 
 struct QuestPanelsTest : ::testing::Test {
     QuestPanelsTest() : hud("<root/>", "<root><delimiter text=\",\"/></root>") {
+        // As after the start-up's load: every option has its default.
         vexlo::user_config().sections.clear();
+        vexlo::user_config().sync_values();
         hud.skin.add_font("count_font");
         hud.skin.app.add_picture(pictures + "granny", 50, 80, 0xFFFF0000u);
         hud.skin.app.add_picture(pictures + "smith", 40, 60, 0xFF00FF00u);

@@ -26,13 +26,17 @@ public:
 };
 
 struct UserOptions : ::testing::Test {
-    UserOptions() { tarvo::vexlo::user_config().sections.clear(); }
+    // As after the start-up's load of an empty user file.
+    UserOptions() {
+        tarvo::vexlo::user_config().sections.clear();
+        tarvo::vexlo::user_config().sync_values();
+    }
     ~UserOptions() override { tarvo::vexlo::user_config().sections.clear(); }
 };
 
 } // namespace
 
-TEST_F(UserOptions, DefaultsWhenAbsentAndWrittenValuesReadBack) {
+TEST_F(UserOptions, DefaultsAfterTheLoadAndWrittenValuesReadBack) {
     EXPECT_TRUE(option_full_screen());
     EXPECT_TRUE(option_acceleration());
     EXPECT_TRUE(option_custom_cursor());

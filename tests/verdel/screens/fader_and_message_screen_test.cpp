@@ -7,6 +7,7 @@
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "tarvo/exception.h"
 #include "vexlo/gui/control.h"
 #include "verdel/screens/fader_push_screen_effect.h"
 #include "verdel/screens/message_screen.h"
@@ -168,13 +169,14 @@ TEST_F(ScreenToolkit, AMessageWithoutCallbackKeepsItsAnswerAndUsesItsBackground)
     EXPECT_EQ(answer, 2);
 }
 
-TEST_F(ScreenToolkit, AnUnknownButtonSetThrowsItsPlainText) {
+// The start-up's catch of std::exception takes it, so the program ends with its error report.
+TEST_F(ScreenToolkit, AnUnknownButtonSetThrowsTheSystemsException) {
     install_skin();
     try {
         MessageScreen message(*app, 2, L"?", nullptr);
         FAIL() << "no exception";
-    } catch (const char* text) {
-        EXPECT_STREQ(text, "unknown button set type");
+    } catch (const tarvo::Exception& e) {
+        EXPECT_STREQ(e.what(), "unknown button set type");
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "kavo/support/app_environment.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "platform/window_messages.h"
 #include "tarvo/paths.h"
 #include "vexlo/gui/input.h"
@@ -205,6 +206,22 @@ TEST_F(GuiApp, ACloseRequestCanBeSwallowed) {
     send(platform::WM_CLOSE);
     ASSERT_FALSE(app->mDeferredMessages.empty());
     EXPECT_EQ(app->mDeferredMessages.back().message, platform::WM_CLOSE);
+}
+
+TEST_F(GuiApp, TheWindowAsksForTheLeaveOfThePointerOnce) {
+    init();
+    platform::Window& window = *app->mMainWindow;
+    const auto leaves = [&] {
+        window.post_message({&window, platform::WM_MOUSEMOVE, 0, 5 | (6 << 16)});
+        window.post_message({&window, platform::WM_MOUSELEAVE, 0, 0});
+        int count = 0;
+        platform::WindowMessage message;
+        while (window.next_message(message))
+            count += message.message == platform::WM_MOUSELEAVE ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(leaves(), 1);
+    EXPECT_EQ(leaves(), 0) << "the leave re-arms hover tracking only";
 }
 
 TEST_F(GuiApp, HeadlessRunPopsItsScreenShutsDownAndSavesTheUserFile) {

@@ -59,12 +59,48 @@ TEST(UserConfigValueInt, DeclarationsOfOneKeyShareOneAttribute) {
     Config config;
     UserConfigValue<int> panel(config, "options/@show_capacity", 1);
     UserConfigValue<int> quests(config, "options/@show_capacity", 1);
-    // Before the load syncs them, a read gives the declared default.
-    EXPECT_EQ(panel.get(), 1);
+    // Before the load syncs them, a read gives 0: the default plays no part in reading.
+    EXPECT_EQ(panel.get(), 0);
     config.sync_values();
     panel.set(0);
     EXPECT_EQ(quests.get(), 0);
     quests.set(1);
     EXPECT_EQ(panel.get(), 1);
     EXPECT_EQ(config.sections.at("options").size(), 1u);
+}
+
+TEST(UserConfigValueInt, ReadsAndSyncsByTheKeysText) {
+    struct Case {
+        const char* text; // null: the key is missing
+        int before_sync;  // get; "throws" when `fails`
+        bool fails;
+        int after_sync;   // value, which stands the default in for a failure
+        const char* stored;
+    };
+    const Case cases[] = {
+        {nullptr, 0, false, 7, "7"}, {"0", 0, false, 0, "0"},   {"-12", -12, false, -12, "-12"},
+        {"abc", 0, true, 7, "abc"},  {" 5", 0, true, 7, " 5"},   {"", 0, true, 7, ""},
+        {"5x", 0, true, 7, "5x"},
+    };
+    for (const Case& c : cases) {
+        const std::string what = c.text ? c.text : "(missing)";
+        Config config;
+        if (c.text)
+            config.set_value("options/@volume", c.text);
+        UserConfigValue<int> volume(config, "options/@volume", 7);
+        if (c.fails) {
+            try {
+                volume.get();
+                ADD_FAILURE() << what << " read as a number";
+            } catch (const std::domain_error& e) {
+                EXPECT_STREQ(e.what(), "Cannot convert value to Int") << what;
+            }
+        } else {
+            EXPECT_EQ(volume.get(), c.before_sync) << what;
+            EXPECT_EQ(volume.value(), c.before_sync) << what;
+        }
+        EXPECT_TRUE(volume.sync()) << what << ": sync answers true whether or not it added the key";
+        EXPECT_EQ(config.find("options/@volume")->text(), c.stored) << what;
+        EXPECT_EQ(volume.value(), c.after_sync) << what;
+    }
 }
