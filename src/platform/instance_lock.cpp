@@ -61,7 +61,7 @@ std::string instance_folder(std::string* why_not_runtime) {
             return folder;
         }
         if (why_not_runtime != nullptr)
-            *why_not_runtime = "XDG_RUNTIME_DIR (" + folder + ") " + reason;
+            *why_not_runtime = "XDG_RUNTIME_DIR (" + folder + ") cannot serve: " + reason;
     }
     // Only this user may own the private folder: one made by somebody else is passed over.
     const std::string temp = temp_folder();
