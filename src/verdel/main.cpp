@@ -10,6 +10,7 @@
 #include "platform/current_directory.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
+#include "platform/termination_request.h"
 #include "verdel/model/game_main.h"
 
 int main(int argc, char** argv) {
@@ -20,5 +21,7 @@ int main(int argc, char** argv) {
     const size_t slash = program.rfind('/');
     if (slash != std::string::npos)
         platform::set_current_directory(program.substr(0, slash == 0 ? 1 : slash));
+    // A logout or a kill ends the game as its window's close button does.
+    platform::install_termination_handlers();
     return tarvo::verdel::game_main();
 }
