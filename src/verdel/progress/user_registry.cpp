@@ -94,7 +94,11 @@ bool is_consistent(const ListContents& list) {
     return true;
 }
 
-enum class FileState { missing, whole, damaged };
+enum class FileState {
+    missing,
+    whole,
+    damaged
+};
 
 // Reads a profile file into `user`, completing its medal list; what was read before a failure
 // stays.
@@ -233,7 +237,8 @@ public:
     bool folder_taken(int32_t number) const {
         const std::string folder = std::to_string(number);
         return file_exists(profiles_dir + "/" + folder) || file_exists(old_profiles_dir + "/" + folder) ||
-               std::any_of(entries.begin(), entries.end(), [&](const UserEntry& entry) { return entry.folder == folder; });
+               std::any_of(entries.begin(), entries.end(),
+                           [&](const UserEntry& entry) { return entry.folder == folder; });
     }
 
     void add_entry(UserEntry entry) {
@@ -333,8 +338,9 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
         break;
     case FileState::damaged: {
         const std::string kept = keep_aside(path);
-        log_string(default_warning_channel, "Profile \"" + name + "\" keeps what could be read of its file" +
-                                                (kept.empty() ? std::string() : "; the damaged file is kept as " + kept))
+        log_string(default_warning_channel,
+                   "Profile \"" + name + "\" keeps what could be read of its file" +
+                       (kept.empty() ? std::string() : "; the damaged file is kept as " + kept))
             << std::endl;
         impl_->notices.push_back({ProfileNotice::profile_damaged, name});
         break;

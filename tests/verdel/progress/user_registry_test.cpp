@@ -131,7 +131,13 @@ TEST(UserRegistry, OlderProfileFilesGetEveryMedalAtLevelZero) {
 namespace {
 
 // The ways a player file gets damaged on disk.
-enum class Damage { truncate, zero, flip, garbage, remove };
+enum class Damage {
+    truncate,
+    zero,
+    flip,
+    garbage,
+    remove
+};
 
 const char* damage_name(Damage damage) {
     static const char* const names[] = {"truncated", "zeroed", "flipped", "garbage", "removed"};
@@ -173,9 +179,12 @@ void make_two_players(const Profiles& profiles) {
 
 TEST(UserRegistry, ADamagedListIsRebuiltFromTheFoldersAndNoNewProfileTakesOne) {
     // Flips: the counter (still a sound list), the count, the first name's length.
-    const std::pair<Damage, size_t> cases[] = {{Damage::truncate, 0},          {Damage::zero, 0},
-                                               {Damage::flip, header_size},     {Damage::flip, header_size + 4},
-                                               {Damage::flip, header_size + 8}, {Damage::garbage, 0},
+    const std::pair<Damage, size_t> cases[] = {{Damage::truncate, 0},
+                                               {Damage::zero, 0},
+                                               {Damage::flip, header_size},
+                                               {Damage::flip, header_size + 4},
+                                               {Damage::flip, header_size + 8},
+                                               {Damage::garbage, 0},
                                                {Damage::remove, 0}};
     for (const auto& [damage, flip_at] : cases) {
         SCOPED_TRACE(std::string(damage_name(damage)) + " at " + std::to_string(flip_at));
@@ -230,9 +239,9 @@ TEST(UserRegistry, RebuildingKeepsTheEntriesReadAndNamesOlderFilesByTheirFolder)
 
 TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
     // Flips: the hint count, the first hint's length.
-    const std::pair<Damage, size_t> cases[] = {{Damage::truncate, 0},          {Damage::zero, 0},
-                                               {Damage::flip, header_size + 4}, {Damage::flip, header_size + 8},
-                                               {Damage::garbage, 0},            {Damage::remove, 0}};
+    const std::pair<Damage, size_t> cases[] = {
+        {Damage::truncate, 0},           {Damage::zero, 0},    {Damage::flip, header_size + 4},
+        {Damage::flip, header_size + 8}, {Damage::garbage, 0}, {Damage::remove, 0}};
     for (const auto& [damage, flip_at] : cases) {
         SCOPED_TRACE(std::string(damage_name(damage)) + " at " + std::to_string(flip_at));
         Profiles profiles;
