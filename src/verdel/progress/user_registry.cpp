@@ -103,8 +103,10 @@ enum class FileState {
 // Reads a profile file into `user`, completing its medal list; what was read before a failure
 // stays.
 FileState read_user_file(const std::string& path, User& user, std::string* stored_name) {
-    if (!file_exists(path))
+    if (!file_exists(path)) {
+        complete_medal_list(user.medals());
         return FileState::missing;
+    }
     try {
         io::IFStream in(path.c_str());
         read_user(in, user, stored_name);
