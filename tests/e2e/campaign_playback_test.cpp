@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "platform/process.h"
 #include "support/log_error_lines.h"
+#include "support/private_program_folder.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "verdel/model/high_score_table.h"
@@ -35,20 +35,6 @@ const fs::path demo = CAMPAIGN_DEMO;
 // What the campaign script plays: its profile and the high-score table of its mode and difficulty.
 const std::string profile_name = "Ann";
 const std::string table_name = "adventure_casual";
-
-// A program folder of the run's own, the program linked in beside the data set it reads, so that
-// the log the program writes in its folder is this run's alone.
-fs::path private_program_folder(const TempDir& work) {
-    const fs::path folder = fs::path(work.path()) / "program";
-    fs::create_directories(folder);
-    std::error_code linked;
-    fs::create_hard_link(program, folder / program.filename(), linked);
-    if (linked)
-        fs::copy_file(program, folder / program.filename());
-    for (const char* data : {"main.pak", "xml.pak", "data"})
-        fs::create_symlink(program.parent_path() / data, folder / data);
-    return folder;
-}
 
 // The medals of the profile that have a level, as "name level" lines.
 std::string gained_medals(const User& user) {
@@ -79,7 +65,7 @@ TEST(CampaignDemo, PlaysFromANewProfileToTheWinWithoutAnError) {
     ASSERT_TRUE(fs::exists(demo)) << demo;
     ASSERT_FALSE(game_factories().empty());
     const TempDir work;
-    const fs::path folder = private_program_folder(work);
+    const fs::path folder = private_program_folder(work, program);
     const std::string home = work.path() + "/home";
     const platform::ProcessResult run = platform::run_process(
         (folder / program.filename()).string(), {"--headless", "-play", "-demofile=" + fs::absolute(demo).string()},
