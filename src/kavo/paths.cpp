@@ -156,7 +156,11 @@ void SetAppDataFolder(const std::string& folder) {
 
 std::string GetAppDataFolder() { return AppDataFolder(); }
 
-void SetAppDataSubFolder(const std::string& sub_folder) { AppDataSubFolder() = sub_folder; }
+void SetAppDataSubFolder(const std::string& sub_folder) {
+    AppDataSubFolder() = sub_folder;
+    // The kept path was made with the old sub-folder.
+    AppDataPath().clear();
+}
 
 std::string GetAppDataPath() {
     std::string& path = AppDataPath();

@@ -1,11 +1,13 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -15,13 +17,15 @@
 namespace platform {
 namespace {
 
-std::string instance_path(const std::string& name) {
+std::string instance_path(const std::string& name, const std::string& folder) {
     std::string file = cp1251::to_utf8(name);
     for (char& c : file)
         if (c == '/')
             c = '_';
-    return instance_folder() + file;
+    return folder + file;
 }
+
+std::string instance_path(const std::string& name) { return instance_path(name, instance_folder()); }
 
 // False when the path does not fit a socket address.
 bool make_address(const std::string& path, sockaddr_un& address) {
@@ -35,20 +39,64 @@ bool make_address(const std::string& path, sockaddr_un& address) {
 
 } // namespace
 
-std::string instance_folder() {
+std::string instance_folder(std::string* why_not_runtime) {
+    if (why_not_runtime != nullptr)
+        why_not_runtime->clear();
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] != '\0') {
         std::string folder(runtime);
-        if (folder.back() != '/')
-            folder += '/';
-        return folder;
+        struct stat st;
+        const char* reason = nullptr;
+        if (folder[0] != '/')
+            reason = "is not an absolute path";
+        else if (::stat(folder.c_str(), &st) != 0)
+            reason = std::strerror(errno);
+        else if (!S_ISDIR(st.st_mode))
+            reason = "is not a folder";
+        else if (::access(folder.c_str(), W_OK | X_OK) != 0)
+            reason = std::strerror(errno);
+        if (reason == nullptr) {
+            if (folder.back() != '/')
+                folder += '/';
+            return folder;
+        }
+        if (why_not_runtime != nullptr)
+            *why_not_runtime = "XDG_RUNTIME_DIR (" + folder + ") cannot serve: " + reason;
     }
-    return temp_folder();
+    // Only this user may own the private folder: one made by somebody else is passed over.
+    const std::string temp = temp_folder();
+    const std::string own = temp + "runtime-" + std::to_string(::getuid());
+    struct stat st;
+    if (::mkdir(own.c_str(), 0700) == 0 ||
+        (errno == EEXIST && ::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()))
+        return own + "/";
+    return temp;
 }
 
 InstanceLock::InstanceLock(const std::string& name) {
-    fd_ = ::open(instance_path(name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    acquired_ = fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0;
+    std::string why_not_runtime;
+    const std::string path = instance_path(name, instance_folder(&why_not_runtime));
+    if (!why_not_runtime.empty())
+        problem_ = why_not_runtime + "; the single-instance lock is in " + path;
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+        add_problem("the single-instance lock " + path + " cannot be made: " + std::strerror(errno));
+        return;
+    }
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        acquired_ = true;
+        return;
+    }
+    if (errno == EWOULDBLOCK)
+        held_elsewhere_ = true;
+    else
+        add_problem("the single-instance lock " + path + " cannot be locked: " + std::strerror(errno));
+}
+
+void InstanceLock::add_problem(const std::string& text) {
+    if (!problem_.empty())
+        problem_ += "; ";
+    problem_ += text;
 }
 
 InstanceLock::~InstanceLock() {

@@ -1,15 +1,17 @@
 #pragma once
 // Stand-ins for the named single-instance mutex and the registered instance message: the
-// mutex is an exclusive flock on a file in the runtime folder ($XDG_RUNTIME_DIR, else the
-// temporary folder), the message a datagram on a UNIX socket beside it. Names are
-// Windows-1251 and become file names (a '/' in them becomes '_').
+// mutex is an exclusive flock on a file in the runtime folder, the message a datagram on a UNIX
+// socket beside it. Names are Windows-1251 and become file names (a '/' in them becomes '_').
 #include <cstdint>
 #include <string>
 
 namespace platform {
 
-// The folder both live in, with a trailing slash.
-std::string instance_folder();
+// The folder both live in, with a trailing slash: $XDG_RUNTIME_DIR when it names a folder this
+// user may write, else a private folder of this user in the temporary folder ("runtime-<uid>",
+// made when missing), else the temporary folder itself. `why_not_runtime`, when given, receives
+// why $XDG_RUNTIME_DIR was passed over (empty when it was taken or is not set).
+std::string instance_folder(std::string* why_not_runtime = nullptr);
 
 // Holds the named lock from construction while it was free.
 class InstanceLock {
@@ -19,13 +21,21 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // False when another process (or another lock object) holds the name, or the file
-    // cannot be opened.
     bool acquired() const { return acquired_; }
+    // Only this means that another game runs: another process (or another lock object) holds
+    // the name. A lock file that cannot be made or locked is no such sign.
+    bool held_elsewhere() const { return held_elsewhere_; }
+    // What went wrong on the way (a runtime folder passed over, a lock file that could not be
+    // made or locked), for the log; empty when nothing did.
+    const std::string& problem() const { return problem_; }
 
 private:
+    void add_problem(const std::string& text);
+
     int fd_ = -1;
     bool acquired_ = false;
+    bool held_elsewhere_ = false;
+    std::string problem_;
 };
 
 struct InstanceMessage {

@@ -1,28 +1,28 @@
 #include "platform/process.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string_view>
 
 namespace platform {
 
-ProcessResult run_process(const std::string& path, const std::vector<std::string>& arguments,
-                          const std::vector<std::string>& environment, const std::string& working_dir) {
-    ProcessResult result;
+ChildProcess::ChildProcess(const std::string& path, const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& environment, const std::string& working_dir) {
     // Everything the child needs is prepared before fork: after it, only exec-safe calls.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : arguments)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    // An added entry takes the place of an inherited one of its name (a program reads the first).
-    const auto overridden = [&environment](std::string_view inherited) {
-        for (const std::string& e : environment) {
-            const size_t equals = e.find('=');
-            if (equals != std::string::npos && inherited.compare(0, equals + 1, e, 0, equals + 1) == 0)
+    // A given entry replaces this process's entry of that name: getenv would find the first.
+    const auto overridden = [&environment](const char* entry) {
+        const std::string_view name(entry, std::strcspn(entry, "="));
+        for (const std::string& given : environment)
+            if (given.size() > name.size() && given.compare(0, name.size(), name) == 0 && given[name.size()] == '=')
                 return true;
-        }
         return false;
     };
     std::vector<char*> envp;
@@ -35,22 +35,38 @@ ProcessResult run_process(const std::string& path, const std::vector<std::string
 
     const pid_t child = fork();
     if (child < 0)
-        return result;
+        return;
     if (child == 0) {
         if (!working_dir.empty() && chdir(working_dir.c_str()) != 0)
             _exit(127);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
+    pid_ = child;
+}
+
+ChildProcess::~ChildProcess() { wait(); }
+
+bool ChildProcess::send_signal(int number) { return pid_ > 0 && !waited_ && ::kill(pid_, number) == 0; }
+
+ProcessResult ChildProcess::wait() {
+    if (pid_ <= 0 || waited_)
+        return result_;
+    waited_ = true;
     int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return result;
-    result.started = true;
+    if (waitpid(pid_, &status, 0) != pid_)
+        return result_;
+    result_.started = true;
     if (WIFEXITED(status))
-        result.exit_code = WEXITSTATUS(status);
+        result_.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
-        result.signal = WTERMSIG(status);
-    return result;
+        result_.signal = WTERMSIG(status);
+    return result_;
+}
+
+ProcessResult run_process(const std::string& path, const std::vector<std::string>& arguments,
+                          const std::vector<std::string>& environment, const std::string& working_dir) {
+    return ChildProcess(path, arguments, environment, working_dir).wait();
 }
 
 } // namespace platform

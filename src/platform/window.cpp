@@ -8,6 +8,7 @@
 #include "platform/event_translator.h"
 #include "platform/headless.h"
 #include "platform/key_state.h"
+#include "platform/termination_request.h"
 
 namespace platform {
 
@@ -144,6 +145,8 @@ void Window::raise() {
 }
 
 bool Window::next_message(WindowMessage& message) {
+    if (take_termination_request())
+        messages_.push_back({this, WM_CLOSE, 0, 0});
     if (messages_.empty() && window_ != nullptr) {
         if (!translator_)
             translator_ = std::make_unique<EventTranslator>();

@@ -920,6 +920,8 @@ const char* const kScreenTexts[] = {
     "root/options/@sound",
     "root/options/@title",
     "root/pause/@text",
+    "root/profile_notices/@list_rebuilt",
+    "root/profile_notices/@profile_damaged",
     "root/quest/header/@text",
     "root/save_slot/@confirm",
     "root/save_slot/@empty_text",

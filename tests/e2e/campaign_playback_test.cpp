@@ -36,15 +36,6 @@ const fs::path demo = CAMPAIGN_DEMO;
 const std::string profile_name = "Ann";
 const std::string table_name = "adventure_casual";
 
-// A program folder of the run's own, the program linked in beside the data set it reads.
-fs::path private_program_folder(const TempDir& work) {
-    const fs::path folder = fs::path(work.path()) / "program";
-    link_program_into(program, folder);
-    for (const char* data : {"main.pak", "xml.pak", "data"})
-        fs::create_symlink(program.parent_path() / data, folder / data);
-    return folder;
-}
-
 // The medals of the profile that have a level, as "name level" lines.
 std::string gained_medals(const User& user) {
     std::string medals;
@@ -74,7 +65,7 @@ TEST(CampaignDemo, PlaysFromANewProfileToTheWinWithoutAnError) {
     ASSERT_TRUE(fs::exists(demo)) << demo;
     ASSERT_FALSE(game_factories().empty());
     const TempDir work;
-    const fs::path folder = private_program_folder(work);
+    const fs::path folder = private_program_folder(work, program);
     const std::string home = work.path() + "/home";
     const platform::ProcessResult run = platform::run_process(
         (folder / program.filename()).string(), {"--headless", "-play", "-demofile=" + fs::absolute(demo).string()},

@@ -2,10 +2,12 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "kavo/app/kavo_app_base.h"
@@ -60,12 +62,12 @@ std::string ReadFile(const std::string& path) {
 
 // Runs the shell program with the arguments, its output and errors in files of the folder.
 platform::ProcessResult RunShell(const AppEnvironment& environment, const std::string& product,
-                                 const std::string& arguments) {
+                                 const std::string& arguments, std::vector<std::string> variables = {}) {
     const std::string command = std::string("exec '") + KAVO_SHELL + "' " + arguments + " >'" +
                                 (environment.dir / "out.txt") + "' 2>'" + (environment.dir / "err.txt") + "'";
-    return platform::run_process(
-        "/bin/sh", {"-c", command},
-        {"KAVO_SHELL_PRODUCT=" + product, "ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0"});
+    variables.push_back("KAVO_SHELL_PRODUCT=" + product);
+    variables.push_back("ASAN_OPTIONS=handle_segv=0:handle_abort=0:detect_leaks=0");
+    return platform::run_process("/bin/sh", {"-c", command}, variables);
 }
 
 } // namespace
@@ -139,6 +141,30 @@ TEST(AppInit, SecondInstanceTellsTheFirstAndEndsWithCodeZero) {
     EXPECT_NE(statistics.find("Update Count  = 500\r\n"), std::string::npos) << statistics;
     EXPECT_NE(statistics.find("Seconds       = 5\r\n"), std::string::npos) << statistics;
     EXPECT_NE(statistics.find("Draw Count    = "), std::string::npos) << statistics;
+}
+
+TEST(AppInit, AnUnusableRuntimeFolderOrLockFileIsNoSecondInstance) {
+    AppEnvironment environment;
+    const std::string product = "LockFallback" + std::to_string(::getpid());
+    struct Case {
+        const char* what;
+        std::vector<std::string> variables;
+    };
+    std::filesystem::create_directories(environment.dir / "temp");
+    const Case cases[] = {
+        {"missing runtime folder",
+         {"XDG_RUNTIME_DIR=" + (environment.dir / "missing"), "TMPDIR=" + (environment.dir / "temp")}},
+        {"lock file that cannot be made", {}},
+    };
+    // A folder where the lock file belongs.
+    std::filesystem::create_directories(environment.dir / (product + "Mutex"));
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.what);
+        const platform::ProcessResult alone = RunShell(environment, product, "", run.variables);
+        EXPECT_EQ(alone.exit_code, 0);
+        const std::string statistics = ReadFile(environment.dir / "out.txt");
+        EXPECT_NE(statistics.find("Update Count  = 500\r\n"), std::string::npos) << statistics;
+    }
 }
 
 TEST(AppInit, ProgramCommandLineIsReadDuringInit) {

@@ -4,20 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "support/raw_file.h"
+#include "support/scoped_environment_value.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
 
 namespace {
 
-class RuntimeFolder {
-public:
-    RuntimeFolder() { ::setenv("XDG_RUNTIME_DIR", dir.path().c_str(), 1); }
-    ~RuntimeFolder() { ::unsetenv("XDG_RUNTIME_DIR"); }
+struct RuntimeFolder {
     TempDir dir;
+    ScopedEnvironmentValue value{"XDG_RUNTIME_DIR", dir.path()};
 };
 
 } // namespace
@@ -31,10 +32,43 @@ TEST(InstanceLock, OneHolderAtATime) {
         InstanceLock other("Other/Mutex");
         EXPECT_TRUE(first.acquired());
         EXPECT_FALSE(second.acquired());
+        EXPECT_TRUE(second.held_elsewhere());
         EXPECT_TRUE(other.acquired());
+        EXPECT_EQ(first.problem(), "");
     }
     InstanceLock again("GameMutex");
     EXPECT_TRUE(again.acquired());
+}
+
+TEST(InstanceLock, AnUnusableRuntimeFolderFallsBackToAPrivateTemporaryOneAndSaysWhy) {
+    TempDir temp;
+    ScopedEnvironmentValue tmpdir("TMPDIR", temp.path());
+    write_raw(temp / "a_file", "x");
+    const std::string own = temp / ("runtime-" + std::to_string(::getuid())) + "/";
+    for (const std::string& runtime : {temp / "missing", temp / "a_file", std::string("relative")}) {
+        SCOPED_TRACE(runtime);
+        ScopedEnvironmentValue folder("XDG_RUNTIME_DIR", runtime);
+        std::string why;
+        EXPECT_EQ(instance_folder(&why), own);
+        EXPECT_NE(why.find(runtime), std::string::npos) << why;
+        InstanceLock first("GameMutex");
+        InstanceLock second("GameMutex");
+        EXPECT_TRUE(first.acquired());
+        EXPECT_NE(first.problem().find(own), std::string::npos) << first.problem();
+        EXPECT_FALSE(second.acquired());
+        EXPECT_TRUE(second.held_elsewhere());
+    }
+    EXPECT_EQ(std::filesystem::status(own).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST(InstanceLock, ALockFileThatCannotBeMadeIsNoSignOfAnotherGame) {
+    RuntimeFolder folder;
+    std::filesystem::create_directories(folder.dir / "GameMutex"); // a folder where the file belongs
+    InstanceLock lock("GameMutex");
+    EXPECT_FALSE(lock.acquired());
+    EXPECT_FALSE(lock.held_elsewhere());
+    EXPECT_NE(lock.problem().find("GameMutex"), std::string::npos) << lock.problem();
 }
 
 TEST(InstanceLock, MessagesReachTheListenerInOrder) {

@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/video/desktop_mode.h"
 #include "platform/window.h"
+#include "tarvo/logger.h"
 #include "tarvo/stopwatch.h"
 
 namespace Kavo {
@@ -70,9 +71,11 @@ void KavoAppBase::Init() {
         pak->AddPakFile("main.pak");
 
     mInstanceMutex = std::make_unique<platform::InstanceLock>(mProductName + "Mutex");
+    if (!mInstanceMutex->problem().empty())
+        tarvo::log_string(tarvo::default_warning_channel, mInstanceMutex->problem()) << std::endl;
     if (mInstanceMutex->acquired())
         mInstanceChannel = std::make_unique<platform::InstanceChannel>("Notify" + mProductName);
-    else
+    else if (mInstanceMutex->held_elsewhere())
         BroadcastInstanceMessage();
 
     mRandSeed = platform::tick_count();

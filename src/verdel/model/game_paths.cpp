@@ -41,27 +41,9 @@ const std::string& data_dir() {
     return dir;
 }
 
-const std::string& profiles_dir() {
-    static const std::string dir = make_profiles_dir(Kavo::GetAppDataPath(), publisher());
-    return dir;
-}
+std::string profiles_dir() { return make_profiles_dir(Kavo::GetAppDataPath(), publisher()); }
 
-const std::string& old_profiles_dir() {
-    static const std::string dir = make_old_profiles_dir(Kavo::GetAppDataPath());
-    return dir;
-}
-
-const std::string& users_id_path() {
-    static const std::string path = profiles_dir() + "/users.id";
-    static const std::string old_path = old_profiles_dir() + "/users.id";
-    return with_older_place_copy(path, old_path);
-}
-
-const std::string& last_logged_user_path() {
-    static const std::string path = profiles_dir() + "/last_logged_user.dat";
-    static const std::string old_path = old_profiles_dir() + "/last_logged_user.dat";
-    return with_older_place_copy(path, old_path);
-}
+std::string old_profiles_dir() { return make_old_profiles_dir(Kavo::GetAppDataPath()); }
 
 std::string high_score_path(const std::string& table_name) {
     std::string path = profiles_dir() + "/" + table_name + ".hs";

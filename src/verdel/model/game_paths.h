@@ -16,10 +16,9 @@ void set_publisher_folder(const char* folder);
 const std::string& publisher_folder();
 
 const std::string& data_dir();                              // cached: "xml"
-const std::string& profiles_dir();                          // cached
-const std::string& old_profiles_dir();                      // cached
-const std::string& users_id_path();                         // cached; older-place copy
-const std::string& last_logged_user_path();                 // cached; older-place copy
+// Worked out at each call: the per-user folder may change (tests give each their own).
+std::string profiles_dir();
+std::string old_profiles_dir();
 std::string high_score_path(const std::string& table_name); // older-place copy
 std::string saved_games_dir(const std::string& profile_folder);
 const std::string& skin_file_path();      // cached

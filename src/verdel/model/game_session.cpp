@@ -141,8 +141,11 @@ void GameSession::load_slot(int32_t number) {
 void GameSession::show_saved_message() {
     const vexlo::Skin* skin = vexlo::skin();
     const std::string key = "root/save_slot/@successfully_saved";
-    impl_->message_screen = std::make_unique<MessageScreen>(
-        *impl_->app, 0, skin ? skin->text(key) : std::wstring(key.begin(), key.end()), [](int32_t) {});
+    show_message(skin ? skin->text(key) : std::wstring(key.begin(), key.end()));
+}
+
+void GameSession::show_message(std::wstring text) {
+    impl_->message_screen = std::make_unique<MessageScreen>(*impl_->app, 0, std::move(text), [](int32_t) {});
     impl_->app->farm_screen_system().push_modal_screen(impl_->message_screen.get());
 }
 

@@ -40,6 +40,8 @@ public:
     // Save numbers: 0 the autosave of the mode, 1 to 5 the slots.
     void load_slot(int32_t number);
     void show_saved_message();
+    // A message box with an OK button over whatever screen is on top.
+    void show_message(std::wstring text);
 
     bool leave_game_requested() const;
     void set_leave_game(bool leave);

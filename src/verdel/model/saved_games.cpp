@@ -11,6 +11,7 @@
 #include "tarvo/logger.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/keep_aside.h"
 #include "verdel/model/save_failure_notice.h"
 #include "verdel/model/saved_game_stream.h"
 
@@ -43,10 +44,9 @@ bool read_saved_at(const std::string& path, SavedSlot& slot) {
     return true;
 }
 
-// Keeps an unreadable save for the player to recover, out of the game's way.
 void move_aside(const std::string& path) {
-    const std::string bad = path + ".bad";
-    if (platform::replace_file(path, bad))
+    const std::string bad = keep_aside(path);
+    if (!bad.empty())
         saves_channel.entry() << "Unreadable save moved aside to " << bad << std::endl;
     else
         saves_channel.entry() << "Unreadable save " << path << " could not be moved aside" << std::endl;

@@ -5,7 +5,8 @@
 namespace tarvo::verdel {
 
 namespace {
-constexpr int32_t user_version = 2;
+// Version 3 adds the name, so that a lost profile list can be rebuilt from the folders.
+constexpr int32_t user_version = 3;
 }
 
 void write_user(io::OStream& out, const User& user) {
@@ -13,9 +14,10 @@ void write_user(io::OStream& out, const User& user) {
     io::write_container(out, user.shown_hints_);
     io::write_container(out, user.played_modes_);
     write_medal_list(out, user.medals_);
+    out.write_string(user.name_);
 }
 
-void read_user(io::IStream& in, User& user) {
+void read_user(io::IStream& in, User& user, std::string* stored_name) {
     int32_t version = 0;
     in.read_int32(version);
     io::read_set(in, user.shown_hints_);
@@ -23,6 +25,11 @@ void read_user(io::IStream& in, User& user) {
         io::read_set(in, user.played_modes_);
     if (in.good() && version > 1)
         read_medal_list(in, user.medals_);
+    std::string name;
+    if (in.good() && version > 2)
+        in.read_string(name);
+    if (stored_name != nullptr)
+        *stored_name = std::move(name);
     // The medal managers rely on finding every kind.
     complete_medal_list(user.medals_);
 }

@@ -36,7 +36,7 @@ public:
     const MedalList& medals() const { return medals_; }
 
     friend void write_user(io::OStream& out, const User& user);
-    friend void read_user(io::IStream& in, User& user);
+    friend void read_user(io::IStream& in, User& user, std::string* stored_name);
 
 private:
     std::string name_;
@@ -46,9 +46,10 @@ private:
     MedalList medals_;
 };
 
-// The fields of "user.dat": version 2, shown hints, played modes, medals.
+// The fields of "user.dat": version 3, shown hints, played modes, medals, name.
 void write_user(io::OStream& out, const User& user);
-// Reads versions 0 to 2; the medal list is completed whatever the version.
-void read_user(io::IStream& in, User& user);
+// Reads versions 0 to 3; the medal list is completed whatever the version.
+// `stored_name`, when given, receives the name a version 3 file holds.
+void read_user(io::IStream& in, User& user, std::string* stored_name = nullptr);
 
 } // namespace tarvo::verdel

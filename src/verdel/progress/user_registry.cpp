@@ -1,10 +1,14 @@
 #include "verdel/progress/user_registry.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
-#include <functional>
+#include <optional>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "tarvo/directory_iterator.h"
 #include "tarvo/file_system.h"
 #include "tarvo/io/ifstream.h"
 #include "tarvo/io/stream_file_check.h"
@@ -14,17 +18,32 @@
 #include "tarvo/player_file.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/keep_aside.h"
 #include "verdel/progress/user.h"
 
 namespace tarvo::verdel {
 
 namespace {
 
-// Only a folder number may name a profile's folder: anything else ("",
-// "..", "../x") would reach outside the profiles folder.
-bool is_folder_number(const std::string& folder) {
-    return !folder.empty() && std::all_of(folder.begin(), folder.end(), [](char c) { return c >= '0' && c <= '9'; });
+// Far above any count of profiles a player makes, far below where the counter would overflow: a
+// counter beyond it is damage.
+constexpr int32_t folder_number_limit = 1000000000;
+
+// The number a folder name stands for: decimal digits without a leading zero, below the limit.
+// Nothing else may name a profile's folder: anything else ("", "..", "../x") would reach outside
+// the profiles folder.
+std::optional<int32_t> folder_number(const std::string& folder) {
+    if (folder.empty() || (folder.size() > 1 && folder[0] == '0') ||
+        !std::all_of(folder.begin(), folder.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int32_t number = 0;
+    const auto [end, error] = std::from_chars(folder.data(), folder.data() + folder.size(), number);
+    if (error != std::errc() || number >= folder_number_limit)
+        return std::nullopt;
+    return number;
 }
+
+bool is_folder_number(const std::string& folder) { return folder_number(folder).has_value(); }
 
 void log_bad_folder(const UserEntry& entry) {
     log_string(default_warning_channel, "Profile \"" + entry.name + "\" has no valid folder (\"" + entry.folder +
@@ -61,6 +80,77 @@ bool user_file_reads(const std::string& path) {
     });
 }
 
+// What "users.id" held: the entries read before any failure, and whether the whole file read
+// cleanly (a zeroed file reads as a headerless stream: bytes left over give it away).
+struct ListContents {
+    int32_t next_folder_number = 0;
+    std::vector<UserEntry> entries;
+    bool whole = false;
+};
+
+ListContents read_list(const std::string& path) {
+    ListContents list;
+    try {
+        io::IFStream in(path.c_str());
+        int32_t count = 0;
+        in.read_int32(list.next_folder_number);
+        in.read_int32(count);
+        list.entries.reserve(in.reservation(count));
+        for (int32_t i = 0; i < count; ++i) {
+            UserEntry entry;
+            in.read_string(entry.name);
+            in.read_string(entry.folder);
+            list.entries.push_back(std::move(entry));
+        }
+        list.whole = count >= 0 && in.good() && in.remaining() == 0;
+    } catch (const std::exception& e) {
+        log_string(default_warning_channel, "The profile list " + path + " is damaged: " + e.what()) << std::endl;
+    }
+    return list;
+}
+
+// A list that could have been written by the registry: every entry named, in a folder of its own
+// below the counter, every name once.
+bool is_consistent(const ListContents& list) {
+    if (!list.whole || list.next_folder_number < 0 || list.next_folder_number >= folder_number_limit)
+        return false;
+    std::set<std::string> names;
+    std::set<int32_t> folders;
+    for (const UserEntry& entry : list.entries) {
+        const std::optional<int32_t> number = folder_number(entry.folder);
+        if (entry.name.empty() || !number || *number >= list.next_folder_number || !names.insert(entry.name).second ||
+            !folders.insert(*number).second)
+            return false;
+    }
+    return true;
+}
+
+enum class FileState {
+    missing,
+    whole,
+    damaged
+};
+
+// Reads a profile file into `user`, completing its medal list; what was read before a failure
+// stays.
+FileState read_user_file(const std::string& path, User& user, std::string* stored_name) {
+    if (!file_exists(path)) {
+        complete_medal_list(user.medals());
+        return FileState::missing;
+    }
+    try {
+        io::IFStream in(path.c_str());
+        read_user(in, user, stored_name);
+        if (in.good() && in.remaining() == 0)
+            return FileState::whole;
+        log_string(default_warning_channel, "The profile file " + path + " is damaged") << std::endl;
+    } catch (const std::exception& e) {
+        log_string(default_warning_channel, "The profile file " + path + " is damaged: " + e.what()) << std::endl;
+    }
+    complete_medal_list(user.medals());
+    return FileState::damaged;
+}
+
 } // namespace
 
 class UserRegistry::Impl {
@@ -74,32 +164,120 @@ public:
     std::string users_id_path() const { return place("users.id"); }
     std::string last_user_path() const { return place("last_logged_user.dat"); }
     std::string folder_path(const std::string& folder) const { return profiles_dir + "/" + folder; }
+    std::string user_file_path(const std::string& folder) const { return place(folder + "/user.dat"); }
 
     void load() {
-        // A first run has no list yet: an empty one, without a failure in the log.
         const std::string path = users_id_path();
         recover_player_file(path, users_id_reads);
-        if (!file_exists(path))
-            return;
-        try {
-            io::IFStream in(path.c_str());
-            int32_t count = 0;
-            in.read_int32(next_folder_number);
-            in.read_int32(count);
-            entries.clear();
-            entries.reserve(in.reservation(count));
-            names.clear();
-            for (int32_t i = 0; i < count; ++i) {
-                UserEntry entry;
-                in.read_string(entry.name);
-                in.read_string(entry.folder);
-                names.insert(entry.name);
-                entries.push_back(std::move(entry));
+        const bool present = file_exists(path);
+        ListContents list;
+        if (present) {
+            list = read_list(path);
+            // An empty list beside profile folders has lost them (eight zero bytes read as one).
+            if (is_consistent(list) && (!list.entries.empty() || profile_folders_on_disk().empty())) {
+                take(std::move(list));
+                return;
             }
-            in.close();
-        } catch (...) {
-            // What was read before the failure stays; a missing file gives an empty list.
+        } else if (profile_folders_on_disk().empty()) {
+            return; // a first run: an empty list, without a word
         }
+        rebuild(std::move(list));
+        if (present) {
+            const std::string kept = keep_aside(path);
+            log_string(default_warning_channel, kept.empty() ? "The damaged profile list could not be kept aside"
+                                                             : "The damaged profile list is kept as " + kept)
+                << std::endl;
+        }
+        save();
+        notices.push_back({ProfileNotice::list_rebuilt, {}});
+    }
+
+    void take(ListContents list) {
+        next_folder_number = list.next_folder_number;
+        entries = std::move(list.entries);
+        names.clear();
+        for (const UserEntry& entry : entries)
+            names.insert(entry.name);
+    }
+
+    // Keeps every sound entry that was read, then adds the numbered folders on disk that none of
+    // them holds, named by their profile files (an older file holds no name: the folder's number
+    // makes one). The counter goes past every folder.
+    void rebuild(const ListContents& list) {
+        log_string(default_warning_channel, "The profile list is rebuilt from the profile folders") << std::endl;
+        entries.clear();
+        names.clear();
+        std::set<int32_t> taken;
+        for (const UserEntry& entry : list.entries) {
+            const std::optional<int32_t> number = folder_number(entry.folder);
+            if (entry.name.empty() || !number || names.count(entry.name) || taken.count(*number)) {
+                log_string(default_warning_channel,
+                           "Dropped the damaged profile entry \"" + entry.name + "\" (\"" + entry.folder + "\")")
+                    << std::endl;
+                continue;
+            }
+            add_entry(entry);
+            taken.insert(*number);
+        }
+        for (int32_t number : profile_folders_on_disk()) {
+            if (!taken.insert(number).second)
+                continue;
+            const std::string folder = std::to_string(number);
+            std::string name;
+            User scratch(name, folder);
+            read_user_file(user_file_path(folder), scratch, &name);
+            if (name.empty() || names.count(name))
+                name = unused_name("Player " + folder);
+            log_string(default_warning_channel, "Profile folder " + folder + " is registered again as \"" + name + "\"")
+                << std::endl;
+            add_entry({name, folder});
+        }
+        const int32_t past_folders = taken.empty() ? 0 : *taken.rbegin() + 1;
+        const bool counter_read = list.next_folder_number >= 0 && list.next_folder_number < folder_number_limit;
+        next_folder_number = std::max(counter_read ? list.next_folder_number : 0, past_folders);
+    }
+
+    std::string unused_name(const std::string& base) const {
+        std::string name = base;
+        for (int suffix = 2; names.count(name) != 0; ++suffix)
+            name = base + " (" + std::to_string(suffix) + ")";
+        return name;
+    }
+
+    // The numbered folders with something in them under either place, ascending.
+    std::set<int32_t> profile_folders_on_disk() const {
+        std::set<int32_t> found;
+        for (const std::string& dir : {profiles_dir, old_profiles_dir}) {
+            DirectoryIterator folders(dir + "/*", DirectoryIterator::directories);
+            for (DirectoryEntry entry = folders.current(); entry.valid(); entry.advance()) {
+                const std::optional<int32_t> number = folder_number(entry.name());
+                if (number && has_content(entry.path()))
+                    found.insert(*number);
+            }
+        }
+        return found;
+    }
+
+    // Whether a folder holds anything besides "." and "..".
+    static bool has_content(const std::string& folder) {
+        DirectoryIterator inside(folder + "/*", DirectoryIterator::files | DirectoryIterator::directories);
+        for (DirectoryEntry entry = inside.current(); entry.valid(); entry.advance())
+            if (entry.name() != "." && entry.name() != "..")
+                return true;
+        return false;
+    }
+
+    // A folder number a new profile must not take: registered, or present under either place.
+    bool folder_taken(int32_t number) const {
+        const std::string folder = std::to_string(number);
+        return file_exists(profiles_dir + "/" + folder) || file_exists(old_profiles_dir + "/" + folder) ||
+               std::any_of(entries.begin(), entries.end(),
+                           [&](const UserEntry& entry) { return entry.folder == folder; });
+    }
+
+    void add_entry(UserEntry entry) {
+        names.insert(entry.name);
+        entries.push_back(std::move(entry));
     }
 
     void save() const {
@@ -111,6 +289,12 @@ public:
                 out.write_string(entry.folder);
             }
         });
+    }
+
+    void save_user(const User& user) const {
+        if (!is_folder_number(user.folder()))
+            return;
+        vexlo::replace_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
     }
 
     void load_last_user() {
@@ -135,28 +319,13 @@ public:
         return std::find_if(entries.begin(), entries.end(), [&](const UserEntry& entry) { return entry.name == name; });
     }
 
-    // Drops the entry (the last one takes its place) and writes the list;
-    // `dispose_folder` runs first on the entry's folder when it is a number.
-    void remove(const std::string& name, const std::function<void(const std::string&)>& dispose_folder) {
-        const auto found = find(name);
-        if (found != entries.end()) {
-            if (is_folder_number(found->folder))
-                dispose_folder(folder_path(found->folder));
-            else
-                log_bad_folder(*found);
-            *found = std::move(entries.back());
-            entries.pop_back();
-            names.erase(name);
-        }
-        save();
-    }
-
     std::string profiles_dir;
     std::string old_profiles_dir;
     std::vector<UserEntry> entries;
     std::set<std::string> names;
     int32_t next_folder_number = 0;
     std::string last_user;
+    std::vector<ProfileNotice> notices;
 };
 
 UserRegistry::UserRegistry() : UserRegistry(verdel::profiles_dir(), verdel::old_profiles_dir()) {}
@@ -182,7 +351,9 @@ void UserRegistry::set_last_user(const std::string& name) {
     impl_->save_last_user();
 }
 
-std::string UserRegistry::user_file_path(const std::string& folder) const { return impl_->place(folder + "/user.dat"); }
+std::string UserRegistry::user_file_path(const std::string& folder) const { return impl_->user_file_path(folder); }
+
+std::vector<ProfileNotice> UserRegistry::take_notices() { return std::exchange(impl_->notices, {}); }
 
 std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
     const auto found = impl_->find(name);
@@ -192,45 +363,57 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
         log_bad_folder(*found);
         return nullptr;
     }
-    const UserEntry entry = *found;
-    recover_player_file(user_file_path(entry.folder), user_file_reads);
-    try {
-        io::IFStream in(user_file_path(entry.folder).c_str());
-        if (!in.good())
-            return nullptr;
-        auto user = std::make_shared<User>(entry.name, entry.folder);
-        read_user(in, *user);
-        in.close();
-        return user;
-    } catch (...) {}
-    log_string(default_info_channel, "\nRecreate User: " + name + "\n\n") << std::endl;
-    // The old folder is kept aside, saved games and all, rather than deleted.
-    impl_->remove(name, [](const std::string& folder) {
-        const std::string broken = folder + ".broken";
-        if (file_exists(folder) && !move_file_making_dirs(folder.c_str(), broken.c_str()))
-            log_string(default_warning_channel, "Could not rename " + folder + " to " + broken) << std::endl;
-    });
-    return create_user(name);
-}
-
-std::shared_ptr<User> UserRegistry::create_user(const std::string& name) {
-    const std::string folder = std::to_string(impl_->next_folder_number++);
-    auto user = std::make_shared<User>(name, folder);
-    complete_medal_list(user->medals());
-    impl_->entries.push_back({name, folder});
-    impl_->names.insert(name);
-    impl_->save();
+    auto user = std::make_shared<User>(found->name, found->folder);
+    const std::string path = user_file_path(found->folder);
+    recover_player_file(path, user_file_reads);
+    switch (read_user_file(path, *user, nullptr)) {
+    case FileState::whole: return user;
+    case FileState::missing:
+        // Written by older versions only at the first day's end: nothing was lost.
+        log_string(default_info_channel, "Profile \"" + name + "\" had no file yet; it starts afresh") << std::endl;
+        break;
+    case FileState::damaged: {
+        const std::string kept = keep_aside(path);
+        log_string(default_warning_channel,
+                   "Profile \"" + name + "\" keeps what could be read of its file" +
+                       (kept.empty() ? std::string() : "; the damaged file is kept as " + kept))
+            << std::endl;
+        impl_->notices.push_back({ProfileNotice::profile_damaged, name});
+        break;
+    }
+    }
+    impl_->save_user(*user);
     return user;
 }
 
-void UserRegistry::save_user(const User& user) {
-    if (!is_folder_number(user.folder()))
-        return;
-    vexlo::replace_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
+std::shared_ptr<User> UserRegistry::create_user(const std::string& name) {
+    int32_t number = impl_->next_folder_number;
+    while (impl_->folder_taken(number))
+        ++number;
+    impl_->next_folder_number = number + 1;
+    auto user = std::make_shared<User>(name, std::to_string(number));
+    complete_medal_list(user->medals());
+    impl_->add_entry({name, user->folder()});
+    impl_->save();
+    // At once, so that a profile ended before its first save keeps its folder.
+    impl_->save_user(*user);
+    return user;
 }
 
+void UserRegistry::save_user(const User& user) { impl_->save_user(user); }
+
 void UserRegistry::delete_user(const std::string& name) {
-    impl_->remove(name, [](const std::string& folder) { remove_directory_tree(folder.c_str()); });
+    const auto found = impl_->find(name);
+    if (found != impl_->entries.end()) {
+        if (is_folder_number(found->folder))
+            remove_directory_tree(impl_->folder_path(found->folder).c_str());
+        else
+            log_bad_folder(*found);
+        *found = std::move(impl_->entries.back());
+        impl_->entries.pop_back();
+        impl_->names.erase(name);
+    }
+    impl_->save();
 }
 
 } // namespace tarvo::verdel

@@ -2,10 +2,14 @@
 // The profile list: every profile by name with its folder number, the number
 // the next profile gets, and the name used last. The files live in the
 // profiles folder: "users.id", "last_logged_user.dat" and, per profile,
-// "<folder>/user.dat"; each is written through a temporary file.
+// "<folder>/user.dat"; each is written through a temporary file. A damaged
+// list is rebuilt from the profile folders on disk, a damaged profile file
+// is kept aside as "user.dat.bad" while its folder and saved games stay
+// with the profile; the player hears of both through notices.
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace tarvo::verdel {
 
@@ -14,6 +18,18 @@ class User;
 struct UserEntry {
     std::string name;
     std::string folder;
+};
+
+// Something the player should be told about their profiles.
+struct ProfileNotice {
+    enum Kind {
+        list_rebuilt,   // "users.id" was damaged or lost and was rebuilt from the folders
+        profile_damaged // the named profile's file was damaged: it was kept aside and what could be read kept
+    };
+    Kind kind;
+    std::string name;
+
+    bool operator==(const ProfileNotice&) const = default;
 };
 
 class UserRegistry {
@@ -33,9 +49,11 @@ public:
     void set_last_user(const std::string& name);
 
     // The profile read from its file; empty when the name is not registered.
-    // A profile whose file is missing or damaged is rebuilt under a new folder.
+    // A profile whose file is missing or damaged keeps its folder: it starts
+    // from what could be read and its file is written again at once.
     std::shared_ptr<User> load_user(const std::string& name);
-    // A fresh profile with the next folder number, registered at once.
+    // A fresh profile in the first free folder from the next folder number
+    // on (a folder that exists is never taken), registered and written at once.
     std::shared_ptr<User> create_user(const std::string& name);
     void save_user(const User& user);
     // Removes the profile's folder and entry (the last entry takes its place).
@@ -44,6 +62,9 @@ public:
     // The path of a profile's "user.dat", copied over from the older place
     // when only that one has it.
     std::string user_file_path(const std::string& folder) const;
+
+    // The notices gathered since the last call, oldest first.
+    std::vector<ProfileNotice> take_notices();
 
     class Impl;
 

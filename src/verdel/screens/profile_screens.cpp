@@ -43,6 +43,22 @@ Kavo::Font* skin_font(const std::string& id) {
     return skin ? skin->find_font(id) : nullptr;
 }
 
+// Tells the player, in one message, what the profile list found damaged.
+void show_profile_notices(GameSession& session) {
+    std::wstring text;
+    for (const ProfileNotice& notice : session.users().take_notices()) {
+        vexlo::TextParams params;
+        params[L"%name%"] = to_wide_string(notice.name);
+        if (!text.empty())
+            text += L' ';
+        text += skin_text_with(notice.kind == ProfileNotice::list_rebuilt ? "root/profile_notices/@list_rebuilt"
+                                                                          : "root/profile_notices/@profile_damaged",
+                               params);
+    }
+    if (!text.empty())
+        session.show_message(std::move(text));
+}
+
 } // namespace
 
 bool is_acceptable_user_name(const std::string& name, const GameSession& session) {
@@ -118,6 +134,7 @@ void SelectUserScreen::on_show() {
         select_last_user();
     }
     keep_list_ = false;
+    show_profile_notices(session_);
 }
 
 void SelectUserScreen::select_last_user() {
@@ -149,6 +166,7 @@ void SelectUserScreen::confirm() {
     std::shared_ptr<User> user = users.load_user(name);
     session_.set_user(std::move(user));
     screen_system().pop_screen();
+    show_profile_notices(session_);
 }
 
 void SelectUserScreen::open_new_user(bool first_profile) {

@@ -6,28 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_environment_value.h"
 #include "support/temp_dir.h"
-
-class ScopedEnvironmentValue {
-public:
-    ScopedEnvironmentValue(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name))
-            previous_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironmentValue() {
-        if (previous_)
-            ::setenv(name_, previous_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-    ScopedEnvironmentValue(const ScopedEnvironmentValue&) = delete;
-    ScopedEnvironmentValue& operator=(const ScopedEnvironmentValue&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> previous_;
-};
 
 class AppEnvironment {
 public:

@@ -128,30 +128,188 @@ TEST(UserRegistry, OlderProfileFilesGetEveryMedalAtLevelZero) {
     }
 }
 
-TEST(UserRegistry, AnUnreadableProfileIsRebuiltAndItsFolderKeptAside) {
-    Profiles profiles;
+namespace {
+
+// The ways a player file gets damaged on disk.
+enum class Damage {
+    truncate,
+    zero,
+    flip,
+    garbage,
+    remove
+};
+
+const char* damage_name(Damage damage) {
+    static const char* const names[] = {"truncated", "zeroed", "flipped", "garbage", "removed"};
+    return names[int(damage)];
+}
+
+// Damages the file: cut at `at`, zeroed, the byte at `at` inverted, overwritten with noise of
+// the same length, or removed.
+void damage_file(const std::string& path, Damage damage, size_t at) {
+    std::string bytes = read_raw(path);
+    switch (damage) {
+    case Damage::truncate: bytes.resize(at); break;
+    case Damage::zero: bytes.assign(bytes.size(), '\0'); break;
+    case Damage::flip: bytes.at(at) = char(~bytes.at(at)); break;
+    case Damage::garbage:
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 37 + 11);
+        break;
+    case Damage::remove: std::filesystem::remove(path); return;
+    }
+    write_raw(path, bytes);
+}
+
+const size_t header_size = Bytes().header().data.size();
+
+// Two saved profiles, the first with a hint, a medal and an autosave.
+void make_two_players(const Profiles& profiles) {
     UserRegistry users(profiles.dir, profiles.old_dir);
-    users.create_user("never_saved");
     auto ann = users.create_user("ann");
+    ann->add_shown_hint("town_talker");
+    find_medal(ann->medals(), "bug_kill")->gain_level();
     users.save_user(*ann);
-    write_raw(profiles.path("1/saved_games.dat"), "keep me");
-    write_raw(profiles.path("1/user.dat"), Bytes().header().i32(2).i32(5).data); // cut short
+    users.create_user("bob");
+    std::filesystem::create_directories(profiles.path("0/saved_games/adventure"));
+    write_raw(profiles.path("0/saved_games/adventure/autosave.game"), "ann's farm");
+}
 
-    // Missing "user.dat": a fresh profile under a new number.
-    const auto rebuilt = users.load_user("never_saved");
-    ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rebuilt->folder(), "2");
-    EXPECT_EQ(rebuilt->name(), "never_saved");
-    EXPECT_TRUE(rebuilt->shown_hints().empty());
-    EXPECT_EQ(rebuilt->medals().size(), 11u);
+} // namespace
 
-    // Damaged "user.dat": the old folder survives as "<n>.broken".
-    const auto fresh = users.load_user("ann");
-    ASSERT_NE(fresh, nullptr);
-    EXPECT_EQ(fresh->folder(), "3");
-    EXPECT_FALSE(tarvo::file_exists(profiles.path("1")));
-    EXPECT_EQ(read_raw(profiles.path("1.broken/saved_games.dat")), "keep me");
-    EXPECT_EQ(profiles.folders(), (std::vector<std::string>{"2", "3"}));
+TEST(UserRegistry, ADamagedListIsRebuiltFromTheFoldersAndNoNewProfileTakesOne) {
+    // Cut in the first name's length; flips: the counter (still a sound list), the count, the
+    // first name's length.
+    const std::pair<Damage, size_t> cases[] = {{Damage::truncate, header_size + 10},
+                                               {Damage::zero, 0},
+                                               {Damage::flip, header_size},
+                                               {Damage::flip, header_size + 4},
+                                               {Damage::flip, header_size + 8},
+                                               {Damage::garbage, 0},
+                                               {Damage::remove, 0}};
+    for (const auto& [damage, at] : cases) {
+        SCOPED_TRACE(std::string(damage_name(damage)) + " at " + std::to_string(at));
+        Profiles profiles;
+        make_two_players(profiles);
+        const std::string ann_file = read_raw(profiles.path("0/user.dat"));
+        damage_file(profiles.path("users.id"), damage, at);
+
+        UserRegistry users(profiles.dir, profiles.old_dir);
+        EXPECT_EQ(users.names(), (std::set<std::string>{"ann", "bob"}));
+        const auto ann = users.load_user("ann");
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(ann->folder(), "0");
+        EXPECT_TRUE(ann->has_shown_hint("town_talker"));
+        EXPECT_EQ(find_medal(ann->medals(), "bug_kill")->level(), 1);
+        ASSERT_NE(users.load_user("bob"), nullptr);
+        EXPECT_EQ(users.load_user("bob")->folder(), "1");
+
+        const auto cid = users.create_user("cid");
+        EXPECT_NE(cid->folder(), "0");
+        EXPECT_NE(cid->folder(), "1");
+        EXPECT_EQ(read_raw(profiles.path("0/user.dat")), ann_file);
+        EXPECT_EQ(read_raw(profiles.path("0/saved_games/adventure/autosave.game")), "ann's farm");
+        EXPECT_FALSE(tarvo::file_exists(profiles.path(cid->folder() + "/saved_games")));
+
+        const bool still_sound = damage == Damage::flip && at == header_size;
+        EXPECT_EQ(users.take_notices().size(), still_sound ? 0u : 1u);
+        EXPECT_EQ(tarvo::file_exists(profiles.path("users.id.bad")), !still_sound && damage != Damage::remove);
+        // The rebuilt list is sound: read again it needs no rebuilding.
+        UserRegistry again(profiles.dir, profiles.old_dir);
+        EXPECT_EQ(again.names(), (std::set<std::string>{"ann", "bob", "cid"}));
+        EXPECT_TRUE(again.take_notices().empty());
+    }
+}
+
+TEST(UserRegistry, RebuildingKeepsTheEntriesReadAndNamesOlderFilesByTheirFolder) {
+    Profiles profiles;
+    // "users.id" cut after its first entry; folder 4 holds a profile file of the older kind (no name).
+    profiles.put("users.id", Bytes().i32(3).i32(2).str("ann").str("0").str("zed"));
+    profiles.put("4/user.dat", Bytes().i32(0).i32(1).str("old_hint"));
+    std::filesystem::create_directories(profiles.path("7")); // empty: nobody's
+    UserRegistry users(profiles.dir, profiles.old_dir);
+    EXPECT_EQ(users.names(), (std::set<std::string>{"ann", "Player 4"}));
+    const auto old = users.load_user("Player 4");
+    ASSERT_NE(old, nullptr);
+    EXPECT_TRUE(old->has_shown_hint("old_hint"));
+    // Past every folder with something in it, and past the empty one that exists.
+    EXPECT_EQ(users.create_user("bob")->folder(), "5");
+    EXPECT_EQ(users.create_user("cid")->folder(), "6");
+    EXPECT_EQ(users.create_user("dee")->folder(), "8");
+}
+
+TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
+    // Cut in the first hint's length (a cut inside a medal leaks the medal read so far: the
+    // object reader's own fault); flips: the hint count, the first hint's length.
+    const std::pair<Damage, size_t> cases[] = {
+        {Damage::truncate, header_size + 10}, {Damage::zero, 0},    {Damage::flip, header_size + 4},
+        {Damage::flip, header_size + 8},      {Damage::garbage, 0}, {Damage::remove, 0}};
+    for (const auto& [damage, at] : cases) {
+        SCOPED_TRACE(std::string(damage_name(damage)) + " at " + std::to_string(at));
+        Profiles profiles;
+        make_two_players(profiles);
+        damage_file(profiles.path("0/user.dat"), damage, at);
+        const std::string damaged = read_raw(profiles.path("0/user.dat"));
+
+        UserRegistry users(profiles.dir, profiles.old_dir);
+        const auto ann = users.load_user("ann");
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(ann->folder(), "0");
+        EXPECT_EQ(ann->medals().size(), 11u);
+        EXPECT_EQ(read_raw(profiles.path("0/saved_games/adventure/autosave.game")), "ann's farm");
+        EXPECT_EQ(profiles.folders(), (std::vector<std::string>{"0", "1"}));
+        // A missing file is what a profile never saved by older versions has: nothing to tell.
+        const bool lost = damage != Damage::remove;
+        const std::vector<ProfileNotice> told = users.take_notices();
+        EXPECT_EQ(told.size(), lost ? 1u : 0u);
+        if (!told.empty()) {
+            EXPECT_EQ(told[0], (ProfileNotice{ProfileNotice::profile_damaged, "ann"}));
+        }
+        EXPECT_EQ(tarvo::file_exists(profiles.path("0/user.dat.bad")), lost);
+        if (lost) {
+            EXPECT_EQ(read_raw(profiles.path("0/user.dat.bad")), damaged);
+        }
+        // Written again at once: the next start reads it whole.
+        UserRegistry again(profiles.dir, profiles.old_dir);
+        ASSERT_NE(again.load_user("ann"), nullptr);
+        EXPECT_TRUE(again.take_notices().empty());
+    }
+}
+
+TEST(UserRegistry, ATruncatedProfileFileKeepsWhatWasReadBeforeTheCut) {
+    Profiles profiles;
+    profiles.put("users.id", Bytes().i32(1).i32(1).str("ann").str("0"));
+    Bytes fields = Bytes().i32(3);
+    fields.data += string_set({"a_hint"}).data + string_set({"adventure"}).data;
+    profiles.put("0/user.dat", fields.i32(11)); // the medal list ends there
+    UserRegistry users(profiles.dir, profiles.old_dir);
+    const auto ann = users.load_user("ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_TRUE(ann->has_shown_hint("a_hint"));
+    EXPECT_FALSE(ann->is_new_mode("adventure"));
+    EXPECT_EQ(ann->medals().size(), 11u);
+}
+
+TEST(UserRegistry, ANewProfileIsWrittenAtOnceAndKeepsItsFolderAfterAKill) {
+    Profiles profiles;
+    UserRegistry(profiles.dir, profiles.old_dir).create_user("ann"); // and nothing more: killed
+    EXPECT_TRUE(tarvo::file_exists(profiles.path("0/user.dat")));
+    UserRegistry users(profiles.dir, profiles.old_dir);
+    const auto ann = users.load_user("ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(ann->folder(), "0");
+    EXPECT_TRUE(users.take_notices().empty());
+    EXPECT_EQ(profiles.folders(), std::vector<std::string>{"0"});
+}
+
+TEST(UserRegistry, ANewProfileSkipsFoldersThatExistUnderEitherPlace) {
+    Profiles profiles;
+    profiles.put("users.id", Bytes().i32(2).i32(2).str("ann").str("0").str("bob").str("1"));
+    std::filesystem::create_directories(profiles.path("2"));
+    std::filesystem::create_directories(profiles.old_dir + "/3");
+    UserRegistry users(profiles.dir, profiles.old_dir);
+    EXPECT_EQ(users.create_user("cid")->folder(), "4");
+    EXPECT_EQ(users.create_user("dee")->folder(), "5");
 }
 
 TEST(UserRegistry, LastUserIsReadBackEvenForADeletedProfile) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kavo/paths.h"
+#include "platform/host_path.h"
 #include "platform/window_messages.h"
 #include "vexlo/resources/resource_manager.h"
 #include "verdel/progress/user_registry.h"
@@ -195,6 +196,23 @@ TEST_F(StartUpScreens, OneProfileLogsInAtOnceAndSeveralWaitForTheLastUser) {
     steps(4);
     EXPECT_NE(top<SelectUserScreen>(), nullptr);
     EXPECT_FALSE(session->has_user());
+}
+
+TEST_F(StartUpScreens, ADamagedProfileFileLogsInWithItsFolderAndTellsThePlayer) {
+    strings_xml.insert(strings_xml.rfind("</root>"), "<profile_notices profile_damaged=\"%name%: damaged\"/>");
+    install();
+    const std::string folder = session->users().create_user("Ann")->folder();
+    write_raw(platform::host_path(session->users().user_file_path(folder)), "not a profile");
+    show_main_menu(*session);
+    steps(4);
+    ASSERT_TRUE(session->has_user());
+    EXPECT_EQ(session->user()->folder(), folder);
+    auto* message = top<MessageScreen>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), L"Ann: damaged");
+    message->answer(MessageScreen::ok);
+    steps(3);
+    EXPECT_NE(top<MainMenuScreen>(), nullptr);
 }
 
 TEST_F(StartUpScreens, DeletingAProfileAfterYesAndNotAfterNo) {

@@ -1,11 +1,14 @@
 // The game program itself, started headless on the data set the build puts beside it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/process.h"
@@ -14,6 +17,9 @@
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
+#include "tarvo/stream_bytes.h"
+
+using tarvo::test::Bytes;
 
 namespace {
 
@@ -135,4 +141,43 @@ TEST(GameProgram, AMissingOrDamagedArchiveIsNamedToThePlayerAndTheExitFails) {
                 << log;
         }
     }
+}
+
+// A logout or a kill asks the game to end: it ends as its window's close button ends it, writing
+// the profile and the settings, with exit code 0.
+TEST(GameProgram, ATerminationSignalEndsTheGameThroughItsOrdinaryShutdown) {
+    namespace fs = std::filesystem;
+    const TempDir work;
+    const fs::path folder = private_program_folder(work, program);
+    const std::string home = work.path() + "/home";
+    const fs::path profiles = home + "/data/Tarvo/Verdel/verdel/profiles";
+    const fs::path settings = home + "/data/Tarvo/Verdel/verdel/config/config_user.cfg.xml";
+    // One profile with a file of the older kind: the ordinary shutdown writes it anew.
+    fs::create_directories(profiles / "0");
+    write_raw(profiles / "users.id", Bytes().header().i32(1).i32(1).str("ann").str("0").data);
+    write_raw(profiles / "0/user.dat", Bytes().header().i32(0).i32(0).data);
+
+    platform::ChildProcess game(
+        (folder / program.filename()).string(), {"--headless"},
+        {"XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + home},
+        work.path());
+    ASSERT_TRUE(game.started());
+    // The main menu logs the only profile in by itself.
+    bool logged_in = false;
+    for (int waited = 0; waited < 1200 && !logged_in; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        logged_in = fs::exists(profiles / "last_logged_user.dat");
+    }
+    ASSERT_TRUE(game.send_signal(logged_in ? SIGTERM : SIGKILL)) << "the game ended by itself";
+    ASSERT_TRUE(logged_in) << "the game did not log its profile in";
+    const platform::ProcessResult result = game.wait();
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exit_code, 0);
+
+    tarvo::test::MemoryIn in(read_raw(profiles / "0/user.dat"));
+    in.stream.read_header();
+    int32_t version = 0;
+    in.stream.read_int32(version);
+    EXPECT_EQ(version, 3);
+    EXPECT_TRUE(fs::exists(settings));
 }
