@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tarvo/io/registry1.h"
+#include "tarvo/io/stream_log.h"
 #include "tarvo/io/stream/boost_registry.h"
 #include "tarvo/stream_bytes.h"
 #include "tarvo/stream_test_classes.h"
@@ -111,6 +112,28 @@ TEST(StreamGolden, NodeLinksNestSizesBodiesAndTraces) {
     };
     EXPECT_EQ(log.traces(), expected);
     EXPECT_TRUE(log.entries().empty());
+}
+
+// The writer skips its trace while only the log's own (fileless) channel would
+// take it; a captured trace must not change a byte of what is written.
+TEST(StreamGolden, TraceOnOrOffWritesTheSameBytes) {
+    Ptr<Node> tail;
+    tail.reset(new Node);
+    Node head;
+    head.next = tail;
+    head.peer = &head;
+    const auto write = [&] {
+        MemoryOut out;
+        out.stream.write_object_ref(&head);
+        out.stream.write_object_ref(tail.get());
+        return out.bytes();
+    };
+    EXPECT_FALSE(tarvo::io::stream_trace_on());
+    const std::string untraced = write();
+    tarvo::test::LogCapture log;
+    EXPECT_TRUE(tarvo::io::stream_trace_on());
+    EXPECT_EQ(write(), untraced);
+    EXPECT_EQ(log.traces().size(), 8u);
 }
 
 TEST(StreamGolden, TracesEscapeAngleBracketsOfClassNames) {
