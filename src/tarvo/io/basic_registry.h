@@ -45,8 +45,17 @@ private:
         void* pointer;
         const void* kind;
     };
+    struct TableEntry {
+        ReadEntry entry;
+        bool present;
+    };
     bool read_handle(IStream& stream, uint32_t& handle);
+    const ReadEntry* find_read_object(uint32_t handle) const;
 
+    // A writer gives handles 2, 3, 4, ... in reading order, so those live in a
+    // table indexed by handle - 2, grown one entry at a time; any other handle
+    // (a foreign or corrupt stream's) goes to the map. The table is asked first.
+    std::vector<TableEntry> read_table_;
     std::unordered_map<uint32_t, ReadEntry> read_objects_;
     std::vector<AbstractFactory*> read_factories_; // identifier = position + 1
     std::unordered_map<const void*, uint32_t> written_objects_;
