@@ -1,6 +1,8 @@
 // Exact bytes of the object-stream format.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tarvo/io/registry1.h"
 #include "tarvo/io/stream_log.h"
 #include "tarvo/io/stream/boost_registry.h"
@@ -134,6 +136,22 @@ TEST(StreamGolden, TraceOnOrOffWritesTheSameBytes) {
     EXPECT_TRUE(tarvo::io::stream_trace_on());
     EXPECT_EQ(write(), untraced);
     EXPECT_EQ(log.traces().size(), 8u);
+}
+
+// Past the writer's handle table growing several times, every object written
+// again is a back reference carrying the handle it was first given.
+TEST(StreamGolden, BackReferencesKeepTheirHandlesAsTheTableGrows) {
+    std::vector<Node> nodes(300);
+    MemoryOut out;
+    for (const Node& node : nodes)
+        out.stream.write_object_ref(&node);
+    const size_t first_pass = out.bytes().size();
+    Bytes again;
+    for (size_t i = nodes.size(); i-- > 0;) {
+        out.stream.write_object_ref(&nodes[i]);
+        again.i32(int32_t(i) + 2);
+    }
+    EXPECT_EQ(out.bytes().substr(first_pass), again.data);
 }
 
 TEST(StreamGolden, TracesEscapeAngleBracketsOfClassNames) {

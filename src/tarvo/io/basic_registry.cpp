@@ -25,11 +25,11 @@ void BasicRegistry::forget_factories() {
 
 bool BasicRegistry::write_object_header(OStream& stream, const void* object, std::string_view name, bool anonymous) {
     uint32_t handle = null_handle;
-    const auto written = object ? written_objects_.find(object) : written_objects_.end();
+    const uint32_t written = object ? written_objects_.find(object) : null_handle;
     if (anonymous)
         handle = anonymous_handle;
-    else if (written != written_objects_.end())
-        handle = written->second;
+    else if (written != null_handle)
+        handle = written;
     else if (object)
         handle = next_handle_;
     stream.write_uint32(handle);
@@ -37,11 +37,11 @@ bool BasicRegistry::write_object_header(OStream& stream, const void* object, std
         return false;
     if (anonymous)
         return write_factory(stream, name);
-    if (handle == null_handle || written != written_objects_.end())
+    if (handle == null_handle || written != null_handle)
         return false;
     if (!write_factory(stream, name))
         return false;
-    written_objects_.emplace(object, handle);
+    written_objects_.add(object, handle);
     ++next_handle_;
     return true;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tarvo/io/registry.h"
+#include "tarvo/io/written_handles.h"
 
 namespace tarvo::io {
 
@@ -58,7 +59,7 @@ private:
     std::vector<TableEntry> read_table_;
     std::unordered_map<uint32_t, ReadEntry> read_objects_;
     std::vector<AbstractFactory*> read_factories_; // identifier = position + 1
-    std::unordered_map<const void*, uint32_t> written_objects_;
+    WrittenHandles written_objects_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
