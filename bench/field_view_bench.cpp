@@ -26,7 +26,8 @@ constexpr size_t field_objects = 500;
 struct BusyField {
     bench::FarmScene scene;
     FieldControl field{nullptr, &scene.farm()};
-    std::vector<VisualObject*> objects, scratch;
+    std::vector<VisualObject*> objects;
+    std::vector<DrawOrderKey> scratch;
 
     BusyField() {
         field.collect_visual_objects(objects);

@@ -143,7 +143,8 @@ struct Field {
 
 struct OurSort {
     Field field;
-    std::vector<tarvo::verdel::VisualObject*> list, scratch;
+    std::vector<tarvo::verdel::VisualObject*> list;
+    std::vector<tarvo::verdel::DrawOrderKey> scratch;
     void operator()() {
         list = field.gathered;
         tarvo::verdel::sort_by_draw_priority(list, scratch);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/clock.h"
 #include "platform/event_translator.h"
@@ -258,6 +259,19 @@ void Window::keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, in
     last_height_ = height;
     const int bpp = bytes_per_pixel(format);
     uint32_t* out = last_frame_.data();
+    if (format == PixelFormat::XRGB8888) {
+        // The display's own format: a little-endian word per pixel with its top byte set,
+        // which the compiler turns into a vector loop.
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
+            for (int x = 0; x < width; ++x) {
+                uint32_t word;
+                std::memcpy(&word, row + 4 * x, 4);
+                *out++ = 0xFF000000u | word;
+            }
+        }
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
         for (int x = 0; x < width; ++x) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "platform/video/desktop_mode.h"
 #include "platform/video/direct_draw.h"
+#include "platform/video/pixel_format.h"
 #include "platform/window.h"
 
 using namespace platform;
@@ -207,6 +209,30 @@ TEST(DDSurface, PrimaryPresentsIntoTheWindowOnBltAndFlip) {
     plain->Release();
     back->Release();
     primary->Release();
+}
+
+// A headless window keeps each presented frame as XRGB words; every format,
+// the display's own fast one included, gives what the per-pixel conversion gives.
+TEST(DDSurface, KeptFramesMatchThePerPixelConversionInEveryFormat) {
+    constexpr int width = 37, height = 5;
+    for (PixelFormat format : {PixelFormat::XRGB8888, PixelFormat::RGB888, PixelFormat::RGB565, PixelFormat::XRGB1555}) {
+        const int bpp = bytes_per_pixel(format);
+        const int pitch = width * bpp + 12; // rows padded, as surfaces' may be
+        std::vector<uint8_t> pixels(size_t(pitch) * height);
+        uint32_t state = 7;
+        for (uint8_t& byte : pixels) {
+            state = state * 214013u + 2531011u;
+            byte = uint8_t(state >> 16);
+        }
+        Window window("test", width, height, true);
+        window.present(pixels.data(), pitch, format, width, height);
+        ASSERT_EQ(window.last_frame_width(), width);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                ASSERT_EQ(window.last_frame()[size_t(y) * width + size_t(x)],
+                          to_xrgb8888(format, pixels.data() + ptrdiff_t(y) * pitch + x * bpp))
+                    << int(format) << " at " << x << ", " << y;
+    }
 }
 
 TEST(DDSurface, DisplayModeAndFaultsReportTheirCodes) {

@@ -1,7 +1,10 @@
 // Exact bytes of the object-stream format.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tarvo/io/registry1.h"
+#include "tarvo/io/stream_log.h"
 #include "tarvo/io/stream/boost_registry.h"
 #include "tarvo/stream_bytes.h"
 #include "tarvo/stream_test_classes.h"
@@ -111,6 +114,44 @@ TEST(StreamGolden, NodeLinksNestSizesBodiesAndTraces) {
     };
     EXPECT_EQ(log.traces(), expected);
     EXPECT_TRUE(log.entries().empty());
+}
+
+// The writer skips its trace while only the log's own (fileless) channel would
+// take it; a captured trace must not change a byte of what is written.
+TEST(StreamGolden, TraceOnOrOffWritesTheSameBytes) {
+    Ptr<Node> tail;
+    tail.reset(new Node);
+    Node head;
+    head.next = tail;
+    head.peer = &head;
+    const auto write = [&] {
+        MemoryOut out;
+        out.stream.write_object_ref(&head);
+        out.stream.write_object_ref(tail.get());
+        return out.bytes();
+    };
+    EXPECT_FALSE(tarvo::io::stream_trace_on());
+    const std::string untraced = write();
+    tarvo::test::LogCapture log;
+    EXPECT_TRUE(tarvo::io::stream_trace_on());
+    EXPECT_EQ(write(), untraced);
+    EXPECT_EQ(log.traces().size(), 8u);
+}
+
+// Past the writer's handle table growing several times, every object written
+// again is a back reference carrying the handle it was first given.
+TEST(StreamGolden, BackReferencesKeepTheirHandlesAsTheTableGrows) {
+    std::vector<Node> nodes(300);
+    MemoryOut out;
+    for (const Node& node : nodes)
+        out.stream.write_object_ref(&node);
+    const size_t first_pass = out.bytes().size();
+    Bytes again;
+    for (size_t i = nodes.size(); i-- > 0;) {
+        out.stream.write_object_ref(&nodes[i]);
+        again.i32(int32_t(i) + 2);
+    }
+    EXPECT_EQ(out.bytes().substr(first_pass), again.data);
 }
 
 TEST(StreamGolden, TracesEscapeAngleBracketsOfClassNames) {

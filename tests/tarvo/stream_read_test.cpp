@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "tarvo/io/failure.h"
 #include "tarvo/io/registry1.h"
@@ -232,6 +234,31 @@ TEST_F(StreamRead, UnknownClassesAreSkippedBySize) {
     EXPECT_NE(in2.stream.read_object_as<Node>(), nullptr);
     EXPECT_NE(in2.stream.read_object_as<Node>(), nullptr);
     EXPECT_EQ(in2.stream.read_object(), nullptr); // a back reference to the skipped object
+}
+
+// A writer numbers objects 2, 3, 4, ...; a foreign stream may number them in
+// any order, and its back references must find the same objects all the same.
+TEST_F(StreamRead, BackReferencesResolveWhateverTheHandleOrder) {
+    const int32_t handles[] = {9, 2, 0x7FFFFFFF, 3, 4};
+    Bytes bytes;
+    bytes.header();
+    bool first = true;
+    for (int32_t handle : handles) {
+        bytes.raw(lone_node(handle, first).data);
+        first = false;
+    }
+    for (int i = 4; i >= 0; --i)
+        bytes.i32(handles[i]);
+    MemoryIn in(bytes.data);
+    in.stream.read_header();
+    std::vector<tarvo::io::Object*> read;
+    for (size_t i = 0; i < std::size(handles); ++i) {
+        read.push_back(in.stream.read_object());
+        ASSERT_NE(read.back(), nullptr) << handles[i];
+    }
+    for (int i = 4; i >= 0; --i)
+        EXPECT_EQ(in.stream.read_object(), read[size_t(i)]) << handles[i];
+    EXPECT_TRUE(in.stream.good());
 }
 
 struct FailureCase {

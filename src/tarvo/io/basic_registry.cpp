@@ -12,6 +12,7 @@
 namespace tarvo::io {
 
 void BasicRegistry::forget_objects() {
+    read_table_.clear();
     read_objects_.clear();
     written_objects_.clear();
     next_handle_ = 2;
@@ -24,11 +25,11 @@ void BasicRegistry::forget_factories() {
 
 bool BasicRegistry::write_object_header(OStream& stream, const void* object, std::string_view name, bool anonymous) {
     uint32_t handle = null_handle;
-    const auto written = object ? written_objects_.find(object) : written_objects_.end();
+    const uint32_t written = object ? written_objects_.find(object) : null_handle;
     if (anonymous)
         handle = anonymous_handle;
-    else if (written != written_objects_.end())
-        handle = written->second;
+    else if (written != null_handle)
+        handle = written;
     else if (object)
         handle = next_handle_;
     stream.write_uint32(handle);
@@ -36,11 +37,11 @@ bool BasicRegistry::write_object_header(OStream& stream, const void* object, std
         return false;
     if (anonymous)
         return write_factory(stream, name);
-    if (handle == null_handle || written != written_objects_.end())
+    if (handle == null_handle || written != null_handle)
         return false;
     if (!write_factory(stream, name))
         return false;
-    written_objects_.emplace(object, handle);
+    written_objects_.add(object, handle);
     ++next_handle_;
     return true;
 }
@@ -54,9 +55,9 @@ bool BasicRegistry::read_object_header(IStream& stream, ReadTarget& target, Refe
     if (!read_handle(stream, record.handle))
         return false;
     if (record.handle != anonymous_handle) {
-        if (auto found = read_objects_.find(record.handle); found != read_objects_.end()) {
-            target.found = found->second.pointer;
-            target.found_kind = found->second.kind;
+        if (const ReadEntry* found = find_read_object(record.handle)) {
+            target.found = found->pointer;
+            target.found_kind = found->kind;
             return false;
         }
     }
@@ -66,21 +67,43 @@ bool BasicRegistry::read_object_header(IStream& stream, ReadTarget& target, Refe
     return true;
 }
 
+const BasicRegistry::ReadEntry* BasicRegistry::find_read_object(uint32_t handle) const {
+    const size_t index = size_t(handle) - 2;
+    if (index < read_table_.size() && read_table_[index].present)
+        return &read_table_[index].entry;
+    if (read_objects_.empty())
+        return nullptr;
+    const auto found = read_objects_.find(handle);
+    return found != read_objects_.end() ? &found->second : nullptr;
+}
+
 void BasicRegistry::register_read_object(void* object, const void* kind, const ReferenceRecord& record) {
-    if (record.handle != anonymous_handle)
-        read_objects_[record.handle] = ReadEntry{object, kind};
+    if (record.handle == anonymous_handle)
+        return;
+    const ReadEntry entry{object, kind};
+    const size_t index = size_t(record.handle) - 2;
+    if (index < read_table_.size())
+        read_table_[index] = {entry, true};
+    else if (index == read_table_.size())
+        read_table_.push_back({entry, true});
+    else
+        read_objects_[record.handle] = entry;
 }
 
 void BasicRegistry::forget_read_object(const ReferenceRecord& record) {
-    if (record.handle != anonymous_handle)
-        read_objects_.erase(record.handle);
+    if (record.handle == anonymous_handle)
+        return;
+    const size_t index = size_t(record.handle) - 2;
+    if (index < read_table_.size())
+        read_table_[index].present = false;
+    read_objects_.erase(record.handle);
 }
 
 bool BasicRegistry::skip_object_header(IStream& stream) {
     uint32_t handle = null_handle;
     if (!read_handle(stream, handle))
         return false;
-    if (handle == anonymous_handle || !read_objects_.contains(handle))
+    if (handle == anonymous_handle || !find_read_object(handle))
         read_factory(stream, false);
     return true;
 }

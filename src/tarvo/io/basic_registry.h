@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tarvo/io/registry.h"
+#include "tarvo/io/written_handles.h"
 
 namespace tarvo::io {
 
@@ -45,11 +46,20 @@ private:
         void* pointer;
         const void* kind;
     };
+    struct TableEntry {
+        ReadEntry entry;
+        bool present;
+    };
     bool read_handle(IStream& stream, uint32_t& handle);
+    const ReadEntry* find_read_object(uint32_t handle) const;
 
+    // A writer gives handles 2, 3, 4, ... in reading order, so those live in a
+    // table indexed by handle - 2, grown one entry at a time; any other handle
+    // (a foreign or corrupt stream's) goes to the map. The table is asked first.
+    std::vector<TableEntry> read_table_;
     std::unordered_map<uint32_t, ReadEntry> read_objects_;
     std::vector<AbstractFactory*> read_factories_; // identifier = position + 1
-    std::unordered_map<const void*, uint32_t> written_objects_;
+    WrittenHandles written_objects_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }

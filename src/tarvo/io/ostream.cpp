@@ -116,13 +116,17 @@ std::string object_trace(std::string_view type_name) {
 } // namespace
 
 void OStream::write_object_ref(const Object* object, std::string_view type_name, bool anonymous) {
+    const bool trace = stream_trace_on();
     if (!registry().write_object_header(*this, object, type_name, anonymous && object)) {
-        stream_trace("<reference/>");
+        if (trace)
+            stream_trace("<reference/>");
         return;
     }
-    stream_trace(object_trace(type_name));
+    if (trace)
+        stream_trace(object_trace(type_name));
     write_object_body_(*object);
-    stream_trace("</object>");
+    if (trace)
+        stream_trace("</object>");
 }
 
 void OStream::write_object_body_(const Object& object) {

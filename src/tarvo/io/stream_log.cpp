@@ -24,6 +24,8 @@ void stream_log(std::string_view channel, LogLevel level, std::string_view text)
 
 void stream_trace(std::string_view text) { log_sink(default_channel, LogLevel::info, text); }
 
+bool stream_trace_on() { return log_sink != &write_to_channels; }
+
 StreamLogSink set_stream_log_sink(StreamLogSink sink) {
     StreamLogSink previous = log_sink;
     log_sink = sink ? sink : &write_to_channels;

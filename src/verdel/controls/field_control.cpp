@@ -62,7 +62,7 @@ FieldControl::FieldControl(vexlo::Control* parent, Farm* farm)
       background_(ResourceManager::instance()->image(farm->location(), farms_folder + farm->location())),
       weather_overlay_(weather_overlay(farm->location(), farm->weather_kind())) {
     objects_.reserve(expected_objects);
-    sort_scratch_.reserve(expected_objects);
+    sort_scratch_.reserve(2 * expected_objects);
     set_position({0, 0});
     if (parent) {
         set_dimensions(parent->dimensions());

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "vexlo/gui/control.h"
+#include "verdel/farm/visual_object.h"
 #include "verdel/farm/way_map.h"
 
 namespace Kavo {
@@ -23,7 +24,6 @@ namespace tarvo::verdel {
 class Farm;
 class HintLayer;
 class Vegetation;
-class VisualObject;
 
 class FieldControl : public vexlo::Control {
 public:
@@ -100,7 +100,7 @@ private:
     bool show_wave_info_ = false;
     // Reused by every update and draw, so that a step allocates nothing once grown.
     std::vector<VisualObject*> objects_;
-    std::vector<VisualObject*> sort_scratch_;
+    std::vector<DrawOrderKey> sort_scratch_;
 };
 
 } // namespace tarvo::verdel

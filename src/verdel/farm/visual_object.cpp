@@ -7,11 +7,13 @@ namespace tarvo::verdel {
 
 namespace {
 
+bool before(const DrawOrderKey& a, const DrawOrderKey& b) { return a.priority < b.priority; }
+
 // Merges two sorted runs; the left one wins ties, which keeps the sort stable.
-void merge_runs(VisualObject* const* left, VisualObject* const* middle, VisualObject* const* end, VisualObject** out) {
-    VisualObject* const* right = middle;
+void merge_runs(const DrawOrderKey* left, const DrawOrderKey* middle, const DrawOrderKey* end, DrawOrderKey* out) {
+    const DrawOrderKey* right = middle;
     while (left != middle && right != end) {
-        if ((*right)->draw_priority() < (*left)->draw_priority())
+        if (before(*right, *left))
             *out++ = *right++;
         else
             *out++ = *left++;
@@ -24,32 +26,30 @@ void merge_runs(VisualObject* const* left, VisualObject* const* middle, VisualOb
 // past strictly larger priorities, which keeps equal ones in order.
 constexpr size_t run_length = 8;
 
-void insertion_sort(VisualObject** begin, VisualObject** end) {
-    for (VisualObject** next = begin + 1; next < end; ++next) {
-        VisualObject* object = *next;
-        VisualObject** place = next;
-        while (place != begin && object->draw_priority() < (*(place - 1))->draw_priority()) {
+void insertion_sort(DrawOrderKey* begin, DrawOrderKey* end) {
+    for (DrawOrderKey* next = begin + 1; next < end; ++next) {
+        const DrawOrderKey key = *next;
+        DrawOrderKey* place = next;
+        while (place != begin && before(key, *(place - 1))) {
             *place = *(place - 1);
             --place;
         }
-        *place = object;
+        *place = key;
     }
 }
 
 } // namespace
 
-void sort_by_draw_priority(std::vector<VisualObject*>& objects, std::vector<VisualObject*>& scratch) {
+void sort_by_draw_priority(std::vector<VisualObject*>& objects, std::vector<DrawOrderKey>& scratch) {
     const size_t count = objects.size();
     if (count < 2)
         return;
-    if (count <= run_length) {
-        insertion_sort(objects.data(), objects.data() + count);
-        return;
-    }
-    if (scratch.size() < count)
-        scratch.resize(count);
-    VisualObject** from = objects.data();
-    VisualObject** to = scratch.data();
+    if (scratch.size() < 2 * count)
+        scratch.resize(2 * count);
+    DrawOrderKey* from = scratch.data();
+    DrawOrderKey* to = from + count;
+    for (size_t i = 0; i < count; ++i)
+        from[i] = {objects[i]->draw_priority(), objects[i]};
     for (size_t begin = 0; begin < count; begin += run_length)
         insertion_sort(from + begin, from + std::min(begin + run_length, count));
     // Bottom-up merge sort, the runs doubling at every pass.
@@ -61,8 +61,8 @@ void sort_by_draw_priority(std::vector<VisualObject*>& objects, std::vector<Visu
         }
         std::swap(from, to);
     }
-    if (from != objects.data())
-        std::copy(from, from + count, objects.data());
+    for (size_t i = 0; i < count; ++i)
+        objects[i] = from[i].object;
 }
 
 } // namespace tarvo::verdel

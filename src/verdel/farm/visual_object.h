@@ -41,10 +41,17 @@ inline int point_distance(const math::Point2<int>& a, const math::Point2<int>& b
     return math::Vector2<int>::between(a, b).length();
 }
 
+// An object with its draw priority, asked once per sort.
+struct DrawOrderKey {
+    int priority;
+    VisualObject* object;
+};
+
 // The field's drawing order: a stable sort by ascending draw priority (equal
-// priorities keep the gathering order), asking the objects again at every
-// comparison. `scratch` lives with the caller so that a draw allocates nothing
-// once it has grown to the field's size.
-void sort_by_draw_priority(std::vector<VisualObject*>& objects, std::vector<VisualObject*>& scratch);
+// priorities keep the gathering order). Each object is asked its priority
+// once per sort (afresh at every draw), and the sort compares those keys.
+// `scratch` lives with the caller so that a draw allocates nothing once it has
+// grown to twice the field's size.
+void sort_by_draw_priority(std::vector<VisualObject*>& objects, std::vector<DrawOrderKey>& scratch);
 
 } // namespace tarvo::verdel

@@ -1,4 +1,5 @@
 // The field's drawing order and the float-to-pixel rounding.
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(FieldObjects, SortIsStableByPriorityAcrossDraws) {
     std::vector<VisualObject*> objects;
     for (Marker& marker : markers)
         objects.push_back(&marker);
-    std::vector<VisualObject*> scratch;
+    std::vector<tarvo::verdel::DrawOrderKey> scratch;
     const std::vector<int> expected{3, 5, 8, 0, 2, 6, 1, 4, 7};
     tarvo::verdel::sort_by_draw_priority(objects, scratch);
     EXPECT_EQ(ids(objects), expected);
@@ -72,7 +73,7 @@ TEST(FieldObjects, SortFollowsAPriorityChangedBetweenDraws) {
     std::vector<VisualObject*> objects;
     for (Marker& marker : markers)
         objects.push_back(&marker);
-    std::vector<VisualObject*> scratch;
+    std::vector<tarvo::verdel::DrawOrderKey> scratch;
     tarvo::verdel::sort_by_draw_priority(objects, scratch);
     for (size_t i = 1; i < objects.size(); ++i) {
         const auto* a = static_cast<Marker*>(objects[i - 1]);
@@ -82,4 +83,25 @@ TEST(FieldObjects, SortFollowsAPriorityChangedBetweenDraws) {
     markers[0].priority = -1;
     tarvo::verdel::sort_by_draw_priority(objects, scratch);
     EXPECT_EQ(static_cast<Marker*>(objects.front())->id, 0);
+}
+
+TEST(FieldObjects, SortMatchesALibraryStableSortAtEverySize) {
+    // Sizes around the insertion runs and the merge passes, with many ties.
+    for (int count : {0, 1, 2, 7, 8, 9, 16, 17, 63, 64, 65, 500}) {
+        std::vector<Marker> markers;
+        unsigned state = unsigned(count) + 1;
+        for (int i = 0; i < count; ++i) {
+            state = state * 214013u + 2531011u;
+            markers.emplace_back(i, int((state >> 16) & 0x7fff) % 40 - 20);
+        }
+        std::vector<VisualObject*> objects;
+        for (Marker& marker : markers)
+            objects.push_back(&marker);
+        std::vector<VisualObject*> expected = objects;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const VisualObject* a, const VisualObject* b) { return a->draw_priority() < b->draw_priority(); });
+        std::vector<tarvo::verdel::DrawOrderKey> scratch;
+        tarvo::verdel::sort_by_draw_priority(objects, scratch);
+        EXPECT_EQ(ids(objects), ids(expected)) << count;
+    }
 }

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# idle_menu_cpu.sh [GAME]: the game's CPU use, in percent of one core, over 10 s
+# of its main menu standing idle in a window under Xvfb (goal: 3 % or less).
+# GAME defaults to build/release/src/verdel/verdel; its archives lie beside it.
+# A fresh player folder is used, so the first-run name dialog is answered first.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+game=${1:-$top/build/release/src/verdel/verdel}
+for tool in Xvfb xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "needs $tool (apt-get install xvfb xdotool)" >&2
+    exit 2
+  fi
+done
+[ -x "$game" ] || { echo "no game at $game" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid='' game_pid=''
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$work/display")"
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state
+unset VERDEL_HEADLESS
+
+"$game" >"$work/game.out" 2>&1 &
+game_pid=$!
+timeout 60 xdotool search --sync --name '^Verdel$' >/dev/null
+# Loading and the logo screen, then the name dialog of a new player (the
+# window may be made again on the way, so it is looked up afterwards).
+sleep 15
+window=$(xdotool search --name '^Verdel$' | tail -1)
+xdotool mousemove --window "$window" 300 270 click 1 type --delay 50 Idle
+xdotool key --window "$window" Return
+# Out of every button's way, then let the menu settle.
+xdotool mousemove --window "$window" 5 590
+sleep 3
+
+ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep 10
+after=$(ticks)
+echo "idle main menu: $(( (after - before) * 100 / (hz * 10) ))% of a core over 10 s"
