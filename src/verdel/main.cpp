@@ -11,12 +11,9 @@
 #include "platform/current_directory.h"
 #include "platform/file_system.h"
 #include "platform/headless.h"
-<<<<<<< HEAD
 #include "platform/host_path.h"
-#include "verdel/model/data_archives.h"
-=======
 #include "platform/termination_request.h"
->>>>>>> profiles
+#include "verdel/model/data_archives.h"
 #include "verdel/model/game_main.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +25,6 @@ int main(int argc, char** argv) {
     std::string folder;
     if (slash != std::string::npos) {
         platform::set_current_directory(program.substr(0, slash == 0 ? 1 : slash));
-<<<<<<< HEAD
         folder = platform::narrow_path(program.substr(0, slash + 1));
     }
     const std::string damaged = tarvo::verdel::first_damaged_archive(folder);
@@ -36,9 +32,7 @@ int main(int argc, char** argv) {
         tarvo::verdel::show_damaged_archive(folder, damaged);
         return 1;
     }
-=======
     // A logout or a kill ends the game as its window's close button does.
     platform::install_termination_handlers();
->>>>>>> profiles
     return tarvo::verdel::game_main();
 }
