@@ -106,8 +106,8 @@ TEST_F(Arrival, GroupsArriveOnePestAStepThenPauseTheirDelayTimesTheWeather) {
 TEST_F(Arrival, TheFarmBeingPlayedStepsItsScheduleTwiceWhileTheDayRunsOtherFarmsOnce) {
     // Groups without pests only wait their delay, which shows the pace.
     const Wave wave{"", {{"", "1000"}, {"", "1000"}}};
-    waves({wave}, 1, "root/locations/bramble/bug_arriver");
-    BugArriver& other = enter("bramble").bug_arriver();
+    waves({wave}, 1, "root/locations/orchard/bug_arriver");
+    BugArriver& other = enter("orchard").bug_arriver();
     ASSERT_EQ(&enter("glade"), &farm);
     waves({wave});
     arriver.start_next_wave();
