@@ -122,7 +122,8 @@ TEST_F(DataSetTest, EveryManifestGroupLoadsItsImagesFontsAndSounds) {
     for (const auto& [id, record] : resources().GetFontMap()) {
         Kavo::Font* font = resources().GetFont(id);
         ASSERT_NE(font, nullptr) << id;
-        EXPECT_GT(font->StringWidth(L"Farm"), 0) << id;
+        // A symbol font draws only its pictures' characters.
+        EXPECT_GT(font->StringWidth(id == "font_symbols" ? L"qw" : L"Farm"), 0) << id;
     }
     for (const auto& [id, record] : resources().GetSoundMap())
         EXPECT_GE(static_cast<const Kavo::ResourceManager::SoundRes&>(*record).mSoundId, 0) << id;

@@ -129,6 +129,14 @@ TEST_F(StartUp, ReadsTheStartUpFilesAndShutsDownCleanly) {
 TEST_F(StartUp, WithoutTheLoadProgressCommonIsLoadedAtOnce) {
     write_app_config("show_load_progress=\"false\"");
     StartUpApp app;
+    // Loaded at once, the main menu comes up within the run and asks for its profile list's font.
+    write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
+                                 "<Image id=\"pic\" path=\"images/pic\"/>"
+                                 "<Font id=\"root/select_user/list_box/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
+                                 "</Resources><Resources id=\"Loading\">"
+                                 "<Image id=\"root/loading/progress\" path=\"images/bar\"/>"
+                                 "<Font id=\"root/loading/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
+                                 "</Resources></ResourceManifest>");
     EXPECT_EQ(run(app), 0);
     EXPECT_TRUE(requested(app, "images/pic"));
     EXPECT_FALSE(requested(app, "images/bar"));
