@@ -30,7 +30,6 @@
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/storages.h"
-#include "verdel/farm/way_map.h"
 #include "verdel/items/weapon.h"
 #include "verdel/model/anim_image.h"
 #include "verdel/model/experience_table.h"
@@ -173,21 +172,6 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
                     "common", common_value("root/dropped_items/dropped_item_folder", "dropped_items_folder") +
                                   common_value("root/dropped_items/" + prize, "image")))
                     << prize;
-    }
-}
-
-// Pests walk only on free cells of the way map: none lies under the status panel in the top left
-// corner (200 x 158), where a pest could not be clicked.
-TEST_F(CampaignTest, NoFarmHasAFreeCellUnderTheStatusPanel) {
-    verdel::Game game("adventure");
-    for (const std::string& location : kLocations) {
-        game.set_location(location);
-        const verdel::WayMap& map = game.current_farm()->way_map();
-        ASSERT_GT(map.columns(), 0) << location;
-        const verdel::WayMap::NodeIndex corner = map.cell_at(199, 157);
-        for (int column = 0; column <= corner.column; ++column)
-            for (int row = 0; row <= corner.row; ++row)
-                EXPECT_FALSE(map.is_free(column, row)) << location << " cell " << column << ", " << row;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/config/config.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/resources/skin.h"
@@ -59,6 +60,8 @@ void draw_at(Kavo::Graphics& g, vexlo::Control& control, const math::Point2<int>
 using HudPanelsOnData = CampaignFixture;
 
 TEST_F(HudPanelsOnData, TheStatusPanelTheWellTheSellPanelAndTheSaleDialogOfTheFirstFarm) {
+    // The user options as the program has them: the counters show their capacities by default.
+    vexlo::user_config().sync_values();
     verdel::Game game("adventure");
     game.set_location("location_1");
     verdel::Farm& farm = *game.current_farm();
