@@ -19,6 +19,7 @@
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/keep_aside.h"
+#include "verdel/model/save_failure_notice.h"
 #include "verdel/progress/user.h"
 
 namespace tarvo::verdel {
@@ -280,8 +281,8 @@ public:
         entries.push_back(std::move(entry));
     }
 
-    void save() const {
-        vexlo::replace_stream_file(users_id_path(), [this](io::OStream& out) {
+    SaveResult save() const {
+        return vexlo::replace_stream_file(users_id_path(), [this](io::OStream& out) {
             out.write_int32(next_folder_number);
             out.write_int32(int32_t(entries.size()));
             for (const UserEntry& entry : entries) {
@@ -291,10 +292,10 @@ public:
         });
     }
 
-    void save_user(const User& user) const {
+    SaveResult save_user(const User& user) const {
         if (!is_folder_number(user.folder()))
-            return;
-        vexlo::replace_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
+            return {};
+        return vexlo::replace_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
     }
 
     void load_last_user() {
@@ -394,9 +395,10 @@ std::shared_ptr<User> UserRegistry::create_user(const std::string& name) {
     auto user = std::make_shared<User>(name, std::to_string(number));
     complete_medal_list(user->medals());
     impl_->add_entry({name, user->folder()});
-    impl_->save();
+    // The player, who just made the profile, must know when it did not reach the disk.
+    tell_player_if_not_saved(impl_->save());
     // At once, so that a profile ended before its first save keeps its folder.
-    impl_->save_user(*user);
+    tell_player_if_not_saved(impl_->save_user(*user));
     return user;
 }
 

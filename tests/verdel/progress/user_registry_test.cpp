@@ -1,13 +1,16 @@
 #include "verdel/progress/user_registry.h"
 #include "verdel/progress/user.h"
 
+#include "platform/message_box.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "platform/file_replace.h"
 #include "tarvo/file_system.h"
 #include "tarvo/stream_bytes.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 using namespace tarvo::verdel;
@@ -300,6 +303,25 @@ TEST(UserRegistry, ANewProfileIsWrittenAtOnceAndKeepsItsFolderAfterAKill) {
     EXPECT_EQ(ann->folder(), "0");
     EXPECT_TRUE(users.take_notices().empty());
     EXPECT_EQ(profiles.folders(), std::vector<std::string>{"0"});
+}
+
+// A new profile whose list or file cannot be written: the player is told, naming the file.
+TEST(UserRegistry, ANewProfileThatCannotBeWrittenIsShownToThePlayer) {
+    for (const int nth : {1, 2}) { // the list, then the profile's own file
+        SCOPED_TRACE(nth);
+        Profiles profiles;
+        platform::MessageBoxRecorder boxes;
+        int renames = 0;
+        platform::set_replace_fault_hook([&renames, nth](platform::ReplaceStep step) {
+            return step == platform::ReplaceStep::rename && ++renames == nth ? ENOSPC : 0;
+        });
+        UserRegistry(profiles.dir, profiles.old_dir).create_user("ann");
+        platform::set_replace_fault_hook({});
+        ASSERT_EQ(boxes.records().size(), 1u);
+        EXPECT_NE(boxes.records()[0].text.find(nth == 1 ? "users.id" : "user.dat"), std::string::npos)
+            << boxes.records()[0].text;
+        EXPECT_NE(boxes.records()[0].text.find("No space left on device"), std::string::npos);
+    }
 }
 
 TEST(UserRegistry, ANewProfileSkipsFoldersThatExistUnderEitherPlace) {
