@@ -47,14 +47,18 @@ inline const char* damage_name(Damage damage) {
     return "?";
 }
 
-inline void damage_file(const std::string& path, Damage damage) {
+// Cut at `at`, zeroed, the byte at `at` inverted, overwritten with noise of the same length, or
+// removed; `at` is the middle of the file unless given.
+inline void damage_file(const std::string& path, Damage damage, size_t at = std::string::npos) {
     std::string bytes = read_raw(path);
+    if (at == std::string::npos)
+        at = bytes.size() / 2;
     switch (damage) {
-    case Damage::truncate: bytes.resize(bytes.size() / 2); break;
+    case Damage::truncate: bytes.resize(at); break;
     case Damage::zero: bytes.assign(bytes.size(), '\0'); break;
     case Damage::flip:
-        if (!bytes.empty())
-            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0xFF);
+        if (at < bytes.size())
+            bytes[at] = char(bytes[at] ^ 0xFF);
         break;
     case Damage::garbage:
         for (size_t i = 0; i < bytes.size(); ++i)

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 
-#include "platform/file_system.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
@@ -17,6 +16,7 @@
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/keep_aside.h"
 
 namespace tarvo::verdel {
 
@@ -84,10 +84,9 @@ void HighScoreTable::load_from(const std::string& path, const std::string& name)
             return;
         } catch (const std::exception& e) {
             // A broken file is kept aside for the player; the defaults take its place.
-            const std::string bad = path + ".bad";
-            const bool kept = platform::replace_file(path, bad);
+            const std::string bad = keep_aside(path);
             log_string(default_warning_channel, "High-score table " + path + " unreadable (" + e.what() + "): " +
-                                                    (kept ? "kept as " + bad : "could not be kept aside"))
+                                                    (bad.empty() ? "could not be kept aside" : "kept as " + bad))
                 << std::endl;
         }
     }

@@ -5,6 +5,7 @@
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "platform/file_replace.h"
+#include "support/write_faults.h"
 #include "tarvo/file_system.h"
 #include "tarvo/stream_bytes.h"
 
@@ -132,37 +133,6 @@ TEST(UserRegistry, OlderProfileFilesGetEveryMedalAtLevelZero) {
 }
 
 namespace {
-
-// The ways a player file gets damaged on disk.
-enum class Damage {
-    truncate,
-    zero,
-    flip,
-    garbage,
-    remove
-};
-
-const char* damage_name(Damage damage) {
-    static const char* const names[] = {"truncated", "zeroed", "flipped", "garbage", "removed"};
-    return names[int(damage)];
-}
-
-// Damages the file: cut at `at`, zeroed, the byte at `at` inverted, overwritten with noise of
-// the same length, or removed.
-void damage_file(const std::string& path, Damage damage, size_t at) {
-    std::string bytes = read_raw(path);
-    switch (damage) {
-    case Damage::truncate: bytes.resize(at); break;
-    case Damage::zero: bytes.assign(bytes.size(), '\0'); break;
-    case Damage::flip: bytes.at(at) = char(~bytes.at(at)); break;
-    case Damage::garbage:
-        for (size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = char(i * 37 + 11);
-        break;
-    case Damage::remove: std::filesystem::remove(path); return;
-    }
-    write_raw(path, bytes);
-}
 
 const size_t header_size = Bytes().header().data.size();
 
