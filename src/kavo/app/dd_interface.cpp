@@ -337,6 +337,7 @@ int DDInterface::Init(Window* window, bool windowed) {
 void DDInterface::SetDrawToVideoMemory(bool videoOnly) {
     std::lock_guard lock(mCritSect);
     mVideoOnly = videoOnly;
+    mPresentedFrame.clear();
     if (mVideoOnly && mBackBuffer == nullptr &&
         dd_failed(MakeSurface(DDSCAPS_VIDEOMEMORY, mWidth, mHeight, &mBackBuffer)))
         mVideoOnly = false;
@@ -411,6 +412,7 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
 void DDInterface::Cleanup() {
     std::lock_guard lock(mCritSect);
     mInitialized = false;
+    mPresentedFrame.clear();
     mD3DInterface->Cleanup();
     mOldCursorAreaImage.reset();
     mNewCursorAreaImage.reset();

@@ -57,6 +57,9 @@ public:
     void Cleanup();
     // Presents the frame, limited to the dirty rectangle (client coordinates) when one is given.
     bool Redraw(const Rect* dirtyRect);
+    // Whether the drawn frame differs from the last one asked about (kept for the next question);
+    // only windowed 2D drawing in memory can answer false.
+    bool TakeFrameChange();
     DDImage* GetScreenImage() { return mScreenImage.get(); }
     void SetDrawToVideoMemory(bool videoOnly);
     // Creates any surface of this display, under the display lock; refuses every surface with
@@ -198,6 +201,8 @@ private:
     std::string mErrorText;
     bool mRgbOrderDisplay = false;
     std::string mLast3DError;
+    // The last frame TakeFrameChange saw, row after row without padding; empty after a set-up.
+    std::vector<unsigned char> mPresentedFrame;
 
     int InitWindowed();
     int InitFullScreen();

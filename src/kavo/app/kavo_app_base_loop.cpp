@@ -296,7 +296,13 @@ bool KavoAppBase::DrawChangedScreen() {
     DrawOverlays();
     mDrawing = false;
     const uint32_t now = platform::tick_count();
-    if (!(drew || TicksSince(now, mLastDrawTime) >= 1000 || mForceRedraw) || TicksSince(now, mNextDrawTime) < 0)
+    const bool secondPassed = TicksSince(now, mLastDrawTime) >= 1000;
+    if (!(drew || secondPassed || mForceRedraw) || TicksSince(now, mNextDrawTime) < 0)
+        return skip();
+    // A frame drawn exactly as the one on screen is not presented again (an idle screen that
+    // redraws itself at every update then costs only its drawing).
+    const bool changed = mDDInterface == nullptr || mDDInterface->TakeFrameChange();
+    if (!changed && !secondPassed && !mForceRedraw)
         return skip();
 
     mLastDrawSkipped = false;
