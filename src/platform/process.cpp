@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,9 +55,12 @@ ProcessResult ChildProcess::wait() {
         return result_;
     waited_ = true;
     int status = 0;
-    if (waitpid(pid_, &status, 0) != pid_)
+    rusage usage{};
+    if (wait4(pid_, &status, 0, &usage) != pid_)
         return result_;
     result_.started = true;
+    result_.cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (WIFEXITED(status))
         result_.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status))

@@ -10,6 +10,7 @@ struct ProcessResult {
     bool started = false;
     int exit_code = -1; // when it exited normally
     int signal = 0;     // the signal that ended it, 0 when it exited
+    double cpu_seconds = 0; // user and system time of the program (its waited-for children too)
 };
 
 // A program started without waiting for it.

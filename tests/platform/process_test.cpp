@@ -13,3 +13,12 @@ TEST(Process, AnAddedVariableTakesThePlaceOfTheInheritedOne) {
     ASSERT_TRUE(result.started);
     EXPECT_EQ(result.exit_code, 0);
 }
+
+// The processor time a child spent is reported with its end.
+TEST(Process, TheChildsProcessorTimeComesWithItsEnd) {
+    const platform::ProcessResult busy =
+        platform::run_process("/bin/sh", {"-c", "i=0; while [ $i -lt 100000 ]; do i=$((i+1)); done"}, {});
+    ASSERT_TRUE(busy.started);
+    EXPECT_EQ(busy.exit_code, 0);
+    EXPECT_GT(busy.cpu_seconds, 0.0);
+}
