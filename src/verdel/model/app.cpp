@@ -59,20 +59,33 @@ void App::Redraw(const Kavo::Rect* rect) {
 bool App::UpdateApp() {
     music_player_.update();
     const bool result = vexlo::App::UpdateApp();
-    if (quit_after_updates_ > 0 && mUpdateCount >= quit_after_updates_ && !quit_requested_) {
-        quit_requested_ = true;
-        // As the player closing the window; without a window the loop ends at once.
-        if (mMainWindow)
-            mMainWindow->post_message({mMainWindow.get(), platform::WM_CLOSE, 0, 0});
-        else
-            Shutdown();
-    }
+    if (quit_after_updates_ > 0 && mUpdateCount >= quit_after_updates_)
+        request_quit();
     return result;
+}
+
+void App::request_quit() {
+    if (quit_requested_)
+        return;
+    quit_requested_ = true;
+    if (mMainWindow)
+        mMainWindow->post_message({mMainWindow.get(), platform::WM_CLOSE, 0, 0});
+    else
+        Shutdown();
+}
+
+void App::main_menu_drawn() {
+    if (quit_at_menu_)
+        request_quit();
 }
 
 void App::HandleCommandLineOption(const std::string& name, const std::string& value) {
     if (name == "--headless")
         return; // the program's entry has made the platform headless already
+    if (name == "--quit-at-menu") {
+        quit_at_menu_ = true;
+        return;
+    }
     if (name == "--quit-after") {
         int updates = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), updates);

@@ -31,7 +31,7 @@ public:
     void Redraw(const Kavo::Rect* rect) override;
     // The music play list, then the GUI layer's update.
     bool UpdateApp() override;
-    // The program's own options ("--headless", "--quit-after=N"), then the framework's.
+    // The program's own options ("--headless", "--quit-after=N", "--quit-at-menu"), then the framework's.
     void HandleCommandLineOption(const std::string& name, const std::string& value) override;
     // The screen stack is empty and no request is queued.
     bool is_finished() override;
@@ -42,6 +42,8 @@ public:
     vexlo::MusicPlaylist& music_player() { return music_player_; }
     // The cursor manager's custom cursor follows the player's option.
     void apply_custom_cursor() override;
+    // The main menu has been drawn: with "--quit-at-menu" the program is asked to close.
+    void main_menu_drawn();
 
     // Shutdown callbacks: ids from 0 on, never reused; removing answers how many went (0 or 1).
     int32_t add_terminate_callback(std::function<void()> callback);
@@ -65,7 +67,11 @@ private:
     std::map<int32_t, std::function<void()>> callbacks_;
     // "--quit-after=N": the window is asked to close once N updates have run (0: never).
     int quit_after_updates_ = 0;
+    bool quit_at_menu_ = false;
     bool quit_requested_ = false;
+
+    // As the player closing the window, once; without a window the loop ends at once.
+    void request_quit();
 };
 
 // "path/@folder" of the data folder's "/publisher.xml", read by the

@@ -124,6 +124,9 @@ void MainMenuScreen::on_calculate() {
     session_.set_pending_load(-1);
 }
 
-void MainMenuScreen::on_draw(Kavo::Graphics& g) { logotype_.spot().draw(&g); }
+void MainMenuScreen::on_draw(Kavo::Graphics& g) {
+    logotype_.spot().draw(&g);
+    session_.app()->main_menu_drawn();
+}
 
 } // namespace tarvo::verdel
