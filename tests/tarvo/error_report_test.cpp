@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "tarvo/exception.h"
 #include "tarvo/log_channels.h"
+#include "tarvo/log_file_buf.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,25 @@ protected:
         (void)tarvo::default_info_channel.entry(); // makes the stream; an empty entry opens no file
         stream_ = tarvo::default_info_channel.stream();
         ASSERT_NE(stream_, nullptr);
-        // The program's log name is shared by every test process of this binary
-        // (and the log opens its file at the first flush, whatever the name is
-        // later): give this process a log file of its own before that flush.
+        // The process's log may have opened its file already (it does at the first flush,
+        // whatever the name is later): while the test runs, its entries go through a buffer
+        // of the test's own to a file of the test's own, and the name that the report reads
+        // is set apart from the buffer.
+        process_log_name_ = stream_->buffer().file_name();
         saved_name_ = dir_ / "own.log";
+        own_log_.set_file(saved_name_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
+        stream_->rdbuf(&own_log_);
         stream_->buffer().set_file(saved_name_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
         tarvo::default_info_channel.entry() << "error report test" << std::endl;
         log_path_ = dir_ / "recent.log";
         stream_->buffer().set_file(log_path_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
     }
     void TearDown() override {
-        stream_->buffer().set_file(saved_name_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
+        if (!stream_)
+            return;
+        own_log_.pubsync();
+        stream_->rdbuf(&stream_->buffer());
+        stream_->buffer().set_file(process_log_name_.c_str(), tarvo::open_mode::out | tarvo::open_mode::trunc);
     }
 
     void write_log(int lines, const std::string& extra = "") {
@@ -54,6 +63,8 @@ protected:
 
     TempDir dir_;
     tarvo::LogStream* stream_ = nullptr;
+    tarvo::LogFileBuf own_log_;
+    std::string process_log_name_;
     std::string saved_name_;
     std::string log_path_;
 };

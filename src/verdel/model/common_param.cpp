@@ -1,14 +1,34 @@
 #include "verdel/model/common_param.h"
 
+#include <mutex>
+
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 
 namespace tarvo::verdel {
 
+namespace {
+
+std::mutex record_mutex;
+
+std::unique_ptr<CommonParam>& record() {
+    static std::unique_ptr<CommonParam> one;
+    return one;
+}
+
+} // namespace
+
 CommonParam& CommonParam::instance() {
-    static CommonParam record;
-    return record;
+    std::lock_guard lock(record_mutex);
+    if (!record())
+        record() = std::make_unique<CommonParam>();
+    return *record();
+}
+
+void CommonParam::forget() {
+    std::lock_guard lock(record_mutex);
+    record().reset();
 }
 
 CommonParam::CommonParam() : holder_(std::make_unique<vexlo::VexloPropertyHolder>("root/common", true)) {

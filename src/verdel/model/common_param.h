@@ -16,6 +16,8 @@ class CommonParam {
 public:
     // The one record, read on first use.
     static CommonParam& instance();
+    // Drops the record: the next use reads it again (a test's own properties).
+    static void forget();
 
     CommonParam();
     ~CommonParam();

@@ -1,5 +1,7 @@
 #include "verdel/model/game_paths.h"
 
+#include <mutex>
+
 #include "kavo/paths.h"
 #include "tarvo/file_system.h"
 #include "vexlo/resources/skin.h"
@@ -17,6 +19,27 @@ std::string& publisher() {
 std::string language_file(const char* stem) {
     const std::string& language = vexlo::skin_language();
     return data_dir() + "/" + language + "/" + stem + language + ".xml";
+}
+
+// The paths of the skin language, worked out at their first use.
+struct LanguagePaths {
+    std::mutex mutex;
+    std::string skin_file;
+    std::string default_scores;
+};
+
+LanguagePaths& language_paths() {
+    static LanguagePaths paths;
+    return paths;
+}
+
+const std::string& cached_language_file(std::string LanguagePaths::*path, const char* stem) {
+    LanguagePaths& paths = language_paths();
+    std::lock_guard lock(paths.mutex);
+    std::string& cached = paths.*path;
+    if (cached.empty())
+        cached = language_file(stem);
+    return cached;
 }
 
 } // namespace
@@ -53,14 +76,18 @@ std::string high_score_path(const std::string& table_name) {
 
 std::string saved_games_dir(const std::string& profile_folder) { return profile_folder + "/saved_games"; }
 
-const std::string& skin_file_path() {
-    static const std::string path = language_file("skin_");
-    return path;
-}
+const std::string& skin_file_path() { return cached_language_file(&LanguagePaths::skin_file, "skin_"); }
 
 const std::string& default_scores_path() {
-    static const std::string path = language_file("default_scores_");
-    return path;
+    return cached_language_file(&LanguagePaths::default_scores, "default_scores_");
+}
+
+void forget_game_paths() {
+    publisher().clear();
+    LanguagePaths& paths = language_paths();
+    std::lock_guard lock(paths.mutex);
+    paths.skin_file.clear();
+    paths.default_scores.clear();
 }
 
 const std::string& items_xml_path() {

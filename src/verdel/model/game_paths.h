@@ -28,6 +28,8 @@ const std::string& skills_xml_path();     // cached
 std::string location_xml_path(const std::string& location_name);
 std::string location_quests_xml_path(const std::string& location_name);
 const std::string& play_list_path();
+// Lets the cached paths be worked out again and clears the publisher folder (a test's own language).
+void forget_game_paths();
 
 // The uncached forms that the cached ones keep.
 std::string make_profiles_dir(const std::string& app_data_path, const std::string& publisher);

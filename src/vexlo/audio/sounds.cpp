@@ -33,8 +33,13 @@ struct PlayingSounds {
     }
 };
 
-PlayingSounds& playing() {
+PlayingSounds& playing_sounds() {
     static PlayingSounds sounds;
+    return sounds;
+}
+
+PlayingSounds& playing() {
+    PlayingSounds& sounds = playing_sounds();
     if (Kavo::SoundManager* current = application_sound_manager(); current != sounds.owner) {
         sounds.instances.clear();
         sounds.owner = current;
@@ -76,6 +81,8 @@ void put_le(std::string& out, uint32_t value, int bytes) {
 } // namespace
 
 Kavo::SoundManager* sound_manager() { return application_sound_manager(); }
+
+void forget_playing_sounds() { playing_sounds() = PlayingSounds{}; }
 
 std::string to_backslashes(std::string path) {
     for (char& c : path)

@@ -33,6 +33,9 @@ int music_volume();
 
 // The application's sound manager, or null.
 Kavo::SoundManager* sound_manager();
+// Forgets the playing instances without touching them, as in a new process (for tests: a
+// new manager may take the address of a destroyed one, whose instances died with it).
+void forget_playing_sounds();
 
 // Every '/' turned into '\'.
 std::string to_backslashes(std::string path);

@@ -2,8 +2,8 @@
 // pictures, read once, stay: every test reads the same built data set.
 #include "support/fresh_process_state.h"
 
-#include "vexlo/support/vexlo_process_state.h"
+#include "verdel/support/verdel_process_state.h"
 
 namespace {
-const bool installed = reset_before_each_test(reset_vexlo_process_state);
+const bool installed = reset_before_each_test(reset_verdel_process_state);
 }

@@ -2,11 +2,11 @@
 #include "support/fresh_process_state.h"
 
 #include "verdel/model/game_documents.h"
-#include "vexlo/support/vexlo_process_state.h"
+#include "verdel/support/verdel_process_state.h"
 
 namespace {
 const bool installed = reset_before_each_test([] {
-    reset_vexlo_process_state();
+    reset_verdel_process_state();
     tarvo::verdel::forget_game_documents();
 });
 }
