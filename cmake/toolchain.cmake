@@ -16,6 +16,11 @@ if(CCACHE_PROGRAM)
 endif()
 
 add_compile_options(-Wall -Wextra -ffp-contract=off)
+# Crash reports find a code address's compilation unit through the address-range table, which clang
+# leaves out unless asked.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-gdwarf-aranges)
+endif()
 
 set(CMAKE_C_FLAGS_TEST "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
 set(CMAKE_CXX_FLAGS_TEST "${CMAKE_C_FLAGS_TEST}")

@@ -187,19 +187,57 @@ bool evaluate_address(const Dwarf_Op* ops, size_t count, const RawFrame& frame, 
     return false;
 }
 
+// The frame base of a function: an address expression, or a register (clang's rbp) holding it.
+bool evaluate_frame_base(const Dwarf_Op* ops, size_t count, const RawFrame& frame, bool has_cfa, uintptr_t cfa,
+                         uintptr_t& base) {
+    if (count == 1 && ops[0].atom >= DW_OP_reg0 && ops[0].atom <= DW_OP_reg16) {
+        const int r = ops[0].atom - DW_OP_reg0;
+        base = frame.regs[r];
+        return frame.reg_valid[r];
+    }
+    return evaluate_address(ops, count, frame, has_cfa, cfa, base);
+}
+
+// The function holding `address` among the children of `parent`, looking into namespaces: clang
+// places a namespace's function definitions inside the namespace, where scope lookup does not go.
+bool find_function_in(Dwarf_Die* parent, Dwarf_Addr address, Dwarf_Die& function) {
+    Dwarf_Die child;
+    if (dwarf_child(parent, &child) != 0)
+        return false;
+    do {
+        const int tag = dwarf_tag(&child);
+        if (tag == DW_TAG_subprogram && dwarf_haspc(&child, address) == 1) {
+            function = child;
+            return true;
+        }
+        if (tag == DW_TAG_namespace && find_function_in(&child, address, function))
+            return true;
+    } while (dwarf_siblingof(&child, &child) == 0);
+    return false;
+}
+
+bool find_function(Dwarf_Die* cu, Dwarf_Addr address, Dwarf_Die& function) {
+    Dwarf_Die* scopes = nullptr;
+    const int count = dwarf_getscopes(cu, address, &scopes);
+    bool found = false;
+    for (int i = 0; i < count && !found; ++i)
+        if (dwarf_tag(&scopes[i]) == DW_TAG_subprogram) {
+            function = scopes[i];
+            found = true;
+        }
+    std::free(scopes);
+    return found || find_function_in(cu, address, function);
+}
+
 void add_parameters(Dwfl_Module* module, Dwarf_Addr lookup, const RawFrame& frame, const RawFrame* caller,
                     CallFrame& out) {
     Dwarf_Addr bias = 0;
     Dwarf_Die* cu = dwfl_module_addrdie(module, lookup, &bias);
     if (!cu)
         return;
-    Dwarf_Die* scopes = nullptr;
-    const int count = dwarf_getscopes(cu, lookup - bias, &scopes);
-    Dwarf_Die* function = nullptr;
-    for (int i = 0; i < count && !function; ++i)
-        if (dwarf_tag(&scopes[i]) == DW_TAG_subprogram)
-            function = &scopes[i];
-    if (function) {
+    Dwarf_Die function_die;
+    if (find_function(cu, lookup - bias, function_die)) {
+        Dwarf_Die* function = &function_die;
         // The canonical frame address of a frame is the stack pointer of its caller.
         const bool has_cfa = caller != nullptr;
         const uintptr_t cfa = caller ? caller->sp : 0;
@@ -210,7 +248,7 @@ void add_parameters(Dwfl_Module* module, Dwarf_Addr lookup, const RawFrame& fram
         size_t ops_count = 0;
         if (dwarf_attr_integrate(function, DW_AT_frame_base, &attr) &&
             dwarf_getlocation_addr(&attr, lookup - bias, &ops, &ops_count, 1) == 1)
-            has_base = evaluate_address(ops, ops_count, frame, has_cfa, cfa, base);
+            has_base = evaluate_frame_base(ops, ops_count, frame, has_cfa, cfa, base);
         Dwarf_Die child;
         if (dwarf_child(function, &child) == 0) {
             do {
@@ -227,7 +265,6 @@ void add_parameters(Dwfl_Module* module, Dwarf_Addr lookup, const RawFrame& fram
             } while (dwarf_siblingof(&child, &child) == 0);
         }
     }
-    std::free(scopes);
 }
 
 class Symbols {
