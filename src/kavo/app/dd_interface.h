@@ -57,6 +57,9 @@ public:
     void Cleanup();
     // Presents the frame, limited to the dirty rectangle (client coordinates) when one is given.
     bool Redraw(const Rect* dirtyRect);
+    // Brings the draw surface up to the frame drawn last where the 3D device keeps its frames on the
+    // graphics card (screenshots read the draw surface); nothing otherwise.
+    void ReadShownFrame();
     DDImage* GetScreenImage() { return mScreenImage.get(); }
     void SetDrawToVideoMemory(bool videoOnly);
     // Creates any surface of this display, under the display lock; refuses every surface with
