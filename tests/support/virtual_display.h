@@ -35,10 +35,11 @@ public:
             error_ = "no pipe for Xvfb";
             return;
         }
+        // Only exec after the fork: another thread may hold the allocator's lock.
+        const std::string fd = std::to_string(fds[1]);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
                      static_cast<char*>(nullptr));
             ::_exit(127);
