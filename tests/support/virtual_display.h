@@ -30,6 +30,7 @@ public:
             for (size_t i = 0; i < drivers.gl_pathc; ++i)
                 ::dlopen(drivers.gl_pathv[i], RTLD_NOW | RTLD_NODELETE);
         ::globfree(&drivers);
+        ::dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
         int fds[2];
         if (::pipe(fds) != 0) {
             error_ = "no pipe for Xvfb";
