@@ -93,6 +93,9 @@ public:
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
+    // The window's own renderer, which an accelerated render device draws with; none headless.
+    SDL_Renderer* renderer() const { return renderer_; }
+
     // Frames presented so far, and the last one as 0xFFRRGGBB words, row by row.
     uint64_t presented_frames() const { return frames_; }
     const std::vector<uint32_t>& last_frame() const { return last_frame_; }

@@ -219,9 +219,35 @@ TEST(D3DTesterSoftwareRenderer, TheFiveScenesPassWithAWarning) {
     tester.SetListFolder(folder.path());
     tester.SetDesktopBits(32);
     tester.SetVidMemoryConstraints(6, 14);
+    tester.SetAcceptSoftwareRasterizer(true);
     tester.TestD3D(&app, nullptr);
     EXPECT_EQ(tester.GetFailureReason(), "");
     EXPECT_NE(tester.GetWarning(), "");
+}
+
+// Without a window (headless) the device is SDL's software renderer, which accelerates nothing:
+// the test fails at once and draws no scene, whatever the stored results said.
+TEST(D3DTesterSoftwareRenderer, ARasterizerOnTheProcessorIsNoThreeDSupport) {
+    DisplayFixture fixture;
+    fixture.Open();
+    fixture.mApp.mAutoEnable3D = true;
+    TempDir folder;
+    auto tester = std::make_unique<D3DTester>();
+    tester->SetListFolder(folder.path());
+    tester->SetDesktopBits(32);
+    tester->SetUseRegistry(false);
+    size_t devices = 0;
+    tester->SetDeviceFactory([&devices](platform::Window*, int, int) {
+        ++devices;
+        return std::make_unique<ScriptedDevice>();
+    });
+    fixture.Display().SetTester(std::move(tester));
+    EXPECT_TRUE(fixture.Display().RunCapabilityTest(fixture.mApp.mMainWindow.get()));
+    EXPECT_EQ(fixture.Display().GetTester()->GetFailureReason(),
+              "No 3D acceleration: SDL software renderer draws in software.");
+    EXPECT_EQ(devices, 0u);
+    EXPECT_FALSE(fixture.Display().Is3D());
+    EXPECT_FALSE(fixture.mApp.Is3DAccelerationSupported());
 }
 
 TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag) {
@@ -248,6 +274,7 @@ TEST(D3DTesterDisplay, TheCapabilityTestRunsOnceAndSetsTheThreeDFlag) {
     auto warned = std::make_unique<D3DTester>();
     warned->SetListFolder(folder.path());
     warned->SetDesktopBits(32);
+    warned->SetIdentity({{}, "", "Generic VGA"});
     warned->SetDeviceFactory([](platform::Window*, int, int) { return std::make_unique<ScriptedDevice>(); });
     display.SetTester(std::move(warned));
     EXPECT_TRUE(display.RunCapabilityTest(nullptr));

@@ -32,7 +32,7 @@ ImageTextures* TexturesOf(const MemoryImage* image) { return static_cast<ImageTe
 
 } // namespace
 
-D3DInterface::D3DInterface(DDInterface* display) : mDDInterface(display), mDeviceFactory(MakeSdlRenderDevice) {}
+D3DInterface::D3DInterface(DDInterface* display) : mDDInterface(display), mDeviceFactory(MakeRenderDevice) {}
 
 D3DInterface::~D3DInterface() { Cleanup(); }
 
@@ -81,16 +81,18 @@ void D3DInterface::EndScene() {
     if (!mSceneOpen)
         return;
     if (mDevice) {
-        CopyFrameToDrawSurface();
+        // A device that shows its own frames keeps them on the graphics card.
+        if (!mDevice->PresentsFrames())
+            ReadFrameIntoDrawSurface();
         mDevice->EndScene();
     }
     mSceneOpen = false;
     mDDInterface->SetLast3DError("");
 }
 
-void D3DInterface::CopyFrameToDrawSurface() {
+void D3DInterface::ReadFrameIntoDrawSurface() {
     DirectDrawSurface* surface = mDDInterface->GetDrawSurface();
-    if (surface == nullptr)
+    if (surface == nullptr || !mDevice)
         return;
     const int width = surface->width();
     const int height = surface->height();
@@ -114,6 +116,14 @@ void D3DInterface::CopyFrameToDrawSurface() {
         }
     }
     surface->Unlock(nullptr);
+}
+
+bool D3DInterface::PresentsFrames() const { return mDevice && mDevice->PresentsFrames(); }
+
+bool D3DInterface::Present(const Rect& from, const Rect& to, int screenWidth, int screenHeight) {
+    const RECT source{from.mX, from.mY, from.mX + from.mWidth, from.mY + from.mHeight};
+    const RECT dest{to.mX, to.mY, to.mX + to.mWidth, to.mY + to.mHeight};
+    return !dd_failed(mDevice->Present(source, dest, screenWidth, screenHeight));
 }
 
 void D3DInterface::Cleanup() {

@@ -39,7 +39,8 @@ public:
     // Starts the device on the display's draw size; false (with the display's last 3D error set)
     // when it cannot.
     virtual bool Attach();
-    // What Attach makes its device with (window, draw width, height); the SDL device by default.
+    // What Attach makes its device with (window, draw width, height); by default the window's
+    // accelerated device where it has one, else the software device.
     using DeviceFactory =
         std::function<std::unique_ptr<platform::RenderDevice>(platform::Window*, int width, int height)>;
     void SetDeviceFactory(DeviceFactory factory) { mDeviceFactory = std::move(factory); }
@@ -49,6 +50,14 @@ public:
     void EndScene();
     bool EnsureScene();
     bool IsSceneOpen() const { return mSceneOpen; }
+    // Whether the device shows its frames in the window itself (Present), so that the draw surface
+    // does not follow them.
+    bool PresentsFrames() const;
+    // Shows `from` of the frame in `to` of a screen of the given size; false when it fails.
+    bool Present(const Rect& from, const Rect& to, int screenWidth, int screenHeight);
+    // Copies the device's frame into the display's draw surface: at every scene's end for a device
+    // that does not present, and on request (screenshots) for one that does.
+    void ReadFrameIntoDrawSurface();
 
     // For a failed result: the display's last 3D error := "label: error name", true.
     bool RecordFailure(platform::HRESULT result, const char* label);
@@ -92,10 +101,9 @@ private:
     VertexList mClipList;
     VertexList mClipScratch;
     VertexList mPolygon;
-    // The device's frame, read back at the scene's end into the display's draw surface.
+    // The device's frame as read back into the display's draw surface.
     std::vector<uint32_t> mFrame;
 
-    void CopyFrameToDrawSurface();
     void ApplyDrawMode(int drawMode);
     void SetLinearFilter(bool linear);
     bool UnbindTexture();

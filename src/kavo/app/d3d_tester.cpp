@@ -156,20 +156,19 @@ int D3DTestImage::CountAlternatingColorErrors(int width, int height, int x, int 
     return wrong;
 }
 
-D3DTester::AdapterIdentity SoftwareRendererIdentity() {
+D3DTester::AdapterIdentity IdentityOf(const RenderAdapter& adapter) {
     D3DTester::AdapterIdentity identity;
-    identity.description = "SDL software renderer";
+    identity.description = adapter.description;
+    identity.driver = adapter.driver;
+    identity.software = adapter.software;
     const uint64_t low = Fnv1a(identity.description, 0xCBF29CE484222325ull);
-    const uint64_t high = Fnv1a(identity.description, low);
+    const uint64_t high = Fnv1a(identity.driver, Fnv1a(identity.description, low));
     std::memcpy(identity.identifier.data(), &low, 8);
     std::memcpy(identity.identifier.data() + 8, &high, 8);
     return identity;
 }
 
-D3DTester::D3DTester()
-    : mIdentity(SoftwareRendererIdentity()),
-      mDeviceFactory(MakeSdlRenderDevice),
-      mDesktopBits(bytes_per_pixel(desktop_mode().format) * 8) {}
+D3DTester::D3DTester() : mDeviceFactory(MakeRenderDevice), mDesktopBits(bytes_per_pixel(desktop_mode().format) * 8) {}
 
 D3DTester::~D3DTester() { Release(); }
 
@@ -260,6 +259,8 @@ void D3DTester::WriteCachedResults() {
 bool D3DTester::Init(Window* window) {
     Release();
     mDriverYear = 0;
+    if (!mIdentityGiven)
+        mIdentity = IdentityOf(DescribeRenderAdapter(window));
     try {
         // The device reports no video memory: unknown counts as enough.
         if (mVideoMemory && *mVideoMemory < mMinVidMemory) {
@@ -281,6 +282,12 @@ bool D3DTester::Init(Window* window) {
         mDriverYear = driver.empty() ? 0 : FileYear(driver);
         if (!IsSupportedCard(mIdentity.description))
             mWarning = "Unsupported video card: " + mIdentity.description;
+        // A rasterizer on the processor draws the 3D path slower than the software blitters draw
+        // the same picture: no acceleration to switch on.
+        if (mIdentity.software && !mAcceptSoftware) {
+            mFailureReason = "No 3D acceleration: " + mIdentity.description + " draws in software.";
+            return false;
+        }
 
         mDevice = mDeviceFactory(window, kTarget, kTarget);
         CheckDXResult(mDevice ? DD_OK : DDERR_UNSUPPORTED, "CreateDevice");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/render_adapter.h"
 #include "platform/video/render_device.h"
 
 namespace platform {
@@ -68,6 +69,8 @@ public:
         std::array<uint8_t, 16> identifier{};
         std::string driver;
         std::string description;
+        // The adapter rasterizes on the processor: no 3D acceleration at all.
+        bool software = false;
     };
 
     using DeviceFactory =
@@ -85,14 +88,21 @@ public:
     int GetDriverYear() const { return mDriverYear; }
     const D3DTestImage& GetTestImage() const { return mTestImage; }
 
-    // Test seams: the device the scenes draw on, the adapter, the video memory (unknown here by
-    // default, which passes), the desktop depth and the folder of the driver lists.
+    // Test seams: the device the scenes draw on, the adapter (by default the window renderer's),
+    // the video memory (unknown here by default, which passes), the desktop depth and the folder of
+    // the driver lists.
     void SetDeviceFactory(DeviceFactory factory) { mDeviceFactory = std::move(factory); }
-    void SetIdentity(AdapterIdentity identity) { mIdentity = std::move(identity); }
+    void SetIdentity(AdapterIdentity identity) {
+        mIdentity = std::move(identity);
+        mIdentityGiven = true;
+    }
     void SetVideoMemory(std::optional<uint32_t> megabytes) { mVideoMemory = megabytes; }
     void SetDesktopBits(int bits) { mDesktopBits = bits; }
     void SetListFolder(std::string folder) { mListFolder = std::move(folder); }
     void SetUseRegistry(bool use) { mUseRegistry = use; }
+    // Test hook: a software rasterizer is tested like a graphics card instead of failing at once,
+    // so that a machine without one can run the 3D path.
+    void SetAcceptSoftwareRasterizer(bool accept) { mAcceptSoftware = accept; }
 
     bool IsSupportedCard(const std::string& description) const;
     static void CheckDXResult(platform::HRESULT result, const std::string& what);
@@ -118,6 +128,8 @@ private:
     std::unique_ptr<platform::RenderTexture> mTexture1;
     std::unique_ptr<platform::RenderTexture> mTexture2;
     AdapterIdentity mIdentity;
+    // Set by SetIdentity; otherwise every test reads the window renderer's adapter.
+    bool mIdentityGiven = false;
     D3DTestImage mTestImage;
     std::string mFailureReason;
     std::string mWarning;
@@ -132,9 +144,10 @@ private:
     std::optional<uint32_t> mVideoMemory;
     int mDesktopBits = 32;
     std::string mListFolder = ".";
+    bool mAcceptSoftware = false;
 };
 
-// The adapter the render device runs on: SDL's software renderer.
-D3DTester::AdapterIdentity SoftwareRendererIdentity();
+// The identity of a render adapter: its names, and an identifier hashed from them.
+D3DTester::AdapterIdentity IdentityOf(const platform::RenderAdapter& adapter);
 
 } // namespace Kavo

@@ -376,7 +376,17 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
 
     HRESULT result;
     const char* label;
-    if (mWindowed && !mVideoOnly) {
+    if (mIs3D && mD3DInterface->PresentsFrames()) {
+        // The frame never left the graphics card: the device shows it in the window itself, whole,
+        // as a swapped back buffer keeps nothing of the frame before.
+        DDSURFACEDESC primary;
+        mPrimarySurface->GetSurfaceDesc(&primary);
+        result = mD3DInterface->Present(Rect(0, 0, mWidth, mHeight), mPresentationRect, int(primary.dwWidth),
+                                        int(primary.dwHeight))
+                     ? DD_OK
+                     : DDERR_GENERIC;
+        label = mWindowed ? "Redraw Windowed" : "Redraw FullScreen Flip";
+    } else if (mWindowed && !mVideoOnly) {
         mDrawnCursorX = mCursorX.load();
         mDrawnCursorY = mCursorY.load();
         DrawCursor(mDrawSurface, false);
@@ -407,6 +417,12 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
     }
     mInRedraw = false;
     return !RecordFailure(result, label);
+}
+
+void DDInterface::ReadShownFrame() {
+    std::lock_guard lock(mCritSect);
+    if (mIs3D && mInitialized && mD3DInterface->PresentsFrames())
+        mD3DInterface->ReadFrameIntoDrawSurface();
 }
 
 void DDInterface::Cleanup() {

@@ -60,6 +60,9 @@ public:
     // Whether the drawn frame differs from the last one asked about (kept for the next question);
     // only windowed 2D drawing in memory can answer false.
     bool TakeFrameChange();
+    // Brings the draw surface up to the frame drawn last where the 3D device keeps its frames on the
+    // graphics card (screenshots read the draw surface); nothing otherwise.
+    void ReadShownFrame();
     DDImage* GetScreenImage() { return mScreenImage.get(); }
     void SetDrawToVideoMemory(bool videoOnly);
     // Creates any surface of this display, under the display lock; refuses every surface with

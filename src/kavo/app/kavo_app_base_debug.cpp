@@ -223,6 +223,7 @@ void KavoAppBase::TakeScreenshot() {
     MakeDirectories(folder);
     const std::string fileName = NextScreenshotName(folder + "\\");
 
+    mDDInterface->ReadShownFrame();
     DDImage copy(mDDInterface.get());
     copy.SetSurface(mDDInterface->GetDrawSurface());
     const uint32_t* bits = copy.GetBits();

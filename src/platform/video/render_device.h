@@ -88,6 +88,12 @@ public:
     virtual HRESULT Unlock(RenderTexture* texture) = 0;
     // The render target's pixels as 32-bit ARGB, width * height, rows without gaps.
     virtual HRESULT ReadPixels(uint32_t* argb, int width, int height) = 0;
+    // Whether Present shows the frames in the window; otherwise the display reads every frame back
+    // and shows it as a picture of its own.
+    virtual bool PresentsFrames() const { return false; }
+    // Shows `from` of the frame in `to` of a screen of screenWidth x screenHeight, scaled as the
+    // window scales a picture of that size.
+    virtual HRESULT Present(const RECT&, const RECT&, int, int) { return DDERR_UNSUPPORTED; }
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/video/memory_render_texture.h"
+#include "platform/window.h"
 
 namespace platform {
 
@@ -31,13 +32,20 @@ private:
 
 class SdlRenderDevice : public RenderDevice {
 public:
-    SdlRenderDevice(SDL_Surface* target, SDL_Renderer* renderer) : mTarget(target), mRenderer(renderer) {
+    // The software device owns its renderer and the surface it draws into; the window device
+    // borrows the window's renderer and owns its target texture.
+    SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Texture* target)
+        : mRenderer(renderer), mSurface(surface), mTarget(target) {
         mVertices.reserve(300);
         mIndices.reserve(900);
     }
     ~SdlRenderDevice() override {
-        SDL_DestroyRenderer(mRenderer);
-        SDL_FreeSurface(mTarget);
+        if (mTarget != nullptr)
+            SDL_DestroyTexture(mTarget);
+        if (mSurface != nullptr) {
+            SDL_DestroyRenderer(mRenderer);
+            SDL_FreeSurface(mSurface);
+        }
     }
 
     DeviceCaps GetCaps() const override {
@@ -46,25 +54,16 @@ public:
         DeviceCaps caps;
         caps.maxTextureWidth = info.max_texture_width > 0 ? info.max_texture_width : 1024;
         caps.maxTextureHeight = info.max_texture_height > 0 ? info.max_texture_height : 1024;
-        caps.textureFormats = 0;
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-            const Uint32 format = info.texture_formats[i];
-            if (format == SDL_PIXELFORMAT_ARGB8888)
-                caps.textureFormats |= TEXFMT_A8R8G8B8;
-            else if (format == SDL_PIXELFORMAT_ARGB4444)
-                caps.textureFormats |= TEXFMT_A4R4G4B4;
-            else if (format == SDL_PIXELFORMAT_RGB565)
-                caps.textureFormats |= TEXFMT_R5G6B5;
-        }
-        // SDL converts any format it does not hold natively.
-        if (info.flags & SDL_RENDERER_SOFTWARE)
-            caps.textureFormats = TEXFMT_A8R8G8B8 | TEXFMT_A4R4G4B4 | TEXFMT_R5G6B5;
+        // SDL converts any format its renderer does not hold natively when the texels are uploaded.
+        caps.textureFormats = TEXFMT_A8R8G8B8 | TEXFMT_A4R4G4B4 | TEXFMT_R5G6B5;
         return caps;
     }
-    HRESULT SetRenderTarget() override { return DD_OK; }
+    HRESULT SetRenderTarget() override { return Target() ? DD_OK : DDERR_GENERIC; }
     HRESULT BeginScene() override { return DD_OK; }
     HRESULT EndScene() override { return DD_OK; }
     HRESULT Clear(uint32_t argb) override {
+        if (!Target())
+            return DDERR_GENERIC;
         SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(mRenderer, Uint8(argb >> 16), Uint8(argb >> 8), Uint8(argb), Uint8(argb >> 24));
         return SDL_RenderClear(mRenderer) == 0 ? DD_OK : DDERR_GENERIC;
@@ -99,20 +98,31 @@ public:
         return SDL_UpdateTexture(sdl->Get(), nullptr, sdl->GetTexels(), sdl->GetPitch()) == 0 ? DD_OK : DDERR_GENERIC;
     }
     HRESULT ReadPixels(uint32_t* argb, int width, int height) override {
+        if (!Target())
+            return DDERR_GENERIC;
         SDL_RenderFlush(mRenderer);
         const SDL_Rect rect{0, 0, width, height};
         return SDL_RenderReadPixels(mRenderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, width * 4) == 0 ? DD_OK
                                                                                                       : DDERR_GENERIC;
     }
+    bool PresentsFrames() const override { return mTarget != nullptr; }
+    HRESULT Present(const RECT& from, const RECT& to, int screenWidth, int screenHeight) override;
 
 private:
-    SDL_Surface* mTarget;
     SDL_Renderer* mRenderer;
+    SDL_Surface* mSurface;
+    SDL_Texture* mTarget;
     SdlTexture* mTexture = nullptr;
     SDL_BlendMode mBlend = SDL_BLENDMODE_BLEND;
     bool mLinear = false;
     std::vector<SDL_Vertex> mVertices;
     std::vector<int> mIndices;
+
+    // Points the renderer at the device's target: the window's renderer also shows the frames.
+    bool Target() {
+        return mTarget == nullptr || SDL_GetRenderTarget(mRenderer) == mTarget ||
+               SDL_SetRenderTarget(mRenderer, mTarget) == 0;
+    }
 };
 
 SDL_Vertex ToSdl(const TLVertex& vertex) {
@@ -122,7 +132,27 @@ SDL_Vertex ToSdl(const TLVertex& vertex) {
                       {vertex.u, vertex.v}};
 }
 
+HRESULT SdlRenderDevice::Present(const RECT& from, const RECT& to, int screenWidth, int screenHeight) {
+    if (mTarget == nullptr || SDL_SetRenderTarget(mRenderer, nullptr) != 0)
+        return DDERR_GENERIC;
+    int width = 0;
+    int height = 0;
+    SDL_RenderGetLogicalSize(mRenderer, &width, &height);
+    if (width != screenWidth || height != screenHeight)
+        SDL_RenderSetLogicalSize(mRenderer, screenWidth, screenHeight);
+    const SDL_Rect source{from.left, from.top, from.right - from.left, from.bottom - from.top};
+    const SDL_Rect dest{to.left, to.top, to.right - to.left, to.bottom - to.top};
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_SetTextureBlendMode(mTarget, SDL_BLENDMODE_NONE);
+    const bool copied = SDL_RenderCopy(mRenderer, mTarget, &source, &dest) == 0;
+    SDL_RenderPresent(mRenderer);
+    return copied ? DD_OK : DDERR_GENERIC;
+}
+
 HRESULT SdlRenderDevice::DrawPrimitive(Primitive type, const TLVertex* vertices, int count) {
+    if (!Target())
+        return DDERR_GENERIC;
     if (type == Primitive::LineStrip) {
         const uint32_t c = vertices[0].diffuse;
         SDL_SetRenderDrawBlendMode(mRenderer, mBlend);
@@ -150,7 +180,14 @@ HRESULT SdlRenderDevice::DrawPrimitive(Primitive type, const TLVertex* vertices,
     SDL_Texture* texture = mTexture != nullptr ? mTexture->Get() : nullptr;
     if (texture != nullptr) {
         SDL_SetTextureBlendMode(texture, mBlend);
-        SDL_SetTextureScaleMode(texture, mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        // The filter is the texture's, not the queued draw's: draws queued before a change must go first.
+        const SDL_ScaleMode filter = mLinear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+        SDL_ScaleMode current = filter;
+        SDL_GetTextureScaleMode(texture, &current);
+        if (current != filter) {
+            SDL_RenderFlush(mRenderer);
+            SDL_SetTextureScaleMode(texture, filter);
+        }
     } else {
         SDL_SetRenderDrawBlendMode(mRenderer, mBlend);
     }
@@ -165,15 +202,34 @@ HRESULT SdlRenderDevice::DrawPrimitive(Primitive type, const TLVertex* vertices,
 std::unique_ptr<RenderDevice> MakeSdlRenderDevice(Window*, int width, int height) {
     if (width <= 0 || height <= 0)
         return nullptr;
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (target == nullptr)
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
         return nullptr;
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (renderer == nullptr) {
-        SDL_FreeSurface(target);
+        SDL_FreeSurface(surface);
         return nullptr;
     }
-    return std::make_unique<SdlRenderDevice>(target, renderer);
+    return std::make_unique<SdlRenderDevice>(renderer, surface, nullptr);
+}
+
+std::unique_ptr<RenderDevice> MakeWindowRenderDevice(Window* window, int width, int height) {
+    SDL_Renderer* renderer = window != nullptr ? window->renderer() : nullptr;
+    SDL_RendererInfo info{};
+    if (renderer == nullptr || width <= 0 || height <= 0 || SDL_GetRendererInfo(renderer, &info) != 0 ||
+        (info.flags & SDL_RENDERER_SOFTWARE) != 0 || (info.flags & SDL_RENDERER_TARGETTEXTURE) == 0)
+        return nullptr;
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr)
+        return nullptr;
+    return std::make_unique<SdlRenderDevice>(renderer, nullptr, target);
+}
+
+std::unique_ptr<RenderDevice> MakeRenderDevice(Window* window, int width, int height) {
+    if (auto device = MakeWindowRenderDevice(window, width, height))
+        return device;
+    return MakeSdlRenderDevice(window, width, height);
 }
 
 } // namespace platform

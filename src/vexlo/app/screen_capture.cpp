@@ -26,6 +26,7 @@ void capture_screen(Kavo::MemoryImage& target) {
     platform::DirectDrawSurface* surface = display ? display->GetDrawSurface() : nullptr;
     if (!surface)
         return;
+    display->ReadShownFrame();
     Kavo::DDImage copy(display);
     copy.SetSurface(surface);
     uint32_t* bits = copy.GetBits();
