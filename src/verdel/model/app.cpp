@@ -113,9 +113,8 @@ void App::set_music_volume(int32_t percent) { vexlo::set_music_volume(percent); 
 
 void App::set_sfx_volume(int32_t percent) { vexlo::set_sfx_volume(percent); }
 
-// The 3D path runs on a software renderer here, slower than the blitters for the same picture,
-// so the game keeps to the software path whatever the capability test says (see README).
-bool App::is_3d_supported() { return false; }
+// The capability test's verdict, which a processor-drawn renderer never passes.
+bool App::is_3d_supported() { return screen_system_.is_3d_supported(); }
 
 void App::switch_screen_mode(bool windowed, bool accelerated) {
     screen_system_.switch_screen_mode(windowed, accelerated);
