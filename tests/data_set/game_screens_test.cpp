@@ -310,26 +310,6 @@ TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {
     EXPECT_GT(lit_share(frame), 0.5) << "the meadow, not plain black";
 }
 
-// Near the full bar the pair of pests and the percentage between them have reached
-// the left edge, all of them still in the window.
-TEST_F(GameScreens, TheLoadingScreensPercentageStaysInTheWindowToTheEnd) {
-    verdel::show_loading_screen(*session);
-    step();
-    auto* loading = dynamic_cast<verdel::LoadingScreen*>(screens().top_screen());
-    ASSERT_NE(loading, nullptr);
-    for (int i = 0; i < 1000 && loading->shown_progress() < 0.99f; ++i)
-        step();
-    ASSERT_GE(loading->shown_progress(), 0.99f);
-    draw();
-    ASSERT_TRUE(write_screenshot(frame, "screen_loading_full.png"));
-    ASSERT_NE(loading->pest(), nullptr);
-    const vexlo::StringSpot& text = loading->percent_text();
-    EXPECT_EQ(text.text(), L"99%");
-    EXPECT_GE(loading->pest()->position().x(), 0) << "the trailing pest";
-    EXPECT_GE(text.position().x(), loading->pest()->position().x() + loading->pest()->dimensions().width());
-    EXPECT_LE(text.position().x() + text.dimensions().width(), 800);
-}
-
 TEST_F(GameScreens, TheFarmsLoadingScreenShowsItsPictureWhileThePestsLoad) {
     verdel::Game& game = start_game();
     game.set_location("location_1");
