@@ -17,6 +17,7 @@
 #include "vexlo/resources/skin.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bouquet_items.h"
 #include "verdel/farm/bouquet_order.h"
@@ -284,6 +285,31 @@ TEST_F(FarmDayScreensOnData, TakingTheFirstQuestLeavesThePlayerInTown) {
     EXPECT_EQ((*offered.begin())->name(), "bring_daisies");
 }
 
+// The balloon over a freshly planted bed, which waits for its first flower, leaves the
+// status panel in the corner readable: the first bed lies just beside the panel.
+TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonLeavesTheStatusPanelReadable) {
+    game.enter_farm();
+    const std::shared_ptr<verdel::Ridge>& first_bed = game.current_farm()->ridges().front();
+    auto seedling = std::make_shared<verdel::Vegetation>();
+    seedling->set_kind("romashka");
+    first_bed->set_vegetation(seedling);
+    seedling->set_ridge(first_bed.get());
+    verdel::GameScreen day(*session);
+    screens().push_screen(&day);
+    for (int i = 0; i < 400 && !day.first_flower_balloon(); ++i) // past the pests' loading screen
+        step();
+    ASSERT_NE(day.first_flower_balloon(), nullptr);
+    steps(2);
+    ASSERT_TRUE(write_screenshot(frame, "first_day_first_flower_balloon.png"));
+    const vexlo::Tooltip& balloon = *day.first_flower_balloon();
+    const Kavo::Rect panel = verdel::status_panel_area();
+    EXPECT_FALSE(panel.Intersects({balloon.absolute_position().x(), balloon.absolute_position().y(),
+                                   balloon.dimensions().width(), balloon.dimensions().height()}))
+        << "the balloon at " << balloon.absolute_position().x() << ", " << balloon.absolute_position().y()
+        << " covers the status panel";
+    expect_layout(day.control(), "first flower balloon");
+}
+
 TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlower) {
     // The new game's plants, on the first day.
     game.enter_farm();
@@ -329,8 +355,8 @@ TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlowe
     // Nor does the balloon cover the panel's counters and their labels.
     const auto balloon_at = tip->balloon().absolute_position();
     const auto balloon_size = tip->balloon().dimensions();
-    EXPECT_FALSE(Kavo::Rect(panel_at.x(), panel_at.y(), panel_size.width(), panel_size.height())
-                     .Intersects({balloon_at.x(), balloon_at.y(), balloon_size.width(), balloon_size.height()}))
+    EXPECT_FALSE(verdel::status_panel_area().Intersects(
+        {balloon_at.x(), balloon_at.y(), balloon_size.width(), balloon_size.height()}))
         << "the balloon at " << balloon_at.x() << ", " << balloon_at.y() << " covers the status panel";
 
     // A click beside the flower picks nothing; the pick on the flower, outside the balloon, closes the tip.
