@@ -152,8 +152,9 @@ void TutorialScreen::place_balloon_now() {
     if (has_stored_position_)
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
     place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
-    // A balloon at a plant's place, which the data cannot foresee, keeps the status panel readable.
-    if (has_stored_position_)
+    // A balloon at a plant's place, which the data cannot foresee, keeps the status panel
+    // readable; one closed by its button stays put, where recorded games click that button.
+    if (has_stored_position_ && !has_close_button(hint_))
         move_balloon_clear_of(*balloon_, status_panel_area());
     control().add_child(*balloon_);
 }
