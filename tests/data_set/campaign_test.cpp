@@ -553,6 +553,31 @@ TEST_F(CampaignTest, TheQuestsRunFromTheFirstFarmThroughEveryTownToAWin) {
         }
 }
 
+// A step that opens by itself right after the dialog before it has something new to
+// say: none of its answers waits for items, which a player who has only just
+// taken the quest cannot hold, so it would only ask again for what was just agreed.
+TEST_F(CampaignTest, AStepThatOpensAtOnceNeverWaitsForItems) {
+    int opened_at_once = 0;
+    for (const auto& [location, map] : read_campaign_quests()) {
+        SCOPED_TRACE(location);
+        for_each_record(map, [&opened_at_once](const auto& quest, const QuestCondition& record, bool is_action) {
+            if (!is_action || record.keyword != "open_next_sub_quest")
+                return;
+            ++opened_at_once;
+            const vexlo::quests::SubQuest* next = quest.find_sub_quest(attribute(record, "name"));
+            ASSERT_NE(next, nullptr);
+            ASSERT_NE(next->dialog(), nullptr);
+            const QuestDialog& dialog = *next->dialog();
+            for (size_t i = 0; i < dialog.size(); ++i)
+                if (const auto* question = dialog.question(i))
+                    for (size_t a = 0; a < question->answer_count(); ++a)
+                        EXPECT_TRUE(question->answer(a)->active_if().empty())
+                            << next->name() << " answer " << a + 1 << " waits";
+        });
+    }
+    EXPECT_GT(opened_at_once, 0);
+}
+
 namespace {
 
 // A player who grows whatever a quest asks for: every "have_items" holds, marks and

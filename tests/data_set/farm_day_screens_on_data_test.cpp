@@ -17,6 +17,7 @@
 #include "vexlo/resources/skin.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bouquet_items.h"
 #include "verdel/farm/bouquet_order.h"
@@ -25,11 +26,14 @@
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
+#include "verdel/progress/quest_manager.h"
+#include "verdel/progress/town.h"
 #include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/global_map_screen.h"
+#include "verdel/screens/quest_dialog_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/text_with_button.h"
 #include "verdel/screens/town_screen.h"
@@ -58,6 +62,17 @@ protected:
         }
     }
     int seconds(float value) const { return int(value * 1000.0f / float(app->update_step())) + 1; }
+    // The world map on the stack, left for the first town, its comics seen.
+    std::unique_ptr<verdel::GlobalMapScreen> enter_first_town() {
+        game.set_first_comics_shown(true);
+        game.set_mark("location_1_comix");
+        game.leave_town();
+        auto map = std::make_unique<verdel::GlobalMapScreen>(*session);
+        screens().push_screen(map.get());
+        steps(12);
+        map->enter_town("location_1");
+        return map;
+    }
     // The tip on top once its fade is over; null when another screen is.
     verdel::TutorialScreen* shown_tip() {
         auto* shown = dynamic_cast<verdel::TutorialScreen*>(screens().top_screen());
@@ -220,24 +235,79 @@ TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBac
 // first farm day, where every balloon is closed by doing what it asks, where the
 // player sees it, and the first flower is picked through its tip.
 TEST_F(FarmDayScreensOnData, TheTownShowsItsFirstTipInsideTheWindowAndTheVillagersUnderIt) {
-    game.set_first_comics_shown(true);
-    game.set_mark("location_1_comix");
-    game.leave_town();
-    verdel::GlobalMapScreen map(*session);
-    screens().push_screen(&map);
-    steps(12);
-    map.enter_town("location_1");
+    const auto map = enter_first_town();
     verdel::TutorialScreen* tip = nullptr;
     for (int i = 0; i < 400 && !(tip = shown_tip()); ++i)
         step();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->hint(), "town_talker");
     shoot(*tip, "town_tip");
-    ASSERT_NE(map.town_screen(), nullptr);
-    expect_layout(map.town_screen()->control(), "town");
+    ASSERT_NE(map->town_screen(), nullptr);
+    expect_layout(map->town_screen()->control(), "town");
     tip->request_close();
     steps(12);
     ASSERT_TRUE(write_screenshot(frame, "screen_town.png"));
+}
+
+// The first quest taken, Granny's dialog closes and stays closed: her next step,
+// which asks for the grown daisies, waits until the player comes back to her.
+TEST_F(FarmDayScreensOnData, TakingTheFirstQuestLeavesThePlayerInTown) {
+    game.tutorials().set_enabled(false);
+    const auto map = enter_first_town();
+    for (int i = 0; i < 400 && !dynamic_cast<verdel::TownScreen*>(screens().top_screen()); ++i)
+        step();
+    ASSERT_NE(map->town_screen(), nullptr);
+    steps(40);
+    map->town_screen()->talk_to("granny_ula");
+    steps(12);
+    auto* dialog = dynamic_cast<verdel::QuestDialogScreen*>(screens().top_screen());
+    ASSERT_NE(dialog, nullptr);
+    verdel::QuestDialogScreen::DialogPage& page = *dialog->root_page();
+    while (size_t(page.index()) + 1 < page.dialog().size())
+        page.next();
+    steps(40);
+    ASSERT_FALSE(page.buttons().empty());
+    const vexlo::Control& agree = *page.buttons().front();
+    const auto at = agree.absolute_position();
+    click(at.x() + agree.dimensions().width() / 2, at.y() + agree.dimensions().height() / 2);
+
+    int dialogs_after = 0;
+    for (int i = 0; i < 200; ++i) {
+        step();
+        auto* top = dynamic_cast<verdel::QuestDialogScreen*>(screens().top_screen());
+        dialogs_after += top != nullptr && top != dialog;
+    }
+    EXPECT_EQ(dialogs_after, 0) << "a dialog opened again by itself";
+    EXPECT_EQ(screens().top_screen(), map->town_screen());
+    verdel::QuestManager::SubQuestSet offered;
+    ASSERT_TRUE(game.town("location_1")->quest_manager().sub_quests_of("granny_ula", offered));
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ((*offered.begin())->name(), "bring_daisies");
+}
+
+// The balloon over a freshly planted bed, which waits for its first flower, leaves the
+// status panel in the corner readable: the first bed lies just beside the panel.
+TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonLeavesTheStatusPanelReadable) {
+    game.enter_farm();
+    const std::shared_ptr<verdel::Ridge>& first_bed = game.current_farm()->ridges().front();
+    auto seedling = std::make_shared<verdel::Vegetation>();
+    seedling->set_kind("romashka");
+    first_bed->set_vegetation(seedling);
+    seedling->set_ridge(first_bed.get());
+    verdel::GameScreen day(*session);
+    screens().push_screen(&day);
+    for (int i = 0; i < 400 && !day.first_flower_balloon(); ++i) // past the pests' loading screen
+        step();
+    ASSERT_NE(day.first_flower_balloon(), nullptr);
+    steps(2);
+    ASSERT_TRUE(write_screenshot(frame, "first_day_first_flower_balloon.png"));
+    const vexlo::Tooltip& balloon = *day.first_flower_balloon();
+    const Kavo::Rect panel = verdel::status_panel_area();
+    EXPECT_FALSE(panel.Intersects({balloon.absolute_position().x(), balloon.absolute_position().y(),
+                                   balloon.dimensions().width(), balloon.dimensions().height()}))
+        << "the balloon at " << balloon.absolute_position().x() << ", " << balloon.absolute_position().y()
+        << " covers the status panel";
+    expect_layout(day.control(), "first flower balloon");
 }
 
 TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlower) {
@@ -282,6 +352,12 @@ TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlowe
     EXPECT_TRUE(flower.x() - flower_radius >= panel_at.x() + panel_size.width() ||
                 flower.y() - flower_radius >= panel_at.y() + panel_size.height())
         << "the status panel covers the flower at " << flower.x() << ", " << flower.y();
+    // Nor does the balloon cover the panel's counters and their labels.
+    const auto balloon_at = tip->balloon().absolute_position();
+    const auto balloon_size = tip->balloon().dimensions();
+    EXPECT_FALSE(verdel::status_panel_area().Intersects(
+        {balloon_at.x(), balloon_at.y(), balloon_size.width(), balloon_size.height()}))
+        << "the balloon at " << balloon_at.x() << ", " << balloon_at.y() << " covers the status panel";
 
     // A click beside the flower picks nothing; the pick on the flower, outside the balloon, closes the tip.
     click(flower.x() + 3 * flower_radius, flower.y() + 3 * flower_radius);

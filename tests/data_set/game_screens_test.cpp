@@ -20,6 +20,7 @@
 #include "verdel/progress/medal.h"
 #include "verdel/progress/quest_journal.h"
 #include "verdel/progress/user_registry.h"
+#include "verdel/screens/bugs_loading_screen.h"
 #include "verdel/screens/comics_screen.h"
 #include "verdel/screens/credits_screen.h"
 #include "verdel/screens/gain_medal_screen.h"
@@ -38,6 +39,13 @@ namespace {
 using namespace tarvo;
 
 class GameScreens : public GameScreensFixture {};
+
+// The share of the frame's pixels that are not black.
+double lit_share(Kavo::MemoryImage& frame) {
+    const uint32_t* bits = frame.GetBits();
+    const auto lit = std::count_if(bits, bits + 800 * 600, [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; });
+    return double(lit) / (800.0 * 600.0);
+}
 
 } // namespace
 
@@ -299,15 +307,26 @@ TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {
     ASSERT_NE(loading->pest(), nullptr);
     EXPECT_GT(loading->pest()->position().y(), 400) << "below the bar, on the grass";
     ASSERT_TRUE(write_screenshot(frame, "screen_loading.png"));
+    EXPECT_GT(lit_share(frame), 0.5) << "the meadow, not plain black";
+}
+
+TEST_F(GameScreens, TheFarmsLoadingScreenShowsItsPictureWhileThePestsLoad) {
+    verdel::Game& game = start_game();
+    game.set_location("location_1");
+    game.enter_farm();
+    verdel::show_bugs_loading_screen(*session, {"beetle", "larva"});
+    steps(20); // past the fade-in
+    ASSERT_NE(dynamic_cast<verdel::BugsLoadingScreen*>(screens().top_screen()), nullptr);
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "screen_farm_loading.png"));
+    EXPECT_GT(lit_share(frame), 0.5) << "the meadow, not plain black";
 }
 
 TEST_F(GameScreens, TheLogoScreenFadesTheGamesOwnLogoIn) {
     verdel::show_logo_screen(*session);
     steps(80); // the first logo is fully in after its two-second fade
     ASSERT_NE(dynamic_cast<verdel::LogoScreen*>(screens().top_screen()), nullptr) << "the logo is still shown";
-    const uint32_t* bits = frame.GetBits();
-    const size_t lit = size_t(std::count_if(bits, bits + 800 * 600, [](uint32_t pixel) { return (pixel & 0xFFFFFFu) != 0; }));
-    EXPECT_GT(lit, size_t(800 * 600 / 20)) << "more than plain black";
+    EXPECT_GT(lit_share(frame), 1.0 / 20.0) << "more than plain black";
     ASSERT_TRUE(write_screenshot(frame, "screen_logo.png"));
 }
 

@@ -150,7 +150,46 @@ void HintLayer::Impl::show_helper_bar(Helper* helper) {
 void HintLayer::Impl::append_text(std::shared_ptr<vexlo::StringSpot> spot, bool clamp) {
     if (clamp)
         clamp_to_screen(*spot);
+    keep_clear(*spot);
+    make_room(area_of(*spot));
     floating_texts_.push_back({std::move(spot), text_life, 0.0f});
+}
+
+void HintLayer::Impl::keep_clear(vexlo::StringSpot& spot) const {
+    const math::Dimensions2<int> size = spot.dimensions();
+    const int rise = int(rise_speed * text_life);
+    for (const Kavo::Rect& block : kept_clear_) {
+        const math::Point2<int> at = spot.position();
+        // The whole way the text rises over its life.
+        if (!block.Intersects(Kavo::Rect(at.x(), at.y() - rise, size.width(), size.height() + rise)))
+            continue;
+        const int left_x = block.mX - size.width();
+        const int right_x = block.mX + block.mWidth;
+        const bool left_nearer = at.x() + size.width() / 2 < block.mX + block.mWidth / 2;
+        const bool go_left = left_x >= 0 && (left_nearer || right_x + size.width() > screen_right);
+        spot.set_position({go_left ? left_x : right_x, at.y()});
+    }
+}
+
+void HintLayer::Impl::make_room(const Kavo::Rect& area) {
+    taken_.assign(1, area);
+    for (auto text = floating_texts_.rbegin(); text != floating_texts_.rend(); ++text) {
+        Kavo::Rect moved = area_of(*text->spot);
+        bool lifted = false;
+        // Each lift takes the text above a taken area, higher every time, so the loop ends.
+        for (bool again = true; again;) {
+            again = false;
+            for (const Kavo::Rect& taken : taken_)
+                if (taken.Intersects(moved)) {
+                    moved.mY = taken.mY - moved.mHeight;
+                    lifted = again = true;
+                }
+        }
+        if (!lifted)
+            continue;
+        text->spot->set_position({moved.mX, moved.mY});
+        taken_.push_back(moved);
+    }
 }
 
 void HintLayer::Impl::add_floating_text(const std::string& font_key, const Kavo::Color& color,
@@ -175,11 +214,16 @@ void HintLayer::Impl::show_bonus_pair(const math::Point2<int>& at, const std::ws
     Kavo::Font* font = skin_font(bonus_font);
     auto bonus = make_spot(font, color, text);
     bonus->set_position({at.x() - string_width(font, text) / 2, at.y() - font_height(font)});
-    append_text(std::move(bonus), true);
+    clamp_to_screen(*bonus);
+    keep_clear(*bonus);
     const std::wstring gained_text = plus(points);
     auto gained = make_spot(font, color, gained_text);
     gained->set_position({at.x() - string_width(font, gained_text) / 2, at.y() - 10});
-    append_text(std::move(gained), false);
+    keep_clear(*gained);
+    // The pair keeps its own layout; older texts make room for both.
+    make_room(area_of(*bonus).Union(area_of(*gained)));
+    floating_texts_.push_back({std::move(bonus), text_life, 0.0f});
+    floating_texts_.push_back({std::move(gained), text_life, 0.0f});
 }
 
 void HintLayer::Impl::show_bonus_with_exp(Vegetation* plant, const std::wstring& text, const Kavo::Color& color,

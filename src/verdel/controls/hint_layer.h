@@ -14,8 +14,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kavo/graphics/color.h"
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/stopwatch.h"
 #include "vexlo/gui/control.h"
@@ -137,6 +139,9 @@ public:
     // A text reaching x = 800 is moved back to end there; one starting at or
     // left of 150 starts at 150.
     static void clamp_to_screen(vexlo::StringSpot& spot);
+    // A block drawn over the field (the status panel, the clock): texts that
+    // would rise behind it start beside it instead.
+    void keep_clear_of(const Kavo::Rect& area) { kept_clear_.push_back(area); }
 
     void draw(Kavo::Graphics& g);
 
@@ -195,13 +200,22 @@ private:
     static Grade grade_of(float left);
     // The skin text of "root/bonus_events/@" + key, with " x" and the streak from the second on.
     static std::wstring bonus_text(const std::string& key, int streak);
-    // Appends a text of one second, clamped first when asked.
+    // Appends a text of one second, clamped first when asked, placed beside
+    // the blocks kept clear, with room made for it.
     void append_text(std::shared_ptr<vexlo::StringSpot> spot, bool clamp);
+    // Moves a new text that would rise behind a block kept clear beside it.
+    void keep_clear(vexlo::StringSpot& spot) const;
+    // Lifts the rising texts that the new area would cover above it, so that
+    // the texts of a few moments stack, newest lowest, instead of piling up.
+    void make_room(const Kavo::Rect& area);
     // The bonus text one line above the point (clamped) and "+points" ten pixels above it.
     void show_bonus_pair(const math::Point2<int>& at, const std::wstring& text, const Kavo::Color& color, int points);
     void deliver_free_water(float dt);
 
     Farm* field_farm_;
+    std::vector<Kavo::Rect> kept_clear_;
+    // make_room's scratch: the areas taken so far.
+    std::vector<Kavo::Rect> taken_;
     std::map<Bug*, PestBar> pest_bars_;
     std::map<Vegetation*, AttackBar> attack_bars_;
     std::map<Vegetation*, NeedBar<Vegetation>> thirst_bars_;

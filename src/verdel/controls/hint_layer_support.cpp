@@ -53,6 +53,12 @@ std::shared_ptr<vexlo::StringSpot> make_spot(Kavo::Font* font, const Kavo::Color
     return spot;
 }
 
+Kavo::Rect area_of(const vexlo::StringSpot& spot) {
+    const math::Point2<int> at = spot.position();
+    const math::Dimensions2<int> size = spot.dimensions();
+    return {at.x(), at.y(), size.width(), size.height()};
+}
+
 std::shared_ptr<HeartProgress> make_hearts(const char* path, const math::Point2<int>& position, float max,
                                            float value) {
     auto hearts = std::make_shared<HeartProgress>(path);

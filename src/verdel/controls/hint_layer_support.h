@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kavo/graphics/color.h"
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/math/vector2.h"
 
@@ -41,6 +42,8 @@ int string_width(Kavo::Font* font, const std::wstring& text);
 int font_height(Kavo::Font* font);
 // A one-line text sized to itself (width plus margins, font height).
 std::shared_ptr<vexlo::StringSpot> make_spot(Kavo::Font* font, const Kavo::Color& color, const std::wstring& text);
+// Where the text stands, at its size.
+Kavo::Rect area_of(const vexlo::StringSpot& spot);
 // A row of hearts of the skin path at the point, showing value of max.
 std::shared_ptr<HeartProgress> make_hearts(const char* path, const math::Point2<int>& position, float max,
                                            float value);

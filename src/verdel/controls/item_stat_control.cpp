@@ -9,6 +9,7 @@
 #include "tarvo/properties/value_updater.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/config/standard_config_values.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/effects_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/inventory_manager.h"
@@ -39,6 +40,15 @@ enum : int {
 bool in_location_5(const Game& game) { return game.current_place().location == location_5; }
 
 } // namespace
+
+Kavo::Rect status_panel_area() {
+    vexlo::Skin* skin = vexlo::skin();
+    if (!skin)
+        return {};
+    const math::Point2<int> at = skin->position(panel_path);
+    const math::Dimensions2<int> size = skin->dimensions(panel_path);
+    return {at.x(), at.y(), size.width(), size.height()};
+}
 
 ItemStatControl::ItemStatControl(vexlo::Control* parent, Game* game)
     : vexlo::Control(panel_path),

@@ -4,6 +4,7 @@
 
 #include "platform/crt_random.h"
 #include "vexlo/audio/sounds.h"
+#include "verdel/controls/hint_layer.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/effects_object.h"
 #include "verdel/farm/farm.h"
@@ -231,6 +232,12 @@ void Farm::create_screen_controls(vexlo::Control* parent) {
     show_well_control();
     weather_time_control_ = std::make_unique<WhetherTimeControl>(parent, "root/game_screen/whether_time_ctrl");
     stat_control_ = std::make_unique<ItemStatControl>(parent, game_);
+    for (const vexlo::Control* block : {static_cast<vexlo::Control*>(stat_control_.get()),
+                                        static_cast<vexlo::Control*>(weather_time_control_.get())}) {
+        const math::Point2<int> at = block->absolute_position();
+        const math::Dimensions2<int> size = block->dimensions();
+        field_control_->hint_layer().listener().keep_clear_of({at.x(), at.y(), size.width(), size.height()});
+    }
     weather_time_control_->set_day_length(day_length_);
     weather_time_control_->set_time(time_left_);
     weather_time_control_->set_weather(weather_kind_);

@@ -94,6 +94,7 @@ void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
     set_drawn();
     fill_black(g);
     if (fade() >= 1.0f) {
+        draw_background(g);
         if (pest_)
             draw_walking_pest(g, *pest_);
         draw_bar(g);
@@ -101,6 +102,7 @@ void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
         return;
     }
     Kavo::Graphics layer(&clear_fade_layer());
+    draw_background(layer);
     if (pest_)
         draw_walking_pest(layer, *pest_);
     percent_text_.draw(&layer);

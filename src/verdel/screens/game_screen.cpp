@@ -7,6 +7,7 @@
 #include "vexlo/audio/music_playlist.h"
 #include "vexlo/properties/visual_holders_manager.h"
 #include "verdel/controls/game_controls.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
@@ -239,6 +240,8 @@ std::shared_ptr<vexlo::Tooltip> GameScreen::place_tutorial_balloon(const std::st
                                                                    const math::Point2<int>& anchor) {
     std::shared_ptr<vexlo::Tooltip> balloon = make_tutorial_balloon(hint);
     place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
+    // Over the field, where the panel in the corner must stay readable.
+    move_balloon_clear_of(*balloon, status_panel_area());
     control().add_child(*balloon);
     return balloon;
 }

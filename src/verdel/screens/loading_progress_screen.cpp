@@ -36,6 +36,7 @@ LoadingProgressScreen::LoadingProgressScreen(GameSession& session, float fill_ti
     progress_bar_.set_play_time(1.0f);
     progress_bar_.play();
     progress_bar_.set_position(skin.position(loading_path + "/progress"));
+    background_ = skin.find_image(loading_path + "/background");
     state_.progress = start_progress;
     percent_text_.set_font(skin.font(loading_path + "/font"));
     percent_text_.set_color(Kavo::Color(255, 255, 255));
@@ -116,6 +117,10 @@ void LoadingProgressScreen::update_text() {
     const vexlo::Skin* skin = vexlo::skin();
     percent_text_.set_text(skin ? skin->text_with(loading_path + "/@text", params) : std::wstring());
     percent_text_.set_dimensions(percent_text_.text_dimensions());
+    place_text();
+}
+
+void LoadingProgressScreen::place_text() {
     if (!pest_)
         return;
     const math::Dimensions2<int> frame = pest_->dimensions();
@@ -129,6 +134,11 @@ void LoadingProgressScreen::fill_black(Kavo::Graphics& g) {
     g.SetColor(Kavo::Color(0, 0, 0));
     g.FillRect(0, 0, session_.app()->mWidth, session_.app()->mHeight);
     g.SetColor(previous);
+}
+
+void LoadingProgressScreen::draw_background(Kavo::Graphics& g) {
+    if (background_)
+        g.DrawImage(background_, 0, 0);
 }
 
 void LoadingProgressScreen::draw_bar(Kavo::Graphics& g) {

@@ -2,7 +2,7 @@
 // What the start-up loading screen and the pest loading screen share: a
 // worker thread with the state it shares with the main thread, a progress
 // bar that eases toward the worker's progress, a fade-in of drawn steps, the
-// percentage text and a walking pest. The screen finishes once the worker
+// picture behind them, the percentage text and a walking pest. The screen finishes once the worker
 // has ended and the bar is full.
 #include <atomic>
 #include <cstdint>
@@ -63,8 +63,12 @@ protected:
 
     // The percentage text, placed right of the pest.
     void update_text();
+    // The text placed right of the pest, vertically centred on it.
+    void place_text();
     // Fills the window black (the context's colour kept).
     void fill_black(Kavo::Graphics& g);
+    // The loading picture ("root/loading/background"), when the skin has one.
+    void draw_background(Kavo::Graphics& g);
     void draw_bar(Kavo::Graphics& g);
     // The reused, cleared 800 x 600 layer that fading content is drawn into.
     Kavo::MemoryImage& clear_fade_layer();
@@ -90,6 +94,8 @@ private:
     float shown_progress_ = 0.0f;
     bool drawn_ = false;
     vexlo::AnimationSpot progress_bar_;
+    // Of the "Loading" group, which the screen holds while it lives.
+    Kavo::Image* background_ = nullptr;
 
 protected:
     vexlo::StringSpot percent_text_;

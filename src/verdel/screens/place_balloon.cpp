@@ -58,6 +58,19 @@ void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap) {
     }
 }
 
+void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block) {
+    const math::Point2<int> at = balloon.position();
+    const math::Dimensions2<int> size = balloon.dimensions();
+    if (!block.Intersects(Kavo::Rect(at.x(), at.y(), size.width(), size.height())))
+        return;
+    const int right_x = block.mX + block.mWidth;
+    const int window_width = Kavo::gKavoApp ? Kavo::gKavoApp->mWidth : 0;
+    if (right_x + size.width() <= window_width)
+        balloon.set_position({right_x, at.y()});
+    else
+        balloon.set_position({at.x(), block.mY + block.mHeight});
+}
+
 math::Point2<int> control_centre(const vexlo::Control& control) {
     const math::Point2<int> at = control.absolute_position();
     const math::Dimensions2<int> size = control.dimensions();

@@ -3,6 +3,7 @@
 // and to its left, inside the window; a balloon that would leave through the
 // left or top edge is flipped (its tail points the other way) and placed by
 // the flipped rule, which it keeps from then on.
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 
 namespace tarvo::vexlo {
@@ -14,6 +15,9 @@ namespace tarvo::verdel {
 
 // `gap` is the horizontal distance between the point and the balloon's near edge.
 void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap);
+// A balloon over the block moves just right of it, or just below it when it
+// would leave the window there.
+void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
 // The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
 math::Point2<int> control_centre(const vexlo::Control& control);
 

@@ -24,6 +24,7 @@ ScreenHolder<LoadingScreen> loading_holder;
 ScreenHolder<MainMenuScreen> main_menu_holder;
 
 constexpr float ease_divisor = 8.0f;
+constexpr int window_width = 800;
 
 void on_logos_finished(GameSession& session) {
     session.app()->farm_screen_system().pop_screen();
@@ -102,31 +103,46 @@ void LoadingScreen::finish() {
     session_.app()->apply_custom_cursor();
 }
 
-// The pair of pests with the text between them; the pests are not faded.
-void LoadingScreen::draw_pests(Kavo::Graphics& g) {
+// The pair of pests with the text between them walks in from the right edge;
+// when the bar is full the pair's left end reaches the left edge, so the whole
+// pair and its text stay in the window.
+int LoadingScreen::place_pair() {
+    if (!pest_)
+        return 0;
+    update_text();
+    const int span = percent_text_.dimensions().width() + pest_->dimensions().width();
+    const int lead_x = span + int((1.0f - shown_progress()) * float(window_width - span) + 0.5f);
+    pest_->set_position({lead_x - span, pest_->position().y()});
+    place_text();
+    return lead_x;
+}
+
+// The pests are not faded.
+void LoadingScreen::draw_pests(Kavo::Graphics& g, int lead_x) {
     if (!pest_)
         return;
-    const int y = pest_->position().y();
-    const int x1 = int((1.0f - shown_progress()) * 800.0f + 0.5f);
-    pest_->set_position({x1, y});
+    const math::Point2<int> trailing = pest_->position();
+    pest_->set_position({lead_x, trailing.y()});
     draw_walking_pest(g, *pest_);
-    const int x2 = x1 - percent_text_.dimensions().width() - pest_->dimensions().width();
-    pest_->set_position({x2, y});
+    pest_->set_position(trailing);
     draw_walking_pest(g, *pest_);
-    update_text();
 }
 
 void LoadingScreen::on_draw(Kavo::Graphics& g) {
     LoadingProgressScreen::on_draw(g);
     set_drawn();
     fill_black(g);
-    draw_pests(g);
+    const int lead_x = place_pair();
     if (fade() < 1.0f) {
         Kavo::Graphics layer(&clear_fade_layer());
+        draw_background(layer);
         percent_text_.draw(&layer);
         draw_bar(layer);
         draw_fade_layer(g);
+        draw_pests(g, lead_x);
     } else {
+        draw_background(g);
+        draw_pests(g, lead_x);
         draw_bar(g);
         percent_text_.draw(&g);
     }

@@ -37,7 +37,9 @@ protected:
     void finish() override;
 
 private:
-    void draw_pests(Kavo::Graphics& g);
+    // Places the trailing pest and the text for the shown progress; the lead pest's x.
+    int place_pair();
+    void draw_pests(Kavo::Graphics& g, int lead_x);
 };
 
 // The worker: loads "Common" one resource at a time, 1 ms apart. 0 when

@@ -6,6 +6,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "tarvo/properties/value_updater.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/model/app.h"
 #include "verdel/screens/skin_text.h"
 #include "verdel/model/game_session.h"
@@ -151,6 +152,10 @@ void TutorialScreen::place_balloon_now() {
     if (has_stored_position_)
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
     place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
+    // A balloon at a plant's place, which the data cannot foresee, keeps the status panel
+    // readable; one closed by its button stays put, where recorded games click that button.
+    if (has_stored_position_ && !has_close_button(hint_))
+        move_balloon_clear_of(*balloon_, status_panel_area());
     control().add_child(*balloon_);
 }
 

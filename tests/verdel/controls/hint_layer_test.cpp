@@ -1,6 +1,9 @@
 // The hint layer's bars and floating texts: holding and fading, the screen
-// clamp, bars leaving with their subject, and the free water delivery.
+// clamp, texts stacking and keeping clear of the blocks over the field, bars
+// leaving with their subject, and the free water delivery.
 #include <gtest/gtest.h>
+
+#include <iterator>
 
 #include "kavo/support/recording_image.h"
 #include "verdel/controls/hint_fixture.h"
@@ -69,6 +72,53 @@ TEST_F(HintLayerTest, TextsAreKeptBetween150And800) {
     for (const Case& c : cases) {
         hints.add_floating_text("root/float_points/font", hint_colors::white, L"abc", {c.centre_x, 300});
         EXPECT_EQ(last_text().spot->position(), Point2<int>(c.left, 290)) << c.centre_x;
+    }
+}
+
+// "abc" is 50 x 20: centred on (x, 300) it stands at (x - 25, 290).
+TEST_F(HintLayerTest, TextsOfAFewMomentsStackNewestLowestInsteadOfPilingUp) {
+    const auto add = [&](int centre_x) {
+        hints.add_floating_text("root/float_points/font", hint_colors::white, L"abc", {centre_x, 300});
+    };
+    const auto top_of = [&](size_t index) { return std::next(hints.floating_texts().begin(), index)->spot->position().y(); };
+    add(400);
+    step(0.1f); // risen a few pixels: still in the way of a new text at 290
+    ASSERT_GT(top_of(0), 270);
+    add(420);
+    EXPECT_EQ(top_of(0), 270) << "lifted above the new one";
+    EXPECT_EQ(top_of(1), 290);
+    add(600); // clear of both: nothing moves
+    EXPECT_EQ(top_of(0), 270);
+    EXPECT_EQ(top_of(1), 290);
+    add(410); // in the way of the second, which in turn lifts the first
+    EXPECT_EQ(top_of(0), 250);
+    EXPECT_EQ(top_of(1), 270);
+    EXPECT_EQ(top_of(2), 290);
+    EXPECT_EQ(top_of(3), 290);
+    EXPECT_EQ(std::next(hints.floating_texts().begin(), 1)->spot->position().x(), 395) << "only lifted";
+}
+
+// The status panel in the top left corner and the clock in the top right one.
+TEST_F(HintLayerTest, ATextThatWouldRiseBehindAKeptClearBlockStartsBesideIt) {
+    hints.keep_clear_of({0, 0, 200, 150});
+    hints.keep_clear_of({700, 0, 100, 100});
+    struct Case {
+        int centre_x;
+        int centre_y;
+        int left;
+    };
+    const Case cases[] = {
+        {180, 100, 200}, // in front of the panel: right of it
+        {180, 190, 200}, // below it, but rising into it
+        {180, 230, 155}, // rising to 170: clear of it, only clamped
+        {720, 60, 650},  // in front of the clock: left of it
+        {720, 150, 650}, // rising into it
+        {720, 200, 695}, // clear of it
+    };
+    for (const Case& c : cases) {
+        step(1.0f); // the texts before have gone
+        hints.add_floating_text("root/float_points/font", hint_colors::white, L"abc", {c.centre_x, c.centre_y});
+        EXPECT_EQ(last_text().spot->position(), Point2<int>(c.left, c.centre_y - 10)) << c.centre_x << ", " << c.centre_y;
     }
 }
 

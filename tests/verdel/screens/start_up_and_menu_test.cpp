@@ -116,6 +116,25 @@ TEST_F(StartUpScreens, AnInstantLoadKeepsTheBarCreepingForEightSecondsThenTheMen
     EXPECT_EQ(session->user()->name(), "Bob");
 }
 
+// Near the full bar the pair of pests and the percentage between them have reached
+// the left edge, all of them still in the window.
+TEST_F(StartUpScreens, TheLoadingScreensPercentageStaysInTheWindowToTheEnd) {
+    install();
+    show_loading_screen(*session);
+    step();
+    auto* loading = top<LoadingScreen>();
+    ASSERT_NE(loading, nullptr);
+    ASSERT_GE(steps_until([&] { return loading->shown_progress() >= 0.99f; }), 0);
+    draw_frame();
+    ASSERT_NE(loading->pest(), nullptr);
+    const tarvo::vexlo::StringSpot& text = loading->percent_text();
+    EXPECT_EQ(text.text(), L"99%");
+    const int trailing_x = loading->pest()->position().x();
+    EXPECT_GE(trailing_x, 0);
+    EXPECT_EQ(text.position().x(), trailing_x + loading->pest()->dimensions().width());
+    EXPECT_LE(text.position().x() + text.dimensions().width(), 800);
+}
+
 TEST_F(StartUpScreens, AClickJumpsTheBarAndAFailureWithoutTextStillThrows) {
     install();
     show_loading_screen(*session);

@@ -87,6 +87,31 @@ TEST_F(Balloons, PlacingABalloonInsideTheWindow) {
     }
 }
 
+TEST_F(Balloons, ABalloonOverTheStatusPanelMovesBesideIt) {
+    // A 100 x 50 balloon; the panel 200 x 158 in the top left corner.
+    const Kavo::Rect panel(0, 0, 200, 158);
+    struct Case {
+        const char* name;
+        int window_width;
+        Point2<int> from, to;
+    };
+    const Case cases[] = {
+        {"over it: right of it", 800, {150, 30}, {200, 30}},
+        {"touching its right edge: stays", 800, {200, 30}, {200, 30}},
+        {"touching its bottom edge: stays", 800, {20, 158}, {20, 158}},
+        {"over it, no room right of it: below it", 250, {150, 30}, {150, 158}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->mWidth = c.window_width;
+        tarvo::vexlo::Tooltip balloon("");
+        balloon.set_dimensions({100, 50});
+        balloon.set_position(c.from);
+        move_balloon_clear_of(balloon, panel);
+        EXPECT_EQ(balloon.position(), c.to);
+    }
+}
+
 TEST(TutorialShade, OpacityIsClampedAndTheHoleKeepsTheRestOfTheAlpha) {
     auto shade = picture(4, 4, 0);
     for (const auto& [opacity, alpha] : std::vector<std::pair<float, uint32_t>>{{1.5f, 255}, {-1.0f, 0}, {0.5f, 128}}) {
