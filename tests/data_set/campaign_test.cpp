@@ -30,6 +30,7 @@
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/storages.h"
+#include "verdel/farm/way_map.h"
 #include "verdel/items/weapon.h"
 #include "verdel/model/anim_image.h"
 #include "verdel/model/experience_table.h"
@@ -172,6 +173,27 @@ TEST_F(CampaignTest, EveryFarmConfiguresFromItsLocationWithPicturesForAllItShows
                     "common", common_value("root/dropped_items/dropped_item_folder", "dropped_items_folder") +
                                   common_value("root/dropped_items/" + prize, "image")))
                     << prize;
+    }
+}
+
+// Pests walk only on free cells of the way map: none lies under the status panel, where a pest
+// could not be clicked.
+TEST_F(CampaignTest, NoFarmHasAFreeCellUnderTheStatusPanel) {
+    const auto panel_at = vexlo::skin()->position("root/game_screen/item_stat");
+    const auto panel_size = vexlo::skin()->dimensions("root/game_screen/item_stat");
+    ASSERT_GT(panel_size.width(), 0);
+    ASSERT_GT(panel_size.height(), 0);
+    verdel::Game game("adventure");
+    for (const std::string& location : kLocations) {
+        game.set_location(location);
+        const verdel::WayMap& map = game.current_farm()->way_map();
+        ASSERT_GT(map.columns(), 0) << location;
+        const verdel::WayMap::NodeIndex first = map.cell_at(panel_at.x(), panel_at.y());
+        const verdel::WayMap::NodeIndex last =
+            map.cell_at(panel_at.x() + panel_size.width() - 1, panel_at.y() + panel_size.height() - 1);
+        for (int column = first.column; column <= last.column; ++column)
+            for (int row = first.row; row <= last.row; ++row)
+                EXPECT_FALSE(map.is_free(column, row)) << location << " cell " << column << ", " << row;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "verdel/controls/buy_vegetation_control.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/sell_shop_vegetation.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/controls/well_control.h"
 #include "verdel/farm/bouquet_item.h"
@@ -70,6 +71,8 @@ constexpr int32_t pest_cooldown = 4;
 constexpr int32_t field_cooldown = 30;
 // A campaign still running after this (about thirty farm days) goes round in circles.
 constexpr int32_t campaign_update_limit = 300000;
+// Updates a plant's sale dialog is given to grow before the shop counts as buying no plants back.
+constexpr int32_t sell_dialog_wait = 60;
 // Water is bought only with this much left over for the next plants.
 constexpr int money_kept_for_plants = 5;
 // A farm upgrade (the well, a bigger barrel or crate) is bought only with this much left over
@@ -161,9 +164,13 @@ class Player {
 public:
     // A player of the whole campaign.
     explicit Player(std::function<bool(Game&)> reached) : reached_(std::move(reached)) {}
-    // The new player: on the field only what the tips have asked so far, until the first day's end.
-    struct FirstDayByTheTips {};
-    explicit Player(FirstDayByTheTips) : reached_([](Game&) { return false; }), by_the_tips_(true) {}
+    // A player of the first day only: by the tips, on the field only what they have asked so far;
+    // without them, all of the campaign's player's work from the start.
+    struct FirstDay {
+        bool by_the_tips;
+    };
+    explicit Player(FirstDay day)
+        : reached_([](Game&) { return false; }), by_the_tips_(day.by_the_tips), first_day_only_(true) {}
 
     bool operator()(CampaignDriver& driver) {
         if (driver.updates() > campaign_update_limit)
@@ -181,6 +188,7 @@ public:
             water_bought_ = false;
             flowers_sold_ = false;
             upgrades_tried_.clear();
+            sale_clicked_at_ = -1;
             if (driver.top_screen_age() > 10)
                 work_the_field(driver, day->farm());
             return false;
@@ -221,7 +229,7 @@ public:
             if (!take_bouquet_lesson(driver, *flower_shop))
                 sell_spare_flowers(driver, *flower_shop);
         } else if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top)) {
-            if (by_the_tips_)
+            if (first_day_only_)
                 return first_day_ended(driver);
             driver.click(day_end->leave_button());
         } else if (Control* button = confirming_button(driver)) {
@@ -314,9 +322,17 @@ private:
             buy_plant(driver, *ridges->balloon_content(), wanted_plants(*farm.game(), farm), farm);
             return;
         }
+        if (auto* sale = driver.find_shown<SellShopVegetation>()) {
+            sale_clicked_at_ = -1;
+            driver.click(sale->sell_button());
+            return;
+        }
+        if (sale_clicked_at_ >= 0 && driver.updates() - sale_clicked_at_ < sell_dialog_wait)
+            return;
         // Money first, from the flowers nobody asks for; then what makes watering easier: the well,
-        // a bigger barrel (and crate); then water for the plants there are.
-        if (open_flower_shop(driver, panel) || buy_upgrade(driver, panel) || buy_water(driver, panel))
+        // a bigger barrel (and crate); then water for the plants there are; then room for an asked plant.
+        if (open_flower_shop(driver, panel) || buy_upgrade(driver, panel) || buy_water(driver, panel) ||
+            (ridges != nullptr && !shop_done_ && make_room(driver, panel, *ridges)))
             return;
         // A bed clicked last time without a balloon coming up: the shop sells no plant now.
         if (ridges != nullptr && !shop_done_ && !bed_clicked_)
@@ -337,6 +353,56 @@ private:
         }
         if (shown(shop.start_day_button()))
             driver.click(shop.start_day_button());
+    }
+
+    // A plant the quests ask for grows in no bed and every bed is taken (watered daisies outlive
+    // their days): the bed of a plant no quest asks for is sold to make room, when the shop sells
+    // the asked plant for the money there is; true when it clicks that bed. A bed whose sale dialog
+    // never came up is not clicked again this visit.
+    bool make_room(CampaignDriver& driver, ShopControl& panel, RidgesShopItem& ridges) {
+        Farm& farm = panel.farm();
+        Game& game = *farm.game();
+        if (!game.has_mark("shop_vegetation") || sale_clicked_at_ != -1)
+            return false;
+        const std::vector<std::string> wanted = wanted_plants(game, farm);
+        const auto asked = [&wanted](const std::string& kind) {
+            return std::any_of(wanted.begin(), wanted.end(),
+                               [&kind](const std::string& plant) { return is_kind_of(kind, plant); });
+        };
+        const auto grows = [&farm](const std::string& plant) {
+            return std::any_of(farm.ridges().begin(), farm.ridges().end(), [&plant](const auto& ridge) {
+                return ridge->vegetation() != nullptr && is_kind_of(ridge->vegetation()->kind(), plant);
+            });
+        };
+        const auto buyable = [&](const std::string& plant) {
+            return std::any_of(
+                farm.buy_vegetation_set().begin(), farm.buy_vegetation_set().end(), [&](const std::string& kind) {
+                    Vegetation seed;
+                    seed.set_kind(kind);
+                    return is_kind_of(kind, plant) && effective_buy_price(seed, game.skills()) <= game.money();
+                });
+        };
+        if (std::none_of(wanted.begin(), wanted.end(),
+                         [&](const std::string& plant) { return !grows(plant) && buyable(plant); }))
+            return false;
+        const ShopRidgeNode* spare = nullptr;
+        for (const auto& node : ridges.nodes()) {
+            if (!node->is_installed())
+                continue;
+            const Vegetation* plant = node->ridge()->vegetation();
+            if (plant == nullptr)
+                return false;
+            if (spare == nullptr && node->ridge()->veg_name().empty() && !asked(plant->kind()))
+                spare = node.get();
+        }
+        if (spare == nullptr)
+            return false;
+        if (driver.tracing())
+            std::fprintf(stderr, "  sells a %s to make room\n", spare->ridge()->vegetation()->kind().c_str());
+        sale_clicked_at_ = driver.updates();
+        const auto corner = panel.absolute_position();
+        driver.click_at(corner.x() + spare->hot_spot().x(), corner.y() + spare->hot_spot().y());
+        return true;
     }
 
     // The button of the first shop entry's balloon of that kind that shows; null when none does.
@@ -643,7 +709,7 @@ private:
         hit(driver, plant, pointed.x(), pointed.y());
     }
 
-    // The first day's end: the new player's day is won when plants are left.
+    // The first day's end: the day is won when plants are left.
     bool first_day_ended(CampaignDriver& driver) {
         Farm* farm = game_ ? game_->current_farm().get() : nullptr;
         int plants = 0;
@@ -654,12 +720,14 @@ private:
         std::string tips;
         for (const std::string& tip : tips_)
             tips += " " + tip;
-        std::fprintf(stderr, "The first day ended with %d plants left; the tips:%s\n", plants, tips.c_str());
+        std::fprintf(stderr, "The first day ended with %d plants left; the tips:%s\n", plants,
+                     tips.empty() ? " none" : tips.c_str());
         return true;
     }
 
     std::function<bool(Game&)> reached_;
     bool by_the_tips_ = false;
+    bool first_day_only_ = false;
     // The tips whose balloons came up.
     std::set<std::string> tips_;
     Game* game_ = nullptr;
@@ -670,6 +738,8 @@ private:
     bool water_bought_ = false;
     bool flowers_sold_ = false;
     std::set<const ShopItem*> upgrades_tried_;
+    // When a bed was clicked to sell its plant (-1: none this visit, or its dialog came up).
+    int32_t sale_clicked_at_ = -1;
     std::map<const void*, int32_t> last_click_;
 };
 
@@ -680,7 +750,11 @@ Step play_until(const std::string& what, std::function<bool(Game&)> reached) {
 }
 
 Step play_first_day_by_the_tips() {
-    return {"play the first day as the tips ask", Player(Player::FirstDayByTheTips{})};
+    return {"play the first day as the tips ask", Player(Player::FirstDay{true})};
+}
+
+Step play_first_day_without_tips() {
+    return {"play the first day without tips", Player(Player::FirstDay{false})};
 }
 
 } // namespace e2e

@@ -5,8 +5,9 @@
 // or to the farm shop. In the farm shop it sells the flowers no quest asks for
 // in the flower shop (taking the bouquet lesson on the first farm), buys the
 // well, then a bigger barrel and crate while the money keeps enough for the
-// day, fills the barrels, plants its empty beds with what the quests ask for
-// (each asked plant in as many beds as the others) and starts the day. On the
+// day, fills the barrels, sells a plant no quest asks for when an asked plant
+// has no bed and none is empty, plants its empty beds with what the quests ask
+// for (each asked plant in as many beds as the others) and starts the day. On the
 // farm it picks prizes and asked flowers, hits pests, draws the well's water
 // and waters thirsty plants, which grows bells and roses a grade with every
 // few pours, until the day ends; every message, medal, level and comics page
@@ -30,5 +31,8 @@ Step play_until(const std::string& what, std::function<bool(tarvo::verdel::Game&
 // the well drawn), each balloon closed by doing what it asks; fails on a balloon that stays up,
 // and at the first day's end when no plant is left.
 Step play_first_day_by_the_tips();
+// A player who knows the game, with the tips off: the campaign's player's first day; fails at its
+// end when no plant is left.
+Step play_first_day_without_tips();
 
 } // namespace e2e

@@ -6,8 +6,10 @@
 // to its end. "--trace" prints each change of the top screen; with "-play" in
 // place of "-record" the script stays idle and the trace shows a replay.
 // "--new-player" plays the new player's first day (new_player_steps) in place of the campaign,
-// as the test NewPlayer.FirstDayByTheTips does. "--digest[=N]" adds the random generator's state every N updates (1 when
-// not given), to find the first update where a replay leaves its recording.
+// as the test NewPlayer.FirstDayByTheTips does; "--tips-off" the first day of a player who turns
+// the tips off (first_day_without_tips_steps), as NewPlayer.FirstDayWithTipsOff does.
+// "--digest[=N]" adds the random generator's state every N updates (1 when not given), to find
+// the first update where a replay leaves its recording.
 // The clock is a manual one that moves whenever the program waits, so the
 // recording runs as fast as the program can; the demo holds update numbers,
 // not times, and plays back the same.
@@ -38,9 +40,10 @@ public:
         : driver_(std::make_unique<e2e::CampaignDriver>(*this, e2e::campaign_steps(), e2e::campaign_interruptions())) {}
 
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
-        if (name == "--new-player") {
-            driver_ =
-                std::make_unique<e2e::CampaignDriver>(*this, e2e::new_player_steps(), e2e::campaign_interruptions());
+        if (name == "--new-player" || name == "--tips-off") {
+            driver_ = std::make_unique<e2e::CampaignDriver>(
+                *this, name == "--new-player" ? e2e::new_player_steps() : e2e::first_day_without_tips_steps(),
+                e2e::campaign_interruptions());
             return;
         }
         if (name == "--trace") {

@@ -95,19 +95,25 @@ std::vector<Step> campaign_interruptions() {
 
 namespace {
 
-// A new profile, a new casual adventure and its first comics.
-std::vector<Step> new_casual_adventure() {
-    return {
+// A new profile, a new casual adventure and its first comics; the tips stay on unless told.
+std::vector<Step> new_casual_adventure(bool tips = true) {
+    std::vector<Step> steps = {
         on_screen<NewUserScreen>("the first profile's name"),
         type("Ann"),
         click("root/new_user/ok"),
         on_screen<MainMenuScreen>("the main menu"),
         click("root/main_menu/adventure"),
         on_screen<SelectDifficultScreen>("the difficulty"),
-        click("select_difficult_screen/casual"),
-        on_screen<ComicsScreen>("the first comics"),
-        click("first_comics/ok"),
     };
+    // A new player's box is ticked: one click clears it.
+    if (!tips)
+        steps.push_back(click("root/checkbox"));
+    steps.insert(steps.end(), {
+                                  click("select_difficult_screen/casual"),
+                                  on_screen<ComicsScreen>("the first comics"),
+                                  click("first_comics/ok"),
+                              });
+    return steps;
 }
 
 } // namespace
@@ -115,6 +121,13 @@ std::vector<Step> new_casual_adventure() {
 std::vector<Step> new_player_steps() {
     std::vector<Step> steps = new_casual_adventure();
     steps.push_back(play_first_day_by_the_tips());
+    steps.push_back(close_window());
+    return steps;
+}
+
+std::vector<Step> first_day_without_tips_steps() {
+    std::vector<Step> steps = new_casual_adventure(false);
+    steps.push_back(play_first_day_without_tips());
     steps.push_back(close_window());
     return steps;
 }

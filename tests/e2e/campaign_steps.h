@@ -15,6 +15,9 @@ std::vector<Step> campaign_steps();
 // The new player's first hour: a new profile and casual adventure with the default options (tips
 // on), then only what the tips ask, through the first farm day to its end, which must leave plants.
 std::vector<Step> new_player_steps();
+// The same start with the tips turned off on the difficulty screen, then the campaign's player
+// through the first farm day, which must leave plants.
+std::vector<Step> first_day_without_tips_steps();
 // What may come up anywhere: the tutorial's balloons, closed as they come.
 std::vector<Step> campaign_interruptions();
 

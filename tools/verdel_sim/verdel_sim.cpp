@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -191,5 +192,12 @@ int main(int argc, char** argv) {
         std::fputs("usage: verdel_sim --data DIR [--seed N] [--days N] [--save FILE]\n", stderr);
         return 2;
     }
-    return run(options);
+    // A data set that lacks what the farm needs (a missing picture, say) is reported, not a crash.
+    try {
+        return run(options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "verdel_sim: cannot simulate the data set at %s: %s\n", options.data.c_str(),
+                     error.what());
+        return 1;
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The pest arrival schedule of one farm: configured waves of groups of pests,
-// and stealers called by products appearing. A game-event listener; its
-// update is the farm step's event broadcast.
+// and stealers called by products appearing. A game-event listener: the farm
+// step's broadcast updates it, and the farm being played updates it again.
 #include <list>
 #include <memory>
 #include <set>

@@ -129,6 +129,9 @@ void Farm::update_vegetation(float dt) {
             ++product;
         }
     }
+    // The schedule also hears the step's event broadcast: while the day runs,
+    // the farm being played moves its pests in at twice the pace of the others.
+    bug_arriver_.on_update(dt);
 }
 
 void Farm::step_plant(Ridge& ridge, float dt) {

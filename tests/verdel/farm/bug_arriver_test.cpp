@@ -34,7 +34,7 @@ struct Arrival : PestFixture {
         std::string key;
         std::vector<std::pair<std::string, std::string>> groups;
     };
-    void waves(const std::vector<Wave>& list, int wave_loop = 1) {
+    void waves(const std::vector<Wave>& list, int wave_loop = 1, const std::string& base = ::base) {
         for (size_t n = 0; n < list.size(); ++n) {
             const std::string path = base + "/waves/wave.0000" + std::to_string(n + 1);
             managers.set_common(path, "key", list[n].key);
@@ -101,6 +101,34 @@ TEST_F(Arrival, GroupsArriveOnePestAStepThenPauseTheirDelayTimesTheWeather) {
     step(0.5f);
     EXPECT_EQ(arriver.arrived_groups(), 2);
     EXPECT_TRUE(arriver.running_groups().empty());
+}
+
+TEST_F(Arrival, TheFarmBeingPlayedStepsItsScheduleTwiceWhileTheDayRunsOtherFarmsOnce) {
+    // Groups without pests only wait their delay, which shows the pace.
+    const Wave wave{"", {{"", "1000"}, {"", "1000"}}};
+    waves({wave}, 1, "root/locations/bramble/bug_arriver");
+    BugArriver& other = enter("bramble").bug_arriver();
+    ASSERT_EQ(&enter("glade"), &farm);
+    waves({wave});
+    arriver.start_next_wave();
+    other.start_next_wave();
+    const auto delay = [](const BugArriver& schedule) { return schedule.running_groups().front().delay; };
+    ASSERT_FLOAT_EQ(delay(other), 1000.0f);
+    ASSERT_GT(farm.day_time_left(), 1.0f);
+
+    int steps = 0;
+    bool day_ran = true;
+    while (day_ran) {
+        const float played_before = delay(arriver), other_before = delay(other);
+        farm.update(0.25f);
+        day_ran = !farm.day_time_over();
+        EXPECT_FLOAT_EQ(delay(arriver), played_before - (day_ran ? 0.5f : 0.25f)) << "step " << steps;
+        EXPECT_FLOAT_EQ(delay(other), other_before - 0.25f) << "step " << steps;
+        ASSERT_LT(++steps, 1000);
+    }
+    const float played_before = delay(arriver);
+    farm.update(0.25f);
+    EXPECT_FLOAT_EQ(delay(arriver), played_before - 0.25f) << "after the day only the broadcast";
 }
 
 TEST_F(Arrival, AGroupWaitsWhileEveryArrivePositionIsTaken) {
