@@ -17,7 +17,8 @@
 // Mesa and the desktop bus keep memory for the whole process, which the leak checker reports at
 // exit; it is theirs, not ours. Weak, as every file that includes this defines it.
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\n";
+    return "leak:libdbus-1.so\nleak:swrast_dri.so\nleak:libLLVM\nleak:libGLX_mesa.so\nleak:libGL.so\n"
+           "leak:libGLdispatch.so\nleak:libEGL\nleak:libX11.so\nleak:libxcb\n";
 }
 
 class VirtualDisplay {
@@ -30,7 +31,9 @@ public:
             for (size_t i = 0; i < drivers.gl_pathc; ++i)
                 ::dlopen(drivers.gl_pathv[i], RTLD_NOW | RTLD_NODELETE);
         ::globfree(&drivers);
-        ::dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_NODELETE);
+        for (const char* library : {"libGLX_mesa.so.0", "libGL.so.1", "libGLdispatch.so.0", "libEGL.so.1",
+                                    "libX11.so.6", "libxcb.so.1"})
+            ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
         int fds[2];
         if (::pipe(fds) != 0) {
             error_ = "no pipe for Xvfb";

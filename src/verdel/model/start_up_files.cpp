@@ -14,14 +14,22 @@ const std::string& read_start_up_value(std::string& cache, const std::string& fi
     return cache;
 }
 
+namespace {
+std::string language_id;
+std::string publisher_folder_name;
+} // namespace
+
 const std::string& read_language_id() {
-    static std::string language;
-    return read_start_up_value(language, data_dir() + "/language_id.xml", "language/@lang");
+    return read_start_up_value(language_id, data_dir() + "/language_id.xml", "language/@lang");
 }
 
 const std::string& read_publisher_folder() {
-    static std::string folder;
-    return read_start_up_value(folder, data_dir() + "/publisher.xml", "path/@folder");
+    return read_start_up_value(publisher_folder_name, data_dir() + "/publisher.xml", "path/@folder");
+}
+
+void forget_start_up_files() {
+    language_id.clear();
+    publisher_folder_name.clear();
 }
 
 } // namespace tarvo::verdel

@@ -10,6 +10,8 @@ namespace tarvo::verdel {
 
 const std::string& read_language_id();
 const std::string& read_publisher_folder();
+// Lets both files be read again (a test's own data folder).
+void forget_start_up_files();
 
 // The key's value of the key-map file into `cache` unless the cache holds a
 // value already (an absent key gives the empty text); the cache either way.
