@@ -316,10 +316,13 @@ TEST_F(GameScreens, TheFarmsLoadingScreenShowsItsPictureWhileThePestsLoad) {
     game.enter_farm();
     verdel::show_bugs_loading_screen(*session, {"beetle", "larva"});
     steps(20); // past the fade-in
-    ASSERT_NE(dynamic_cast<verdel::BugsLoadingScreen*>(screens().top_screen()), nullptr);
+    auto* loading = dynamic_cast<verdel::BugsLoadingScreen*>(screens().top_screen());
+    ASSERT_NE(loading, nullptr);
     draw();
     ASSERT_TRUE(write_screenshot(frame, "screen_farm_loading.png"));
     EXPECT_GT(lit_share(frame), 0.5) << "the meadow, not plain black";
+    const auto& text = loading->percent_text();
+    EXPECT_LE(text.position().x() + text.dimensions().width(), 800) << "the percentage inside the window";
 }
 
 TEST_F(GameScreens, TheLogoScreenFadesTheGamesOwnLogoIn) {

@@ -83,10 +83,13 @@ void BugsLoadingScreen::on_hide() {
     bugs_loading_holder.reset();
 }
 
+// The pest walks in from the right edge with its percentage behind it, both inside the window.
 void BugsLoadingScreen::on_pest_step() {
-    const int x = int((1.0f - shown_progress()) * 800.0f + 0.5f);
-    pest_->set_position({x, pest_->position().y()});
     update_text();
+    const int span = pest_->dimensions().width() + percent_text_.dimensions().width();
+    const int x = int((1.0f - shown_progress()) * float(800 - span) + 0.5f);
+    pest_->set_position({x, pest_->position().y()});
+    place_text();
 }
 
 void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
