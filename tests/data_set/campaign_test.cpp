@@ -798,8 +798,11 @@ TEST_F(CampaignTest, TheScreensFindTheirPanelsHeartsEffectsAndLevelUpPictures) {
             EXPECT_TRUE(cached_picture("common", "data/bouquet_products/" + product)) << product;
         }
     for (const char* particles : {"root/particles/level-available", "root/particles/level-available-quests",
-                                  "root/particles/trophy-room", "root/particles/owl"})
-        EXPECT_GT(vexlo::common_skin()->particle_description(particles).emission, 0) << particles;
+                                  "root/particles/trophy-room", "root/particles/owl"}) {
+        // The screens start them from the main skin: its particle picture and description.
+        EXPECT_GT(vexlo::skin()->particle_description(particles).emission, 0) << particles;
+        EXPECT_NE(vexlo::skin()->image_by_path(particles), nullptr) << particles;
+    }
     EXPECT_FALSE(GameData::read("data/fonts/stat_control_fonts_1.txt").empty());
 }
 
