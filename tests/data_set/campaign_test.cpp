@@ -4,6 +4,7 @@
 // the quests form one chain from the first farm to a win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -86,15 +87,11 @@ std::map<std::string, QuestMap> read_campaign_quests() {
     return quests;
 }
 
-// Walks every action and condition record of a quest map.
+// Walks every answer of every dialog of a quest map, nested dialogs included.
 template <class Visit>
-void for_each_record(const QuestMap& map, Visit visit) {
-    for (const auto& [name, quest] : map) {
-        for (const QuestCondition& condition : quest->enable_conditions())
-            visit(*quest, condition, false);
+void for_each_answer(const QuestMap& map, Visit visit) {
+    for (const auto& [name, quest] : map)
         for (const auto& [sub_name, sub] : quest->sub_quests()) {
-            for (const QuestCondition& action : sub->actions())
-                visit(*quest, action, true);
             std::vector<const QuestDialog*> dialogs = {sub->dialog().get()};
             while (!dialogs.empty()) {
                 const QuestDialog* dialog = dialogs.back();
@@ -103,15 +100,29 @@ void for_each_record(const QuestMap& map, Visit visit) {
                     if (const auto* question = dialog->question(i))
                         for (size_t a = 0; a < question->answer_count(); ++a) {
                             const auto* answer = question->answer(a);
-                            for (const QuestCondition& condition : answer->active_if())
-                                visit(*quest, condition, false);
-                            for (const QuestCondition& action : answer->actions())
-                                visit(*quest, action, true);
+                            visit(*quest, *answer);
                             dialogs.push_back(answer->dialog().get());
                         }
             }
         }
+}
+
+// Walks every action and condition record of a quest map.
+template <class Visit>
+void for_each_record(const QuestMap& map, Visit visit) {
+    for (const auto& [name, quest] : map) {
+        for (const QuestCondition& condition : quest->enable_conditions())
+            visit(*quest, condition, false);
+        for (const auto& [sub_name, sub] : quest->sub_quests())
+            for (const QuestCondition& action : sub->actions())
+                visit(*quest, action, true);
     }
+    for_each_answer(map, [&visit](const auto& quest, const vexlo::quests::QuestDialogAnswer& answer) {
+        for (const QuestCondition& condition : answer.active_if())
+            visit(quest, condition, false);
+        for (const QuestCondition& action : answer.actions())
+            visit(quest, action, true);
+    });
 }
 
 std::string attribute(const QuestCondition& record, const std::string& name) {
@@ -598,6 +609,25 @@ TEST_F(CampaignTest, AStepThatOpensAtOnceNeverWaitsForItems) {
         });
     }
     EXPECT_GT(opened_at_once, 0);
+}
+
+// A plant a quest gives goes straight into a free bed and is taken back when there is
+// none: an answer that gives one is offered only while a bed is free.
+TEST_F(CampaignTest, AQuestGivesAPlantOnlyWhileABedIsFree) {
+    int gifts = 0;
+    for (const auto& [location, map] : read_campaign_quests()) {
+        SCOPED_TRACE(location);
+        for_each_answer(map, [&gifts](const auto& quest, const vexlo::quests::QuestDialogAnswer& answer) {
+            const auto gives = [](const QuestCondition& action) { return action.keyword == "add_vegetation"; };
+            const auto guards = [](const QuestCondition& condition) { return condition.keyword == "have_empty_ridge"; };
+            if (std::none_of(answer.actions().begin(), answer.actions().end(), gives))
+                return;
+            ++gifts;
+            EXPECT_TRUE(std::any_of(answer.active_if().begin(), answer.active_if().end(), guards))
+                << quest.name() << ": a plant for a farm with no free bed";
+        });
+    }
+    EXPECT_GT(gifts, 0);
 }
 
 namespace {
