@@ -346,8 +346,9 @@ TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree)
         EXPECT_FALSE(balloon.Intersects(c.pointed)) << "the balloon at " << at.x() << ", " << at.y() << " covers it";
         EXPECT_FALSE(balloon.Intersects(panel)) << "the balloon at " << at.x() << ", " << at.y()
                                                 << " covers the status panel";
-        if (c.at == tarvo::math::Point2<int>(400, 24) || c.at == game.current_farm()->ridges().front()->position())
+        if (c.at == tarvo::math::Point2<int>(400, 24) || c.at == game.current_farm()->ridges().front()->position()) {
             ASSERT_TRUE(write_screenshot(frame, std::string("field_tip_") + c.hint + ".png"));
+        }
         close();
     }
 }

@@ -175,6 +175,9 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
         show(dialog, "quest_dialog");
         ASSERT_NE(dialog.root_page(), nullptr);
         expect_text(dialog.root_page()->text(), "quest dialog text");
+        // The band at the top names the talk.
+        expect_text(dialog.title(), "quest dialog title");
+        EXPECT_EQ(dialog.title().text(), (*offered.begin())->header());
         EXPECT_NE(dialog.root_page()->talker().image(), nullptr);
         for (const auto& button : dialog.root_page()->buttons())
             expect_placed(*button, "quest dialog button");
@@ -186,6 +189,7 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
         shoot(dialog, "quest_dialog_answers");
         ScreenLayoutCheck check("quest dialog text");
         check.add_text(page.text(), dialog.control(), "quest dialog text");
+        check.add_text(dialog.title(), dialog.control(), "quest dialog title");
         for (const std::string& fault : check.faults())
             ADD_FAILURE() << fault;
         close();
