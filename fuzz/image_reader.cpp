@@ -17,13 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3: image = ImageLib::ReadGIFImage(source); break;
     default: image = ImageLib::ReadJ2KImage(source); break;
     }
-    // Touch every pixel so that a short buffer shows.
+    // A short pixel buffer shows at its last pixel; reading each pixel would cost more than the
+    // decoding.
     if (image) {
-        uint32_t sum = 0;
-        for (size_t i = 0, n = size_t(image->mWidth) * image->mHeight; i < n; ++i)
-            sum += image->GetBits()[i];
-        volatile uint32_t sink = sum;
-        (void)sink;
+        volatile uint32_t last = image->GetBits()[size_t(image->mWidth) * image->mHeight - 1];
+        (void)last;
     }
     return 0;
 }

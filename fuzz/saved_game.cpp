@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "tarvo/io/istream.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/game.h"
+#include "verdel/model/resource_manager.h"
 #include "verdel/model/saved_game_stream.h"
 #include "verdel/support/game_surroundings.h"
 
@@ -21,14 +23,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static GameSurroundings surroundings;
     static const bool skin_made = (tarvo::vexlo::create_skin(), true);
     (void)skin_made;
-    std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data), size), std::ios_base::in);
-    tarvo::io::IStream stream(&buffer);
-    try {
-        stream.read_header();
-        tarvo::verdel::Game game;
-        tarvo::verdel::read_game(stream, game);
-    } catch (const std::exception&) {
-        // Stream failures, newer records and unknown classes end the read.
+    {
+        // Properties and pictures a save names are made on demand; each input starts from none, so
+        // its run depends on nothing before it and leaves the heap as it found it.
+        InMemoryPropertyManagers properties;
+        tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
+        std::stringbuf buffer(std::string(reinterpret_cast<const char*>(data), size), std::ios_base::in);
+        tarvo::io::IStream stream(&buffer);
+        try {
+            stream.read_header();
+            tarvo::verdel::Game game;
+            tarvo::verdel::read_game(stream, game);
+        } catch (const std::exception&) {
+            // Stream failures, newer records and unknown classes end the read.
+        }
+        tarvo::verdel::ResourceManager::set_instance(nullptr);
     }
+    surroundings.managers.install();
+    surroundings.app.image_requests.clear();
     return 0;
 }

@@ -1,6 +1,28 @@
-// Built into every fuzz target. Freed memory waits in a small quarantine: the default 256 MiB
-// hands every input fresh pages, which cost more than the read itself, while a freed block is
-// still caught long after one input's reader has let it go.
+// Built into every fuzz target: the sanitizers' and libFuzzer's settings for fuzzing.
+#include <cstring>
+#include <vector>
+
+// Freed memory waits in a small quarantine: the default 256 MiB hands every input fresh pages,
+// which cost more than the read itself, while a freed block is still caught long after one
+// input's reader has let it go.
 extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
     return "quarantine_size_mb=16";
+}
+
+// libFuzzer's entropic schedule looks every feature an input hits up in its list of rare features,
+// and that list holds every feature seen fewer than 256 times: on targets that reach thousands of
+// branches the bookkeeping costs more than the input for the first thousand runs, which is all a
+// short run has. The targets run without it unless the command line names -entropic itself.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-entropic=", 10) == 0)
+            return 0;
+    static std::vector<char*> args;
+    static char entropic_off[] = "-entropic=0";
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, entropic_off);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+    return 0;
 }

@@ -361,17 +361,21 @@ std::string temp_folder() {
 }
 
 std::string executable_path() {
-    std::string buffer(256, '\0');
-    for (;;) {
-        const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-        if (n < 0)
-            return {};
-        if (size_t(n) < buffer.size()) {
-            buffer.resize(size_t(n));
-            return buffer;
+    // The program's file does not change while it runs; every application object asks for it.
+    static const std::string path = [] {
+        std::string buffer(256, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+            if (n < 0)
+                return std::string();
+            if (size_t(n) < buffer.size()) {
+                buffer.resize(size_t(n));
+                return buffer;
+            }
+            buffer.resize(buffer.size() * 2);
         }
-        buffer.resize(buffer.size() * 2);
-    }
+    }();
+    return path;
 }
 
 } // namespace platform

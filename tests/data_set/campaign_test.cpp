@@ -4,6 +4,7 @@
 // the quests form one chain from the first farm to a win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -25,14 +26,18 @@
 #include "vexlo/quests/quest_texts.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/xml/xml_node_reader.h"
+#include "verdel/farm/bug.h"
 #include "verdel/farm/bug_animation_selecter.h"
 #include "verdel/farm/bug_entry.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/storages.h"
+#include "verdel/farm/vegetation.h"
 #include "verdel/farm/way_map.h"
+#include "verdel/items/inventory_item.h"
 #include "verdel/items/weapon.h"
 #include "verdel/model/anim_image.h"
+#include "verdel/model/difficulty_table.h"
 #include "verdel/model/experience_table.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_documents.h"
@@ -86,15 +91,11 @@ std::map<std::string, QuestMap> read_campaign_quests() {
     return quests;
 }
 
-// Walks every action and condition record of a quest map.
+// Walks every answer of every dialog of a quest map, nested dialogs included.
 template <class Visit>
-void for_each_record(const QuestMap& map, Visit visit) {
-    for (const auto& [name, quest] : map) {
-        for (const QuestCondition& condition : quest->enable_conditions())
-            visit(*quest, condition, false);
+void for_each_answer(const QuestMap& map, Visit visit) {
+    for (const auto& [name, quest] : map)
         for (const auto& [sub_name, sub] : quest->sub_quests()) {
-            for (const QuestCondition& action : sub->actions())
-                visit(*quest, action, true);
             std::vector<const QuestDialog*> dialogs = {sub->dialog().get()};
             while (!dialogs.empty()) {
                 const QuestDialog* dialog = dialogs.back();
@@ -103,15 +104,29 @@ void for_each_record(const QuestMap& map, Visit visit) {
                     if (const auto* question = dialog->question(i))
                         for (size_t a = 0; a < question->answer_count(); ++a) {
                             const auto* answer = question->answer(a);
-                            for (const QuestCondition& condition : answer->active_if())
-                                visit(*quest, condition, false);
-                            for (const QuestCondition& action : answer->actions())
-                                visit(*quest, action, true);
+                            visit(*quest, *answer);
                             dialogs.push_back(answer->dialog().get());
                         }
             }
         }
+}
+
+// Walks every action and condition record of a quest map.
+template <class Visit>
+void for_each_record(const QuestMap& map, Visit visit) {
+    for (const auto& [name, quest] : map) {
+        for (const QuestCondition& condition : quest->enable_conditions())
+            visit(*quest, condition, false);
+        for (const auto& [sub_name, sub] : quest->sub_quests())
+            for (const QuestCondition& action : sub->actions())
+                visit(*quest, action, true);
     }
+    for_each_answer(map, [&visit](const auto& quest, const vexlo::quests::QuestDialogAnswer& answer) {
+        for (const QuestCondition& condition : answer.active_if())
+            visit(quest, condition, false);
+        for (const QuestCondition& action : answer.actions())
+            visit(quest, action, true);
+    });
 }
 
 std::string attribute(const QuestCondition& record, const std::string& name) {
@@ -600,6 +615,25 @@ TEST_F(CampaignTest, AStepThatOpensAtOnceNeverWaitsForItems) {
     EXPECT_GT(opened_at_once, 0);
 }
 
+// A plant a quest gives goes straight into a free bed and is taken back when there is
+// none: an answer that gives one is offered only while a bed is free.
+TEST_F(CampaignTest, AQuestGivesAPlantOnlyWhileABedIsFree) {
+    int gifts = 0;
+    for (const auto& [location, map] : read_campaign_quests()) {
+        SCOPED_TRACE(location);
+        for_each_answer(map, [&gifts](const auto& quest, const vexlo::quests::QuestDialogAnswer& answer) {
+            const auto gives = [](const QuestCondition& action) { return action.keyword == "add_vegetation"; };
+            const auto guards = [](const QuestCondition& condition) { return condition.keyword == "have_empty_ridge"; };
+            if (std::none_of(answer.actions().begin(), answer.actions().end(), gives))
+                return;
+            ++gifts;
+            EXPECT_TRUE(std::any_of(answer.active_if().begin(), answer.active_if().end(), guards))
+                << quest.name() << ": a plant for a farm with no free bed";
+        });
+    }
+    EXPECT_GT(gifts, 0);
+}
+
 namespace {
 
 // A player who grows whatever a quest asks for: every "have_items" holds, marks and
@@ -1036,4 +1070,53 @@ TEST_F(CampaignTest, EveryTextTheScreensShowByAFixedKeyIsInTheEnglishStrings) {
     for (const char* bonus :
          {"fast_pour", "fast_pour_good", "fast_pour_best", "fast_gather", "fast_gather_good", "fast_gather_best"})
         EXPECT_TRUE(text_exists(std::string("root/bonus_events/@") + bonus)) << bonus;
+}
+
+// The hard difficulty asks more of the player on the first farm than the easy one, which a
+// player who follows the tips wins: dearer seeds that sell back for less, more pests of more life
+// and more pours per plant stage, and never less of any.
+TEST_F(CampaignTest, TheHardDifficultyIsHarderOnTheFirstFarm) {
+    // The table the game program runs with, read from the data set; the test owns it.
+    struct RunningTable {
+        verdel::DifficultyTable table;
+        RunningTable() { verdel::set_difficulty_table(&table); }
+        ~RunningTable() { verdel::set_difficulty_table(nullptr); }
+    } running;
+    verdel::Game game("adventure");
+    struct Demands {
+        int seed_price = 0, sale_price = 0, pests = 0, pours = 0;
+        float pest_life = 0;
+    };
+    const auto demands = [&game](int difficulty) {
+        game.set_difficulty(difficulty);
+        Demands d;
+        for (const char* plant : {"romashka", "bell_1", "rose_1"}) {
+            const auto seed = game.item_creator().create_item(plant);
+            d.seed_price += verdel::effective_buy_price(*seed, game.skills());
+            d.sale_price += verdel::effective_sell_price(*seed, game.skills());
+            verdel::Vegetation grown;
+            grown.set_kind(plant);
+            d.pours += grown.pours_left();
+        }
+        const std::string waves = "root/locations/location_1/bug_arriver/waves/wave.";
+        for (int w = 1; w <= common_int("root/locations/location_1/bug_arriver", "waves_count"); ++w)
+            for (int g = 1; g <= common_int(waves + zero_padded(w), "groups_count"); ++g)
+                for (const std::string& entry : properties::split_semicolon_list(
+                         common_value(waves + zero_padded(w) + "/group." + zero_padded(g), "bugs")))
+                    if (verdel::entry_allowed_for_difficulty(entry, difficulty)) {
+                        ++d.pests;
+                        verdel::Bug pest(nullptr);
+                        pest.set_kind(verdel::clean_bug_kind_name(entry));
+                        d.pest_life += pest.max_life();
+                    }
+        return d;
+    };
+    const Demands easy = demands(0);
+    const Demands hard = demands(1);
+    EXPECT_GT(hard.seed_price, easy.seed_price);
+    EXPECT_LT(hard.sale_price, easy.sale_price);
+    EXPECT_GT(hard.pests, easy.pests);
+    EXPECT_GT(hard.pest_life, easy.pest_life);
+    EXPECT_GE(hard.pours, easy.pours);
+    EXPECT_GT(easy.pests, 0);
 }

@@ -310,6 +310,49 @@ TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonLeavesTheStatusPanelReadable) 
     expect_layout(day.control(), "first flower balloon");
 }
 
+// A tip that points at a place on the field leaves what it points at in sight and the status panel
+// readable: a pest at each edge of the window, a plant that dried out on each bed of the first farm.
+TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree) {
+    game.enter_farm();
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    screens().push_screen(&day);
+    for (int i = 0; i < 3000 && (screens().top_screen() != &day || verdel::is_preloading_bugs()); ++i)
+        step();
+    struct Case {
+        const char* hint;
+        tarvo::math::Point2<int> at;
+        Kavo::Rect pointed;
+    };
+    // A pest's picture is 64 pixels square about its place; a plant stands on its bed's middle.
+    const auto pest = [](int x, int y) { return Case{"bug_0", {x, y}, {x - 32, y - 32, 64, 64}}; };
+    std::vector<Case> cases = {pest(400, 24), pest(30, 300), pest(770, 300), pest(400, 580), pest(230, 190)};
+    for (const auto& bed : game.current_farm()->ridges()) {
+        const auto at = bed->position();
+        cases.push_back({"first_vegetation_dead", at, {at.x() - 45, at.y() - 80, 90, 110}});
+    }
+    const Kavo::Rect panel = verdel::status_panel_area();
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.hint) + " at " + std::to_string(c.at.x()) + ", " + std::to_string(c.at.y());
+        SCOPED_TRACE(what);
+        verdel::TutorialScreen tip(*session, c.hint);
+        tip.set_balloon_position(c.at);
+        screens().push_modal_screen(&tip);
+        steps(12);
+        const auto at = tip.balloon().absolute_position();
+        const Kavo::Rect balloon(at.x(), at.y(), tip.balloon().dimensions().width(),
+                                 tip.balloon().dimensions().height());
+        expect_placed(tip.balloon(), "balloon");
+        EXPECT_FALSE(balloon.Intersects(c.pointed)) << "the balloon at " << at.x() << ", " << at.y() << " covers it";
+        EXPECT_FALSE(balloon.Intersects(panel)) << "the balloon at " << at.x() << ", " << at.y()
+                                                << " covers the status panel";
+        if (c.at == tarvo::math::Point2<int>(400, 24) || c.at == game.current_farm()->ridges().front()->position()) {
+            ASSERT_TRUE(write_screenshot(frame, std::string("field_tip_") + c.hint + ".png"));
+        }
+        close();
+    }
+}
+
 TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlower) {
     // The new game's plants, on the first day.
     game.enter_farm();

@@ -175,6 +175,9 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
         show(dialog, "quest_dialog");
         ASSERT_NE(dialog.root_page(), nullptr);
         expect_text(dialog.root_page()->text(), "quest dialog text");
+        // The band at the top names the talk.
+        expect_text(dialog.title(), "quest dialog title");
+        EXPECT_EQ(dialog.title().text(), (*offered.begin())->header());
         EXPECT_NE(dialog.root_page()->talker().image(), nullptr);
         for (const auto& button : dialog.root_page()->buttons())
             expect_placed(*button, "quest dialog button");
@@ -186,10 +189,45 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
         shoot(dialog, "quest_dialog_answers");
         ScreenLayoutCheck check("quest dialog text");
         check.add_text(page.text(), dialog.control(), "quest dialog text");
+        check.add_text(dialog.title(), dialog.control(), "quest dialog title");
         for (const std::string& fault : check.faults())
             ADD_FAILURE() << fault;
         close();
     }
+}
+
+// Every talk of the campaign, at its last entry with the answers a new game offers, lays out
+// inside its board: title, words and answers uncut and apart.
+TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
+    verdel::Game& game = session->game();
+    int talks = 0;
+    for (int n = 1; n <= 5; ++n) {
+        verdel::Town& town = *game.town("location_" + std::to_string(n));
+        for (const auto& [quest_name, quest] : town.quests())
+            for (const auto& [sub_name, sub] : quest->sub_quests()) {
+                if (!sub->dialog() || sub->dialog()->size() == 0)
+                    continue;
+                const std::string what = verdel::location_name(town) + " " + quest_name + " " + sub_name;
+                SCOPED_TRACE(what);
+                ++talks;
+                verdel::QuestDialogScreen dialog(*app, *sub, town.quest_manager());
+                screens().push_modal_screen(&dialog);
+                steps(12);
+                verdel::QuestDialogScreen::DialogPage& page = *dialog.root_page();
+                while (size_t(page.index()) + 1 < page.dialog().size())
+                    page.next();
+                steps(40);
+                expect_text(dialog.title(), "title");
+                ScreenLayoutCheck check(what);
+                check.add_controls(dialog.control());
+                check.add_text(page.text(), dialog.control(), "words");
+                check.add_text(dialog.title(), dialog.control(), "title");
+                for (const std::string& fault : check.faults())
+                    ADD_FAILURE() << fault;
+                close();
+            }
+    }
+    EXPECT_GT(talks, 10);
 }
 
 TEST_F(SessionScreensOnData, TheTraderTables) {

@@ -233,6 +233,14 @@ TEST(ImageLibGIF, RefusalsAndPartialImages) {
     ASSERT_TRUE(partial);
     EXPECT_EQ(partial->GetBits()[0], 0xFF000000u);
     EXPECT_EQ(partial->GetBits()[54], 0u);
+    // Interlaced, the rows of the later passes are the ones left transparent black.
+    const std::string interlaced = image_files::Gif(Checker(true));
+    auto partial_interlaced = Read(ImageLib::ReadGIFImage, interlaced.substr(0, data + 4));
+    ASSERT_TRUE(partial_interlaced);
+    EXPECT_EQ(partial_interlaced->GetBits()[0], 0xFF000000u);
+    for (int row = 1; row < 11; ++row)
+        for (int x = 0; x < 5 && row != 8; ++x)
+            EXPECT_EQ(partial_interlaced->GetBits()[row * 5 + x], 0u) << row << "," << x;
 
     // Indices beyond a two-entry table are transparent black, not out of bounds.
     image_files::GifLayout narrow = Checker(false);

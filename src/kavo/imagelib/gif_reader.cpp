@@ -5,6 +5,7 @@
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/imagelib/image_log.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -251,20 +252,22 @@ std::unique_ptr<Image> ReadGIFImage(ImageSource& source) {
         LogRefusal("GIF", "too large");
         return nullptr;
     }
-    std::memset(bits.get(), 0, size_t(width) * height * 4);
 
+    // Pixels the data runs out before stay transparent black. Only they are cleared, so a whole
+    // image is written once and a large canvas is not cleared before it is decoded.
     auto lzw = std::make_unique<LzwReader>(source, min_code_size);
     RowOrder rows(height, packed & 0x40);
     bool decoding = true;
     do {
         uint32_t* dest = bits.get() + size_t(rows.Row()) * width;
-        for (int x = 0; x < width && decoding; ++x) {
+        int x = 0;
+        for (; decoding && x < width; ++x) {
             uint8_t index;
             decoding = lzw->Next(index);
-            if (decoding)
-                dest[x] = index == transparent ? 0 : (*table)[index];
+            dest[x] = !decoding || index == transparent ? 0 : (*table)[index];
         }
-    } while (decoding && rows.Advance());
+        std::fill(dest + x, dest + width, 0u);
+    } while (rows.Advance());
     return std::make_unique<Image>(width, height, std::move(bits));
 }
 

@@ -1,5 +1,7 @@
 #include "verdel/screens/place_balloon.h"
 
+#include <algorithm>
+
 #include "kavo/app/kavo_app_base.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/gui/tooltip.h"
@@ -69,6 +71,39 @@ void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block) {
         balloon.set_position({right_x, at.y()});
     else
         balloon.set_position({at.x(), block.mY + block.mHeight});
+}
+
+void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const Kavo::Rect& block) {
+    const math::Point2<int> at = balloon.position();
+    const int w = balloon.dimensions().width();
+    const int h = balloon.dimensions().height();
+    const int window_width = Kavo::gKavoApp ? Kavo::gKavoApp->mWidth : 0;
+    const int window_height = Kavo::gKavoApp ? Kavo::gKavoApp->mHeight : 0;
+    const auto free_at = [&](int x, int y) {
+        const Kavo::Rect box(x, y, w, h);
+        return x >= 0 && y >= 0 && x + w <= window_width && y + h <= window_height && !box.Intersects(pointed) &&
+               !box.Intersects(block);
+    };
+    if (free_at(at.x(), at.y()))
+        return;
+    const auto slid = [&](int x) { return std::clamp(x, 0, std::max(0, window_width - w)); };
+    const int above = pointed.mY - h;
+    const int below = pointed.mY + pointed.mHeight;
+    const bool stands_below = at.y() + h / 2 > pointed.mY + pointed.mHeight / 2;
+    const int left_of = pointed.mX - w;
+    const int right_of = pointed.mX + pointed.mWidth;
+    const math::Point2<int> places[] = {
+        {slid(at.x()), stands_below ? below : above},  {slid(at.x()), stands_below ? above : below},
+        {slid(left_of), stands_below ? below : above}, {slid(right_of), stands_below ? below : above},
+        {slid(left_of), stands_below ? above : below}, {slid(right_of), stands_below ? above : below},
+        {left_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
+        {right_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
+    };
+    for (const math::Point2<int>& place : places)
+        if (free_at(place.x(), place.y())) {
+            balloon.set_position(place);
+            return;
+        }
 }
 
 math::Point2<int> control_centre(const vexlo::Control& control) {

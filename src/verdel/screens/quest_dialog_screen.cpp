@@ -75,10 +75,15 @@ QuestDialogScreen::QuestDialogScreen(App& app, vexlo::quests::SubQuest& sub_ques
       dialog_(sub_quest.dialog().get()),
       app_(app),
       step_(float(app.update_step()) / 1000.0f),
+      title_(control(), screen_path + "/title", "common"),
       effect_(*this, app, 0.25f) {
     control().set_dimensions({800, 600});
     if (ResourceManager* images = ResourceManager::instance())
         background_ = images->image("common", "data/main_menu/dialog_roll");
+    vexlo::TextSpot& title = title_.spot();
+    title.set_text(sub_quest.header());
+    title.set_horizontal_center(1);
+    title.set_vertical_center(1);
     if (!dialog_ || dialog_->size() == 0) {
         default_error_channel.entry() << "The sub-quest \"" << sub_quest.name()
                                       << "\" has no dialog: its actions run at once" << std::endl;
@@ -118,6 +123,7 @@ void QuestDialogScreen::on_draw(Kavo::Graphics& g) {
         g.DrawImage(background_, (size.width() - background_->GetWidth()) / 2,
                     (size.height() - background_->GetHeight()) / 2);
     }
+    title_.spot().draw(&g);
     if (root_page_)
         root_page_->draw(g);
 }

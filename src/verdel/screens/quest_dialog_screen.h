@@ -46,6 +46,7 @@ public:
     vexlo::quests::QuestsEvents& events() const { return events_; }
     // Null for a sub-quest without a dialog.
     DialogPage* root_page() const { return root_page_.get(); }
+    vexlo::TextSpot& title() const { return title_.spot(); }
 
 protected:
     void on_show() override;
@@ -63,6 +64,8 @@ private:
     bool closed_ = false;
     std::shared_ptr<DialogPage> root_page_;
     Kavo::Image* background_ = nullptr;
+    // The sub-quest's header, in the band at the top of the background.
+    TextSpotProp title_;
     FaderPushScreenEffect effect_;
 };
 

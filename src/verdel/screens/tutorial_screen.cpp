@@ -95,6 +95,17 @@ TutorialScreen::TutorialScreen(GameSession& session, std::string hint)
             unfade_image_position_ = vexlo::read_point(v, unfade_image_position_);
             shade_changed();
         }));
+    // What the balloon points at, around the stored point: the corners of the area it leaves free.
+    pointed_from_ = hint_properties_.point_value(
+        "pointed_from", {0, 0}, make_callback_updater<const std::string&>([this](const std::string& v) {
+            pointed_from_ = vexlo::read_point(v, pointed_from_);
+            balloon_changed();
+        }));
+    pointed_to_ = hint_properties_.point_value(
+        "pointed_to", {0, 0}, make_callback_updater<const std::string&>([this](const std::string& v) {
+            pointed_to_ = vexlo::read_point(v, pointed_to_);
+            balloon_changed();
+        }));
     fader_alpha_ = hint_properties_.float_value("fader_alpha", 0.5f, make_callback_updater<float>([this](float v) {
                                                     fader_alpha_ = v;
                                                     shade_changed();
@@ -152,10 +163,13 @@ void TutorialScreen::place_balloon_now() {
     if (has_stored_position_)
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
     place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
-    // A balloon at a plant's place, which the data cannot foresee, keeps the status panel
-    // readable; one closed by its button stays put, where recorded games click that button.
-    if (has_stored_position_ && !has_close_button(hint_))
-        move_balloon_clear_of(*balloon_, status_panel_area());
+    // A balloon at a place on the field, which the data cannot foresee, leaves what it points
+    // at in sight and the status panel readable.
+    if (has_stored_position_) {
+        const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
+                                 pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
+        move_balloon_off(*balloon_, pointed, status_panel_area());
+    }
     control().add_child(*balloon_);
 }
 

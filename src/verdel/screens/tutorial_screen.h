@@ -60,6 +60,8 @@ private:
     Kavo::MemoryImage shade_;
     math::Point2<int> balloon_position_;
     int balloon_gap_ = 20;
+    math::Point2<int> pointed_from_;
+    math::Point2<int> pointed_to_;
     math::Point2<int> stored_position_;
     bool has_stored_position_ = false;
     std::string balloon_base_;

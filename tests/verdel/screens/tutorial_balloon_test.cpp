@@ -112,6 +112,36 @@ TEST_F(Balloons, ABalloonOverTheStatusPanelMovesBesideIt) {
     }
 }
 
+TEST_F(Balloons, ABalloonOverWhatItPointsAtOrThePanelMovesOffBoth) {
+    // A 100 x 50 balloon in the 800 x 600 window; the panel 200 x 158 in the top left corner,
+    // a pest's 64-pixel square about the point.
+    const Kavo::Rect panel(0, 0, 200, 158);
+    const auto pest = [](int x, int y) { return Kavo::Rect(x - 32, y - 32, 64, 64); };
+    struct Case {
+        const char* name;
+        Kavo::Rect pointed;
+        Point2<int> from, to;
+    };
+    const Case cases[] = {
+        {"free of both: stays", pest(400, 300), {250, 200}, {250, 200}},
+        {"above the pest, over it: above its picture", pest(400, 300), {320, 250}, {320, 218}},
+        {"below the pest, over it: below its picture", pest(400, 24), {320, 24}, {320, 56}},
+        {"above it no room: below its picture", pest(400, 40), {320, 0}, {320, 72}},
+        {"over the pest and the panel, above it the panel: below the pest", pest(250, 200), {170, 150}, {170, 232}},
+        {"slid into the window", pest(770, 300), {720, 250}, {700, 218}},
+        {"over the panel only: off it above the pest", pest(400, 300), {150, 100}, {150, 218}},
+        {"nowhere free: stays", Kavo::Rect(0, 0, 800, 600), {10, 10}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvo::vexlo::Tooltip balloon("");
+        balloon.set_dimensions({100, 50});
+        balloon.set_position(c.from);
+        move_balloon_off(balloon, c.pointed, panel);
+        EXPECT_EQ(balloon.position(), c.to);
+    }
+}
+
 TEST(TutorialShade, OpacityIsClampedAndTheHoleKeepsTheRestOfTheAlpha) {
     auto shade = picture(4, 4, 0);
     for (const auto& [opacity, alpha] : std::vector<std::pair<float, uint32_t>>{{1.5f, 255}, {-1.0f, 0}, {0.5f, 128}}) {
