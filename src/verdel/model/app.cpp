@@ -17,11 +17,6 @@
 
 namespace tarvo::verdel {
 
-const std::string& read_publisher_folder_for_app() {
-    static std::string folder;
-    return read_start_up_value(folder, data_dir() + "/publisher.xml", "path/@folder");
-}
-
 App::App() : screen_system_(mWidgetManager.get(), resource_manager(), &cursor_manager_) {
     if (PakInterface* pak = GetPakInterface())
         pak->AddPakFile("xml.pak");

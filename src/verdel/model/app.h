@@ -74,9 +74,4 @@ private:
     void request_quit();
 };
 
-// "path/@folder" of the data folder's "/publisher.xml", read by the
-// application's constructor with a cache of its own: empty while the file
-// cannot be read, which is then tried again.
-const std::string& read_publisher_folder_for_app();
-
 } // namespace tarvo::verdel
