@@ -49,16 +49,32 @@ void App::LostFocus() { pause_request_ = true; }
 
 void App::Redraw(const Kavo::Rect* rect) {
     Kavo::DDImage* screen = mDDInterface ? mDDInterface->GetScreenImage() : nullptr;
-    if (screen != nullptr) {
+    if (screen == nullptr) {
+        KavoAppBase::Redraw(rect);
+        return;
+    }
+    cursor_manager_.follow_framework_cursor();
+    shown_cursor_area_ = cursor_manager_.area();
+    shown_cursor_ = cursor_manager_.current_cursor();
+    const bool kept = cursor_backing_.save(*screen, shown_cursor_area_);
+    {
         Kavo::Graphics g(screen);
         cursor_manager_.draw(g);
     }
     KavoAppBase::Redraw(rect);
+    if (kept)
+        cursor_backing_.restore(*screen);
+    else if (shown_cursor_area_.mWidth > 0 && mWidgetManager != nullptr)
+        mWidgetManager->MarkAllDirty(); // the cursor stays in the frame until drawn over
 }
 
 bool App::UpdateApp() {
     music_player_.update();
     const bool result = vexlo::App::UpdateApp();
+    if (cursor_manager_.custom_cursor_enabled() &&
+        (cursor_manager_.must_follow_framework() || cursor_manager_.area() != shown_cursor_area_ ||
+         cursor_manager_.current_cursor() != shown_cursor_))
+        mForceRedraw = true;
     if (quit_after_updates_ > 0 && mUpdateCount >= quit_after_updates_)
         request_quit();
     return result;

@@ -12,6 +12,7 @@
 
 #include "vexlo/app/app.h"
 #include "vexlo/audio/music_playlist.h"
+#include "verdel/model/cursor_backing.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/farm_screen_system.h"
 #include "verdel/model/user_options.h"
@@ -27,9 +28,10 @@ public:
     void PreTerminate() override;
     // Raises the pause request; nothing else.
     void LostFocus() override;
-    // The custom cursor goes into the frame before it is presented.
+    // The custom cursor goes into the frame for its present only: what it covered is put back after.
     void Redraw(const Kavo::Rect* rect) override;
-    // The music play list, then the GUI layer's update.
+    // The music play list, then the GUI layer's update; a moved or changed custom cursor asks for a
+    // present even when nothing was drawn.
     bool UpdateApp() override;
     // The program's own options ("--headless", "--quit-after=N", "--quit-at-menu"), then the framework's.
     void HandleCommandLineOption(const std::string& name, const std::string& value) override;
@@ -60,6 +62,10 @@ public:
 
 private:
     CursorManager cursor_manager_;
+    CursorBacking cursor_backing_;
+    // The custom cursor as last presented.
+    Kavo::Rect shown_cursor_area_;
+    const CursorManager::CursorData* shown_cursor_ = nullptr;
     FarmScreenSystem screen_system_;
     vexlo::MusicPlaylist music_player_;
     bool pause_request_ = false;

@@ -65,6 +65,10 @@ protected:
     virtual PushScreenEffect* create_effect() { return nullptr; }
     // An effect ended by itself (not when covering stopped it).
     virtual void on_effect_finished() {}
+    // For a screen whose look changes only where its controls mark themselves dirty (nothing of its
+    // own animates): its root is then drawn when marked rather than at every update, so that an
+    // unchanged screen costs no drawing.
+    void draw_only_when_marked();
 
 private:
     friend class ScreenSystem;
