@@ -90,16 +90,21 @@ void App::request_quit() {
         Shutdown();
 }
 
-void App::main_menu_drawn() {
-    if (quit_at_menu_)
-        request_quit();
+bool App::reached(Landmark landmark) {
+    if (quit_at_ != landmark)
+        return false;
+    request_quit();
+    return true;
 }
 
 void App::HandleCommandLineOption(const std::string& name, const std::string& value) {
     if (name == "--headless")
         return; // the program's entry has made the platform headless already
-    if (name == "--quit-at-menu") {
-        quit_at_menu_ = true;
+    static const std::map<std::string, Landmark> landmarks = {{"--quit-at-menu", Landmark::main_menu},
+                                                              {"--quit-before-farm", Landmark::farm_chosen},
+                                                              {"--quit-at-farm", Landmark::farm_step}};
+    if (const auto found = landmarks.find(name); found != landmarks.end()) {
+        quit_at_ = found->second;
         return;
     }
     if (name == "--quit-after") {

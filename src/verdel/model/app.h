@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "vexlo/app/app.h"
@@ -44,8 +45,12 @@ public:
     vexlo::MusicPlaylist& music_player() { return music_player_; }
     // The cursor manager's custom cursor follows the player's option.
     void apply_custom_cursor() override;
-    // The main menu has been drawn: with "--quit-at-menu" the program is asked to close.
-    void main_menu_drawn();
+    // Points of a run that a measurement can end at: the main menu drawn ("--quit-at-menu"), a farm
+    // chosen on the map before it loads ("--quit-before-farm"), the chosen farm's first step
+    // ("--quit-at-farm").
+    enum class Landmark { main_menu, farm_chosen, farm_step };
+    // True when the run was asked to end there: the program is then asked to close.
+    bool reached(Landmark landmark);
 
     // Shutdown callbacks: ids from 0 on, never reused; removing answers how many went (0 or 1).
     int32_t add_terminate_callback(std::function<void()> callback);
@@ -73,7 +78,7 @@ private:
     std::map<int32_t, std::function<void()>> callbacks_;
     // "--quit-after=N": the window is asked to close once N updates have run (0: never).
     int quit_after_updates_ = 0;
-    bool quit_at_menu_ = false;
+    std::optional<Landmark> quit_at_;
     bool quit_requested_ = false;
 
     // As the player closing the window, once; without a window the loop ends at once.

@@ -128,7 +128,7 @@ void MainMenuScreen::on_calculate() {
 
 void MainMenuScreen::on_draw(Kavo::Graphics& g) {
     logotype_.spot().draw(&g);
-    session_.app()->main_menu_drawn();
+    session_.app()->reached(App::Landmark::main_menu);
 }
 
 } // namespace tarvo::verdel
