@@ -61,6 +61,17 @@ struct BasicScreen::Impl {
             root->mark_dirty();
     }
 
+    // A still root marks itself at every update again while another screen lies over it.
+    void set_marking_every_update(bool every_update) const {
+        if (!only_when_marked || !root)
+            return;
+        int& added = root->impl()->mWidgetFlagsMod.mAddFlags;
+        if (every_update && added != 0)
+            added |= Kavo::WIDGET_FLAG_MARK_DIRTY;
+        else
+            added &= ~Kavo::WIDGET_FLAG_MARK_DIRTY;
+    }
+
     void set_root_flags(int add, int remove) const {
         if (root)
             root->impl()->mWidgetFlagsMod = Kavo::FlagsMod{add, remove};
@@ -156,10 +167,13 @@ void BasicScreen::on_deactivate() {
 void BasicScreen::on_show() {
     screen_system().set_cursor(0);
     // A screen coming back on top may show what changed under the one that covered it.
+    impl_->set_marking_every_update(false);
     impl_->mark_root_if_still();
     if (auto* screen_root = dynamic_cast<ScreenControl*>(impl_->root.get()))
         screen_root->set_centered(is_modal());
 }
+
+void BasicScreen::on_hide() { impl_->set_marking_every_update(true); }
 
 void BasicScreen::on_calculate() {
     PushScreenEffectControl& effect_control = *impl_->effect_control;
