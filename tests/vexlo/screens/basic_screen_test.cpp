@@ -308,6 +308,9 @@ StillRun run_screen(bool still) {
     frame_after_update();
     system.push_modal_screen(&modal);
     frame_after_update();
+    // The shade redrawn over the screen below must not pile up on the frame.
+    modal.set_shade_alpha(0.25f);
+    frame_after_update();
     system.pop_screen();
     frame_after_update();
     frame_after_update();
@@ -321,12 +324,14 @@ TEST(BasicScreenStillTest, AScreenDrawnOnlyWhenMarkedShowsTheSameFramesAndSkipsI
     const StillRun plain = run_screen(false);
     const StillRun still = run_screen(true);
     EXPECT_EQ(still.pixels, plain.pixels);
-    EXPECT_THAT(plain.drew, ElementsAre(true, true, true, true, true, true));
-    // Idle updates draw nothing; a changed fill, a modal screen coming and going do.
-    EXPECT_THAT(still.drew, ElementsAre(true, false, true, true, true, false));
-    // The frames did change along the way: the fill turned blue, the modal shade darkened the rest.
+    EXPECT_THAT(plain.drew, ElementsAre(true, true, true, true, true, true, true));
+    // Idle updates draw nothing; a changed fill, a modal screen over it and gone again do.
+    EXPECT_THAT(still.drew, ElementsAre(true, false, true, true, true, true, false));
+    // The frames did change along the way: the fill turned blue, the modal shade darkened the rest
+    // and then lightened.
     EXPECT_NE(plain.pixels[0], plain.pixels[4]);
     EXPECT_NE(plain.pixels[1], plain.pixels[7]);
+    EXPECT_NE(plain.pixels[7], plain.pixels[9]);
 }
 
 } // namespace
