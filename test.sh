@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the test configuration (ASan + UBSan) and runs every test,
-# then fuzzes briefly.
+# Installs what is missing, builds the test configuration (clang, ASan + UBSan) and runs every
+# test, then the fuzz targets of the same build briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh

@@ -24,10 +24,9 @@ endfunction()
 # One GoogleTest binary per test folder, registered with CTest as SHARDS processes
 # (default 1), each running its share of the binary's tests, so that a test pays for
 # one process start and the binary's shared set-up only once. COST orders the
-# longest shards first. PER_TEST registers each test as a process of its own, for a
-# binary whose tests do not all pass yet in one process.
+# longest shards first.
 function(verdel_test_binary name dir)
-  cmake_parse_arguments(ARG "PER_TEST" "SHARDS;COST" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "LINK" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -43,11 +42,7 @@ function(verdel_test_binary name dir)
   endif()
   # Tests run headless, with their logs in the build folder, and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  if(ARG_PER_TEST)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "VERDEL_HEADLESS=1")
-  else()
-    verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
-  endif()
+  verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
 endfunction()
 
 # Registers the test binary `name` with CTest as SHARDS processes name/0, name/1...

@@ -15,11 +15,18 @@ if(CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
+string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 add_compile_options(-Wall -Wextra -ffp-contract=off)
 # Crash reports find a code address's compilation unit through the address-range table, which clang
 # leaves out unless asked.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   add_compile_options(-gdwarf-aranges)
+endif()
+
+# The sanitizer builds link large binaries: lld takes less than half of the GNU linker's processor time.
+find_program(LLD_PROGRAM ld.lld)
+if(LLD_PROGRAM AND build_type MATCHES "^(TEST|FUZZ)$")
+  add_link_options(-fuse-ld=lld)
 endif()
 
 set(CMAKE_C_FLAGS_TEST "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined")
@@ -33,7 +40,6 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_FUZZ "-O1 -g1 -fno-omit-frame-pointer -fsanitize=fuzzer-no-link,address,undefined")
 set(CMAKE_CXX_FLAGS_FUZZ "${CMAKE_C_FLAGS_FUZZ}")
 
-string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)
 set(VERDEL_TESTS OFF)
 set(VERDEL_BENCH OFF)
 set(VERDEL_FUZZ OFF)

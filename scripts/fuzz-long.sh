@@ -23,7 +23,7 @@ else
 fi
 [ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets"; exit 0; }
 
-CC=clang CXX=clang++ scripts/configure.sh Fuzz "$build"
+scripts/configure.sh Fuzz "$build"
 cmake --build "$build" -j3 --target "${targets[@]/#/fuzz_}"
 
 # Every target gets the same share of the wall-clock time times the jobs.

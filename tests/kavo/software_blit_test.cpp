@@ -59,7 +59,7 @@ TEST_F(SoftwareBlitTest, UntintedBlitMatchesTheOverRuleOnRandomPixels) {
     constexpr int kSide = 32;
     std::vector<uint32_t> source(kSide * kSide), background(kSide * kSide);
     for (size_t i = 0; i < source.size(); ++i) {
-        const uint32_t alphas[] = {0, 255, random() & 0xFF};
+        const uint32_t alphas[] = {0, 255, uint32_t(random() & 0xFF)};
         source[i] = alphas[random() % 3] << 24 | (random() & 0xFFFFFF);
         background[i] = random() % 2 ? 0 : uint32_t(random());
     }

@@ -6,10 +6,11 @@
 //
 //     const bool installed = reset_before_each_test(reset_vexlo_process_state);
 //
-// where each floor's reset (tarvo/support/tarvo_process_state.h, vexlo/support/vexlo_process_state.h)
-// calls the one of the floor under it and adds its own. State that a test or fixture sets up
-// (installed managers, an application, a cache filled from a temporary folder) is still best
-// undone by its fixture; a cache that lives for the whole process gets a reset here.
+// where each floor's reset (platform/support/platform_process_state.h, tarvo/support/tarvo_process_state.h,
+// vexlo/support/vexlo_process_state.h, verdel/support/verdel_process_state.h) calls the one of the
+// floor under it and adds its own. State that a test or fixture sets up (installed managers, an
+// application, a cache filled from a temporary folder) is still best undone by its fixture; a cache
+// that lives for the whole process gets a reset here.
 #include <functional>
 #include <utility>
 

@@ -1,7 +1,6 @@
 #include "verdel/farm/bouquet_order.h"
 
 #include <algorithm>
-#include <map>
 
 #include "kavo/graphics/color.h"
 #include "kavo/graphics/draw_mode.h"
@@ -15,6 +14,7 @@
 #include "vexlo/resources/skin.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_points.h"
 #include "verdel/model/common_param.h"
 
 namespace tarvo::verdel {
@@ -24,31 +24,6 @@ namespace {
 Logger bouquet_channel("verdel.bouquet", Logger::warning_flag);
 
 const Kavo::Color hint_tint(255, 255, 255, 150);
-
-// The flower places of each flower count, read from the skin the first time
-// an order of that count is laid out and kept for the process.
-std::map<int, std::vector<math::Point2<int>>>& bouquet_points() {
-    static std::map<int, std::vector<math::Point2<int>>> table;
-    return table;
-}
-
-const std::vector<math::Point2<int>>& points_for(int count) {
-    auto& table = bouquet_points();
-    if (const auto found = table.find(count); found != table.end())
-        return found->second;
-    vexlo::Skin* skin = vexlo::skin();
-    if (!skin) {
-        // Nothing read: a skin made later still gives the places.
-        static std::vector<math::Point2<int>> unplaced;
-        unplaced.assign(size_t(count), {});
-        return unplaced;
-    }
-    std::vector<math::Point2<int>> points;
-    for (int m = 1; m <= count; ++m)
-        points.push_back(skin->position("root/bouquets_screen/bouquet_points/c" + std::to_string(count) + "/p" +
-                                        std::to_string(m)));
-    return table.emplace(count, std::move(points)).first->second;
-}
 
 } // namespace
 
@@ -88,7 +63,7 @@ void BouquetOrder::arrange() {
     arranged_ = true;
     price_ = 0;
     const int count = flower_count();
-    const std::vector<math::Point2<int>>& points = points_for(count);
+    const std::vector<math::Point2<int>>& points = bouquet_points(count);
     int right = 0;
     int bottom = 0;
     int sum = 0;

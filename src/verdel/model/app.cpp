@@ -17,11 +17,6 @@
 
 namespace tarvo::verdel {
 
-const std::string& read_publisher_folder_for_app() {
-    static std::string folder;
-    return read_start_up_value(folder, data_dir() + "/publisher.xml", "path/@folder");
-}
-
 App::App() : screen_system_(mWidgetManager.get(), resource_manager(), &cursor_manager_) {
     if (PakInterface* pak = GetPakInterface())
         pak->AddPakFile("xml.pak");
@@ -49,16 +44,32 @@ void App::LostFocus() { pause_request_ = true; }
 
 void App::Redraw(const Kavo::Rect* rect) {
     Kavo::DDImage* screen = mDDInterface ? mDDInterface->GetScreenImage() : nullptr;
-    if (screen != nullptr) {
+    if (screen == nullptr) {
+        KavoAppBase::Redraw(rect);
+        return;
+    }
+    cursor_manager_.follow_framework_cursor();
+    shown_cursor_area_ = cursor_manager_.area();
+    shown_cursor_ = cursor_manager_.current_cursor();
+    const bool kept = cursor_backing_.save(*screen, shown_cursor_area_);
+    {
         Kavo::Graphics g(screen);
         cursor_manager_.draw(g);
     }
     KavoAppBase::Redraw(rect);
+    if (kept)
+        cursor_backing_.restore(*screen);
+    else if (shown_cursor_area_.mWidth > 0 && mWidgetManager != nullptr)
+        mWidgetManager->MarkAllDirty(); // the cursor stays in the frame until drawn over
 }
 
 bool App::UpdateApp() {
     music_player_.update();
     const bool result = vexlo::App::UpdateApp();
+    if (cursor_manager_.custom_cursor_enabled() &&
+        (cursor_manager_.must_follow_framework() || cursor_manager_.area() != shown_cursor_area_ ||
+         cursor_manager_.current_cursor() != shown_cursor_))
+        mForceRedraw = true;
     if (quit_after_updates_ > 0 && mUpdateCount >= quit_after_updates_)
         request_quit();
     return result;
@@ -74,16 +85,21 @@ void App::request_quit() {
         Shutdown();
 }
 
-void App::main_menu_drawn() {
-    if (quit_at_menu_)
-        request_quit();
+bool App::reached(Landmark landmark) {
+    if (quit_at_ != landmark)
+        return false;
+    request_quit();
+    return true;
 }
 
 void App::HandleCommandLineOption(const std::string& name, const std::string& value) {
     if (name == "--headless")
         return; // the program's entry has made the platform headless already
-    if (name == "--quit-at-menu") {
-        quit_at_menu_ = true;
+    static const std::map<std::string, Landmark> landmarks = {{"--quit-at-menu", Landmark::main_menu},
+                                                              {"--quit-before-farm", Landmark::farm_chosen},
+                                                              {"--quit-at-farm", Landmark::farm_step}};
+    if (const auto found = landmarks.find(name); found != landmarks.end()) {
+        quit_at_ = found->second;
         return;
     }
     if (name == "--quit-after") {

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "vexlo/app/app.h"
 #include "vexlo/audio/music_playlist.h"
+#include "verdel/model/cursor_backing.h"
 #include "verdel/model/cursor_manager.h"
 #include "verdel/model/farm_screen_system.h"
 #include "verdel/model/user_options.h"
@@ -27,9 +29,10 @@ public:
     void PreTerminate() override;
     // Raises the pause request; nothing else.
     void LostFocus() override;
-    // The custom cursor goes into the frame before it is presented.
+    // The custom cursor goes into the frame for its present only: what it covered is put back after.
     void Redraw(const Kavo::Rect* rect) override;
-    // The music play list, then the GUI layer's update.
+    // The music play list, then the GUI layer's update; a moved or changed custom cursor asks for a
+    // present even when nothing was drawn.
     bool UpdateApp() override;
     // The program's own options ("--headless", "--quit-after=N", "--quit-at-menu"), then the framework's.
     void HandleCommandLineOption(const std::string& name, const std::string& value) override;
@@ -42,8 +45,12 @@ public:
     vexlo::MusicPlaylist& music_player() { return music_player_; }
     // The cursor manager's custom cursor follows the player's option.
     void apply_custom_cursor() override;
-    // The main menu has been drawn: with "--quit-at-menu" the program is asked to close.
-    void main_menu_drawn();
+    // Points of a run that a measurement can end at: the main menu drawn ("--quit-at-menu"), a farm
+    // chosen on the map before it loads ("--quit-before-farm"), the chosen farm's first step
+    // ("--quit-at-farm").
+    enum class Landmark { main_menu, farm_chosen, farm_step };
+    // True when the run was asked to end there: the program is then asked to close.
+    bool reached(Landmark landmark);
 
     // Shutdown callbacks: ids from 0 on, never reused; removing answers how many went (0 or 1).
     int32_t add_terminate_callback(std::function<void()> callback);
@@ -60,6 +67,10 @@ public:
 
 private:
     CursorManager cursor_manager_;
+    CursorBacking cursor_backing_;
+    // The custom cursor as last presented.
+    Kavo::Rect shown_cursor_area_;
+    const CursorManager::CursorData* shown_cursor_ = nullptr;
     FarmScreenSystem screen_system_;
     vexlo::MusicPlaylist music_player_;
     bool pause_request_ = false;
@@ -67,16 +78,11 @@ private:
     std::map<int32_t, std::function<void()>> callbacks_;
     // "--quit-after=N": the window is asked to close once N updates have run (0: never).
     int quit_after_updates_ = 0;
-    bool quit_at_menu_ = false;
+    std::optional<Landmark> quit_at_;
     bool quit_requested_ = false;
 
     // As the player closing the window, once; without a window the loop ends at once.
     void request_quit();
 };
-
-// "path/@folder" of the data folder's "/publisher.xml", read by the
-// application's constructor with a cache of its own: empty while the file
-// cannot be read, which is then tried again.
-const std::string& read_publisher_folder_for_app();
 
 } // namespace tarvo::verdel

@@ -85,19 +85,30 @@ void CursorManager::set_cursor(int kind) {
         Kavo::gKavoApp->SetCursor(system_cursor_);
 }
 
-void CursorManager::draw(Kavo::Graphics& g) {
-    if (!custom_cursors_)
+bool CursorManager::must_follow_framework() const { return custom_cursors_ && application_cursor() != system_cursor_; }
+
+void CursorManager::follow_framework_cursor() {
+    if (!must_follow_framework())
         return;
     const int shown = application_cursor();
-    if (shown != system_cursor_) {
-        // A framework widget changed the cursor: follow it.
-        if (shown == system_hand)
-            set_cursor(cursor_select);
-        else if (shown == system_arrow)
-            set_cursor(cursor_normal);
-    }
-    if (current_ && current_->image)
-        g.DrawImage(current_->image, position_.x() + current_->offset.x(), position_.y() + current_->offset.y());
+    if (shown == system_hand)
+        set_cursor(cursor_select);
+    else if (shown == system_arrow)
+        set_cursor(cursor_normal);
+}
+
+Kavo::Rect CursorManager::area() const {
+    if (!custom_cursors_ || !current_ || !current_->image)
+        return {};
+    return {position_.x() + current_->offset.x(), position_.y() + current_->offset.y(), current_->image->GetWidth(),
+            current_->image->GetHeight()};
+}
+
+void CursorManager::draw(Kavo::Graphics& g) {
+    follow_framework_cursor();
+    const Kavo::Rect at = area();
+    if (at.mWidth > 0)
+        g.DrawImage(current_->image, at.mX, at.mY);
 }
 
 } // namespace tarvo::verdel

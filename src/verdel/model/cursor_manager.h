@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/math/vector2.h"
 
@@ -62,6 +63,11 @@ public:
     const std::string& weapon_cursor() const { return weapon_cursor_name_; }
     void set_position(const math::Point2<int>& position) { position_ = position; }
     const math::Point2<int>& position() const { return position_; }
+    // A framework widget changed the system cursor since: the custom one follows it at the next draw.
+    bool must_follow_framework() const;
+    void follow_framework_cursor();
+    // Where the custom cursor's picture goes; empty when none is drawn.
+    Kavo::Rect area() const;
     void draw(Kavo::Graphics& g);
 
     void load_all();

@@ -119,8 +119,11 @@ void HighScoreTable::save() {
     }
 }
 
+namespace {
+std::map<std::string, std::unique_ptr<HighScoreTable>> tables;
+}
+
 HighScoreTable& high_score_table(const std::string& name) {
-    static std::map<std::string, std::unique_ptr<HighScoreTable>> tables;
     std::unique_ptr<HighScoreTable>& table = tables[name];
     if (!table) {
         table = std::make_unique<HighScoreTable>();
@@ -128,6 +131,8 @@ HighScoreTable& high_score_table(const std::string& name) {
     }
     return *table;
 }
+
+void forget_high_score_tables() { tables.clear(); }
 
 std::string make_high_score_table_name(const std::string& mode, int difficulty) {
     return mode + "_" + difficult_name(difficulty);

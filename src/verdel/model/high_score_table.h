@@ -58,6 +58,8 @@ private:
 
 // The process-wide table of that name, made and loaded on first use.
 HighScoreTable& high_score_table(const std::string& name);
+// Drops every table, so that the next use loads it again (a test's own per-user folder).
+void forget_high_score_tables();
 // "<mode>_<difficulty name>", as "adventure_casual".
 std::string make_high_score_table_name(const std::string& mode, int difficulty);
 std::string high_score_table_name(const Game& game);

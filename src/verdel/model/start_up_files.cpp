@@ -17,6 +17,7 @@ const std::string& read_start_up_value(std::string& cache, const std::string& fi
 namespace {
 std::string language_id;
 std::string publisher_folder_name;
+std::string app_publisher_folder_name;
 } // namespace
 
 const std::string& read_language_id() {
@@ -27,9 +28,14 @@ const std::string& read_publisher_folder() {
     return read_start_up_value(publisher_folder_name, data_dir() + "/publisher.xml", "path/@folder");
 }
 
+const std::string& read_publisher_folder_for_app() {
+    return read_start_up_value(app_publisher_folder_name, data_dir() + "/publisher.xml", "path/@folder");
+}
+
 void forget_start_up_files() {
     language_id.clear();
     publisher_folder_name.clear();
+    app_publisher_folder_name.clear();
 }
 
 } // namespace tarvo::verdel

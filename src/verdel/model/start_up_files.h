@@ -10,7 +10,10 @@ namespace tarvo::verdel {
 
 const std::string& read_language_id();
 const std::string& read_publisher_folder();
-// Lets both files be read again (a test's own data folder).
+// The publisher folder as the application's constructor reads it, with a
+// cache of its own.
+const std::string& read_publisher_folder_for_app();
+// Lets the files be read again into every cache (a test's own data folder).
 void forget_start_up_files();
 
 // The key's value of the key-map file into `cache` unless the cache holds a

@@ -3,7 +3,6 @@
 // that is missing makes an action do nothing and a condition false.
 #include <array>
 #include <exception>
-#include <set>
 #include <string_view>
 #include <utility>
 
@@ -24,6 +23,7 @@
 #include "verdel/model/game_session.h"
 #include "verdel/progress/quest_manager.h"
 #include "verdel/progress/town.h"
+#include "verdel/progress/unknown_quest_keywords.h"
 #include "verdel/progress/user.h"
 #include "verdel/screens/skin_text.h"
 
@@ -51,9 +51,8 @@ std::vector<std::string> list_attribute(const QuestCondition& record, const char
 // A keyword outside the tables shows its box once per run (conditions are
 // asked again at every town and map show) and is logged each time.
 void report_unknown_keyword(const std::string& keyword, const char* caption) {
-    static std::set<std::pair<std::string, std::string>> shown;
     quests_channel.entry() << caption << ": \"" << keyword << "\"" << std::endl;
-    if (shown.emplace(caption, keyword).second)
+    if (first_notice_of_unknown_keyword(caption, keyword))
         platform::message_box(keyword, caption, platform::MB_OK);
 }
 

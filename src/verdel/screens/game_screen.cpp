@@ -111,6 +111,7 @@ void GameScreen::on_calculate() {
         update_storage_full_sign();
         farm_->update(step_seconds_);
         update_well_balloon();
+        game_session_->app()->reached(App::Landmark::farm_step);
         return;
     }
     end_day();

@@ -287,6 +287,9 @@ void GlobalMapScreen::enter_town(const std::string& location) {
 }
 
 void GlobalMapScreen::go_to_farm() {
+    // A measurement of the farm's loading ends here without loading it.
+    if (session_.app()->reached(App::Landmark::farm_chosen))
+        return;
     game_.enter_farm();
     if (const std::shared_ptr<Farm> farm = game_.current_farm())
         farm->start_day();

@@ -30,6 +30,8 @@ LoadingProgressScreen::LoadingProgressScreen(GameSession& session, float fill_ti
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
       fill_time_(fill_time) {
     control().set_dimensions({layout_width, layout_height});
+    // Everything drawn moves at the steps, which mark the screen.
+    draw_only_when_marked();
     vexlo::Skin& skin = *vexlo::skin();
     skin.load_resources("Loading");
     progress_bar_.set_image(skin.image(loading_path + "/progress"));

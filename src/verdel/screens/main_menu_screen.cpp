@@ -57,6 +57,8 @@ MainMenuScreen::MainMenuScreen(GameSession& session)
     version_button_.set_on_click([this] { on_version(); });
     change_user_button_.set_on_click([this] { on_change_user(); });
     session_.set_return_screen(this);
+    // Only its buttons change, and they mark themselves.
+    draw_only_when_marked();
 }
 
 MainMenuScreen::~MainMenuScreen() { session_.set_return_screen(nullptr); }
@@ -126,7 +128,7 @@ void MainMenuScreen::on_calculate() {
 
 void MainMenuScreen::on_draw(Kavo::Graphics& g) {
     logotype_.spot().draw(&g);
-    session_.app()->main_menu_drawn();
+    session_.app()->reached(App::Landmark::main_menu);
 }
 
 } // namespace tarvo::verdel

@@ -58,7 +58,6 @@ int32_t load_common_resources(LoadingWorkerState& state, vexlo::ResourceManager&
     try {
         resources.start_loading("Common");
         while (!state.cancel.load()) {
-            platform::sleep_ms(1);
             resources.load_next();
             const int32_t total = resources.total_count();
             float progress = total > 0 ? float(resources.loaded_count()) / float(total) : 1.0f;

@@ -31,6 +31,7 @@ struct BasicScreen::Impl {
     std::unique_ptr<StaticFillRect> shade;
     std::unique_ptr<Control> root;
     float shade_alpha = 0.0f;
+    bool only_when_marked = false;
     PushScreenEffect* effect = nullptr;
     std::unique_ptr<PushScreenEffectControl> effect_control;
 
@@ -52,6 +53,23 @@ struct BasicScreen::Impl {
     void set_shade_alpha(int alpha) {
         shade->set_color(Kavo::Color(0, 0, 0, alpha));
         shade_alpha = float(alpha) / 255.0f;
+    }
+
+    // A root drawn only when marked is marked where it might have changed unseen.
+    void mark_root_if_still() const {
+        if (only_when_marked && root)
+            root->mark_dirty();
+    }
+
+    // A still root marks itself at every update again while another screen lies over it.
+    void set_marking_every_update(bool every_update) const {
+        if (!only_when_marked || !root)
+            return;
+        int& added = root->impl()->mWidgetFlagsMod.mAddFlags;
+        if (every_update && added != 0)
+            added |= Kavo::WIDGET_FLAG_MARK_DIRTY;
+        else
+            added &= ~Kavo::WIDGET_FLAG_MARK_DIRTY;
     }
 
     void set_root_flags(int add, int remove) const {
@@ -127,10 +145,15 @@ void BasicScreen::set_visible(bool visible) {
         impl_->root->set_visible(visible);
 }
 
+void BasicScreen::draw_only_when_marked() { impl_->only_when_marked = true; }
+
 void BasicScreen::on_activate() {
     if (is_modal() && !impl_->effect)
         impl_->shade->set_visible(true);
-    impl_->set_root_flags(all_widget_flags, 0);
+    const int marking = impl_->only_when_marked ? Kavo::WIDGET_FLAG_MARK_DIRTY : 0;
+    impl_->set_root_flags(all_widget_flags & ~marking, 0);
+    // Whatever changed while the tree was frozen shows once.
+    impl_->mark_root_if_still();
 }
 
 void BasicScreen::on_deactivate() {
@@ -143,9 +166,14 @@ void BasicScreen::on_deactivate() {
 
 void BasicScreen::on_show() {
     screen_system().set_cursor(0);
+    // A screen coming back on top may show what changed under the one that covered it.
+    impl_->set_marking_every_update(false);
+    impl_->mark_root_if_still();
     if (auto* screen_root = dynamic_cast<ScreenControl*>(impl_->root.get()))
         screen_root->set_centered(is_modal());
 }
+
+void BasicScreen::on_hide() { impl_->set_marking_every_update(true); }
 
 void BasicScreen::on_calculate() {
     PushScreenEffectControl& effect_control = *impl_->effect_control;

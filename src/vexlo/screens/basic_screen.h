@@ -47,6 +47,7 @@ protected:
     void on_activate() override;
     void on_deactivate() override;
     void on_show() override;
+    void on_hide() override;
     void on_calculate() override;
 
     // Around the root joining and leaving the widget manager (the screen system calls them).
@@ -65,6 +66,11 @@ protected:
     virtual PushScreenEffect* create_effect() { return nullptr; }
     // An effect ended by itself (not when covering stopped it).
     virtual void on_effect_finished() {}
+    // For a screen whose look changes only where its controls mark themselves dirty (nothing of its
+    // own animates): while it is the top screen its root is drawn when marked rather than at every
+    // update, so that an unchanged screen costs no drawing. Under another screen it is drawn at every
+    // update again, as translucent layers above it are redrawn over it.
+    void draw_only_when_marked();
 
 private:
     friend class ScreenSystem;

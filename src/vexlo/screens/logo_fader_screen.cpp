@@ -162,6 +162,8 @@ struct LogoFaderScreen::Impl {
 LogoFaderScreen::LogoFaderScreen(ScreenSystem& screen_system)
     : BasicScreen(screen_system, ""), impl_(std::make_unique<Impl>(*this)) {
     set_background_color(Kavo::Color(0, 0, 0));
+    // The fade changes only at its steps, which mark the screen.
+    draw_only_when_marked();
     control().set_position({0, 0});
     control().set_dimensions(application_size());
 }

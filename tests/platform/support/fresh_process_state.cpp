@@ -1,8 +1,8 @@
 // What every test of this binary finds as in a new process.
 #include "support/fresh_process_state.h"
 
-#include "platform/crt_random.h"
+#include "platform/support/platform_process_state.h"
 
 namespace {
-const bool installed = reset_before_each_test([] { platform::crt_srand(1); });
+const bool installed = reset_before_each_test(reset_platform_process_state);
 }

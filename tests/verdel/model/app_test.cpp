@@ -79,6 +79,22 @@ TEST_F(GameApp, NamesTheProductAndItsUserFolder) {
     EXPECT_EQ(tarvo::vexlo::product_path(), environment.dir.path() + "/data/Tarvo/Verdel/");
 }
 
+// A measured run ends only at the point its option names; without one no point ends it.
+TEST_F(GameApp, ARunEndsOnlyAtTheLandmarkItsOptionNames) {
+    using Landmark = App::Landmark;
+    const Landmark all[] = {Landmark::main_menu, Landmark::farm_chosen, Landmark::farm_step};
+    for (Landmark landmark : all)
+        EXPECT_FALSE(app->reached(landmark));
+    const std::pair<const char*, Landmark> options[] = {{"--quit-at-menu", Landmark::main_menu},
+                                                        {"--quit-before-farm", Landmark::farm_chosen},
+                                                        {"--quit-at-farm", Landmark::farm_step}};
+    for (const auto& [option, named] : options) {
+        app->HandleCommandLineOption(option, "");
+        for (Landmark landmark : all)
+            EXPECT_EQ(app->reached(landmark), landmark == named) << option;
+    }
+}
+
 TEST_F(GameApp, ShutdownCallbacksRunInRegistrationOrderFromACopy) {
     std::vector<std::string> calls;
     int32_t b = -1;

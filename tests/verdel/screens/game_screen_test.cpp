@@ -26,10 +26,9 @@
 #include "verdel/support/fixture_document.h"
 #include "vexlo/support/fixed_width_font.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-// The address sanitizer's own count (its allocator keeps the C library's at 0).
-extern "C" size_t __sanitizer_get_current_allocated_bytes();
-#endif
+// The address sanitizer's own count (its allocator keeps the C library's at 0); weak, so that a
+// build without the sanitizer links, whichever compiler made it.
+extern "C" __attribute__((weak)) size_t __sanitizer_get_current_allocated_bytes();
 
 using namespace tarvo::verdel;
 
@@ -43,11 +42,8 @@ const char* const skills_document = R"(<character><skills>
 
 // Bytes the process holds on the heap now.
 size_t allocated_bytes() {
-#if defined(__SANITIZE_ADDRESS__)
-    return __sanitizer_get_current_allocated_bytes();
-#else
+    if (__sanitizer_get_current_allocated_bytes != nullptr) return __sanitizer_get_current_allocated_bytes();
     return mallinfo2().uordblks;
-#endif
 }
 
 // Counts the events the screen's day step causes.

@@ -82,7 +82,12 @@ struct StartUp : ::testing::Test {
                                      "<Font id=\"root/loading/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
                                      "</Resources></ResourceManifest>");
     }
-    ~StartUp() override { tarvo::vexlo::reset_user_paths(); }
+    ~StartUp() override {
+        // Start-up makes the skins for the rest of the process.
+        tarvo::vexlo::destroy_common_skin();
+        tarvo::vexlo::destroy_skin();
+        tarvo::vexlo::reset_user_paths();
+    }
 
     void write_app_config(const std::string& debug_attributes) {
         write(environment.dir / "program/config/config.cfg.xml", "<root><debug " + debug_attributes + "/></root>");

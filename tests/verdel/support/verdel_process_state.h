@@ -1,11 +1,13 @@
 #pragma once
 // The process-wide state of the game and the floors under it, as a new process has it. The
 // game's documents are left to each binary: one whose tests all read the same data set keeps them.
+#include "verdel/farm/bouquet_points.h"
 #include "verdel/model/common_param.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/high_score_table.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/model/start_up_files.h"
-#include "platform/cursor.h"
+#include "verdel/progress/unknown_quest_keywords.h"
 #include "vexlo/support/vexlo_process_state.h"
 
 inline void reset_verdel_process_state() {
@@ -13,11 +15,9 @@ inline void reset_verdel_process_state() {
     tarvo::verdel::forget_game_paths();
     tarvo::verdel::CommonParam::forget();
     tarvo::verdel::forget_start_up_files();
-    // The system cursor's display count lives for the process; a test's application may leave it hidden.
-    while (platform::cursor_display_count() < 0)
-        platform::change_cursor_display_count(true);
-    while (platform::cursor_display_count() > 0)
-        platform::change_cursor_display_count(false);
+    tarvo::verdel::forget_high_score_tables();
+    tarvo::verdel::forget_bouquet_points();
+    tarvo::verdel::forget_unknown_keyword_notices();
     // The game's image cache remembers the application of its first use: a test's application
     // is another, and the cache's images went with their display.
     tarvo::verdel::ResourceManager::set_instance(nullptr);

@@ -257,5 +257,82 @@ TEST_F(BasicScreenTest, TwoScreensPushedThenAllPoppedLeaveAnEmptyStackAndTree) {
     EXPECT_EQ(system.modal_count(), 0);
 }
 
+// A screen whose root is drawn only when marked.
+class StillScreen : public TraceScreen {
+public:
+    StillScreen(ScreenSystem& system, Trace& trace) : TraceScreen(system, "still", trace) { draw_only_when_marked(); }
+};
+
+// The screen's frames through the manager's dirty drawing: a fill that changes colour, a modal
+// screen over it and gone again, and idle updates between. Each entry: whether the update drew,
+// and the frame's pixel at the fill and at the screen's bare background.
+struct StillRun {
+    std::vector<bool> drew;
+    std::vector<uint32_t> pixels;
+};
+
+StillRun run_screen(bool still) {
+    set_screen_dimensions({800, 600});
+    Trace trace;
+    Kavo::WidgetManager widgets{nullptr};
+    ScreenSystem system{&widgets, nullptr};
+    Kavo::MemoryImage frame;
+    frame.Create(800, 600);
+    widgets.mImage = &frame;
+    widgets.SetScreenRects({0, 0, 800, 600}, {0, 0, 800, 600});
+    std::unique_ptr<TraceScreen> screen =
+        still ? std::make_unique<StillScreen>(system, trace) : std::make_unique<TraceScreen>(system, "plain", trace);
+    screen->control().set_dimensions({800, 600});
+    StaticFillRect background(screen->control());
+    background.set_rect({0, 0, 800, 600});
+    background.set_color(Kavo::Color(0, 150, 0));
+    StaticFillRect fill(screen->control());
+    fill.set_rect({0, 0, 50, 50});
+    fill.set_position({100, 100});
+    fill.set_color(Kavo::Color(200, 0, 0));
+    TraceScreen modal(system, "modal", trace);
+    modal.control().set_dimensions({200, 200});
+
+    StillRun run;
+    auto frame_after_update = [&] {
+        system.update();
+        widgets.UpdateFrame();
+        run.drew.push_back(widgets.DrawScreen());
+        run.pixels.push_back(frame.GetBits()[120 * 800 + 120]);
+        run.pixels.push_back(frame.GetBits()[10 * 800 + 10]);
+    };
+    system.push_screen(screen.get());
+    frame_after_update();
+    frame_after_update();
+    fill.set_color(Kavo::Color(0, 0, 200));
+    frame_after_update();
+    system.push_modal_screen(&modal);
+    frame_after_update();
+    // The shade redrawn over the screen below must not pile up on the frame.
+    modal.set_shade_alpha(0.25f);
+    frame_after_update();
+    system.pop_screen();
+    frame_after_update();
+    frame_after_update();
+    system.pop_all_screens();
+    system.update();
+    set_screen_dimensions({0, 0});
+    return run;
+}
+
+TEST(BasicScreenStillTest, AScreenDrawnOnlyWhenMarkedShowsTheSameFramesAndSkipsIdleOnes) {
+    const StillRun plain = run_screen(false);
+    const StillRun still = run_screen(true);
+    EXPECT_EQ(still.pixels, plain.pixels);
+    EXPECT_THAT(plain.drew, ElementsAre(true, true, true, true, true, true, true));
+    // Idle updates draw nothing; a changed fill, a modal screen over it and gone again do.
+    EXPECT_THAT(still.drew, ElementsAre(true, false, true, true, true, true, false));
+    // The frames did change along the way: the fill turned blue, the modal shade darkened the rest
+    // and then lightened.
+    EXPECT_NE(plain.pixels[0], plain.pixels[4]);
+    EXPECT_NE(plain.pixels[1], plain.pixels[7]);
+    EXPECT_NE(plain.pixels[7], plain.pixels[9]);
+}
+
 } // namespace
 } // namespace tarvo::vexlo
