@@ -81,7 +81,10 @@ protected:
         BasicScreen::on_show();
         record("show");
     }
-    void on_hide() override { record("hide"); }
+    void on_hide() override {
+        BasicScreen::on_hide();
+        record("hide");
+    }
     void before_attach() override {
         record("before attach");
         BasicScreen::before_attach();
