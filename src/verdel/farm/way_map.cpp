@@ -244,18 +244,31 @@ void read_way_map(io::IStream& in, WayMap& map) {
         return;
 
     // Every later operation indexes the grid by these numbers: they must agree.
+    // An empty grid has no rows either: rows without columns would give cell points no grid bounds.
     const bool sized = read.columns_ >= 0 && read.rows_ >= 0 && read.grid_.size() == size_t(read.columns_) &&
+                       (read.columns_ > 0 || read.rows_ == 0) &&
                        std::all_of(read.grid_.begin(), read.grid_.end(),
                                    [&](const auto& column) { return column.size() == size_t(read.rows_); });
     if (!sized) {
         in.set_failure("Way map grid does not hold columns x rows cells.");
         return;
     }
+    // A cell counts the objects over it: a count no field reaches is a damaged record, and
+    // adding to it could leave the int range.
+    constexpr int32_t count_limit = 1 << 24;
+    for (const auto& column : read.grid_) {
+        if (std::any_of(column.begin(), column.end(),
+                        [](int32_t count) { return count > count_limit || count < -count_limit; })) {
+            in.set_failure("Way map cell count is out of range.");
+            return;
+        }
+    }
     // Cell points (column x cell width, row x cell height) must be ints.
     constexpr int64_t int_max = std::numeric_limits<int32_t>::max();
-    if (!read.grid_.empty() &&
-        (read.cell_width_ <= 0 || read.cell_height_ <= 0 || int64_t(read.columns_) * read.cell_width_ > int_max ||
-         int64_t(read.rows_) * read.cell_height_ > int_max)) {
+    if (read.cell_width_ < 0 || read.cell_height_ < 0 ||
+        (!read.grid_.empty() &&
+         (read.cell_width_ == 0 || read.cell_height_ == 0 || int64_t(read.columns_) * read.cell_width_ > int_max ||
+          int64_t(read.rows_) * read.cell_height_ > int_max))) {
         in.set_failure("Way map cell size is not positive or too large.");
         return;
     }

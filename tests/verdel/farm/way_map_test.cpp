@@ -287,6 +287,7 @@ TEST(WayMapStream, InconsistentRecordsFailAndLeaveTheMapAlone) {
         {"negative row count", 2, -5},
         {"huge column count", 1, 0x7fffffff},
         {"huge mark cell count", 13, 0x7fffffff},
+        {"cell count no field reaches", 3, 0x7fffffff},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> words = good;
@@ -299,12 +300,30 @@ TEST(WayMapStream, InconsistentRecordsFailAndLeaveTheMapAlone) {
         EXPECT_EQ(map.columns(), 33) << c.what;
         EXPECT_EQ(occupied_cells(map), (Cells{{3, 3}})) << c.what;
     }
+    // An empty grid: version, no columns, next id, cell size, columns, rows, no marks.
+    const Case empty_cases[] = {{"rows without columns", 6, 5}, {"negative cell width", 3, -3}};
+    for (const Case& c : empty_cases) {
+        std::vector<int32_t> words{0, 0, 1, 0, 0, 0, 0, 0};
+        words[c.word] = c.value;
+        std::stringbuf buffer(bytes_of(words));
+        tarvo::io::IStream in(&buffer);
+        WayMap map = field_map();
+        EXPECT_THROW(tarvo::verdel::read_way_map(in, map), tarvo::io::Failure) << c.what;
+        EXPECT_EQ(map.columns(), 33) << c.what;
+    }
     std::stringbuf buffer(bytes_of(good));
     tarvo::io::IStream in(&buffer);
     WayMap map;
     tarvo::verdel::read_way_map(in, map);
     EXPECT_TRUE(in.good());
     EXPECT_EQ(occupied_cells(map), (Cells{{1, 0}}));
+    // A map never sized, as a new one is written, reads back.
+    std::stringbuf empty(bytes_of({0, 0, 1, 0, 0, 0, 0, 0}));
+    tarvo::io::IStream empty_in(&empty);
+    WayMap unsized = field_map();
+    tarvo::verdel::read_way_map(empty_in, unsized);
+    EXPECT_TRUE(empty_in.good());
+    EXPECT_EQ(unsized.columns(), 0);
 }
 
 TEST(WayMapStream, CellOnItsOwnCarriesAVersion) {
