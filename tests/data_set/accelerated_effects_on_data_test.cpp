@@ -16,13 +16,8 @@
 #include "platform/window.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
-#include "verdel/farm/farm.h"
-#include "verdel/farm/vegetation.h"
-#include "verdel/items/water.h"
 #include "verdel/progress/medal.h"
 #include "verdel/progress/user.h"
-#include "verdel/screens/bugs_loading_screen.h"
-#include "verdel/screens/game_screen.h"
 #include "verdel/screens/trophy_room_screen.h"
 
 namespace verdel = tarvo::verdel;
@@ -118,17 +113,11 @@ TEST_F(AcceleratedEffectsOnData, APickedFlowerFliesToTheStorageOverTheFarm) {
     game.set_location("location_1");
     game.enter_farm();
     verdel::Farm& farm = *game.current_farm();
-    auto plant = std::dynamic_pointer_cast<verdel::Vegetation>(game.item_creator().create_item("romashka"));
-    ASSERT_NE(plant, nullptr);
-    game.add_item(plant);
-    ASSERT_TRUE(farm.plant_vegetation(plant));
+    ASSERT_TRUE(plant_on_farm(game, "romashka"));
     game.tutorials().set_enabled(false);
     session->user()->add_shown_hint("first_flower");
     verdel::GameScreen day(*session);
-    screens().push_screen(&day);
-    for (int i = 0; i < 3000 && (screens().top_screen() != &day || verdel::is_preloading_bugs()); ++i)
-        step();
-    ASSERT_EQ(screens().top_screen(), &day);
+    ASSERT_TRUE(start_day(day));
     steps(12);
 
     const tarvo::math::Vector2<float> from{400.0f, 420.0f};

@@ -126,21 +126,14 @@ TEST_F(FarmDayScreensOnData, TheFarmShopShowsItsPanelItsButtonsAndTheStartDayBal
 TEST_F(FarmDayScreensOnData, TheDayShowsItsSignsOverTheField) {
     game.enter_farm();
     verdel::Farm& farm = *game.current_farm();
-    auto plant = std::dynamic_pointer_cast<verdel::Vegetation>(game.item_creator().create_item("romashka"));
-    ASSERT_NE(plant, nullptr);
-    game.add_item(plant);
-    ASSERT_TRUE(farm.plant_vegetation(plant));
+    ASSERT_TRUE(plant_on_farm(game, "romashka"));
     game.remove_item(verdel::Water(), 1000);
     add_products("p_romashka_1", farm.product_capacity());
 
     game.tutorials().set_enabled(false);
     session->user()->add_shown_hint("first_flower");
     verdel::GameScreen day(*session);
-    screens().push_screen(&day);
-    // The day's pests load first, on the loading screen over the day.
-    for (int i = 0; i < 3000 && (screens().top_screen() != &day || verdel::is_preloading_bugs()); ++i)
-        step();
-    ASSERT_EQ(screens().top_screen(), &day);
+    ASSERT_TRUE(start_day(day));
     shoot(day, "game_screen");
     for (verdel::StorageFullSignControl* sign : {day.no_water_sign(), day.storage_full_sign()}) {
         ASSERT_NE(sign, nullptr);

@@ -36,6 +36,10 @@
 #include "verdel/model/resource_manager.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/progress/user.h"
+#include "verdel/farm/farm.h"
+#include "verdel/farm/vegetation.h"
+#include "verdel/screens/bugs_loading_screen.h"
+#include "verdel/screens/game_screen.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/support/temp_profiles_folder.h"
 #include "vexlo/support/installed_property_managers.h"
@@ -91,6 +95,23 @@ protected:
         session->saved_games()->new_game("adventure");
         session->game().attach(session.get());
         return session->game();
+    }
+
+    // A new plant of the kind in a free bed of the current farm; false when none takes it.
+    static bool plant_on_farm(tarvo::verdel::Game& game, const std::string& kind) {
+        auto plant = std::dynamic_pointer_cast<tarvo::verdel::Vegetation>(game.item_creator().create_item(kind));
+        if (!plant)
+            return false;
+        game.add_item(plant);
+        return game.current_farm()->plant_vegetation(plant);
+    }
+    // Pushes the farm day and steps until its pests have loaded, on the loading screen over the
+    // day; true when the day is then on top.
+    bool start_day(tarvo::verdel::GameScreen& day) {
+        screens().push_screen(&day);
+        for (int i = 0; i < 3000 && (screens().top_screen() != &day || tarvo::verdel::is_preloading_bugs()); ++i)
+            step();
+        return screens().top_screen() == &day;
     }
 
     // The backdrop at the bottom of the screen stack.
