@@ -256,6 +256,11 @@ void read_way_map(io::IStream& in, WayMap& map) {
     // A cell counts the objects over it: a count no field reaches is a damaged record, and
     // adding to it could leave the int range.
     constexpr int32_t count_limit = 1 << 24;
+    // New marks count their ids up from the next one: room is left above it.
+    if (read.next_mark_id_ < 0 || read.next_mark_id_ > std::numeric_limits<int32_t>::max() / 2) {
+        in.set_failure("Way map mark id is out of range.");
+        return;
+    }
     for (const auto& column : read.grid_) {
         if (std::any_of(column.begin(), column.end(),
                         [](int32_t count) { return count > count_limit || count < -count_limit; })) {

@@ -288,6 +288,7 @@ TEST(WayMapStream, InconsistentRecordsFailAndLeaveTheMapAlone) {
         {"huge column count", 1, 0x7fffffff},
         {"huge mark cell count", 13, 0x7fffffff},
         {"cell count no field reaches", 3, 0x7fffffff},
+        {"next mark id at the end of the int range", 6, 0x7fffffff},
     };
     for (const Case& c : cases) {
         std::vector<int32_t> words = good;
