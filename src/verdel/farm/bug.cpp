@@ -3,6 +3,7 @@
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "platform/crt_random.h"
+#include "tarvo/math/int32_arithmetic.h"
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
 #include "vexlo/gui/animation_spot.h"
@@ -123,7 +124,8 @@ void Bug::load_animations() {
 
 void Bug::centre_spot(vexlo::AnimationSpot& spot) const {
     const math::Point2<int> size(spot.dimensions().width(), spot.dimensions().height());
-    spot.set_position({static_cast<int>(position().x()) - size.x() / 2, static_cast<int>(position().y()) - size.y() / 2});
+    spot.set_position({math::wrapping_sub(math::saturated_int(position().x()), size.x() / 2),
+                       math::wrapping_sub(math::saturated_int(position().y()), size.y() / 2)});
 }
 
 float Bug::paced_play_time(float play_time) const {

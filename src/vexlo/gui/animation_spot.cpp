@@ -1,8 +1,6 @@
 #include "vexlo/gui/animation_spot.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/draw_mode.h"
@@ -10,6 +8,7 @@
 #include "kavo/graphics/image.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/transform2d.h"
+#include "tarvo/math/int32_arithmetic.h"
 #include "tarvo/exception.h"
 #include "vexlo/resources/animation_data.h"
 #include "vexlo/resources/skin.h"
@@ -17,16 +16,9 @@
 namespace tarvo::vexlo {
 namespace {
 
-// Times and places come from files: beyond the int range (or not a number) they stop at its ends.
-int saturated_int(float value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 2147483648.0f)
-        return std::numeric_limits<int>::max();
-    if (value <= -2147483648.0f)
-        return std::numeric_limits<int>::min();
-    return int(value);
-}
+using math::saturated_int;
+
+// Times and places come from files: beyond the int range they stop at its ends.
 int to_milliseconds(float seconds) { return saturated_int(seconds * 1000.0f + 0.5f); }
 int round_half_up(float value) { return saturated_int(value + 0.5f); }
 
@@ -142,8 +134,8 @@ void AnimationSpot::set_alpha(float alpha) { impl_->alpha = std::clamp(alpha, 0.
 float AnimationSpot::alpha() const { return impl_->alpha; }
 
 void AnimationSpot::set_precise_position(const math::Vector2<float>& position) {
-    const int x = saturated_int(position.x());
-    const int y = saturated_int(position.y());
+    const int x = math::saturated_int(position.x());
+    const int y = math::saturated_int(position.y());
     set_position({x, y});
     impl_->fraction_x = position.x() - float(x);
     impl_->fraction_y = position.y() - float(y);
