@@ -1,8 +1,25 @@
 # One library per source folder, its sources found by globbing so that new
 # files need no edits here. Subfolders that are libraries of their own, and
 # single files built elsewhere, are left out with EXCLUDE.
+#
+# Test and fuzz builds parse the standard headers and each library's most used headers (PRECOMPILE)
+# once per target: the front end is most of a sanitizer build's compile time. Release builds each
+# file on its own, so a missing include still shows there.
+set(VERDEL_PRECOMPILED_STD <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional>
+    <limits> <list> <map> <memory> <mutex> <optional> <ostream> <set> <sstream> <string> <string_view>
+    <tuple> <unordered_map> <utility> <vector>)
+function(verdel_precompile name)
+  if(build_type MATCHES "^(TEST|FUZZ)$")
+    target_precompile_headers(${name} PRIVATE ${VERDEL_PRECOMPILED_STD} ${ARGN})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Without its build time in it, the header and the files using it can come from the compiler cache.
+      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+endfunction()
+
 function(verdel_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK;PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(ex IN LISTS ARG_EXCLUDE)
@@ -14,6 +31,7 @@ function(verdel_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
     target_compile_options(${name} PRIVATE ${VERDEL_LIBRARY_OPTIONS})
+    verdel_precompile(${name} ${ARG_PRECOMPILE})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
@@ -26,7 +44,7 @@ endfunction()
 # one process start and the binary's shared set-up only once. COST orders the
 # longest shards first.
 function(verdel_test_binary name dir)
-  cmake_parse_arguments(ARG "" "SHARDS;COST" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS;COST" "LINK;PRECOMPILE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -34,12 +52,10 @@ function(verdel_test_binary name dir)
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PRIVATE ${ARG_LINK} GTest::gmock GTest::gtest_main)
+  # The test code itself needs no optimising (the libraries under it keep theirs): a third less compile time.
+  target_compile_options(${name} PRIVATE -O0)
   # GoogleTest's headers are a good part of each test file's compile time: parsed once per binary.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Without its build time in it, the header and the files using it can come from the compiler cache.
-    target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
+  verdel_precompile(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
   # Tests run headless, with their logs in the build folder, and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})
