@@ -27,16 +27,31 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
     return pixels;
 }
 
+// Sprite rows: runs of transparent, opaque and partial pixels, some long enough to fill whole vector steps.
+std::vector<uint32_t> SpritePixels(std::mt19937& random, size_t count) {
+    std::vector<uint32_t> pixels(count);
+    for (size_t i = 0; i < count;) {
+        const uint32_t kind = random() % 3;
+        for (size_t run = 1 + random() % 20; run > 0 && i < count; --run, ++i) {
+            const uint32_t p = uint32_t(random());
+            pixels[i] = kind == 0 ? p & 0xFFFFFF : kind == 1 ? p | 0xFF000000 : p;
+        }
+    }
+    return pixels;
+}
+
+using PixelsFn = std::vector<uint32_t> (*)(std::mt19937&, size_t);
+
 // Runs `row` on copies of random rows of every length from every offset and compares each pixel with `pixel`.
 template <typename RowFn, typename PixelFn>
-void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
+void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel, PixelsFn source = RandomPixels) {
     std::mt19937 random(seed);
     for (const Road road : kRoads) {
         if (!HasRoad(road))
             continue;
         for (int count = 0; count <= 37; ++count)
             for (int offset = 0; offset < 3; ++offset) {
-                const std::vector<uint32_t> src = RandomPixels(random, size_t(count + offset));
+                const std::vector<uint32_t> src = source(random, size_t(count + offset));
                 const std::vector<uint32_t> before = RandomPixels(random, size_t(count + offset));
                 std::vector<uint32_t> dest = before;
                 row(dest.data() + offset, src.data() + offset, count, road);
@@ -82,21 +97,22 @@ TEST(BlendRows, AdditiveRowsMatchTheScalarFormula) {
 }
 
 TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula) {
-    ExpectRowsMatch(
-        38, [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); }, OverOpaquePixel);
+    const auto direct = [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); };
     // Through a colour table: the random source words serve as the table, indexed by their low bytes.
-    ExpectRowsMatch(
-        39,
-        [](uint32_t* d, const uint32_t* s, int n, Road r) {
-            std::vector<uint32_t> table(256);
-            std::vector<uint8_t> indices(size_t(n) + 8);
-            for (int i = 0; i < n; ++i) {
-                indices[size_t(i)] = uint8_t(i * 7);
-                table[uint8_t(i * 7)] = s[i];
-            }
-            OverOpaqueIndexedRow(d, indices.data(), table.data(), n, r);
-        },
-        OverOpaquePixel);
+    const auto indexed = [](uint32_t* d, const uint32_t* s, int n, Road r) {
+        std::vector<uint32_t> table(256);
+        std::vector<uint8_t> indices(size_t(n) + 8);
+        for (int i = 0; i < n; ++i) {
+            indices[size_t(i)] = uint8_t(i * 7);
+            table[uint8_t(i * 7)] = s[i];
+        }
+        OverOpaqueIndexedRow(d, indices.data(), table.data(), n, r);
+    };
+    ExpectRowsMatch(38, direct, OverOpaquePixel);
+    ExpectRowsMatch(39, indexed, OverOpaquePixel);
+    // Steps wholly transparent or wholly opaque take their own roads.
+    ExpectRowsMatch(40, direct, OverOpaquePixel, SpritePixels);
+    ExpectRowsMatch(41, indexed, OverOpaquePixel, SpritePixels);
 }
 
 TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula) {

@@ -181,10 +181,8 @@ __attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, 
     const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
     const __m256i lastS = blend.Source8(count - 8);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blend.Eight(dest, blend.Source8(i)));
-    }
+    for (; i + 8 <= count; i += 8)
+        blend.Step(d + i, blend.Source8(i));
     if (i < count)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), blend.Eight(lastD, lastS));
 }
@@ -252,6 +250,16 @@ struct OverOpaqueBlend : Source {
         return OverOpaqueEight(src, dest);
     }
     __m128i Four(__m128i dest, __m128i src) const { return OverOpaqueFour(src, dest); }
+    // A step in place: the destination is read only where it shows through, and written only where it changes.
+    __attribute__((target("avx2"))) void Step(uint32_t* d, __m256i src) const {
+        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i top = _mm256_and_si256(src, topBits);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+        else if (!_mm256_testz_si256(top, top))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                OverOpaqueEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))));
+    }
 };
 
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
@@ -277,6 +285,10 @@ __attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i 
 // Pixels of TintedOverPixel; the sources are the item words.
 struct TintedBlend : Direct {
     Tint888 t;
+    __attribute__((target("avx2"))) void Step(uint32_t* d, __m256i src) const {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            Eight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), src));
+    }
     __attribute__((target("avx2"))) __m256i Eight(__m256i dv, __m256i vv) const {
         const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
         const __m256i k = _mm256_broadcastsi128_si256(_mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
