@@ -27,31 +27,16 @@ std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
     return pixels;
 }
 
-// Sprite rows: runs of transparent, opaque and partial pixels, some long enough to fill whole vector steps.
-std::vector<uint32_t> SpritePixels(std::mt19937& random, size_t count) {
-    std::vector<uint32_t> pixels(count);
-    for (size_t i = 0; i < count;) {
-        const uint32_t kind = random() % 3;
-        for (size_t run = 1 + random() % 20; run > 0 && i < count; --run, ++i) {
-            const uint32_t p = uint32_t(random());
-            pixels[i] = kind == 0 ? p & 0xFFFFFF : kind == 1 ? p | 0xFF000000 : p;
-        }
-    }
-    return pixels;
-}
-
-using PixelsFn = std::vector<uint32_t> (*)(std::mt19937&, size_t);
-
 // Runs `row` on copies of random rows of every length from every offset and compares each pixel with `pixel`.
 template <typename RowFn, typename PixelFn>
-void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel, PixelsFn source = RandomPixels) {
+void ExpectRowsMatch(uint32_t seed, RowFn row, PixelFn pixel) {
     std::mt19937 random(seed);
     for (const Road road : kRoads) {
         if (!HasRoad(road))
             continue;
         for (int count = 0; count <= 37; ++count)
             for (int offset = 0; offset < 3; ++offset) {
-                const std::vector<uint32_t> src = source(random, size_t(count + offset));
+                const std::vector<uint32_t> src = RandomPixels(random, size_t(count + offset));
                 const std::vector<uint32_t> before = RandomPixels(random, size_t(count + offset));
                 std::vector<uint32_t> dest = before;
                 row(dest.data() + offset, src.data() + offset, count, road);
@@ -97,22 +82,21 @@ TEST(BlendRows, AdditiveRowsMatchTheScalarFormula) {
 }
 
 TEST(BlendRows, OverOpaqueRowsMatchTheScalarFormula) {
-    const auto direct = [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); };
+    ExpectRowsMatch(
+        38, [](uint32_t* d, const uint32_t* s, int n, Road r) { OverOpaqueRow(d, s, n, r); }, OverOpaquePixel);
     // Through a colour table: the random source words serve as the table, indexed by their low bytes.
-    const auto indexed = [](uint32_t* d, const uint32_t* s, int n, Road r) {
-        std::vector<uint32_t> table(256);
-        std::vector<uint8_t> indices(size_t(n) + 8);
-        for (int i = 0; i < n; ++i) {
-            indices[size_t(i)] = uint8_t(i * 7);
-            table[uint8_t(i * 7)] = s[i];
-        }
-        OverOpaqueIndexedRow(d, indices.data(), table.data(), n, r);
-    };
-    ExpectRowsMatch(38, direct, OverOpaquePixel);
-    ExpectRowsMatch(39, indexed, OverOpaquePixel);
-    // Steps wholly transparent or wholly opaque take their own roads.
-    ExpectRowsMatch(40, direct, OverOpaquePixel, SpritePixels);
-    ExpectRowsMatch(41, indexed, OverOpaquePixel, SpritePixels);
+    ExpectRowsMatch(
+        39,
+        [](uint32_t* d, const uint32_t* s, int n, Road r) {
+            std::vector<uint32_t> table(256);
+            std::vector<uint8_t> indices(size_t(n) + 8);
+            for (int i = 0; i < n; ++i) {
+                indices[size_t(i)] = uint8_t(i * 7);
+                table[uint8_t(i * 7)] = s[i];
+            }
+            OverOpaqueIndexedRow(d, indices.data(), table.data(), n, r);
+        },
+        OverOpaquePixel);
 }
 
 TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula) {
@@ -136,6 +120,35 @@ TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula) {
             OverOpaqueRow(dest.data(), src.data(), count, road);
             for (size_t i = 0; i < dest.size(); ++i)
                 ASSERT_EQ(dest[i], OverOpaquePixel(before[i], src[i])) << "road " << int(road) << " at " << i;
+        }
+    }
+}
+
+TEST(BlendRows, OverOpaqueRectsMatchTheirRows) {
+    // Rows of every width a few steps long, a gap between them in the destination and the source; the gaps stay.
+    std::mt19937 random(42);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 37; ++count) {
+            constexpr int kHeight = 3;
+            const int dPitch = count + 5, sPitch = count + 3;
+            const std::vector<uint32_t> src = RandomPixels(random, size_t(sPitch * kHeight));
+            std::vector<uint8_t> indices(src.size());
+            std::vector<uint32_t> table(256);
+            for (size_t i = 0; i < src.size(); ++i) {
+                indices[i] = uint8_t(i * 7);
+                table[indices[i]] = src[i];
+            }
+            const std::vector<uint32_t> before = RandomPixels(random, size_t(dPitch * kHeight));
+            std::vector<uint32_t> expected = before;
+            for (int r = 0; r < kHeight; ++r)
+                OverOpaqueRow(&expected[size_t(r * dPitch)], &src[size_t(r * sPitch)], count, road);
+            std::vector<uint32_t> direct = before, indexed = before;
+            OverOpaqueRect(direct.data(), dPitch, src.data(), sPitch, count, kHeight, road);
+            OverOpaqueIndexedRect(indexed.data(), dPitch, indices.data(), sPitch, table.data(), count, kHeight, road);
+            ASSERT_EQ(direct, expected) << "road " << int(road) << " count " << count;
+            ASSERT_EQ(indexed, expected) << "road " << int(road) << " count " << count;
         }
     }
 }

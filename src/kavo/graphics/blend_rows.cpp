@@ -2,6 +2,9 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #include "kavo/graphics/cpu_features.h"
 
 namespace Kavo::BlendRows {
@@ -200,16 +203,42 @@ void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), blend.Four(lastD, lastS));
 }
 
-// Rows too short for a step go pixel by pixel through the scalar formula.
+// The rows of a rectangle, `pitch` pixels apart: row r blends by `rowBlend(r)`, or, too short for a step, pixel by
+// pixel through `rowPixel(r)`, the scalar formula. The road is chosen once, so that a vector body keeps its
+// constants from row to row.
+template <typename RowBlend>
+__attribute__((target("avx2"))) void OverlappingRectAvx2(uint32_t* d, int pitch, int count, int height,
+                                                        const RowBlend& rowBlend) {
+    for (int r = 0; r < height; ++r)
+        OverlappingRowAvx2(d + static_cast<ptrdiff_t>(r) * pitch, count, rowBlend(r));
+}
+
+template <typename RowBlend>
+void OverlappingRectSse2(uint32_t* d, int pitch, int count, int height, const RowBlend& rowBlend) {
+    for (int r = 0; r < height; ++r)
+        OverlappingRowSse2(d + static_cast<ptrdiff_t>(r) * pitch, count, rowBlend(r));
+}
+
+template <typename RowBlend, typename RowPixel>
+void OverlappingRect(uint32_t* d, int pitch, int count, int height, Road road, const RowBlend& rowBlend,
+                     const RowPixel& rowPixel) {
+    using Blend = std::invoke_result_t<RowBlend, int>;
+    if (count >= Blend::kWideFrom && UseAvx2(road)) {
+        OverlappingRectAvx2(d, pitch, count, height, rowBlend);
+    } else if (count >= 4) {
+        OverlappingRectSse2(d, pitch, count, height, rowBlend);
+    } else {
+        for (int r = 0; r < height; ++r, d += pitch) {
+            const auto pixel = rowPixel(r);
+            for (int i = 0; i < count; ++i)
+                d[i] = pixel(d[i], i);
+        }
+    }
+}
+
 template <typename Blend, typename PixelFn>
 void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel) {
-    if (count >= Blend::kWideFrom && UseAvx2(road))
-        OverlappingRowAvx2(d, count, blend);
-    else if (count >= 4)
-        OverlappingRowSse2(d, count, blend);
-    else
-        for (int i = 0; i < count; ++i)
-            d[i] = pixel(d[i], i);
+    OverlappingRect(d, 0, count, 1, road, [&](int) { return blend; }, [&](int) { return pixel; });
 }
 
 // OverOpaquePixel from pixels read directly or through a colour table.
@@ -336,13 +365,32 @@ void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, 
 }
 
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road) {
-    OverlappingRow(d, count, road, OverOpaqueBlend<Direct>{{s}},
-                   [&](uint32_t p, int i) { return OverOpaquePixel(p, s[i]); });
+    OverOpaqueRect(d, 0, s, 0, count, 1, road);
+}
+
+void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    OverlappingRect(
+        d, dPitch, count, height, road,
+        [=](int r) { return OverOpaqueBlend<Direct>{{s + static_cast<ptrdiff_t>(r) * sPitch}}; },
+        [=](int r) {
+            const uint32_t* row = s + static_cast<ptrdiff_t>(r) * sPitch;
+            return [row](uint32_t p, int i) { return OverOpaquePixel(p, row[i]); };
+        });
 }
 
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road) {
-    OverlappingRow(d, count, road, OverOpaqueBlend<Indexed>{{indices, table}},
-                   [&](uint32_t p, int i) { return OverOpaquePixel(p, table[indices[i]]); });
+    OverOpaqueIndexedRect(d, 0, indices, 0, table, count, 1, road);
+}
+
+void OverOpaqueIndexedRect(uint32_t* d, int dPitch, const uint8_t* indices, int iPitch, const uint32_t* table,
+                           int count, int height, Road road) {
+    OverlappingRect(
+        d, dPitch, count, height, road,
+        [=](int r) { return OverOpaqueBlend<Indexed>{{indices + static_cast<ptrdiff_t>(r) * iPitch, table}}; },
+        [=](int r) {
+            const uint8_t* row = indices + static_cast<ptrdiff_t>(r) * iPitch;
+            return [row, table](uint32_t p, int i) { return OverOpaquePixel(p, table[row[i]]); };
+        });
 }
 
 void Add565Row(uint16_t* d, int count, const Add565& add, Road road) {
