@@ -124,6 +124,35 @@ TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula) {
     }
 }
 
+TEST(BlendRows, OverOpaqueRectsMatchTheirRows) {
+    // Rows of every width a few steps long, a gap between them in the destination and the source; the gaps stay.
+    std::mt19937 random(42);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 37; ++count) {
+            constexpr int kHeight = 3;
+            const int dPitch = count + 5, sPitch = count + 3;
+            const std::vector<uint32_t> src = RandomPixels(random, size_t(sPitch * kHeight));
+            std::vector<uint8_t> indices(src.size());
+            std::vector<uint32_t> table(256);
+            for (size_t i = 0; i < src.size(); ++i) {
+                indices[i] = uint8_t(i * 7);
+                table[indices[i]] = src[i];
+            }
+            const std::vector<uint32_t> before = RandomPixels(random, size_t(dPitch * kHeight));
+            std::vector<uint32_t> expected = before;
+            for (int r = 0; r < kHeight; ++r)
+                OverOpaqueRow(&expected[size_t(r * dPitch)], &src[size_t(r * sPitch)], count, road);
+            std::vector<uint32_t> direct = before, indexed = before;
+            OverOpaqueRect(direct.data(), dPitch, src.data(), sPitch, count, kHeight, road);
+            OverOpaqueIndexedRect(indexed.data(), dPitch, indices.data(), sPitch, table.data(), count, kHeight, road);
+            ASSERT_EQ(direct, expected) << "road " << int(road) << " count " << count;
+            ASSERT_EQ(indexed, expected) << "road " << int(road) << " count " << count;
+        }
+    }
+}
+
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
     constexpr int kW = 37, kH = 7;

@@ -322,19 +322,24 @@ struct StepTable {
     }
 };
 
-// The walk along `row` from its first pixel: lane l of (u, v) is where its pixel l samples.
+// The walk along `row` from its first pixel: lane l of (u, v) is where its pixel l samples. A row of eight pixels
+// or more keeps its last eight as they were before any step writes them (`last`).
 __attribute__((target("avx2"), always_inline)) inline void StartRow(const BilinearSpan& row, const StepTable& stepU,
                                                                     const StepTable& stepV, uint32_t*& d, int& left,
-                                                                    __m256i& u, __m256i& v) {
+                                                                    __m256i& u, __m256i& v, __m256i& last) {
     d = row.d;
     left = row.count;
     u = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.u)), stepU.lanes);
     v = _mm256_add_epi32(_mm256_set1_epi32(int32_t(row.v)), stepV.lanes);
+    if (left >= 8)
+        last = Load8(d + left - 8);
 }
 
-// Steps of eight lanes: whole steps straight along a row while it has eight pixels left, otherwise what is left
-// of the row with the first pixels of the rows after it (a rotated sprite is mostly short rows). Lane l of part
-// k of a shared step is pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples.
+// Steps of eight lanes: whole steps straight along a row while it has eight pixels left. The rest of a row of eight
+// or more is one step over its last eight pixels, blended from what they were before the row began, as the other
+// rows end; a row of fewer than eight shares a step with the first pixels of the rows after it (a rotated sprite
+// has short rows at its tips). Lane l of part k of a shared step is pixel l of `base[k]`. Lane l of (u, v) is
+// where pixel l from `d` on samples.
 template <typename Blend>
 __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans) {
     const typename Blend::Lanes blend(over);
@@ -349,15 +354,25 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
     __m256i mask[8];
     uint32_t* d = nullptr;
     int left = 0;
-    __m256i u = zero, v = zero;
+    __m256i u = zero, v = zero, last = zero;
+    bool longRow = false;
     for (;;) {
         if (left == 0) {
             if (row == end)
                 return;
-            StartRow(*row++, stepU, stepV, d, left, u, v);
+            longRow = row->count >= 8;
+            StartRow(*row++, stepU, stepV, d, left, u, v, last);
         }
         __m256i dest, pu, pv;
         int used = 8, parts = 0;
+        if (left < 8 && longRow) {
+            const int back = 8 - left;
+            d -= back;
+            Store8(d, BlendLanes(blend, src, pitch, pitchAndOne, last, _mm256_sub_epi32(u, stepU.times[back]),
+                                 _mm256_sub_epi32(v, stepV.times[back]), 8));
+            left = 0;
+            continue;
+        }
         if (left >= 8) {
             dest = Load8(d);
             pu = u;
@@ -381,7 +396,8 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
                 v = _mm256_add_epi32(v, stepV.times[take]);
                 if (used == 8 || row == end)
                     break;
-                StartRow(*row++, stepU, stepV, d, left, u, v);
+                longRow = row->count >= 8;
+                StartRow(*row++, stepU, stepV, d, left, u, v, last);
             }
             if (used < 8) {
                 // The spare lanes sample where lane 0 does, over an opaque pixel.

@@ -2,6 +2,9 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
+#include <type_traits>
+
 #include "kavo/graphics/cpu_features.h"
 
 namespace Kavo::BlendRows {
@@ -181,10 +184,8 @@ __attribute__((target("avx2"))) void OverlappingRowAvx2(uint32_t* d, int count, 
     const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
     const __m256i lastS = blend.Source8(count - 8);
     int i = 0;
-    for (; i + 8 <= count; i += 8) {
-        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), blend.Eight(dest, blend.Source8(i)));
-    }
+    for (; i + 8 <= count; i += 8)
+        blend.Step(d + i, blend.Source8(i));
     if (i < count)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + count - 8), blend.Eight(lastD, lastS));
 }
@@ -202,16 +203,42 @@ void OverlappingRowSse2(uint32_t* d, int count, const Blend& blend) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + count - 4), blend.Four(lastD, lastS));
 }
 
-// Rows too short for a step go pixel by pixel through the scalar formula.
+// The rows of a rectangle, `pitch` pixels apart: row r blends by `rowBlend(r)`, or, too short for a step, pixel by
+// pixel through `rowPixel(r)`, the scalar formula. The road is chosen once, so that a vector body keeps its
+// constants from row to row.
+template <typename RowBlend>
+__attribute__((target("avx2"))) void OverlappingRectAvx2(uint32_t* d, int pitch, int count, int height,
+                                                        const RowBlend& rowBlend) {
+    for (int r = 0; r < height; ++r)
+        OverlappingRowAvx2(d + static_cast<ptrdiff_t>(r) * pitch, count, rowBlend(r));
+}
+
+template <typename RowBlend>
+void OverlappingRectSse2(uint32_t* d, int pitch, int count, int height, const RowBlend& rowBlend) {
+    for (int r = 0; r < height; ++r)
+        OverlappingRowSse2(d + static_cast<ptrdiff_t>(r) * pitch, count, rowBlend(r));
+}
+
+template <typename RowBlend, typename RowPixel>
+void OverlappingRect(uint32_t* d, int pitch, int count, int height, Road road, const RowBlend& rowBlend,
+                     const RowPixel& rowPixel) {
+    using Blend = std::invoke_result_t<RowBlend, int>;
+    if (count >= Blend::kWideFrom && UseAvx2(road)) {
+        OverlappingRectAvx2(d, pitch, count, height, rowBlend);
+    } else if (count >= 4) {
+        OverlappingRectSse2(d, pitch, count, height, rowBlend);
+    } else {
+        for (int r = 0; r < height; ++r, d += pitch) {
+            const auto pixel = rowPixel(r);
+            for (int i = 0; i < count; ++i)
+                d[i] = pixel(d[i], i);
+        }
+    }
+}
+
 template <typename Blend, typename PixelFn>
 void OverlappingRow(uint32_t* d, int count, Road road, const Blend& blend, PixelFn pixel) {
-    if (count >= Blend::kWideFrom && UseAvx2(road))
-        OverlappingRowAvx2(d, count, blend);
-    else if (count >= 4)
-        OverlappingRowSse2(d, count, blend);
-    else
-        for (int i = 0; i < count; ++i)
-            d[i] = pixel(d[i], i);
+    OverlappingRect(d, 0, count, 1, road, [&](int) { return blend; }, [&](int) { return pixel; });
 }
 
 // OverOpaquePixel from pixels read directly or through a colour table.
@@ -252,6 +279,16 @@ struct OverOpaqueBlend : Source {
         return OverOpaqueEight(src, dest);
     }
     __m128i Four(__m128i dest, __m128i src) const { return OverOpaqueFour(src, dest); }
+    // A step in place: the destination is read only where it shows through, and written only where it changes.
+    __attribute__((target("avx2"))) void Step(uint32_t* d, __m256i src) const {
+        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+        const __m256i top = _mm256_and_si256(src, topBits);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+        else if (!_mm256_testz_si256(top, top))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                                OverOpaqueEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))));
+    }
 };
 
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
@@ -277,6 +314,10 @@ __attribute__((target("avx2"))) inline __m256i TintedTwoAvx2(__m256i d, __m256i 
 // Pixels of TintedOverPixel; the sources are the item words.
 struct TintedBlend : Direct {
     Tint888 t;
+    __attribute__((target("avx2"))) void Step(uint32_t* d, __m256i src) const {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            Eight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), src));
+    }
     __attribute__((target("avx2"))) __m256i Eight(__m256i dv, __m256i vv) const {
         const __m256i colorAlpha = _mm256_set1_epi16(short(t.a));
         const __m256i k = _mm256_broadcastsi128_si256(_mm_setr_epi16(short(t.k[0]), short(t.k[1]), short(t.k[2]), 0,
@@ -324,13 +365,32 @@ void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, 
 }
 
 void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road) {
-    OverlappingRow(d, count, road, OverOpaqueBlend<Direct>{{s}},
-                   [&](uint32_t p, int i) { return OverOpaquePixel(p, s[i]); });
+    OverOpaqueRect(d, 0, s, 0, count, 1, road);
+}
+
+void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    OverlappingRect(
+        d, dPitch, count, height, road,
+        [=](int r) { return OverOpaqueBlend<Direct>{{s + static_cast<ptrdiff_t>(r) * sPitch}}; },
+        [=](int r) {
+            const uint32_t* row = s + static_cast<ptrdiff_t>(r) * sPitch;
+            return [row](uint32_t p, int i) { return OverOpaquePixel(p, row[i]); };
+        });
 }
 
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road) {
-    OverlappingRow(d, count, road, OverOpaqueBlend<Indexed>{{indices, table}},
-                   [&](uint32_t p, int i) { return OverOpaquePixel(p, table[indices[i]]); });
+    OverOpaqueIndexedRect(d, 0, indices, 0, table, count, 1, road);
+}
+
+void OverOpaqueIndexedRect(uint32_t* d, int dPitch, const uint8_t* indices, int iPitch, const uint32_t* table,
+                           int count, int height, Road road) {
+    OverlappingRect(
+        d, dPitch, count, height, road,
+        [=](int r) { return OverOpaqueBlend<Indexed>{{indices + static_cast<ptrdiff_t>(r) * iPitch, table}}; },
+        [=](int r) {
+            const uint8_t* row = indices + static_cast<ptrdiff_t>(r) * iPitch;
+            return [row, table](uint32_t p, int i) { return OverOpaquePixel(p, table[row[i]]); };
+        });
 }
 
 void Add565Row(uint16_t* d, int count, const Add565& add, Road road) {

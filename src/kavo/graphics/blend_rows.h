@@ -80,6 +80,11 @@ void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road = Road::
 // The same with the source pixels given as indices into a colour table of 256 entries.
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count,
                           Road road = Road::Best);
+// The rows of a rectangle, `height` rows of `count` pixels, each as the row above; pitches in pixels (in indices).
+void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height,
+                    Road road = Road::Best);
+void OverOpaqueIndexedRect(uint32_t* d, int dPitch, const uint8_t* indices, int iPitch, const uint32_t* table,
+                           int count, int height, Road road = Road::Best);
 
 // The tinted over blend of premultiplied 8-8-8 items onto a 32-bit 8-8-8 destination: the destination keeps
 // 256 - alpha * A / 255 of itself and each item channel counts k_c / 256; each channel keeps the low byte

@@ -29,21 +29,18 @@ struct BltArea {
 // Opaque destination, untinted: each pixel by its own alpha class, kept, taken or blended, in vector rows; a
 // source of opaque pixels only is copied.
 void OpaqueDestBlt(const BltArea& a, const BitsSource& src, bool allOpaque) {
-    for (int row = 0; row < a.height; ++row) {
-        uint32_t* d = a.dest + static_cast<size_t>(row) * a.destPitch;
-        const uint32_t* s = src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch;
-        if (allOpaque)
-            std::memmove(d, s, static_cast<size_t>(a.width) * 4);
-        else
-            BlendRows::OverOpaqueRow(d, s, a.width);
+    if (!allOpaque) {
+        BlendRows::OverOpaqueRect(a.dest, a.destPitch, src.mBits + a.src, a.srcPitch, a.width, a.height);
+        return;
     }
+    for (int row = 0; row < a.height; ++row)
+        std::memmove(a.dest + static_cast<size_t>(row) * a.destPitch,
+                     src.mBits + a.src + static_cast<size_t>(row) * a.srcPitch, static_cast<size_t>(a.width) * 4);
 }
 
 void OpaqueDestBlt(const BltArea& a, const PaletteSource& src, bool) {
-    for (int row = 0; row < a.height; ++row)
-        BlendRows::OverOpaqueIndexedRow(a.dest + static_cast<size_t>(row) * a.destPitch,
-                                        src.mIndices + a.src + static_cast<size_t>(row) * a.srcPitch, src.mTable,
-                                        a.width);
+    BlendRows::OverOpaqueIndexedRect(a.dest, a.destPitch, src.mIndices + a.src, a.srcPitch, src.mTable, a.width,
+                                     a.height);
 }
 
 // The same from the destination itself: its alpha runs are walked, opaque runs moved as by memmove and partial
