@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace Kavo::PakDisk {
 
@@ -61,12 +62,51 @@ size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
         return std::fread(buffer, element_size, count, file->mStream);
     if (element_size == 0 || count > SIZE_MAX / element_size)
         return 0;
-    // Whole elements of folded text, as many as the file holds up to the count.
+    // Whole elements of folded text, as many as the file holds up to the count. The bytes come a
+    // block at a time and are folded in place, as TextByte would give them one by one.
     char* const out = static_cast<char*>(buffer);
     const size_t wanted = element_size * count;
     size_t got = 0;
-    for (int c; got < wanted && (c = TextByte(file->mStream)) != EOF;)
-        out[got++] = char(c);
+    while (got < wanted) {
+        const size_t raw = std::fread(out + got, 1, wanted - got, file->mStream);
+        if (raw == 0)
+            break;
+        char* const start = out + got;
+        const char* end = start + raw;
+        const char* const ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, raw));
+        if (ctrl_z) {
+            // The Ctrl-Z and what follows stay unread; a stream that cannot seek back keeps the
+            // Ctrl-Z at least, so that later reads end there too.
+            if (std::fseek(file->mStream, -long(end - ctrl_z), SEEK_CUR) != 0)
+                std::ungetc(kCtrlZ, file->mStream);
+            end = ctrl_z;
+        }
+        char* kept = start;
+        for (const char* in = start; in != end;) {
+            const char* cr = static_cast<const char*>(std::memchr(in, '\r', size_t(end - in)));
+            const char* stop = cr ? cr : end;
+            if (kept != in)
+                std::memmove(kept, in, size_t(stop - in));
+            kept += stop - in;
+            if (!cr)
+                break;
+            in = cr + 1;
+            char c = '\r';
+            if (in != end) {
+                if (*in == '\n')
+                    c = *in++;
+            } else if (!ctrl_z) {
+                if (const int next = std::fgetc(file->mStream); next == '\n')
+                    c = '\n';
+                else if (next != EOF)
+                    std::ungetc(next, file->mStream);
+            }
+            *kept++ = c;
+        }
+        got = size_t(kept - out);
+        if (ctrl_z)
+            break;
+    }
     return got / element_size;
 }
 
