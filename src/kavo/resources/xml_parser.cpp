@@ -81,9 +81,17 @@ bool XMLParser::OpenFile(const std::string& file_name) {
         mLineNum = 0;
         return Fail(L"Unable to open file " + StringToWString(file_name));
     }
-    // The whole text at once: the readers then walk memory only. (Text mode may fold line ends, so the
-    // size is what the reads give, not the file's length.) Blocks go through the stack, so that a small
-    // file costs no zero-filled block of fresh memory.
+    // The whole text at once: the readers then walk memory only. One read of the file's length fills
+    // it (text mode may fold line ends, so the size is what the read gives); a file that tells no
+    // length, or has grown, goes on through blocks on the stack.
+    size_t length = 0;
+    if (PakFSeek(mFile, 0, SEEK_END) == 0)
+        length = size_t(std::max(PakFTell(mFile), 0));
+    PakFSeek(mFile, 0, SEEK_SET);
+    if (length > 0) {
+        mBytes.resize(length);
+        mBytes.resize(PakFRead(mBytes.data(), 1, length, mFile));
+    }
     uint8_t block[kReadBlock];
     for (size_t got; (got = PakFRead(block, 1, kReadBlock, mFile)) > 0;)
         mBytes.insert(mBytes.end(), block, block + got);
