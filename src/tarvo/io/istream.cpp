@@ -124,8 +124,10 @@ void IStream::read_wstring(std::wstring& text) {
         const size_t n = std::min(size_t(length) - done, sizeof(block) / 2);
         if (!read_bytes(block, n * 2))
             return;
+        text.resize(done + n);
+        wchar_t* out = text.data() + done;
         for (size_t i = 0; i < n; ++i)
-            text.push_back(wchar_t(block[2 * i] | (block[2 * i + 1] << 8)));
+            out[i] = wchar_t(block[2 * i] | (block[2 * i + 1] << 8));
         done += n;
     }
 }
