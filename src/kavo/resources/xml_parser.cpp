@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include <emmintrin.h>
@@ -294,10 +295,10 @@ size_t XMLParser::PlainRun(uint8_t mask) const {
     return size_t(p - start);
 }
 
-void XMLParser::TakeRun(std::wstring& text, size_t length) {
-    if (length == 0)
-        return;
-    const uint8_t* run = mBytes.data() + mPos;
+namespace {
+
+// Appends bytes to a text, each byte one unit.
+void AppendUnits(std::wstring& text, const uint8_t* run, size_t length) {
     const size_t at = text.size();
     text.resize(at + length);
     wchar_t* out = text.data() + at;
@@ -314,7 +315,108 @@ void XMLParser::TakeRun(std::wstring& text, size_t length) {
     }
     for (; i < length; ++i)
         out[i] = run[i];
+}
+
+} // namespace
+
+void XMLParser::TakeRun(std::wstring& text, size_t length) {
+    if (length == 0)
+        return;
+    AppendUnits(text, mBytes.data() + mPos, length);
     mPos += length;
+}
+
+std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
+    const unsigned limit = PlainLimit();
+    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return std::nullopt;
+    const uint8_t* const end = mBytes.data() + mBytes.size();
+    const uint8_t* p = mBytes.data() + mPos;
+    int lines = 0;
+    const auto plain = [&](uint8_t mask) {
+        const uint8_t* const start = p;
+        while (p != end && *p < limit && (kByteClasses[*p] & mask) != 0)
+            ++p;
+        return size_t(p - start);
+    };
+    const auto blanks = [&] {
+        const uint8_t* const start = p;
+        for (; p != end && (kByteClasses[*p] & kBlank) != 0; ++p)
+            lines += *p == '\n';
+        return p != start;
+    };
+
+    const bool end_tag = p != end && *p == '/';
+    p += end_tag ? 1 : 0;
+    const uint8_t* const name = p;
+    const size_t name_length = plain(kTagOrText);
+    // A name from '!' may open a comment.
+    if (name_length == 0 || *name == '!')
+        return std::nullopt;
+    struct Span {
+        const uint8_t* at;
+        size_t length;
+    };
+    std::array<std::pair<Span, Span>, 16> attributes;
+    size_t count = 0;
+    bool self_closing = false;
+    for (;;) {
+        const bool blank = blanks();
+        if (p == end)
+            return std::nullopt;
+        if (*p == '>') {
+            ++p;
+            break;
+        }
+        if (end_tag)
+            return std::nullopt;
+        if (*p == '/' && p + 1 != end && p[1] == '>') {
+            self_closing = true;
+            p += 2;
+            break;
+        }
+        if (!blank || count == attributes.size())
+            return std::nullopt;
+        const Span attribute_name{p, plain(kTagOrText)};
+        if (attribute_name.length == 0 || p == end || *p != '=' || ++p == end || *p != '"')
+            return std::nullopt;
+        ++p;
+        const Span attribute_value{p, plain(kQuoted)};
+        if (p == end || *p != '"')
+            return std::nullopt;
+        ++p;
+        attributes[count++] = {attribute_name, attribute_value};
+    }
+    // A last value ending in '/' closes the tag: left to the reading by characters.
+    if (!self_closing && count > 0) {
+        const Span& last = attributes[count - 1].second;
+        if (last.length > 0 && last.at[last.length - 1] == '/')
+            return std::nullopt;
+    }
+
+    mPos = size_t(p - mBytes.data());
+    mLineNum += lines;
+    std::wstring& value = element->mValue;
+    AppendUnits(value, name, name_length);
+    if (end_tag) {
+        element->mKind = XMLElement::KIND_END;
+        return CloseSection(value);
+    }
+    element->mKind = XMLElement::KIND_START;
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [attribute_name, attribute_value] = attributes[i];
+        mAttributeName.clear();
+        mAttributeValue.clear();
+        AppendUnits(mAttributeName, attribute_name.at, attribute_name.length);
+        AppendUnits(mAttributeValue, attribute_value.at, attribute_value.length);
+        AddAttribute(element, mAttributeName, mAttributeValue);
+    }
+    if (self_closing)
+        mPendingEnd = value;
+    if (!mSection.empty())
+        mSection += L'/';
+    mSection += value;
+    return true;
 }
 
 void XMLParser::Recycle(XMLElement* element) {
@@ -500,6 +602,9 @@ bool XMLParser::NextElement(XMLElement* element) {
                     complete = true;
                 } else if (kind == XMLElement::KIND_NONE) {
                     kind = XMLElement::KIND_START;
+                    if (mPlainTags)
+                        if (const std::optional<bool> done = ReadPlainTag(element))
+                            return *done;
                 } else {
                     return Fail(L"Unexpected '<'");
                 }

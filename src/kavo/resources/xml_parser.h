@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,10 @@ public:
     bool ReadsUtf8() const { return mEncoding == Encoding::Utf8; }
     bool ReadsSingleBytes() const { return mEncoding == Encoding::SingleByte; }
 
+    // Tags of the plainest form are read at once (the default) or, off, character by character as
+    // all others are; the two give the same elements, which a test holds them to.
+    void SetReadsPlainTagsAtOnce(bool on) { mPlainTags = on; }
+
 private:
     enum class Encoding {
         SingleByte,
@@ -119,6 +124,12 @@ private:
     size_t PlainRun(uint8_t mask) const;
     // Takes `length` plain bytes into `text`.
     void TakeRun(std::wstring& text, size_t length);
+    // Reads a start or end tag of the plainest form at once, right after its '<': a name, then
+    // attributes each of blank space, a name, '=' and a quoted value with no entity or line feed,
+    // then blank space and '>' or "/>" (an end tag: no attributes and '>'). Fills the element as the
+    // reading by characters would and gives NextElement's answer; nothing when the tag has another
+    // form, with nothing read.
+    std::optional<bool> ReadPlainTag(XMLElement* element);
     bool Fail(const wchar_t* text);
     bool Fail(std::wstring text);
     // Ends the innermost section, which must be `name`; false with the error set otherwise.
@@ -151,6 +162,8 @@ private:
     bool mByteSwap = false;
     // A low surrogate still to deliver after its high one.
     wchar_t mPendingUnit = 0;
+    // Whether ReadPlainTag may read tags; off, every tag is read by characters.
+    bool mPlainTags = true;
 };
 
 } // namespace Kavo
