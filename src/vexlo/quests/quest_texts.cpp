@@ -132,17 +132,12 @@ std::string full_path(const std::string& prefix, const std::string& path) {
 
 bool load_quest_texts(const std::string& file_name, const std::string& prefix, QuestMap& map) {
     xml::XmlNodeReader document;
-    if (!document.load(file_name))
-        return false;
-    const xml::NodeList* below = &document.nodes();
     xml::NodePtr prefix_node;
-    if (!prefix.empty()) {
-        prefix_node = xml::find_node(document, prefix);
-        if (!prefix_node)
-            return true;
-        below = &prefix_node->children;
-    }
-    const NodeIndex index(*below);
+    if (prefix.empty() ? !document.load(file_name) : !xml::read_node_at(file_name, prefix, prefix_node))
+        return false;
+    if (!prefix.empty() && !prefix_node)
+        return true;
+    const NodeIndex index(prefix.empty() ? document.nodes() : prefix_node->children);
     walk_quest_texts(map, [&](const std::string& path, const char* attribute_name, std::wstring& text) {
         const xml::Node* node = index.find(path);
         if (const xml::Attribute* attribute = node ? node->attribute(attribute_name) : nullptr)

@@ -40,22 +40,67 @@ NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element
     return node;
 }
 
-// read_node without recursion; `too_deep` is set when nesting beyond
-// max_depth ended the read (the nodes so far are returned).
-NodePtr read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep) {
-    std::vector<NodePtr> open; // the node being read and its open descendants
+// The nodes a read makes when only the node at a path is wanted: those on the path, as find_node
+// would take them (the first of each name, no backtracking), and everything below its end.
+class PathFilter {
+public:
+    explicit PathFilter(const std::string& path) : pieces_(split_node_path(path)) {}
+
+    // Whether the start tag `element`, `depth` levels below the top in `parent` (null when that is
+    // not made), gets a node.
+    bool keeps(const Kavo::XMLParser& parser, const Kavo::XMLElement& element, size_t depth, const Node* parent) {
+        if (parent && depth >= pieces_.size())
+            return true;
+        return depth < pieces_.size() && depth == path_.size() && parent == (depth ? path_.back() : nullptr) &&
+               !pieces_[depth].empty() && parser_text_to_narrow(parser, element.mValue) == pieces_[depth];
+    }
+    // Called with each node a kept start tag made.
+    void made(const NodePtr& node, size_t depth) {
+        if (depth == path_.size() && depth < pieces_.size()) {
+            path_.push_back(node.get());
+            if (path_.size() == pieces_.size())
+                found_ = node;
+        }
+    }
+    const NodePtr& found() const { return found_; }
+
+private:
+    std::vector<std::string> pieces_;
+    std::vector<const Node*> path_; // the nodes of the path found so far
+    NodePtr found_;
+};
+
+// read_node without recursion: `node` gets the next node below `parent`,
+// which sits `depth` levels below the top; false at the parent's end tag,
+// the end of the file or an error. `too_deep` is set when nesting beyond
+// max_depth ended the read (the nodes so far are kept). With a filter, the
+// nodes it does not keep are read past without being made (`node` may then
+// be null although true is returned).
+bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, NodePtr& node, size_t depth = 0,
+                       PathFilter* filter = nullptr) {
+    std::vector<NodePtr> open; // the node being read and its open descendants (null where not made)
     Kavo::XMLElement element;
+    const auto done = [&] {
+        node = open.empty() ? nullptr : open.front();
+        return !open.empty();
+    };
     while (parser.NextElement(&element)) {
         switch (element.mKind) {
         case Kavo::XMLElement::KIND_START: {
-            if (open.size() >= max_depth) {
+            if (depth + open.size() >= max_depth) {
                 too_deep = true;
-                return open.front();
+                return done();
             }
-            NodePtr node = make_node(parser, element);
-            if (!open.empty())
-                open.back()->children.push_back(node);
-            open.push_back(std::move(node));
+            Node* holder = open.empty() ? parent : open.back().get();
+            NodePtr made;
+            if (!filter || filter->keeps(parser, element, depth + open.size(), holder)) {
+                made = make_node(parser, element);
+                if (holder && !open.empty())
+                    holder->children.push_back(made);
+                if (filter)
+                    filter->made(made, depth + open.size());
+            }
+            open.push_back(std::move(made));
             break;
         }
         case Kavo::XMLElement::KIND_TEXT: {
@@ -67,13 +112,13 @@ NodePtr read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep)
         }
         case Kavo::XMLElement::KIND_END:
             if (open.size() <= 1)
-                return open.empty() ? nullptr : open.front();
+                return done();
             open.pop_back();
             break;
         default: break;
         }
     }
-    return open.empty() ? nullptr : open.front();
+    return done();
 }
 
 } // namespace
@@ -94,24 +139,21 @@ XmlNodeReader::XmlNodeReader(const std::string& file_name) {
         load(file_name);
 }
 
-bool XmlNodeReader::load(const std::string& file_name) {
-    nodes_.clear();
+namespace {
+
+// Opens the file for a document read; false when it cannot be opened.
+bool open_document(KavoXMLParser& parser, const std::string& file_name) {
     if (file_name.empty())
         return false;
-    KavoXMLParser parser;
     try {
-        if (!parser.OpenFile(file_name))
-            return false;
+        return parser.OpenFile(file_name);
     } catch (const std::exception&) {
         return false;
     }
-    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
-    bool too_deep = false;
-    while (NodePtr node = read_node_checked(parser, nullptr, too_deep)) {
-        nodes_.push_back(std::move(node));
-        if (too_deep)
-            break;
-    }
+}
+
+// Logs why a document read ended early, if it did.
+void report_read_end(const KavoXMLParser& parser, const std::string& file_name, bool too_deep) {
     if (too_deep)
         default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
                                       << parser.GetCurrentLineNum() << "; read up to there" << std::endl;
@@ -119,12 +161,46 @@ bool XmlNodeReader::load(const std::string& file_name) {
         default_error_channel.entry() << "XML error in '" << file_name << "' at line " << parser.GetCurrentLineNum()
                                       << ": " << to_narrow_string(parser.GetErrorText()) << "; read up to there"
                                       << std::endl;
+}
+
+} // namespace
+
+bool XmlNodeReader::load(const std::string& file_name) {
+    nodes_.clear();
+    KavoXMLParser parser;
+    if (!open_document(parser, file_name))
+        return false;
+    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
+    bool too_deep = false;
+    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node);) {
+        nodes_.push_back(std::move(node));
+        if (too_deep)
+            break;
+    }
+    report_read_end(parser, file_name, too_deep);
+    return true;
+}
+
+bool read_node_at(const std::string& file_name, const std::string& path, NodePtr& found) {
+    found = nullptr;
+    KavoXMLParser parser;
+    if (!open_document(parser, file_name))
+        return false;
+    PathFilter filter(path);
+    bool too_deep = false;
+    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node, 0, &filter);)
+        if (too_deep)
+            break;
+    report_read_end(parser, file_name, too_deep);
+    found = filter.found();
     return true;
 }
 
 NodePtr read_node(Kavo::XMLParser& parser, Node* parent) {
     bool too_deep = false;
-    return read_node_checked(parser, parent, too_deep);
+    NodePtr node;
+    read_node_checked(parser, parent, too_deep, node);
+    return node;
 }
 
 std::vector<std::string> split_node_path(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "kavo/common.h"
 #include "kavo/resources/xml_parser.h"
+#include "platform/code_page.h"
 #include "tarvo/code_page.h"
 
 namespace tarvo::vexlo {
@@ -17,12 +18,16 @@ std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstr
 }
 
 std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
-    if (!parser.ReadsSingleBytes() || text.empty())
+    if (!parser.ReadsSingleBytes())
         return text;
-    const std::string bytes = Kavo::WStringToString(text);
-    std::wstring wide;
-    if (narrow_to_wide(bytes.data(), int32_t(bytes.size()), wide) < 0)
-        return text;
+    // Each unit is a code-page byte, converted in place of a copy; a unit beyond a byte leaves the
+    // text as it came.
+    std::wstring wide(text.size(), L'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (uint32_t(text[i]) > 0xFF)
+            return text;
+        wide[i] = wchar_t(platform::cp1251::to_unit(uint8_t(text[i])));
+    }
     return wide;
 }
 

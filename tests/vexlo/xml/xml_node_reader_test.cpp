@@ -190,3 +190,60 @@ TEST(XmlDocument, AttributeConversions) {
         EXPECT_EQ(attribute.bool_value(), c.as_bool);
     }
 }
+
+// Reading only the node at a path must give what a whole load and find_node give: the same node
+// and everything below it, and the same log, wherever the path leads and whatever the file holds.
+TEST(XmlDocument, ReadingTheNodeAtAPathMatchesALoadAndALookup) {
+    std::string deep = "<r><p>";
+    for (int i = 0; i < 1200; ++i)
+        deep += "<q>";
+    const std::string documents[] = {
+        header_1251 + "<r>\r\n <a x=\"1\">t<b y=\"&amp;\"/>u</a>\r\n <a x=\"2\"><b/></a>\r\n <c/>\r\n</r>",
+        // The first a has no b: no backtracking into the second.
+        "<r><a/><a><b z=\"2\"/></a></r>",
+        // A second root, and a path element named like its parent.
+        "<r><x/></r><r><a><a><b k=\"v\"><c>text</c></b></a></a></r>",
+        // Errors after, inside and before the node, and nesting cut off inside and before it.
+        "<r><a><b v=\"1\"/></a><c></d></r>",
+        "<r><a><b v=\"1\"><e></b></a></r><r><a><b v=\"2\"/></a></r>",
+        "<r><a v=\">\"></x><b/></a></r>",
+        deep,
+        "<r><a><b>" + deep + "</b></a></r>",
+        "",
+        "\xEF\xBB\xBF<r><a><b \xD0\x96=\"\xD0\x96\"/></a></r>",
+    };
+    const std::string paths[] = {"r/a/b", "r/a", "r", "r\\a/b", "r//a", "r/a/a/b", "r/p/q/q", "r/c", "s"};
+    for (const std::string& bytes : documents) {
+        TempDir dir;
+        write_raw(dir / "in.xml", bytes);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(bytes.substr(0, 60) + " at " + path);
+            std::string whole_log, read_log;
+            XmlNodeReader document;
+            NodePtr expected, found;
+            {
+                tarvo::LogCapture capture;
+                ASSERT_TRUE(document.load(dir / "in.xml"));
+                expected = find_node(document, path);
+                whole_log = capture.text();
+            }
+            {
+                tarvo::LogCapture capture;
+                ASSERT_TRUE(read_node_at(dir / "in.xml", path, found));
+                read_log = capture.text();
+            }
+            ASSERT_EQ(found == nullptr, expected == nullptr);
+            EXPECT_EQ(read_log, whole_log);
+            if (!found)
+                continue;
+            XmlNodeReader expected_part, found_part;
+            expected_part.nodes().push_back(expected);
+            found_part.nodes().push_back(found);
+            EXPECT_EQ(saved(found_part), saved(expected_part));
+            EXPECT_EQ(found->text, expected->text);
+        }
+    }
+    NodePtr none;
+    EXPECT_FALSE(read_node_at("", "r", none));
+    EXPECT_FALSE(read_node_at(TempDir() / "missing.xml", "r", none));
+}
