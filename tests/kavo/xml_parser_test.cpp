@@ -297,10 +297,10 @@ TEST(XMLParser, ReadsFromArchives) {
 namespace {
 
 // Everything an element and the parser say after each call, for comparing two reads.
-std::vector<std::wstring> Trace(std::string_view text, bool plain_tags_at_once) {
+std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once) {
     XMLParser parser;
     parser.OpenBuffer(text, "trace.xml");
-    parser.SetReadsPlainTagsAtOnce(plain_tags_at_once);
+    parser.SetReadsPlainAtOnce(plain_at_once);
     std::vector<std::wstring> out;
     XMLElement element;
     for (bool more = true; more;) {
@@ -320,9 +320,9 @@ std::vector<std::wstring> Trace(std::string_view text, bool plain_tags_at_once) 
 
 } // namespace
 
-// Plain tags read at once must give what reading them character by character gives, for tags of
-// every near-plain form: documents pieced together at random from fragments of tags.
-TEST(XMLParser, PlainTagsReadAtOnceMatchReadingByCharacters) {
+// Plain tags and texts read at once must give what reading them character by character gives, for
+// every near-plain form: documents pieced together at random from fragments of tags and texts.
+TEST(XMLParser, PlainTagsAndTextsReadAtOnceMatchReadingByCharacters) {
     static const char* const pieces[] = {
         "<a",  "<b",    "</a",  "</b",     ">",    "/>",   " />",     " ",       "\n",      "\r\n",  "\t",
         "x",   "=",     "\"",   "\"1\"",   "\"v/\"", "\"\"",  " k=\"v\"", " k=\"v\"", "y=\"2\"", "&amp;", "&lt;",

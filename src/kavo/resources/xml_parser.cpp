@@ -26,6 +26,7 @@ enum : uint8_t {
     kQuoted = 2,    // kept inside quotes: anything but the quote and the line feed, which is counted
     kComment = 4,   // comment text: anything but '>', which may end it, and the line feed
     kBlank = 8,     // white space
+    kText = 16,     // kept in a text outside quotes, entities included: not white space, control, quote or bracket
 };
 
 constexpr std::array<uint8_t, 256> kByteClasses = [] {
@@ -41,6 +42,8 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
             c |= kComment;
         if (space)
             c |= kBlank;
+        if (b > ' ' && b != '"' && b != '<' && b != '>')
+            c |= kText;
         classes[size_t(b)] = c;
     }
     return classes;
@@ -264,6 +267,9 @@ inline int RunStops(__m128i v, uint8_t mask) {
         const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
         stop = _mm_or_si128(_mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>'))),
                             _mm_or_si128(_mm_or_si128(is('/'), is('?')), _mm_or_si128(is('='), is('&'))));
+    } else if (mask == kText) {
+        const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+        stop = _mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>')));
     } else if (mask == kQuoted) {
         stop = _mm_or_si128(_mm_or_si128(is('"'), is('&')), is('\n'));
     } else {
@@ -274,14 +280,12 @@ inline int RunStops(__m128i v, uint8_t mask) {
 
 } // namespace
 
-size_t XMLParser::PlainRun(uint8_t mask) const {
-    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
-        return 0;
-    const unsigned limit = PlainLimit();
-    const uint8_t* start = mBytes.data() + mPos;
-    const uint8_t* end = mBytes.data() + mBytes.size();
+namespace {
+
+// The number of bytes from `p` that are characters of the class `mask`, each below `limit`.
+size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t mask, unsigned limit) {
     const uint8_t* p = start;
-    if (limit != 0 && mask != kBlank) {
+    if (limit != 0) {
         for (; end - p >= 16; p += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // Bytes from 0x80 start UTF-8 sequences.
@@ -293,6 +297,42 @@ size_t XMLParser::PlainRun(uint8_t mask) const {
     while (p != end && *p < limit && (kByteClasses[*p] & mask) != 0)
         ++p;
     return size_t(p - start);
+}
+
+// The number of white space bytes from `start`; `lines` counts their line feeds.
+size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines) {
+    const uint8_t* p = start;
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // ' ', or '\t' to '\r': those less '\t' are 0 to 4.
+        const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
+        const auto blanks = unsigned(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
+        auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        const unsigned length = blanks == 0xFFFF ? 16 : unsigned(__builtin_ctz(~blanks));
+        // Line feeds are few: counted one by one (the machines need not have a bit-count instruction).
+        for (feeds &= (1u << length) - 1; feeds != 0; feeds &= feeds - 1)
+            ++lines;
+        if (length < 16)
+            return size_t(p - start) + length;
+    }
+    for (; p != end && (kByteClasses[*p] & kBlank) != 0; ++p)
+        lines += *p == '\n';
+    return size_t(p - start);
+}
+
+} // namespace
+
+void XMLParser::SkipBlanks() {
+    if (!mPushBack.empty() || mPendingUnit != 0 || PlainLimit() == 0)
+        return;
+    mPos += BlankRun(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mLineNum);
+}
+
+size_t XMLParser::PlainRun(uint8_t mask) const {
+    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return 0;
+    return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, PlainLimit());
 }
 
 namespace {
@@ -334,16 +374,14 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
     const uint8_t* p = mBytes.data() + mPos;
     int lines = 0;
     const auto plain = [&](uint8_t mask) {
-        const uint8_t* const start = p;
-        while (p != end && *p < limit && (kByteClasses[*p] & mask) != 0)
-            ++p;
-        return size_t(p - start);
+        const size_t length = RunLength(p, end, mask, limit);
+        p += length;
+        return length;
     };
     const auto blanks = [&] {
-        const uint8_t* const start = p;
-        for (; p != end && (kByteClasses[*p] & kBlank) != 0; ++p)
-            lines += *p == '\n';
-        return p != start;
+        const size_t length = BlankRun(p, end, lines);
+        p += length;
+        return length > 0;
     };
 
     const bool end_tag = p != end && *p == '/';
@@ -416,6 +454,36 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
     if (!mSection.empty())
         mSection += L'/';
     mSection += value;
+    return true;
+}
+
+bool XMLParser::ReadPlainText(XMLElement* element) {
+    const unsigned limit = PlainLimit();
+    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return false;
+    const uint8_t* const end = mBytes.data() + mBytes.size();
+    const uint8_t* p = mBytes.data() + mPos;
+    int lines = 0;
+    std::wstring& value = element->mValue;
+    const size_t kept = value.size();
+    for (;;) {
+        const uint8_t* const word = p;
+        p += RunLength(p, end, kText, limit);
+        AppendUnits(value, word, size_t(p - word));
+        p += BlankRun(p, end, lines);
+        if (p != end && *p == '<')
+            break;
+        // A word stops only at blank space, or at what only the reading by characters takes.
+        if (p == end || *p >= limit || (kByteClasses[*p] & kText) == 0) {
+            value.resize(kept);
+            return false;
+        }
+        value += L' ';
+    }
+    mPos = size_t(p - mBytes.data());
+    mLineNum += lines;
+    element->mKind = XMLElement::KIND_TEXT;
+    Decode(value);
     return true;
 }
 
@@ -602,7 +670,7 @@ bool XMLParser::NextElement(XMLElement* element) {
                     complete = true;
                 } else if (kind == XMLElement::KIND_NONE) {
                     kind = XMLElement::KIND_START;
-                    if (mPlainTags)
+                    if (mPlainAtOnce)
                         if (const std::optional<bool> done = ReadPlainTag(element))
                             return *done;
                 } else {
@@ -660,13 +728,15 @@ bool XMLParser::NextElement(XMLElement* element) {
                     kind = XMLElement::KIND_COMMENT;
                 } else {
                     // More white space changes nothing; only its line feeds count.
-                    for (size_t blank = PlainRun(kBlank); blank > 0; --blank)
-                        mLineNum += mBytes[mPos++] == '\n';
+                    SkipBlanks();
                 }
             } else if (ch < L'!') {
                 return Fail(L"Illegal Character");
             } else {
+                const bool text_starts = kind == XMLElement::KIND_NONE;
                 keep(ch);
+                if (text_starts && ch != L'&' && mPlainAtOnce && ReadPlainText(element))
+                    return true;
                 TakeRun(keep_target(), PlainRun(kTagOrText));
             }
         }

@@ -74,9 +74,9 @@ public:
     bool ReadsUtf8() const { return mEncoding == Encoding::Utf8; }
     bool ReadsSingleBytes() const { return mEncoding == Encoding::SingleByte; }
 
-    // Tags of the plainest form are read at once (the default) or, off, character by character as
-    // all others are; the two give the same elements, which a test holds them to.
-    void SetReadsPlainTagsAtOnce(bool on) { mPlainTags = on; }
+    // Tags and texts of the plainest forms are read at once (the default) or, off, character by
+    // character as all others are; the two give the same elements, which a test holds them to.
+    void SetReadsPlainAtOnce(bool on) { mPlainAtOnce = on; }
 
 private:
     enum class Encoding {
@@ -122,6 +122,8 @@ private:
     // The number of bytes from the read position that are characters of the class `mask` (see the
     // table in the source), each byte its own character; 0 when the next characters come otherwise.
     size_t PlainRun(uint8_t mask) const;
+    // Reads past the white space at the read position, counting its line feeds.
+    void SkipBlanks();
     // Takes `length` plain bytes into `text`.
     void TakeRun(std::wstring& text, size_t length);
     // Reads a start or end tag of the plainest form at once, right after its '<': a name, then
@@ -130,6 +132,10 @@ private:
     // reading by characters would and gives NextElement's answer; nothing when the tag has another
     // form, with nothing read.
     std::optional<bool> ReadPlainTag(XMLElement* element);
+    // Reads the rest of a text whose first character (no entity) the element holds, when it is of
+    // the plainest form: words of characters other than quotes and brackets, blank space between
+    // them, up to a '<' (left unread). False, with nothing read, for any other form.
+    bool ReadPlainText(XMLElement* element);
     bool Fail(const wchar_t* text);
     bool Fail(std::wstring text);
     // Ends the innermost section, which must be `name`; false with the error set otherwise.
@@ -162,8 +168,8 @@ private:
     bool mByteSwap = false;
     // A low surrogate still to deliver after its high one.
     wchar_t mPendingUnit = 0;
-    // Whether ReadPlainTag may read tags; off, every tag is read by characters.
-    bool mPlainTags = true;
+    // Whether ReadPlainTag and ReadPlainText may read; off, everything is read by characters.
+    bool mPlainAtOnce = true;
 };
 
 } // namespace Kavo

@@ -35,8 +35,10 @@ std::string ascii_prefix(const std::wstring& text) {
 NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
     auto node = std::make_shared<Node>();
     node->name = parser_text_to_narrow(parser, element.mValue);
+    // The parser's names come sorted, and so mostly in the order of the set: each goes in at its end.
     for (const auto& [name, value] : element.mAttributes)
-        node->attributes.emplace(parser_text_to_narrow(parser, name), parser_text_to_wide(parser, value));
+        node->attributes.emplace_hint(node->attributes.end(), parser_text_to_narrow(parser, name),
+                                      parser_text_to_wide(parser, value));
     return node;
 }
 

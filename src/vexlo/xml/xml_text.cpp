@@ -1,5 +1,7 @@
 #include "vexlo/xml/xml_text.h"
 
+#include <algorithm>
+
 #include "kavo/common.h"
 #include "kavo/resources/xml_parser.h"
 #include "platform/code_page.h"
@@ -20,15 +22,11 @@ std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstr
 std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
     if (!parser.ReadsSingleBytes())
         return text;
-    // Each unit is a code-page byte, converted in place of a copy; a unit beyond a byte leaves the
-    // text as it came.
-    std::wstring wide(text.size(), L'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (uint32_t(text[i]) > 0xFF)
-            return text;
-        wide[i] = wchar_t(platform::cp1251::to_unit(uint8_t(text[i])));
-    }
-    return wide;
+    // Each unit is a code-page byte, converted without a narrow copy; a unit beyond a byte leaves
+    // the text as it came.
+    if (std::any_of(text.begin(), text.end(), [](wchar_t unit) { return uint32_t(unit) > 0xFF; }))
+        return text;
+    return platform::cp1251::to_wide(std::wstring_view(text));
 }
 
 void append_xml_escaped(std::string& out, std::string_view text) {
