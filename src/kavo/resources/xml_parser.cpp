@@ -9,6 +9,7 @@
 
 #include "kavo/common.h"
 #include "kavo/resources/pak_interface.h"
+#include "tarvo/thread_spare.h"
 
 namespace Kavo {
 
@@ -74,12 +75,28 @@ bool EndsWith(const std::wstring& text, std::wstring_view tail) {
 
 XMLParser::XMLParser() = default;
 
-XMLParser::~XMLParser() { CloseFile(); }
+namespace {
+
+// The text buffer of the last parser on this thread, up to this size, is kept for the next one: a
+// file's text then lands in memory already in use, not in fresh pages.
+constexpr size_t kSpareLimit = 4 << 20;
+using SpareText = tarvo::ThreadSpare<std::vector<uint8_t>, XMLParser>;
+
+} // namespace
+
+XMLParser::~XMLParser() {
+    CloseFile();
+    SpareText::give(mBytes, kSpareLimit);
+}
+
+void XMLParser::StartText() {
+    CloseFile();
+    SpareText::take(mBytes);
+    mPos = 0;
+}
 
 bool XMLParser::OpenFile(const std::string& file_name) {
-    CloseFile();
-    mBytes.clear();
-    mPos = 0;
+    StartText();
     mFile = PakFOpen(file_name.c_str(), "r");
     if (mFile == nullptr) {
         mLineNum = 0;
@@ -110,10 +127,9 @@ void XMLParser::CloseFile() {
 }
 
 void XMLParser::OpenBuffer(std::string_view bytes, const std::string& file_name) {
-    CloseFile();
+    StartText();
     mBytes.resize(bytes.size());
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(mBytes.data()));
-    mPos = 0;
     Reset(file_name);
 }
 

@@ -90,6 +90,8 @@ private:
         Illegal
     };
 
+    // Closes the file and empties the text, taking the memory a parser before left on this thread.
+    void StartText();
     void Reset(const std::string& file_name);
     void CloseFile();
     bool NextByte(uint8_t& byte) {
