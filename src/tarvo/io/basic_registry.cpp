@@ -8,8 +8,13 @@
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/registry_errors.h"
 #include "tarvo/io/stream_log.h"
+#include "tarvo/thread_spare.h"
 
 namespace tarvo::io {
+
+BasicRegistry::BasicRegistry() { ThreadSpare<std::vector<TableEntry>>::take(read_table_); }
+
+BasicRegistry::~BasicRegistry() { ThreadSpare<std::vector<TableEntry>>::give(read_table_); }
 
 void BasicRegistry::forget_objects() {
     read_table_.clear();

@@ -17,6 +17,10 @@ namespace tarvo::io {
 
 class BasicRegistry : public Registry {
 public:
+    // The table of objects read takes the memory that a registry before left on this thread.
+    BasicRegistry();
+    ~BasicRegistry() override;
+
     static constexpr uint32_t null_handle = 0;
     static constexpr uint32_t anonymous_handle = 1;
     static constexpr int32_t max_name_length = 4096;
