@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <emmintrin.h>
+
 namespace Kavo::PakDisk {
 
 PakFile* Open(const char* name, const char* mode) {
@@ -83,15 +85,25 @@ size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
         }
         char* kept = start;
         for (const char* in = start; in != end;) {
-            const char* cr = static_cast<const char*>(std::memchr(in, '\r', size_t(end - in)));
-            const char* stop = cr ? cr : end;
-            if (kept != in)
-                std::memmove(kept, in, size_t(stop - in));
-            kept += stop - in;
-            if (!cr)
-                break;
-            in = cr + 1;
-            char c = '\r';
+            if (end - in >= 16) {
+                // Sixteen bytes at a time while there is no CR among them. The kept bytes never
+                // pass the read ones, so a block stored whole overwrites only bytes already read.
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                const auto crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+                if (crs == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), block);
+                    kept += 16;
+                    in += 16;
+                    continue;
+                }
+                for (const char* const cr = in + __builtin_ctz(crs); in != cr;)
+                    *kept++ = *in++;
+            }
+            char c = *in++;
+            if (c != '\r') {
+                *kept++ = c;
+                continue;
+            }
             if (in != end) {
                 if (*in == '\n')
                     c = *in++;
