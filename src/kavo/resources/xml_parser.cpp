@@ -457,7 +457,7 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
         return CloseSection(value);
     }
     element->mKind = XMLElement::KIND_START;
-    for (size_t i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count && !mSkipsAttributes; ++i) {
         const auto& [attribute_name, attribute_value] = attributes[i];
         mAttributeName.clear();
         mAttributeValue.clear();

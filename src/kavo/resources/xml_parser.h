@@ -77,6 +77,9 @@ public:
     // Tags and texts of the plainest forms are read at once (the default) or, off, character by
     // character as all others are; the two give the same elements, which a test holds them to.
     void SetReadsPlainAtOnce(bool on) { mPlainAtOnce = on; }
+    // While on, start tags may come without their attributes (everything else as ever), for a
+    // reader that passes over the elements it is given then.
+    void SetSkipsAttributes(bool on) { mSkipsAttributes = on; }
 
 private:
     enum class Encoding {
@@ -172,6 +175,7 @@ private:
     wchar_t mPendingUnit = 0;
     // Whether ReadPlainTag and ReadPlainText may read; off, everything is read by characters.
     bool mPlainAtOnce = true;
+    bool mSkipsAttributes = false;
 };
 
 } // namespace Kavo

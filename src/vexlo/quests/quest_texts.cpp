@@ -1,6 +1,7 @@
 #include "vexlo/quests/quest_texts.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include "vexlo/xml/xml_node_reader.h"
@@ -98,8 +99,12 @@ public:
         add(nodes, path);
     }
 
-    const xml::Node* find(std::string path) const {
-        std::replace(path.begin(), path.end(), '\\', '/');
+    const xml::Node* find(std::string_view path) const {
+        if (path.find('\\') != std::string_view::npos) {
+            std::string slashed(path);
+            std::replace(slashed.begin(), slashed.end(), '\\', '/');
+            return find(slashed);
+        }
         const auto found = nodes_.find(path);
         return found == nodes_.end() ? nullptr : found->second;
     }
@@ -121,7 +126,11 @@ private:
         }
     }
 
-    std::unordered_map<std::string, const xml::Node*> nodes_;
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+    };
+    std::unordered_map<std::string, const xml::Node*, PathHash, std::equal_to<>> nodes_;
 };
 
 std::string full_path(const std::string& prefix, const std::string& path) {

@@ -48,13 +48,19 @@ class PathFilter {
 public:
     explicit PathFilter(const std::string& path) : pieces_(split_node_path(path)) {}
 
-    // Whether the start tag `element`, `depth` levels below the top in `parent` (null when that is
-    // not made), gets a node.
-    bool keeps(const Kavo::XMLParser& parser, const Kavo::XMLElement& element, size_t depth, const Node* parent) {
+    // Whether a start tag `depth` levels below the top in `parent` (null when that is not made)
+    // may get a node: it is below the node at the path, or where the next piece of it may be.
+    bool may_keep(size_t depth, const Node* parent) const {
         if (parent && depth >= pieces_.size())
             return true;
-        return depth < pieces_.size() && depth == path_.size() && parent == (depth ? path_.back() : nullptr) &&
-               !pieces_[depth].empty() && parser_text_to_narrow(parser, element.mValue) == pieces_[depth];
+        return depth < pieces_.size() && depth == path_.size() && parent == (depth ? path_.back() : nullptr);
+    }
+    // Whether the start tag `element` there gets a node.
+    bool keeps(const Kavo::XMLParser& parser, const Kavo::XMLElement& element, size_t depth, const Node* parent) {
+        if (!may_keep(depth, parent))
+            return false;
+        return depth >= pieces_.size() ||
+               (!pieces_[depth].empty() && parser_text_to_narrow(parser, element.mValue) == pieces_[depth]);
     }
     // Called with each node a kept start tag made.
     void made(const NodePtr& node, size_t depth) {
@@ -86,19 +92,25 @@ bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, No
         node = open.empty() ? nullptr : open.front();
         return !open.empty();
     };
-    while (parser.NextElement(&element)) {
+    const auto holder = [&] { return open.empty() ? parent : open.back().get(); };
+    for (;;) {
+        // The attributes of a start tag that can get no node are not wanted.
+        if (filter)
+            parser.SetSkipsAttributes(!filter->may_keep(depth + open.size(), holder()));
+        if (!parser.NextElement(&element))
+            break;
         switch (element.mKind) {
         case Kavo::XMLElement::KIND_START: {
             if (depth + open.size() >= max_depth) {
                 too_deep = true;
                 return done();
             }
-            Node* holder = open.empty() ? parent : open.back().get();
+            Node* const in = holder();
             NodePtr made;
-            if (!filter || filter->keeps(parser, element, depth + open.size(), holder)) {
+            if (!filter || filter->keeps(parser, element, depth + open.size(), in)) {
                 made = make_node(parser, element);
-                if (holder && !open.empty())
-                    holder->children.push_back(made);
+                if (in && !open.empty())
+                    in->children.push_back(made);
                 if (filter)
                     filter->made(made, depth + open.size());
             }
@@ -107,8 +119,7 @@ bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, No
         }
         case Kavo::XMLElement::KIND_TEXT: {
             // Only the last piece of character data between a node's tags stays.
-            Node* receiver = open.empty() ? parent : open.back().get();
-            if (receiver)
+            if (Node* receiver = holder())
                 receiver->text = parser_text_to_wide(parser, element.mValue);
             break;
         }
