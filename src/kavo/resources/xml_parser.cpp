@@ -457,7 +457,15 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
         return CloseSection(value);
     }
     element->mKind = XMLElement::KIND_START;
-    for (size_t i = 0; i < count && !mSkipsAttributes; ++i) {
+    if (mGivesPlainAttributes) {
+        const auto view = [](const Span& span) { return std::string_view(reinterpret_cast<const char*>(span.at), span.length); };
+        mPlainAttributes.clear();
+        for (size_t i = 0; i < count; ++i)
+            mPlainAttributes.push_back({view(attributes[i].first), view(attributes[i].second)});
+        mHasPlainAttributes = true;
+        count = 0;
+    }
+    for (size_t i = 0; i < count; ++i) {
         const auto& [attribute_name, attribute_value] = attributes[i];
         mAttributeName.clear();
         mAttributeValue.clear();
@@ -554,6 +562,7 @@ bool XMLParser::CloseSection(const std::wstring& name) {
 }
 
 bool XMLParser::NextElement(XMLElement* element) {
+    mHasPlainAttributes = false;
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
         element->mSection = mSection;

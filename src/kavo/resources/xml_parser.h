@@ -77,9 +77,18 @@ public:
     // Tags and texts of the plainest forms are read at once (the default) or, off, character by
     // character as all others are; the two give the same elements, which a test holds them to.
     void SetReadsPlainAtOnce(bool on) { mPlainAtOnce = on; }
-    // While on, start tags may come without their attributes (everything else as ever), for a
-    // reader that passes over the elements it is given then.
-    void SetSkipsAttributes(bool on) { mSkipsAttributes = on; }
+    // While on, a start tag read at once gives its attributes as the bytes of the text
+    // (PlainAttributes) rather than in the element; other tags fill the element as ever.
+    void SetGivesPlainAttributesAsBytes(bool on) { mGivesPlainAttributes = on; }
+    struct PlainAttribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    // The attributes of the start tag the last call gave, in document order, when they came as
+    // bytes; null when they are in the element. Valid until the next call.
+    const std::vector<PlainAttribute>* PlainAttributes() const {
+        return mHasPlainAttributes ? &mPlainAttributes : nullptr;
+    }
 
 private:
     enum class Encoding {
@@ -175,7 +184,9 @@ private:
     wchar_t mPendingUnit = 0;
     // Whether ReadPlainTag and ReadPlainText may read; off, everything is read by characters.
     bool mPlainAtOnce = true;
-    bool mSkipsAttributes = false;
+    bool mGivesPlainAttributes = false;
+    bool mHasPlainAttributes = false;
+    std::vector<PlainAttribute> mPlainAttributes;
 };
 
 } // namespace Kavo

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
+#include "platform/code_page.h"
 #include "tarvo/code_page.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/property_text.h"
@@ -35,6 +36,14 @@ std::string ascii_prefix(const std::wstring& text) {
 NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
     auto node = std::make_shared<Node>();
     node->name = parser_text_to_narrow(parser, element.mValue);
+    if (const auto* plain = parser.PlainAttributes()) {
+        // Bytes of plain text: ASCII after a UTF-8 mark, ANSI text without one, so the names are
+        // narrow text as they are and the values convert as ANSI. Taken from the last, so that a
+        // name given twice keeps its last value, as in the parser's map.
+        for (auto attribute = plain->rbegin(); attribute != plain->rend(); ++attribute)
+            node->attributes.emplace(std::string(attribute->name), platform::cp1251::to_wide(attribute->value));
+        return node;
+    }
     // The parser's names come sorted, and so mostly in the order of the set: each goes in at its end.
     for (const auto& [name, value] : element.mAttributes)
         node->attributes.emplace_hint(node->attributes.end(), parser_text_to_narrow(parser, name),
@@ -88,15 +97,18 @@ bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, No
                        PathFilter* filter = nullptr) {
     std::vector<NodePtr> open; // the node being read and its open descendants (null where not made)
     Kavo::XMLElement element;
+    // Plain tags give their attributes as bytes for the time of this read (make_node takes them).
+    struct BytesForAWhile {
+        Kavo::XMLParser& parser;
+        explicit BytesForAWhile(Kavo::XMLParser& p) : parser(p) { parser.SetGivesPlainAttributesAsBytes(true); }
+        ~BytesForAWhile() { parser.SetGivesPlainAttributesAsBytes(false); }
+    } bytes_for_a_while(parser);
     const auto done = [&] {
         node = open.empty() ? nullptr : open.front();
         return !open.empty();
     };
     const auto holder = [&] { return open.empty() ? parent : open.back().get(); };
     for (;;) {
-        // The attributes of a start tag that can get no node are not wanted.
-        if (filter)
-            parser.SetSkipsAttributes(!filter->may_keep(depth + open.size(), holder()));
         if (!parser.NextElement(&element))
             break;
         switch (element.mKind) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "kavo/resources/xml_parser.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/log_file_buf.h"
@@ -246,4 +247,28 @@ TEST(XmlDocument, ReadingTheNodeAtAPathMatchesALoadAndALookup) {
     NodePtr none;
     EXPECT_FALSE(read_node_at("", "r", none));
     EXPECT_FALSE(read_node_at(TempDir() / "missing.xml", "r", none));
+}
+
+// A document's nodes are made from the bytes of tags the parser reads at once; they must be what
+// the parser's elements give when it reads everything character by character.
+TEST(XmlDocument, NodesFromPlainTagsMatchNodesFromElements) {
+    const std::string documents[] = {
+        header_1251 + "<r a=\"1\" b=\"\xC0\xE1\" a=\"2\">\r\n <c d=\"x/\"/>\r\n <e f=\"&amp;\" g=\"\"/>t</r>",
+        "\xEF\xBB\xBF<r k=\"v\" \xD0\x96=\"\xD0\x96\"><s z=\"1\" y=\"2\" z=\"3\" /></r>",
+        "<r><a x=\"1\"><b/></a><a y=\"2\"/></r><q w=\"\x98\"/>",
+    };
+    for (const std::string& bytes : documents) {
+        TempDir dir;
+        write_raw(dir / "in.xml", bytes);
+        XmlNodeReader document;
+        ASSERT_TRUE(document.load(dir / "in.xml"));
+        Kavo::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(dir / "in.xml"));
+        parser.SetReadsPlainAtOnce(false);
+        XmlNodeReader by_elements;
+        by_elements.encoding = parser.ReadsUtf8() ? encoding_utf8 : encoding_1251;
+        while (NodePtr node = read_node(parser, nullptr))
+            by_elements.nodes().push_back(node);
+        EXPECT_EQ(saved(document), saved(by_elements)) << bytes;
+    }
 }
