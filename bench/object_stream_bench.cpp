@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ratio.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
@@ -41,23 +42,18 @@ tarvo::test::Holder make_graph() {
     return holder;
 }
 
-void ObjectStreamWriteRead(benchmark::State& state) {
-    const tarvo::test::Holder graph = make_graph();
-    for (auto _ : state) {
-        std::stringbuf buffer;
-        {
-            tarvo::io::OStream out(&buffer);
-            out.write_header();
-            out.write_object_ref(&graph);
-        }
-        tarvo::io::IStream in(&buffer);
-        in.read_header();
-        std::unique_ptr<tarvo::test::Holder> read(in.read_object_as<tarvo::test::Holder>());
-        benchmark::DoNotOptimize(read->nodes.size());
+size_t WriteRead(const tarvo::test::Holder& graph) {
+    std::stringbuf buffer;
+    {
+        tarvo::io::OStream out(&buffer);
+        out.write_header();
+        out.write_object_ref(&graph);
     }
-    state.SetItemsProcessed(state.iterations() * object_count);
+    tarvo::io::IStream in(&buffer);
+    in.read_header();
+    std::unique_ptr<tarvo::test::Holder> read(in.read_object_as<tarvo::test::Holder>());
+    return read->nodes.size();
 }
-BENCHMARK(ObjectStreamWriteRead)->Unit(benchmark::kMillisecond);
 
 struct BoostNode {
     int32_t value = 0;
@@ -71,8 +67,10 @@ struct BoostNode {
     }
 };
 
-void BoostBinaryWriteRead(benchmark::State& state) {
-    std::vector<std::shared_ptr<BoostNode>> graph;
+using BoostGraph = std::vector<std::shared_ptr<BoostNode>>;
+
+BoostGraph make_boost_graph() {
+    BoostGraph graph;
     graph.reserve(object_count);
     for (int i = 0; i < object_count; ++i) {
         auto node = std::make_shared<BoostNode>();
@@ -84,17 +82,38 @@ void BoostBinaryWriteRead(benchmark::State& state) {
             node->peer = graph[i / 2].get();
         graph.push_back(node);
     }
-    for (auto _ : state) {
-        std::stringstream bytes;
-        {
-            boost::archive::binary_oarchive out(bytes);
-            out << graph;
-        }
-        std::vector<std::shared_ptr<BoostNode>> read;
-        boost::archive::binary_iarchive in(bytes);
-        in >> read;
-        benchmark::DoNotOptimize(read.size());
+    return graph;
+}
+
+size_t BoostWriteRead(const BoostGraph& graph) {
+    std::stringstream bytes;
+    {
+        boost::archive::binary_oarchive out(bytes);
+        out << graph;
     }
+    BoostGraph read;
+    boost::archive::binary_iarchive in(bytes);
+    in >> read;
+    return read.size();
+}
+
+// The ratio is to Boost.Serialization's binary archive, measured in the same run.
+void ObjectStreamWriteRead(benchmark::State& state) {
+    const tarvo::test::Holder graph = make_graph();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteRead(graph));
+    state.SetItemsProcessed(state.iterations() * object_count);
+    const BoostGraph boost_graph = make_boost_graph();
+    bench::ReportRatio(
+        state, 1, [&] { benchmark::DoNotOptimize(WriteRead(graph)); },
+        [&] { benchmark::DoNotOptimize(BoostWriteRead(boost_graph)); });
+}
+BENCHMARK(ObjectStreamWriteRead)->Unit(benchmark::kMillisecond);
+
+void BoostBinaryWriteRead(benchmark::State& state) {
+    const BoostGraph graph = make_boost_graph();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BoostWriteRead(graph));
     state.SetItemsProcessed(state.iterations() * object_count);
 }
 BENCHMARK(BoostBinaryWriteRead)->Unit(benchmark::kMillisecond);

@@ -1,7 +1,8 @@
 // A town's quests read from its quest file and given their texts from the
 // strings file, as a town load does inside a game step: five towns of 40
 // quests of 5 sub-quests with dialogs of 10 entries. The reference row is
-// expat parsing the strings file once per town, as each town's text load does.
+// expat parsing the strings file once per town, as each town's text load does;
+// the towns' row gives its ratio to it.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/ratio.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "vexlo/quests/quest_reader.h"
@@ -95,38 +97,59 @@ const Data& data() {
     return instance;
 }
 
+// The towns read and texted; false when the strings file is missing.
+bool ReadAndTextTowns(const Data& files, size_t& quests) {
+    quests = 0;
+    for (int town = 0; town < town_count; ++town) {
+        QuestMap map;
+        read_quests_xml(map, files.quest_file(town));
+        if (!load_quest_texts(files.strings, town_prefix(town), map))
+            return false;
+        quests += map.size();
+    }
+    return true;
+}
+
+// Expat over the strings file once per town, counting start tags; false when it rejects the file.
+bool ExpatTowns(const Data& files, int& elements) {
+    elements = 0;
+    for (int town = 0; town < town_count; ++town) {
+        const std::string text = read_raw(files.strings);
+        // Expat knows no windows-1251; one byte per character parses the same.
+        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+        XML_SetUserData(parser, &elements);
+        XML_SetElementHandler(
+            parser, [](void* count, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(count); },
+            [](void*, const XML_Char*) {});
+        const bool ok = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
+        XML_ParserFree(parser);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
 void BM_QuestTownsReadAndTexted(benchmark::State& state) {
     const Data& files = data();
+    size_t quests = 0;
     for (auto _ : state) {
-        size_t quests = 0;
-        for (int town = 0; town < town_count; ++town) {
-            QuestMap map;
-            read_quests_xml(map, files.quest_file(town));
-            if (!load_quest_texts(files.strings, town_prefix(town), map))
-                state.SkipWithError("no strings file");
-            quests += map.size();
-        }
+        if (!ReadAndTextTowns(files, quests))
+            state.SkipWithError("no strings file");
         benchmark::DoNotOptimize(quests);
     }
+    int elements = 0;
+    bench::ReportRatio(
+        state, 1, [&] { benchmark::DoNotOptimize(ReadAndTextTowns(files, quests)); },
+        [&] { benchmark::DoNotOptimize(ExpatTowns(files, elements)); });
 }
 BENCHMARK(BM_QuestTownsReadAndTexted)->Unit(benchmark::kMillisecond);
 
 void BM_QuestTownsReferenceExpat(benchmark::State& state) {
     const Data& files = data();
+    int elements = 0;
     for (auto _ : state) {
-        int elements = 0;
-        for (int town = 0; town < town_count; ++town) {
-            const std::string text = read_raw(files.strings);
-            // Expat knows no windows-1251; one byte per character parses the same.
-            XML_Parser parser = XML_ParserCreate("ISO-8859-1");
-            XML_SetUserData(parser, &elements);
-            XML_SetElementHandler(
-                parser, [](void* count, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(count); },
-                [](void*, const XML_Char*) {});
-            if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK)
-                state.SkipWithError("expat rejected the strings file");
-            XML_ParserFree(parser);
-        }
+        if (!ExpatTowns(files, elements))
+            state.SkipWithError("expat rejected the strings file");
         benchmark::DoNotOptimize(elements);
     }
 }

@@ -1,13 +1,15 @@
 // The GUI layer's XML files: a 500 KB document loaded into its node tree and
 // saved (goals 50 ms and 30 ms), and a properties file of 40,000 properties
 // loaded and saved (goal 150 ms each). Reference rows: the framework parser
-// alone and expat over the same document bytes.
+// alone and expat over the same document bytes; the load and the parser rows
+// give their ratio to expat.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
 #include <string>
 
 #include "kavo/resources/xml_parser.h"
+#include "support/ratio.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/properties/properties.h"
@@ -41,13 +43,42 @@ const DocumentFile& SharedDocumentFile() {
     return file;
 }
 
+// Expat over the same bytes, counting start and end tags; -1 when it rejects them.
+int ExpatCount(const std::string& text) {
+    // Expat knows no Windows-1251; one byte per character reads the same markup.
+    XML_Parser parser = XML_ParserCreate("ISO-8859-1");
+    int count = 0;
+    XML_SetUserData(parser, &count);
+    XML_SetElementHandler(
+        parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
+        [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
+    const bool ok = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
+    XML_ParserFree(parser);
+    return ok ? count : -1;
+}
+
+size_t LoadDocument(const std::string& path) {
+    tarvo::vexlo::xml::XmlNodeReader document(path);
+    return document.nodes().size();
+}
+
+int ParseDocument(const std::string& path, Kavo::XMLElement& element) {
+    Kavo::XMLParser parser;
+    parser.OpenFile(path);
+    int count = 0;
+    while (parser.NextElement(&element))
+        ++count;
+    return count;
+}
+
 void BM_XmlDocumentLoad(benchmark::State& state) {
     const std::string path = SharedDocumentFile().dir / "doc.xml";
-    for (auto _ : state) {
-        tarvo::vexlo::xml::XmlNodeReader document(path);
-        benchmark::DoNotOptimize(document.nodes().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadDocument(path));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
+    bench::ReportRatio(
+        state, 1, [&] { benchmark::DoNotOptimize(LoadDocument(path)); },
+        [&] { benchmark::DoNotOptimize(ExpatCount(DocumentBytes())); });
 }
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond);
 
@@ -60,38 +91,25 @@ void BM_XmlDocumentSave(benchmark::State& state) {
 }
 BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
 
-// Reference row: the framework parser alone over the same file.
+// Reference row: the framework parser alone over the same file, with its ratio to expat.
 void BM_XmlDocumentReferenceParser(benchmark::State& state) {
     const std::string path = SharedDocumentFile().dir / "doc.xml";
     Kavo::XMLElement element;
-    for (auto _ : state) {
-        Kavo::XMLParser parser;
-        parser.OpenFile(path);
-        int count = 0;
-        while (parser.NextElement(&element))
-            ++count;
-        benchmark::DoNotOptimize(count);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseDocument(path, element));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
+    bench::ReportRatio(
+        state, 1, [&] { benchmark::DoNotOptimize(ParseDocument(path, element)); },
+        [&] { benchmark::DoNotOptimize(ExpatCount(DocumentBytes())); });
 }
 BENCHMARK(BM_XmlDocumentReferenceParser)->Unit(benchmark::kMillisecond);
 
 // Reference row: expat over the same bytes.
 void BM_XmlDocumentReferenceExpat(benchmark::State& state) {
     const std::string& text = DocumentBytes();
-    for (auto _ : state) {
-        // Expat knows no Windows-1251; one byte per character reads the same markup.
-        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
-        int count = 0;
-        XML_SetUserData(parser, &count);
-        XML_SetElementHandler(
-            parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
-            [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
-        if (XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) != XML_STATUS_OK)
+    for (auto _ : state)
+        if (ExpatCount(text) < 0)
             state.SkipWithError("expat rejected the document");
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(count);
-    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_XmlDocumentReferenceExpat)->Unit(benchmark::kMillisecond);

@@ -217,21 +217,24 @@ std::wstring XMLDecodeString(const std::wstring& text) {
                                       {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
     std::wstring out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const size_t semicolon = text[i] == L'&' ? text.find(L';', i) : std::wstring::npos;
+    // The plain stretches between entities are copied whole. An '&' with no ';' after it stays, and
+    // so do all after it.
+    for (size_t i = 0;;) {
+        const size_t amp = text.find(L'&', i);
+        const size_t semicolon = amp == std::wstring::npos ? amp : text.find(L';', amp);
         if (semicolon == std::wstring::npos) {
-            out += text[i];
-            continue;
+            out.append(text, i, std::wstring::npos);
+            return out;
         }
-        const std::wstring_view name(text.data() + i + 1, semicolon - i - 1);
+        out.append(text, i, amp - i);
+        const std::wstring_view name(text.data() + amp + 1, semicolon - amp - 1);
         wchar_t replacement = L'&';
         for (const Entity& e : entities)
             if (name == e.name)
                 replacement = e.character;
         out += replacement;
-        i = semicolon;
+        i = semicolon + 1;
     }
-    return out;
 }
 
 } // namespace Kavo

@@ -112,12 +112,21 @@ char16_t to_unit(unsigned char byte) { return to_unit_table[byte]; }
 
 int from_unit(char16_t unit) { return reverse_table.byte[unit]; }
 
-std::wstring to_wide(std::string_view narrow) {
-    std::wstring out(narrow.size(), L'\0');
-    for (size_t i = 0; i < narrow.size(); ++i)
-        out[i] = wchar_t(to_unit_table[uint8_t(narrow[i])]);
+namespace {
+
+template <class Bytes>
+std::wstring units_of(Bytes bytes) {
+    std::wstring out(bytes.size(), L'\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        out[i] = wchar_t(to_unit_table[uint8_t(bytes[i])]);
     return out;
 }
+
+} // namespace
+
+std::wstring to_wide(std::string_view narrow) { return units_of(narrow); }
+
+std::wstring to_wide(std::wstring_view bytes) { return units_of(bytes); }
 
 std::string to_narrow(std::wstring_view wide, bool* lossy) {
     std::string out(wide.size(), '\0');

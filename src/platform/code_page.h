@@ -17,6 +17,8 @@ int from_unit(char16_t unit);
 constexpr char unmappable = '?';
 
 std::wstring to_wide(std::string_view narrow);
+// The same for code-page bytes held one per wide character, each below 0x100.
+std::wstring to_wide(std::wstring_view bytes);
 // Units the code page cannot hold become '?'; `lossy` (when given) says whether any did.
 std::string to_narrow(std::wstring_view wide, bool* lossy = nullptr);
 

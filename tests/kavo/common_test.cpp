@@ -88,6 +88,8 @@ TEST(Common, XMLDecodeString) {
     EXPECT_EQ(XMLDecodeString(L"a & b"), L"a & b");
     EXPECT_EQ(XMLDecodeString(L"&amp;lt;&quot;&apos;&gt;&nbsp;"), L"&lt;\"'> ");
     EXPECT_EQ(XMLDecodeString(L"&#65;"), L"&");
+    EXPECT_EQ(XMLDecodeString(L"a&lt;b&gt;c & d"), L"a<b>c & d"); // plain stretches between and after entities
+    EXPECT_EQ(XMLDecodeString(L"&x & y;z"), L"&z");
 }
 
 TEST(Common, RatioReducesToLowestTerms) {

@@ -287,6 +287,38 @@ TEST(PakInterface, DiskBlockReadsFoldTextAsTheCRuntime) {
     pak.FClose(binary);
 }
 
+// Block reads fold a text file a block at a time; they must give what reading it character by
+// character gives, wherever the blocks end, and leave a Ctrl-Z as the end for later reads.
+TEST(PakInterface, DiskBlockReadsMatchCharacterReads) {
+    TempFolder temp;
+    PakInterface pak;
+    std::string stored;
+    uint32_t state = 7;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 1103515245u + 12345u;
+        static const char pieces[] = {'\r', '\n', 'x', 'y', '\r', ' '};
+        stored += pieces[(state >> 16) % sizeof pieces];
+    }
+    for (const std::string& text : {stored, stored + "\r", stored.substr(0, 1999) + "\r\x1A" + stored}) {
+        const std::string path = temp.Write("folded.txt", text);
+        PakFile* by_char = pak.FOpen(path.c_str(), "r");
+        const std::vector<int> chars = Chars(pak, by_char);
+        const std::string expected(chars.begin(), chars.end());
+        const int end_at = pak.FTell(by_char);
+        pak.FClose(by_char);
+        for (size_t block : {1u, 2u, 3u, 7u, 64u, 4096u, 100000u}) {
+            PakFile* file = pak.FOpen(path.c_str(), "r");
+            std::string got, chunk(block, '\0');
+            for (size_t n; (n = pak.FRead(chunk.data(), 1, block, file)) > 0;)
+                got.append(chunk, 0, n);
+            EXPECT_EQ(got, expected) << "blocks of " << block;
+            EXPECT_EQ(pak.FTell(file), end_at) << "blocks of " << block;
+            EXPECT_EQ(pak.FGetC(file), kPakEOF);
+            pak.FClose(file);
+        }
+    }
+}
+
 TEST(PakFunctions, GoThroughThePublishedInstance) {
     ASSERT_EQ(GetPakInterface(), gPakInterface);
     PakInterface second;

@@ -293,3 +293,55 @@ TEST(XMLParser, ReadsFromArchives) {
 }
 
 } // namespace
+
+namespace {
+
+// Everything an element and the parser say after each call, for comparing two reads.
+std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once) {
+    XMLParser parser;
+    parser.OpenBuffer(text, "trace.xml");
+    parser.SetReadsPlainAtOnce(plain_at_once);
+    std::vector<std::wstring> out;
+    XMLElement element;
+    for (bool more = true; more;) {
+        more = parser.NextElement(&element);
+        std::wstring line = std::to_wstring(more) + L"|" + std::to_wstring(element.mKind) + L"|" + element.mSection +
+                            L"|" + element.mValue + L"|" + element.mInstruction + L"|";
+        for (const auto& [name, value] : element.mAttributes)
+            line += name + L"=" + value + L";";
+        line += L"|";
+        for (const std::wstring& name : element.mAttributeOrder)
+            line += name + L",";
+        line += L"|" + std::to_wstring(parser.GetCurrentLineNum()) + L"|" + parser.GetErrorText();
+        out.push_back(line);
+    }
+    return out;
+}
+
+} // namespace
+
+// Plain tags and texts read at once must give what reading them character by character gives, for
+// every near-plain form: documents pieced together at random from fragments of tags and texts.
+TEST(XMLParser, PlainTagsAndTextsReadAtOnceMatchReadingByCharacters) {
+    static const char* const pieces[] = {
+        "<a",  "<b",    "</a",  "</b",     ">",    "/>",   " />",     " ",       "\n",      "\r\n",  "\t",
+        "x",   "=",     "\"",   "\"1\"",   "\"v/\"", "\"\"",  " k=\"v\"", " k=\"v\"", "y=\"2\"", "&amp;", "&lt;",
+        "<!--", "-->",  "<?",   "?>",      "!",    "/",    "\x01",    "\xC3\xA9", "\xE9",     "text",  " k = \"v\"",
+        "<",   "=\"a\nb\"", " n=\"&quot;\"", "\xEF\xBB\xBF"};
+    uint32_t state = 12345;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 16;
+    };
+    for (int document = 0; document < 3000; ++document) {
+        std::string text = document % 3 == 0 ? "\xEF\xBB\xBF" : "";
+        const int count = int(next() % 40);
+        for (int i = 0; i < count; ++i)
+            text += pieces[next() % std::size(pieces)];
+        ASSERT_EQ(Trace(text, true), Trace(text, false)) << text;
+    }
+    // Well-formed documents read whole the same way too.
+    const std::string tree = "<r>\n <a k=\"1\" l=\"2\">t</a>\n <b m=\"x/\"/>\n <c n=\"\" />\n <d/>\n</r >\n";
+    EXPECT_EQ(Trace(tree, true), Trace(tree, false));
+    EXPECT_EQ(Trace("\xEF\xBB\xBF" + tree, true), Trace("\xEF\xBB\xBF" + tree, false));
+}

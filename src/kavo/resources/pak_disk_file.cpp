@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+
+#include <emmintrin.h>
 
 namespace Kavo::PakDisk {
 
@@ -61,12 +64,61 @@ size_t Read(void* buffer, size_t element_size, size_t count, PakFile* file) {
         return std::fread(buffer, element_size, count, file->mStream);
     if (element_size == 0 || count > SIZE_MAX / element_size)
         return 0;
-    // Whole elements of folded text, as many as the file holds up to the count.
+    // Whole elements of folded text, as many as the file holds up to the count. The bytes come a
+    // block at a time and are folded in place, as TextByte would give them one by one.
     char* const out = static_cast<char*>(buffer);
     const size_t wanted = element_size * count;
     size_t got = 0;
-    for (int c; got < wanted && (c = TextByte(file->mStream)) != EOF;)
-        out[got++] = char(c);
+    while (got < wanted) {
+        const size_t raw = std::fread(out + got, 1, wanted - got, file->mStream);
+        if (raw == 0)
+            break;
+        char* const start = out + got;
+        const char* end = start + raw;
+        const char* const ctrl_z = static_cast<const char*>(std::memchr(start, kCtrlZ, raw));
+        if (ctrl_z) {
+            // The Ctrl-Z and what follows stay unread; a stream that cannot seek back keeps the
+            // Ctrl-Z at least, so that later reads end there too.
+            if (std::fseek(file->mStream, -long(end - ctrl_z), SEEK_CUR) != 0)
+                std::ungetc(kCtrlZ, file->mStream);
+            end = ctrl_z;
+        }
+        char* kept = start;
+        for (const char* in = start; in != end;) {
+            if (end - in >= 16) {
+                // Sixteen bytes at a time while there is no CR among them. The kept bytes never
+                // pass the read ones, so a block stored whole overwrites only bytes already read.
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+                const auto crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r'))));
+                if (crs == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(kept), block);
+                    kept += 16;
+                    in += 16;
+                    continue;
+                }
+                for (const char* const cr = in + __builtin_ctz(crs); in != cr;)
+                    *kept++ = *in++;
+            }
+            char c = *in++;
+            if (c != '\r') {
+                *kept++ = c;
+                continue;
+            }
+            if (in != end) {
+                if (*in == '\n')
+                    c = *in++;
+            } else if (!ctrl_z) {
+                if (const int next = std::fgetc(file->mStream); next == '\n')
+                    c = '\n';
+                else if (next != EOF)
+                    std::ungetc(next, file->mStream);
+            }
+            *kept++ = c;
+        }
+        got = size_t(kept - out);
+        if (ctrl_z)
+            break;
+    }
     return got / element_size;
 }
 

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include <emmintrin.h>
 
 #include "kavo/common.h"
 #include "kavo/resources/pak_interface.h"
+#include "tarvo/thread_spare.h"
 
 namespace Kavo {
 
@@ -25,6 +27,7 @@ enum : uint8_t {
     kQuoted = 2,    // kept inside quotes: anything but the quote and the line feed, which is counted
     kComment = 4,   // comment text: anything but '>', which may end it, and the line feed
     kBlank = 8,     // white space
+    kText = 16,     // kept in a text outside quotes, entities included: not white space, control, quote or bracket
 };
 
 constexpr std::array<uint8_t, 256> kByteClasses = [] {
@@ -40,6 +43,8 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
             c |= kComment;
         if (space)
             c |= kBlank;
+        if (b > ' ' && b != '"' && b != '<' && b != '>')
+            c |= kText;
         classes[size_t(b)] = c;
     }
     return classes;
@@ -70,20 +75,44 @@ bool EndsWith(const std::wstring& text, std::wstring_view tail) {
 
 XMLParser::XMLParser() = default;
 
-XMLParser::~XMLParser() { CloseFile(); }
+namespace {
+
+// The text buffer of the last parser on this thread, up to this size, is kept for the next one: a
+// file's text then lands in memory already in use, not in fresh pages.
+constexpr size_t kSpareLimit = 4 << 20;
+using SpareText = tarvo::ThreadSpare<std::vector<uint8_t>, XMLParser>;
+
+} // namespace
+
+XMLParser::~XMLParser() {
+    CloseFile();
+    SpareText::give(mBytes, kSpareLimit);
+}
+
+void XMLParser::StartText() {
+    CloseFile();
+    SpareText::take(mBytes);
+    mPos = 0;
+}
 
 bool XMLParser::OpenFile(const std::string& file_name) {
-    CloseFile();
-    mBytes.clear();
-    mPos = 0;
+    StartText();
     mFile = PakFOpen(file_name.c_str(), "r");
     if (mFile == nullptr) {
         mLineNum = 0;
         return Fail(L"Unable to open file " + StringToWString(file_name));
     }
-    // The whole text at once: the readers then walk memory only. (Text mode may fold line ends, so the
-    // size is what the reads give, not the file's length.) Blocks go through the stack, so that a small
-    // file costs no zero-filled block of fresh memory.
+    // The whole text at once: the readers then walk memory only. One read of the file's length fills
+    // it (text mode may fold line ends, so the size is what the read gives); a file that tells no
+    // length, or has grown, goes on through blocks on the stack.
+    size_t length = 0;
+    if (PakFSeek(mFile, 0, SEEK_END) == 0)
+        length = size_t(std::max(PakFTell(mFile), 0));
+    PakFSeek(mFile, 0, SEEK_SET);
+    if (length > 0) {
+        mBytes.resize(length);
+        mBytes.resize(PakFRead(mBytes.data(), 1, length, mFile));
+    }
     uint8_t block[kReadBlock];
     for (size_t got; (got = PakFRead(block, 1, kReadBlock, mFile)) > 0;)
         mBytes.insert(mBytes.end(), block, block + got);
@@ -98,10 +127,9 @@ void XMLParser::CloseFile() {
 }
 
 void XMLParser::OpenBuffer(std::string_view bytes, const std::string& file_name) {
-    CloseFile();
+    StartText();
     mBytes.resize(bytes.size());
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(mBytes.data()));
-    mPos = 0;
     Reset(file_name);
 }
 
@@ -255,6 +283,9 @@ inline int RunStops(__m128i v, uint8_t mask) {
         const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
         stop = _mm_or_si128(_mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>'))),
                             _mm_or_si128(_mm_or_si128(is('/'), is('?')), _mm_or_si128(is('='), is('&'))));
+    } else if (mask == kText) {
+        const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+        stop = _mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>')));
     } else if (mask == kQuoted) {
         stop = _mm_or_si128(_mm_or_si128(is('"'), is('&')), is('\n'));
     } else {
@@ -265,14 +296,12 @@ inline int RunStops(__m128i v, uint8_t mask) {
 
 } // namespace
 
-size_t XMLParser::PlainRun(uint8_t mask) const {
-    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
-        return 0;
-    const unsigned limit = PlainLimit();
-    const uint8_t* start = mBytes.data() + mPos;
-    const uint8_t* end = mBytes.data() + mBytes.size();
+namespace {
+
+// The number of bytes from `p` that are characters of the class `mask`, each below `limit`.
+size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t mask, unsigned limit) {
     const uint8_t* p = start;
-    if (limit != 0 && mask != kBlank) {
+    if (limit != 0) {
         for (; end - p >= 16; p += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // Bytes from 0x80 start UTF-8 sequences.
@@ -286,10 +315,46 @@ size_t XMLParser::PlainRun(uint8_t mask) const {
     return size_t(p - start);
 }
 
-void XMLParser::TakeRun(std::wstring& text, size_t length) {
-    if (length == 0)
+// The number of white space bytes from `start`; `lines` counts their line feeds.
+size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines) {
+    const uint8_t* p = start;
+    for (; end - p >= 16; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // ' ', or '\t' to '\r': those less '\t' are 0 to 4.
+        const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low);
+        const auto blanks = unsigned(_mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')))));
+        auto feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        const unsigned length = blanks == 0xFFFF ? 16 : unsigned(__builtin_ctz(~blanks));
+        // Line feeds are few: counted one by one (the machines need not have a bit-count instruction).
+        for (feeds &= (1u << length) - 1; feeds != 0; feeds &= feeds - 1)
+            ++lines;
+        if (length < 16)
+            return size_t(p - start) + length;
+    }
+    for (; p != end && (kByteClasses[*p] & kBlank) != 0; ++p)
+        lines += *p == '\n';
+    return size_t(p - start);
+}
+
+} // namespace
+
+void XMLParser::SkipBlanks() {
+    if (!mPushBack.empty() || mPendingUnit != 0 || PlainLimit() == 0)
         return;
-    const uint8_t* run = mBytes.data() + mPos;
+    mPos += BlankRun(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mLineNum);
+}
+
+size_t XMLParser::PlainRun(uint8_t mask) const {
+    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return 0;
+    return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, PlainLimit());
+}
+
+namespace {
+
+// Appends bytes to a text, each byte one unit.
+void AppendUnits(std::wstring& text, const uint8_t* run, size_t length) {
     const size_t at = text.size();
     text.resize(at + length);
     wchar_t* out = text.data() + at;
@@ -306,7 +371,144 @@ void XMLParser::TakeRun(std::wstring& text, size_t length) {
     }
     for (; i < length; ++i)
         out[i] = run[i];
+}
+
+} // namespace
+
+void XMLParser::TakeRun(std::wstring& text, size_t length) {
+    if (length == 0)
+        return;
+    AppendUnits(text, mBytes.data() + mPos, length);
     mPos += length;
+}
+
+std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
+    const unsigned limit = PlainLimit();
+    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return std::nullopt;
+    const uint8_t* const end = mBytes.data() + mBytes.size();
+    const uint8_t* p = mBytes.data() + mPos;
+    int lines = 0;
+    const auto plain = [&](uint8_t mask) {
+        const size_t length = RunLength(p, end, mask, limit);
+        p += length;
+        return length;
+    };
+    const auto blanks = [&] {
+        const size_t length = BlankRun(p, end, lines);
+        p += length;
+        return length > 0;
+    };
+
+    const bool end_tag = p != end && *p == '/';
+    p += end_tag ? 1 : 0;
+    const uint8_t* const name = p;
+    const size_t name_length = plain(kTagOrText);
+    // A name from '!' may open a comment.
+    if (name_length == 0 || *name == '!')
+        return std::nullopt;
+    struct Span {
+        const uint8_t* at;
+        size_t length;
+    };
+    std::array<std::pair<Span, Span>, 16> attributes;
+    size_t count = 0;
+    bool self_closing = false;
+    for (;;) {
+        const bool blank = blanks();
+        if (p == end)
+            return std::nullopt;
+        if (*p == '>') {
+            ++p;
+            break;
+        }
+        if (end_tag)
+            return std::nullopt;
+        if (*p == '/' && p + 1 != end && p[1] == '>') {
+            self_closing = true;
+            p += 2;
+            break;
+        }
+        if (!blank || count == attributes.size())
+            return std::nullopt;
+        const Span attribute_name{p, plain(kTagOrText)};
+        if (attribute_name.length == 0 || p == end || *p != '=' || ++p == end || *p != '"')
+            return std::nullopt;
+        ++p;
+        const Span attribute_value{p, plain(kQuoted)};
+        if (p == end || *p != '"')
+            return std::nullopt;
+        ++p;
+        attributes[count++] = {attribute_name, attribute_value};
+    }
+    // A last value ending in '/' closes the tag: left to the reading by characters.
+    if (!self_closing && count > 0) {
+        const Span& last = attributes[count - 1].second;
+        if (last.length > 0 && last.at[last.length - 1] == '/')
+            return std::nullopt;
+    }
+
+    mPos = size_t(p - mBytes.data());
+    mLineNum += lines;
+    std::wstring& value = element->mValue;
+    AppendUnits(value, name, name_length);
+    if (end_tag) {
+        element->mKind = XMLElement::KIND_END;
+        return CloseSection(value);
+    }
+    element->mKind = XMLElement::KIND_START;
+    if (mGivesPlainAttributes) {
+        const auto view = [](const Span& span) { return std::string_view(reinterpret_cast<const char*>(span.at), span.length); };
+        mPlainAttributes.clear();
+        for (size_t i = 0; i < count; ++i)
+            mPlainAttributes.push_back({view(attributes[i].first), view(attributes[i].second)});
+        mHasPlainAttributes = true;
+        count = 0;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const auto& [attribute_name, attribute_value] = attributes[i];
+        mAttributeName.clear();
+        mAttributeValue.clear();
+        AppendUnits(mAttributeName, attribute_name.at, attribute_name.length);
+        AppendUnits(mAttributeValue, attribute_value.at, attribute_value.length);
+        AddAttribute(element, mAttributeName, mAttributeValue);
+    }
+    if (self_closing)
+        mPendingEnd = value;
+    if (!mSection.empty())
+        mSection += L'/';
+    mSection += value;
+    return true;
+}
+
+bool XMLParser::ReadPlainText(XMLElement* element) {
+    const unsigned limit = PlainLimit();
+    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+        return false;
+    const uint8_t* const end = mBytes.data() + mBytes.size();
+    const uint8_t* p = mBytes.data() + mPos;
+    int lines = 0;
+    std::wstring& value = element->mValue;
+    const size_t kept = value.size();
+    for (;;) {
+        const uint8_t* const word = p;
+        p += RunLength(p, end, kText, limit);
+        AppendUnits(value, word, size_t(p - word));
+        p += BlankRun(p, end, lines);
+        if (p != end && *p == '<')
+            break;
+        // A word stops only at blank space, or at what only the reading by characters takes.
+        if (p == end || *p >= limit || (kByteClasses[*p] & kText) == 0) {
+            value.resize(kept);
+            return false;
+        }
+        value += L' ';
+    }
+    mPos = size_t(p - mBytes.data());
+    mLineNum += lines;
+    element->mKind = XMLElement::KIND_TEXT;
+    Decode(value);
+    return true;
 }
 
 void XMLParser::Recycle(XMLElement* element) {
@@ -360,6 +562,7 @@ bool XMLParser::CloseSection(const std::wstring& name) {
 }
 
 bool XMLParser::NextElement(XMLElement* element) {
+    mHasPlainAttributes = false;
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
         element->mSection = mSection;
@@ -492,6 +695,9 @@ bool XMLParser::NextElement(XMLElement* element) {
                     complete = true;
                 } else if (kind == XMLElement::KIND_NONE) {
                     kind = XMLElement::KIND_START;
+                    if (mPlainAtOnce)
+                        if (const std::optional<bool> done = ReadPlainTag(element))
+                            return *done;
                 } else {
                     return Fail(L"Unexpected '<'");
                 }
@@ -547,13 +753,15 @@ bool XMLParser::NextElement(XMLElement* element) {
                     kind = XMLElement::KIND_COMMENT;
                 } else {
                     // More white space changes nothing; only its line feeds count.
-                    for (size_t blank = PlainRun(kBlank); blank > 0; --blank)
-                        mLineNum += mBytes[mPos++] == '\n';
+                    SkipBlanks();
                 }
             } else if (ch < L'!') {
                 return Fail(L"Illegal Character");
             } else {
+                const bool text_starts = kind == XMLElement::KIND_NONE;
                 keep(ch);
+                if (text_starts && ch != L'&' && mPlainAtOnce && ReadPlainText(element))
+                    return true;
                 TakeRun(keep_target(), PlainRun(kTagOrText));
             }
         }

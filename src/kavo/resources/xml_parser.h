@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,22 @@ public:
     bool ReadsUtf8() const { return mEncoding == Encoding::Utf8; }
     bool ReadsSingleBytes() const { return mEncoding == Encoding::SingleByte; }
 
+    // Tags and texts of the plainest forms are read at once (the default) or, off, character by
+    // character as all others are; the two give the same elements, which a test holds them to.
+    void SetReadsPlainAtOnce(bool on) { mPlainAtOnce = on; }
+    // While on, a start tag read at once gives its attributes as the bytes of the text
+    // (PlainAttributes) rather than in the element; other tags fill the element as ever.
+    void SetGivesPlainAttributesAsBytes(bool on) { mGivesPlainAttributes = on; }
+    struct PlainAttribute {
+        std::string_view name;
+        std::string_view value;
+    };
+    // The attributes of the start tag the last call gave, in document order, when they came as
+    // bytes; null when they are in the element. Valid until the next call.
+    const std::vector<PlainAttribute>* PlainAttributes() const {
+        return mHasPlainAttributes ? &mPlainAttributes : nullptr;
+    }
+
 private:
     enum class Encoding {
         SingleByte,
@@ -85,6 +102,8 @@ private:
         Illegal
     };
 
+    // Closes the file and empties the text, taking the memory a parser before left on this thread.
+    void StartText();
     void Reset(const std::string& file_name);
     void CloseFile();
     bool NextByte(uint8_t& byte) {
@@ -117,8 +136,20 @@ private:
     // The number of bytes from the read position that are characters of the class `mask` (see the
     // table in the source), each byte its own character; 0 when the next characters come otherwise.
     size_t PlainRun(uint8_t mask) const;
+    // Reads past the white space at the read position, counting its line feeds.
+    void SkipBlanks();
     // Takes `length` plain bytes into `text`.
     void TakeRun(std::wstring& text, size_t length);
+    // Reads a start or end tag of the plainest form at once, right after its '<': a name, then
+    // attributes each of blank space, a name, '=' and a quoted value with no entity or line feed,
+    // then blank space and '>' or "/>" (an end tag: no attributes and '>'). Fills the element as the
+    // reading by characters would and gives NextElement's answer; nothing when the tag has another
+    // form, with nothing read.
+    std::optional<bool> ReadPlainTag(XMLElement* element);
+    // Reads the rest of a text whose first character (no entity) the element holds, when it is of
+    // the plainest form: words of characters other than quotes and brackets, blank space between
+    // them, up to a '<' (left unread). False, with nothing read, for any other form.
+    bool ReadPlainText(XMLElement* element);
     bool Fail(const wchar_t* text);
     bool Fail(std::wstring text);
     // Ends the innermost section, which must be `name`; false with the error set otherwise.
@@ -151,6 +182,11 @@ private:
     bool mByteSwap = false;
     // A low surrogate still to deliver after its high one.
     wchar_t mPendingUnit = 0;
+    // Whether ReadPlainTag and ReadPlainText may read; off, everything is read by characters.
+    bool mPlainAtOnce = true;
+    bool mGivesPlainAttributes = false;
+    bool mHasPlainAttributes = false;
+    std::vector<PlainAttribute> mPlainAttributes;
 };
 
 } // namespace Kavo

@@ -8,8 +8,13 @@
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/registry_errors.h"
 #include "tarvo/io/stream_log.h"
+#include "tarvo/thread_spare.h"
 
 namespace tarvo::io {
+
+BasicRegistry::BasicRegistry() { ThreadSpare<std::vector<TableEntry>>::take(read_table_); }
+
+BasicRegistry::~BasicRegistry() { ThreadSpare<std::vector<TableEntry>>::give(read_table_); }
 
 void BasicRegistry::forget_objects() {
     read_table_.clear();
@@ -21,6 +26,7 @@ void BasicRegistry::forget_objects() {
 void BasicRegistry::forget_factories() {
     read_factories_.clear();
     written_factories_.clear();
+    recent_factories_ = {};
 }
 
 bool BasicRegistry::write_object_header(OStream& stream, const void* object, std::string_view name, bool anonymous) {
@@ -109,8 +115,17 @@ bool BasicRegistry::skip_object_header(IStream& stream) {
 }
 
 int32_t BasicRegistry::factory_id(std::string_view name) const {
+    for (const RecentFactory& recent : recent_factories_)
+        if (recent.id != 0 && recent.name == name)
+            return recent.id;
     auto found = written_factories_.find(name);
-    return found != written_factories_.end() ? found->second : factory_count() + 1;
+    if (found == written_factories_.end())
+        return factory_count() + 1;
+    RecentFactory& slot = recent_factories_[next_recent_];
+    next_recent_ = (next_recent_ + 1) % recent_factories_.size();
+    slot.name = name;
+    slot.id = found->second;
+    return found->second;
 }
 
 bool BasicRegistry::write_factory_name(OStream& stream, std::string_view name, int32_t length) {

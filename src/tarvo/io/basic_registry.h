@@ -3,6 +3,7 @@
 // factory reference, which Registry1 (legacy streams) and Registry2 (current
 // streams) give. Handles are per-stream numbers from 2 up, never addresses, so
 // that writing the same data gives the same bytes on every run.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +17,10 @@ namespace tarvo::io {
 
 class BasicRegistry : public Registry {
 public:
+    // The table of objects read takes the memory that a registry before left on this thread.
+    BasicRegistry();
+    ~BasicRegistry() override;
+
     static constexpr uint32_t null_handle = 0;
     static constexpr uint32_t anonymous_handle = 1;
     static constexpr int32_t max_name_length = 4096;
@@ -65,6 +70,14 @@ private:
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
     };
     std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> written_factories_;
+    // The names written last, with their identifiers: a writer mostly alternates between an object's
+    // class and its counter block, which these answer without hashing the name.
+    struct RecentFactory {
+        std::string name;
+        int32_t id = 0;
+    };
+    mutable std::array<RecentFactory, 2> recent_factories_;
+    mutable size_t next_recent_ = 0;
     uint32_t next_handle_ = 2;
 };
 

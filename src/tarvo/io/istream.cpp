@@ -48,7 +48,15 @@ void IStream::init(StreamBufEx* buffer, Registry* registry) {
 bool IStream::read(void* bytes, size_t count) {
     std::streamsize got = 0;
     try {
-        got = buffer_ ? buffer_->sgetn(static_cast<char*>(bytes), std::streamsize(count)) : 0;
+        auto* chars = static_cast<char*>(bytes);
+        if (!buffer_) {
+        } else if (count > small_write) {
+            got = buffer_->sgetn(chars, std::streamsize(count));
+        } else {
+            using traits = std::streambuf::traits_type;
+            for (traits::int_type c; got < std::streamsize(count) && !traits::eq_int_type(c = buffer_->sbumpc(), traits::eof());)
+                chars[got++] = traits::to_char_type(c);
+        }
     } catch (...) {
         state_ |= state_no_buffer | state_fail;
         throw;
@@ -124,8 +132,10 @@ void IStream::read_wstring(std::wstring& text) {
         const size_t n = std::min(size_t(length) - done, sizeof(block) / 2);
         if (!read_bytes(block, n * 2))
             return;
+        text.resize(done + n);
+        wchar_t* out = text.data() + done;
         for (size_t i = 0; i < n; ++i)
-            text.push_back(wchar_t(block[2 * i] | (block[2 * i + 1] << 8)));
+            out[i] = wchar_t(block[2 * i] | (block[2 * i + 1] << 8));
         done += n;
     }
 }

@@ -14,7 +14,17 @@ static_assert(std::endian::native == std::endian::little, "stream values are wri
 bool OStream::write(const void* bytes, size_t count) {
     if (count == 0)
         return true;
-    const std::streamsize put = buffer_ ? buffer_->sputn(static_cast<const char*>(bytes), std::streamsize(count)) : 0;
+    const auto* chars = static_cast<const char*>(bytes);
+    std::streamsize put = 0;
+    if (!buffer_) {
+    } else if (count > small_write) {
+        put = buffer_->sputn(chars, std::streamsize(count));
+    } else {
+        // A scalar goes byte by byte into the buffer's room, which takes no call while there is room.
+        while (put < std::streamsize(count) &&
+               !std::streambuf::traits_type::eq_int_type(buffer_->sputc(chars[put]), std::streambuf::traits_type::eof()))
+            ++put;
+    }
     if (put == std::streamsize(count))
         return true;
     set_state(state_short | state_fail);

@@ -29,6 +29,9 @@ public:
     static constexpr uint32_t flag_raw = 4;   // file streams neither write nor read the header
     static constexpr uint32_t default_exceptions = state_no_buffer | state_fail | state_incomplete;
     static constexpr uint32_t default_flags = flag_sized;
+    // Reads and writes up to this many bytes (scalars) go a byte at a time through the buffer's
+    // inline access, larger ones through its block calls.
+    static constexpr size_t small_write = 8;
 
     // The first bytes of every current stream.
     static constexpr char magic[] = "tarvo::io::Stream";

@@ -2,6 +2,9 @@
 // The handles a writer gave the objects it wrote, by address: an open-addressing
 // table, so that writing an object costs no allocation beyond the table's
 // doubling. Handles are never 0 (the null handle), which marks a free slot.
+// The table's memory passes from one writer to the next on a thread, so that
+// a stream of many objects grows its table in memory already in use rather
+// than in fresh pages.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,6 +13,11 @@ namespace tarvo::io {
 
 class WrittenHandles {
 public:
+    WrittenHandles();
+    ~WrittenHandles();
+    WrittenHandles(const WrittenHandles&) = delete;
+    WrittenHandles& operator=(const WrittenHandles&) = delete;
+
     // The handle given to `object`, or 0 when it has none.
     uint32_t find(const void* object) const {
         if (slots_.empty())
@@ -32,11 +40,12 @@ public:
         count_ = 0;
     }
 
-private:
     struct Slot {
         const void* object = nullptr;
         uint32_t handle = 0;
     };
+
+private:
 
     size_t slot_of(const void* object) const {
         // Fibonacci hashing of the address: its low bits are alignment zeros.
@@ -49,13 +58,8 @@ private:
             at = (at + 1) & (slots_.size() - 1);
         slots_[at] = {object, handle};
     }
-    void grow() {
-        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size());
-        old.swap(slots_);
-        for (const Slot& slot : old)
-            if (slot.handle != 0)
-                place(slot.object, slot.handle);
-    }
+    // Doubles the table (64 slots at first), placing the slots again.
+    void grow();
 
     std::vector<Slot> slots_;
     size_t count_ = 0;

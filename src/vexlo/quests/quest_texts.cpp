@@ -1,6 +1,7 @@
 #include "vexlo/quests/quest_texts.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 #include "vexlo/xml/xml_node_reader.h"
@@ -98,8 +99,12 @@ public:
         add(nodes, path);
     }
 
-    const xml::Node* find(std::string path) const {
-        std::replace(path.begin(), path.end(), '\\', '/');
+    const xml::Node* find(std::string_view path) const {
+        if (path.find('\\') != std::string_view::npos) {
+            std::string slashed(path);
+            std::replace(slashed.begin(), slashed.end(), '\\', '/');
+            return find(slashed);
+        }
         const auto found = nodes_.find(path);
         return found == nodes_.end() ? nullptr : found->second;
     }
@@ -121,7 +126,11 @@ private:
         }
     }
 
-    std::unordered_map<std::string, const xml::Node*> nodes_;
+    struct PathHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
+    };
+    std::unordered_map<std::string, const xml::Node*, PathHash, std::equal_to<>> nodes_;
 };
 
 std::string full_path(const std::string& prefix, const std::string& path) {
@@ -132,17 +141,12 @@ std::string full_path(const std::string& prefix, const std::string& path) {
 
 bool load_quest_texts(const std::string& file_name, const std::string& prefix, QuestMap& map) {
     xml::XmlNodeReader document;
-    if (!document.load(file_name))
-        return false;
-    const xml::NodeList* below = &document.nodes();
     xml::NodePtr prefix_node;
-    if (!prefix.empty()) {
-        prefix_node = xml::find_node(document, prefix);
-        if (!prefix_node)
-            return true;
-        below = &prefix_node->children;
-    }
-    const NodeIndex index(*below);
+    if (prefix.empty() ? !document.load(file_name) : !xml::read_node_at(file_name, prefix, prefix_node))
+        return false;
+    if (!prefix.empty() && !prefix_node)
+        return true;
+    const NodeIndex index(prefix.empty() ? document.nodes() : prefix_node->children);
     walk_quest_texts(map, [&](const std::string& path, const char* attribute_name, std::wstring& text) {
         const xml::Node* node = index.find(path);
         if (const xml::Attribute* attribute = node ? node->attribute(attribute_name) : nullptr)

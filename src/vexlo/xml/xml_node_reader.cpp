@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
+#include "platform/code_page.h"
 #include "tarvo/code_page.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/property_text.h"
@@ -35,45 +36,114 @@ std::string ascii_prefix(const std::wstring& text) {
 NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
     auto node = std::make_shared<Node>();
     node->name = parser_text_to_narrow(parser, element.mValue);
+    if (const auto* plain = parser.PlainAttributes()) {
+        // Bytes of plain text: ASCII after a UTF-8 mark, ANSI text without one, so the names are
+        // narrow text as they are and the values convert as ANSI. Taken from the last, so that a
+        // name given twice keeps its last value, as in the parser's map.
+        for (auto attribute = plain->rbegin(); attribute != plain->rend(); ++attribute)
+            node->attributes.emplace(std::string(attribute->name), platform::cp1251::to_wide(attribute->value));
+        return node;
+    }
+    // The parser's names come sorted, and so mostly in the order of the set: each goes in at its end.
     for (const auto& [name, value] : element.mAttributes)
-        node->attributes.emplace(parser_text_to_narrow(parser, name), parser_text_to_wide(parser, value));
+        node->attributes.emplace_hint(node->attributes.end(), parser_text_to_narrow(parser, name),
+                                      parser_text_to_wide(parser, value));
     return node;
 }
 
-// read_node without recursion; `too_deep` is set when nesting beyond
-// max_depth ended the read (the nodes so far are returned).
-NodePtr read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep) {
-    std::vector<NodePtr> open; // the node being read and its open descendants
+// The nodes a read makes when only the node at a path is wanted: those on the path, as find_node
+// would take them (the first of each name, no backtracking), and everything below its end.
+class PathFilter {
+public:
+    explicit PathFilter(const std::string& path) : pieces_(split_node_path(path)) {}
+
+    // Whether a start tag `depth` levels below the top in `parent` (null when that is not made)
+    // may get a node: it is below the node at the path, or where the next piece of it may be.
+    bool may_keep(size_t depth, const Node* parent) const {
+        if (parent && depth >= pieces_.size())
+            return true;
+        return depth < pieces_.size() && depth == path_.size() && parent == (depth ? path_.back() : nullptr);
+    }
+    // Whether the start tag `element` there gets a node.
+    bool keeps(const Kavo::XMLParser& parser, const Kavo::XMLElement& element, size_t depth, const Node* parent) {
+        if (!may_keep(depth, parent))
+            return false;
+        return depth >= pieces_.size() ||
+               (!pieces_[depth].empty() && parser_text_to_narrow(parser, element.mValue) == pieces_[depth]);
+    }
+    // Called with each node a kept start tag made.
+    void made(const NodePtr& node, size_t depth) {
+        if (depth == path_.size() && depth < pieces_.size()) {
+            path_.push_back(node.get());
+            if (path_.size() == pieces_.size())
+                found_ = node;
+        }
+    }
+    const NodePtr& found() const { return found_; }
+
+private:
+    std::vector<std::string> pieces_;
+    std::vector<const Node*> path_; // the nodes of the path found so far
+    NodePtr found_;
+};
+
+// read_node without recursion: `node` gets the next node below `parent`,
+// which sits `depth` levels below the top; false at the parent's end tag,
+// the end of the file or an error. `too_deep` is set when nesting beyond
+// max_depth ended the read (the nodes so far are kept). With a filter, the
+// nodes it does not keep are read past without being made (`node` may then
+// be null although true is returned).
+bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, NodePtr& node, size_t depth = 0,
+                       PathFilter* filter = nullptr) {
+    std::vector<NodePtr> open; // the node being read and its open descendants (null where not made)
     Kavo::XMLElement element;
-    while (parser.NextElement(&element)) {
+    // Plain tags give their attributes as bytes for the time of this read (make_node takes them).
+    struct BytesForAWhile {
+        Kavo::XMLParser& parser;
+        explicit BytesForAWhile(Kavo::XMLParser& p) : parser(p) { parser.SetGivesPlainAttributesAsBytes(true); }
+        ~BytesForAWhile() { parser.SetGivesPlainAttributesAsBytes(false); }
+    } bytes_for_a_while(parser);
+    const auto done = [&] {
+        node = open.empty() ? nullptr : open.front();
+        return !open.empty();
+    };
+    const auto holder = [&] { return open.empty() ? parent : open.back().get(); };
+    for (;;) {
+        if (!parser.NextElement(&element))
+            break;
         switch (element.mKind) {
         case Kavo::XMLElement::KIND_START: {
-            if (open.size() >= max_depth) {
+            if (depth + open.size() >= max_depth) {
                 too_deep = true;
-                return open.front();
+                return done();
             }
-            NodePtr node = make_node(parser, element);
-            if (!open.empty())
-                open.back()->children.push_back(node);
-            open.push_back(std::move(node));
+            Node* const in = holder();
+            NodePtr made;
+            if (!filter || filter->keeps(parser, element, depth + open.size(), in)) {
+                made = make_node(parser, element);
+                if (in && !open.empty())
+                    in->children.push_back(made);
+                if (filter)
+                    filter->made(made, depth + open.size());
+            }
+            open.push_back(std::move(made));
             break;
         }
         case Kavo::XMLElement::KIND_TEXT: {
             // Only the last piece of character data between a node's tags stays.
-            Node* receiver = open.empty() ? parent : open.back().get();
-            if (receiver)
+            if (Node* receiver = holder())
                 receiver->text = parser_text_to_wide(parser, element.mValue);
             break;
         }
         case Kavo::XMLElement::KIND_END:
             if (open.size() <= 1)
-                return open.empty() ? nullptr : open.front();
+                return done();
             open.pop_back();
             break;
         default: break;
         }
     }
-    return open.empty() ? nullptr : open.front();
+    return done();
 }
 
 } // namespace
@@ -94,24 +164,21 @@ XmlNodeReader::XmlNodeReader(const std::string& file_name) {
         load(file_name);
 }
 
-bool XmlNodeReader::load(const std::string& file_name) {
-    nodes_.clear();
+namespace {
+
+// Opens the file for a document read; false when it cannot be opened.
+bool open_document(KavoXMLParser& parser, const std::string& file_name) {
     if (file_name.empty())
         return false;
-    KavoXMLParser parser;
     try {
-        if (!parser.OpenFile(file_name))
-            return false;
+        return parser.OpenFile(file_name);
     } catch (const std::exception&) {
         return false;
     }
-    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
-    bool too_deep = false;
-    while (NodePtr node = read_node_checked(parser, nullptr, too_deep)) {
-        nodes_.push_back(std::move(node));
-        if (too_deep)
-            break;
-    }
+}
+
+// Logs why a document read ended early, if it did.
+void report_read_end(const KavoXMLParser& parser, const std::string& file_name, bool too_deep) {
     if (too_deep)
         default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
                                       << parser.GetCurrentLineNum() << "; read up to there" << std::endl;
@@ -119,12 +186,46 @@ bool XmlNodeReader::load(const std::string& file_name) {
         default_error_channel.entry() << "XML error in '" << file_name << "' at line " << parser.GetCurrentLineNum()
                                       << ": " << to_narrow_string(parser.GetErrorText()) << "; read up to there"
                                       << std::endl;
+}
+
+} // namespace
+
+bool XmlNodeReader::load(const std::string& file_name) {
+    nodes_.clear();
+    KavoXMLParser parser;
+    if (!open_document(parser, file_name))
+        return false;
+    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
+    bool too_deep = false;
+    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node);) {
+        nodes_.push_back(std::move(node));
+        if (too_deep)
+            break;
+    }
+    report_read_end(parser, file_name, too_deep);
+    return true;
+}
+
+bool read_node_at(const std::string& file_name, const std::string& path, NodePtr& found) {
+    found = nullptr;
+    KavoXMLParser parser;
+    if (!open_document(parser, file_name))
+        return false;
+    PathFilter filter(path);
+    bool too_deep = false;
+    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node, 0, &filter);)
+        if (too_deep)
+            break;
+    report_read_end(parser, file_name, too_deep);
+    found = filter.found();
     return true;
 }
 
 NodePtr read_node(Kavo::XMLParser& parser, Node* parent) {
     bool too_deep = false;
-    return read_node_checked(parser, parent, too_deep);
+    NodePtr node;
+    read_node_checked(parser, parent, too_deep, node);
+    return node;
 }
 
 std::vector<std::string> split_node_path(const std::string& path) {

@@ -84,6 +84,12 @@ private:
 // parent's end tag, the end of the file or an error.
 NodePtr read_node(Kavo::XMLParser& parser, Node* parent);
 
+// The node that find_node would give for `path` in the document the file
+// holds, read without making the nodes off that path (null when there is
+// none). False when the file cannot be opened; errors are logged as a
+// document load logs them.
+bool read_node_at(const std::string& file_name, const std::string& path, NodePtr& found);
+
 // Appends `node` and everything below it at `depth`, lines ending in CR LF,
 // values and texts in `encoding` with &, <, > and " escaped. A node without
 // a name writes nothing.

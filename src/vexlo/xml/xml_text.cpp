@@ -1,7 +1,10 @@
 #include "vexlo/xml/xml_text.h"
 
+#include <algorithm>
+
 #include "kavo/common.h"
 #include "kavo/resources/xml_parser.h"
+#include "platform/code_page.h"
 #include "tarvo/code_page.h"
 
 namespace tarvo::vexlo {
@@ -17,13 +20,13 @@ std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstr
 }
 
 std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
-    if (!parser.ReadsSingleBytes() || text.empty())
+    if (!parser.ReadsSingleBytes())
         return text;
-    const std::string bytes = Kavo::WStringToString(text);
-    std::wstring wide;
-    if (narrow_to_wide(bytes.data(), int32_t(bytes.size()), wide) < 0)
+    // Each unit is a code-page byte, converted without a narrow copy; a unit beyond a byte leaves
+    // the text as it came.
+    if (std::any_of(text.begin(), text.end(), [](wchar_t unit) { return uint32_t(unit) > 0xFF; }))
         return text;
-    return wide;
+    return platform::cp1251::to_wide(std::wstring_view(text));
 }
 
 void append_xml_escaped(std::string& out, std::string_view text) {

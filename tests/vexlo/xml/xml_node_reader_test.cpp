@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "kavo/resources/xml_parser.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/log_file_buf.h"
@@ -188,5 +189,86 @@ TEST(XmlDocument, AttributeConversions) {
         EXPECT_EQ(attribute.int_value(), c.as_int) << "'" << attribute.value_c_str() << "'";
         EXPECT_EQ(attribute.float_value(), c.as_float);
         EXPECT_EQ(attribute.bool_value(), c.as_bool);
+    }
+}
+
+// Reading only the node at a path must give what a whole load and find_node give: the same node
+// and everything below it, and the same log, wherever the path leads and whatever the file holds.
+TEST(XmlDocument, ReadingTheNodeAtAPathMatchesALoadAndALookup) {
+    std::string deep = "<r><p>";
+    for (int i = 0; i < 1200; ++i)
+        deep += "<q>";
+    const std::string documents[] = {
+        header_1251 + "<r>\r\n <a x=\"1\">t<b y=\"&amp;\"/>u</a>\r\n <a x=\"2\"><b/></a>\r\n <c/>\r\n</r>",
+        // The first a has no b: no backtracking into the second.
+        "<r><a/><a><b z=\"2\"/></a></r>",
+        // A second root, and a path element named like its parent.
+        "<r><x/></r><r><a><a><b k=\"v\"><c>text</c></b></a></a></r>",
+        // Errors after, inside and before the node, and nesting cut off inside and before it.
+        "<r><a><b v=\"1\"/></a><c></d></r>",
+        "<r><a><b v=\"1\"><e></b></a></r><r><a><b v=\"2\"/></a></r>",
+        "<r><a v=\">\"></x><b/></a></r>",
+        deep,
+        "<r><a><b>" + deep + "</b></a></r>",
+        "",
+        "\xEF\xBB\xBF<r><a><b \xD0\x96=\"\xD0\x96\"/></a></r>",
+    };
+    const std::string paths[] = {"r/a/b", "r/a", "r", "r\\a/b", "r//a", "r/a/a/b", "r/p/q/q", "r/c", "s"};
+    for (const std::string& bytes : documents) {
+        TempDir dir;
+        write_raw(dir / "in.xml", bytes);
+        for (const std::string& path : paths) {
+            SCOPED_TRACE(bytes.substr(0, 60) + " at " + path);
+            std::string whole_log, read_log;
+            XmlNodeReader document;
+            NodePtr expected, found;
+            {
+                tarvo::LogCapture capture;
+                ASSERT_TRUE(document.load(dir / "in.xml"));
+                expected = find_node(document, path);
+                whole_log = capture.text();
+            }
+            {
+                tarvo::LogCapture capture;
+                ASSERT_TRUE(read_node_at(dir / "in.xml", path, found));
+                read_log = capture.text();
+            }
+            ASSERT_EQ(found == nullptr, expected == nullptr);
+            EXPECT_EQ(read_log, whole_log);
+            if (!found)
+                continue;
+            XmlNodeReader expected_part, found_part;
+            expected_part.nodes().push_back(expected);
+            found_part.nodes().push_back(found);
+            EXPECT_EQ(saved(found_part), saved(expected_part));
+            EXPECT_EQ(found->text, expected->text);
+        }
+    }
+    NodePtr none;
+    EXPECT_FALSE(read_node_at("", "r", none));
+    EXPECT_FALSE(read_node_at(TempDir() / "missing.xml", "r", none));
+}
+
+// A document's nodes are made from the bytes of tags the parser reads at once; they must be what
+// the parser's elements give when it reads everything character by character.
+TEST(XmlDocument, NodesFromPlainTagsMatchNodesFromElements) {
+    const std::string documents[] = {
+        header_1251 + "<r a=\"1\" b=\"\xC0\xE1\" a=\"2\">\r\n <c d=\"x/\"/>\r\n <e f=\"&amp;\" g=\"\"/>t</r>",
+        "\xEF\xBB\xBF<r k=\"v\" \xD0\x96=\"\xD0\x96\"><s z=\"1\" y=\"2\" z=\"3\" /></r>",
+        "<r><a x=\"1\"><b/></a><a y=\"2\"/></r><q w=\"\x98\"/>",
+    };
+    for (const std::string& bytes : documents) {
+        TempDir dir;
+        write_raw(dir / "in.xml", bytes);
+        XmlNodeReader document;
+        ASSERT_TRUE(document.load(dir / "in.xml"));
+        Kavo::XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(dir / "in.xml"));
+        parser.SetReadsPlainAtOnce(false);
+        XmlNodeReader by_elements;
+        by_elements.encoding = parser.ReadsUtf8() ? encoding_utf8 : encoding_1251;
+        while (NodePtr node = read_node(parser, nullptr))
+            by_elements.nodes().push_back(node);
+        EXPECT_EQ(saved(document), saved(by_elements)) << bytes;
     }
 }
