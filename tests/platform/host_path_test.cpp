@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 
 using platform::host_path;
@@ -55,6 +58,29 @@ TEST(HostPath, SeveralCaseVariantsPickTheSmallestName) {
     touch(dir / "abc");
     touch(dir / "ABC");
     EXPECT_EQ(host_path(platform::narrow_path(dir.path()) + "\\Abc"), dir / "ABC");
+}
+
+TEST(HostPath, AKeptFolderListingFollowsTheFolderChanging) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Old");
+    touch(dir / "Old/First.txt");
+    // A folder last changed long ago has its listing kept between look-ups.
+    const auto settle = [&dir] {
+        const std::string folder = dir / "Old";
+        const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), long_ago, 0), 0);
+    };
+    settle();
+    const std::string base = platform::narrow_path(dir.path()) + "\old\";
+    EXPECT_EQ(host_path(base + "FIRST.TXT"), dir / "Old/First.txt");
+    EXPECT_EQ(host_path(base + "second.txt"), dir / "Old/second.txt");
+    // Added and removed names are seen at once.
+    touch(dir / "Old/Second.txt");
+    EXPECT_EQ(host_path(base + "second.txt"), dir / "Old/Second.txt");
+    settle();
+    EXPECT_EQ(host_path(base + "SECOND.txt"), dir / "Old/Second.txt");
+    std::filesystem::remove(dir / "Old/First.txt");
+    EXPECT_EQ(host_path(base + "FIRST.TXT"), dir / "Old/FIRST.TXT");
 }
 
 TEST(HostPath, NarrowPathIsTheReverse) {
