@@ -19,7 +19,7 @@ FaderPushScreenEffect::~FaderPushScreenEffect() = default;
 
 void FaderPushScreenEffect::start() {
     alpha_ = 0.0f;
-    snapshot_ = vexlo::create_screen_image(screen());
+    snapshot_ = vexlo::create_screen_image(screen(), app_.take_spare_screen_image());
 }
 
 bool FaderPushScreenEffect::step() {
@@ -48,6 +48,9 @@ void FaderPushScreenEffect::draw(Kavo::Graphics& g) {
                       Kavo::DRAWMODE_NORMAL);
 }
 
-void FaderPushScreenEffect::finish() { snapshot_.reset(); }
+void FaderPushScreenEffect::finish() {
+    if (snapshot_)
+        app_.keep_spare_screen_image(std::move(snapshot_));
+}
 
 } // namespace tarvo::verdel
