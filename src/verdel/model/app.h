@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/app/app.h"
@@ -58,10 +59,11 @@ public:
     int32_t add_terminate_callback(std::function<void()> callback);
     int32_t remove_terminate_callback(int32_t id);
 
-    // The picture image of a finished screen fade, kept for the next fade to draw on: a new
-    // full-screen image would cost its fresh pages at every push. Empty when none is kept.
-    std::unique_ptr<Kavo::MemoryImage> take_spare_screen_image() { return std::move(spare_screen_image_); }
-    void keep_spare_screen_image(std::unique_ptr<Kavo::MemoryImage> image) { spare_screen_image_ = std::move(image); }
+    // The picture images of finished screen fades, kept for the next fades of their sizes to draw
+    // on: a new full-screen image would cost its fresh pages at every push. Taking answers a kept
+    // image of the size, or none; the few last kept stay.
+    std::unique_ptr<Kavo::MemoryImage> take_spare_screen_image(int width, int height);
+    void keep_spare_screen_image(std::unique_ptr<Kavo::MemoryImage> image);
 
     void set_pause_request(bool pause) { pause_request_ = pause; }
     bool pause_requested() const { return pause_request_; }
@@ -87,7 +89,7 @@ private:
     int quit_after_updates_ = 0;
     std::optional<Landmark> quit_at_;
     bool quit_requested_ = false;
-    std::unique_ptr<Kavo::MemoryImage> spare_screen_image_;
+    std::vector<std::unique_ptr<Kavo::MemoryImage>> spare_screen_images_;
 
     // As the player closing the window, once; without a window the loop ends at once.
     void request_quit();

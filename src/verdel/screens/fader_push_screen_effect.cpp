@@ -19,7 +19,8 @@ FaderPushScreenEffect::~FaderPushScreenEffect() = default;
 
 void FaderPushScreenEffect::start() {
     alpha_ = 0.0f;
-    snapshot_ = vexlo::create_screen_image(screen(), app_.take_spare_screen_image());
+    const math::Dimensions2<int> size = screen().dimensions();
+    snapshot_ = vexlo::create_screen_image(screen(), app_.take_spare_screen_image(size.width(), size.height()));
 }
 
 bool FaderPushScreenEffect::step() {
