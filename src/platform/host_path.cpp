@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 #include <memory>
@@ -51,6 +52,7 @@ struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    timespec changed{}; // the status change time, which no one can set back
     std::unordered_map<std::string, std::string> names;
 };
 
@@ -75,16 +77,19 @@ Listing read_listing(const std::string& dir) {
 // Missing names are looked for again and again (a language's copy of a file before the common
 // one, an image's alpha companions), so folder listings are kept while the folder stays as it
 // was. A folder changed in the last seconds is read afresh every time: a change within the
-// file system's timestamp resolution would leave its modification time as it was.
+// file system's timestamp resolution would leave its times as they were.
 std::string find_folded(const std::string& dir, const std::string& folded_name) {
     static std::mutex guard;
     static std::unordered_map<std::string, Listing> listings;
     struct stat st;
     if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0)
         return {};
-    const auto same = [&st](const Listing& l) {
-        return l.device == st.st_dev && l.inode == st.st_ino && l.modified.tv_sec == st.st_mtim.tv_sec &&
-               l.modified.tv_nsec == st.st_mtim.tv_nsec;
+    const auto same_time = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const auto same = [&st, &same_time](const Listing& l) {
+        return l.device == st.st_dev && l.inode == st.st_ino && same_time(l.modified, st.st_mtim) &&
+               same_time(l.changed, st.st_ctim);
     };
     const auto lookup = [&folded_name](const Listing& l) {
         const auto it = l.names.find(folded_name);
@@ -101,10 +106,11 @@ std::string find_folded(const std::string& dir, const std::string& folded_name) 
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     constexpr time_t settle_seconds = 2;
-    if (st.st_mtim.tv_sec + settle_seconds < now.tv_sec) {
+    if (std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + settle_seconds < now.tv_sec) {
         listing.device = st.st_dev;
         listing.inode = st.st_ino;
         listing.modified = st.st_mtim;
+        listing.changed = st.st_ctim;
         std::lock_guard lock(guard);
         listings[dir] = std::move(listing);
     }

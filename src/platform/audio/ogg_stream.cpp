@@ -54,6 +54,8 @@ struct OggStream::Decoder {
 };
 
 std::unique_ptr<OggStream> OggStream::open(const uint8_t* data, size_t size) {
+    if (data == nullptr)
+        return nullptr;
     auto decoder = std::make_unique<Decoder>();
     decoder->file = {data, size, 0};
     const ov_callbacks callbacks{ogg_read, ogg_seek, ogg_close, ogg_tell};
