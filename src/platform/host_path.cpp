@@ -5,8 +5,12 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <ctime>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -42,26 +46,75 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// The entry of `dir` whose name matches `folded_name` case-insensitively; the
-// smallest such name when several do, so the choice does not depend on the
-// order the directory lists them in. Empty when none does.
-std::string find_folded(const std::string& dir, const std::string& folded_name) {
+// A folder's entries by their folded narrow names, each the smallest host name that
+// folds to it, so the choice does not depend on the order the folder lists them in.
+struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{}; // the status change time, which no one can set back
+    std::unordered_map<std::string, std::string> names;
+};
+
+Listing read_listing(const std::string& dir) {
+    Listing listing;
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
     if (!d)
-        return {};
-    std::string best;
+        return listing;
     while (const dirent* e = ::readdir(d.get())) {
         const std::string_view name = e->d_name;
         bool lossy = false;
         const std::string narrow = cp1251::from_utf8(name, &lossy);
-        if (lossy || narrow.size() != folded_name.size())
+        if (lossy)
             continue;
-        if (folded(narrow) != folded_name)
-            continue;
+        std::string& best = listing.names[folded(narrow)];
         if (best.empty() || name < best)
             best = name;
     }
-    return best;
+    return listing;
+}
+
+// Missing names are looked for again and again (a language's copy of a file before the common
+// one, an image's alpha companions), so folder listings are kept while the folder stays as it
+// was. A folder changed in the last seconds is read afresh every time: a change within the
+// file system's timestamp resolution would leave its times as they were.
+std::string find_folded(const std::string& dir, const std::string& folded_name) {
+    static std::mutex guard;
+    static std::unordered_map<std::string, Listing> listings;
+    struct stat st;
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) != 0)
+        return {};
+    const auto same_time = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const auto same = [&st, &same_time](const Listing& l) {
+        return l.device == st.st_dev && l.inode == st.st_ino && same_time(l.modified, st.st_mtim) &&
+               same_time(l.changed, st.st_ctim);
+    };
+    const auto lookup = [&folded_name](const Listing& l) {
+        const auto it = l.names.find(folded_name);
+        return it == l.names.end() ? std::string() : it->second;
+    };
+    {
+        std::lock_guard lock(guard);
+        const auto it = listings.find(dir);
+        if (it != listings.end() && same(it->second))
+            return lookup(it->second);
+    }
+    Listing listing = read_listing(dir);
+    std::string found = lookup(listing);
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    constexpr time_t settle_seconds = 2;
+    if (std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + settle_seconds < now.tv_sec) {
+        listing.device = st.st_dev;
+        listing.inode = st.st_ino;
+        listing.modified = st.st_mtim;
+        listing.changed = st.st_ctim;
+        std::lock_guard lock(guard);
+        listings[dir] = std::move(listing);
+    }
+    return found;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "kavo/graphics/quantize_colors.h"
@@ -25,6 +27,46 @@ TEST_F(MemoryImageTest, BitsEndWithTheMarkerWord) {
     EXPECT_EQ(bits[12], MemoryImage::kBitsMarker);
     EXPECT_TRUE(created.HasTrans());
     EXPECT_TRUE(created.HasAlpha());
+}
+
+TEST_F(MemoryImageTest, TakenBitsAreKeptAsTheyAreAndEndWithTheMarker) {
+    const uint32_t pixels[6] = {0xFF000000, 0x80102030, 0x00000000, 0xFFFFFFFF, 0x7F7F7F7F, 0xFF405060};
+    MemoryImage copied;
+    copied.SetBits(pixels, 3, 2);
+    auto buffer = std::make_unique<uint32_t[]>(7);
+    std::copy(pixels, pixels + 6, buffer.get());
+    const uint32_t* const taken_memory = buffer.get();
+    MemoryImage taken;
+    taken.Create(5, 5);
+    ASSERT_TRUE(taken.Palletize());
+    taken.TakeBits(std::move(buffer), 3, 2);
+    EXPECT_EQ(taken.GetBits(), taken_memory);
+    EXPECT_EQ(taken.GetColorTable(), nullptr);
+    EXPECT_EQ(taken.GetWidth(), 3);
+    EXPECT_EQ(taken.GetHeight(), 2);
+    EXPECT_EQ(std::vector<uint32_t>(taken_memory, taken_memory + 7),
+              std::vector<uint32_t>(copied.GetBits(), copied.GetBits() + 7));
+    EXPECT_EQ(taken.HasTrans(), copied.HasTrans());
+    EXPECT_EQ(taken.HasAlpha(), copied.HasAlpha());
+}
+
+TEST_F(MemoryImageTest, CreateClearedKeepsTheMemoryOfItsSizeOnly) {
+    MemoryImage image;
+    image.CreateCleared(4, 3);
+    uint32_t* const first = image.GetBits();
+    std::fill_n(first, 12, 0x80FFFFFFu);
+    image.CommitBits(); // no longer transparent anywhere
+    image.CreateCleared(4, 3);
+    EXPECT_EQ(image.GetBits(), first);
+    std::vector<uint32_t> cleared(12, 0u);
+    cleared.push_back(MemoryImage::kBitsMarker);
+    EXPECT_EQ(std::vector<uint32_t>(first, first + 13), cleared);
+    EXPECT_TRUE(image.HasTrans());
+    EXPECT_TRUE(image.HasAlpha());
+    image.CreateCleared(2, 2);
+    EXPECT_EQ(image.GetWidth(), 2);
+    EXPECT_EQ(image.GetBits()[0], 0u);
+    EXPECT_EQ(image.GetBits()[4], MemoryImage::kBitsMarker);
 }
 
 TEST_F(MemoryImageTest, RegistersWithItsApplication) {

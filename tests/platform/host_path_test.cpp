@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 
 using platform::host_path;
@@ -55,6 +58,34 @@ TEST(HostPath, SeveralCaseVariantsPickTheSmallestName) {
     touch(dir / "abc");
     touch(dir / "ABC");
     EXPECT_EQ(host_path(platform::narrow_path(dir.path()) + "\\Abc"), dir / "ABC");
+}
+
+TEST(HostPath, AFolderChangedBetweenLookUpsIsSeenAsItIsNow) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Old");
+    touch(dir / "Old/First.txt");
+    const std::string base = platform::narrow_path(dir.path()) + "\\old\\";
+    EXPECT_EQ(host_path(base + "FIRST.TXT"), dir / "Old/First.txt");
+    EXPECT_EQ(host_path(base + "second.txt"), dir / "Old/second.txt");
+    touch(dir / "Old/Second.txt");
+    EXPECT_EQ(host_path(base + "second.txt"), dir / "Old/Second.txt");
+    // Times set back to what they were do not bring back the old listing.
+    const std::string folder = dir / "Old";
+    const timespec long_ago[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, folder.c_str(), long_ago, 0), 0);
+    EXPECT_EQ(host_path(base + "SECOND.txt"), dir / "Old/Second.txt");
+    std::filesystem::remove(dir / "Old/First.txt");
+    EXPECT_EQ(host_path(base + "FIRST.TXT"), dir / "Old/FIRST.TXT");
+}
+
+TEST(HostPath, AFolderUnchangedForLongAnswersAlikeAgain) {
+    // The source tree's test data has stood for more than the seconds a listing needs to be kept.
+    const std::string data = platform::narrow_path(VERDEL_TEST_DATA_DIR);
+    const std::string expected = std::string(VERDEL_TEST_DATA_DIR) + "/sound/chime.ogg";
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(host_path(data + "\\SOUND\\Chime.OGG"), expected);
+        EXPECT_EQ(host_path(data + "\\sound\\no_such.ogg"), std::string(VERDEL_TEST_DATA_DIR) + "/sound/no_such.ogg");
+    }
 }
 
 TEST(HostPath, NarrowPathIsTheReverse) {

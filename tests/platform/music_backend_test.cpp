@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace platform::audio {
 namespace {
@@ -163,6 +166,36 @@ TEST_F(MusicBackendTest, SamplePlaysItsLoopRegion) {
     for (size_t f = 50; f < out.size() / 2; ++f)
         ASSERT_EQ(out[2 * f], 3000) << f;
     EXPECT_EQ(backend->channel_is_active(channel), MUSIC_ACTIVE_PLAYING);
+}
+
+// An Ogg stream is decoded as it plays: what it plays, across a seek ahead and its loop, is what its
+// whole decode, loaded as a sample, plays.
+TEST_F(MusicBackendTest, AnOggStreamPlaysAsItsWholeDecode) {
+    std::ifstream in(std::filesystem::path(VERDEL_TEST_DATA_DIR) / "sound" / "chime.ogg", std::ios::binary);
+    const music_test::Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const MusicHandle sample = backend->sample_load(file.data(), file.size());
+    ASSERT_NE(sample, 0u);
+    MusicSampleInfo info;
+    ASSERT_TRUE(backend->sample_info(sample, info));
+    const uint64_t frame_bytes = uint64_t(info.channels) * sizeof(int16_t);
+    const uint64_t ms = uint64_t(info.frames) * 1000 / info.rate;
+    const auto play = [&](MusicHandle channel) {
+        device->start_capture(frames_in_ms(3 * ms));
+        EXPECT_TRUE(backend->channel_set_flags(channel, MUSIC_FLAG_LOOP));
+        EXPECT_TRUE(backend->channel_play(channel, true));
+        clock_.advance_ms(ms / 4);
+        EXPECT_TRUE(backend->channel_set_position(channel, uint64_t(info.frames) * 3 / 4 * frame_bytes));
+        clock_.advance_ms(ms);
+        EXPECT_TRUE(backend->channel_stop(channel));
+        // On to a whole second, so that both plays span the same count of frames.
+        clock_.advance_ms(1000 - (ms / 4 + ms) % 1000);
+        return device->captured_frames();
+    };
+    const std::vector<int16_t> whole = play(backend->sample_play(sample));
+    const std::vector<int16_t> streamed = play(stream(file));
+    ASSERT_EQ(streamed.size(), whole.size());
+    EXPECT_TRUE(streamed == whole);
+    EXPECT_NE(std::count(whole.begin(), whole.end(), 0), std::ptrdiff_t(whole.size()));
 }
 
 } // namespace

@@ -161,7 +161,10 @@ DDImage* KavoAppBase::GetImage(const std::string& fileName, bool commitBits, int
     if (!loaded)
         return nullptr;
     auto* image = new DDImage(mDDInterface.get());
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
+    if (loaded->mSpareWord)
+        image->TakeBits(std::move(loaded->mBits), loaded->GetWidth(), loaded->GetHeight(), commitBits);
+    else
+        image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), commitBits);
     image->mFilePath = fileName;
     return image;
 }

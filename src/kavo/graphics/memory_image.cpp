@@ -298,6 +298,28 @@ void MemoryImage::Clear() {
     BitsChanged();
 }
 
+void MemoryImage::TakeBits(std::unique_ptr<uint32_t[]> bits, int width, int height, bool commitBits) {
+    mColorIndices.reset();
+    mColorTable.reset();
+    mWidth = width;
+    mHeight = height;
+    mBits = std::move(bits);
+    mBits[GetPixelCount()] = kBitsMarker;
+    BitsChanged();
+    if (commitBits)
+        CommitBits();
+}
+
+void MemoryImage::CreateCleared(int width, int height) {
+    if (!mBits || mColorTable || width != mWidth || height != mHeight) {
+        MemoryImage::Create(width, height);
+    } else {
+        mHasTrans = true;
+        mHasAlpha = true;
+    }
+    Clear();
+}
+
 void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool commitBits) {
     if (bits == mBits.get())
         return;

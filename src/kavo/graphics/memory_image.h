@@ -82,7 +82,13 @@ public:
     virtual void DeleteNativeData();
     virtual void Clear();
     virtual void SetBits(const uint32_t* bits, int width, int height, bool commitBits = true);
+    // As SetBits, taking a buffer of width * height + 1 words as it is instead of copying it; its
+    // last word becomes the marker.
+    void TakeBits(std::unique_ptr<uint32_t[]> bits, int width, int height, bool commitBits = true);
     virtual void Create(int width, int height);
+    // MemoryImage's Create then Clear; an image of that size keeps its pixels' memory, cleared, so
+    // that a scratch image used again costs no fresh pages.
+    void CreateCleared(int width, int height);
     // The 32-bit pixels; none when they cannot be read (a surface image whose surface cannot be locked).
     virtual uint32_t* GetBits();
     virtual void SetImageMode(bool hasTrans, bool hasAlpha);

@@ -268,7 +268,7 @@ std::unique_ptr<Image> ReadGIFImage(ImageSource& source) {
         }
         std::fill(dest + x, dest + width, 0u);
     } while (rows.Advance());
-    return std::make_unique<Image>(width, height, std::move(bits));
+    return MakeImage(width, height, std::move(bits));
 }
 
 std::unique_ptr<Image> GetGIFImage(const std::string& file_name) {

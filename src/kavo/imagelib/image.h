@@ -25,10 +25,17 @@ public:
     int32_t mWidth = 0;
     int32_t mHeight = 0;
     std::unique_ptr<uint32_t[]> mBits;
+    // The bits came from AllocatePixels for this size, spare word and all.
+    bool mSpareWord = false;
 };
 
-// Pixels for a width x height image, uninitialised; null when either side is
-// not positive or the image is larger than kMaxImagePixels.
+// Pixels for a width x height image, uninitialised, and one spare word past the
+// last pixel, where a memory image keeps its end marker: such an image takes the
+// buffer as it is instead of copying it. Null when either side is not positive
+// or the image is larger than kMaxImagePixels.
 std::unique_ptr<uint32_t[]> AllocatePixels(int64_t width, int64_t height);
+
+// An image over pixels that AllocatePixels gave for its size.
+std::unique_ptr<Image> MakeImage(int32_t width, int32_t height, std::unique_ptr<uint32_t[]> allocated);
 
 } // namespace ImageLib

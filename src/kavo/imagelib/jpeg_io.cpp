@@ -208,7 +208,7 @@ std::unique_ptr<Image> ReadJPEGImage(ImageSource& source) {
     std::unique_ptr<uint32_t[]> bits(r->bits);
     if (!ok)
         return nullptr;
-    return std::make_unique<Image>(r->width, r->height, std::move(bits));
+    return MakeImage(r->width, r->height, std::move(bits));
 }
 
 std::unique_ptr<Image> GetJPEGImage(const std::string& file_name) {

@@ -109,7 +109,7 @@ std::unique_ptr<Image> ReadPNGImage(ImageSource& source) {
     std::unique_ptr<uint32_t[]> bits(r.bits);
     if (!ok)
         return nullptr;
-    return std::make_unique<Image>(int32_t(r.width), int32_t(r.height), std::move(bits));
+    return MakeImage(int32_t(r.width), int32_t(r.height), std::move(bits));
 }
 
 std::unique_ptr<Image> GetPNGImage(const std::string& file_name) {

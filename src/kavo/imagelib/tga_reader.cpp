@@ -54,7 +54,7 @@ std::unique_ptr<Image> ReadTGAImage(ImageSource& source) {
             return nullptr;
         }
     }
-    return std::make_unique<Image>(width, height, std::move(bits));
+    return MakeImage(width, height, std::move(bits));
 }
 
 std::unique_ptr<Image> GetTGAImage(const std::string& file_name) {

@@ -1,6 +1,7 @@
 #include "platform/audio/music_backend.h"
 
 #include "platform/audio/music_module.h"
+#include "platform/audio/ogg_stream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,13 @@ struct MusicBackend::Sample {
     uint32_t loop_end = 0; // inclusive; 0 with start 0: the whole sample
 };
 
+// The frames a channel plays from, wherever they are kept.
+struct PcmFrames {
+    const int16_t* samples;
+    uint32_t frames;
+    uint16_t channels;
+};
+
 struct MusicBackend::Channel {
     enum class Kind {
         Stream,
@@ -20,7 +28,8 @@ struct MusicBackend::Channel {
         Sample
     };
     Kind kind = Kind::Stream;
-    MusicPcm pcm;                   // a stream's own frames
+    MusicPcm pcm;                   // a stream's own frames, decoded whole
+    std::unique_ptr<OggStream> ogg; // or an Ogg stream's, decoded as far as it has played
     std::shared_ptr<Sample> sample; // a sample channel's frames, shared with the sample
     std::unique_ptr<MusicModule> module;
     uint32_t status = MUSIC_ACTIVE_STOPPED;
@@ -34,7 +43,12 @@ struct MusicBackend::Channel {
     float gain_left = 1.0f;
     float gain_right = 1.0f;
 
-    const MusicPcm& frames() const { return kind == Kind::Sample ? sample->pcm : pcm; }
+    PcmFrames frames() const {
+        if (ogg)
+            return {ogg->samples(), ogg->frames(), ogg->channels()};
+        const MusicPcm& from = kind == Kind::Sample ? sample->pcm : pcm;
+        return {from.samples.data(), from.frames(), from.channels};
+    }
     void set_rate(uint32_t rate) { step = (uint64_t(rate) << 32) / kOutputRate; }
 };
 
@@ -136,11 +150,17 @@ MusicBackend::Channel* MusicBackend::find(MusicHandle handle) const {
 
 MusicHandle MusicBackend::stream_create(const uint8_t* data, size_t size, uint32_t flags) {
     auto channel = std::make_unique<Channel>();
-    if (!decode_music_pcm(data, size, channel->pcm))
+    // An Ogg song is decoded as it plays (its bytes outlive the stream); other songs at once.
+    channel->ogg = OggStream::open(data, size);
+    if (channel->ogg) {
+        // The first block here, so that the decoder's buffers have grown before the mixer uses it.
+        channel->ogg->decode_to(kBlockFrames);
+    } else if (!decode_music_pcm(data, size, channel->pcm)) {
         return 0;
+    }
     channel->kind = Channel::Kind::Stream;
     channel->loop = (flags & MUSIC_FLAG_LOOP) != 0;
-    channel->set_rate(channel->pcm.rate);
+    channel->set_rate(channel->ogg ? channel->ogg->rate() : channel->pcm.rate);
     return add_channel(std::move(channel));
 }
 
@@ -302,9 +322,9 @@ bool MusicBackend::channel_set_position(MusicHandle handle, uint64_t position) {
         c->ended = false;
         return true;
     }
-    const MusicPcm& pcm = c->frames();
+    const PcmFrames pcm = c->frames();
     const uint64_t frame = position / (uint64_t(pcm.channels) * sizeof(int16_t));
-    if (frame >= pcm.frames())
+    if (frame >= pcm.frames)
         return false;
     c->position = frame << 32;
     c->ended = false;
@@ -323,8 +343,8 @@ uint64_t MusicBackend::channel_get_position(MusicHandle handle) const {
         c->module->position(order, row);
         return uint64_t(order & 0xFFFF) | uint64_t(row & 0x7FFF) << 16;
     }
-    const MusicPcm& pcm = c->frames();
-    return std::min<uint64_t>(c->position >> 32, pcm.frames()) * pcm.channels * sizeof(int16_t);
+    const PcmFrames pcm = c->frames();
+    return std::min<uint64_t>(c->position >> 32, pcm.frames) * pcm.channels * sizeof(int16_t);
 }
 
 MusicHandle MusicBackend::sample_load(const uint8_t* data, size_t size) {
@@ -439,8 +459,14 @@ void MusicBackend::mix_module(Channel& c, size_t frames) {
 }
 
 void MusicBackend::mix_pcm(Channel& c, size_t frames) {
-    const MusicPcm& pcm = c.frames();
-    const uint32_t total = pcm.frames();
+    if (c.ogg) {
+        // Up to the block's last frame and the one after it, which the blend reads; a loop
+        // goes back to frames already decoded.
+        const uint64_t last = (c.position + c.step * frames) >> 32;
+        c.ogg->decode_to(uint32_t(std::min<uint64_t>(last + 2, c.ogg->frames())));
+    }
+    const PcmFrames pcm = c.frames();
+    const uint32_t total = pcm.frames;
     uint32_t loop_start = 0, loop_end = total; // loop_end exclusive
     if (c.sample && c.sample->loop_start < total) {
         loop_start = c.sample->loop_start;
@@ -450,7 +476,7 @@ void MusicBackend::mix_pcm(Channel& c, size_t frames) {
     const bool looping = c.loop && loop_end > loop_start;
     const uint64_t limit = uint64_t(looping ? loop_end : total) << 32;
     const uint64_t loop_length = uint64_t(loop_end - loop_start) << 32;
-    const int16_t* s = pcm.samples.data();
+    const int16_t* s = pcm.samples;
     const int channels = pcm.channels;
     float* acc = accumulator_.data();
     for (size_t i = 0; i < frames; ++i) {

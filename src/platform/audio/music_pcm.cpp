@@ -1,13 +1,11 @@
 #include "platform/audio/music_pcm.h"
 
 #include "platform/audio/mpeg_audio.h"
-
-#include <tremor/ivorbisfile.h>
+#include "platform/audio/ogg_stream.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace platform::audio {
 namespace {
@@ -61,67 +59,13 @@ bool decode_wav(const uint8_t* data, size_t size, MusicPcm& pcm) {
     return false;
 }
 
-struct MemoryFile {
-    const uint8_t* data;
-    size_t size;
-    size_t position;
-};
-
-size_t ogg_read(void* dest, size_t size, size_t count, void* source) {
-    auto* f = static_cast<MemoryFile*>(source);
-    if (size == 0)
-        return 0;
-    const size_t n = std::min(count, (f->size - f->position) / size);
-    std::memcpy(dest, f->data + f->position, n * size);
-    f->position += n * size;
-    return n;
-}
-
-int ogg_seek(void* source, ogg_int64_t offset, int whence) {
-    auto* f = static_cast<MemoryFile*>(source);
-    int64_t base = whence == SEEK_CUR ? int64_t(f->position) : whence == SEEK_END ? int64_t(f->size) : 0;
-    const int64_t target = base + offset;
-    if (target < 0 || target > int64_t(f->size))
-        return -1;
-    f->position = size_t(target);
-    return 0;
-}
-
-int ogg_close(void*) { return 0; }
-long ogg_tell(void* source) { return long(static_cast<MemoryFile*>(source)->position); }
-
 bool decode_ogg(const uint8_t* data, size_t size, MusicPcm& pcm) {
-    MemoryFile file{data, size, 0};
-    OggVorbis_File vf;
-    const ov_callbacks callbacks{ogg_read, ogg_seek, ogg_close, ogg_tell};
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) < 0)
+    const std::unique_ptr<OggStream> stream = OggStream::open(data, size);
+    if (!stream || !stream->decode_to(stream->frames()))
         return false;
-    const vorbis_info* info = ov_info(&vf, -1);
-    const ogg_int64_t total = ov_pcm_total(&vf, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0 || total < 0 ||
-        uint64_t(total) * uint64_t(info->channels) > uint64_t(INT_MAX)) {
-        ov_clear(&vf);
-        return false;
-    }
-    std::vector<int16_t> samples(size_t(total) * size_t(info->channels));
-    size_t done = 0;
-    const size_t bytes = samples.size() * sizeof(int16_t);
-    while (done < bytes) {
-        int bitstream = 0;
-        const long got = ov_read(&vf, reinterpret_cast<char*>(samples.data()) + done,
-                                 int(std::min<size_t>(bytes - done, INT_MAX)), &bitstream);
-        if (got <= 0)
-            break;
-        done += size_t(got);
-    }
-    const uint16_t channels = uint16_t(info->channels);
-    const uint32_t rate = uint32_t(info->rate);
-    ov_clear(&vf); // frees `info`
-    if (done < bytes)
-        return false;
-    pcm.channels = channels;
-    pcm.rate = rate;
-    pcm.samples = std::move(samples);
+    pcm.channels = stream->channels();
+    pcm.rate = stream->rate();
+    pcm.samples.assign(stream->samples(), stream->samples() + size_t(stream->frames()) * stream->channels());
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "platform/video/direct_draw.h"
@@ -27,7 +28,9 @@ DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, int width, int height, P
       caps_(caps),
       bytes_per_pixel_(bytes_per_pixel(format)),
       pitch_(padded_pitch(width, bytes_per_pixel_)),
-      pixels_(size_t(pitch_) * size_t(height), 0) {
+      pixels_(static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_t(pitch_) * size_t(height), 1), 1))) {
+    if (!pixels_)
+        throw std::bad_alloc();
     owner_->AddRef();
 }
 
@@ -64,7 +67,7 @@ HRESULT DirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, uint32_t, void*
     ++lock_calls_;
     GetSurfaceDesc(desc);
     desc->dwFlags |= DDSD_LPSURFACE;
-    desc->lpSurface = pixels_.data();
+    desc->lpSurface = pixels_.get();
     return DD_OK;
 }
 
@@ -168,7 +171,7 @@ bool DirectDrawSurface::rect_inside(const RECT& r) const {
 }
 
 uint32_t DirectDrawSurface::read_pixel(int x, int y) const {
-    const uint8_t* p = pixels_.data() + ptrdiff_t(y) * pitch_ + ptrdiff_t(x) * bytes_per_pixel_;
+    const uint8_t* p = pixels_.get() + ptrdiff_t(y) * pitch_ + ptrdiff_t(x) * bytes_per_pixel_;
     uint32_t value = 0;
     for (int i = 0; i < bytes_per_pixel_; ++i) {
         value |= uint32_t(p[i]) << (8 * i);
@@ -177,7 +180,7 @@ uint32_t DirectDrawSurface::read_pixel(int x, int y) const {
 }
 
 void DirectDrawSurface::write_pixel(int x, int y, uint32_t value) {
-    uint8_t* p = pixels_.data() + ptrdiff_t(y) * pitch_ + ptrdiff_t(x) * bytes_per_pixel_;
+    uint8_t* p = pixels_.get() + ptrdiff_t(y) * pitch_ + ptrdiff_t(x) * bytes_per_pixel_;
     for (int i = 0; i < bytes_per_pixel_; ++i) {
         p[i] = uint8_t(value >> (8 * i));
     }
@@ -233,9 +236,9 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
 
     // A copy within one surface reads a snapshot of the source when the parts meet.
     const DirectDrawSurface* from = src;
-    const uint8_t* from_pixels = src->pixels_.data();
+    const uint8_t* from_pixels = src->pixels_.get();
     if (src == this) {
-        overlap_scratch_ = pixels_;
+        overlap_scratch_.assign(pixels_.get(), pixels_.get() + size_t(pitch_) * size_t(height_));
         from_pixels = overlap_scratch_.data();
     }
     auto source_pixel = [&](int x, int y) {
@@ -252,7 +255,7 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
         const int sx = s.left + (d.left - (dst != nullptr ? dst->left : 0));
         const int sy0 = s.top + (d.top - (dst != nullptr ? dst->top : 0));
         for (int y = d.top; y < d.bottom; ++y) {
-            std::memcpy(pixels_.data() + ptrdiff_t(y) * pitch_ + ptrdiff_t(d.left) * bytes_per_pixel_,
+            std::memcpy(pixels_.get() + ptrdiff_t(y) * pitch_ + ptrdiff_t(d.left) * bytes_per_pixel_,
                         from_pixels + ptrdiff_t(sy0 + y - d.top) * from->pitch_ + ptrdiff_t(sx) * bytes_per_pixel_,
                         size_t(row_bytes));
         }

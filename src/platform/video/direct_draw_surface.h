@@ -6,6 +6,8 @@
 //
 // DirectDraw's own operations keep their names; our additions are snake_case.
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/video/dd_types.h"
@@ -47,7 +49,7 @@ public:
     int pitch() const { return pitch_; }
     PixelFormat format() const { return format_; }
     uint32_t caps() const { return caps_; }
-    const uint8_t* pixels() const { return pixels_.data(); }
+    const uint8_t* pixels() const { return pixels_.get(); }
     uint32_t references() const { return references_; }
     bool locked() const { return locked_; }
     // DirectDraw locks taken so far (nested image locks must not add to it).
@@ -73,7 +75,12 @@ private:
     uint32_t caps_;
     int bytes_per_pixel_;
     int pitch_;
-    std::vector<uint8_t> pixels_;
+    struct FreePixels {
+        void operator()(uint8_t* pixels) const { std::free(pixels); }
+    };
+    // Taken zeroed from calloc: a large surface's pages come zeroed from the system and cost
+    // nothing until written (a desktop-sized primary surface is written only where frames land).
+    std::unique_ptr<uint8_t[], FreePixels> pixels_;
     uint32_t references_ = 1;
     bool locked_ = false;
     int lock_calls_ = 0;

@@ -125,6 +125,25 @@ int32_t App::add_terminate_callback(std::function<void()> callback) {
 
 int32_t App::remove_terminate_callback(int32_t id) { return int32_t(callbacks_.erase(id)); }
 
+std::unique_ptr<Kavo::MemoryImage> App::take_spare_screen_image(int width, int height) {
+    for (auto it = spare_screen_images_.begin(); it != spare_screen_images_.end(); ++it) {
+        if ((*it)->GetWidth() == width && (*it)->GetHeight() == height) {
+            std::unique_ptr<Kavo::MemoryImage> image = std::move(*it);
+            spare_screen_images_.erase(it);
+            return image;
+        }
+    }
+    return nullptr;
+}
+
+void App::keep_spare_screen_image(std::unique_ptr<Kavo::MemoryImage> image) {
+    // A full-screen picture and the dialogs' few sizes.
+    constexpr size_t kept = 4;
+    if (spare_screen_images_.size() == kept)
+        spare_screen_images_.erase(spare_screen_images_.begin());
+    spare_screen_images_.push_back(std::move(image));
+}
+
 void App::set_music_volume(int32_t percent) { vexlo::set_music_volume(percent); }
 
 void App::set_sfx_volume(int32_t percent) { vexlo::set_sfx_volume(percent); }

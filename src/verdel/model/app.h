@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "kavo/graphics/memory_image.h"
 #include "vexlo/app/app.h"
 #include "vexlo/audio/music_playlist.h"
 #include "verdel/model/cursor_backing.h"
@@ -56,6 +59,12 @@ public:
     int32_t add_terminate_callback(std::function<void()> callback);
     int32_t remove_terminate_callback(int32_t id);
 
+    // The picture images of finished screen fades, kept for the next fades of their sizes to draw
+    // on: a new full-screen image would cost its fresh pages at every push. Taking answers a kept
+    // image of the size, or none; the few last kept stay.
+    std::unique_ptr<Kavo::MemoryImage> take_spare_screen_image(int width, int height);
+    void keep_spare_screen_image(std::unique_ptr<Kavo::MemoryImage> image);
+
     void set_pause_request(bool pause) { pause_request_ = pause; }
     bool pause_requested() const { return pause_request_; }
 
@@ -80,6 +89,7 @@ private:
     int quit_after_updates_ = 0;
     std::optional<Landmark> quit_at_;
     bool quit_requested_ = false;
+    std::vector<std::unique_ptr<Kavo::MemoryImage>> spare_screen_images_;
 
     // As the player closing the window, once; without a window the loop ends at once.
     void request_quit();

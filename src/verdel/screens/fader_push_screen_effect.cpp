@@ -19,7 +19,8 @@ FaderPushScreenEffect::~FaderPushScreenEffect() = default;
 
 void FaderPushScreenEffect::start() {
     alpha_ = 0.0f;
-    snapshot_ = vexlo::create_screen_image(screen());
+    const math::Dimensions2<int> size = screen().dimensions();
+    snapshot_ = vexlo::create_screen_image(screen(), app_.take_spare_screen_image(size.width(), size.height()));
 }
 
 bool FaderPushScreenEffect::step() {
@@ -48,6 +49,9 @@ void FaderPushScreenEffect::draw(Kavo::Graphics& g) {
                       Kavo::DRAWMODE_NORMAL);
 }
 
-void FaderPushScreenEffect::finish() { snapshot_.reset(); }
+void FaderPushScreenEffect::finish() {
+    if (snapshot_)
+        app_.keep_spare_screen_image(std::move(snapshot_));
+}
 
 } // namespace tarvo::verdel

@@ -8,12 +8,11 @@
 
 namespace tarvo::vexlo {
 
-std::unique_ptr<Kavo::MemoryImage> create_screen_image(BasicScreen& screen) {
+std::unique_ptr<Kavo::MemoryImage> create_screen_image(BasicScreen& screen, std::unique_ptr<Kavo::MemoryImage> reuse) {
     ProfileSample sample("create_screen_image");
     const math::Dimensions2<int> size = screen.dimensions();
-    auto image = std::make_unique<Kavo::MemoryImage>();
-    image->Create(size.width(), size.height());
-    image->Clear();
+    std::unique_ptr<Kavo::MemoryImage> image = reuse ? std::move(reuse) : std::make_unique<Kavo::MemoryImage>();
+    image->CreateCleared(size.width(), size.height());
     Control& root = screen.control();
     const bool was_visible = root.is_visible();
     root.set_visible(true);

@@ -13,6 +13,8 @@ namespace tarvo::vexlo {
 class BasicScreen;
 
 // The screen's root must be in the widget manager's tree; otherwise the image stays transparent.
-std::unique_ptr<Kavo::MemoryImage> create_screen_image(BasicScreen& screen);
+// An image given in `reuse` is cleared and drawn on in place of a new one, as a new one would be.
+std::unique_ptr<Kavo::MemoryImage> create_screen_image(BasicScreen& screen,
+                                                       std::unique_ptr<Kavo::MemoryImage> reuse = nullptr);
 
 } // namespace tarvo::vexlo
