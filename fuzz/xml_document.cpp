@@ -6,7 +6,6 @@
 #include <string>
 
 #include "fuzz_input_file.h"
-#include "quiet_stream_reports.h"
 #include "kavo/resources/xml_parser.h"
 #include "vexlo/config/config.h"
 #include "vexlo/resources/skin.h"
@@ -15,7 +14,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("xml_document", "in.xml");
     static FuzzInputFile output("xml_document_out", "out.xml");
-    quiet_stream_reports();
     if (!input.Write(data, size))
         return 0;
 
