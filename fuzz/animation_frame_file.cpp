@@ -5,12 +5,10 @@
 #include <string>
 
 #include "fuzz_input_file.h"
-#include "quiet_stream_reports.h"
 #include "vexlo/resources/animation_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("animation_frame_file", "image_anim.dat");
-    quiet_stream_reports();
     if (!input.Write(data, size))
         return 0;
     tarvo::vexlo::AnimationOptimizedData animation;

@@ -4,7 +4,7 @@
 // write back, which costs milliseconds on a disk), else under the temporary folder; the folder
 // is removed when the process exits.
 #include <cstdint>
-#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -25,13 +25,19 @@ public:
     FuzzInputFile(const FuzzInputFile&) = delete;
     FuzzInputFile& operator=(const FuzzInputFile&) = delete;
 
-    // Writes the bytes over the file; false when it cannot be opened.
+    // Writes the bytes over the file; false when it cannot be opened. Written straight, without
+    // a stdio buffer: the buffer would cost an allocation per input.
     bool Write(const uint8_t* data, size_t size) const {
-        std::FILE* out = std::fopen(mPath.c_str(), "wb");
-        if (!out)
+        const int out = ::open(mPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0)
             return false;
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = ::write(out, data + done, size - done);
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        ::close(out);
         return true;
     }
 

@@ -4,12 +4,10 @@
 #include <cstdint>
 
 #include "fuzz_input_file.h"
-#include "quiet_stream_reports.h"
 #include "verdel/model/high_score_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzInputFile input("high_score_table", "adventure_casual.hs");
-    quiet_stream_reports();
     if (!input.Write(data, size))
         return 0;
     tarvo::verdel::HighScoreTable table; // saves itself when it goes

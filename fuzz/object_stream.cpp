@@ -8,14 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "quiet_stream_reports.h"
 #include "tarvo/exception.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ptr_io.h"
 #include "tarvo/stream_test_classes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quiet_stream_reports();
     if (size == 0)
         return 0;
     const bool let_failures_pass = data[0] & 1;

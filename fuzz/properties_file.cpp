@@ -4,14 +4,12 @@
 #include <cstdint>
 
 #include "fuzz_input_file.h"
-#include "quiet_stream_reports.h"
 #include "tarvo/exception.h"
 #include "tarvo/properties/property_holder.h"
 #include "tarvo/properties/property_manager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzInputFile input("properties_file", "properties.dat");
-    quiet_stream_reports();
     if (!input.Write(data, size))
         return 0;
     {

@@ -5,12 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "quiet_stream_reports.h"
 #include "tarvo/exception.h"
 #include "vexlo/quests/quest_states.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quiet_stream_reports();
     if (size == 0)
         return 0;
     std::stringbuf in_buffer(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), std::ios_base::in);

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "quiet_stream_reports.h"
 #include "tarvo/io/istream.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/game.h"
@@ -18,7 +17,6 @@
 #include "verdel/support/game_surroundings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quiet_stream_reports();
     // Made once: pests read from a save take their pictures from the skin, as in the game.
     static GameSurroundings surroundings;
     static const bool skin_made = (tarvo::vexlo::create_skin(), true);

@@ -6,13 +6,11 @@
 #include <sstream>
 #include <string>
 
-#include "quiet_stream_reports.h"
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "verdel/progress/user.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    quiet_stream_reports();
     std::stringbuf in_buffer(std::string(reinterpret_cast<const char*>(data), size), std::ios_base::in);
     tarvo::io::IStream in(&in_buffer);
     tarvo::verdel::User user("Fuzz", "0");

@@ -319,14 +319,17 @@ bool find_files(std::string_view pattern, std::vector<FindData>& found) {
         const std::string name = narrow_path(e->d_name);
         if (!matches(name_pattern, name))
             continue;
+        // The entry itself first: only a link needs a second look at what it points to.
         struct stat st;
-        if (::fstatat(::dirfd(d.get()), e->d_name, &st, 0) != 0)
+        if (::fstatat(::dirfd(d.get()), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        const bool link = S_ISLNK(st.st_mode);
+        if (link && ::fstatat(::dirfd(d.get()), e->d_name, &st, 0) != 0)
             continue;
         FindData data;
         data.name = name;
         data.attributes = S_ISDIR(st.st_mode) ? attribute_directory : 0;
-        struct stat link;
-        if (::fstatat(::dirfd(d.get()), e->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode))
+        if (link)
             data.attributes |= attribute_reparse_point;
         if (!owner_may_write(st))
             data.attributes |= attribute_read_only;

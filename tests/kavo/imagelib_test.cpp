@@ -242,6 +242,12 @@ TEST(ImageLibGIF, RefusalsAndPartialImages) {
         for (int x = 0; x < 5 && row != 8; ++x)
             EXPECT_EQ(partial_interlaced->GetBits()[row * 5 + x], 0u) << row << "," << x;
 
+    // A canvas its few bytes of data could never fill is refused before it is taken.
+    std::string vast = whole;
+    const size_t descriptor = whole.find(",") + 1;
+    vast.replace(descriptor + 4, 4, std::string("\xA0\x0F\xA0\x0F", 4)); // 4000 x 4000
+    EXPECT_FALSE(Read(ImageLib::ReadGIFImage, vast));
+
     // Indices beyond a two-entry table are transparent black, not out of bounds.
     image_files::GifLayout narrow = Checker(false);
     narrow.colours = {0xFFFFFF, 0x123456};

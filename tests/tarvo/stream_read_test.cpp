@@ -188,6 +188,43 @@ TEST_F(StreamRead, ElementReadersStopAtTheFailingElement) {
     EXPECT_FALSE(in.stream.good());
 }
 
+TEST_F(StreamRead, NumbersAndTextsLongerThanOneBlockReadWhole) {
+    std::vector<int32_t> numbers(3000);
+    for (size_t i = 0; i < numbers.size(); ++i)
+        numbers[i] = int32_t(i * 7919 - 5000000);
+    const std::string text(10000, 'q');
+    const std::wstring wide(5000, L'\u0416');
+    Bytes bytes;
+    bytes.i32(int32_t(numbers.size()));
+    for (int32_t n : numbers)
+        bytes.i32(n);
+    bytes.str(text).i32(int32_t(wide.size()));
+    for (size_t i = 0; i < wide.size(); ++i)
+        bytes.raw(std::string("\x16\x04", 2));
+    MemoryIn in(bytes.data);
+    std::vector<int32_t> read_numbers;
+    std::string read_text;
+    std::wstring read_wide;
+    tarvo::io::read_vector(in.stream, read_numbers);
+    in.stream.read_string(read_text);
+    in.stream.read_wstring(read_wide);
+    EXPECT_EQ(read_numbers, numbers);
+    EXPECT_EQ(read_text, text);
+    EXPECT_EQ(read_wide, wide);
+    EXPECT_TRUE(in.stream.good());
+}
+
+TEST_F(StreamRead, NumbersStopAtTheFirstIncompleteOne) {
+    // Five announced, two whole and half of the third.
+    const Bytes bytes = Bytes().i32(5).i32(11).i32(-12).raw("ab");
+    MemoryIn in(bytes.data);
+    in.stream.set_exceptions(0);
+    std::vector<int32_t> v;
+    tarvo::io::read_vector(in.stream, v);
+    EXPECT_EQ(v, (std::vector<int32_t>{11, -12}));
+    EXPECT_FALSE(in.stream.good());
+}
+
 TEST_F(StreamRead, UnknownClassesAreSkippedBySize) {
     const Bytes bytes = Bytes()
                             .header()

@@ -325,6 +325,8 @@ bool KavoAppBase::ReadDemoFile(std::string& error) {
         error = "Demo file not found: " + mDemoFileName;
         return false;
     }
+    // The chunks are read straight into the stack, without a stdio buffer in between.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
     for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)

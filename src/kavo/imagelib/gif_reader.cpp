@@ -178,6 +178,19 @@ private:
     int mRow = 0;
 };
 
+// The most pixels `bytes` of LZW data can give: at most one code per (min_code_size + 1) bits,
+// and the n-th code of a table gives at most n pixels (each entry is one longer than an earlier
+// one), at most the longest string a full table holds. A header claiming more is refused before
+// its canvas is taken: the rest would be transparent black, and a few bytes could ask for the
+// largest canvas there is.
+int64_t MostPixels(uint64_t bytes, int min_code_size) {
+    constexpr int64_t longest = 4096;
+    const int64_t codes = int64_t(std::min<uint64_t>(bytes, uint64_t(1) << 40) * 8 / uint64_t(min_code_size + 1));
+    if (codes <= longest)
+        return codes * (codes + 1) / 2;
+    return longest * (longest + 1) / 2 + (codes - longest) * longest;
+}
+
 } // namespace
 
 std::unique_ptr<Image> ReadGIFImage(ImageSource& source) {
@@ -245,6 +258,10 @@ std::unique_ptr<Image> ReadGIFImage(ImageSource& source) {
     uint8_t min_code_size;
     if (!ReadByte(source, min_code_size) || min_code_size > 8) {
         LogRefusal("GIF", "bad LZW code size");
+        return nullptr;
+    }
+    if (int64_t(width) * height > MostPixels(source.Remaining(), min_code_size)) {
+        LogRefusal("GIF", "more pixels than its data can hold");
         return nullptr;
     }
     std::unique_ptr<uint32_t[]> bits = AllocatePixels(width, height);

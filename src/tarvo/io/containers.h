@@ -3,11 +3,14 @@
 // its own form. Readers stop at the first element after which the stream is
 // not good; a negative count fails (vectors and lists accept the -2 marker,
 // which announces the real count as a second int32).
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -86,6 +89,32 @@ void write_map(OStream& stream, const Map& map, WriteKey write_key = {}, WriteVa
     });
 }
 
+// Reads `count` 4-byte numbers onto `vector` a block at a time where the stream's buffer holds
+// the block, else one by one, so that a short stream stops where reading one at a time would:
+// one read per block instead of one per number, as a grid of thousands of cells costs.
+template <class T>
+void read_numbers(IStream& stream, std::vector<T>& vector, int32_t count) {
+    static_assert(sizeof(T) == 4);
+    T block[1024];
+    for (size_t done = 0; done < size_t(count);) {
+        const size_t held = stream.reservation(std::numeric_limits<int32_t>::max()) / sizeof(T);
+        const size_t n = std::min({size_t(count) - done, std::size(block), held});
+        if (n == 0) {
+            T value{};
+            read_item(stream, value);
+            if (!stream.good())
+                return;
+            vector.push_back(value);
+            ++done;
+            continue;
+        }
+        if (!stream.read_bytes(block, n * sizeof(T)))
+            return;
+        vector.insert(vector.end(), block, block + n);
+        done += n;
+    }
+}
+
 template <class Sequence, class ReadElement>
 void read_sequence(IStream& stream, Sequence& sequence, ReadElement read_element) {
     sequence.clear();
@@ -94,6 +123,11 @@ void read_sequence(IStream& stream, Sequence& sequence, ReadElement read_element
         return;
     if constexpr (requires { sequence.reserve(size_t()); })
         sequence.reserve(stream.reservation(count));
+    if constexpr (std::is_same_v<ReadElement, ReadItem> &&
+                  (std::is_same_v<Sequence, std::vector<int32_t>> || std::is_same_v<Sequence, std::vector<float>>)) {
+        read_numbers(stream, sequence, count);
+        return;
+    }
     for (int32_t i = 0; i < count; ++i) {
         typename Sequence::value_type element{};
         read_element(stream, element);

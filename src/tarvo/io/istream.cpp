@@ -14,9 +14,10 @@
 namespace tarvo::io {
 namespace {
 
-// Bytes read into a string per step, so that a corrupt length costs no more
-// memory than the stream really holds.
-constexpr size_t string_chunk = 64 * 1024;
+// Bytes read into a string per step, so that a corrupt length costs no more memory than the
+// stream really holds: a page, as a claimed length far beyond the stream's end would otherwise
+// cost fresh pages to fill with zeros before the read finds the end.
+constexpr size_t string_chunk = 4 * 1024;
 
 // The value kind of memory that came from the allocator.
 constexpr char allocator_value_kind = 0;
@@ -127,7 +128,7 @@ void IStream::read_wstring(std::wstring& text) {
         return;
     if (length < -1)
         return set_failure(length_text("string length", length).c_str());
-    uint8_t block[1024];
+    uint8_t block[string_chunk];
     for (size_t done = 0; done < size_t(length);) {
         const size_t n = std::min(size_t(length) - done, sizeof(block) / 2);
         if (!read_bytes(block, n * 2))
