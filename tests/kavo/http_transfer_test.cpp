@@ -1,6 +1,7 @@
 #include "kavo/app/http_transfer.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/support/loopback_server.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,10 @@ TEST(HTTPTransfer, RecordedResultsReplayIntoTheTransferOfTheirId) {
     Kavo::Buffer stream;
     int recordedId = 0;
     {
+        // The recording app saves its demo when it ends: into a folder of the test's own.
+        TempDir dir;
         Kavo::KavoAppBase app;
+        app.mDemoFileName = dir.path() + "/run.dmo";
         app.mRecordingDemo = true;
         LoopbackServer server({"HTTP/1.0 200 OK\r\n\r\nhello"});
         HTTPTransfer transfer;
