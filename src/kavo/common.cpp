@@ -1,7 +1,9 @@
 #include "kavo/common.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
+#include <string_view>
 #include <vector>
 
 namespace Kavo {
@@ -208,33 +210,45 @@ int StrFindNoCase(const std::string& text, const std::string& pattern) {
     return -1;
 }
 
-std::wstring XMLDecodeString(const std::wstring& text) {
+void XMLDecodeInPlace(std::wstring& text) {
     struct Entity {
         const wchar_t* name;
         wchar_t character;
     };
     static const Entity entities[] = {{L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'}, {L"quot", L'"'},
                                       {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
-    std::wstring out;
-    out.reserve(text.size());
-    // The plain stretches between entities are copied whole. An '&' with no ';' after it stays, and
-    // so do all after it.
-    for (size_t i = 0;;) {
-        const size_t amp = text.find(L'&', i);
-        const size_t semicolon = amp == std::wstring::npos ? amp : text.find(L';', amp);
-        if (semicolon == std::wstring::npos) {
-            out.append(text, i, std::wstring::npos);
-            return out;
+    // An entity is never shorter than its character, so the text is written over from the first
+    // '&' on, behind the reading; the plain stretches between entities move whole. An '&' with no
+    // ';' after it stays, and so do all after it.
+    size_t read = text.find(L'&');
+    if (read == std::wstring::npos)
+        return;
+    size_t write = read;
+    while (read != text.size()) {
+        const size_t semicolon = text.find(L';', read);
+        size_t plain = read;
+        if (semicolon != std::wstring::npos) {
+            const std::wstring_view name(text.data() + read + 1, semicolon - read - 1);
+            wchar_t replacement = L'&';
+            for (const Entity& e : entities)
+                if (name == e.name)
+                    replacement = e.character;
+            text[write++] = replacement;
+            plain = semicolon + 1;
         }
-        out.append(text, i, amp - i);
-        const std::wstring_view name(text.data() + amp + 1, semicolon - amp - 1);
-        wchar_t replacement = L'&';
-        for (const Entity& e : entities)
-            if (name == e.name)
-                replacement = e.character;
-        out += replacement;
-        i = semicolon + 1;
+        const size_t next = semicolon == std::wstring::npos ? std::wstring::npos : text.find(L'&', plain);
+        read = next == std::wstring::npos ? text.size() : next;
+        std::copy(text.begin() + std::ptrdiff_t(plain), text.begin() + std::ptrdiff_t(read),
+                  text.begin() + std::ptrdiff_t(write));
+        write += read - plain;
     }
+    text.resize(write);
+}
+
+std::wstring XMLDecodeString(const std::wstring& text) {
+    std::wstring out = text;
+    XMLDecodeInPlace(out);
+    return out;
 }
 
 } // namespace Kavo

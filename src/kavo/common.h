@@ -45,5 +45,7 @@ int StrFindNoCase(const std::string& text, const std::string& pattern);
 // Replaces the entities lt, amp, gt, quot, apos, nbsp and cr; an unknown
 // entity becomes '&' alone; a '&' without a following ';' stays.
 std::wstring XMLDecodeString(const std::wstring& text);
+// The same, changing the text where it is.
+void XMLDecodeInPlace(std::wstring& text);
 
 } // namespace Kavo

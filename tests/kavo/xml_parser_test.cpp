@@ -297,10 +297,11 @@ TEST(XMLParser, ReadsFromArchives) {
 namespace {
 
 // Everything an element and the parser say after each call, for comparing two reads.
-std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once) {
+std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once, bool gives_sections = true) {
     XMLParser parser;
     parser.OpenBuffer(text, "trace.xml");
     parser.SetReadsPlainAtOnce(plain_at_once);
+    parser.SetGivesSections(gives_sections);
     std::vector<std::wstring> out;
     XMLElement element;
     for (bool more = true; more;) {
@@ -316,6 +317,15 @@ std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once) {
         out.push_back(line);
     }
     return out;
+}
+
+// A trace with every section left empty.
+std::vector<std::wstring> WithoutSections(std::vector<std::wstring> lines) {
+    for (std::wstring& line : lines) {
+        const size_t start = line.find(L'|', line.find(L'|') + 1) + 1;
+        line.erase(start, line.find(L'|', start) - start);
+    }
+    return lines;
 }
 
 } // namespace
@@ -338,7 +348,10 @@ TEST(XMLParser, PlainTagsAndTextsReadAtOnceMatchReadingByCharacters) {
         const int count = int(next() % 40);
         for (int i = 0; i < count; ++i)
             text += pieces[next() % std::size(pieces)];
-        ASSERT_EQ(Trace(text, true), Trace(text, false)) << text;
+        const std::vector<std::wstring> trace = Trace(text, true);
+        ASSERT_EQ(trace, Trace(text, false)) << text;
+        // Leaving out the sections changes nothing else.
+        ASSERT_EQ(Trace(text, true, false), WithoutSections(trace)) << text;
     }
     // Well-formed documents read whole the same way too.
     const std::string tree = "<r>\n <a k=\"1\" l=\"2\">t</a>\n <b m=\"x/\"/>\n <c n=\"\" />\n <d/>\n</r >\n";

@@ -53,11 +53,8 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
 // The C runtime's white space in its "C" locale.
 bool IsSpace(wchar_t ch) { return ch == L' ' || (ch >= L'\t' && ch <= L'\r'); }
 
-// Entities are rare: most texts pass unchanged, without a copy.
-void Decode(std::wstring& text) {
-    if (text.find(L'&') != std::wstring::npos)
-        text = XMLDecodeString(text);
-}
+// Decoded where they are, so that the element's strings keep their storage for the next one.
+void Decode(std::wstring& text) { XMLDecodeInPlace(text); }
 
 // A tag name that an end tag "</name>" reads back unchanged, so that its end tag can be given without
 // reading it: no white space, control, quote, angle bracket, '/' or entity.
@@ -565,7 +562,10 @@ bool XMLParser::NextElement(XMLElement* element) {
     mHasPlainAttributes = false;
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
-        element->mSection = mSection;
+        if (mGivesSections)
+            element->mSection = mSection;
+        else
+            element->mSection.clear();
         element->mValue.clear();
         element->mInstruction.clear();
         Recycle(element);

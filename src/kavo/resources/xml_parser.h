@@ -37,7 +37,7 @@ public:
 
     int mKind = KIND_NONE;
     // Names of the enclosing start tags joined by '/'; an end tag's section
-    // includes the element it closes.
+    // includes the element it closes. Empty while the parser gives no sections.
     std::wstring mSection;
     // Tag name, text, instruction target, or "!--".
     std::wstring mValue;
@@ -80,6 +80,8 @@ public:
     // While on, a start tag read at once gives its attributes as the bytes of the text
     // (PlainAttributes) rather than in the element; other tags fill the element as ever.
     void SetGivesPlainAttributesAsBytes(bool on) { mGivesPlainAttributes = on; }
+    // Whether elements carry their section (the default); readers that do not look at it save its copy.
+    void SetGivesSections(bool on) { mGivesSections = on; }
     struct PlainAttribute {
         std::string_view name;
         std::string_view value;
@@ -185,6 +187,7 @@ private:
     // Whether ReadPlainTag and ReadPlainText may read; off, everything is read by characters.
     bool mPlainAtOnce = true;
     bool mGivesPlainAttributes = false;
+    bool mGivesSections = true;
     bool mHasPlainAttributes = false;
     std::vector<PlainAttribute> mPlainAttributes;
 };
