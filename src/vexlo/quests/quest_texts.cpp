@@ -1,10 +1,9 @@
 #include "vexlo/quests/quest_texts.h"
 
-#include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "vexlo/xml/xml_node_reader.h"
+#include "vexlo/xml/xml_path_cursor.h"
 
 namespace tarvo::vexlo::quests {
 namespace {
@@ -89,50 +88,6 @@ void walk_quest_texts(QuestMap& map, Visit visit) {
     TextWalker<Visit>(visit).walk(map);
 }
 
-// Node paths below one node, each mapped to the node that the path lookup
-// (first node of each name, no backtracking) reaches, so that a lookup costs
-// one hash instead of a walk along siblings.
-class NodeIndex {
-public:
-    explicit NodeIndex(const xml::NodeList& nodes) {
-        std::string path;
-        add(nodes, path);
-    }
-
-    const xml::Node* find(std::string_view path) const {
-        if (path.find('\\') != std::string_view::npos) {
-            std::string slashed(path);
-            std::replace(slashed.begin(), slashed.end(), '\\', '/');
-            return find(slashed);
-        }
-        const auto found = nodes_.find(path);
-        return found == nodes_.end() ? nullptr : found->second;
-    }
-
-private:
-    void add(const xml::NodeList& nodes, std::string& path) {
-        const size_t mark = path.size();
-        for (const xml::NodePtr& node : nodes) {
-            // A path piece never matches an empty name or one holding a separator.
-            if (node->name.empty() || node->name.find_first_of("/\\") != std::string::npos)
-                continue;
-            if (mark > 0)
-                path += '/';
-            path += node->name;
-            // Only the first node of a name is reached.
-            if (nodes_.emplace(path, node.get()).second)
-                add(node->children, path);
-            path.resize(mark);
-        }
-    }
-
-    struct PathHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view path) const { return std::hash<std::string_view>()(path); }
-    };
-    std::unordered_map<std::string, const xml::Node*, PathHash, std::equal_to<>> nodes_;
-};
-
 std::string full_path(const std::string& prefix, const std::string& path) {
     return prefix.empty() ? path : prefix + "/" + path;
 }
@@ -146,9 +101,10 @@ bool load_quest_texts(const std::string& file_name, const std::string& prefix, Q
         return false;
     if (!prefix.empty() && !prefix_node)
         return true;
-    const NodeIndex index(prefix.empty() ? document.nodes() : prefix_node->children);
+    // The walk asks for the keys in tree order: each lookup goes on from the one before.
+    xml::PathCursor cursor(prefix.empty() ? document.nodes() : prefix_node->children);
     walk_quest_texts(map, [&](const std::string& path, const char* attribute_name, std::wstring& text) {
-        const xml::Node* node = index.find(path);
+        const xml::Node* node = cursor.find(path);
         if (const xml::Attribute* attribute = node ? node->attribute(attribute_name) : nullptr)
             text = attribute->value();
     });
