@@ -59,13 +59,13 @@ int32_t wide_to_narrow(const wchar_t* text, std::string& out, uint32_t code_page
     return wide_to_narrow(text, int32_t(length), out, code_page);
 }
 
-int32_t wstring_to_narrow(const std::wstring& text, std::string& out, uint32_t code_page) {
+int32_t wstring_to_narrow(std::wstring_view text, std::string& out, uint32_t code_page) {
     if (text.size() > size_t(std::numeric_limits<int32_t>::max()))
         return -1;
     return wide_to_narrow(text.data(), int32_t(text.size()), out, code_page);
 }
 
-std::string to_narrow_string(const std::wstring& text) {
+std::string to_narrow_string(std::wstring_view text) {
     std::string narrow;
     wstring_to_narrow(text, narrow, code_page_ansi);
     return narrow;

@@ -5,6 +5,7 @@
 // what it held.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tarvo {
 
@@ -20,9 +21,9 @@ constexpr uint32_t code_page_utf8 = 65001;
 int32_t wide_to_narrow(const wchar_t* text, int32_t count, std::string& out, uint32_t code_page);
 // The zero-terminated `text`, without its terminator.
 int32_t wide_to_narrow(const wchar_t* text, std::string& out, uint32_t code_page);
-int32_t wstring_to_narrow(const std::wstring& text, std::string& out, uint32_t code_page);
+int32_t wstring_to_narrow(std::wstring_view text, std::string& out, uint32_t code_page);
 // `text` in the ANSI code page; empty when the conversion fails.
-std::string to_narrow_string(const std::wstring& text);
+std::string to_narrow_string(std::wstring_view text);
 
 // `count` bytes of ANSI text (-1: up to and including the terminator).
 int32_t narrow_to_wide(const char* text, int32_t count, std::wstring& out);

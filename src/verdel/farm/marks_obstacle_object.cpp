@@ -19,7 +19,7 @@ namespace {
 constexpr int32_t stream_version = 0;
 
 // The first two integers of the text; false when it has fewer.
-bool read_pair(const std::wstring& text, math::Point2<int>& pair) {
+bool read_pair(std::wstring_view text, math::Point2<int>& pair) {
     const std::vector<int> numbers = properties::parse_int_list(to_narrow_string(text));
     if (numbers.size() < 2)
         return false;

@@ -28,7 +28,7 @@ float fill_of(int count, int capacity) {
 }
 
 // "x; y": exactly two numbers give the point, anything else (0, 0).
-math::Point2<int> read_level_position(const std::wstring& text) {
+math::Point2<int> read_level_position(std::wstring_view text) {
     const std::vector<int> numbers = properties::parse_int_list(to_narrow_string(text));
     return numbers.size() == 2 ? math::Point2<int>{numbers[0], numbers[1]} : math::Point2<int>{};
 }

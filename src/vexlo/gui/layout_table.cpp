@@ -53,7 +53,7 @@ struct Cell {
 
 void read_format(const xml::Node& node, Format& format) {
     if (const xml::Attribute* align = node.attribute("align")) {
-        const std::wstring& value = align->value();
+        const std::wstring_view value = align->value();
         if (value == L"left")
             format.horizontal = 0;
         else if (value == L"top")

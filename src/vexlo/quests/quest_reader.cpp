@@ -10,7 +10,7 @@ namespace {
 // An absent attribute reads as empty.
 std::wstring wide_attribute(const xml::Node& node, const std::string& name) {
     const xml::Attribute* attribute = node.attribute(name);
-    return attribute ? attribute->value() : std::wstring();
+    return attribute ? std::wstring(attribute->value()) : std::wstring();
 }
 
 std::string narrow_attribute(const xml::Node& node, const std::string& name) {

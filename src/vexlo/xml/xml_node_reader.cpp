@@ -3,10 +3,8 @@
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
-#include "platform/code_page.h"
 #include "tarvo/code_page.h"
 #include "tarvo/logger.h"
-#include "tarvo/properties/property_text.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo::xml {
@@ -22,17 +20,6 @@ public:
     bool is_utf8() const { return ReadsUtf8(); }
 };
 
-// The ASCII start of a value: as much as a number can be read from.
-std::string ascii_prefix(const std::wstring& text) {
-    std::string out;
-    for (wchar_t c : text) {
-        if (c <= 0 || c >= 128)
-            break;
-        out += char(c);
-    }
-    return out;
-}
-
 NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
     auto node = std::make_shared<Node>();
     node->name = parser_text_to_narrow(parser, element.mValue);
@@ -40,11 +27,13 @@ NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element
         // Bytes of plain text: ASCII after a UTF-8 mark, ANSI text without one, so the names are
         // narrow text as they are and the values convert as ANSI. Taken from the last, so that a
         // name given twice keeps its last value, as in the parser's map.
+        node->attributes.reserve(plain->size());
         for (auto attribute = plain->rbegin(); attribute != plain->rend(); ++attribute)
-            node->attributes.emplace(std::string(attribute->name), platform::cp1251::to_wide(attribute->value));
+            node->attributes.emplace(std::string(attribute->name), attribute->value);
         return node;
     }
     // The parser's names come sorted, and so mostly in the order of the set: each goes in at its end.
+    node->attributes.reserve(element.mAttributes.size());
     for (const auto& [name, value] : element.mAttributes)
         node->attributes.emplace_hint(node->attributes.end(), parser_text_to_narrow(parser, name),
                                       parser_text_to_wide(parser, value));
@@ -95,19 +84,27 @@ private:
 // be null although true is returned).
 bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, NodePtr& node, size_t depth = 0,
                        PathFilter* filter = nullptr) {
-    std::vector<NodePtr> open; // the node being read and its open descendants (null where not made)
+    // The node being read and its open descendants (null where not made); the tree they hang in
+    // holds them, and `top` the node being read.
+    std::vector<Node*> open;
+    NodePtr top;
     Kavo::XMLElement element;
-    // Plain tags give their attributes as bytes for the time of this read (make_node takes them).
-    struct BytesForAWhile {
+    // For the time of this read, plain tags give their attributes as bytes (make_node takes them),
+    // and elements no section, which nodes do not keep.
+    struct LeanForAWhile {
         Kavo::XMLParser& parser;
-        explicit BytesForAWhile(Kavo::XMLParser& p) : parser(p) { parser.SetGivesPlainAttributesAsBytes(true); }
-        ~BytesForAWhile() { parser.SetGivesPlainAttributesAsBytes(false); }
-    } bytes_for_a_while(parser);
+        explicit LeanForAWhile(Kavo::XMLParser& p) : parser(p) { lean(true); }
+        ~LeanForAWhile() { lean(false); }
+        void lean(bool on) {
+            parser.SetGivesPlainAttributesAsBytes(on);
+            parser.SetGivesSections(!on);
+        }
+    } lean_for_a_while(parser);
     const auto done = [&] {
-        node = open.empty() ? nullptr : open.front();
+        node = std::move(top);
         return !open.empty();
     };
-    const auto holder = [&] { return open.empty() ? parent : open.back().get(); };
+    const auto holder = [&] { return open.empty() ? parent : open.back(); };
     for (;;) {
         if (!parser.NextElement(&element))
             break;
@@ -118,15 +115,19 @@ bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, No
                 return done();
             }
             Node* const in = holder();
-            NodePtr made;
-            if (!filter || filter->keeps(parser, element, depth + open.size(), in)) {
-                made = make_node(parser, element);
-                if (in && !open.empty())
-                    in->children.push_back(made);
+            Node* made = nullptr;
+            // A node is made only where something will hold it: the read, or its parent's node.
+            if ((open.empty() || in) && (!filter || filter->keeps(parser, element, depth + open.size(), in))) {
+                NodePtr fresh = make_node(parser, element);
+                made = fresh.get();
                 if (filter)
-                    filter->made(made, depth + open.size());
+                    filter->made(fresh, depth + open.size());
+                if (open.empty())
+                    top = std::move(fresh);
+                else
+                    in->children.push_back(std::move(fresh));
             }
-            open.push_back(std::move(made));
+            open.push_back(made);
             break;
         }
         case Kavo::XMLElement::KIND_TEXT: {
@@ -148,14 +149,8 @@ bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, No
 
 } // namespace
 
-int Attribute::int_value() const { return properties::c_atoi(ascii_prefix(value_)); }
-
-float Attribute::float_value() const { return float(properties::c_atof(ascii_prefix(value_))); }
-
-bool Attribute::bool_value() const { return value_ == L"true"; }
-
-const Attribute* Node::attribute(const std::string& attribute_name) const {
-    const auto it = attributes.find(Attribute(attribute_name));
+const Attribute* Node::attribute(std::string_view attribute_name) const {
+    const auto it = attributes.find(attribute_name);
     return it == attributes.end() ? nullptr : &*it;
 }
 

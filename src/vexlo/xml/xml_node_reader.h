@@ -3,39 +3,17 @@
 // framework's parser, searched and extended by node paths ("farm/ridges"),
 // and written back in the encoding it was read in.
 #include <memory>
-#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "vexlo/xml/xml_attribute.h"
 
 namespace Kavo {
 class XMLParser;
 }
 
 namespace tarvo::vexlo::xml {
-
-class Attribute {
-public:
-    // An attribute with an empty value: the key for a lookup by name.
-    explicit Attribute(std::string name) : name_(std::move(name)) {}
-    Attribute(std::string name, std::wstring value) : name_(std::move(name)), value_(std::move(value)) {}
-
-    const std::string& name() const { return name_; }
-    const std::wstring& value() const { return value_; }
-    const wchar_t* value_c_str() const { return value_.c_str(); }
-    // The value's leading decimal integer (white space and a sign allowed), 0 when none.
-    int int_value() const;
-    // The value's leading decimal number as a float, 0 when none.
-    float float_value() const;
-    // True exactly for "true".
-    bool bool_value() const;
-
-    // Attributes compare by name alone, byte by byte.
-    bool operator<(const Attribute& other) const { return name_ < other.name_; }
-
-private:
-    std::string name_;
-    std::wstring value_;
-};
 
 struct Node;
 using NodePtr = std::shared_ptr<Node>;
@@ -45,11 +23,11 @@ struct Node {
     // Members in this order so that a node releases its children first and its name last.
     std::string name;  // ANSI
     std::wstring text; // the last character data between the node's tags
-    std::set<Attribute> attributes;
+    AttributeSet attributes;
     NodeList children; // document order
 
     // The attribute of that name, or null.
-    const Attribute* attribute(const std::string& attribute_name) const;
+    const Attribute* attribute(std::string_view attribute_name) const;
 };
 
 // Document encodings: how texts and values are written back.

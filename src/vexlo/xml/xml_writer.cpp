@@ -16,7 +16,7 @@ constexpr std::string_view newline = "\r\n";
 void write_indent(std::string& out, int depth) { out.append(size_t(depth) * 2, ' '); }
 
 // The wide text in the document's encoding, escaped; nothing when it does not convert.
-void write_text(std::string& out, const std::wstring& text, int encoding) {
+void write_text(std::string& out, std::wstring_view text, int encoding) {
     if (text.empty())
         return;
     std::string bytes;
