@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tarvo/io/registry.h"
-#include "tarvo/io/written_handles.h"
+#include "tarvo/io/address_table.h"
 
 namespace tarvo::io {
 
@@ -64,7 +64,9 @@ private:
     std::vector<TableEntry> read_table_;
     std::unordered_map<uint32_t, ReadEntry> read_objects_;
     std::vector<AbstractFactory*> read_factories_; // identifier = position + 1
-    WrittenHandles written_objects_;
+    // The handles a writer gave the objects it wrote, by address.
+    struct WrittenTag;
+    AddressTable<WrittenTag> written_objects_;
     struct NameHash {
         using is_transparent = void;
         size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }

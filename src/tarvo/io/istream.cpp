@@ -7,6 +7,7 @@
 #include "tarvo/abstract_factory.h"
 #include "tarvo/allocator.h"
 #include "tarvo/exception.h"
+#include "tarvo/io/buffer_areas.h"
 #include "tarvo/io/object.h"
 #include "tarvo/io/registry1.h"
 #include "tarvo/io/stream_log.h"
@@ -50,12 +51,17 @@ bool IStream::read(void* bytes, size_t count) {
     std::streamsize got = 0;
     try {
         auto* chars = static_cast<char*>(bytes);
-        if (!buffer_) {
+        std::streambuf* const buffer = buffer_;
+        if (!buffer) {
         } else if (count > small_write) {
-            got = buffer_->sgetn(chars, std::streamsize(count));
+            got = buffer->sgetn(chars, std::streamsize(count));
+        } else if (BufferAreas::get(*buffer, chars, count)) {
+            // A scalar comes straight from the bytes the buffer holds, which takes no call.
+            return true;
         } else {
+            // Byte by byte, so that the buffer fetches more as it would for sbumpc.
             using traits = std::streambuf::traits_type;
-            for (traits::int_type c; got < std::streamsize(count) && !traits::eq_int_type(c = buffer_->sbumpc(), traits::eof());)
+            for (traits::int_type c; got < std::streamsize(count) && !traits::eq_int_type(c = buffer->sbumpc(), traits::eof());)
                 chars[got++] = traits::to_char_type(c);
         }
     } catch (...) {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
+#include "tarvo/io/address_table.h"
 #include "tarvo/io/object.h"
 #include "tarvo/io/registry.h"
 #include "tarvo/io/stream.h"
@@ -87,7 +87,7 @@ public:
         Object* object = read_object();
         if (!object)
             return nullptr;
-        if (T* typed = dynamic_cast<T*>(object))
+        if (T* typed = object_as<T>(object))
             return typed;
         set_failure("Object of another class than expected.");
         return nullptr;
@@ -112,8 +112,11 @@ public:
 
     // Counter blocks read so far belong to exactly one object each; these keep
     // a corrupt stream from giving one object two blocks.
-    bool object_has_block(const Object* object) const { return objects_with_blocks_.contains(object); }
-    void set_object_has_block(const Object* object) { objects_with_blocks_.insert(object); }
+    bool object_has_block(const Object* object) const { return objects_with_blocks_.find(object) != 0; }
+    void set_object_has_block(const Object* object) {
+        if (!object_has_block(object))
+            objects_with_blocks_.add(object, 1);
+    }
 
 protected:
     void objects_forgotten_() override { objects_with_blocks_.clear(); }
@@ -123,7 +126,9 @@ private:
     int64_t remaining_();
 
     std::unique_ptr<Registry1> legacy_registry_;
-    std::unordered_set<const Object*> objects_with_blocks_;
+    // The objects above, each numbered 1: a set that costs no allocation per object.
+    struct BlocksTag;
+    AddressTable<BlocksTag> objects_with_blocks_;
 };
 
 } // namespace tarvo::io

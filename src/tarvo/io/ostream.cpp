@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "tarvo/io/buffer_areas.h"
 #include "tarvo/io/object.h"
 #include "tarvo/io/registry.h"
 #include "tarvo/io/stream_log.h"
@@ -15,14 +16,18 @@ bool OStream::write(const void* bytes, size_t count) {
     if (count == 0)
         return true;
     const auto* chars = static_cast<const char*>(bytes);
+    std::streambuf* const buffer = buffer_;
     std::streamsize put = 0;
-    if (!buffer_) {
+    if (!buffer) {
     } else if (count > small_write) {
-        put = buffer_->sputn(chars, std::streamsize(count));
+        put = buffer->sputn(chars, std::streamsize(count));
+    } else if (BufferAreas::put(*buffer, chars, count)) {
+        // A scalar goes straight into the buffer's room, which takes no call.
+        return true;
     } else {
-        // A scalar goes byte by byte into the buffer's room, which takes no call while there is room.
+        // Without room, byte by byte, so that the buffer makes room as it would for sputc.
         while (put < std::streamsize(count) &&
-               !std::streambuf::traits_type::eq_int_type(buffer_->sputc(chars[put]), std::streambuf::traits_type::eof()))
+               !std::streambuf::traits_type::eq_int_type(buffer->sputc(chars[put]), std::streambuf::traits_type::eof()))
             ++put;
     }
     if (put == std::streamsize(count))

@@ -54,7 +54,7 @@ void read_ptr(IStream& stream, Ptr<T>& pointer) {
     if (!stream.good())
         return;
     T* typed = nullptr;
-    if (object && !(typed = dynamic_cast<T*>(object))) {
+    if (object && !(typed = object_as<T>(object))) {
         stream.set_failure("Counted pointer to an object of another class.");
         pointer.reset();
         return;

@@ -29,8 +29,8 @@ public:
     static constexpr uint32_t flag_raw = 4;   // file streams neither write nor read the header
     static constexpr uint32_t default_exceptions = state_no_buffer | state_fail | state_incomplete;
     static constexpr uint32_t default_flags = flag_sized;
-    // Reads and writes up to this many bytes (scalars) go a byte at a time through the buffer's
-    // inline access, larger ones through its block calls.
+    // Reads and writes up to this many bytes (scalars) go straight through the buffer's areas (a
+    // byte at a time where the areas run short), larger ones through its block calls.
     static constexpr size_t small_write = 8;
 
     // The first bytes of every current stream.
