@@ -248,6 +248,34 @@ TEST_F(MemoryImageTest, CreateDropsAnOldPalettisedForm) {
     EXPECT_EQ(bits[64], MemoryImage::kBitsMarker);
 }
 
+TEST_F(MemoryImageTest, ExpandedColorsFollowThePalettisedFormWithinTheirBound) {
+    MemoryImage image;
+    const uint32_t first[] = {0xFF000001, 0x40000002, 0x00000003, 0xFF000001};
+    image.SetBits(first, 2, 2);
+    EXPECT_EQ(image.GetExpandedColors(), nullptr); // not palettised
+    ASSERT_TRUE(image.Palletize());
+    const uint32_t* words = image.GetExpandedColors();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(words, words + 4), std::vector<uint32_t>(first, first + 4));
+
+    // New pixels palettised again give their own words, never the old ones.
+    const uint32_t second[] = {0xFF0000FF, 0xFF0000FF, 0x80FF0000, 0x00000000};
+    image.SetBits(second, 2, 2);
+    EXPECT_EQ(image.GetExpandedColors(), nullptr);
+    ASSERT_TRUE(image.Palletize());
+    words = image.GetExpandedColors();
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(std::vector<uint32_t>(words, words + 4), std::vector<uint32_t>(second, second + 4));
+    image.GetBits(); // back to bits: the palettised form and its words go
+    EXPECT_EQ(image.GetExpandedColors(), nullptr);
+
+    // A palettised image past the bound keeps only its indices.
+    MemoryImage large;
+    Fill(large, static_cast<int>(MemoryImage::kMaxExpandedPixels / 256) + 1, 256, 0xFF102030);
+    ASSERT_TRUE(large.Palletize());
+    EXPECT_EQ(large.GetExpandedColors(), nullptr);
+}
+
 TEST_F(MemoryImageTest, CopyTakesEveryBufferAndFlag) {
     MemoryImage image;
     const uint32_t pixels[] = {0xFF000001, 0x40000002, 0xFF000001};

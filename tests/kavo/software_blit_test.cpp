@@ -3,6 +3,7 @@
 #include <random>
 #include <vector>
 
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "support/image_fixture.h"
@@ -76,6 +77,52 @@ TEST_F(SoftwareBlitTest, UntintedBlitMatchesTheOverRuleOnRandomPixels) {
                                                                PixelBlend::Blue(p), PixelBlend::Alpha(p));
         ASSERT_EQ(dest.GetBits()[i], expected) << std::hex << p << " onto " << d;
     }
+}
+
+TEST_F(SoftwareBlitTest, PalettisedCellsDrawAlikeFromTheirWordsAndThroughTheTable) {
+    // Glyph-sized cells of every width up to a few vector steps onto an opaque picture, from a sheet that keeps
+    // its pixels as words and from one too large to, whose left part holds the same pixels.
+    constexpr int kSmallW = 40, kH = 24;
+    const int largeW = static_cast<int>(MemoryImage::kMaxExpandedPixels / kH) + 1;
+    std::mt19937 random(11);
+    const uint32_t palette[] = {0x00123456, 0xFF102030, 0x80C08030, 0x01FFFFFF, 0xFEABCDEF, 0x7F00FF00};
+    std::vector<uint32_t> large(static_cast<size_t>(largeW) * kH), small(kSmallW * kH), background(kSmallW * kH);
+    for (uint32_t& p : large)
+        p = palette[random() % 6];
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kSmallW; ++x)
+            small[static_cast<size_t>(y * kSmallW + x)] = large[static_cast<size_t>(y) * largeW + x];
+    for (uint32_t& p : background)
+        p = 0xFF000000u | (random() & 0xFFFFFF);
+    MemoryImage words, table;
+    words.SetBits(small.data(), kSmallW, kH);
+    table.SetBits(large.data(), largeW, kH);
+    ASSERT_TRUE(words.Palletize());
+    ASSERT_TRUE(table.Palletize());
+    ASSERT_NE(words.GetExpandedColors(), nullptr);
+    ASSERT_EQ(table.GetExpandedColors(), nullptr);
+
+    for (int w = 1; w <= kSmallW - 3; ++w)
+        for (const int h : {1, 5, 14}) {
+            const Rect cell(w % 3, (w * 7) % (kH - h + 1), w, h);
+            MemoryImage fromWords, throughTable;
+            fromWords.SetBits(background.data(), kSmallW, kH);
+            throughTable.SetBits(background.data(), kSmallW, kH);
+            fromWords.Blt(&words, 1, 2, cell, Color::White, 0);
+            throughTable.Blt(&table, 1, 2, cell, Color::White, 0);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kSmallW; ++x) {
+                    const size_t at = static_cast<size_t>(y * kSmallW + x);
+                    const bool inside = x >= 1 && x < 1 + w && y >= 2 && y < 2 + h;
+                    const uint32_t expected =
+                        inside ? BlendRows::OverOpaquePixel(
+                                     background[at], small[static_cast<size_t>((cell.mY + y - 2) * kSmallW +
+                                                                               cell.mX + x - 1)])
+                               : background[at];
+                    ASSERT_EQ(Pixel(fromWords, x, y), expected) << "width " << w << " height " << h << " at " << x;
+                    ASSERT_EQ(Pixel(throughTable, x, y), expected) << "width " << w << " height " << h << " at " << x;
+                }
+        }
 }
 
 TEST_F(SoftwareBlitTest, NormalBlitTrimsAtTheRightAndBottomEdges) {

@@ -306,8 +306,7 @@ void DDImage::DeleteAllNonSurfaceData() {
     mNativeAlphaData.reset();
     mRLAdditiveData.reset();
     mRLAlphaData.reset();
-    mColorTable.reset();
-    mColorIndices.reset();
+    DropPalettisedForm();
 }
 
 // --- Memory-image operations ------------------------------------------------------------------
@@ -330,8 +329,7 @@ void DDImage::BitsChanged() {
 void DDImage::Create(int width, int height) {
     mBits.reset();
     // The palettised form describes the old size.
-    mColorIndices.reset();
-    mColorTable.reset();
+    DropPalettisedForm();
     mWidth = width;
     mHeight = height;
     BitsChanged();
@@ -390,8 +388,7 @@ void DDImage::PurgeBits() {
     }
     if (mWantDDSurface && GenerateDDSurface()) {
         mBits.reset();
-        mColorIndices.reset();
-        mColorTable.reset();
+        DropPalettisedForm();
         return;
     }
     MemoryImage::PurgeBits();

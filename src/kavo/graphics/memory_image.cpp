@@ -134,8 +134,7 @@ uint32_t* MemoryImage::GetBits() {
     if (mColorTable) {
         for (size_t i = 0; i < pixels; ++i)
             bits[i] = mColorTable[mColorIndices[i]];
-        mColorIndices.reset();
-        mColorTable.reset();
+        DropPalettisedForm();
         mNativeAlphaData.reset();
     } else if (mNativeAlphaData) {
         const NativeDisplay& display = GlobalNativeDisplay();
@@ -151,6 +150,7 @@ uint32_t* MemoryImage::GetBits() {
 void MemoryImage::BitsChanged() {
     mBitsChanged = true;
     ++mBitsChangedCount;
+    mExpandedColors.reset();
     mNativeAlphaData.reset();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
@@ -178,6 +178,22 @@ void MemoryImage::CommitBits() {
         mHasAlpha = false;
     }
     mBitsChanged = false;
+}
+
+void MemoryImage::DropPalettisedForm() {
+    mColorIndices.reset();
+    mColorTable.reset();
+    mExpandedColors.reset();
+}
+
+const uint32_t* MemoryImage::GetExpandedColors() {
+    if (mExpandedColors || !mColorTable || GetPixelCount() > kMaxExpandedPixels)
+        return mExpandedColors.get();
+    const size_t pixels = GetPixelCount();
+    mExpandedColors = std::make_unique_for_overwrite<uint32_t[]>(pixels);
+    for (size_t i = 0; i < pixels; ++i)
+        mExpandedColors[i] = mColorTable[mColorIndices[i]];
+    return mExpandedColors.get();
 }
 
 bool MemoryImage::PixelsReadable() { return mColorTable != nullptr || GetBits() != nullptr; }
@@ -245,8 +261,7 @@ void MemoryImage::PurgeBits() {
         // Only a texture may stand in for the freed forms.
         if (mD3DData) {
             mBits.reset();
-            mColorIndices.reset();
-            mColorTable.reset();
+            DropPalettisedForm();
         }
         return;
     }
@@ -255,8 +270,7 @@ void MemoryImage::PurgeBits() {
     GetNativeAlphaData(GlobalNativeDisplay());
     mBits.reset();
     if (mD3DData) {
-        mColorIndices.reset();
-        mColorTable.reset();
+        DropPalettisedForm();
     }
 }
 
@@ -299,8 +313,7 @@ void MemoryImage::Clear() {
 }
 
 void MemoryImage::TakeBits(std::unique_ptr<uint32_t[]> bits, int width, int height, bool commitBits) {
-    mColorIndices.reset();
-    mColorTable.reset();
+    DropPalettisedForm();
     mWidth = width;
     mHeight = height;
     mBits = std::move(bits);
@@ -323,8 +336,7 @@ void MemoryImage::CreateCleared(int width, int height) {
 void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool commitBits) {
     if (bits == mBits.get())
         return;
-    mColorIndices.reset();
-    mColorTable.reset();
+    DropPalettisedForm();
     if (width != mWidth || height != mHeight || !mBits) {
         mWidth = width;
         mHeight = height;
@@ -342,8 +354,7 @@ void MemoryImage::SetBits(const uint32_t* bits, int width, int height, bool comm
 void MemoryImage::Create(int width, int height) {
     mBits.reset();
     // The palettised form describes the old size: keeping it would let GetBits read past its indices.
-    mColorIndices.reset();
-    mColorTable.reset();
+    DropPalettisedForm();
     mWidth = width;
     mHeight = height;
     mHasTrans = true;
@@ -367,8 +378,7 @@ bool MemoryImage::Palletize() {
     mColorIndices = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
     mColorTable = std::make_unique<uint32_t[]>(256);
     if (!QuantizeColors(bits, mWidth, mHeight, mColorIndices.get(), mColorTable.get())) {
-        mColorIndices.reset();
-        mColorTable.reset();
+        DropPalettisedForm();
         mWantPal = false;
         return false;
     }

@@ -35,6 +35,11 @@ public:
     // The palettised form: 256 colours and a byte per pixel; both null when the image has none.
     const uint32_t* GetColorTable() const { return mColorTable.get(); }
     const uint8_t* GetColorIndices() const { return mColorIndices.get(); }
+    // The palettised form's pixels as 0xAARRGGBB words, for blits that read a vector step of pixels at
+    // once: built on first use and dropped with the other derived forms. Null for an image that is not
+    // palettised or has more than kMaxExpandedPixels pixels, whose palettised form saves that memory.
+    const uint32_t* GetExpandedColors();
+    static constexpr size_t kMaxExpandedPixels = size_t(1) << 18;
     // Some pixel has alpha 0; some pixel has alpha strictly between 0 and 255 (as of CommitBits).
     bool HasTrans() const { return mHasTrans; }
     bool HasAlpha() const { return mHasAlpha; }
@@ -151,6 +156,7 @@ protected:
     uint32_t mD3DFlags = 0;
     std::unique_ptr<uint32_t[]> mColorTable;  // 256 entries, with mColorIndices: the palettised form
     std::unique_ptr<uint8_t[]> mColorIndices; // width * height bytes
+    std::unique_ptr<uint32_t[]> mExpandedColors; // the palettised form as words, see GetExpandedColors
     bool mForcedMode = false;
     bool mHasTrans = false; // some pixel has alpha 0
     bool mHasAlpha = false; // some pixel has alpha strictly between 0 and 255
@@ -163,8 +169,14 @@ protected:
     bool mBitsChanged = false; // the transparency flags are out of date
     KavoAppBase* mApp = nullptr;
 
+    // Drops the palettised form with what is derived from it alone.
+    void DropPalettisedForm();
+
 private:
     void Init();
+    // The blits from a source known to be a memory image.
+    void NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
+    void AdditiveBltFrom(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
     void AllocBits();
 };
 

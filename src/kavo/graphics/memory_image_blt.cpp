@@ -156,19 +156,27 @@ BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip) {
 
 void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
     src->mDrawn = true;
+    // Only memory images are drawn: the one cast serves both blits.
     auto* source = dynamic_cast<MemoryImage*>(src);
-    if (source != nullptr && !source->PixelsReadable())
+    if (source == nullptr || !source->PixelsReadable())
         return;
     if (drawMode == DRAWMODE_NORMAL)
-        NormalBlt(src, x, y, srcRect, color);
+        NormalBltFrom(source, x, y, srcRect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
-        AdditiveBlt(src, x, y, srcRect, color);
+        AdditiveBltFrom(source, x, y, srcRect, color);
 }
 
-void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color) {
-    auto* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (!src)
-        return;
+void MemoryImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
+    if (auto* source = dynamic_cast<MemoryImage*>(src))
+        NormalBltFrom(source, x, y, srcRect, color);
+}
+
+void MemoryImage::AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
+    if (auto* source = dynamic_cast<MemoryImage*>(src))
+        AdditiveBltFrom(source, x, y, srcRect, color);
+}
+
+void MemoryImage::NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color) {
     GetBits();
     BltClip clip;
     if (PrepareBlt(*this, *src, x, y, srcRect, true, "MemoryImage::NormalBlt", clip)) {
@@ -180,6 +188,9 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
             const uint8_t* runs = src->GetRLAlphaData();
             if (src == this)
                 SelfRunBlt(area, GetBits(), runs);
+            else if (const uint32_t* expanded = src->GetExpandedColors())
+                // As through the colour table: blended whatever the image's mode says.
+                OpaqueDestBlt(area, BitsSource{expanded}, false);
             else
                 WithPixelSource(
                     *src, [&](const auto& pixels) { OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans); });
@@ -194,10 +205,7 @@ void MemoryImage::NormalBlt(Image* srcImage, int x, int y, const Rect& srcRect, 
     BitsChanged();
 }
 
-void MemoryImage::AdditiveBlt(Image* srcImage, int x, int y, const Rect& srcRect, const Color& color) {
-    auto* src = dynamic_cast<MemoryImage*>(srcImage);
-    if (!src)
-        return;
+void MemoryImage::AdditiveBltFrom(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color) {
     GetBits();
     BltClip clip;
     if (PrepareBlt(*this, *src, x, y, srcRect, false, "MemoryImage::AdditiveBlt", clip)) {
