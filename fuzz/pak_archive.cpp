@@ -52,9 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     PakFindData find_data;
-    // Archive entries first; the listing stops before it reaches far into the disk files.
+    // The archive's entries (its records and the archive itself) and no further: after them the
+    // search lists the working folder, which no input's bytes have a part in and which costs a
+    // file-system call per file there.
     if (PakFind* find = pak.FindFirstFile("*", &find_data)) {
-        for (size_t i = 0; i <= table.mRecords.size() && pak.FindNextFile(find, &find_data); ++i) {}
+        for (size_t i = 0; i < table.mRecords.size() && pak.FindNextFile(find, &find_data); ++i) {}
         pak.FindClose(find);
     }
     return 0;

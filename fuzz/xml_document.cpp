@@ -3,7 +3,9 @@
 // configuration.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
+#include <string_view>
 
 #include "fuzz_input_file.h"
 #include "kavo/resources/xml_parser.h"
@@ -30,20 +32,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     tarvo::vexlo::Config config;
     config.load(input.Path());
-    // The first value of each section as a number: a value that is none throws, and a throw per
-    // value would cost more than the whole read.
-    for (const auto& [section, entries] : config.sections)
-        if (!entries.empty()) {
+    // The first value of each section as a number; only the first section's converts with the
+    // conversion that throws: a throw costs more than the whole read, and one per section would
+    // be most of the time of an input.
+    bool first = true;
+    for (const auto& [section, entries] : config.sections) {
+        if (entries.empty())
+            continue;
+        float number = 0;
+        tarvo::vexlo::parse_whole_float(entries.begin()->second.text(), number);
+        if (first) {
+            first = false;
             try {
                 (void)static_cast<int>(entries.begin()->second);
             } catch (const std::exception&) {}
         }
+    }
     config.save(output.Path());
 
+    // The skin reader takes the bytes from memory: opening the file again would only repeat what
+    // the document read above covers.
     Kavo::XMLParser parser;
-    if (parser.OpenFile(input.Path())) {
-        tarvo::vexlo::KeyValues values;
-        tarvo::vexlo::flatten_xml(parser, values);
-    }
+    parser.OpenBuffer(std::string_view(reinterpret_cast<const char*>(data), size), input.Path());
+    tarvo::vexlo::KeyValues values;
+    tarvo::vexlo::flatten_xml(parser, values);
     return 0;
 }

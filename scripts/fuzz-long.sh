@@ -69,11 +69,11 @@ fuzz_target() {
   echo "$name $seconds $execs $cov $(find "$corpus" -type f | wc -l) $found $(find "$findings" -type f ! -name '*.log' | wc -l)" >"$stats"
 }
 
-slot=0
-for name in "${targets[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
-  fuzz_target "$name" "$slot" &
-  slot=$((slot + 1))
+# Job slot N runs every JOBS-th target from the Nth one after the other, so that a slot keeps its
+# core: handing each target the next core in turn could put two targets on one core when an
+# earlier one ends late.
+for ((slot = 0; slot < jobs; ++slot)); do
+  (for ((i = slot; i < ${#targets[@]}; i += jobs)); do fuzz_target "${targets[$i]}" "$slot"; done) &
 done
 wait
 

@@ -258,12 +258,27 @@ TEST(DescParser, AFailingStatementStopsTheLoad) {
 }
 
 TEST(DescParser, DescriptorsLoadFromPakArchives) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> statements;
+        std::vector<int> lines;
+    };
+    const Case cases[] = {
+        {"bytes.txt", "A 1;\r\nB", {"(A, 1)", "(B)"}, {1, 2}},
+        // A lone byte after the last unit ends the text, as it does on disk.
+        {"odd.txt", Utf16("A;B", false) + "X", {"(A)", "(B)"}, {1, 1}},
+    };
     TempFolder temp;
+    std::vector<pak_test::File> files;
+    for (const Case& c : cases)
+        files.push_back({temp.EntryName(std::string("packed\\") + c.name), c.bytes});
     ASSERT_NE(GetPakInterface(), nullptr);
-    ASSERT_TRUE(GetPakInterface()->AddPakFile(
-        temp.Write("fonts.pak", pak_test::ArchiveBytes({{temp.EntryName("packed\\font.txt"), "A 1;\r\nB"}}))));
-    RecordingParser parser;
-    ASSERT_TRUE(parser.LoadDescriptor((temp.path() / "packed" / "font.txt").string()));
-    EXPECT_EQ(parser.mStatements, (std::vector<std::string>{"(A, 1)", "(B)"}));
-    EXPECT_EQ(parser.mLines, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(temp.Write("fonts.pak", pak_test::ArchiveBytes(files))));
+    for (const Case& c : cases) {
+        RecordingParser parser;
+        ASSERT_TRUE(parser.LoadDescriptor((temp.path() / "packed" / c.name).string())) << c.name;
+        EXPECT_EQ(parser.mStatements, c.statements) << c.name;
+        EXPECT_EQ(parser.mLines, c.lines) << c.name;
+    }
 }

@@ -1,6 +1,7 @@
 #include "kavo/graphics/desc_parser.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "kavo/common.h"
 #include "kavo/resources/pak_interface.h"
@@ -12,7 +13,9 @@ bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c 
 
 bool IsQuote(wchar_t c) { return c == L'\'' || c == L'"'; }
 
-// Reads one character of a descriptor file in the encoding its first bytes chose.
+// Reads the characters of a descriptor file in the encoding its first bytes chose. The file is read
+// whole at opening, so that each character is a step through memory rather than a call into the file
+// layer.
 class DescriptorReader {
 public:
     enum class Encoding {
@@ -21,30 +24,33 @@ public:
         Utf16Be
     };
 
-    explicit DescriptorReader(PakFile* file) : mFile(file) {
-        uint8_t mark[2] = {0, 0};
-        if (PakFRead(mark, 1, 2, file) == 2 && mark[0] == 0xFF && mark[1] == 0xFE)
+    explicit DescriptorReader(PakFile* file) {
+        uint8_t block[4096];
+        for (size_t got; (got = PakFRead(block, 1, sizeof block, file)) > 0;)
+            mBytes.insert(mBytes.end(), block, block + got);
+        if (mBytes.size() >= 2 && mBytes[0] == 0xFF && mBytes[1] == 0xFE)
             mEncoding = Encoding::Utf16Le;
-        else if (mark[0] == 0xFE && mark[1] == 0xFF)
+        else if (mBytes.size() >= 2 && mBytes[0] == 0xFE && mBytes[1] == 0xFF)
             mEncoding = Encoding::Utf16Be;
-        else
-            PakFSeek(file, 0, SEEK_SET);
+        if (mEncoding != Encoding::Bytes)
+            mPos = 2;
     }
 
-    bool AtEnd() const { return PakFEof(mFile) != 0; }
+    // True when no whole character is left (a lone last byte of UTF-16 text is none).
+    bool AtEnd() const { return mBytes.size() - mPos < (mEncoding == Encoding::Bytes ? 1u : 2u); }
 
-    // False at the end of the input.
+    // False at the end of the input, and at the unit 0xFFFF, which ends a statement as the end does.
     bool Next(wchar_t& c) {
+        if (AtEnd())
+            return false;
         if (mEncoding == Encoding::Bytes) {
-            int byte = PakFGetC(mFile);
-            if (byte == kPakEOF)
-                return false;
-            c = static_cast<wchar_t>(byte & 0xFF);
+            c = static_cast<wchar_t>(mBytes[mPos++]);
             return true;
         }
-        auto unit = static_cast<uint16_t>(PakFGetWC(mFile));
-        if (mEncoding == Encoding::Utf16Be)
-            unit = static_cast<uint16_t>(unit << 8 | unit >> 8);
+        const uint8_t first = mBytes[mPos], second = mBytes[mPos + 1];
+        mPos += 2;
+        const auto unit =
+            static_cast<uint16_t>(mEncoding == Encoding::Utf16Le ? first | second << 8 : first << 8 | second);
         if (unit == 0xFFFF)
             return false;
         c = static_cast<wchar_t>(unit);
@@ -52,7 +58,8 @@ public:
     }
 
 private:
-    PakFile* mFile;
+    std::vector<uint8_t> mBytes;
+    size_t mPos = 0;
     Encoding mEncoding = Encoding::Bytes;
 };
 
@@ -80,6 +87,7 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
     if (file == nullptr)
         return false;
     DescriptorReader reader(file);
+    PakFClose(file);
 
     while (!reader.AtEnd()) {
         bool inComment = false;
@@ -138,7 +146,6 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
 
     mCurrentLine.clear();
     mCurrentLineNum = 0;
-    PakFClose(file);
     return !failed;
 }
 
