@@ -8,9 +8,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const FuzzInputFile input("high_score_table", "adventure_casual.hs");
+    // One table for the run: loading replaces every entry, and a table saves itself again when it
+    // goes, which per input would write the file twice.
+    static tarvo::verdel::HighScoreTable table;
     if (!input.Write(data, size))
         return 0;
-    tarvo::verdel::HighScoreTable table; // saves itself when it goes
     table.load_from(input.Path(), "adventure_casual");
     table.insert({"Fuzz", 12, 3400, false});
     return 0;
