@@ -83,10 +83,15 @@ int32_t WayMap::add_mark(const math::Point2<int>& point, int radius) {
     const NodeIndex centre = cell_at(point.x(), point.y());
     const int64_t r = radius_cells(radius);
     const CellRange range = clamped(centre.column - r, centre.column + r, centre.row - r, centre.row + r);
+    if (range.first_column > range.last_column || range.first_row > range.last_row)
+        return next_mark_id_++;
+    // The mark's cells in one block rather than a node each.
+    std::vector<NodeIndex>& cells = marks_[next_mark_id_];
+    cells.reserve(size_t((range.last_column - range.first_column + 1) * (range.last_row - range.first_row + 1)));
     for (int64_t column = range.first_column; column <= range.last_column; ++column) {
         for (int64_t row = range.first_row; row <= range.last_row; ++row) {
             ++grid_[size_t(column)][size_t(row)];
-            marks_[next_mark_id_].push_back({int32_t(column), int32_t(row)});
+            cells.push_back({int32_t(column), int32_t(row)});
         }
     }
     return next_mark_id_++;
@@ -225,7 +230,7 @@ void write_way_map(io::OStream& out, const WayMap& map) {
     out.write_int32(map.columns_);
     out.write_int32(map.rows_);
     io::write_map(out, map.marks_, io::WriteItem{},
-                  [](io::OStream& s, const std::list<NodeIndex>& cells) { io::write_container(s, cells, write_cell); });
+                  [](io::OStream& s, const std::vector<NodeIndex>& cells) { io::write_container(s, cells, write_cell); });
 }
 
 void read_way_map(io::IStream& in, WayMap& map) {
@@ -239,7 +244,7 @@ void read_way_map(io::IStream& in, WayMap& map) {
     in.read_int32(read.columns_);
     in.read_int32(read.rows_);
     io::read_map(in, read.marks_, io::ReadItem{},
-                 [](io::IStream& s, std::list<NodeIndex>& cells) { io::read_list(s, cells, read_cell); });
+                 [](io::IStream& s, std::vector<NodeIndex>& cells) { io::read_vector(s, cells, read_cell); });
     if (!in.good())
         return;
 

@@ -65,7 +65,7 @@ private:
     int32_t rows_ = 0;
     int32_t cell_width_ = 0;
     int32_t cell_height_ = 0;
-    std::map<int32_t, std::list<NodeIndex>> marks_;
+    std::map<int32_t, std::vector<NodeIndex>> marks_;
     // Scratch of the path search, kept so that a search allocates no grid.
     mutable std::vector<int32_t> wave_;
     mutable std::vector<int32_t> frontier_;
