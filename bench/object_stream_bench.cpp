@@ -67,8 +67,8 @@ public:
 
     void write(tarvo::io::OStream& stream) const override {
         stream.write_int32(0); // version
-        tarvo::io::write_container(stream, nodes,
-                                   [](tarvo::io::OStream& s, const tarvo::Ptr<Node>& p) { tarvo::io::write_ptr(s, p); });
+        tarvo::io::write_container(
+            stream, nodes, [](tarvo::io::OStream& s, const tarvo::Ptr<Node>& p) { tarvo::io::write_ptr(s, p); });
     }
 
     void read(tarvo::io::IStream& stream) override {

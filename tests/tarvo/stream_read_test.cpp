@@ -1,8 +1,11 @@
 // Reading object streams: round trips, legacy streams and every failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -214,6 +217,85 @@ TEST_F(StreamRead, NumbersAndTextsLongerThanOneBlockReadWhole) {
     EXPECT_TRUE(in.stream.good());
 }
 
+// A buffer over a string that shows at most three bytes of room or of data at a time, so that every
+// scalar of four bytes meets an end of its area; it cannot tell positions.
+class TrickleBuffer : public std::streambuf {
+public:
+    explicit TrickleBuffer(std::string bytes = {}) : bytes_(std::move(bytes)) { setp(room_, room_ + sizeof(room_)); }
+    const std::string& bytes() {
+        flush_room();
+        return bytes_;
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        flush_room();
+        return traits_type::eq_int_type(c, traits_type::eof()) ? traits_type::not_eof(c) : sputc(char(c));
+    }
+    int_type underflow() override {
+        if (read_at_ == bytes_.size())
+            return traits_type::eof();
+        const size_t n = std::min<size_t>(3, bytes_.size() - read_at_);
+        char* at = bytes_.data() + read_at_;
+        setg(at, at, at + n);
+        read_at_ += n;
+        return traits_type::to_int_type(*at);
+    }
+
+private:
+    void flush_room() {
+        bytes_.append(pbase(), pptr());
+        setp(room_, room_ + sizeof(room_));
+    }
+    std::string bytes_;
+    char room_[3];
+    size_t read_at_ = 0;
+};
+
+TEST_F(StreamRead, ScalarsAcrossTheEndsOfTheBuffersAreasKeepTheirBytes) {
+    Holder holder;
+    for (int32_t i = 0; i < 5; ++i) {
+        Ptr<Node> node;
+        node.reset(new Node);
+        node->value = -1000 * i - 7;
+        node->label = std::wstring(size_t(i), L'\u0416');
+        if (i > 0)
+            node->peer = holder.nodes[size_t(i) - 1].get();
+        holder.nodes.push_back(node);
+    }
+    holder.weights = {0.5f, -3.25f};
+    holder.flag = true;
+
+    // The same stream into a string, without sizes, as the buffer that cannot tell positions writes it.
+    MemoryOut whole;
+    whole.stream.set_flags(Stream::default_flags & ~Stream::flag_sized);
+    whole.stream.write_header();
+    whole.stream.write_object_ref(&holder);
+    TrickleBuffer trickle;
+    {
+        tarvo::io::OStream out(&trickle);
+        out.write_header();
+        out.write_object_ref(&holder);
+        ASSERT_TRUE(out.good());
+    }
+    ASSERT_EQ(trickle.bytes(), whole.bytes());
+
+    TrickleBuffer source(whole.bytes());
+    IStream in(&source);
+    in.read_header();
+    std::unique_ptr<Holder> read(in.read_object_as<Holder>());
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->nodes.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(read->nodes[i]->value, holder.nodes[i]->value);
+        EXPECT_EQ(read->nodes[i]->label, holder.nodes[i]->label);
+        EXPECT_EQ(read->nodes[i]->peer, i > 0 ? read->nodes[i - 1].get() : nullptr);
+    }
+    EXPECT_EQ(read->weights, holder.weights);
+    EXPECT_TRUE(read->flag);
+    EXPECT_TRUE(in.good());
+}
+
 TEST_F(StreamRead, NumbersStopAtTheFirstIncompleteOne) {
     // Five announced, two whole and half of the third.
     const Bytes bytes = Bytes().i32(5).i32(11).i32(-12).raw("ab");
@@ -371,6 +453,14 @@ TEST_F(StreamRead, FailuresGiveTheirTextAndException) {
              s.read_wstring(text);
          },
          "i/o error", nullptr},
+        {"object of another class", Bytes().header().raw(lone_node(2).data).data,
+         [](IStream& s) { s.read_object_as<Holder>(); }, "Object of another class than expected.", nullptr},
+        {"counted pointer to another class", Bytes().header().raw(lone_node(2).data).data,
+         [](IStream& s) {
+             Ptr<Holder> p;
+             tarvo::io::read_ptr(s, p);
+         },
+         "Counted pointer to an object of another class.", nullptr},
         {"counter block of another size",
          Bytes().header().raw(lone_node(2).data).i32(3).new_factory("long").i32(8).i32(0).i32(0).data,
          [](IStream& s) {
@@ -396,6 +486,18 @@ TEST_F(StreamRead, FailuresGiveTheirTextAndException) {
             EXPECT_NE(log.entries().back().find(c.entry), std::string::npos) << log.entries().back();
         }
     }
+}
+
+TEST_F(StreamRead, ObjectsReadAsTheirOwnClassOrABaseOfIt) {
+    const std::string bytes = Bytes().header().raw(lone_node(2).data).data;
+    MemoryIn exact(bytes), base(bytes);
+    exact.stream.read_header();
+    base.stream.read_header();
+    EXPECT_NE(exact.stream.read_object_as<Node>(), nullptr);
+    tarvo::test::Tracked* tracked = base.stream.read_object_as<tarvo::test::Tracked>();
+    EXPECT_NE(dynamic_cast<Node*>(tracked), nullptr);
+    EXPECT_TRUE(exact.stream.good());
+    EXPECT_TRUE(base.stream.good());
 }
 
 TEST_F(StreamRead, LongestFactoryNameIsRead) {

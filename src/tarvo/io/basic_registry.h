@@ -10,8 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "tarvo/io/registry.h"
 #include "tarvo/io/address_table.h"
+#include "tarvo/io/registry.h"
 
 namespace tarvo::io {
 

@@ -61,7 +61,8 @@ bool IStream::read(void* bytes, size_t count) {
         } else {
             // Byte by byte, so that the buffer fetches more as it would for sbumpc.
             using traits = std::streambuf::traits_type;
-            for (traits::int_type c; got < std::streamsize(count) && !traits::eq_int_type(c = buffer->sbumpc(), traits::eof());)
+            for (traits::int_type c;
+                 got < std::streamsize(count) && !traits::eq_int_type(c = buffer->sbumpc(), traits::eof());)
                 chars[got++] = traits::to_char_type(c);
         }
     } catch (...) {
