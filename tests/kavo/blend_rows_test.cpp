@@ -2,6 +2,7 @@
 // few vector steps, so that the vector bodies and their tails both meet every kind of value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -121,6 +122,31 @@ TEST(BlendRows, OverOpaqueRowsOfLongStretchesMatchTheScalarFormula) {
             for (size_t i = 0; i < dest.size(); ++i)
                 ASSERT_EQ(dest[i], OverOpaquePixel(before[i], src[i])) << "road " << int(road) << " at " << i;
         }
+    }
+}
+
+TEST(BlendRows, OverOpaqueRowsBorderedByTransparentPixelsMatchTheScalarFormula) {
+    // Glyph cells and sprites: transparent pixels (of any colour) of every width at either end, around pixels of
+    // every kind, and rows transparent throughout; the destination under the borders stays as it was.
+    std::mt19937 random(43);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 37; ++count)
+            for (int lead = 0; lead <= std::min(count, 11); ++lead)
+                for (int trail = 0; trail <= std::min(count - lead, 11); ++trail) {
+                    std::vector<uint32_t> src = RandomPixels(random, size_t(count));
+                    for (int i = 0; i < count; ++i)
+                        if (i < lead || i >= count - trail)
+                            src[size_t(i)] &= 0x00FFFFFF;
+                    const std::vector<uint32_t> before = RandomPixels(random, size_t(count));
+                    std::vector<uint32_t> dest = before;
+                    OverOpaqueRow(dest.data(), src.data(), count, road);
+                    for (size_t i = 0; i < dest.size(); ++i)
+                        ASSERT_EQ(dest[i], OverOpaquePixel(before[i], src[i]))
+                            << "road " << int(road) << " count " << count << " lead " << lead << " trail " << trail
+                            << " at " << i;
+                }
     }
 }
 

@@ -53,16 +53,35 @@ __attribute__((target("avx2"))) inline Pairs LoadPairs(const uint32_t* row, cons
     return SplitPairs(_mm256_unpacklo_epi64(a, b), _mm256_unpackhi_epi64(a, b), bytes);
 }
 
+// The channel pairs of the top and the bottom corners of eight samples whose top left corners are the source
+// indices `corner`.
+struct CornerPairs {
+    Pairs top, bottom;
+
+    // No corner covers anything: the samples are transparent throughout.
+    __attribute__((target("avx2"))) bool Transparent() const {
+        const __m256i alphas = _mm256_or_si256(top.a, bottom.a);
+        return _mm256_testz_si256(alphas, alphas);
+    }
+};
+
+__attribute__((target("avx2"), always_inline)) inline CornerPairs LoadCorners(const SampleConstants& k,
+                                                                             const uint32_t* src, int pitch,
+                                                                             __m256i corner) {
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
+    // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
+    asm("" : "+m"(at));
+    return {LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes)};
+}
+
 // Eight samples whose top left corners are the source indices `corner`.
 template <bool kTinted>
 __attribute__((target("avx2"), always_inline)) inline Samples8
 SampleEightAt(const SampleConstants& k, const uint32_t* src, int pitch, __m256i corner, __m256i u, __m256i v,
               __m256i tintAlpha) {
-    alignas(32) uint32_t at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), corner);
-    // Read back from memory: cheaper than extracting each lane from the register, which the optimiser prefers.
-    asm("" : "+m"(at));
-    return SamplePairs<kTinted>(k, LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes), u, v, tintAlpha);
+    const CornerPairs pairs = LoadCorners(k, src, pitch, corner);
+    return SamplePairs<kTinted>(k, pairs.top, pairs.bottom, u, v, tintAlpha);
 }
 
 __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
@@ -226,9 +245,14 @@ struct OverLanes : Over {
 
     __attribute__((target("avx2"))) explicit OverLanes(const Over&) {}
 
+    // Eight samples of transparent corners only leave the destination as it is, as the blend would: sprites
+    // turned on the screen have transparent corners of their own.
     __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const uint32_t* src, int pitch,
                                                                        __m256i corner, __m256i u, __m256i v) const {
-        return OverOpaqueEight(k, dest, SampleEightAt<false>(k.sample, src, pitch, corner, u, v, __m256i()));
+        const CornerPairs pairs = LoadCorners(k.sample, src, pitch, corner);
+        if (pairs.Transparent())
+            return dest;
+        return OverOpaqueEight(k, dest, SamplePairs<false>(k.sample, pairs.top, pairs.bottom, u, v, __m256i()));
     }
 };
 

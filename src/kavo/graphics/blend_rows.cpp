@@ -156,24 +156,43 @@ inline __m128i OverOpaqueFour(__m128i src, __m128i dest) {
     return _mm_or_si128(partial, _mm_or_si128(_mm_and_si128(opaque, src), _mm_and_si128(clear, dest)));
 }
 
-__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest) {
-    const __m256i evenBytes = _mm256_set1_epi32(0x00FF00FF);
+// The constants of OverOpaqueEight, built once for a rectangle of rows.
+struct OverOpaqueConstants {
+    __m256i evenBytes, blueKeep, green, topBits, full;
+
+    __attribute__((target("avx2"))) OverOpaqueConstants()
+        : evenBytes(_mm256_set1_epi32(0x00FF00FF)),
+          blueKeep(_mm256_set1_epi32(int(0xFFFFFF00u))),
+          green(_mm256_set1_epi32(0x0000FF00)),
+          topBits(_mm256_set1_epi32(int(0xFF000000u))),
+          full(_mm256_set1_epi16(256)) {}
+
+    // Keeps them in registers across rows, where the optimiser would otherwise build them again at each row.
+    __attribute__((target("avx2"))) void Pin() {
+        asm("" : "+x"(evenBytes), "+x"(blueKeep), "+x"(green), "+x"(topBits), "+x"(full));
+    }
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__m256i src, __m256i dest,
+                                                                             const OverOpaqueConstants& k) {
     const __m256i srcOdd = _mm256_srli_epi16(src, 8);
     const __m256i alpha =
         _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
-    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(256), alpha);
-    const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, evenBytes), keep);
-    const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, evenBytes), alpha),
-                                          _mm256_and_si256(destEven, _mm256_set1_epi32(int(0xFFFFFF00u))));
+    const __m256i keep = _mm256_sub_epi16(k.full, alpha);
+    const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
+    const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), alpha),
+                                          _mm256_and_si256(destEven, k.blueKeep));
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
-    const __m256i rgb =
-        _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, _mm256_set1_epi32(0x0000FF00)));
-    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
-    const __m256i top = _mm256_and_si256(src, topBits);
-    __m256i out = _mm256_or_si256(rgb, topBits);
-    out = _mm256_blendv_epi8(out, src, _mm256_cmpeq_epi32(top, topBits));
+    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
+    const __m256i top = _mm256_and_si256(src, k.topBits);
+    __m256i out = _mm256_or_si256(rgb, k.topBits);
+    out = _mm256_blendv_epi8(out, src, _mm256_cmpeq_epi32(top, k.topBits));
     return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
+}
+
+__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest) {
+    return OverOpaqueEight(src, dest, OverOpaqueConstants());
 }
 
 // Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
@@ -266,30 +285,98 @@ struct Indexed {
 };
 
 // Sprites hold long stretches of opaque and of transparent pixels: eight of one kind skip the arithmetic.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueSorted(__m256i dest, __m256i src,
+                                                                              const OverOpaqueConstants& k) {
+    const __m256i top = _mm256_and_si256(src, k.topBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+        return src;
+    if (_mm256_testz_si256(top, top))
+        return dest;
+    return OverOpaqueEight(src, dest, k);
+}
+
+// A step in place: the destination is read only where it shows through, and written only where it changes.
+__attribute__((target("avx2"), always_inline)) inline void OverOpaqueStep(uint32_t* d, __m256i src,
+                                                                         const OverOpaqueConstants& k) {
+    const __m256i top = _mm256_and_si256(src, k.topBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+    else if (!_mm256_testz_si256(top, top))
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            OverOpaqueEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), k));
+}
+
 template <typename Source>
 struct OverOpaqueBlend : Source {
     static constexpr int kWideFrom = Source::kWideFrom;
     __attribute__((target("avx2"))) __m256i Eight(__m256i dest, __m256i src) const {
-        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
-        const __m256i top = _mm256_and_si256(src, topBits);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
-            return src;
-        if (_mm256_testz_si256(top, top))
-            return dest;
-        return OverOpaqueEight(src, dest);
+        return OverOpaqueSorted(dest, src, OverOpaqueConstants());
     }
     __m128i Four(__m128i dest, __m128i src) const { return OverOpaqueFour(src, dest); }
-    // A step in place: the destination is read only where it shows through, and written only where it changes.
     __attribute__((target("avx2"))) void Step(uint32_t* d, __m256i src) const {
-        const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
-        const __m256i top = _mm256_and_si256(src, topBits);
-        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, topBits)) == -1)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
-        else if (!_mm256_testz_si256(top, top))
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
-                                OverOpaqueEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d))));
+        OverOpaqueStep(d, src, OverOpaqueConstants());
     }
 };
+
+// The transparent ones of eight pixels, as the low eight bits.
+__attribute__((target("avx2"), always_inline)) inline unsigned ClearLanes(__m256i src, const OverOpaqueConstants& k) {
+    const __m256i top = _mm256_and_si256(src, k.topBits);
+    return unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpeq_epi32(top, _mm256_setzero_si256()))));
+}
+
+// A row of 9 to 15 pixels without the transparent pixels at its ends, which leave the destination as it is:
+// glyph cells are bordered by them, and most of their rows then take one step instead of two overlapping ones.
+__attribute__((target("avx2"), always_inline)) inline void OverOpaqueNarrowRow(uint32_t* d, const uint32_t* s,
+                                                                              int count,
+                                                                              const OverOpaqueConstants& k) {
+    const unsigned head = ClearLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s)), k);
+    const unsigned tail = ClearLanes(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + count - 8)), k);
+    const int begin = __builtin_ctz(~head); // 8 when all eight are transparent
+    // Bit 23 stands for a pixel before the last eight: 8 when all of them are transparent.
+    const int end = count - __builtin_clz((~tail & 0xFFu) << 24 | 0x00800000u);
+    // Both ends transparent up to where they meet: the whole row is.
+    if (end <= begin)
+        return;
+    const int width = end - begin;
+    if (width >= 8) {
+        const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + end - 8));
+        OverOpaqueStep(d + begin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + begin)), k);
+        if (width > 8)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(d + end - 8),
+                OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + end - 8)), k));
+    } else if (width >= 4) {
+        OverlappingRowSse2(d + begin, width, OverOpaqueBlend<Direct>{{s + begin}});
+    } else {
+        for (int i = begin; i < end; ++i)
+            d[i] = OverOpaquePixel(d[i], s[i]);
+    }
+}
+
+// OverOpaqueRect's rows of eight pixels or more, written out for sprites and glyphs, whose many short rows make
+// the work per row count: the constants stay in registers from row to row, and a ragged row's last step,
+// overlapping the one before it, blends its pixels as they were before the row began.
+__attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch, const uint32_t* s, int sPitch,
+                                                       int count, int height) {
+    OverOpaqueConstants k;
+    k.Pin();
+    const int whole = count & ~7;
+    const bool ragged = whole != count;
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        if (ragged && count < 16) {
+            OverOpaqueNarrowRow(d, s, count, k);
+            continue;
+        }
+        const __m256i lastD =
+            ragged ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8)) : _mm256_setzero_si256();
+        for (int i = 0; i < whole; i += 8)
+            OverOpaqueStep(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i)), k);
+        if (ragged)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(d + count - 8),
+                OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + count - 8)), k));
+    }
+}
 
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
 // (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
@@ -369,6 +456,10 @@ void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road) {
 }
 
 void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    if (count >= 8 && UseAvx2(road)) {
+        OverOpaqueRectAvx2(d, dPitch, s, sPitch, count, height);
+        return;
+    }
     OverlappingRect(
         d, dPitch, count, height, road,
         [=](int r) { return OverOpaqueBlend<Direct>{{s + static_cast<ptrdiff_t>(r) * sPitch}}; },

@@ -11,18 +11,6 @@ void ReportUnclippedCall(const char* operation) {
     std::abort();
 }
 
-Rect ClampToImage(const Rect& rect, int width, int height) {
-    if (rect.mWidth <= 0 || rect.mHeight <= 0)
-        return Rect(0, 0, 0, 0);
-    long long x0 = std::max<long long>(rect.mX, 0);
-    long long y0 = std::max<long long>(rect.mY, 0);
-    long long x1 = std::min<long long>(static_cast<long long>(rect.mX) + rect.mWidth, width);
-    long long y1 = std::min<long long>(static_cast<long long>(rect.mY) + rect.mHeight, height);
-    if (x1 <= x0 || y1 <= y0)
-        return Rect(0, 0, 0, 0);
-    return Rect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
-}
-
 bool ClampBlt(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
               BltClip& out) {
     // First the source rectangle inside the source, moving the position with its left and top edges.

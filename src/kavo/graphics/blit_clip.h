@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "kavo/graphics/rect.h"
 
 namespace Kavo {
@@ -19,8 +21,19 @@ inline void CheckClipped(bool changed, const char* operation) {
 #endif
 }
 
-// The part of `rect` inside a width x height image; width or height 0 when nothing is left.
-Rect ClampToImage(const Rect& rect, int width, int height);
+// The part of `rect` inside a width x height image; width or height 0 when nothing is left. Inline, so that a
+// check the run build leaves out costs it nothing.
+inline Rect ClampToImage(const Rect& rect, int width, int height) {
+    if (rect.mWidth <= 0 || rect.mHeight <= 0)
+        return Rect(0, 0, 0, 0);
+    const long long x0 = std::max<long long>(rect.mX, 0);
+    const long long y0 = std::max<long long>(rect.mY, 0);
+    const long long x1 = std::min<long long>(static_cast<long long>(rect.mX) + rect.mWidth, width);
+    const long long y1 = std::min<long long>(static_cast<long long>(rect.mY) + rect.mHeight, height);
+    if (x1 <= x0 || y1 <= y0)
+        return Rect(0, 0, 0, 0);
+    return Rect(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0), static_cast<int>(y1 - y0));
+}
 
 // An integer blit of `srcRect` from a srcWidth x srcHeight source to (x, y) in a destWidth x destHeight
 // destination, clamped on both sides. Returns false when nothing is left to draw.

@@ -1,6 +1,7 @@
 // The integer-position blit of one memory image into another, normal and additive.
 #include <algorithm>
 #include <cstring>
+#include <typeinfo>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/blend_rows.h"
@@ -152,12 +153,20 @@ BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip) {
                    clip.mSrc.mHeight};
 }
 
+// The memory image an image is, or null. A plain memory image is known by its type alone: a dynamic_cast costs
+// as much as a glyph's rows.
+MemoryImage* AsMemoryImage(Image* image) {
+    if (typeid(*image) == typeid(MemoryImage))
+        return static_cast<MemoryImage*>(image);
+    return dynamic_cast<MemoryImage*>(image);
+}
+
 } // namespace
 
 void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) {
     src->mDrawn = true;
     // Only memory images are drawn: the one cast serves both blits.
-    auto* source = dynamic_cast<MemoryImage*>(src);
+    MemoryImage* source = AsMemoryImage(src);
     if (source == nullptr || !source->PixelsReadable())
         return;
     if (drawMode == DRAWMODE_NORMAL)
@@ -167,12 +176,12 @@ void MemoryImage::Blt(Image* src, int x, int y, const Rect& srcRect, const Color
 }
 
 void MemoryImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
+    if (MemoryImage* source = AsMemoryImage(src))
         NormalBltFrom(source, x, y, srcRect, color);
 }
 
 void MemoryImage::AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, const Color& color) {
-    if (auto* source = dynamic_cast<MemoryImage*>(src))
+    if (MemoryImage* source = AsMemoryImage(src))
         AdditiveBltFrom(source, x, y, srcRect, color);
 }
 
