@@ -38,6 +38,10 @@ bool create_directories(const std::string& path) {
     size_t last = rest.find_last_of("\\/");
     std::string_view dir = last == std::string_view::npos ? std::string_view() : rest.substr(0, last + 1);
 
+    // Mostly the folder is there already: one look at it saves one per component.
+    if (!dir.empty() && platform::is_directory(built + std::string(dir)))
+        return true;
+
     size_t pos = 0;
     if (dir.size() >= 3 && is_separator(dir[0]) && is_separator(dir[1])) {
         // A network path: the server part is taken as it is.
