@@ -43,7 +43,7 @@ fuzz_target() {
   [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   while [ "$left" -gt 0 ]; do
     local start=$SECONDS status=0 part=$campaign/$name.$runs.log
-    "${pin[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 -entropic=1 \
+    "${pin[@]}" "$build/fuzz/fuzz_$name" -max_total_time="$left" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "${seeds[@]}" >"$part" 2>&1 || status=$?
     cat "$part" >>"$log"
     # Executions from the final statistics, else from the last status line (a crash ends without them).

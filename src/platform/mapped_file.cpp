@@ -5,20 +5,43 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace platform {
 
+namespace {
+
+// Files up to this size are read rather than mapped.
+constexpr size_t max_read_size = 64 * 1024;
+
+// Reads exactly `size` bytes from `fd`; false on an error or an early end.
+bool read_all(int fd, uint8_t* out, size_t size) {
+    while (size > 0) {
+        const ssize_t got = ::read(fd, out, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        out += got;
+        size -= size_t(got);
+    }
+    return true;
+}
+
+} // namespace
+
 MappedFile::~MappedFile() { close(); }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)), read_(std::move(other.read_)) {}
 
 MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
     if (this != &other) {
         close();
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
+        read_ = std::move(other.read_);
     }
     return *this;
 }
@@ -33,6 +56,18 @@ bool MappedFile::open(const std::string& host_path) {
         ::close(fd);
         return false;
     }
+    const size_t size = size_t(st.st_size);
+    if (size <= max_read_size) {
+        auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
+        const bool read = read_all(fd, bytes.get(), size);
+        ::close(fd);
+        if (!read)
+            return false;
+        read_ = std::move(bytes);
+        data_ = read_.get();
+        size_ = size;
+        return true;
+    }
     void* view = mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
     ::close(fd); // the mapping keeps the file alive
     if (view == MAP_FAILED)
@@ -43,7 +78,9 @@ bool MappedFile::open(const std::string& host_path) {
 }
 
 void MappedFile::close() {
-    if (data_)
+    if (read_)
+        read_.reset();
+    else if (data_)
         munmap(const_cast<uint8_t*>(data_), size_);
     data_ = nullptr;
     size_ = 0;

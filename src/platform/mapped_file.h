@@ -2,6 +2,7 @@
 // A whole file mapped read-only into memory (the archive reader's view).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -16,7 +17,8 @@ public:
     MappedFile& operator=(const MappedFile&) = delete;
 
     // Maps the file at the host path; false (and nothing mapped) when it cannot
-    // be opened or is empty.
+    // be opened or is empty. A small file is read into memory instead: mapping and
+    // unmapping it cost more than reading its bytes.
     bool open(const std::string& host_path);
     void close();
 
@@ -26,6 +28,7 @@ public:
 private:
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    std::unique_ptr<uint8_t[]> read_; // the bytes of a small file, which data_ points at
 };
 
 } // namespace platform
