@@ -9,8 +9,10 @@
 // which cost more than the read itself, while a freed block is still caught long after one
 // input's reader has let it go. The allocator keeps the pages it freed instead of giving them back
 // every few seconds, which cost a page fault each when the next inputs take them again.
+// Each allocation records only four frames of its caller's stack, a tenth of every input's time
+// less; a finding replays with ASAN_OPTIONS=malloc_context_size=30 for the whole story.
 extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
-    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
+    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1:malloc_context_size=4";
 }
 
 // libFuzzer's entropic schedule looks every feature an input hits up in its list of rare features,
