@@ -192,15 +192,17 @@ std::string Utf16(const std::string& ascii, bool bigEndian) {
     return out;
 }
 
+// A descriptor's bytes and the statements, with their first lines, that loading it reports.
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> statements;
+    std::vector<int> lines;
+};
+
 } // namespace
 
 TEST(DescParser, FilesSplitIntoStatements) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::vector<std::string> statements;
-        std::vector<int> lines;
-    };
     const Case cases[] = {
         {"bytes", "A;B", {"(A)", "(B)"}, {1, 1}},
         {"little endian", Utf16("A;B", false), {"(A)", "(B)"}, {1, 1}},
@@ -258,12 +260,6 @@ TEST(DescParser, AFailingStatementStopsTheLoad) {
 }
 
 TEST(DescParser, DescriptorsLoadFromPakArchives) {
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::vector<std::string> statements;
-        std::vector<int> lines;
-    };
     const Case cases[] = {
         {"bytes.txt", "A 1;\r\nB", {"(A, 1)", "(B)"}, {1, 2}},
         // A lone byte after the last unit ends the text, as it does on disk.
