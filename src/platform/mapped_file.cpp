@@ -1,11 +1,12 @@
 #include "platform/mapped_file.h"
 
+#include "platform/file_system.h"
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -14,20 +15,6 @@ namespace {
 
 // Files up to this size are read rather than mapped.
 constexpr size_t max_read_size = 64 * 1024;
-
-// Reads exactly `size` bytes from `fd`; false on an error or an early end.
-bool read_all(int fd, uint8_t* out, size_t size) {
-    while (size > 0) {
-        const ssize_t got = ::read(fd, out, size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        out += got;
-        size -= size_t(got);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -59,7 +46,7 @@ bool MappedFile::open(const std::string& host_path) {
     const size_t size = size_t(st.st_size);
     if (size <= max_read_size) {
         auto bytes = std::make_unique_for_overwrite<uint8_t[]>(size);
-        const bool read = read_all(fd, bytes.get(), size);
+        const bool read = read_file(fd, bytes.get(), size) == int64_t(size);
         ::close(fd);
         if (!read)
             return false;
