@@ -58,9 +58,9 @@ void PropertyManager::load(const std::string& file_name) {
     recover_player_file(file_name, properties_file_reads);
     io::IFStream in;
     try {
-        // A file that cannot be opened throws to the caller; a damaged header
-        // is damage like any other.
-        in.open(file_name.c_str(), open_mode::in, file_exists(file_name) ? 0 : io::Stream::default_exceptions);
+        // A damaged header is damage like any other; a file that cannot be
+        // opened is opened again to throw its failure to the caller.
+        in.open(file_name.c_str(), open_mode::in, 0);
         if (!in.has_file())
             in.open(file_name.c_str(), open_mode::in, io::Stream::default_exceptions);
         in.set_exceptions(io::Stream::default_exceptions);
