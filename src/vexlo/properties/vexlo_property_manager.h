@@ -22,6 +22,9 @@ public:
     // Writes the file through save_player_file; false, with the old file
     // intact and the failure logged, when that fails.
     bool save(const std::string& file_name) override;
+    // The text save writes: the sets with properties as elements, byte-wise
+    // ordered, CR LF line ends.
+    std::string file_text() const;
 
     // open(save_name), the sets read from `read_name` instead.
     void open_reading(const std::string& read_name, const std::string& save_name);
