@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.Write(data, size))
         return 0;
     {
-        tarvo::properties::PropertyManager manager;
+        // Opening drops the sets of the input before.
+        static tarvo::properties::PropertyManager manager;
         try {
             manager.open(input.Path());
         } catch (const tarvo::Exception&) {

@@ -1,27 +1,48 @@
 // Reads arbitrary bytes as a properties XML file, reads every property of the
-// sets it made through a typed holder, and writes the file back.
+// sets it made through a typed holder, and makes the text a save of each
+// manager would write. The text is not written: replacing a file is the same
+// few system calls whatever the bytes, and costs more than the read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "fuzz_input_file.h"
 #include "tarvo/properties/properties.h"
+#include "vexlo/app/written_back_file.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "vexlo/properties/vexlo_property_manager.h"
+
+namespace {
+
+// The common and the language manager, made once: opening drops whatever the
+// input before left in them.
+tarvo::vexlo::PropertyManagerRegistry& Managers() {
+    static tarvo::vexlo::PropertyManagerRegistry registry = [] {
+        tarvo::vexlo::PropertyManagerRegistry made;
+        tarvo::vexlo::register_property_manager(made, tarvo::vexlo::common_property_manager_id, "");
+        tarvo::vexlo::register_property_manager(made, tarvo::vexlo::lang_property_manager_id, "");
+        return made;
+    }();
+    return registry;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FuzzInputFile input("properties_xml", "properties.xml");
     if (!input.Write(data, size))
         return 0;
 
-    tarvo::vexlo::PropertyManagerRegistry registry;
-    tarvo::vexlo::register_property_manager(registry, tarvo::vexlo::common_property_manager_id, input.Path());
-    tarvo::vexlo::register_property_manager(registry, tarvo::vexlo::lang_property_manager_id, "");
+    tarvo::vexlo::PropertyManagerRegistry& registry = Managers();
     tarvo::vexlo::set_property_manager_registry(&registry);
+    tarvo::properties::PropertyManager& common = *tarvo::vexlo::common_property_manager();
+    tarvo::properties::PropertyManager& language = *tarvo::vexlo::language_property_manager();
+    tarvo::vexlo::open_data_properties(common, input.Path());
+    tarvo::vexlo::open_data_properties(language, "");
     {
         std::vector<std::string> paths;
-        for (const auto& [path, set] : tarvo::vexlo::common_property_manager()->sets())
+        for (const auto& [path, set] : common.sets())
             paths.push_back(path);
         for (const std::string& path : paths) {
             // Language holders move each property they read out of the common manager.
@@ -33,8 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 holder.color_value(name, Kavo::Color());
         }
     }
-    tarvo::vexlo::common_property_manager()->save(input.Path());
-    tarvo::vexlo::common_property_manager()->set_changed(false);
+    // The language manager now holds what the holders read.
+    for (const auto& [id, manager] : registry)
+        static_cast<const tarvo::vexlo::VexloPropertyManager&>(*manager).file_text();
+    // Nothing is saved, now or when the managers go at exit.
+    common.set_changed(false);
+    language.set_changed(false);
     tarvo::vexlo::set_property_manager_registry(nullptr);
     return 0;
 }
