@@ -198,5 +198,34 @@ TEST_F(MusicBackendTest, AnOggStreamPlaysAsItsWholeDecode) {
     EXPECT_NE(std::count(whole.begin(), whole.end(), 0), std::ptrdiff_t(whole.size()));
 }
 
+// Time nobody hears (a headless run not capturing) moves an Ogg stream on without decoding it:
+// through its loop it is where a heard play is, and what it plays next is what that play plays.
+TEST_F(MusicBackendTest, AnOggStreamMovesOnUnheardAsItWouldHavePlayed) {
+    std::ifstream in(std::filesystem::path(VERDEL_TEST_DATA_DIR) / "sound" / "chime.ogg", std::ios::binary);
+    const music_test::Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto play = [&](bool heard_first) {
+        std::vector<uint64_t> positions;
+        device->start_capture(heard_first ? frames_in_ms(3000) : 0);
+        const MusicHandle channel = stream(file, MUSIC_FLAG_LOOP);
+        EXPECT_TRUE(backend->channel_play(channel, true));
+        // Past the song's end and round its loop, in steps shorter than a second.
+        for (int step = 0; step < 25; ++step) {
+            clock_.advance_ms(100);
+            positions.push_back(backend->channel_get_position(channel));
+        }
+        device->start_capture(frames_in_ms(500));
+        clock_.advance_ms(500);
+        EXPECT_EQ(backend->channel_is_active(channel), MUSIC_ACTIVE_PLAYING);
+        EXPECT_TRUE(backend->channel_stop(channel));
+        return std::make_pair(positions, device->captured_frames());
+    };
+    const auto [heard_positions, heard_next] = play(true);
+    const auto [unheard_positions, unheard_next] = play(false);
+    EXPECT_EQ(unheard_positions, heard_positions);
+    ASSERT_EQ(unheard_next.size(), frames_in_ms(500) * 2);
+    EXPECT_TRUE(unheard_next == heard_next);
+    EXPECT_NE(std::count(heard_next.begin(), heard_next.end(), 0), std::ptrdiff_t(heard_next.size()));
+}
+
 } // namespace
 } // namespace platform::audio

@@ -169,8 +169,13 @@ void Mixer::advance_without_mixing(uint64_t frames) {
     for (Stream& s : streams_) {
         if (!s.in_use)
             continue;
-        for (uint64_t done = 0; done < stream_frames; done += kChunkFrames)
-            s.fill(scratch_.data(), size_t(std::min<uint64_t>(kChunkFrames, stream_frames - done)));
+        for (uint64_t done = 0; done < stream_frames; done += kChunkFrames) {
+            const size_t n = size_t(std::min<uint64_t>(kChunkFrames, stream_frames - done));
+            if (s.skip)
+                s.skip(n);
+            else
+                s.fill(scratch_.data(), n);
+        }
     }
 }
 
@@ -244,7 +249,7 @@ void Mixer::set_frequency(Voice& v, uint32_t frequency) {
     v.step = (uint64_t(frequency) << 32) / kOutputRate;
 }
 
-int Mixer::allocate_stream(StreamFill fill) {
+int Mixer::allocate_stream(StreamFill fill, StreamSkip skip) {
     for (int i = 0; i < kMaxStreams; ++i) {
         Stream& s = streams_[size_t(i)];
         if (s.in_use)
@@ -252,6 +257,7 @@ int Mixer::allocate_stream(StreamFill fill) {
         s = Stream{};
         s.in_use = true;
         s.fill = std::move(fill);
+        s.skip = std::move(skip);
         return i;
     }
     return -1;

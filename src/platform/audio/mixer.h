@@ -35,6 +35,7 @@ struct Voice {
 struct Stream {
     bool in_use = false;
     StreamFill fill;
+    StreamSkip skip; // may be empty: then unheard time is filled and thrown away
     int32_t volume = 0;
     int32_t pan = 0;
     float gain_left = 1.0f;
@@ -70,7 +71,7 @@ public:
     Voice& voice(int index) { return voices_[size_t(index)]; }
     void set_frequency(Voice& v, uint32_t frequency);
 
-    int allocate_stream(StreamFill fill); // -1 when full
+    int allocate_stream(StreamFill fill, StreamSkip skip = nullptr); // -1 when full
     void free_stream(int index);
     Stream* stream(int index);
 

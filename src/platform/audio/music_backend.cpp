@@ -77,7 +77,8 @@ bool MusicBackend::open() {
     std::unique_ptr<SoundDevice> device;
     if (SoundDevice::create(device) != DS_OK)
         return false;
-    const StreamId stream = device->add_stream([this](int16_t* out, size_t frames) { fill(out, frames); });
+    const StreamId stream = device->add_stream([this](int16_t* out, size_t frames) { fill(out, frames); },
+                                               [this](size_t frames) { skip(frames); });
     if (stream < 0)
         return false;
     device_ = std::move(device);
@@ -421,27 +422,39 @@ MusicHandle MusicBackend::sample_play(MusicHandle sample) {
 
 void MusicBackend::fill(int16_t* out, size_t frames) {
     std::lock_guard lock(mutex_);
+    play_blocks(out, frames);
+}
+
+void MusicBackend::skip(size_t frames) {
+    std::lock_guard lock(mutex_);
+    play_blocks(nullptr, frames);
+}
+
+void MusicBackend::play_blocks(int16_t* out, size_t frames) {
     while (frames > 0) {
         const size_t n = std::min(frames, kBlockFrames);
         float* acc = accumulator_.data();
         std::fill(acc, acc + n * kOutputChannels, 0.0f);
         if (!output_stopped_)
-            mix_block(n);
-        for (size_t i = 0; i < n * kOutputChannels; ++i)
-            out[i] = int16_t(std::clamp(std::nearbyint(acc[i]), -32768.0f, 32767.0f));
-        out += n * kOutputChannels;
+            mix_block(n, out != nullptr);
+        if (out != nullptr) {
+            for (size_t i = 0; i < n * kOutputChannels; ++i)
+                out[i] = int16_t(std::clamp(std::nearbyint(acc[i]), -32768.0f, 32767.0f));
+            out += n * kOutputChannels;
+        }
         frames -= n;
     }
 }
 
-void MusicBackend::mix_block(size_t frames) {
+void MusicBackend::mix_block(size_t frames, bool heard) {
     for (auto& [handle, channel] : channels_) {
         if (channel->status != MUSIC_ACTIVE_PLAYING)
             continue;
+        // A module's state moves only by rendering it, heard or not.
         if (channel->kind == Channel::Kind::Module)
             mix_module(*channel, frames);
         else
-            mix_pcm(*channel, frames);
+            mix_pcm(*channel, frames, heard);
     }
 }
 
@@ -458,8 +471,10 @@ void MusicBackend::mix_module(Channel& c, size_t frames) {
     }
 }
 
-void MusicBackend::mix_pcm(Channel& c, size_t frames) {
-    if (c.ogg) {
+void MusicBackend::mix_pcm(Channel& c, size_t frames, bool heard) {
+    // Unheard, an Ogg song is not decoded: it decodes front to back, so a later heard block
+    // decodes the frames passed over first and plays the same samples.
+    if (c.ogg && heard) {
         // Up to the block's last frame and the one after it, which the blend reads; a loop
         // goes back to frames already decoded.
         const uint64_t last = (c.position + c.step * frames) >> 32;
@@ -488,6 +503,10 @@ void MusicBackend::mix_pcm(Channel& c, size_t frames) {
                 return;
             }
             c.position = (uint64_t(loop_start) << 32) + (c.position - limit) % loop_length;
+        }
+        if (!heard) {
+            c.position += c.step;
+            continue;
         }
         const uint32_t index = uint32_t(c.position >> 32);
         const float frac = float(uint32_t(c.position)) * (1.0f / 4294967296.0f);

@@ -109,10 +109,14 @@ private:
     MusicBackend();
     // Brings a headless device up to the present before the song state changes.
     void sync();
-    // Runs in the mixer: takes the backend's lock, never allocates.
+    // Run in the mixer: take the backend's lock, never allocate. Skipping moves the songs on
+    // as filling does but decodes and mixes no song samples.
     void fill(int16_t* out, size_t frames);
-    void mix_block(size_t frames);
-    void mix_pcm(Channel& c, size_t frames);
+    void skip(size_t frames);
+    // Null `out`: the songs move on unheard.
+    void play_blocks(int16_t* out, size_t frames);
+    void mix_block(size_t frames, bool heard);
+    void mix_pcm(Channel& c, size_t frames, bool heard);
     void mix_module(Channel& c, size_t frames);
     MusicHandle add_channel(std::unique_ptr<Channel> channel);
     Channel* find(MusicHandle handle) const;

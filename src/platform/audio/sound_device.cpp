@@ -222,12 +222,12 @@ Result SoundDevice::duplicate_sound_buffer(const SoundBuffer& original, std::uni
     return DS_OK;
 }
 
-StreamId SoundDevice::add_stream(StreamFill fill) {
+StreamId SoundDevice::add_stream(StreamFill fill, StreamSkip skip) {
     if (!fill)
         return -1;
     std::lock_guard lock(mixer_->mutex());
     mixer_->catch_up();
-    return mixer_->allocate_stream(std::move(fill));
+    return mixer_->allocate_stream(std::move(fill), std::move(skip));
 }
 
 void SoundDevice::remove_stream(StreamId id) {

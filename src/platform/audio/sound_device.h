@@ -97,6 +97,9 @@ private:
 // Fills `frames` stereo frames at kOutputRate (interleaved left, right). Runs on the
 // mixing thread: it must not block or allocate.
 using StreamFill = std::function<void(int16_t* frames, size_t frame_count)>;
+// Moves a stream on by `frame_count` frames that nobody hears, as the same count of fill
+// calls would leave it, without making the samples. Runs where the fill would.
+using StreamSkip = std::function<void(size_t frame_count)>;
 using StreamId = int;
 
 // The stand-in for the DirectSound object. Every device of the process feeds the
@@ -114,9 +117,9 @@ public:
     Result create_sound_buffer(const PcmFormat& format, uint32_t bytes, std::unique_ptr<SoundBuffer>& buffer);
     Result duplicate_sound_buffer(const SoundBuffer& original, std::unique_ptr<SoundBuffer>& duplicate);
 
-    // A streaming voice: the mixer asks `fill` for samples while the stream exists.
-    // Returns -1 when every stream slot is taken.
-    StreamId add_stream(StreamFill fill);
+    // A streaming voice: the mixer asks `fill` for samples while the stream exists, and
+    // `skip`, when given, for time that is not mixed. Returns -1 when every stream slot is taken.
+    StreamId add_stream(StreamFill fill, StreamSkip skip = nullptr);
     void remove_stream(StreamId id);
     Result set_stream_volume(StreamId id, int32_t hundredths_db);
     Result set_stream_pan(StreamId id, int32_t pan);

@@ -79,10 +79,14 @@ void App::request_quit() {
     if (quit_requested_)
         return;
     quit_requested_ = true;
-    if (mMainWindow)
+    // A demo's fast-forward reads no window messages until it ends, so a posted close would let
+    // the playback run on far past this point: the close is carried out here instead.
+    if (mMainWindow && !mPlayingDemo) {
         mMainWindow->post_message({mMainWindow.get(), platform::WM_CLOSE, 0, 0});
-    else
-        Shutdown();
+        return;
+    }
+    mCloseRequested = true;
+    Shutdown();
 }
 
 bool App::reached(Landmark landmark) {

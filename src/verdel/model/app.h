@@ -91,7 +91,8 @@ private:
     bool quit_requested_ = false;
     std::vector<std::unique_ptr<Kavo::MemoryImage>> spare_screen_images_;
 
-    // As the player closing the window, once; without a window the loop ends at once.
+    // As the player closing the window, once; without a window, or while a demo plays, the loop
+    // ends at once.
     void request_quit();
 };
 

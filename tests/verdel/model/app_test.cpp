@@ -95,6 +95,28 @@ TEST_F(GameApp, ARunEndsOnlyAtTheLandmarkItsOptionNames) {
     }
 }
 
+// Outside a demo a landmark ends the run as the player closing the window does; a played demo's
+// fast-forward reads no window messages, so there the run ends at once.
+TEST_F(GameApp, ALandmarkClosesThroughTheWindowOrAtOnceWhenADemoPlays) {
+    const auto reach_menu_and_take_close = [&] {
+        app->HandleCommandLineOption("--quit-at-menu", "");
+        EXPECT_TRUE(app->reached(App::Landmark::main_menu));
+        platform::WindowMessage message;
+        bool close_posted = false;
+        while (app->mMainWindow->next_message(message))
+            close_posted = close_posted || message.message == platform::WM_CLOSE;
+        return close_posted;
+    };
+    EXPECT_TRUE(reach_menu_and_take_close());
+    EXPECT_FALSE(app->mShutDown);
+
+    app = std::make_unique<App>();
+    app->mMainWindow = std::make_unique<platform::Window>("Verdel", 800, 600, false);
+    app->mPlayingDemo = true;
+    EXPECT_FALSE(reach_menu_and_take_close());
+    EXPECT_TRUE(app->mShutDown);
+}
+
 TEST_F(GameApp, ShutdownCallbacksRunInRegistrationOrderFromACopy) {
     std::vector<std::string> calls;
     int32_t b = -1;
