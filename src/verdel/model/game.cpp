@@ -271,8 +271,9 @@ void Game::remove_item(const InventoryItem& item, int count) { inventory_for(ite
 
 void Game::remove_spent_items() {
     inventory_.purge_spent();
-    if (const std::shared_ptr<Farm> farm = current_farm())
-        farm->inventory().purge_spent();
+    // A farm not made yet holds nothing to purge: none is built for it.
+    if (const auto farm = farms_.find(current_place_.location); farm != farms_.end())
+        farm->second->inventory().purge_spent();
 }
 
 void Game::set_weapon(const std::shared_ptr<Weapon>& weapon) {
