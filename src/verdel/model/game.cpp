@@ -308,6 +308,12 @@ void Game::on_combos_count(int count) {
     combos_.sort([](const Combo& a, const Combo& b) { return a.hits < b.hits; });
 }
 
+WeatherFactors& Game::weather() {
+    if (!weather_)
+        weather_ = std::make_unique<WeatherFactors>();
+    return *weather_;
+}
+
 BugAnimationSelecter& Game::bug_animation_selecter(const std::string& name) {
     return bug_animation_selecters_.try_emplace(name, name).first->second;
 }
