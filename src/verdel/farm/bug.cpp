@@ -102,16 +102,18 @@ void Bug::set_stolen_product(const std::string& product) {
 }
 
 void Bug::load_animations() {
-    load_animation_set("move", move_);
-    load_animation_set("stand", stand_);
-    load_animation_set("eat", eat_);
-    load_animation_set("hit", hit_);
+    // The folder is looked up once for every set.
+    const std::string folder = animation_folder();
+    load_animation_set("move", folder, move_);
+    load_animation_set("stand", folder, stand_);
+    load_animation_set("eat", folder, eat_);
+    load_animation_set("hit", folder, hit_);
     if (!stolen_product_.empty())
-        load_animation_set("stoled_" + stolen_product_, stolen_);
+        load_animation_set("stoled_" + stolen_product_, folder, stolen_);
     if (reincorn_.empty())
         reincorn_set_.clear();
     else
-        load_animation_set("reincorn", reincorn_set_);
+        load_animation_set("reincorn", folder, reincorn_set_);
     if (kind_ == mole_kind) {
         mole_arrive_ = make_mole_spot(false);
         arrive_.assign(direction_count, mole_arrive_);
@@ -134,8 +136,15 @@ float Bug::paced_play_time(float play_time) const {
     return pace > 0 ? play_time / pace : play_time;
 }
 
+std::string Bug::animation_folder() const {
+    return vexlo::VexloPropertyHolder(kind_path(kind_), true).value("folder", kind_);
+}
+
 void Bug::load_animation_set(const std::string& name, AnimationSet& set) {
-    const std::string folder = vexlo::VexloPropertyHolder(kind_path(kind_), true).value("folder", kind_);
+    load_animation_set(name, animation_folder(), set);
+}
+
+void Bug::load_animation_set(const std::string& name, const std::string& folder, AnimationSet& set) {
     const std::vector<Kavo::Image*>& images = farm_->game()->bug_animation_selecter(name).animations(kind_, folder);
     const AnimationSettings settings = read_animation_settings(kind_, name);
     make_direction_spots(images, settings, paced_play_time(settings.play_time), set);

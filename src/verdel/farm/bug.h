@@ -98,6 +98,10 @@ public:
     friend void read_bug(io::IStream& in, Bug& bug);
 
 private:
+    // The picture folder of the kind ("folder" of its settings, else the kind).
+    std::string animation_folder() const;
+    void load_animation_set(const std::string& name, const std::string& folder, AnimationSet& set);
+
     std::shared_ptr<vexlo::AnimationSpot> make_mole_spot(bool leaving);
     // A configured play time at the farm's clock and the aura's pace.
     float paced_play_time(float play_time) const;

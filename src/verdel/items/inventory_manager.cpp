@@ -124,9 +124,11 @@ void InventoryCategory::end_day() {
 }
 
 void InventoryCategory::register_prototypes(Game& game) const {
+    // Prototypes are made afresh from the name alone: one the catalogue holds stays.
+    ItemCreator& creator = game.item_creator();
     for (const auto& entry : items_)
-        if (!entry.second.empty())
-            game.item_creator().add_prototype(*entry.second.front());
+        if (!entry.second.empty() && !creator.has_item(entry.second.front()->name()))
+            creator.add_prototype(*entry.second.front());
 }
 
 // --- InventoryManager ---

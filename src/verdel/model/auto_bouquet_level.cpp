@@ -13,12 +13,16 @@ AutoBouquetLevel::AutoBouquetLevel(Farm* farm, const std::string& location) : fa
 
 void AutoBouquetLevel::bind(const std::string& location) {
     path_ = "root/auto_bouquet_level/" + location;
-    holder_ = std::make_unique<vexlo::VexloPropertyHolder>(path_, true);
+    holder_.reset();
     sizes_.clear();
-    holder_->value("levels_array", "", properties::make_string_callback_updater([this](const std::string& text) {
-                       sizes_ = properties::parse_int_list(text);
-                       recompute();
-                   }));
+    // A farm made to be read has no location until its record names one, and binds then.
+    if (!location.empty()) {
+        holder_ = std::make_unique<vexlo::VexloPropertyHolder>(path_, true);
+        holder_->value("levels_array", "", properties::make_string_callback_updater([this](const std::string& text) {
+                           sizes_ = properties::parse_int_list(text);
+                           recompute();
+                       }));
+    }
     recompute();
 }
 

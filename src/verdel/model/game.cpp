@@ -271,8 +271,9 @@ void Game::remove_item(const InventoryItem& item, int count) { inventory_for(ite
 
 void Game::remove_spent_items() {
     inventory_.purge_spent();
-    if (const std::shared_ptr<Farm> farm = current_farm())
-        farm->inventory().purge_spent();
+    // A farm not made yet holds nothing to purge: none is built for it.
+    if (const auto farm = farms_.find(current_place_.location); farm != farms_.end())
+        farm->second->inventory().purge_spent();
 }
 
 void Game::set_weapon(const std::shared_ptr<Weapon>& weapon) {
@@ -305,6 +306,12 @@ void Game::on_combos_count(int count) {
         record.damage = combo.float_value("damage", 1.0f);
     }
     combos_.sort([](const Combo& a, const Combo& b) { return a.hits < b.hits; });
+}
+
+WeatherFactors& Game::weather() {
+    if (!weather_)
+        weather_ = std::make_unique<WeatherFactors>();
+    return *weather_;
 }
 
 BugAnimationSelecter& Game::bug_animation_selecter(const std::string& name) {

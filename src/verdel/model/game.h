@@ -151,7 +151,8 @@ public:
     BonusTable& bonus_table() { return bonus_table_; }
     GameEventsDispatcher& events() { return events_; }
     SkillEvents& skill_events() { return skill_events_; }
-    WeatherFactors& weather() { return weather_; }
+    // Bound to its settings on first use: reading a saved game needs none of it.
+    WeatherFactors& weather();
     ShopItemSet& shop_items() { return shop_items_; }
     TutorialHintManager& tutorials() { return tutorials_; }
     QuestJournal& quest_journal() { return quest_journal_; }
@@ -200,7 +201,7 @@ private:
     int32_t difficulty_ = 0;
     ExperienceTable experience_levels_;
     Skills skills_;
-    WeatherFactors weather_;
+    std::unique_ptr<WeatherFactors> weather_;
     std::queue<std::string> gained_medals_;
     std::map<std::string, BugAnimationSelecter> bug_animation_selecters_;
     InventoryManager inventory_{this};

@@ -159,6 +159,13 @@ TEST_F(SavedGameStream, FarmsComeBackUnderTheirLocations) {
     EXPECT_EQ(loaded->farms().count("field"), 1u);
 }
 
+TEST_F(SavedGameStream, ReadingBuildsNoFarmTheRecordLacks) {
+    game.set_location("glade");
+    const std::unique_ptr<Game> loaded = read_back(record_of(game));
+    EXPECT_EQ(loaded->current_place().location, "glade");
+    EXPECT_EQ(loaded->farms().count("glade"), 0u) << "a farm not in the record would be saved with the game";
+}
+
 TEST_F(SavedGameStream, Version0TakesTheDefaultsOfLaterFields) {
     const std::unique_ptr<Game> loaded = read_back(old_record(0, 120, 0, {"glade", true, false}));
     EXPECT_EQ(loaded->money(), 120);
