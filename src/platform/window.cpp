@@ -148,7 +148,7 @@ void Window::raise() {
 bool Window::next_message(WindowMessage& message) {
     if (take_termination_request())
         messages_.push_back({this, WM_CLOSE, 0, 0});
-    if (messages_.empty() && window_ != nullptr) {
+    if (messages_.empty() && window_ != nullptr && pump_due()) {
         if (!translator_)
             translator_ = std::make_unique<EventTranslator>();
         SDL_Event event;
@@ -157,6 +157,8 @@ bool Window::next_message(WindowMessage& message) {
             translator_->translate(event, this, translated_);
             messages_.insert(messages_.end(), translated_.begin(), translated_.end());
         }
+        if (messages_.empty())
+            queue_empty_ns_ = clock().now_ns();
     }
     if (messages_.empty())
         check_hover();
@@ -171,6 +173,13 @@ bool Window::next_message(WindowMessage& message) {
             return true;
     }
     return due_timer(message);
+}
+
+bool Window::pump_due() const {
+    // Pumping asks the display server over its socket, several calls each time; a loop pass right after
+    // one that found nothing would find nothing new, and an idle loop makes a few passes per update.
+    constexpr uint64_t kPumpGapNs = 2000000;
+    return queue_empty_ns_ == 0 || clock().now_ns() - queue_empty_ns_ >= kPumpGapNs;
 }
 
 bool Window::note_pointer(const WindowMessage& message) {

@@ -109,6 +109,8 @@ private:
 
     // Hover tracking: armed by track_mouse_hover, met by one WM_MOUSEHOVER.
     void check_hover();
+    // Whether SDL's queue is worth pumping: not within 2 ms of the clock after it was found empty.
+    bool pump_due() const;
     // Keeps the pointer's state by a message leaving the queue; false for a leave nobody tracks.
     bool note_pointer(const WindowMessage& message);
     // The WM_TIMER of the first timer whose period has passed; false when none is due.
@@ -128,6 +130,7 @@ private:
     int64_t last_mouse_position_ = 0;
 
     std::deque<WindowMessage> messages_;
+    uint64_t queue_empty_ns_ = 0; // when pumping SDL's queue last found nothing; 0 before that
     std::unique_ptr<EventTranslator> translator_;
     std::vector<WindowMessage> translated_;
     SDL_Window* window_ = nullptr;

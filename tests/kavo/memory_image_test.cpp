@@ -186,6 +186,41 @@ TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms) {
     EXPECT_FALSE(image.HasRLAlphaData());
 }
 
+TEST_F(MemoryImageTest, ChangedPixelsRefreshTheDerivedFormsInTheirBuffers) {
+    // Each form equals the one a fresh image of the same pixels makes.
+    const auto expectFormsOf = [](MemoryImage& image, const std::vector<uint32_t>& pixels, int width) {
+        MemoryImage fresh;
+        fresh.SetBits(pixels.data(), width, int(pixels.size()) / width);
+        const uint32_t* native = image.GetNativeAlphaData(GlobalNativeDisplay());
+        const uint8_t* runs = image.GetRLAlphaData();
+        for (size_t i = 0; i < pixels.size(); ++i) {
+            EXPECT_EQ(native[i], fresh.GetNativeAlphaData(GlobalNativeDisplay())[i]) << i;
+            EXPECT_EQ(runs[i], fresh.GetRLAlphaData()[i]) << i;
+        }
+    };
+    MemoryImage image;
+    std::vector<uint32_t> pixels(8, 0x80FFFFFF);
+    image.SetBits(pixels.data(), 4, 2);
+    const uint32_t* native = image.GetNativeAlphaData(GlobalNativeDisplay());
+    const uint8_t* runs = image.GetRLAlphaData();
+
+    pixels = {0xFF102030, 0x00000000, 0x40FF8000, 0x40FF8000, 0xFFFFFFFF, 0xFFFFFFFF, 0x00FFFFFF, 0x80000000};
+    std::copy(pixels.begin(), pixels.end(), image.GetBits());
+    image.BitsChanged();
+    EXPECT_EQ(image.GetNativeAlphaData(GlobalNativeDisplay()), native) << "the same buffer, refreshed";
+    EXPECT_EQ(image.GetRLAlphaData(), runs);
+    expectFormsOf(image, pixels, 4);
+
+    // Another size takes buffers of its own length.
+    pixels.assign(15, 0xC0405060);
+    pixels[7] = 0;
+    image.SetBits(pixels.data(), 5, 3);
+    image.BitsChanged();
+    expectFormsOf(image, pixels, 5);
+    image.DeleteSWBuffers();
+    expectFormsOf(image, pixels, 5);
+}
+
 TEST_F(MemoryImageTest, PurgeKeepsTheNativeCopyAndBitsComeBackFromIt) {
     MemoryImage image;
     const uint32_t pixels[] = {0xFF336699, 0x00000000, 0x80FF0000, 0xFFFFFFFF};

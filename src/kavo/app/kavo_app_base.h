@@ -534,6 +534,8 @@ public:
     uint32_t mRandSeed = 0;
     std::unique_ptr<platform::InstanceLock> mInstanceMutex;
     std::unique_ptr<platform::InstanceChannel> mInstanceChannel;
+    bool mInstanceChannelPolled = false;
+    uint32_t mInstanceChannelPollTick = 0;
     bool mBroadcastOnSecondInstance = true;
     bool mCommandLineParsed = false;
     bool mScreenSaverMode = false;

@@ -137,6 +137,13 @@ void KavoAppBase::BroadcastInstanceMessage() {
 void KavoAppBase::PollInstanceMessages() {
     if (mInstanceChannel == nullptr)
         return;
+    // Another copy's request can wait a few milliseconds; an idle loop passes here several times per update,
+    // each a call into the system.
+    const uint32_t now = platform::tick_count();
+    if (mInstanceChannelPolled && static_cast<int32_t>(now - mInstanceChannelPollTick) < 2)
+        return;
+    mInstanceChannelPolled = true;
+    mInstanceChannelPollTick = now;
     platform::InstanceMessage message;
     while (mInstanceChannel->poll(message))
         HandleInstanceMessage(message.w_param, message.l_param);

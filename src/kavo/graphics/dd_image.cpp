@@ -306,6 +306,7 @@ void DDImage::DeleteAllNonSurfaceData() {
     mNativeAlphaData.reset();
     mRLAdditiveData.reset();
     mRLAlphaData.reset();
+    DropKeptBuffers();
     DropPalettisedForm();
 }
 

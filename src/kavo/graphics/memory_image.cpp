@@ -20,6 +20,24 @@ std::unique_ptr<T[]> CopyBuffer(const std::unique_ptr<T[]>& from, size_t count) 
     return copy;
 }
 
+// A buffer of `count` for a derived form: the kept one when it has that length.
+template <typename T, typename Kept>
+std::unique_ptr<T[]> FormBuffer(Kept& kept, size_t count) {
+    const bool reuse = kept.mData && kept.mCount == count;
+    kept.mCount = count;
+    if (reuse)
+        return std::move(kept.mData);
+    kept.mData.reset();
+    return std::make_unique_for_overwrite<T[]>(count);
+}
+
+// Moves a dropped form's buffer to `kept`; its length is the one FormBuffer or the copy recorded.
+template <typename T, typename Kept>
+void KeepForm(std::unique_ptr<T[]>& form, Kept& kept) {
+    if (form)
+        kept.mData = std::move(form);
+}
+
 // Fills one byte per pixel with the number of pixels from this one to the end of its run of equal
 // classes in the row, capped at 255; runs never cross a row end.
 template <typename ClassOf>
@@ -100,7 +118,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     mColorTable = CopyBuffer(source.mColorTable, 256);
     mColorIndices = CopyBuffer(source.mColorIndices, pixels);
     mNativeAlphaData = CopyBuffer(source.mNativeAlphaData, source.mColorTable ? 256 : pixels);
+    mKeptNativeAlpha.mCount = source.mColorTable ? 256 : pixels;
     mRLAlphaData = CopyBuffer(source.mRLAlphaData, pixels);
+    mKeptRLAlpha.mCount = pixels;
     mRLAdditiveData = CopyBuffer(source.mRLAdditiveData, pixels);
 
     if (borrowBits)
@@ -151,9 +171,14 @@ void MemoryImage::BitsChanged() {
     mBitsChanged = true;
     ++mBitsChangedCount;
     mExpandedColors.reset();
-    mNativeAlphaData.reset();
-    mRLAlphaData.reset();
+    KeepForm(mNativeAlphaData, mKeptNativeAlpha);
+    KeepForm(mRLAlphaData, mKeptRLAlpha);
     mRLAdditiveData.reset();
+}
+
+void MemoryImage::DropKeptBuffers() {
+    mKeptNativeAlpha.mData.reset();
+    mKeptRLAlpha.mData.reset();
 }
 
 void MemoryImage::CommitBits() {
@@ -203,7 +228,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display) {
         return mNativeAlphaData.get();
     CommitBits();
     if (mColorTable) {
-        mNativeAlphaData = std::make_unique_for_overwrite<uint32_t[]>(256);
+        mNativeAlphaData = FormBuffer<uint32_t>(mKeptNativeAlpha, 256);
         for (int i = 0; i < 256; ++i)
             mNativeAlphaData[i] = Premultiply(mColorTable[i], display);
     } else {
@@ -211,7 +236,7 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display) {
         if (bits == nullptr)
             return nullptr;
         const size_t pixels = GetPixelCount();
-        mNativeAlphaData = std::make_unique_for_overwrite<uint32_t[]>(pixels);
+        mNativeAlphaData = FormBuffer<uint32_t>(mKeptNativeAlpha, pixels);
         for (size_t i = 0; i < pixels; ++i)
             mNativeAlphaData[i] = Premultiply(bits[i], display);
     }
@@ -226,7 +251,7 @@ uint8_t* MemoryImage::GetRLAlphaData() {
     const uint32_t* colors = mColorTable ? nullptr : mNativeAlphaData ? mNativeAlphaData.get() : GetBits();
     if (!mColorTable && colors == nullptr)
         return nullptr;
-    mRLAlphaData = std::make_unique_for_overwrite<uint8_t[]>(GetPixelCount());
+    mRLAlphaData = FormBuffer<uint8_t>(mKeptRLAlpha, GetPixelCount());
     if (mColorTable) {
         const uint32_t* table = mColorTable.get();
         const uint8_t* indices = mColorIndices.get();
@@ -280,6 +305,7 @@ void MemoryImage::DeleteSWBuffers() {
     mNativeAlphaData.reset();
     mRLAdditiveData.reset();
     mRLAlphaData.reset();
+    DropKeptBuffers();
 }
 
 void MemoryImage::Delete3DBuffers() {

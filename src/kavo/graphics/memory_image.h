@@ -169,6 +169,19 @@ protected:
     bool mBitsChanged = false; // the transparency flags are out of date
     KavoAppBase* mApp = nullptr;
 
+    // The buffer of a derived form, kept when a change of the pixels drops the form, and the length of the
+    // form last made: the next form of that length is refreshed in it. An image changed at every frame would
+    // otherwise take fresh pages for its forms at every draw.
+    template <typename T>
+    struct KeptBuffer {
+        std::unique_ptr<T[]> mData;
+        size_t mCount = 0;
+    };
+    KeptBuffer<uint32_t> mKeptNativeAlpha;
+    KeptBuffer<uint8_t> mKeptRLAlpha;
+    // Frees the kept buffers with the forms (a purge of memory).
+    void DropKeptBuffers();
+
     // Drops the palettised form with what is derived from it alone.
     void DropPalettisedForm();
 
