@@ -74,6 +74,32 @@ Listing read_listing(const std::string& dir) {
     return listing;
 }
 
+// The smallest host name in the folder that folds to the name, read straight from the folder for
+// a folder whose listing is not kept: most names are plain ASCII and compare without a copy.
+std::string scan_folded(const std::string& dir, const std::string& folded_name) {
+    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
+    std::string best;
+    if (!d)
+        return best;
+    while (const dirent* e = ::readdir(d.get())) {
+        const std::string_view name = e->d_name;
+        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        bool matches = false;
+        if (ascii) {
+            matches = name.size() == folded_name.size() &&
+                      std::equal(name.begin(), name.end(), folded_name.begin(),
+                                 [](char a, char b) { return fold_case_cp1251(a) == b; });
+        } else {
+            bool lossy = false;
+            const std::string narrow = cp1251::from_utf8(name, &lossy);
+            matches = !lossy && folded(narrow) == folded_name;
+        }
+        if (matches && (best.empty() || name < best))
+            best = name;
+    }
+    return best;
+}
+
 // Missing names are looked for again and again (a language's copy of a file before the common
 // one, an image's alpha companions), so folder listings are kept while the folder stays as it
 // was. A folder changed in the last seconds is read afresh every time: a change within the
@@ -101,19 +127,19 @@ std::string find_folded(const std::string& dir, const std::string& folded_name) 
         if (it != listings.end() && same(it->second))
             return lookup(it->second);
     }
-    Listing listing = read_listing(dir);
-    std::string found = lookup(listing);
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     constexpr time_t settle_seconds = 2;
-    if (std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + settle_seconds < now.tv_sec) {
-        listing.device = st.st_dev;
-        listing.inode = st.st_ino;
-        listing.modified = st.st_mtim;
-        listing.changed = st.st_ctim;
-        std::lock_guard lock(guard);
-        listings[dir] = std::move(listing);
-    }
+    if (std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec) + settle_seconds >= now.tv_sec)
+        return scan_folded(dir, folded_name);
+    Listing listing = read_listing(dir);
+    std::string found = lookup(listing);
+    listing.device = st.st_dev;
+    listing.inode = st.st_ino;
+    listing.modified = st.st_mtim;
+    listing.changed = st.st_ctim;
+    std::lock_guard lock(guard);
+    listings[dir] = std::move(listing);
     return found;
 }
 
@@ -136,7 +162,20 @@ std::string host_path(std::string_view windows_name) {
             c = '/';
     std::string out;
     size_t pos = 0;
-    if (narrow[0] == '/') {
+    // A missing name is mostly a file about to be made in a folder that is there as named: then
+    // only its last component is looked for, not every folder on the way.
+    const size_t last_slash = narrow.rfind('/');
+    if (last_slash != std::string::npos && last_slash > 0) {
+        const size_t host_slash = exact.rfind('/');
+        out = exact.substr(0, host_slash);
+        if (exists(out)) {
+            out += '/';
+            pos = last_slash + 1;
+        } else {
+            out.clear();
+        }
+    }
+    if (pos == 0 && narrow[0] == '/') {
         out = "/";
         pos = 1;
     }

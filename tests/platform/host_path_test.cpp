@@ -37,6 +37,9 @@ TEST(HostPath, MatchesComponentsCaseInsensitively) {
     EXPECT_EQ(host_path(base + "/DATA/sounds/"), dir / "Data/Sounds/");
     EXPECT_EQ(host_path(base + "\\\xC7\xC2\xD3\xCA\xC8\\\xA8.TXT"), // "ЗВУКИ\Ё.TXT"
               dir / "\xD0\x97\xD0\xB2\xD1\x83\xD0\xBA\xD0\xB8/\xD1\x91.txt");
+    // The folder spelt as on disk, the file not: "Звуки\Ё.TXT".
+    EXPECT_EQ(host_path(base + "\\\xC7\xE2\xF3\xEA\xE8\\\xA8.TXT"),
+              dir / "\xD0\x97\xD0\xB2\xD1\x83\xD0\xBA\xD0\xB8/\xD1\x91.txt");
     // A new file inside folders found case-insensitively keeps its own name.
     EXPECT_EQ(host_path(base + "\\DATA\\New\\Save.DAT"), dir / "Data/New/Save.DAT");
     // "." and ".." pass through.

@@ -1,6 +1,8 @@
 #include "kavo/graphics/desc_parser.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "kavo/common.h"
@@ -12,6 +14,8 @@ namespace {
 bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L','; }
 
 bool IsQuote(wchar_t c) { return c == L'\'' || c == L'"'; }
+
+wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c; }
 
 // Reads the characters of a descriptor file in the encoding its first bytes chose. The file is read
 // whole at opening, so that each character is a step through memory rather than a call into the file
@@ -70,12 +74,28 @@ bool DescParserW::Error(const std::wstring& text) {
     return false;
 }
 
+bool DescParserW::UpperCaseLess::operator()(const std::wstring& a, const std::wstring& b) const {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t i = 0; i < common; ++i) {
+        const wchar_t x = AsciiUpper(a[i]), y = AsciiUpper(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
 DataElement* DescParserW::FindDefine(const std::wstring& name) {
-    auto it = mDefineMap.find(WStringToUpper(name));
+    auto it = mDefineMap.find(name);
     return it == mDefineMap.end() ? nullptr : it->second.get();
 }
 
-bool DescParserW::UndefinedName(const std::wstring& name) { return Error(L"Unable to Dereference \"" + name + L"\""); }
+bool DescParserW::UndefinedName(const std::wstring& name) {
+    constexpr std::wstring_view start = L"Unable to Dereference \"";
+    std::wstring text;
+    text.reserve(start.size() + name.size() + 1);
+    text.append(start).append(name).push_back(L'"');
+    return Error(text);
+}
 
 bool DescParserW::LoadDescriptor(const std::string& fileName) {
     mCurrentLineNum = 0;
@@ -162,7 +182,9 @@ bool DescParserW::ParseDescriptorLine(const std::wstring& line) {
 
 bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos) {
     size_t at = pos != nullptr ? *pos : 0;
+    // A nested list starts only between tokens, so the token text is free when this is entered.
     SingleDataElementW* token = nullptr;
+    mTokenText.clear();
     bool inSingle = false;
     bool inDouble = false;
     bool escaped = false;
@@ -172,9 +194,17 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
             token = created.get();
             list->mElementVector.push_back(std::move(created));
         }
-        token->mString.push_back(c);
+        mTokenText.push_back(c);
+    };
+    auto endToken = [&] {
+        if (token == nullptr)
+            return;
+        token->mString.assign(mTokenText);
+        mTokenText.clear();
+        token = nullptr;
     };
     auto result = [&](bool ok) {
+        endToken();
         if (pos != nullptr)
             *pos = at;
         return ok;
@@ -222,7 +252,7 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
             if (!ok)
                 return result(false);
         } else if (IsSeparator(c)) {
-            token = nullptr;
+            endToken();
         } else {
             append(c);
         }
@@ -278,14 +308,24 @@ std::wstring DescParserW::Unquote(const std::wstring& token) {
 std::wstring DescParserW::ElementToString(const DataElement* element) {
     if (!element->mIsList)
         return static_cast<const SingleDataElementW*>(element)->mString;
-    std::wstring out = L"(";
+    std::wstring out;
+    AppendElementText(element, out);
+    return out;
+}
+
+void DescParserW::AppendElementText(const DataElement* element, std::wstring& out) {
+    if (!element->mIsList) {
+        out += static_cast<const SingleDataElementW*>(element)->mString;
+        return;
+    }
+    out += L'(';
     const auto& elements = static_cast<const ListDataElement*>(element)->mElementVector;
     for (size_t i = 0; i < elements.size(); ++i) {
         if (i > 0)
             out += L", ";
-        out += ElementToString(elements[i].get());
+        AppendElementText(elements[i].get(), out);
     }
-    return out + L")";
+    out += L')';
 }
 
 bool DescParserW::DataToString(const DataElement* element, std::wstring* out) {
@@ -305,9 +345,12 @@ bool DescParserW::DataToString(const DataElement* element, std::wstring* out) {
 
 bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std::wstring>* out) {
     out->clear();
-    ListDataElement values;
+    // A list's own values are copies made here, whose texts can be taken; a defined list's are read
+    // where they are.
+    ListDataElement dereferenced;
+    const ListDataElement* values = &dereferenced;
     if (element->mIsList) {
-        if (!Dereference(static_cast<const ListDataElement&>(*element), &values))
+        if (!Dereference(static_cast<const ListDataElement&>(*element), &dereferenced))
             return false;
     } else {
         const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mString;
@@ -316,14 +359,19 @@ bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std
             return UndefinedName(text);
         if (!defined->mIsList)
             return false;
-        values = static_cast<const ListDataElement&>(*defined);
+        values = static_cast<const ListDataElement*>(defined);
     }
-    for (const auto& value : values.mElementVector) {
+    out->reserve(values->mElementVector.size());
+    for (const auto& value : values->mElementVector) {
         if (value->mIsList) {
             out->clear();
             return false;
         }
-        out->push_back(static_cast<const SingleDataElementW&>(*value).mString);
+        auto& text = static_cast<SingleDataElementW&>(*value).mString;
+        if (values == &dereferenced)
+            out->push_back(std::move(text));
+        else
+            out->push_back(text);
     }
     return true;
 }

@@ -23,7 +23,12 @@ public:
     std::wstring mError;       // the text the base Error stores
     int mCurrentLineNum = 0;   // 1-based line of the statement being collected; 0 outside loading
     std::wstring mCurrentLine; // the statement being collected
-    std::map<std::wstring, std::unique_ptr<DataElement>> mDefineMap; // keys upper-cased
+    // Orders names as their upper-case forms, so that a name is found in any letter case without
+    // an upper-cased copy of it.
+    struct UpperCaseLess {
+        bool operator()(const std::wstring& a, const std::wstring& b) const;
+    };
+    std::map<std::wstring, std::unique_ptr<DataElement>, UpperCaseLess> mDefineMap; // keys upper-cased
 
     DescParserW() = default;
     DescParserW(const DescParserW&) = delete;
@@ -65,8 +70,12 @@ public:
 
 private:
     bool UndefinedName(const std::wstring& name);
+    static void AppendElementText(const DataElement* element, std::wstring& out);
 
     int mListDepth = 0;
+    // The text of the token being read; a token takes it once whole, since growing the token's own
+    // string a character at a time cost an allocation at every doubling.
+    std::wstring mTokenText;
 };
 
 } // namespace Kavo

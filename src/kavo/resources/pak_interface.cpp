@@ -133,7 +133,9 @@ PakFile* PakInterface::FOpen(const char* name, const char* mode) {
     const std::string_view m(mode);
     const bool read_only = m.size() <= 2 && !m.empty() && (m[0] == 'r' || m[0] == 'R') &&
                            (m.size() == 1 || m[1] == 'b' || m[1] == 'B' || m[1] == 't' || m[1] == 'T');
-    if (read_only) {
+    // Without archives every name is a disk file: no need to normalise it (an absolute name costs
+    // a look at the current directory).
+    if (read_only && !mEntries.empty()) {
         const auto it = mEntries.find(NormalizePath(name));
         if (it != mEntries.end()) {
             const Entry& e = it->second;
