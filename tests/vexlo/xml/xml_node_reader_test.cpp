@@ -252,10 +252,16 @@ TEST(XmlDocument, ReadingTheNodeAtAPathMatchesALoadAndALookup) {
 // A document's nodes are made from the bytes of tags the parser reads at once; they must be what
 // the parser's elements give when it reads everything character by character.
 TEST(XmlDocument, NodesFromPlainTagsMatchNodesFromElements) {
+    // Many attributes, given in reverse order with repeated names, and a value too long for any block.
+    std::string many = "<m";
+    for (int i = 40; i > 0; --i)
+        many += " n" + std::to_string(i % 25) + "=\"" + std::to_string(i) + "\"";
+    many += " long=\"" + std::string(20000, 'v') + "\"/>";
     const std::string documents[] = {
         header_1251 + "<r a=\"1\" b=\"\xC0\xE1\" a=\"2\">\r\n <c d=\"x/\"/>\r\n <e f=\"&amp;\" g=\"\"/>t</r>",
         "\xEF\xBB\xBF<r k=\"v\" \xD0\x96=\"\xD0\x96\"><s z=\"1\" y=\"2\" z=\"3\" /></r>",
         "<r><a x=\"1\"><b/></a><a y=\"2\"/></r><q w=\"\x98\"/>",
+        many,
     };
     for (const std::string& bytes : documents) {
         TempDir dir;
