@@ -14,8 +14,8 @@
 #include "vexlo/xml/xml_node_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The document reader is the one that takes a file name: the input goes to a file for it.
     static FuzzInputFile input("xml_document", "in.xml");
-    static FuzzInputFile output("xml_document_out", "out.xml");
     if (!input.Write(data, size))
         return 0;
 
@@ -30,8 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
     }
 
+    // The configuration and skin readers take the bytes from memory, and the configuration is
+    // written to memory: opening, recovering and replacing files again per input would only
+    // repeat the same system calls.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    Kavo::XMLParser parser;
+    parser.OpenBuffer(bytes, input.Path());
     tarvo::vexlo::Config config;
-    config.load(input.Path());
+    config.read_xml(parser);
     // The first value of each section as a number; only the first section's converts with the
     // conversion that throws: a throw costs more than the whole read, and one per section would
     // be most of the time of an input.
@@ -48,13 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             } catch (const std::exception&) {}
         }
     }
-    config.save(output.Path());
+    written = config.text();
 
-    // The skin reader takes the bytes from memory: opening the file again would only repeat what
-    // the document read above covers.
-    Kavo::XMLParser parser;
-    parser.OpenBuffer(std::string_view(reinterpret_cast<const char*>(data), size), input.Path());
+    Kavo::XMLParser skin_parser;
+    skin_parser.OpenBuffer(bytes, input.Path());
     tarvo::vexlo::KeyValues values;
-    tarvo::vexlo::flatten_xml(parser, values);
+    tarvo::vexlo::flatten_xml(skin_parser, values);
     return 0;
 }
