@@ -7,19 +7,20 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_input_file.h"
 #include "kavo/resources/xml_parser.h"
 #include "vexlo/config/config.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/xml/xml_node_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // The document reader is the one that takes a file name: the input goes to a file for it.
-    static FuzzInputFile input("xml_document", "in.xml");
-    if (!input.Write(data, size))
-        return 0;
+    // Every reader takes the bytes from memory and the configuration is written to memory: a file
+    // written, opened, recovered and replaced per input would only repeat the same system calls
+    // (the properties target reads its documents from files).
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string name = "fuzz.xml";
 
-    tarvo::vexlo::xml::XmlNodeReader document(input.Path());
+    tarvo::vexlo::xml::XmlNodeReader document;
+    document.load_bytes(bytes, name);
     std::string written;
     for (const auto& node : document.nodes())
         tarvo::vexlo::xml::write_node(written, *node, 0, document.encoding);
@@ -30,12 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
     }
 
-    // The configuration and skin readers take the bytes from memory, and the configuration is
-    // written to memory: opening, recovering and replacing files again per input would only
-    // repeat the same system calls.
-    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     Kavo::XMLParser parser;
-    parser.OpenBuffer(bytes, input.Path());
+    parser.OpenBuffer(bytes, name);
     tarvo::vexlo::Config config;
     config.read_xml(parser);
     // The first value of each section as a number; only the first section's converts with the
@@ -57,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     written = config.text();
 
     Kavo::XMLParser skin_parser;
-    skin_parser.OpenBuffer(bytes, input.Path());
+    skin_parser.OpenBuffer(bytes, name);
     tarvo::vexlo::KeyValues values;
     tarvo::vexlo::flatten_xml(skin_parser, values);
     return 0;

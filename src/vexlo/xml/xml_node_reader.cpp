@@ -212,20 +212,36 @@ void report_read_end(const KavoXMLParser& parser, const std::string& file_name, 
 
 } // namespace
 
+namespace {
+
+// Reads the document the opened parser holds into `nodes`.
+void read_document(KavoXMLParser& parser, const std::string& file_name, NodeList& nodes, int& encoding) {
+    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
+    bool too_deep = false;
+    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node);) {
+        nodes.push_back(std::move(node));
+        if (too_deep)
+            break;
+    }
+    report_read_end(parser, file_name, too_deep);
+}
+
+} // namespace
+
 bool XmlNodeReader::load(const std::string& file_name) {
     nodes_.clear();
     KavoXMLParser parser;
     if (!open_document(parser, file_name))
         return false;
-    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
-    bool too_deep = false;
-    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node);) {
-        nodes_.push_back(std::move(node));
-        if (too_deep)
-            break;
-    }
-    report_read_end(parser, file_name, too_deep);
+    read_document(parser, file_name, nodes_, encoding);
     return true;
+}
+
+void XmlNodeReader::load_bytes(std::string_view bytes, const std::string& file_name) {
+    nodes_.clear();
+    KavoXMLParser parser;
+    parser.OpenBuffer(bytes, file_name);
+    read_document(parser, file_name, nodes_, encoding);
 }
 
 bool read_node_at(const std::string& file_name, const std::string& path, NodePtr& found) {

@@ -121,6 +121,32 @@ TEST(XmlDocument, TooDeepNestingIsCutOffNotACrash) {
     EXPECT_NE(capture.text().find("nested too deeply"), std::string::npos);
 }
 
+TEST(XmlDocument, ReadingBytesMatchesReadingAFileOfThem) {
+    std::string deep;
+    for (int i = 0; i < 1500; ++i)
+        deep += "<a>";
+    const std::string documents[] = {
+        header_1251 + "<r a=\"\xC0\" b=\"long value of many characters\">\r\n <c/>text &amp; more</r><q/>",
+        "\xEF\xBB\xBF<r k=\"\xD0\x96\"><s/></r>",
+        "<a><b x=\"1\"/><c>\n<d x=></c></a>",
+        deep,
+    };
+    for (const std::string& bytes : documents) {
+        TempDir dir;
+        write_raw(dir / "in.xml", bytes);
+        tarvo::LogCapture capture;
+        XmlNodeReader from_file;
+        ASSERT_TRUE(from_file.load(dir / "in.xml"));
+        const std::string file_log = capture.take();
+        XmlNodeReader from_bytes;
+        from_bytes.nodes().push_back(node_named("old"));
+        from_bytes.load_bytes(bytes, dir / "in.xml");
+        EXPECT_EQ(capture.take(), file_log);
+        EXPECT_EQ(from_bytes.encoding, from_file.encoding);
+        EXPECT_EQ(saved(from_bytes), saved(from_file)) << bytes;
+    }
+}
+
 TEST(XmlDocument, LoadFailuresLeaveItEmpty) {
     TempDir dir;
     XmlNodeReader document;
