@@ -31,31 +31,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
     }
 
+    // One parser at a time: each takes the text buffer the one before left on the thread.
+    {
+        Kavo::XMLParser parser;
+        parser.OpenBuffer(bytes, name);
+        tarvo::vexlo::Config config;
+        config.read_xml(parser);
+        // The first value of each section as a number; only the first section's converts with the
+        // conversion that throws: a throw costs more than the whole read, and one per section would
+        // be most of the time of an input.
+        bool first = true;
+        for (const auto& [section, entries] : config.sections) {
+            if (entries.empty())
+                continue;
+            float number = 0;
+            tarvo::vexlo::parse_whole_float(entries.begin()->second.text(), number);
+            if (first) {
+                first = false;
+                try {
+                    (void)static_cast<int>(entries.begin()->second);
+                } catch (const std::exception&) {}
+            }
+        }
+        written = config.text();
+    }
+
     Kavo::XMLParser parser;
     parser.OpenBuffer(bytes, name);
-    tarvo::vexlo::Config config;
-    config.read_xml(parser);
-    // The first value of each section as a number; only the first section's converts with the
-    // conversion that throws: a throw costs more than the whole read, and one per section would
-    // be most of the time of an input.
-    bool first = true;
-    for (const auto& [section, entries] : config.sections) {
-        if (entries.empty())
-            continue;
-        float number = 0;
-        tarvo::vexlo::parse_whole_float(entries.begin()->second.text(), number);
-        if (first) {
-            first = false;
-            try {
-                (void)static_cast<int>(entries.begin()->second);
-            } catch (const std::exception&) {}
-        }
-    }
-    written = config.text();
-
-    Kavo::XMLParser skin_parser;
-    skin_parser.OpenBuffer(bytes, name);
     tarvo::vexlo::KeyValues values;
-    tarvo::vexlo::flatten_xml(skin_parser, values);
+    tarvo::vexlo::flatten_xml(parser, values);
     return 0;
 }
