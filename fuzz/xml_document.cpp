@@ -7,19 +7,20 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_input_file.h"
 #include "kavo/resources/xml_parser.h"
 #include "vexlo/config/config.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/xml/xml_node_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzInputFile input("xml_document", "in.xml");
-    static FuzzInputFile output("xml_document_out", "out.xml");
-    if (!input.Write(data, size))
-        return 0;
+    // Every reader takes the bytes from memory and the configuration is written to memory: a file
+    // written, opened, recovered and replaced per input would only repeat the same system calls
+    // (the properties target reads its documents from files).
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::string name = "fuzz.xml";
 
-    tarvo::vexlo::xml::XmlNodeReader document(input.Path());
+    tarvo::vexlo::xml::XmlNodeReader document;
+    document.load_bytes(bytes, name);
     std::string written;
     for (const auto& node : document.nodes())
         tarvo::vexlo::xml::write_node(written, *node, 0, document.encoding);
@@ -30,30 +31,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             tarvo::vexlo::xml::find_node(document, node->name + "/" + child->name);
     }
 
-    tarvo::vexlo::Config config;
-    config.load(input.Path());
-    // The first value of each section as a number; only the first section's converts with the
-    // conversion that throws: a throw costs more than the whole read, and one per section would
-    // be most of the time of an input.
-    bool first = true;
-    for (const auto& [section, entries] : config.sections) {
-        if (entries.empty())
-            continue;
-        float number = 0;
-        tarvo::vexlo::parse_whole_float(entries.begin()->second.text(), number);
-        if (first) {
-            first = false;
-            try {
-                (void)static_cast<int>(entries.begin()->second);
-            } catch (const std::exception&) {}
+    // One parser at a time: each takes the text buffer the one before left on the thread.
+    {
+        Kavo::XMLParser parser;
+        parser.OpenBuffer(bytes, name);
+        tarvo::vexlo::Config config;
+        config.read_xml(parser);
+        // The first value of each section as a number; only the first section's converts with the
+        // conversion that throws: a throw costs more than the whole read, and one per section would
+        // be most of the time of an input.
+        bool first = true;
+        for (const auto& [section, entries] : config.sections) {
+            if (entries.empty())
+                continue;
+            float number = 0;
+            tarvo::vexlo::parse_whole_float(entries.begin()->second.text(), number);
+            if (first) {
+                first = false;
+                try {
+                    (void)static_cast<int>(entries.begin()->second);
+                } catch (const std::exception&) {}
+            }
         }
+        written = config.text();
     }
-    config.save(output.Path());
 
-    // The skin reader takes the bytes from memory: opening the file again would only repeat what
-    // the document read above covers.
     Kavo::XMLParser parser;
-    parser.OpenBuffer(std::string_view(reinterpret_cast<const char*>(data), size), input.Path());
+    parser.OpenBuffer(bytes, name);
     tarvo::vexlo::KeyValues values;
     tarvo::vexlo::flatten_xml(parser, values);
     return 0;

@@ -100,15 +100,17 @@ void Config::read_xml(Kavo::XMLParser& parser) {
     }
 }
 
-bool Config::save(const std::string& file_name) const {
+std::string Config::text() const {
     std::string out(xml_declaration_1251);
     out += "\r\n<root>\r\n";
     for (const auto& [path, entries] : sections)
         if (!entries.empty())
             write_section(out, path, entries);
     out += "</root>\r\n";
-    return save_player_file(file_name, out).ok();
+    return out;
 }
+
+bool Config::save(const std::string& file_name) const { return save_player_file(file_name, text()).ok(); }
 
 void Config::unregister_value(BasicConfigValue* value) { std::erase(values, value); }
 

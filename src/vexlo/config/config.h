@@ -33,6 +33,8 @@ public:
     // Writes the file (root "root", CR LF lines, values escaped) through a
     // temporary file; false, logged, when nothing could be written.
     bool save(const std::string& file_name) const;
+    // The bytes save writes.
+    std::string text() const;
 
     void register_value(BasicConfigValue* value) { values.push_back(value); }
     void unregister_value(BasicConfigValue* value);

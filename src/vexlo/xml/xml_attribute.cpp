@@ -28,7 +28,7 @@ std::string ascii_prefix(std::wstring_view text) {
 wchar_t* AttributeValue::fill(size_t size) {
     release();
     if (size > local_capacity)
-        heap_ = new wchar_t[size + 1];
+        heap_ = static_cast<wchar_t*>(node_memory::allocate((size + 1) * sizeof(wchar_t)));
     wchar_t* const out = heap_ ? heap_ : local_;
     out[size] = 0;
     size_ = size;
@@ -37,8 +37,11 @@ wchar_t* AttributeValue::fill(size_t size) {
 
 Attribute::Attribute(std::string name, std::string_view ansi_value) : name_(std::move(name)) {
     wchar_t* out = value_.fill(ansi_value.size());
-    for (const char byte : ansi_value)
-        *out++ = wchar_t(platform::cp1251::to_unit(static_cast<unsigned char>(byte)));
+    for (const char byte : ansi_value) {
+        const auto unit = static_cast<unsigned char>(byte);
+        // ASCII is itself in the code page, and most values are ASCII.
+        *out++ = unit < 0x80 ? wchar_t(unit) : wchar_t(platform::cp1251::to_unit(unit));
+    }
 }
 
 AttributeSet::AttributeSet(const AttributeSet& other) {
@@ -49,14 +52,14 @@ AttributeSet::AttributeSet(const AttributeSet& other) {
     } catch (...) {
         --size_;
         clear();
-        ::operator delete(items_);
+        node_memory::release(items_);
         throw;
     }
 }
 
 AttributeSet::~AttributeSet() {
     clear();
-    ::operator delete(items_);
+    node_memory::release(items_);
 }
 
 void AttributeSet::clear() {
@@ -72,10 +75,10 @@ void AttributeSet::reserve(size_t count) {
 void AttributeSet::reallocate(size_t capacity) {
     if (capacity > std::numeric_limits<uint32_t>::max())
         throw std::length_error("too many attributes");
-    auto* const items = static_cast<Attribute*>(::operator new(capacity * sizeof(Attribute)));
+    auto* const items = static_cast<Attribute*>(node_memory::allocate(capacity * sizeof(Attribute)));
     std::uninitialized_move_n(items_, size_, items);
     std::destroy_n(items_, size_);
-    ::operator delete(items_);
+    node_memory::release(items_);
     items_ = items;
     capacity_ = uint32_t(capacity);
 }

@@ -3,9 +3,12 @@
 // each name once.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "vexlo/xml/xml_node_memory.h"
 
 namespace tarvo::vexlo::xml {
 
@@ -41,7 +44,8 @@ private:
 
     const wchar_t* data() const { return heap_ ? heap_ : local_; }
     void release() {
-        delete[] heap_;
+        if (heap_)
+            node_memory::release(heap_);
         heap_ = nullptr;
         size_ = 0;
         local_[0] = 0;
@@ -142,6 +146,15 @@ public:
         if (empty() || items_[size_ - 1] < attribute)
             return put(size_, std::move(attribute));
         return insert(std::move(attribute)).first;
+    }
+
+    // Builds an attribute in place at the end: for a caller that adds them in name order, each name once.
+    template <class... Args>
+    void emplace_back_ordered(Args&&... args) {
+        if (size_ == capacity_)
+            reallocate(std::max<size_t>(2 * size_t(capacity_), 4));
+        new (items_ + size_) Attribute(std::forward<Args>(args)...);
+        ++size_;
     }
 
     size_t erase(const Attribute& key);

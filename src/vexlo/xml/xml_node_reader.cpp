@@ -1,10 +1,14 @@
 #include "vexlo/xml/xml_node_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
 #include "tarvo/code_page.h"
 #include "tarvo/logger.h"
+#include "vexlo/xml/xml_node_memory.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo::xml {
@@ -20,16 +24,39 @@ public:
     bool is_utf8() const { return ReadsUtf8(); }
 };
 
+// A node (with its shared count) in node memory, where the pieces of its attributes go too.
+NodePtr new_node() { return std::allocate_shared<Node>(NodeAllocator<Node>()); }
+
 NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
-    auto node = std::make_shared<Node>();
+    NodePtr node = new_node();
     node->name = parser_text_to_narrow(parser, element.mValue);
     if (const auto* plain = parser.PlainAttributes()) {
         // Bytes of plain text: ASCII after a UTF-8 mark, ANSI text without one, so the names are
-        // narrow text as they are and the values convert as ANSI. Taken from the last, so that a
-        // name given twice keeps its last value, as in the parser's map.
-        node->attributes.reserve(plain->size());
-        for (auto attribute = plain->rbegin(); attribute != plain->rend(); ++attribute)
-            node->attributes.emplace(std::string(attribute->name), attribute->value);
+        // narrow text as they are and the values convert as ANSI. Each goes in once, in the set's
+        // order, and a name given twice keeps its last value, as in the parser's map.
+        const auto& attributes = *plain;
+        const size_t count = attributes.size();
+        std::array<uint32_t, 16> few;
+        std::vector<uint32_t> many(count > few.size() ? count : 0);
+        uint32_t* const order = count > few.size() ? many.data() : few.data();
+        for (size_t i = 0; i < count; ++i)
+            order[i] = uint32_t(i);
+        const auto by_name = [&](uint32_t a, uint32_t b) { return attributes[a].name < attributes[b].name; };
+        // Stable, so that a repeated name's last value comes last of its run.
+        if (count > few.size()) {
+            std::stable_sort(order, order + count, by_name);
+        } else {
+            for (size_t i = 1; i < count; ++i)
+                for (size_t j = i; j > 0 && by_name(order[j], order[j - 1]); --j)
+                    std::swap(order[j], order[j - 1]);
+        }
+        node->attributes.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            const auto& attribute = attributes[order[i]];
+            if (i + 1 < count && attributes[order[i + 1]].name == attribute.name)
+                continue;
+            node->attributes.emplace_back_ordered(std::string(attribute.name), attribute.value);
+        }
         return node;
     }
     // The parser's names come sorted, and so mostly in the order of the set: each goes in at its end.
@@ -185,20 +212,36 @@ void report_read_end(const KavoXMLParser& parser, const std::string& file_name, 
 
 } // namespace
 
+namespace {
+
+// Reads the document the opened parser holds into `nodes`.
+void read_document(KavoXMLParser& parser, const std::string& file_name, NodeList& nodes, int& encoding) {
+    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
+    bool too_deep = false;
+    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node);) {
+        nodes.push_back(std::move(node));
+        if (too_deep)
+            break;
+    }
+    report_read_end(parser, file_name, too_deep);
+}
+
+} // namespace
+
 bool XmlNodeReader::load(const std::string& file_name) {
     nodes_.clear();
     KavoXMLParser parser;
     if (!open_document(parser, file_name))
         return false;
-    encoding = parser.is_utf8() ? encoding_utf8 : encoding_1251;
-    bool too_deep = false;
-    for (NodePtr node; read_node_checked(parser, nullptr, too_deep, node);) {
-        nodes_.push_back(std::move(node));
-        if (too_deep)
-            break;
-    }
-    report_read_end(parser, file_name, too_deep);
+    read_document(parser, file_name, nodes_, encoding);
     return true;
+}
+
+void XmlNodeReader::load_bytes(std::string_view bytes, const std::string& file_name) {
+    nodes_.clear();
+    KavoXMLParser parser;
+    parser.OpenBuffer(bytes, file_name);
+    read_document(parser, file_name, nodes_, encoding);
 }
 
 bool read_node_at(const std::string& file_name, const std::string& path, NodePtr& found) {
@@ -270,7 +313,7 @@ NodePtr ensure_node(NodeList& nodes, const std::string& path) {
             }
         }
         if (!current) {
-            current = std::make_shared<Node>();
+            current = new_node();
             current->name = pieces[i];
             level->push_back(current);
         }

@@ -43,6 +43,10 @@ public:
     // opened; a syntax error is logged with the file name and keeps the
     // nodes read before it (still true).
     bool load(const std::string& file_name);
+    // Clears the document, then reads it from `bytes` as load reads a file,
+    // except that line ends stay as they are (a disk file's CR LF reads as LF);
+    // `file_name` names the document in the log.
+    void load_bytes(std::string_view bytes, const std::string& file_name);
     // Writes the document (with its missing folders) through a temporary
     // file, so a failed save leaves an old file intact; false on failure.
     bool save(const std::string& file_name) const;

@@ -121,6 +121,32 @@ TEST(XmlDocument, TooDeepNestingIsCutOffNotACrash) {
     EXPECT_NE(capture.text().find("nested too deeply"), std::string::npos);
 }
 
+TEST(XmlDocument, ReadingBytesMatchesReadingAFileOfThem) {
+    std::string deep;
+    for (int i = 0; i < 1500; ++i)
+        deep += "<a>";
+    const std::string documents[] = {
+        header_1251 + "<r a=\"\xC0\" b=\"long value of many characters\">\r\n <c/>text &amp; more</r><q/>",
+        "\xEF\xBB\xBF<r k=\"\xD0\x96\"><s/></r>",
+        "<a><b x=\"1\"/><c>\n<d x=></c></a>",
+        deep,
+    };
+    for (const std::string& bytes : documents) {
+        TempDir dir;
+        write_raw(dir / "in.xml", bytes);
+        tarvo::LogCapture capture;
+        XmlNodeReader from_file;
+        ASSERT_TRUE(from_file.load(dir / "in.xml"));
+        const std::string file_log = capture.take();
+        XmlNodeReader from_bytes;
+        from_bytes.nodes().push_back(node_named("old"));
+        from_bytes.load_bytes(bytes, dir / "in.xml");
+        EXPECT_EQ(capture.take(), file_log);
+        EXPECT_EQ(from_bytes.encoding, from_file.encoding);
+        EXPECT_EQ(saved(from_bytes), saved(from_file)) << bytes;
+    }
+}
+
 TEST(XmlDocument, LoadFailuresLeaveItEmpty) {
     TempDir dir;
     XmlNodeReader document;
@@ -252,10 +278,16 @@ TEST(XmlDocument, ReadingTheNodeAtAPathMatchesALoadAndALookup) {
 // A document's nodes are made from the bytes of tags the parser reads at once; they must be what
 // the parser's elements give when it reads everything character by character.
 TEST(XmlDocument, NodesFromPlainTagsMatchNodesFromElements) {
+    // Many attributes, given in reverse order with repeated names, and a value too long for any block.
+    std::string many = "<m";
+    for (int i = 40; i > 0; --i)
+        many += " n" + std::to_string(i % 25) + "=\"" + std::to_string(i) + "\"";
+    many += " long=\"" + std::string(20000, 'v') + "\"/>";
     const std::string documents[] = {
         header_1251 + "<r a=\"1\" b=\"\xC0\xE1\" a=\"2\">\r\n <c d=\"x/\"/>\r\n <e f=\"&amp;\" g=\"\"/>t</r>",
         "\xEF\xBB\xBF<r k=\"v\" \xD0\x96=\"\xD0\x96\"><s z=\"1\" y=\"2\" z=\"3\" /></r>",
         "<r><a x=\"1\"><b/></a><a y=\"2\"/></r><q w=\"\x98\"/>",
+        many,
     };
     for (const std::string& bytes : documents) {
         TempDir dir;
