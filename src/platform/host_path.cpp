@@ -56,47 +56,54 @@ struct Listing {
     std::unordered_map<std::string, std::string> names;
 };
 
-Listing read_listing(const std::string& dir) {
-    Listing listing;
+// The entry's name in the code page, folded, into `out` (reused between entries); false for a
+// name the code page cannot hold. Most names are plain ASCII, which is its own code page.
+bool fold_entry_name(std::string_view name, std::string& out) {
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        out.assign(name);
+    } else {
+        bool lossy = false;
+        out = cp1251::from_utf8(name, &lossy);
+        if (lossy)
+            return false;
+    }
+    for (char& c : out)
+        c = fold_case_cp1251(c);
+    return true;
+}
+
+// Calls visit(host name, folded name) for each entry of the folder the code page can name.
+template <class Visit>
+void for_each_folded_entry(const std::string& dir, Visit visit) {
     std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
     if (!d)
-        return listing;
+        return;
+    std::string folded_name;
     while (const dirent* e = ::readdir(d.get())) {
         const std::string_view name = e->d_name;
-        bool lossy = false;
-        const std::string narrow = cp1251::from_utf8(name, &lossy);
-        if (lossy)
-            continue;
-        std::string& best = listing.names[folded(narrow)];
+        if (fold_entry_name(name, folded_name))
+            visit(name, folded_name);
+    }
+}
+
+Listing read_listing(const std::string& dir) {
+    Listing listing;
+    for_each_folded_entry(dir, [&listing](std::string_view name, const std::string& folded_name) {
+        std::string& best = listing.names[folded_name];
         if (best.empty() || name < best)
             best = name;
-    }
+    });
     return listing;
 }
 
 // The smallest host name in the folder that folds to the name, read straight from the folder for
-// a folder whose listing is not kept: most names are plain ASCII and compare without a copy.
+// a folder whose listing is not kept.
 std::string scan_folded(const std::string& dir, const std::string& folded_name) {
-    std::unique_ptr<DIR, int (*)(DIR*)> d(::opendir(dir.empty() ? "." : dir.c_str()), ::closedir);
     std::string best;
-    if (!d)
-        return best;
-    while (const dirent* e = ::readdir(d.get())) {
-        const std::string_view name = e->d_name;
-        const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        bool matches = false;
-        if (ascii) {
-            matches = name.size() == folded_name.size() &&
-                      std::equal(name.begin(), name.end(), folded_name.begin(),
-                                 [](char a, char b) { return fold_case_cp1251(a) == b; });
-        } else {
-            bool lossy = false;
-            const std::string narrow = cp1251::from_utf8(name, &lossy);
-            matches = !lossy && folded(narrow) == folded_name;
-        }
-        if (matches && (best.empty() || name < best))
+    for_each_folded_entry(dir, [&](std::string_view name, const std::string& entry_folded) {
+        if (entry_folded == folded_name && (best.empty() || name < best))
             best = name;
-    }
+    });
     return best;
 }
 
