@@ -44,8 +44,7 @@ private:
 
     const wchar_t* data() const { return heap_ ? heap_ : local_; }
     void release() {
-        if (heap_)
-            node_memory::release(heap_);
+        node_memory::release(heap_);
         heap_ = nullptr;
         size_ = 0;
         local_[0] = 0;
