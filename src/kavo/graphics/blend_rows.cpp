@@ -191,10 +191,6 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
 }
 
-__attribute__((target("avx2"))) inline __m256i OverOpaqueEight(__m256i src, __m256i dest) {
-    return OverOpaqueEight(src, dest, OverOpaqueConstants());
-}
-
 // Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
 // alone, so the last step may overlap the one before it: it blends the last pixels as they were before the
 // row started. A blend offers Source8/Source4(i), the source pixels from i, and Eight/Four(dest, source).
