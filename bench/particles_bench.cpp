@@ -1,12 +1,17 @@
 // Particle effects: stepping twenty full emitters through one second of game
 // time (goal 10 ms), and drawing 10,000 particles of 16 x 16 in software
-// (goal 8 ms) beside 10,000 plain alpha blits of the same image.
+// (goal 8 ms) beside 10,000 plain alpha blits of the same image. A third row
+// times the bilinear blends of those particles alone, their rows clipped
+// beforehand: the floor of the draw while the blend keeps its arithmetic.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
+#include "kavo/graphics/bilinear_rows.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/rotated_rows.h"
 #include "vexlo/particles/particle_manager.h"
 #include "vexlo/particles/particle_math.h"
 
@@ -115,5 +120,56 @@ void BM_Particles_DrawSoftware_Reference_AlphaBlits(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kEmitters * ParticleEmitter::max_particles);
 }
 BENCHMARK(BM_Particles_DrawSoftware_Reference_AlphaBlits)->Unit(benchmark::kMillisecond);
+
+// Each particle's rows as its rotated blit clips them, kept with the walk's steps, so that only the blends are
+// timed. The tint is one of the particles' partial ones (the arithmetic is the same for any).
+struct BlendsOnly {
+    Field& f = GetField();
+    std::vector<Kavo::BlendRows::BilinearSpan> rows;
+    std::vector<Kavo::BlendRows::BilinearSpans> blits;
+    Kavo::BlendRows::BilinearTint tint{200, {256, 129, 1}};
+
+    BlendsOnly() {
+        const Kavo::Rect source(0, 0, kParticleSize, kParticleSize), screen(0, 0, bench::kScreenW, bench::kScreenH);
+        const float half = kParticleSize / 2;
+        std::vector<size_t> firstRow;
+        for (int e = 0; e < f.manager.count(); ++e) {
+            const ParticleEmitter& emitter = *f.manager.emitter(e);
+            for (int i = 0; i < emitter.particle_count(); ++i) {
+                const Particle& p = emitter.particle(i);
+                const float x = float(int(p.location.x() - half)), y = float(int(p.location.y() - half));
+                const double angle = p.spin * p.age;
+                Kavo::FRect area;
+                if (!Kavo::MemoryImage::BltRotatedHelper(x, y, source, screen, angle, half, half, area))
+                    continue;
+                const int x0 = int(area.mX), y0 = int(area.mY), height = int(std::ceil(area.mHeight));
+                const Kavo::RotatedRows walk(angle, x, y, half, half, x0, y0, int64_t(area.mWidth - 1),
+                                             kParticleSize, kParticleSize);
+                firstRow.push_back(rows.size());
+                rows.resize(rows.size() + size_t(height));
+                const int count = walk.Clip(0, height, f.screen.GetBits() + y0 * bench::kScreenW + x0,
+                                            bench::kScreenW, rows.data() + firstRow.back());
+                rows.resize(firstRow.back() + size_t(count));
+                blits.push_back({f.particle.GetBits(), kParticleSize, kParticleSize, walk.Du(), walk.Dv(), nullptr,
+                                 count});
+            }
+        }
+        for (size_t k = 0; k < blits.size(); ++k)
+            blits[k].rows = rows.data() + firstRow[k];
+    }
+    void operator()() {
+        for (const Kavo::BlendRows::BilinearSpans& blit : blits)
+            Kavo::BlendRows::BilinearTintedOverSpans(blit, tint);
+    }
+};
+
+void BM_Particles_DrawSoftware_BlendsOnly(benchmark::State& state) {
+    BlendsOnly blends;
+    for (auto _ : state)
+        blends();
+    state.SetItemsProcessed(state.iterations() * int64_t(blends.blits.size()));
+    bench::ReportRatio(state, 1, std::move(blends), PlainBlits());
+}
+BENCHMARK(BM_Particles_DrawSoftware_BlendsOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace
