@@ -54,7 +54,6 @@ struct Field {
     ParticleManager manager;
 
     Field() {
-        seed_particle_random(1);
         std::vector<uint32_t> pixels(size_t(kParticleSize) * kParticleSize);
         for (int y = 0; y < kParticleSize; ++y)
             for (int x = 0; x < kParticleSize; ++x)
@@ -64,6 +63,8 @@ struct Field {
         screen.SetBits(background.data(), bench::kScreenW, bench::kScreenH);
         for (int i = 0; i < kEmitters; ++i)
             manager.spawn(&particle, BusyDescription(), float(40 + (i % 5) * 180), float(60 + (i / 5) * 150));
+        // After the first emitter, which seeds the generator from the clock: the same particles every run.
+        seed_particle_random(1);
         manager.update(1.0f); // steady state: every emitter full
     }
 };
