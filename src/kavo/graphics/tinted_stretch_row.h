@@ -25,7 +25,7 @@ inline uint32_t StretchTinted(uint32_t dp, uint32_t s, const StretchTint& tint) 
     return out;
 }
 
-// StretchTinted of d[i] and s[i] for each of `count` pixels, four at a time.
+// StretchTinted of d[i] and s[i] for each of `count` pixels, eight at a time under AVX2, else four.
 void StretchTintedUnitRow(uint32_t* d, const uint32_t* s, int count, const StretchTint& tint);
 
 } // namespace Kavo::BlendRows
