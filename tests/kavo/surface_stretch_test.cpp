@@ -184,9 +184,10 @@ TEST_F(SurfaceStretchTest, NothingLeftToDraw) {
     EXPECT_TRUE(Changed(*image, 0).empty());
 }
 
-// One source column per destination column, tinted, goes in vector rows; the mirrored stretch of the mirrored
-// source still walks sample by sample and must give every raw word alike, top bytes included.
-TEST_F(SurfaceStretchTest, OneToOneTintedRowsMatchTheSampleLoop) {
+// One source column per destination column goes in vector rows when tinted and through the run-length blit when
+// not; the mirrored stretch of the mirrored source still walks sample by sample and must give every raw word alike,
+// top bytes included.
+TEST_F(SurfaceStretchTest, OneToOneStretchesMatchTheSampleLoop) {
     Open(PixelFormat::XRGB8888);
     constexpr int kWidth = 37, kHeight = 3; // rows end between vector steps
     std::mt19937 random(11);
@@ -203,7 +204,7 @@ TEST_F(SurfaceStretchTest, OneToOneTintedRowsMatchTheSampleLoop) {
     auto source = Source(bits, kWidth, kHeight);
     auto mirroredSource = Source(flipped, kWidth, kHeight);
     const Rect all(0, 0, kWidth, kHeight);
-    const Color tints[] = {Color(255, 255, 255, 128), Color(255, 255, 255, 1), Color(255, 255, 255, 0),
+    const Color tints[] = {Color::White, Color(255, 255, 255, 128), Color(255, 255, 255, 1), Color(255, 255, 255, 0),
                            Color(200, 100, 50, 200), Color(0, 0, 0, 255), Color(255, 40, 255, 254)};
     for (const Color& tint : tints) {
         auto oneToOne = Surface(kWidth, kHeight, 0);

@@ -186,6 +186,15 @@ void StretchSurface(const SurfaceCanvas& canvas, const SurfaceBltSource& source,
             st.mTintedAlpha[a] = uint8_t(a * alpha / 255);
     const bool lanes = target.mBitsPerPixel == 32 && target.mRedMask == 0x00FF0000u &&
                        target.mGreenMask == 0x0000FF00u && target.mBlueMask == 0x000000FFu;
+    const bool unit = !mirror && st.mStepU == int64_t(1) << 16 && st.mStepV == int64_t(1) << 16;
+    if (unit && lanes && white && drawMode == DRAWMODE_NORMAL && source.mRuns != nullptr &&
+        source.mIndices == nullptr) {
+        // One source pixel per destination pixel, untinted: the same blend as the run-length blit, which
+        // copies opaque runs whole.
+        BltSurfaceAlpha(canvas, source, cd.mX, cd.mY,
+                        Rect(int(st.mStartU >> 16), int(st.mStartV >> 16), cd.mWidth, cd.mHeight), color, false);
+        return;
+    }
     // A step of exactly one column samples (u >> 16) + j, whatever u's fraction.
     st.mUnitTintedLanes = lanes && !mirror && st.mStepU == int64_t(1) << 16;
     st.mTint = BlendRows::StretchTint{uint32_t(alpha), {st.mFactor[0], st.mFactor[1], st.mFactor[2]}};
