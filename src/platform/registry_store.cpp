@@ -336,6 +336,8 @@ bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t 
     const auto value = find_value(*found, name);
     if (value == found->values.end())
         found->values.push_back(Value{std::string(name), type, bytes});
+    else if (value->type == type && value->data == bytes)
+        return true; // the file already holds it: no rewrite, no flush
     else
         *value = Value{value->name, type, bytes};
     return save(keys);

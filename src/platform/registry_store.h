@@ -36,7 +36,8 @@ public:
     const std::string& path() const { return path_; }
     // False when the key or the value does not exist.
     bool read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const;
-    // Creates the key as needed; false when the store could not be written.
+    // Creates the key as needed; false when the store could not be written. A value the store already
+    // holds with that type and those bytes leaves the file as it is.
     bool write(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t length);
     // False when the value did not exist or the store could not be written.
     bool erase(std::string_view key, std::string_view name);

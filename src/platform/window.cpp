@@ -263,30 +263,27 @@ void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int w
 
 void Window::keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
     // Sized once per picture size, so steady presenting allocates nothing.
-    last_frame_.resize(size_t(width) * size_t(height));
+    const size_t row_bytes = size_t(width) * size_t(bytes_per_pixel(format));
+    kept_bytes_.resize(row_bytes * size_t(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(kept_bytes_.data() + row_bytes * size_t(y), pixels + ptrdiff_t(y) * pitch, row_bytes);
+    kept_format_ = format;
     last_width_ = width;
     last_height_ = height;
-    const int bpp = bytes_per_pixel(format);
-    uint32_t* out = last_frame_.data();
-    if (format == PixelFormat::XRGB8888) {
-        // The display's own format: a little-endian word per pixel with its top byte set,
-        // which the compiler turns into a vector loop.
-        for (int y = 0; y < height; ++y) {
-            const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
-            for (int x = 0; x < width; ++x) {
-                uint32_t word;
-                std::memcpy(&word, row + 4 * x, 4);
-                *out++ = 0xFF000000u | word;
-            }
-        }
-        return;
-    }
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* row = pixels + ptrdiff_t(y) * pitch;
-        for (int x = 0; x < width; ++x) {
-            *out++ = to_xrgb8888(format, row + x * bpp);
-        }
-    }
+    frame_converted_ = false;
+}
+
+const std::vector<uint32_t>& Window::last_frame() const {
+    if (frame_converted_)
+        return last_frame_;
+    frame_converted_ = true;
+    const size_t count = size_t(last_width_) * size_t(last_height_);
+    last_frame_.resize(count);
+    const int bpp = bytes_per_pixel(kept_format_);
+    const uint8_t* in = kept_bytes_.data();
+    for (size_t i = 0; i < count; ++i)
+        last_frame_[i] = to_xrgb8888(kept_format_, in + i * size_t(bpp));
+    return last_frame_;
 }
 
 } // namespace platform

@@ -98,13 +98,15 @@ public:
 
     // Frames presented so far, and the last one as 0xFFRRGGBB words, row by row.
     uint64_t presented_frames() const { return frames_; }
-    const std::vector<uint32_t>& last_frame() const { return last_frame_; }
+    const std::vector<uint32_t>& last_frame() const;
     int last_frame_width() const { return last_width_; }
     int last_frame_height() const { return last_height_; }
 
 private:
     bool ensure_texture(PixelFormat format, int width, int height);
     void apply_class_icon();
+    // Keeps the presented bytes as they are; last_frame converts them when it is read, so that
+    // presenting costs a copy and no per-pixel work when nothing looks at the frames.
     void keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
 
     // Hover tracking: armed by track_mouse_hover, met by one WM_MOUSEHOVER.
@@ -148,7 +150,10 @@ private:
     int width_;
     int height_;
     uint64_t frames_ = 0;
-    std::vector<uint32_t> last_frame_;
+    std::vector<uint8_t> kept_bytes_; // the last frame's rows, packed, in kept_format_
+    PixelFormat kept_format_ = PixelFormat::XRGB8888;
+    mutable bool frame_converted_ = true;
+    mutable std::vector<uint32_t> last_frame_;
     int last_width_ = 0;
     int last_height_ = 0;
 };

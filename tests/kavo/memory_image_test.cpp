@@ -165,6 +165,26 @@ TEST_F(MemoryImageTest, NativeCopyIsPremultiplied) {
     EXPECT_EQ(opaque.GetNativeAlphaData(rgb565)[0], 0xFF00FFFFu);
 }
 
+// Every alpha with every channel value, in vector steps and a tail: (c * (alpha + 1)) >> 8 in place.
+TEST_F(MemoryImageTest, NativeCopyOfThe8888LayoutPremultipliesEveryPair) {
+    std::vector<uint32_t> pixels;
+    for (uint32_t a = 0; a < 256; ++a)
+        for (uint32_t c = 0; c < 256; ++c)
+            pixels.push_back(a << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A));
+    pixels.insert(pixels.end(), {0x80FFFFFFu, 0x01010101u, 0xFE7F3F1Fu});
+    MemoryImage image;
+    image.SetBits(pixels.data(), int(pixels.size()), 1);
+    const uint32_t* native = image.GetNativeAlphaData(NativeDisplay::Argb8888());
+    int wrong = 0;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const uint32_t p = pixels[i], a1 = (p >> 24) + 1;
+        const uint32_t expected = (p & 0xFF000000u) | (((p >> 16 & 0xFF) * a1) >> 8) << 16 |
+                                  (((p >> 8 & 0xFF) * a1) >> 8) << 8 | (((p & 0xFF) * a1) >> 8);
+        wrong += native[i] != expected;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(MemoryImageTest, BitsChangedDropsDerivedForms) {
     MemoryImage image;
     Fill(image, 2, 2, 0x80FFFFFF);

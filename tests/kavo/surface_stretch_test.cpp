@@ -1,5 +1,7 @@
 #include "surface_loop_fixture.h"
 
+#include <random>
+
 using namespace Kavo;
 using namespace KavoTest;
 using platform::PixelFormat;
@@ -180,4 +182,45 @@ TEST_F(SurfaceStretchTest, NothingLeftToDraw) {
     // A source rectangle reaching past its image would read outside it: nothing is drawn.
     image->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(2, 0, 4, 1), kAll, Color::White, DRAWMODE_NORMAL, true);
     EXPECT_TRUE(Changed(*image, 0).empty());
+}
+
+// One source column per destination column goes in vector rows when tinted and through the run-length blit when
+// not; the mirrored stretch of the mirrored source still walks sample by sample and must give every raw word alike,
+// top bytes included.
+TEST_F(SurfaceStretchTest, OneToOneStretchesMatchTheSampleLoop) {
+    Open(PixelFormat::XRGB8888);
+    constexpr int kWidth = 37, kHeight = 3; // rows end between vector steps
+    std::mt19937 random(11);
+    const uint32_t alphas[] = {0, 1, 2, 127, 128, 254, 255};
+    std::vector<uint32_t> bits(size_t(kWidth) * kHeight), flipped(bits.size()), raw(bits.size());
+    for (size_t i = 0; i < bits.size(); ++i) {
+        const uint32_t alpha = i % 3 == 0 ? random() & 0xFF : alphas[random() % std::size(alphas)];
+        bits[i] = alpha << 24 | (random() & 0xFFFFFF);
+        raw[i] = random();
+    }
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            flipped[size_t(y) * kWidth + size_t(kWidth - 1 - x)] = bits[size_t(y) * kWidth + size_t(x)];
+    auto source = Source(bits, kWidth, kHeight);
+    auto mirroredSource = Source(flipped, kWidth, kHeight);
+    const Rect all(0, 0, kWidth, kHeight);
+    const Color tints[] = {Color::White, Color(255, 255, 255, 128), Color(255, 255, 255, 1), Color(255, 255, 255, 0),
+                           Color(200, 100, 50, 200), Color(0, 0, 0, 255), Color(255, 40, 255, 254)};
+    for (const Color& tint : tints) {
+        auto oneToOne = Surface(kWidth, kHeight, 0);
+        auto sampled = Surface(kWidth, kHeight, 0);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                SetRaw(*oneToOne, x, y, raw[size_t(y) * kWidth + size_t(x)]);
+                SetRaw(*sampled, x, y, raw[size_t(y) * kWidth + size_t(x)]);
+            }
+        oneToOne->StretchBlt(source.get(), all, all, all, tint, DRAWMODE_NORMAL, true);
+        sampled->StretchBltMirror(mirroredSource.get(), all, all, all, tint, DRAWMODE_NORMAL, true);
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                wrong += Raw(*oneToOne, x, y) != Raw(*sampled, x, y);
+        EXPECT_EQ(wrong, 0) << "tint alpha " << tint.mAlpha << " colour " << tint.mRed << "," << tint.mGreen << ","
+                            << tint.mBlue;
+    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -212,7 +213,8 @@ TEST(DDSurface, PrimaryPresentsIntoTheWindowOnBltAndFlip) {
 }
 
 // A headless window keeps each presented frame as XRGB words; every format,
-// the display's own fast one included, gives what the per-pixel conversion gives.
+// the display's own fast one included, gives what the per-pixel conversion gives,
+// and the frame is the one presented even after its buffer is drawn on again.
 TEST(DDSurface, KeptFramesMatchThePerPixelConversionInEveryFormat) {
     constexpr int width = 37, height = 5;
     for (PixelFormat format : {PixelFormat::XRGB8888, PixelFormat::RGB888, PixelFormat::RGB565, PixelFormat::XRGB1555}) {
@@ -226,11 +228,13 @@ TEST(DDSurface, KeptFramesMatchThePerPixelConversionInEveryFormat) {
         }
         Window window("test", width, height, true);
         window.present(pixels.data(), pitch, format, width, height);
+        const std::vector<uint8_t> presented = pixels;
+        std::fill(pixels.begin(), pixels.end(), uint8_t(0x5A));
         ASSERT_EQ(window.last_frame_width(), width);
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
                 ASSERT_EQ(window.last_frame()[size_t(y) * width + size_t(x)],
-                          to_xrgb8888(format, pixels.data() + ptrdiff_t(y) * pitch + x * bpp))
+                          to_xrgb8888(format, presented.data() + ptrdiff_t(y) * pitch + x * bpp))
                     << int(format) << " at " << x << ", " << y;
     }
 }

@@ -5,6 +5,8 @@
 #include <iterator>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "platform/registry_store.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
@@ -80,6 +82,27 @@ TEST(RegistryStore, NamesCompareWithoutCaseAndWritesReplace) {
     EXPECT_FALSE(store.erase("SOFTWARE\\A", "VALUE\xC6"));
     EXPECT_FALSE(store.read("SOFTWARE\\A", "Value\xC6", type, data));
     EXPECT_TRUE(store.read("SOFTWARE\\A\\B", "Value\xC6", type, data));
+}
+
+TEST(RegistryStore, AWriteThatChangesNothingLeavesTheFileAsItIs) {
+    TempDir dir;
+    const std::string path = dir / "registry.reg";
+    RegistryStore store(path);
+    const auto inode = [&path] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return st.st_ino;
+    };
+    ASSERT_TRUE(store.write("K", "V", 4, "\x01\0\0\0", 4));
+    const auto written = inode();
+    ASSERT_TRUE(store.write("k", "v", 4, "\x01\0\0\0", 4));
+    EXPECT_EQ(inode(), written) << "the same value again is no new file";
+    ASSERT_TRUE(store.write("K", "V", 3, "\x01\0\0\0", 4));
+    EXPECT_NE(inode(), written) << "another type is a change";
+    uint32_t type = 0;
+    std::string data;
+    ASSERT_TRUE(store.read("K", "V", type, data));
+    EXPECT_EQ(type, 3u);
 }
 
 TEST(RegistryStore, LinesThatDoNotReadAreDroppedAndTheNextWriteLeavesThemOut) {

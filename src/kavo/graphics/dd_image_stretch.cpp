@@ -86,6 +86,10 @@ void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rec
             source.mIndices = src->GetColorIndices();
         if (source.mNative == nullptr)
             return;
+        // A one-to-one untinted stretch is a blit: its opaque runs are copied whole.
+        if (!mirror && color == Color::White && drawMode == DRAWMODE_NORMAL && cs.mWidth == cd.mWidth &&
+            cs.mHeight == cd.mHeight && source.mIndices == nullptr)
+            source.mRuns = src->GetRLAlphaData();
         LockedSurface lock(*this);
         if (!lock)
             return;

@@ -5,6 +5,7 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/blit_clip.h"
+#include "kavo/graphics/premultiply_rows.h"
 #include "kavo/graphics/quantize_colors.h"
 
 namespace Kavo {
@@ -237,8 +238,11 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display) {
             return nullptr;
         const size_t pixels = GetPixelCount();
         mNativeAlphaData = FormBuffer<uint32_t>(mKeptNativeAlpha, pixels);
-        for (size_t i = 0; i < pixels; ++i)
-            mNativeAlphaData[i] = Premultiply(bits[i], display);
+        if (IsLayout8888(display))
+            PremultiplyRow8888(mNativeAlphaData.get(), bits, pixels);
+        else
+            for (size_t i = 0; i < pixels; ++i)
+                mNativeAlphaData[i] = Premultiply(bits[i], display);
     }
     return mNativeAlphaData.get();
 }

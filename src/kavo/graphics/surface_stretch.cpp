@@ -9,6 +9,7 @@
 #include "kavo/graphics/fixed_point.h"
 #include "kavo/graphics/stretch_rows.h"
 #include "kavo/graphics/surface_pixels.h"
+#include "kavo/graphics/tinted_stretch_row.h"
 
 namespace Kavo {
 
@@ -46,6 +47,10 @@ struct StretchSpans {
     const int* mSaturate[3];
     uint32_t mFactor[3];       // colour channel * colour alpha / 255
     uint8_t mTintedAlpha[256]; // source alpha * colour alpha / 255
+    // A tinted blend on the standard 8-8-8 masks with one source column per destination column, left to right:
+    // rows of consecutive samples in vector steps.
+    bool mUnitTintedLanes;
+    BlendRows::StretchTint mTint;
 };
 
 // The untinted normal blends from 32-bit natives, left to right, go in vector rows: the standard 8-8-8 masks,
@@ -65,6 +70,14 @@ void StretchRows(const StretchSpans& st, const Source& src) {
         const ptrdiff_t sourceRow = ptrdiff_t(v >> 16) * st.mSourcePitch;
         int64_t u = st.mStartU;
         Pixel* d = row;
+        if constexpr (sizeof(Pixel) == 4 && kBlend == StretchBlend::NormalTinted &&
+                      std::is_same_v<Source, DirectNatives>) {
+            if (st.mUnitTintedLanes) {
+                BlendRows::StretchTintedUnitRow(d, src.mNative + sourceRow + ptrdiff_t(u >> 16), st.mDest.mWidth,
+                                                st.mTint);
+                continue;
+            }
+        }
         if constexpr (kVectorRows<Pixel, kBlend, Source>) {
             if (!st.mMirror) {
                 const BlendRows::StretchWalk walk{src.mNative + sourceRow, u, st.mStepU};
@@ -173,6 +186,18 @@ void StretchSurface(const SurfaceCanvas& canvas, const SurfaceBltSource& source,
             st.mTintedAlpha[a] = uint8_t(a * alpha / 255);
     const bool lanes = target.mBitsPerPixel == 32 && target.mRedMask == 0x00FF0000u &&
                        target.mGreenMask == 0x0000FF00u && target.mBlueMask == 0x000000FFu;
+    const bool unit = !mirror && st.mStepU == int64_t(1) << 16 && st.mStepV == int64_t(1) << 16;
+    if (unit && lanes && white && drawMode == DRAWMODE_NORMAL && source.mRuns != nullptr &&
+        source.mIndices == nullptr) {
+        // One source pixel per destination pixel, untinted: the same blend as the run-length blit, which
+        // copies opaque runs whole.
+        BltSurfaceAlpha(canvas, source, cd.mX, cd.mY,
+                        Rect(int(st.mStartU >> 16), int(st.mStartV >> 16), cd.mWidth, cd.mHeight), color, false);
+        return;
+    }
+    // A step of exactly one column samples (u >> 16) + j, whatever u's fraction.
+    st.mUnitTintedLanes = lanes && !mirror && st.mStepU == int64_t(1) << 16;
+    st.mTint = BlendRows::StretchTint{uint32_t(alpha), {st.mFactor[0], st.mFactor[1], st.mFactor[2]}};
     const StretchBlend blend =
         drawMode == DRAWMODE_NORMAL
             ? (white ? (lanes ? StretchBlend::NormalLanes : StretchBlend::Normal) : StretchBlend::NormalTinted)

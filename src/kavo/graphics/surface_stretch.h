@@ -13,7 +13,8 @@ namespace Kavo {
 // canvas, sampling the source's native values (mNative, through mIndices when palettised) in 16.16
 // steps. Normal mode blends by the samples' alpha, tinted by any colour but opaque white; any other
 // mode adds, saturating. Nothing is drawn without the display's tables or when a sample would fall
-// outside the source.
+// outside the source. A source with run lengths (mRuns) drawn one to one, untinted, goes through the run-length
+// blit, which gives the same pixels.
 void StretchSurface(const SurfaceCanvas& canvas, const SurfaceBltSource& source, const Rect& cd, const FRect& cs,
                     const Color& color, int drawMode, bool mirror);
 
