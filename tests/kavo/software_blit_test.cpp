@@ -195,7 +195,12 @@ TEST(BltClamp, ClampsPositionAndSourceRectangle) {
         {-2, -1, {0, 0, 4, 4}, true, 0, 0, {2, 1, 2, 3}}, // negative position drops left and top
         {18, 0, {0, 0, 4, 4}, true, 18, 0, {0, 0, 2, 4}}, // trimmed at the right edge
         {0, 0, {-3, 8, 5, 5}, true, 3, 0, {0, 8, 2, 2}},  // source rectangle outside the source
-        {25, 0, {0, 0, 4, 4}, false, 0, 0, {}},           {-4, 0, {0, 0, 4, 4}, false, 0, 0, {}},
+        {25, 0, {0, 0, 4, 4}, false, 0, 0, {}},
+        {-4, 0, {0, 0, 4, 4}, false, 0, 0, {}},
+        {16, 16, {6, 6, 4, 4}, true, 16, 16, {6, 6, 4, 4}}, // flush with both far edges: unchanged
+        {17, 16, {6, 7, 4, 3}, true, 17, 16, {6, 7, 3, 3}}, // one column past the right edge
+        {16, 17, {7, 6, 4, 4}, true, 16, 17, {7, 6, 3, 3}}, // past the source's right and the bottom edge
+        {2, 3, {1, 1, 0, 4}, false, 0, 0, {}},              // empty source rectangle
     };
     for (const Case& c : cases) {
         BltClip clip{};

@@ -11,8 +11,8 @@ void ReportUnclippedCall(const char* operation) {
     std::abort();
 }
 
-bool ClampBlt(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
-              BltClip& out) {
+bool ClampBltAtEdges(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
+                     BltClip& out) {
     // First the source rectangle inside the source, moving the position with its left and top edges.
     Rect src = ClampToImage(srcRect, srcWidth, srcHeight);
     if (src.mWidth <= 0)

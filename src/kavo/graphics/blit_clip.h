@@ -42,7 +42,21 @@ struct BltClip {
     int mY;
     Rect mSrc;
 };
-bool ClampBlt(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
-              BltClip& out);
+bool ClampBltAtEdges(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
+                     BltClip& out);
+// Inline for the common blit, whose rectangle lies inside the source and whose place inside the destination: the
+// general clamp cost a glyph's blit about a tenth of what its rows cost.
+inline bool ClampBlt(int x, int y, const Rect& srcRect, int srcWidth, int srcHeight, int destWidth, int destHeight,
+                     BltClip& out) {
+    if (srcRect.mX >= 0 && srcRect.mY >= 0 && srcRect.mWidth > 0 && srcRect.mHeight > 0 && x >= 0 && y >= 0 &&
+        srcRect.mWidth <= srcWidth - srcRect.mX && srcRect.mHeight <= srcHeight - srcRect.mY &&
+        srcRect.mWidth <= destWidth - x && srcRect.mHeight <= destHeight - y) {
+        out.mX = x;
+        out.mY = y;
+        out.mSrc = srcRect;
+        return true;
+    }
+    return ClampBltAtEdges(x, y, srcRect, srcWidth, srcHeight, destWidth, destHeight, out);
+}
 
 } // namespace Kavo

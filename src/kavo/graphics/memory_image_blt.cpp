@@ -190,13 +190,13 @@ void MemoryImage::NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcR
     BltClip clip;
     if (PrepareBlt(*this, *src, x, y, srcRect, true, "MemoryImage::NormalBlt", clip)) {
         const BltArea area = AreaOf(*this, *src, clip);
-        const uint32_t cr = Channel8(color.mRed), cg = Channel8(color.mGreen);
-        const uint32_t cb = Channel8(color.mBlue), ca = Channel8(color.mAlpha);
         if (color == Color::White && !mHasAlpha && !mHasTrans) {
-            // The source's run lengths are built here as always, whichever road reads them.
-            const uint8_t* runs = src->GetRLAlphaData();
+            // The source's run lengths are built here as always, whichever road reads them; the call is left out
+            // where it would only return them.
+            if (!src->HasRLAlphaData() || src->HasBitsChanged())
+                src->GetRLAlphaData();
             if (src == this)
-                SelfRunBlt(area, GetBits(), runs);
+                SelfRunBlt(area, GetBits(), GetRLAlphaData());
             else if (const uint32_t* expanded = src->GetExpandedColors())
                 // As through the colour table: blended whatever the image's mode says.
                 OpaqueDestBlt(area, BitsSource{expanded}, false);
@@ -205,7 +205,9 @@ void MemoryImage::NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcR
                     *src, [&](const auto& pixels) { OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans); });
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
-        } else if (cr == cg && cg == cb) {
+        } else if (const uint32_t cr = Channel8(color.mRed), cg = Channel8(color.mGreen), cb = Channel8(color.mBlue),
+                   ca = Channel8(color.mAlpha);
+                   cr == cg && cg == cb) {
             WithPixelSource(*src, [&](const auto& pixels) { GreyTintBlt(area, pixels, cr, ca); });
         } else {
             WithPixelSource(*src, [&](const auto& pixels) { TintBlt(area, pixels, cr, cg, cb, ca); });
