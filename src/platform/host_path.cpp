@@ -169,6 +169,8 @@ std::string host_path(std::string_view windows_name) {
             c = '/';
     std::string out;
     size_t pos = 0;
+    // Whether the next component's host name is `exact`, known to be missing.
+    bool exact_next = false;
     // A missing name is mostly a file about to be made in a folder that is there as named: then
     // only its last component is looked for, not every folder on the way.
     const size_t last_slash = narrow.rfind('/');
@@ -178,6 +180,7 @@ std::string host_path(std::string_view windows_name) {
         if (exists(out)) {
             out += '/';
             pos = last_slash + 1;
+            exact_next = true;
         } else {
             out.clear();
         }
@@ -196,8 +199,7 @@ std::string host_path(std::string_view windows_name) {
         if (!part.empty()) {
             std::string name = cp1251::to_utf8(part);
             if (matching && part != "." && part != "..") {
-                std::string candidate = out + name;
-                if (!exists(candidate)) {
+                if (exact_next || !exists(out + name)) {
                     std::string found = find_folded(out, folded(part));
                     if (found.empty())
                         matching = false;
@@ -209,6 +211,7 @@ std::string host_path(std::string_view windows_name) {
             if (!last)
                 out += '/';
         }
+        exact_next = false;
         pos = end + 1;
     }
     return out;

@@ -1,5 +1,7 @@
 #include "tarvo/player_file.h"
 
+#include <cerrno>
+
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "tarvo/file_system.h"
@@ -16,8 +18,11 @@ SaveResult save_failure(const std::string& file_name, const std::string& reason)
 }
 
 SaveResult save_player_file(const std::string& file_name, std::string_view bytes) {
-    create_parent_directories(file_name.c_str());
-    const platform::ReplaceResult written = platform::replace_file_contents(file_name, bytes);
+    // The folder is nearly always there: it is made only when the temporary file cannot be created for its lack.
+    platform::ReplaceResult written = platform::replace_file_contents(file_name, bytes);
+    if (!written && written.step == platform::ReplaceStep::create && written.error == ENOENT &&
+        create_parent_directories(file_name.c_str()))
+        written = platform::replace_file_contents(file_name, bytes);
     if (written)
         return {file_name, {}};
     return save_failure(file_name, std::string(platform::replace_step_name(written.step)) + ": " +

@@ -57,15 +57,25 @@ bool ranks_above(const HighScoreEntry& entry, const HighScoreEntry& other) {
 HighScoreTable::~HighScoreTable() { save(); }
 
 int HighScoreTable::insert(const HighScoreEntry& entry) {
+    const int position = place(entry);
+    if (position >= 0)
+        save();
+    return position;
+}
+
+int HighScoreTable::place(const HighScoreEntry& entry) {
     std::erase_if(entries_, [&entry](const HighScoreEntry& e) { return e.in_progress && e.name == entry.name; });
     const auto place = std::find_if(entries_.begin(), entries_.end(),
                                     [&entry](const HighScoreEntry& e) { return ranks_above(entry, e); });
     const auto position = place - entries_.begin();
+    // Only a full table leaves an entry out, and then it is as it was: an in-progress entry taken out
+    // would have made room.
+    if (position >= max_entries_)
+        return -1;
     entries_.insert(place, entry);
     if (entries_.size() > size_t(max_entries_))
         entries_.resize(size_t(max_entries_));
-    save();
-    return position < max_entries_ ? int(position) : -1;
+    return int(position);
 }
 
 void HighScoreTable::flush(const std::string&) { save(); }
@@ -75,14 +85,20 @@ void HighScoreTable::load(const std::string& name) { load_from(high_score_path(n
 void HighScoreTable::load_from(const std::string& path, const std::string& name) {
     file_ = path;
     recover_player_file(path, table_reads);
-    // A missing file is the first run's normal case, opened only when there: no failure to report.
-    if (file_exists(path)) {
+    // Opened without a look for the file first: a missing file is the first run's normal case, no
+    // failure to report, and only a file that is there but does not open is opened again for the
+    // reason it throws.
+    io::IFStream in(path.c_str(), open_mode::in, 0);
+    if (in.good() || file_exists(path)) {
         try {
-            io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
+            if (!in.good())
+                in.open(path.c_str());
+            in.set_exceptions(io::Stream::default_exceptions);
             io::read_vector(in, entries_, read_entry);
             in.close();
             return;
         } catch (const std::exception& e) {
+            in.close();
             // A broken file is kept aside for the player; the defaults take its place.
             const std::string bad = keep_aside(path);
             log_string(default_warning_channel, "High-score table " + path + " unreadable (" + e.what() + "): " +
@@ -99,14 +115,18 @@ void HighScoreTable::take_default_scores(const std::string& name) {
     const vexlo::xml::NodePtr scores = vexlo::xml::find_node(document, "root/scores/" + name);
     if (!scores)
         return;
+    // Placed one by one as inserts would be, and written once.
+    bool placed = false;
     for (const vexlo::xml::NodePtr& child : scores->children) {
         const vexlo::xml::Attribute* player = child->attribute("name");
         const vexlo::xml::Attribute* days = child->attribute("days");
         const vexlo::xml::Attribute* money = child->attribute("money");
         if (!player || !days || !money)
             continue;
-        insert({to_narrow_string(player->value()), days->int_value(), money->int_value(), false});
+        placed |= place({to_narrow_string(player->value()), days->int_value(), money->int_value(), false}) >= 0;
     }
+    if (placed)
+        save();
 }
 
 void HighScoreTable::save() {

@@ -30,7 +30,8 @@ public:
 
     // Takes out the in-progress entries of the entry's name, places the entry
     // after every one that ranks as high, keeps the best ten and saves. The
-    // entry's place (0 the best), or -1 when it did not stay.
+    // entry's place (0 the best), or -1 when it did not stay: then the table
+    // is as it was and is not written again.
     int insert(const HighScoreEntry& entry);
     int size() const { return int(entries_.size()); }
     const HighScoreEntry& entry(int index) const { return entries_.at(size_t(index)); }
@@ -49,6 +50,8 @@ public:
     void save();
 
 private:
+    // insert without the save; the table changed unless the result is -1.
+    int place(const HighScoreEntry& entry);
     void take_default_scores(const std::string& name);
 
     std::vector<HighScoreEntry> entries_;

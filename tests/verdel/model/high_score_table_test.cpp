@@ -194,3 +194,18 @@ TEST_F(HighScoreFiles, ATableWithoutFileOrDefaultsIsWrittenByItsFirstInsert) {
     saved_when_destroyed.load_from("adventure_hardcore.hs", "adventure_hardcore");
     EXPECT_EQ(rows_of(saved_when_destroyed), (std::vector<Row>{{"Eve", 8, 80, false}, {"Fay", 9, 90, false}}));
 }
+
+TEST_F(HighScoreFiles, ATableIsWrittenOnlyWhenItChanges) {
+    const WriteFaults writes(platform::ReplaceStep::create, 0);
+    const auto written = [&writes] { return writes.calls(platform::ReplaceStep::create); };
+    HighScoreTable table;
+    table.load_from("adventure_casual.hs", "adventure_casual");
+    EXPECT_EQ(written(), 1) << "the defaults placed, then written once";
+    table.load_from("adventure_casual.hs", "adventure_casual");
+    EXPECT_EQ(written(), 1) << "a table read is not written back";
+
+    fill(table);
+    const int full = written();
+    EXPECT_EQ(table.insert(entry("slow", 30, 0)), -1);
+    EXPECT_EQ(written(), full) << "an entry that does not stay leaves the file alone";
+}
