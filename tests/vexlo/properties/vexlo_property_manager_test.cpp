@@ -101,6 +101,7 @@ TEST(VexloPropertyManager, ReadsTheSetsTheDocumentTreeHolds) {
         "<a z=\"&amp;\" b=\"2\" b=\"&lt;\"/>",                            // entities: not plain
         "<w.><w. n=\"1\"/><v./><w. n=\"2\"/></w.><w. n=\"3\"><w./></w.>", // numbered
         "<a v=\"\xC0\x98\xFF\xA8\" \xE8\xEC\xFF=\"\xB9\"/>",              // ANSI bytes
+        // UTF-8, with names and values the code page cannot hold (two names both become "?")
         "\xEF\xBB\xBF<a \xD0\xB8=\"\xD0\xB6\" x=\"\xE4\xB8\xAD\" \xE4\xB8\xAD=\"1\" \xE5\x9B\xBD=\"2\"/>",
         std::string("\xFF\xFE<\0a\0 \0x\0=\0\"\0\x10\x04\"\0/\0>\0", 22), // UTF-16
         "<root><a x=\"1\"/><b y=></root>",                                // stops at the error
