@@ -2,6 +2,7 @@
 // then reads every property of the sets it kept through a holder.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "fuzz_input_file.h"
 #include "tarvo/exception.h"
@@ -13,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!input.Write(data, size))
         return 0;
     {
-        // Opening drops the sets of the input before.
         static tarvo::properties::PropertyManager manager;
         try {
             manager.open(input.Path());
@@ -25,7 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const auto& property : set->property_list())
                 holder.int_value(property->name(), 0);
         }
-        manager.set_changed(false); // nothing is written back
+        // The sets go with the input, which then frees as much as it takes: libFuzzer does not run
+        // it again to look for a leak. Nothing is written back.
+        while (!manager.sets().empty()) {
+            const std::string path = manager.sets().begin()->first;
+            manager.remove_properties(path);
+        }
+        manager.set_changed(false);
     }
     return 0;
 }

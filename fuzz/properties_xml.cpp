@@ -16,8 +16,7 @@
 
 namespace {
 
-// The common and the language manager, made once: opening drops whatever the
-// input before left in them.
+// The common and the language manager, made once and emptied after each input.
 tarvo::vexlo::PropertyManagerRegistry& Managers() {
     static tarvo::vexlo::PropertyManagerRegistry registry = [] {
         tarvo::vexlo::PropertyManagerRegistry made;
@@ -40,7 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarvo::properties::PropertyManager& common = *tarvo::vexlo::common_property_manager();
     tarvo::properties::PropertyManager& language = *tarvo::vexlo::language_property_manager();
     tarvo::vexlo::open_data_properties(common, input.Path());
-    tarvo::vexlo::open_data_properties(language, "");
     {
         std::vector<std::string> paths;
         for (const auto& [path, set] : common.sets())
@@ -58,9 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The language manager now holds what the holders read.
     for (const auto& [id, manager] : registry)
         static_cast<const tarvo::vexlo::VexloPropertyManager&>(*manager).file_text();
-    // Nothing is saved, now or when the managers go at exit.
-    common.set_changed(false);
-    language.set_changed(false);
+    // Both managers drop what this input made (and are left unchanged, so nothing is saved at exit):
+    // an input then frees as much as it takes, and libFuzzer does not run it again to look for a leak.
+    common.open("");
+    language.open("");
     tarvo::vexlo::set_property_manager_registry(nullptr);
     return 0;
 }

@@ -25,6 +25,15 @@ TEST(PropertiesText, ParseIntList) {
         {"1;;2", {1}}, // the second separator is no number
         {"255; 128; 0; 64", {255, 128, 0, 64}},
         {"7;", {7}},
+        {"\t7\n;\v-0 \f\r", {7, 0}},
+        {"- 5", {}}, // no blank after the sign
+        {"+-5", {}},
+        {"-2147483648;2147483647", {-2147483648, 2147483647}},
+        {"1;2147483648;3", {1}}, // beyond int fails the read
+        {"1;-2147483649", {1}},
+        {"99999999999999999999", {}},
+        {"5x-6", {5, -6}},
+        {"0x10", {0, 10}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_int_list(c.text), c.numbers) << '"' << c.text << '"';

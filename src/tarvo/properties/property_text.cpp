@@ -1,5 +1,6 @@
 #include "tarvo/properties/property_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -22,18 +23,37 @@ size_t skip_c_space(std::string_view text) {
     return i;
 }
 
+// The int at `i` as a stream reads one in the "C" locale: white space, a sign,
+// decimal digits. False (the stream's failure) when no digit follows or the
+// number is beyond int; else `i` moves past it.
+bool read_stream_int(std::string_view text, size_t& i, int& number) {
+    size_t at = i + skip_c_space(text.substr(i));
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+        negative = text[at++] == '-';
+    const size_t digits = at;
+    int64_t magnitude = 0;
+    constexpr int64_t limit = int64_t(std::numeric_limits<int>::max()) + 1;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at)
+        magnitude = std::min(magnitude * 10 + (text[at] - '0'), limit + 1);
+    if (at == digits || magnitude > (negative ? limit : limit - 1))
+        return false;
+    number = int(negative ? -magnitude : magnitude);
+    i = at;
+    return true;
+}
+
 } // namespace
 
 std::vector<int> parse_int_list(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
     std::vector<int> numbers;
-    int number = 0;
-    while (in >> number) {
+    size_t i = 0;
+    for (int number = 0; read_stream_int(text, i, number);) {
         numbers.push_back(number);
-        char separator = 0;
-        if (!(in >> separator))
+        i += skip_c_space(std::string_view(text).substr(i));
+        if (i == text.size())
             break;
+        ++i; // the separator, whatever character it is
     }
     return numbers;
 }

@@ -3,7 +3,6 @@
 #include "tarvo/file_system.h"
 #include "tarvo/path_buffer.h"
 #include "tarvo/paths.h"
-#include "vexlo/resources/skin.h"
 #include "vexlo/app/static_objects.h"
 
 namespace tarvo::vexlo {
@@ -22,7 +21,8 @@ UserPaths& paths() {
     return instance;
 }
 
-// The program file's folder with its trailing separator.
+} // namespace
+
 std::string program_folder() {
     PathBuffer buffer;
     if (module_file_path(buffer) == 0)
@@ -31,8 +31,6 @@ std::string program_folder() {
     const size_t slash = full.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
 }
-
-} // namespace
 
 void init_user_paths() {
     UserPaths& p = paths();
@@ -66,20 +64,6 @@ std::string user_data_file_path(const std::string& file_name) {
     init_user_paths();
     const UserPaths& p = paths();
     return (p.product.empty() ? p.process : p.product) + file_name;
-}
-
-std::string language_data_path(const std::string& path) {
-    const std::string lower = to_lower_copy(path, std::locale::classic());
-    size_t found = lower.find("data");
-    if (found != 0) {
-        const std::string& process = paths().process;
-        const size_t in_program_folder = (process.empty() ? program_folder() : process).rfind("data");
-        if (in_program_folder != std::string::npos)
-            found = lower.find("data", in_program_folder + 4);
-    }
-    // No "data" at all: the path itself behind the language folder, which names no file.
-    const std::string rest = found == std::string::npos ? "/" + lower : lower.substr(found + 4);
-    return "data/" + skin_language() + rest;
 }
 
 void reset_user_paths() { paths() = UserPaths(); }

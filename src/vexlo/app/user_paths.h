@@ -21,6 +21,9 @@ const std::string& process_path();
 const std::string& user_path();
 const std::string& product_path();
 
+// The program file's folder with its trailing separator; empty when it cannot be told.
+std::string program_folder();
+
 // The per-user file: the product path (the process path when that is empty)
 // followed by the name.
 std::string user_data_file_path(const std::string& file_name);

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <string_view>
+#include <vector>
 
+#include "kavo/resources/xml_parser.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "tarvo/code_page.h"
@@ -14,114 +16,244 @@
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
 #include "vexlo/xml/xml_file_check.h"
-#include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo {
 
 namespace {
 
-// One path component while saving: the set whose path ends here, and the
-// components below it in byte-wise order.
-struct PropertyTreeNode {
-    const properties::Properties* properties = nullptr;
-    std::map<std::string, std::unique_ptr<PropertyTreeNode>, std::less<>> children;
+// Deeper documents are refused, as a document read refuses them.
+constexpr size_t max_depth = 1000;
+
+// Reads the sets of a properties file straight from the parser's elements, without a document
+// tree: the properties of a start tag go into the set of its path at once.
+class PropertyFileReader {
+public:
+    explicit PropertyFileReader(Kavo::XMLParser& parser) : parser_(parser) {
+        // Attributes come as bytes where the tag is plain; sections are not looked at.
+        parser_.SetGivesPlainAttributesAsBytes(true);
+        parser_.SetGivesSections(false);
+    }
+
+    // Enters the sets through `enter_set` in document order; logs why the read ended early, if it did.
+    template <class EnterSet>
+    void read(const std::string& file_name, const EnterSet& enter_set) {
+        bool too_deep = false;
+        while (parser_.NextElement(&element_)) {
+            if (element_.mKind == Kavo::XMLElement::KIND_START) {
+                if (parent_sizes_.size() >= max_depth) {
+                    too_deep = true;
+                    break;
+                }
+                enter_element_();
+                if (take_attributes_())
+                    add_properties_(enter_set(path_));
+            } else if (element_.mKind == Kavo::XMLElement::KIND_END) {
+                // An end tag at the top closes nothing and ends the read.
+                if (parent_sizes_.empty())
+                    break;
+                path_.resize(parent_sizes_.back());
+                parent_sizes_.pop_back();
+            }
+        }
+        if (too_deep)
+            default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
+                                          << parser_.GetCurrentLineNum() << "; read up to there" << std::endl;
+        else if (parser_.HasFailed())
+            default_error_channel.entry()
+                << "XML error in '" << file_name << "' at line " << parser_.GetCurrentLineNum() << ": "
+                << to_narrow_string(parser_.GetErrorText()) << "; read up to there" << std::endl;
+    }
+
+private:
+    struct Text {
+        std::string name;
+        std::string value;
+    };
+
+    // Extends the path by the start tag's name; an element whose name ends in '.' is numbered per full path.
+    void enter_element_() {
+        parent_sizes_.push_back(path_.size());
+        if (!path_.empty())
+            path_ += '/';
+        path_ += parser_text_to_narrow(parser_, element_.mValue);
+        if (!path_.empty() && path_.back() == '.') {
+            char number[16];
+            std::snprintf(number, sizeof number, "%05d", ++counters_[path_]);
+            path_ += number;
+        }
+    }
+
+    // The start tag's attributes into attributes_, by name, each name once; false when it has none.
+    bool take_attributes_() {
+        attributes_.clear();
+        if (const auto* plain = parser_.PlainAttributes()) {
+            // Bytes of ANSI text (ASCII after a UTF-8 mark): names and values as they are. Of a name
+            // given twice the last value counts, as in the parser's map.
+            for (const auto& attribute : *plain)
+                attributes_.push_back({std::string(attribute.name), std::string(attribute.value)});
+            keep_one_per_name_(false);
+        } else {
+            // Names the code page folds together keep the value of the first in the parser's order.
+            for (const auto& [name, value] : element_.mAttributes)
+                attributes_.push_back(
+                    {parser_text_to_narrow(parser_, name), to_narrow_string(parser_text_to_wide(parser_, value))});
+            keep_one_per_name_(true);
+        }
+        return !attributes_.empty();
+    }
+
+    // Sorts attributes_ by name and keeps one of each name: the first or the last of its run.
+    void keep_one_per_name_(bool first_counts) {
+        const auto by_name = [](const Text& a, const Text& b) { return a.name < b.name; };
+        // Tags have few attributes: sorted in place, where a stable sort would take a buffer each time.
+        if (attributes_.size() > 16) {
+            std::stable_sort(attributes_.begin(), attributes_.end(), by_name);
+        } else {
+            for (size_t i = 1; i < attributes_.size(); ++i)
+                for (size_t j = i; j > 0 && by_name(attributes_[j], attributes_[j - 1]); --j)
+                    std::swap(attributes_[j], attributes_[j - 1]);
+        }
+        size_t kept = 0;
+        for (size_t i = 0; i < attributes_.size(); ++i) {
+            const bool dropped = first_counts
+                                     ? kept > 0 && attributes_[kept - 1].name == attributes_[i].name
+                                     : i + 1 < attributes_.size() && attributes_[i + 1].name == attributes_[i].name;
+            if (dropped)
+                continue;
+            if (kept != i)
+                attributes_[kept] = std::move(attributes_[i]);
+            ++kept;
+        }
+        attributes_.resize(kept);
+    }
+
+    void add_properties_(properties::Properties& set) {
+        for (Text& attribute : attributes_)
+            set.add(std::make_shared<properties::Property>(std::move(attribute.name), std::move(attribute.value)));
+    }
+
+    Kavo::XMLParser& parser_;
+    Kavo::XMLElement element_;
+    // The path of the open element, and the length it had before each open element.
+    std::string path_;
+    std::vector<size_t> parent_sizes_;
+    std::map<std::string, int> counters_;
+    std::vector<Text> attributes_;
 };
 
-using PropertyTree = std::map<std::string, std::unique_ptr<PropertyTreeNode>, std::less<>>;
-
-// Enters the sets of `node` and everything below it; `path` holds the path
-// of the node's parent and is restored on return, `counters` number the
-// elements whose names end in '.' per full path.
-template <class EnterSet>
-void load_node(const xml::Node& node, std::string& path, std::map<std::string, int>& counters,
-               const EnterSet& enter_set) {
-    const size_t parent_size = path.size();
-    if (parent_size != 0)
-        path += '/';
-    path += node.name;
-    if (!path.empty() && path.back() == '.') {
-        char number[16];
-        std::snprintf(number, sizeof number, "%05d", ++counters[path]);
-        path += number;
+// The text of a save: each set with properties as an element at its path, whose components (cut
+// at every '/' or '\\', empty ones kept) are written in byte-wise order, siblings of one name
+// once. Works on the sets' paths sorted by component, without building a tree of them.
+class PropertiesFileWriter {
+public:
+    explicit PropertiesFileWriter(const properties::PropertyManager& manager) {
+        for (const auto& [path, set] : manager.sets()) {
+            if (set->property_list().empty())
+                continue;
+            const size_t first = components_.size();
+            for (size_t start = 0;;) {
+                const size_t end = std::min(path.find_first_of("/\\", start), path.size());
+                components_.push_back(std::string_view(path).substr(start, end - start));
+                if (end == path.size())
+                    break;
+                start = end + 1;
+            }
+            entries_.push_back({set.get(), first, components_.size() - first});
+        }
+        // Stable: of two sets with the same components the later one is written.
+        std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+            return std::lexicographical_compare(components_.begin() + a.first, components_.begin() + a.end(),
+                                                components_.begin() + b.first, components_.begin() + b.end());
+        });
     }
-    if (!node.attributes.empty()) {
-        properties::Properties& set = enter_set(path);
-        for (const xml::Attribute& attribute : node.attributes)
-            set.add(std::make_shared<properties::Property>(attribute.name(), to_narrow_string(attribute.value())));
+
+    std::string text() {
+        std::string out(xml_declaration_1251);
+        out += "\r\n\r\n";
+        for (size_t group = 0; group < entries_.size();) {
+            const size_t next = group_end_(group, entries_.size(), 0);
+            write_node_(out, group, next, 0);
+            out += "\r\n\r\n";
+            group = next;
+        }
+        return out;
     }
-    for (const xml::NodePtr& child : node.children)
-        load_node(*child, path, counters, enter_set);
-    path.resize(parent_size);
-}
 
-// A numbered component is written by its name up to its first '.'.
-std::string_view element_name(std::string_view component) {
-    const size_t dot = component.find('.');
-    return dot == std::string_view::npos ? component : component.substr(0, dot + 1);
-}
+private:
+    struct Entry {
+        const properties::Properties* set;
+        size_t first; // in components_
+        size_t count;
+        size_t end() const { return first + count; }
+    };
 
-void write_tree_node(std::string& out, std::string_view component, const PropertyTreeNode& node, int depth) {
-    const std::string_view name = element_name(component);
-    if (name.empty())
-        return;
-    const size_t indent = size_t(depth) * 2;
-    out.append(indent, ' ').append(1, '<').append(name);
-    if (node.properties) {
-        // By name; of two properties of a name, the one the set answers with.
-        std::map<std::string_view, const properties::Property*> by_name;
-        for (const auto& property : node.properties->property_list())
-            by_name[property->name()] = node.properties->own_property(property->name());
-        out += "\r\n";
-        for (const auto& [property_name, property] : by_name) {
-            out.append(indent + 2, ' ').append(property_name).append("=\"");
+    std::string_view component_(size_t entry, size_t depth) const { return components_[entries_[entry].first + depth]; }
+
+    // The end of the run of entries from `begin` (before `end`) that share their component at `depth`.
+    size_t group_end_(size_t begin, size_t end, size_t depth) const {
+        size_t i = begin + 1;
+        while (i < end && component_(i, depth) == component_(begin, depth))
+            ++i;
+        return i;
+    }
+
+    // Writes the element of the component at `depth` that the entries [begin, end) share: the set
+    // of the last entry that ends there, and the elements of the components below it.
+    void write_node_(std::string& out, size_t begin, size_t end, size_t depth) {
+        // A numbered component is written by its name up to its first '.'.
+        std::string_view name = component_(begin, depth);
+        const size_t dot = name.find('.');
+        if (dot != std::string_view::npos)
+            name = name.substr(0, dot + 1);
+        if (name.empty())
+            return;
+        // Entries that end here sort before those that go deeper.
+        size_t children = begin;
+        while (children < end && entries_[children].count == depth + 1)
+            ++children;
+        const properties::Properties* set = children > begin ? entries_[children - 1].set : nullptr;
+        const size_t indent = depth * 2;
+        out.append(indent, ' ').append(1, '<').append(name);
+        if (set) {
+            out += "\r\n";
+            write_properties_(out, *set, indent + 2);
+            out.append(indent, ' ');
+        }
+        if (children == end)
+            out += '/';
+        out += '>';
+        for (size_t child = children; child < end;) {
+            const size_t next = group_end_(child, end, depth + 1);
+            out += "\r\n";
+            write_node_(out, child, next, depth + 1);
+            child = next;
+        }
+        if (children != end)
+            out.append("\r\n").append(indent, ' ').append("</").append(name).append(1, '>');
+    }
+
+    // By name; of two properties of a name, the one the set answers with.
+    void write_properties_(std::string& out, const properties::Properties& set, size_t indent) {
+        by_name_.clear();
+        for (const auto& property : set.property_list())
+            by_name_.emplace_back(property->name(), set.own_property(property->name()));
+        std::sort(by_name_.begin(), by_name_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        by_name_.erase(std::unique(by_name_.begin(), by_name_.end(),
+                                   [](const auto& a, const auto& b) { return a.first == b.first; }),
+                       by_name_.end());
+        for (const auto& [property_name, property] : by_name_) {
+            out.append(indent, ' ').append(property_name).append("=\"");
             if (property)
                 append_xml_escaped(out, property->value());
             out += "\"\r\n";
         }
-        out.append(indent, ' ');
     }
-    if (node.children.empty())
-        out += '/';
-    out += '>';
-    for (const auto& [child_component, child] : node.children) {
-        out += "\r\n";
-        write_tree_node(out, child_component, *child, depth + 1);
-    }
-    if (!node.children.empty())
-        out.append("\r\n").append(indent, ' ').append("</").append(name).append(1, '>');
-}
 
-std::string properties_file_text(const properties::PropertyManager& manager) {
-    PropertyTree top;
-    for (const auto& [path, set] : manager.sets()) {
-        if (set->property_list().empty())
-            continue;
-        // The components of the path, cut at every '/' or '\\' (empty ones kept).
-        PropertyTree* level = &top;
-        PropertyTreeNode* node = nullptr;
-        for (size_t start = 0;;) {
-            const size_t end = std::min(path.find_first_of("/\\", start), path.size());
-            const std::string_view component = std::string_view(path).substr(start, end - start);
-            auto slot = level->find(component);
-            if (slot == level->end())
-                slot = level->emplace(std::string(component), std::make_unique<PropertyTreeNode>()).first;
-            node = slot->second.get();
-            level = &node->children;
-            if (end == path.size())
-                break;
-            start = end + 1;
-        }
-        node->properties = set.get();
-    }
-    std::string out(xml_declaration_1251);
-    out += "\r\n\r\n";
-    for (const auto& [component, node] : top) {
-        write_tree_node(out, component, *node, 0);
-        out += "\r\n\r\n";
-    }
-    return out;
-}
+    std::vector<std::string_view> components_;
+    std::vector<Entry> entries_;
+    std::vector<std::pair<std::string_view, const properties::Property*>> by_name_;
+};
 
 } // namespace
 
@@ -142,17 +274,18 @@ void VexloPropertyManager::load(const std::string& name) {
     if (file_name.empty())
         return;
     recover_player_file(file_name, xml::xml_file_reads);
-    xml::XmlNodeReader document;
-    if (!document.load(file_name))
+    Kavo::XMLParser parser;
+    try {
+        if (!parser.OpenFile(file_name))
+            return;
+    } catch (const std::exception&) {
         return;
-    std::map<std::string, int> counters;
-    const auto enter_set = [this](const std::string& path) -> properties::Properties& { return load_set_(path); };
-    std::string path;
-    for (const xml::NodePtr& node : document.nodes())
-        load_node(*node, path, counters, enter_set);
+    }
+    PropertyFileReader(parser).read(
+        file_name, [this](const std::string& path) -> properties::Properties& { return load_set_(path); });
 }
 
-std::string VexloPropertyManager::file_text() const { return properties_file_text(*this); }
+std::string VexloPropertyManager::file_text() const { return PropertiesFileWriter(*this).text(); }
 
 bool VexloPropertyManager::save(const std::string& file_name) {
     if (platform::path_exists(file_name) && platform::is_read_only(file_name))

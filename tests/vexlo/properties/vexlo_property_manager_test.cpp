@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/message_box.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
+#include "tarvo/code_page.h"
 #include "tarvo/properties/property.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/support/installed_property_managers.h"
+#include "vexlo/xml/xml_node_reader.h"
 
 using namespace tarvo::vexlo;
 using tarvo::properties::Properties;
@@ -35,6 +41,36 @@ std::string value_of(const tarvo::properties::PropertyManager& manager, const st
     return property ? property->value() : "<none>";
 }
 
+using SetTexts = std::map<std::string, std::vector<std::pair<std::string, std::string>>>;
+
+SetTexts texts_of(const tarvo::properties::PropertyManager& manager) {
+    SetTexts texts;
+    for (const auto& [path, set] : manager.sets())
+        for (const auto& property : set->property_list())
+            texts[path].emplace_back(property->name(), property->value());
+    return texts;
+}
+
+// What the document model's tree of the file holds: a set per node with attributes, at the node's
+// path with elements named "x." numbered per path.
+void add_tree_texts(const xml::Node& node, const std::string& parent, std::map<std::string, int>& counters,
+                    SetTexts& texts) {
+    std::string path = parent.empty() ? node.name : parent + "/" + node.name;
+    if (!path.empty() && path.back() == '.') {
+        const std::string number = std::to_string(++counters[path]);
+        path += std::string(5 - std::min<size_t>(5, number.size()), '0') + number;
+    }
+    if (!node.attributes.empty()) {
+        // A later element of the same path replaces the set.
+        auto& set = texts[path];
+        set.clear();
+        for (const xml::Attribute& attribute : node.attributes)
+            set.emplace_back(attribute.name(), tarvo::to_narrow_string(attribute.value()));
+    }
+    for (const xml::NodePtr& child : node.children)
+        add_tree_texts(*child, path, counters, texts);
+}
+
 } // namespace
 
 TEST(VexloPropertyManager, ReadsSetsFromElementsWithAttributes) {
@@ -53,6 +89,39 @@ TEST(VexloPropertyManager, ReadsSetsFromElementsWithAttributes) {
     EXPECT_EQ(value_of(manager, "root/panel", "speed"), "5");
     EXPECT_EQ(value_of(manager, "root/waves/wave.00003", "n"), "c");
     EXPECT_EQ(value_of(manager, "solo", "z"), "<&");
+}
+
+TEST(VexloPropertyManager, ReadsTheSetsTheDocumentTreeHolds) {
+    std::string deep;
+    for (int i = 0; i < 1002; ++i)
+        deep += "<d k=\"" + std::to_string(i) + "\">";
+    const std::string documents[] = {
+        "<?xml version=\"1.0\"?><!-- c --><a x=\"1\">text<b y=\"2\"/>more</a><a x=\"again\"/>",
+        "<a z=\"1\" b=\"2\" m=\"3\" b=\"4\"/>",                           // plain tag, a name twice
+        "<a z=\"&amp;\" b=\"2\" b=\"&lt;\"/>",                            // entities: not plain
+        "<w.><w. n=\"1\"/><v./><w. n=\"2\"/></w.><w. n=\"3\"><w./></w.>", // numbered
+        "<a v=\"\xC0\x98\xFF\xA8\" \xE8\xEC\xFF=\"\xB9\"/>",              // ANSI bytes
+        // UTF-8, with names and values the code page cannot hold (two names both become "?")
+        "\xEF\xBB\xBF<a \xD0\xB8=\"\xD0\xB6\" x=\"\xE4\xB8\xAD\" \xE4\xB8\xAD=\"1\" \xE5\x9B\xBD=\"2\"/>",
+        std::string("\xFF\xFE<\0a\0 \0x\0=\0\"\0\x10\x04\"\0/\0>\0", 22), // UTF-16
+        "<root><a x=\"1\"/><b y=></root>",                                // stops at the error
+        "<a x=\"1\"/></a><b y=\"2\"/>",                                   // a stray end tag ends it
+        deep,                                                             // too deep: cut
+    };
+    TempDir dir;
+    for (const std::string& document : documents) {
+        SCOPED_TRACE(document.substr(0, 80));
+        write_raw(dir / "p.xml", document);
+        VexloPropertyManager manager;
+        manager.open(dir / "p.xml");
+        const xml::XmlNodeReader tree(dir / "p.xml");
+        SetTexts expected;
+        std::map<std::string, int> counters;
+        for (const xml::NodePtr& node : tree.nodes())
+            add_tree_texts(*node, "", counters, expected);
+        EXPECT_FALSE(expected.empty());
+        EXPECT_EQ(texts_of(manager), expected);
+    }
 }
 
 TEST(VexloPropertyManager, MissingOrDamagedFiles) {
