@@ -28,6 +28,8 @@ std::vector<int> parse_int_list(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     std::vector<int> numbers;
+    // Room for a point or a colour at once: most lists are one of them.
+    numbers.reserve(4);
     int number = 0;
     while (in >> number) {
         numbers.push_back(number);
