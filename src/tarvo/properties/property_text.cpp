@@ -28,10 +28,11 @@ std::vector<int> parse_int_list(const std::string& text) {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
     std::vector<int> numbers;
-    // Room for a point or a colour at once: most lists are one of them.
-    numbers.reserve(4);
     int number = 0;
     while (in >> number) {
+        // Room for a point or a colour at once: most lists are one of them.
+        if (numbers.empty())
+            numbers.reserve(4);
         numbers.push_back(number);
         char separator = 0;
         if (!(in >> separator))
