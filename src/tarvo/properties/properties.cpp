@@ -46,6 +46,9 @@ Property* Properties::own_property(const std::string& name) const {
 }
 
 Property* Properties::find_property(const std::string& name) const {
+    // Most sets link nowhere; they answer without a list of visited sets.
+    if (links_.empty())
+        return own_property(name);
     std::vector<const Properties*> visited;
     return find_property_(name, visited);
 }

@@ -49,6 +49,9 @@ std::vector<int> parse_int_list(const std::string& text) {
     std::vector<int> numbers;
     size_t i = 0;
     for (int number = 0; read_stream_int(text, i, number);) {
+        // Room for a point or a colour at once: most lists are one of them.
+        if (numbers.empty())
+            numbers.reserve(4);
         numbers.push_back(number);
         i += skip_c_space(std::string_view(text).substr(i));
         if (i == text.size())

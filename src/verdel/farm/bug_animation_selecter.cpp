@@ -29,9 +29,18 @@ constexpr std::pair<int, int> mirrored_directions[] = {
 
 const std::vector<std::string>& BugAnimationSelecter::file_names(const std::string& kind, const std::string& folder) {
     auto [entry, added] = file_names_.try_emplace(kind);
-    if (added)
-        for (int code = 0; code < direction_count; ++code)
-            entry->second.push_back("data/bugs/" + folder + "/" + name_ + "/" + direction_name(code));
+    if (!added)
+        return entry->second;
+    // Each name is built in one buffer: the folder part is shared by all directions.
+    std::string prefix = "data/bugs/";
+    prefix.append(folder).append("/").append(name_).append("/");
+    entry->second.reserve(direction_count);
+    for (int code = 0; code < direction_count; ++code) {
+        const std::string direction = direction_name(code);
+        std::string& file = entry->second.emplace_back();
+        file.reserve(prefix.size() + direction.size());
+        file.append(prefix).append(direction);
+    }
     return entry->second;
 }
 
@@ -102,6 +111,7 @@ AnimationSettings read_animation_settings(const std::string& kind, const std::st
 void make_direction_spots(const std::vector<Kavo::Image*>& images, const AnimationSettings& settings, float play_time,
                           std::vector<std::shared_ptr<vexlo::AnimationSpot>>& set) {
     set.clear();
+    set.reserve(direction_count);
     for (int code = 0; code < direction_count; ++code) {
         auto spot = std::make_shared<vexlo::AnimationSpot>();
         spot->set_image(size_t(code) < images.size() ? images[size_t(code)] : nullptr);

@@ -65,12 +65,14 @@ Kavo::DDImage* ResourceManager::image(const std::string& group, const std::strin
     if (!app)
         return nullptr;
     // Loaded outside the lock; should another thread have stored the name
-    // meanwhile, its image stays and this one goes.
-    std::shared_ptr<Kavo::DDImage> loaded(app->GetImage(vexlo::language_data_path(name), true));
-    if (!loaded)
-        loaded.reset(app->GetImage(name, true));
-    if (!loaded)
+    // meanwhile, its image stays and this one goes. Owned only once found: a
+    // shared pointer made of null would still allocate its count.
+    Kavo::DDImage* found = app->GetImage(vexlo::language_data_path(name), true);
+    if (!found)
+        found = app->GetImage(name, true);
+    if (!found)
         return nullptr;
+    std::shared_ptr<Kavo::DDImage> loaded(found);
     std::lock_guard lock(mutex_);
     auto& slot = images_[group][name];
     if (!slot)

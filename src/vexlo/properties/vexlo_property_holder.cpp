@@ -51,10 +51,12 @@ std::shared_ptr<VexloPropertyHolder> VexloPropertyHolder::child(const std::strin
 
 std::string VexloPropertyHolder::value(const std::string& name, const std::string& default_value, UpdaterPtr updater) {
     if (properties()) {
+        // The set's own name, not a copy of it: every value read passes here.
+        const std::string& set_path = properties()->name();
         if (manager_id_ == common_property_manager_id)
-            move_property(path(), name, true);
+            move_property(set_path, name, true);
         else if (manager_id_ == lang_property_manager_id)
-            move_property(path(), name, false);
+            move_property(set_path, name, false);
     }
     return properties::PropertyHolder::value(name, default_value, std::move(updater));
 }
