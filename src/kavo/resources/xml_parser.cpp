@@ -77,7 +77,7 @@ namespace {
 // The text buffer of the last parser on this thread, up to this size, is kept for the next one: a
 // file's text then lands in memory already in use, not in fresh pages.
 constexpr size_t kSpareLimit = 4 << 20;
-using SpareText = tarvo::ThreadSpare<std::vector<uint8_t>, XMLParser>;
+using SpareText = tarvo::ThreadSpare<std::vector<uint8_t, UninitialisedAllocator<uint8_t>>, XMLParser>;
 
 } // namespace
 
@@ -147,6 +147,7 @@ void XMLParser::Reset(const std::string& file_name) {
     mFirstChar = true;
     mByteSwap = false;
     mPendingUnit = 0;
+    UpdatePlainBelow();
 }
 
 bool XMLParser::Fail(const wchar_t* text) { return Fail(std::wstring(text)); }
@@ -171,9 +172,12 @@ XMLParser::Got XMLParser::GetCharSlow(wchar_t& ch) {
         case Encoding::Utf8: got = ReadUtf8(ch); break;
         default: got = ReadUtf16(ch); break;
         }
-        if (got != Got::Char)
+        if (got != Got::Char) {
+            UpdatePlainBelow();
             return got;
+        }
     }
+    UpdatePlainBelow();
     if (ch == L'\n')
         ++mLineNum;
     return Got::Char;
@@ -298,6 +302,8 @@ namespace {
 // The number of bytes from `p` that are characters of the class `mask`, each below `limit`.
 size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t mask, unsigned limit) {
     const uint8_t* p = start;
+    if (p == end || *p >= limit || (kByteClasses[*p] & mask) == 0)
+        return 0;
     if (limit != 0) {
         for (; end - p >= 16; p += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -315,6 +321,11 @@ size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t m
 // The number of white space bytes from `start`; `lines` counts their line feeds.
 size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines) {
     const uint8_t* p = start;
+    // Most runs are empty or a single space: those are told before the wide reading is set up.
+    if (p == end || (kByteClasses[*p] & kBlank) == 0)
+        return 0;
+    if (*p == ' ' && (p + 1 == end || (kByteClasses[p[1]] & kBlank) == 0))
+        return 1;
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // ' ', or '\t' to '\r': those less '\t' are 0 to 4.
@@ -337,15 +348,15 @@ size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines
 } // namespace
 
 void XMLParser::SkipBlanks() {
-    if (!mPushBack.empty() || mPendingUnit != 0 || PlainLimit() == 0)
+    if (mPlainBelow == 0)
         return;
     mPos += BlankRun(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mLineNum);
 }
 
 size_t XMLParser::PlainRun(uint8_t mask) const {
-    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
+    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0)
         return 0;
-    return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, PlainLimit());
+    return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, mPlainBelow);
 }
 
 namespace {
@@ -380,8 +391,8 @@ void XMLParser::TakeRun(std::wstring& text, size_t length) {
 }
 
 std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
-    const unsigned limit = PlainLimit();
-    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+    const unsigned limit = mPlainBelow;
+    if (limit == 0)
         return std::nullopt;
     const uint8_t* const end = mBytes.data() + mBytes.size();
     const uint8_t* p = mBytes.data() + mPos;
@@ -457,6 +468,7 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
     if (mGivesPlainAttributes) {
         const auto view = [](const Span& span) { return std::string_view(reinterpret_cast<const char*>(span.at), span.length); };
         mPlainAttributes.clear();
+        mPlainName = view(Span{name, name_length});
         for (size_t i = 0; i < count; ++i)
             mPlainAttributes.push_back({view(attributes[i].first), view(attributes[i].second)});
         mHasPlainAttributes = true;
@@ -479,8 +491,8 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
 }
 
 bool XMLParser::ReadPlainText(XMLElement* element) {
-    const unsigned limit = PlainLimit();
-    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+    const unsigned limit = mPlainBelow;
+    if (limit == 0)
         return false;
     const uint8_t* const end = mBytes.data() + mBytes.size();
     const uint8_t* p = mBytes.data() + mPos;
@@ -692,6 +704,7 @@ bool XMLParser::NextElement(XMLElement* element) {
             } else if (ch == L'<') {
                 if (kind == XMLElement::KIND_TEXT) {
                     mPushBack.push_back(ch);
+                    UpdatePlainBelow();
                     complete = true;
                 } else if (kind == XMLElement::KIND_NONE) {
                     kind = XMLElement::KIND_START;
@@ -728,6 +741,7 @@ bool XMLParser::NextElement(XMLElement* element) {
                         mPushBack.insert(mPushBack.end(), value.rbegin(), value.rend());
                         mPushBack.push_back(L'/');
                         mPushBack.push_back(L'<');
+                        UpdatePlainBelow();
                     }
                     attribute_name.clear();
                     attribute_value.clear();
