@@ -419,7 +419,13 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
         const uint8_t* at;
         size_t length;
     };
-    std::array<std::pair<Span, Span>, 16> attributes;
+    // Left unset until filled: clearing all of them would cost more than reading a short tag.
+    struct NameAndValue {
+        Span first;
+        Span second;
+    };
+    NameAndValue attributes[16];
+    constexpr size_t most = std::size(attributes);
     size_t count = 0;
     bool self_closing = false;
     for (;;) {
@@ -437,7 +443,7 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
             p += 2;
             break;
         }
-        if (!blank || count == attributes.size())
+        if (!blank || count == most)
             return std::nullopt;
         const Span attribute_name{p, plain(kTagOrText)};
         if (attribute_name.length == 0 || p == end || *p != '=' || ++p == end || *p != '"')
