@@ -276,7 +276,7 @@ XMLParser::Got XMLParser::ReadUtf16(wchar_t& ch) {
 
 namespace {
 
-// The bytes of 16 that end a run of the class `mask` (not white space), as bits.
+// The bytes of 16 that end a run of the class `mask` (not white space alone), as bits.
 inline int RunStops(__m128i v, uint8_t mask) {
     auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     __m128i stop;
@@ -287,6 +287,13 @@ inline int RunStops(__m128i v, uint8_t mask) {
     } else if (mask == kText) {
         const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
         stop = _mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>')));
+    } else if (mask == (kText | kBlank)) {
+        // Controls but white space, quotes and brackets: ' ' and '\t' to '\r' are the white space.
+        const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+        const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low), is(' '));
+        stop = _mm_or_si128(_mm_andnot_si128(blank, control_or_space),
+                            _mm_or_si128(is('"'), _mm_or_si128(is('<'), is('>'))));
     } else if (mask == kQuoted) {
         stop = _mm_or_si128(_mm_or_si128(is('"'), is('&')), is('\n'));
     } else {
@@ -299,7 +306,7 @@ inline int RunStops(__m128i v, uint8_t mask) {
 
 namespace {
 
-// The number of bytes from `p` that are characters of the class `mask`, each below `limit`.
+// The number of bytes from `p` that are characters of a class in `mask`, each below `limit`.
 size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t mask, unsigned limit) {
     const uint8_t* p = start;
     if (p == end || *p >= limit || (kByteClasses[*p] & mask) == 0)
@@ -501,28 +508,39 @@ bool XMLParser::ReadPlainText(XMLElement* element) {
     if (limit == 0)
         return false;
     const uint8_t* const end = mBytes.data() + mBytes.size();
-    const uint8_t* p = mBytes.data() + mPos;
-    int lines = 0;
+    const uint8_t* const from = mBytes.data() + mPos;
+    // Texts are short: one pass finds the '<' and checks that only words and blank space come before
+    // it (anything else is left to the reading by characters), a second writes the words.
+    const uint8_t* const to = from + RunLength(from, end, kText | kBlank, limit);
+    if (to == end || *to != '<')
+        return false;
+    // Each byte gives at most one unit: a blank run folds to one space between words, none at the end.
     std::wstring& value = element->mValue;
-    const size_t kept = value.size();
-    for (;;) {
-        const uint8_t* const word = p;
-        p += RunLength(p, end, kText, limit);
-        AppendUnits(value, word, size_t(p - word));
-        p += BlankRun(p, end, lines);
-        if (p != end && *p == '<')
-            break;
-        // A word stops only at blank space, or at what only the reading by characters takes.
-        if (p == end || *p >= limit || (kByteClasses[*p] & kText) == 0) {
-            value.resize(kept);
-            return false;
+    const size_t at = value.size();
+    value.resize(at + size_t(to - from));
+    wchar_t* const start = value.data() + at;
+    wchar_t* out = start;
+    bool gap = false;
+    bool entity = false;
+    int lines = 0;
+    for (const uint8_t* p = from; p != to; ++p) {
+        if ((kByteClasses[*p] & kBlank) != 0) {
+            gap = true;
+            lines += *p == '\n';
+            continue;
         }
-        value += L' ';
+        if (gap)
+            *out++ = L' ';
+        gap = false;
+        entity = entity || *p == '&';
+        *out++ = wchar_t(*p);
     }
-    mPos = size_t(p - mBytes.data());
+    value.resize(at + size_t(out - start));
+    mPos = size_t(to - mBytes.data());
     mLineNum += lines;
     element->mKind = XMLElement::KIND_TEXT;
-    Decode(value);
+    if (entity)
+        Decode(value);
     return true;
 }
 
