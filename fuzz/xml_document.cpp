@@ -1,6 +1,5 @@
 // Reads arbitrary bytes as an XML document, as a configuration file and as a
-// skin file, then writes the document, looks paths up in it and writes the
-// configuration.
+// skin file, and looks paths up in the document.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -13,17 +12,14 @@
 #include "vexlo/xml/xml_node_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Every reader takes the bytes from memory and the configuration is written to memory: a file
-    // written, opened, recovered and replaced per input would only repeat the same system calls
-    // (the properties target reads its documents from files).
+    // Every reader takes the bytes from memory: a file written and opened per input would only
+    // repeat the same system calls (the properties target reads its documents from files). Nothing
+    // is written back: writing is no part of reading, and the writers' tests cover what they write.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string name = "fuzz.xml";
 
     tarvo::vexlo::xml::XmlNodeReader document;
     document.load_bytes(bytes, name);
-    std::string written;
-    for (const auto& node : document.nodes())
-        tarvo::vexlo::xml::write_node(written, *node, 0, document.encoding);
     for (const auto& node : document.nodes()) {
         std::wstring value;
         tarvo::vexlo::xml::get_attribute(document, node->name, "x", value);
@@ -53,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 } catch (const std::exception&) {}
             }
         }
-        written = config.text();
     }
 
     Kavo::XMLParser parser;

@@ -212,11 +212,11 @@ int StrFindNoCase(const std::string& text, const std::string& pattern) {
 
 void XMLDecodeInPlace(std::wstring& text) {
     struct Entity {
-        const wchar_t* name;
+        std::wstring_view name; // a view, so that a comparison measures no name
         wchar_t character;
     };
-    static const Entity entities[] = {{L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'}, {L"quot", L'"'},
-                                      {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
+    static constexpr Entity entities[] = {{L"lt", L'<'},    {L"amp", L'&'},  {L"gt", L'>'}, {L"quot", L'"'},
+                                          {L"apos", L'\''}, {L"nbsp", L' '}, {L"cr", L'\n'}};
     // An entity is never shorter than its character, so the text is written over from the first
     // '&' on, behind the reading; the plain stretches between entities move whole. An '&' with no
     // ';' after it stays, and so do all after it.

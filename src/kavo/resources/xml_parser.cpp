@@ -77,7 +77,7 @@ namespace {
 // The text buffer of the last parser on this thread, up to this size, is kept for the next one: a
 // file's text then lands in memory already in use, not in fresh pages.
 constexpr size_t kSpareLimit = 4 << 20;
-using SpareText = tarvo::ThreadSpare<std::vector<uint8_t>, XMLParser>;
+using SpareText = tarvo::ThreadSpare<std::vector<uint8_t, UninitialisedAllocator<uint8_t>>, XMLParser>;
 
 } // namespace
 
@@ -147,6 +147,7 @@ void XMLParser::Reset(const std::string& file_name) {
     mFirstChar = true;
     mByteSwap = false;
     mPendingUnit = 0;
+    UpdatePlainBelow();
 }
 
 bool XMLParser::Fail(const wchar_t* text) { return Fail(std::wstring(text)); }
@@ -171,9 +172,12 @@ XMLParser::Got XMLParser::GetCharSlow(wchar_t& ch) {
         case Encoding::Utf8: got = ReadUtf8(ch); break;
         default: got = ReadUtf16(ch); break;
         }
-        if (got != Got::Char)
+        if (got != Got::Char) {
+            UpdatePlainBelow();
             return got;
+        }
     }
+    UpdatePlainBelow();
     if (ch == L'\n')
         ++mLineNum;
     return Got::Char;
@@ -272,7 +276,7 @@ XMLParser::Got XMLParser::ReadUtf16(wchar_t& ch) {
 
 namespace {
 
-// The bytes of 16 that end a run of the class `mask` (not white space), as bits.
+// The bytes of 16 that end a run of the class `mask` (not white space alone), as bits.
 inline int RunStops(__m128i v, uint8_t mask) {
     auto is = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
     __m128i stop;
@@ -283,6 +287,13 @@ inline int RunStops(__m128i v, uint8_t mask) {
     } else if (mask == kText) {
         const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
         stop = _mm_or_si128(_mm_or_si128(control_or_space, is('"')), _mm_or_si128(is('<'), is('>')));
+    } else if (mask == (kText | kBlank)) {
+        // Controls but white space, quotes and brackets: ' ' and '\t' to '\r' are the white space.
+        const __m128i control_or_space = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(' ')), v);
+        const __m128i low = _mm_sub_epi8(v, _mm_set1_epi8('\t'));
+        const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(low, _mm_set1_epi8(4)), low), is(' '));
+        stop = _mm_or_si128(_mm_andnot_si128(blank, control_or_space),
+                            _mm_or_si128(is('"'), _mm_or_si128(is('<'), is('>'))));
     } else if (mask == kQuoted) {
         stop = _mm_or_si128(_mm_or_si128(is('"'), is('&')), is('\n'));
     } else {
@@ -295,9 +306,11 @@ inline int RunStops(__m128i v, uint8_t mask) {
 
 namespace {
 
-// The number of bytes from `p` that are characters of the class `mask`, each below `limit`.
+// The number of bytes from `p` that are characters of a class in `mask`, each below `limit`.
 size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t mask, unsigned limit) {
     const uint8_t* p = start;
+    if (p == end || *p >= limit || (kByteClasses[*p] & mask) == 0)
+        return 0;
     if (limit != 0) {
         for (; end - p >= 16; p += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -315,6 +328,11 @@ size_t RunLength(const uint8_t* const start, const uint8_t* const end, uint8_t m
 // The number of white space bytes from `start`; `lines` counts their line feeds.
 size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines) {
     const uint8_t* p = start;
+    // Most runs are empty or a single space: those are told before the wide reading is set up.
+    if (p == end || (kByteClasses[*p] & kBlank) == 0)
+        return 0;
+    if (*p == ' ' && (p + 1 == end || (kByteClasses[p[1]] & kBlank) == 0))
+        return 1;
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         // ' ', or '\t' to '\r': those less '\t' are 0 to 4.
@@ -337,15 +355,15 @@ size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines
 } // namespace
 
 void XMLParser::SkipBlanks() {
-    if (!mPushBack.empty() || mPendingUnit != 0 || PlainLimit() == 0)
+    if (mPlainBelow == 0)
         return;
     mPos += BlankRun(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mLineNum);
 }
 
 size_t XMLParser::PlainRun(uint8_t mask) const {
-    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0 || !mPushBack.empty() || mPendingUnit != 0)
+    if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0)
         return 0;
-    return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, PlainLimit());
+    return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, mPlainBelow);
 }
 
 namespace {
@@ -380,8 +398,8 @@ void XMLParser::TakeRun(std::wstring& text, size_t length) {
 }
 
 std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
-    const unsigned limit = PlainLimit();
-    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+    const unsigned limit = mPlainBelow;
+    if (limit == 0)
         return std::nullopt;
     const uint8_t* const end = mBytes.data() + mBytes.size();
     const uint8_t* p = mBytes.data() + mPos;
@@ -408,7 +426,13 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
         const uint8_t* at;
         size_t length;
     };
-    std::array<std::pair<Span, Span>, 16> attributes;
+    // Left unset until filled: clearing all of them would cost more than reading a short tag.
+    struct NameAndValue {
+        Span first;
+        Span second;
+    };
+    NameAndValue attributes[16];
+    constexpr size_t most = std::size(attributes);
     size_t count = 0;
     bool self_closing = false;
     for (;;) {
@@ -426,7 +450,7 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
             p += 2;
             break;
         }
-        if (!blank || count == attributes.size())
+        if (!blank || count == most)
             return std::nullopt;
         const Span attribute_name{p, plain(kTagOrText)};
         if (attribute_name.length == 0 || p == end || *p != '=' || ++p == end || *p != '"')
@@ -457,6 +481,7 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
     if (mGivesPlainAttributes) {
         const auto view = [](const Span& span) { return std::string_view(reinterpret_cast<const char*>(span.at), span.length); };
         mPlainAttributes.clear();
+        mPlainName = view(Span{name, name_length});
         for (size_t i = 0; i < count; ++i)
             mPlainAttributes.push_back({view(attributes[i].first), view(attributes[i].second)});
         mHasPlainAttributes = true;
@@ -479,32 +504,43 @@ std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
 }
 
 bool XMLParser::ReadPlainText(XMLElement* element) {
-    const unsigned limit = PlainLimit();
-    if (limit == 0 || !mPushBack.empty() || mPendingUnit != 0)
+    const unsigned limit = mPlainBelow;
+    if (limit == 0)
         return false;
     const uint8_t* const end = mBytes.data() + mBytes.size();
-    const uint8_t* p = mBytes.data() + mPos;
-    int lines = 0;
+    const uint8_t* const from = mBytes.data() + mPos;
+    // Texts are short: one pass finds the '<' and checks that only words and blank space come before
+    // it (anything else is left to the reading by characters), a second writes the words.
+    const uint8_t* const to = from + RunLength(from, end, kText | kBlank, limit);
+    if (to == end || *to != '<')
+        return false;
+    // Each byte gives at most one unit: a blank run folds to one space between words, none at the end.
     std::wstring& value = element->mValue;
-    const size_t kept = value.size();
-    for (;;) {
-        const uint8_t* const word = p;
-        p += RunLength(p, end, kText, limit);
-        AppendUnits(value, word, size_t(p - word));
-        p += BlankRun(p, end, lines);
-        if (p != end && *p == '<')
-            break;
-        // A word stops only at blank space, or at what only the reading by characters takes.
-        if (p == end || *p >= limit || (kByteClasses[*p] & kText) == 0) {
-            value.resize(kept);
-            return false;
+    const size_t at = value.size();
+    value.resize(at + size_t(to - from));
+    wchar_t* const start = value.data() + at;
+    wchar_t* out = start;
+    bool gap = false;
+    bool entity = false;
+    int lines = 0;
+    for (const uint8_t* p = from; p != to; ++p) {
+        if ((kByteClasses[*p] & kBlank) != 0) {
+            gap = true;
+            lines += *p == '\n';
+            continue;
         }
-        value += L' ';
+        if (gap)
+            *out++ = L' ';
+        gap = false;
+        entity = entity || *p == '&';
+        *out++ = wchar_t(*p);
     }
-    mPos = size_t(p - mBytes.data());
+    value.resize(at + size_t(out - start));
+    mPos = size_t(to - mBytes.data());
     mLineNum += lines;
     element->mKind = XMLElement::KIND_TEXT;
-    Decode(value);
+    if (entity)
+        Decode(value);
     return true;
 }
 
@@ -692,6 +728,7 @@ bool XMLParser::NextElement(XMLElement* element) {
             } else if (ch == L'<') {
                 if (kind == XMLElement::KIND_TEXT) {
                     mPushBack.push_back(ch);
+                    UpdatePlainBelow();
                     complete = true;
                 } else if (kind == XMLElement::KIND_NONE) {
                     kind = XMLElement::KIND_START;
@@ -728,6 +765,7 @@ bool XMLParser::NextElement(XMLElement* element) {
                         mPushBack.insert(mPushBack.end(), value.rbegin(), value.rend());
                         mPushBack.push_back(L'/');
                         mPushBack.push_back(L'<');
+                        UpdatePlainBelow();
                     }
                     attribute_name.clear();
                     attribute_value.clear();

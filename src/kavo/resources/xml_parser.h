@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,27 @@
 struct PakFile;
 
 namespace Kavo {
+
+// Leaves the elements a resize adds unset: the parser's text buffer grows only to be filled at once by
+// a read or a copy, and clearing a whole file's worth first would cost a pass over it.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* at, Args&&... args) {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+};
 
 class XMLElement {
 public:
@@ -91,8 +114,12 @@ public:
     const std::vector<PlainAttribute>* PlainAttributes() const {
         return mHasPlainAttributes ? &mPlainAttributes : nullptr;
     }
+    // The name of that start tag as the bytes of the text, while PlainAttributes gives its attributes.
+    std::string_view PlainName() const { return mPlainName; }
 
 private:
+    using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
+
     enum class Encoding {
         SingleByte,
         Utf8,
@@ -121,8 +148,10 @@ private:
             return 256;
         return mEncoding == Encoding::Utf8 && !mFirstChar ? 0x80 : 0;
     }
+    // Sets mPlainBelow after a change of the encoding, the mark, the pushed-back or the pending characters.
+    void UpdatePlainBelow() { mPlainBelow = mPushBack.empty() && mPendingUnit == 0 ? PlainLimit() : 0; }
     Got GetChar(wchar_t& ch) {
-        if (mPos < mBytes.size() && mBytes[mPos] < PlainLimit() && mPushBack.empty() && mPendingUnit == 0) {
+        if (mPos < mBytes.size() && mBytes[mPos] < mPlainBelow) {
             ch = mBytes[mPos++];
             if (ch == L'\n')
                 ++mLineNum;
@@ -167,7 +196,7 @@ private:
     int mLineNum = 0;
     PakFile* mFile = nullptr;
     // The whole text, read at opening; mPos is the next byte.
-    std::vector<uint8_t> mBytes;
+    Bytes mBytes;
     size_t mPos = 0;
     std::vector<wchar_t> mPushBack;
     // The name of a self-closing tag whose end tag the next call gives, as if "</name>" were pushed back.
@@ -184,12 +213,16 @@ private:
     bool mByteSwap = false;
     // A low surrogate still to deliver after its high one.
     wchar_t mPendingUnit = 0;
+    // Bytes below this at the read position are the next characters as they are: PlainLimit() while
+    // nothing is pushed back or pending, else 0. Kept so that reading a character tests one bound.
+    unsigned mPlainBelow = 0;
     // Whether ReadPlainTag and ReadPlainText may read; off, everything is read by characters.
     bool mPlainAtOnce = true;
     bool mGivesPlainAttributes = false;
     bool mGivesSections = true;
     bool mHasPlainAttributes = false;
     std::vector<PlainAttribute> mPlainAttributes;
+    std::string_view mPlainName;
 };
 
 } // namespace Kavo

@@ -29,11 +29,11 @@ NodePtr new_node() { return std::allocate_shared<Node>(NodeAllocator<Node>()); }
 
 NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element) {
     NodePtr node = new_node();
-    node->name = parser_text_to_narrow(parser, element.mValue);
     if (const auto* plain = parser.PlainAttributes()) {
         // Bytes of plain text: ASCII after a UTF-8 mark, ANSI text without one, so the names are
         // narrow text as they are and the values convert as ANSI. Each goes in once, in the set's
         // order, and a name given twice keeps its last value, as in the parser's map.
+        node->name = parser.PlainName();
         const auto& attributes = *plain;
         const size_t count = attributes.size();
         std::array<uint32_t, 16> few;
@@ -59,6 +59,7 @@ NodePtr make_node(const Kavo::XMLParser& parser, const Kavo::XMLElement& element
         }
         return node;
     }
+    node->name = parser_text_to_narrow(parser, element.mValue);
     // The parser's names come sorted, and so mostly in the order of the set: each goes in at its end.
     node->attributes.reserve(element.mAttributes.size());
     for (const auto& [name, value] : element.mAttributes)

@@ -23,8 +23,11 @@ std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstri
     if (!parser.ReadsSingleBytes())
         return text;
     // Each unit is a code-page byte, converted without a narrow copy; a unit beyond a byte leaves
-    // the text as it came.
-    if (std::any_of(text.begin(), text.end(), [](wchar_t unit) { return uint32_t(unit) > 0xFF; }))
+    // the text as it came, and so does ASCII, which the code page keeps as it is.
+    uint32_t high = 0;
+    for (const wchar_t unit : text)
+        high |= uint32_t(unit);
+    if (high < 0x80 || std::any_of(text.begin(), text.end(), [](wchar_t unit) { return uint32_t(unit) > 0xFF; }))
         return text;
     return platform::cp1251::to_wide(std::wstring_view(text));
 }
