@@ -16,14 +16,12 @@
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
 #include "vexlo/xml/xml_file_check.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo {
 
 namespace {
-
-// Deeper documents are refused, as a document read refuses them.
-constexpr size_t max_depth = 1000;
 
 // Reads the sets of a properties file straight from the parser's elements, without a document
 // tree: the properties of a start tag go into the set of its path at once.
@@ -41,7 +39,7 @@ public:
         bool too_deep = false;
         while (parser_.NextElement(&element_)) {
             if (element_.mKind == Kavo::XMLElement::KIND_START) {
-                if (parent_sizes_.size() >= max_depth) {
+                if (parent_sizes_.size() >= xml::max_document_depth) {
                     too_deep = true;
                     break;
                 }
@@ -56,13 +54,7 @@ public:
                 parent_sizes_.pop_back();
             }
         }
-        if (too_deep)
-            default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
-                                          << parser_.GetCurrentLineNum() << "; read up to there" << std::endl;
-        else if (parser_.HasFailed())
-            default_error_channel.entry()
-                << "XML error in '" << file_name << "' at line " << parser_.GetCurrentLineNum() << ": "
-                << to_narrow_string(parser_.GetErrorText()) << "; read up to there" << std::endl;
+        xml::report_read_end(parser_, file_name, too_deep);
     }
 
 private:
@@ -275,12 +267,8 @@ void VexloPropertyManager::load(const std::string& name) {
         return;
     recover_player_file(file_name, xml::xml_file_reads);
     Kavo::XMLParser parser;
-    try {
-        if (!parser.OpenFile(file_name))
-            return;
-    } catch (const std::exception&) {
+    if (!xml::open_document(parser, file_name))
         return;
-    }
     PropertyFileReader(parser).read(
         file_name, [this](const std::string& path) -> properties::Properties& { return load_set_(path); });
 }

@@ -15,9 +15,6 @@ namespace tarvo::vexlo::xml {
 
 namespace {
 
-// Deeper documents are refused: the tree is released and written by recursion.
-constexpr size_t max_depth = 1000;
-
 // A parser that tells whether the file began with the UTF-8 byte-order mark.
 class KavoXMLParser : public Kavo::XMLParser {
 public:
@@ -107,7 +104,7 @@ private:
 // read_node without recursion: `node` gets the next node below `parent`,
 // which sits `depth` levels below the top; false at the parent's end tag,
 // the end of the file or an error. `too_deep` is set when nesting beyond
-// max_depth ended the read (the nodes so far are kept). With a filter, the
+// max_document_depth ended the read (the nodes so far are kept). With a filter, the
 // nodes it does not keep are read past without being made (`node` may then
 // be null although true is returned).
 bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, NodePtr& node, size_t depth = 0,
@@ -138,7 +135,7 @@ bool read_node_checked(Kavo::XMLParser& parser, Node* parent, bool& too_deep, No
             break;
         switch (element.mKind) {
         case Kavo::XMLElement::KIND_START: {
-            if (depth + open.size() >= max_depth) {
+            if (depth + open.size() >= max_document_depth) {
                 too_deep = true;
                 return done();
             }
@@ -187,10 +184,7 @@ XmlNodeReader::XmlNodeReader(const std::string& file_name) {
         load(file_name);
 }
 
-namespace {
-
-// Opens the file for a document read; false when it cannot be opened.
-bool open_document(KavoXMLParser& parser, const std::string& file_name) {
+bool open_document(Kavo::XMLParser& parser, const std::string& file_name) {
     if (file_name.empty())
         return false;
     try {
@@ -200,8 +194,7 @@ bool open_document(KavoXMLParser& parser, const std::string& file_name) {
     }
 }
 
-// Logs why a document read ended early, if it did.
-void report_read_end(const KavoXMLParser& parser, const std::string& file_name, bool too_deep) {
+void report_read_end(const Kavo::XMLParser& parser, const std::string& file_name, bool too_deep) {
     if (too_deep)
         default_error_channel.entry() << "XML document '" << file_name << "' nested too deeply at line "
                                       << parser.GetCurrentLineNum() << "; read up to there" << std::endl;
@@ -210,8 +203,6 @@ void report_read_end(const KavoXMLParser& parser, const std::string& file_name, 
                                       << ": " << to_narrow_string(parser.GetErrorText()) << "; read up to there"
                                       << std::endl;
 }
-
-} // namespace
 
 namespace {
 

@@ -2,6 +2,7 @@
 // Whole XML documents in memory: a tree of nodes read in one pass through the
 // framework's parser, searched and extended by node paths ("farm/ridges"),
 // and written back in the encoding it was read in.
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,14 @@ struct Node {
 // Document encodings: how texts and values are written back.
 constexpr int encoding_1251 = 0;
 constexpr int encoding_utf8 = 1;
+
+// Deeper documents are refused: a reader stops there and keeps what it read.
+constexpr size_t max_document_depth = 1000;
+
+// Opens the file for a document read; false when it is unnamed or cannot be opened.
+bool open_document(Kavo::XMLParser& parser, const std::string& file_name);
+// Logs why a document read ended early, if it did.
+void report_read_end(const Kavo::XMLParser& parser, const std::string& file_name, bool too_deep);
 
 class XmlNodeReader {
 public:
