@@ -373,6 +373,24 @@ TEST(ImageLibGetImage, ReadsFromArchives) {
     EXPECT_EQ(image->GetBits()[3], 0xFFFF0000u);
 }
 
+// Names are tried in the archives and on the disk alike: a folder the disk lacks leaves the
+// archive's pictures, and a disk folder named in another letter case still comes first.
+TEST(ImageLibGetImage, FindsEachNameWhereTheFileLayerWould) {
+    pak_test::TempFolder temp;
+    temp.Write("Sub/Tree.TGA", image_files::Tga(1, 1, 32, {0x11223344}));
+    ASSERT_TRUE(gPakInterface->AddPakFile(
+        temp.Write("main.pak", pak_test::ArchiveBytes({{temp.EntryName("gone/pic.png"), SolidPng(2, 1, 0x0000FF)},
+                                                       {temp.EntryName("gone/pic_.png"), AlphaPng()},
+                                                       {temp.EntryName("sub/tree.png"), SolidPng(1, 1, 0x00FF00)}}))));
+    auto image = ImageLib::GetImage((temp.path() / "gone" / "pic").string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Pixels(*image), (std::vector<uint32_t>{0x000000FF, 0xFF0000FF}));
+    image = ImageLib::GetImage((temp.path() / "sub" / "tree").string(), false);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(Pixels(*image), std::vector<uint32_t>{0x11223344});
+    EXPECT_FALSE(ImageLib::GetImage((temp.path() / "gone" / "tree").string()));
+}
+
 TEST(ImageLibWriters, PngRoundTripAndJpegDropsAlpha) {
     TempDir dir;
     std::unique_ptr<uint32_t[]> bits(

@@ -2,6 +2,8 @@
 // and the merge of a separate alpha image.
 #include "kavo/imagelib/image_lib.h"
 
+#include "kavo/resources/pak_interface.h"
+
 #include <cctype>
 
 namespace ImageLib {
@@ -26,9 +28,9 @@ const Reader kReaders[] = {
     {".png", GetPNGImage}, {".j2k", GetJ2KImage},  {".jp2", GetJ2KImage},
 };
 
-} // namespace
-
-std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha, int32_t alpha_only_color) {
+// A picture's name is tried with each extension and with two alpha companions, all around its stem.
+std::unique_ptr<Image> GetImageIn(const PakNameProbe& probe, const std::string& file_name, bool look_for_alpha,
+                                  int32_t alpha_only_color) {
     const size_t dot = file_name.rfind('.');
     const size_t slash = file_name.find_last_of("\\/");
     const bool has_extension = dot != std::string::npos && (slash == std::string::npos || dot > slash);
@@ -38,7 +40,8 @@ std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alph
     std::unique_ptr<Image> image;
     for (const Reader& reader : kReaders) {
         if (extension.empty() || SameNoCase(extension, reader.extension)) {
-            image = reader.read(base + reader.extension);
+            const std::string name = base + reader.extension;
+            image = probe.MayOpen(name) ? reader.read(name) : nullptr;
             if (image)
                 break;
         }
@@ -48,9 +51,9 @@ std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alph
 
     const size_t file_start = slash == std::string::npos ? 0 : slash + 1;
     std::unique_ptr<Image> alpha =
-        GetImage(file_name.substr(0, file_start) + "_" + file_name.substr(file_start), false);
+        GetImageIn(probe, file_name.substr(0, file_start) + "_" + file_name.substr(file_start), false, 0);
     if (!alpha)
-        alpha = GetImage(base + "_", false);
+        alpha = GetImageIn(probe, base + "_", false, 0);
     if (!alpha)
         return image;
 
@@ -68,6 +71,12 @@ std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alph
     for (size_t i = 0; i < count; ++i)
         alpha_bits[i] = alpha_bits[i] << 24 | colour;
     return alpha;
+}
+
+} // namespace
+
+std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha, int32_t alpha_only_color) {
+    return GetImageIn(PakNameProbe(file_name), file_name, look_for_alpha, alpha_only_color);
 }
 
 } // namespace ImageLib

@@ -1,6 +1,7 @@
 #include "kavo/resources/pak_interface.h"
 
 #include "kavo/common.h"
+#include "platform/file_system.h"
 #include "platform/host_path.h"
 #include "kavo/log_line.h"
 #include "kavo/paths.h"
@@ -143,6 +144,10 @@ PakFile* PakInterface::FOpen(const char* name, const char* mode) {
         }
     }
     return Kavo::PakDisk::Open(name, mode);
+}
+
+bool PakInterface::HasEntry(std::string_view name) const {
+    return !mEntries.empty() && mEntries.count(NormalizePath(name)) != 0;
 }
 
 int PakInterface::FClose(PakFile* file) {
@@ -320,6 +325,39 @@ bool PakInterface::FindNextFile(PakFind* find, PakFindData* data) {
 int PakInterface::FindClose(PakFind* find) {
     delete find;
     return 1;
+}
+
+namespace {
+
+std::string FoldedLeaf(std::string_view name) {
+    const size_t separator = name.find_last_of("\\/");
+    std::string leaf(separator == std::string_view::npos ? name : name.substr(separator + 1));
+    for (char& c : leaf)
+        c = platform::fold_case_cp1251(c);
+    return leaf;
+}
+
+} // namespace
+
+PakNameProbe::PakNameProbe(std::string_view file_name) {
+    const size_t separator = file_name.find_last_of("\\/");
+    const size_t start = separator == std::string_view::npos ? 0 : separator + 1;
+    const std::string_view leaf = file_name.substr(start);
+    const std::string_view stem = leaf.substr(0, leaf.rfind('.'));
+    mAnyOnDisk = stem.empty();
+    if (mAnyOnDisk)
+        return;
+    std::vector<platform::FindData> found;
+    platform::find_files(std::string(file_name.substr(0, start)) + "*" + std::string(stem) + "*", found);
+    for (const platform::FindData& entry : found)
+        mOnDisk.insert(FoldedLeaf(entry.name));
+}
+
+bool PakNameProbe::MayOpen(std::string_view name) const {
+    if (mAnyOnDisk || mOnDisk.count(FoldedLeaf(name)) != 0)
+        return true;
+    const PakInterface* pak = GetPakInterface();
+    return pak != nullptr && pak->HasEntry(name);
 }
 
 // Without a published instance the C runtime serves the disk directly.

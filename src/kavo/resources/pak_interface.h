@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +89,8 @@ public:
     // (FGetC, FGetWC, FGetS) of archive entries skip carriage returns; FRead
     // delivers every byte.
     PakFile* FOpen(const char* name, const char* mode) override;
+    // Whether an archive holds the name, as FOpen for reading would find it.
+    bool HasEntry(std::string_view name) const;
     int FClose(PakFile* file) override;
     // Archive entries clamp the position to 0..size and always give 0.
     int FSeek(PakFile* file, int32_t offset, int origin) override;
@@ -125,6 +128,22 @@ PakInterface* GetPakInterface();
 // The instance made for the process during static initialisation; the
 // application deletes it at the very end.
 extern PakInterface* gPakInterface;
+
+// Which names near a file's own a read might open, told without a disk miss for each (a missing
+// file costs the disk several look-ups). Near: in the file's folder and containing its stem (its
+// name without extension), such as the file under other extensions or with a prefix. The archives
+// answer for their own entries; the disk is read once, for the folder's names that match.
+class PakNameProbe {
+public:
+    explicit PakNameProbe(std::string_view file_name);
+    // False only when no archive holds the name and the disk has no file of that name (letter
+    // case ignored). For names near the probe's file only.
+    bool MayOpen(std::string_view name) const;
+
+private:
+    std::set<std::string> mOnDisk; // folded names
+    bool mAnyOnDisk = false;       // an empty stem: the disk is not read, every name may be there
+};
 
 PakFile* PakFOpen(const char* name, const char* mode);
 int PakFClose(PakFile* file);
