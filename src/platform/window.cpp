@@ -261,12 +261,35 @@ void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int w
     SDL_RenderPresent(renderer_);
 }
 
+void Window::present_held(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
+    if (renderer_ != nullptr) {
+        present(pixels, pitch, format, width, height);
+        return;
+    }
+    ++frames_;
+    held_pixels_ = pixels;
+    held_pitch_ = pitch;
+    kept_format_ = format;
+    last_width_ = width;
+    last_height_ = height;
+    frame_converted_ = false;
+}
+
+void Window::release_held(const uint8_t* pixels) {
+    if (held_pixels_ == nullptr || held_pixels_ != pixels)
+        return;
+    const bool converted = frame_converted_;
+    keep_frame(held_pixels_, held_pitch_, kept_format_, last_width_, last_height_);
+    frame_converted_ = converted;
+}
+
 void Window::keep_frame(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
     // Sized once per picture size, so steady presenting allocates nothing.
     const size_t row_bytes = size_t(width) * size_t(bytes_per_pixel(format));
     kept_bytes_.resize(row_bytes * size_t(height));
     for (int y = 0; y < height; ++y)
         std::memcpy(kept_bytes_.data() + row_bytes * size_t(y), pixels + ptrdiff_t(y) * pitch, row_bytes);
+    held_pixels_ = nullptr;
     kept_format_ = format;
     last_width_ = width;
     last_height_ = height;
@@ -277,12 +300,14 @@ const std::vector<uint32_t>& Window::last_frame() const {
     if (frame_converted_)
         return last_frame_;
     frame_converted_ = true;
-    const size_t count = size_t(last_width_) * size_t(last_height_);
-    last_frame_.resize(count);
+    last_frame_.resize(size_t(last_width_) * size_t(last_height_));
     const int bpp = bytes_per_pixel(kept_format_);
-    const uint8_t* in = kept_bytes_.data();
-    for (size_t i = 0; i < count; ++i)
-        last_frame_[i] = to_xrgb8888(kept_format_, in + i * size_t(bpp));
+    const uint8_t* rows = held_pixels_ != nullptr ? held_pixels_ : kept_bytes_.data();
+    const ptrdiff_t pitch = held_pixels_ != nullptr ? held_pitch_ : ptrdiff_t(last_width_) * bpp;
+    uint32_t* out = last_frame_.data();
+    for (int y = 0; y < last_height_; ++y, rows += pitch)
+        for (int x = 0; x < last_width_; ++x)
+            *out++ = to_xrgb8888(kept_format_, rows + ptrdiff_t(x) * bpp);
     return last_frame_;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application's main window: an SDL window showing one streaming texture,
 // or, headless, no window at all: presenting then only counts the frame and
-// keeps a copy of it for tests.
+// keeps it for tests (a copy, or the presenter's own bytes while they stay).
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -92,6 +92,11 @@ public:
 
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
+    // The same for a picture whose bytes its owner keeps as they are until it calls release_held
+    // for them, or presents again: headless, the window then holds them instead of a copy.
+    void present_held(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
+    // The held bytes (when they are these) are about to change or go: the window copies them now.
+    void release_held(const uint8_t* pixels);
 
     // The window's own renderer, which an accelerated render device draws with; none headless.
     SDL_Renderer* renderer() const { return renderer_; }
@@ -151,6 +156,10 @@ private:
     int height_;
     uint64_t frames_ = 0;
     std::vector<uint8_t> kept_bytes_; // the last frame's rows, packed, in kept_format_
+    // The last frame's bytes where its owner holds them (rows held_pitch_ apart); null when
+    // kept_bytes_ has them.
+    const uint8_t* held_pixels_ = nullptr;
+    int held_pitch_ = 0;
     PixelFormat kept_format_ = PixelFormat::XRGB8888;
     mutable bool frame_converted_ = true;
     mutable std::vector<uint32_t> last_frame_;

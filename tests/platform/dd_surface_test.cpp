@@ -239,6 +239,59 @@ TEST(DDSurface, KeptFramesMatchThePerPixelConversionInEveryFormat) {
     }
 }
 
+// Headless, the window holds a primary surface's frame in the surface's own bytes; whatever then
+// changes those bytes without presenting (a lock, the next flip's drawing, the surface's release, a
+// move to another window) leaves the window's last frame as it was presented.
+TEST(DDSurface, PresentedFramesOutliveChangesOfThePrimaryBytes) {
+    DirectDrawFixture f;
+    Window window("test", 2, 1, true);
+    Window other("other", 2, 1, true);
+    ASSERT_EQ(f.dd->SetCooperativeLevel(&window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(f.dd->SetDisplayMode(2, 1, 32), DD_OK);
+    DDSURFACEDESC desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+    DirectDrawSurface* primary = nullptr;
+    ASSERT_EQ(f.dd->CreateSurface(&desc, &primary), DD_OK);
+    DDSCAPS caps{DDSCAPS_BACKBUFFER};
+    DirectDrawSurface* back = nullptr;
+    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    DirectDrawSurface* plain = f.make(2, 1);
+    const auto paint = [](DirectDrawSurface* s, uint32_t left, uint32_t right) {
+        DDSURFACEDESC locked;
+        ASSERT_EQ(s->Lock(nullptr, &locked, DDLOCK_WAIT), DD_OK);
+        row32(locked, 0)[0] = left;
+        row32(locked, 0)[1] = right;
+        s->Unlock(nullptr);
+    };
+    const auto shown = [](const Window& w) { return std::vector<uint32_t>(w.last_frame()); };
+
+    // Each check is the window's first look at its frame since the change.
+    paint(plain, 0x112233, 0x445566);
+    ASSERT_EQ(primary->Blt(nullptr, plain, nullptr, DDBLT_WAIT), DD_OK);
+    const std::vector<uint32_t> first{0xFF112233, 0xFF445566};
+    paint(primary, 0x777777, 0x888888); // drawn straight onto the screen, not presented
+    EXPECT_EQ(shown(window), first);
+
+    paint(back, 0x010203, 0x040506);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    paint(back, 0x999999, 0xAAAAAA); // the bytes shown before the flip
+    EXPECT_EQ(shown(window), (std::vector<uint32_t>{0xFF010203, 0xFF040506}));
+
+    paint(back, 0x0A0B0C, 0x0D0E0F);
+    ASSERT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    ASSERT_EQ(f.dd->SetCooperativeLevel(&other, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(primary->Blt(nullptr, plain, nullptr, DDBLT_WAIT), DD_OK);
+    EXPECT_EQ(shown(window), (std::vector<uint32_t>{0xFF0A0B0C, 0xFF0D0E0F}));
+    EXPECT_EQ(window.presented_frames(), 3u);
+
+    plain->Release();
+    back->Release();
+    primary->Release();
+    EXPECT_EQ(shown(other), first);
+}
+
 TEST(DDSurface, DisplayModeAndFaultsReportTheirCodes) {
     DirectDrawFixture f;
     EXPECT_EQ(f.dd->SetDisplayMode(800, 600, 32), DDERR_NOEXCLUSIVEMODE);

@@ -53,6 +53,8 @@ HRESULT DirectDraw::SetCooperativeLevel(Window* window, uint32_t flags) {
     if (exclusive && direct_draw_faults().exclusive) {
         return DDERR_NOEXCLUSIVEMODE;
     }
+    if (window != window_)
+        release_frame_bytes();
     window_ = window;
     exclusive_ = exclusive;
     if (!exclusive) {
@@ -157,8 +159,20 @@ HRESULT DirectDraw::GetMonitorFrequency(uint32_t* hz) {
 
 void DirectDraw::present(const DirectDrawSurface& primary) {
     if (window_ != nullptr) {
-        window_->present(primary.pixels(), primary.pitch(), primary.format(), primary.width(), primary.height());
+        presented_ = primary.pixels();
+        window_->present_held(primary.pixels(), primary.pitch(), primary.format(), primary.width(), primary.height());
     }
+}
+
+void DirectDraw::release_frame(const DirectDrawSurface& primary) {
+    if (primary.pixels() == presented_)
+        release_frame_bytes();
+}
+
+void DirectDraw::release_frame_bytes() {
+    if (window_ != nullptr && presented_ != nullptr)
+        window_->release_held(presented_);
+    presented_ = nullptr;
 }
 
 } // namespace platform

@@ -47,16 +47,21 @@ public:
 
     PixelFormat display_format() const { return mode_format_; }
     Window* window() const { return window_; }
-    // Shows a primary surface in the window (none headless-less: skipped).
+    // Shows a primary surface in the window (none headless-less: skipped). The window holds the
+    // surface's bytes until they change other than by a present: see release_frame.
     void present(const DirectDrawSurface& primary);
+    // The primary's bytes are about to change without a present following, or to go.
+    void release_frame(const DirectDrawSurface& primary);
 
 private:
     friend HRESULT DirectDrawCreate(DirectDraw** out);
     DirectDraw();
     ~DirectDraw() = default;
+    void release_frame_bytes();
 
     uint32_t references_ = 1;
     Window* window_ = nullptr;
+    const uint8_t* presented_ = nullptr; // the bytes the window holds; null when none
     bool exclusive_ = false;
     bool mode_set_ = false;
     int mode_width_ = 0;

@@ -35,6 +35,8 @@ DirectDrawSurface::DirectDrawSurface(DirectDraw* owner, int width, int height, P
 }
 
 DirectDrawSurface::~DirectDrawSurface() {
+    if (caps_ & DDSCAPS_PRIMARYSURFACE)
+        owner_->release_frame(*this);
     if (back_buffer_ != nullptr)
         back_buffer_->Release();
     if (clipper_ != nullptr)
@@ -52,7 +54,7 @@ uint32_t DirectDrawSurface::Release() {
     return left;
 }
 
-HRESULT DirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, uint32_t, void*) {
+HRESULT DirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, uint32_t flags, void*) {
     if (rect != nullptr || desc == nullptr) {
         return DDERR_INVALIDPARAMS;
     }
@@ -63,6 +65,9 @@ HRESULT DirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, uint32_t, void*
     if (locked_) {
         return DDERR_SURFACEBUSY;
     }
+    // Writes through the lock change the frame on screen without a present.
+    if ((caps_ & DDSCAPS_PRIMARYSURFACE) && (flags & DDLOCK_READONLY) == 0)
+        owner_->release_frame(*this);
     locked_ = true;
     ++lock_calls_;
     GetSurfaceDesc(desc);
