@@ -12,11 +12,13 @@
 #include "platform/file_system.h"
 #include "platform/headless.h"
 #include "platform/host_path.h"
+#include "platform/memory_reuse.h"
 #include "platform/termination_request.h"
 #include "verdel/model/data_archives.h"
 #include "verdel/model/game_main.h"
 
 int main(int argc, char** argv) {
+    platform::keep_freed_memory_for_reuse();
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--headless") == 0)
             platform::force_headless();
