@@ -29,7 +29,7 @@ const Reader kReaders[] = {
 };
 
 // A picture's name is tried with each extension and with two alpha companions, all around its stem.
-std::unique_ptr<Image> GetImageIn(const PakNameProbe& probe, const std::string& file_name, bool look_for_alpha,
+std::unique_ptr<Image> GetImageIn(PakNameProbe& probe, const std::string& file_name, bool look_for_alpha,
                                   int32_t alpha_only_color) {
     const size_t dot = file_name.rfind('.');
     const size_t slash = file_name.find_last_of("\\/");
@@ -76,7 +76,8 @@ std::unique_ptr<Image> GetImageIn(const PakNameProbe& probe, const std::string& 
 } // namespace
 
 std::unique_ptr<Image> GetImage(const std::string& file_name, bool look_for_alpha, int32_t alpha_only_color) {
-    return GetImageIn(PakNameProbe(file_name), file_name, look_for_alpha, alpha_only_color);
+    PakNameProbe probe(file_name);
+    return GetImageIn(probe, file_name, look_for_alpha, alpha_only_color);
 }
 
 } // namespace ImageLib

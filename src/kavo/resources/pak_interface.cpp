@@ -339,7 +339,9 @@ std::string FoldedLeaf(std::string_view name) {
 
 } // namespace
 
-PakNameProbe::PakNameProbe(std::string_view file_name) {
+void PakNameProbe::ReadDisk() {
+    mDiskRead = true;
+    const std::string_view file_name = mFileName;
     const size_t separator = file_name.find_last_of("\\/");
     const size_t start = separator == std::string_view::npos ? 0 : separator + 1;
     const std::string_view leaf = file_name.substr(start);
@@ -353,11 +355,13 @@ PakNameProbe::PakNameProbe(std::string_view file_name) {
         mOnDisk.insert(FoldedLeaf(entry.name));
 }
 
-bool PakNameProbe::MayOpen(std::string_view name) const {
-    if (mAnyOnDisk || mOnDisk.count(FoldedLeaf(name)) != 0)
-        return true;
+bool PakNameProbe::MayOpen(std::string_view name) {
     const PakInterface* pak = GetPakInterface();
-    return pak != nullptr && pak->HasEntry(name);
+    if (pak != nullptr && pak->HasEntry(name))
+        return true;
+    if (!mDiskRead)
+        ReadDisk();
+    return mAnyOnDisk || mOnDisk.count(FoldedLeaf(name)) != 0;
 }
 
 // Without a published instance the C runtime serves the disk directly.

@@ -132,17 +132,22 @@ extern PakInterface* gPakInterface;
 // Which names near a file's own a read might open, told without a disk miss for each (a missing
 // file costs the disk several look-ups). Near: in the file's folder and containing its stem (its
 // name without extension), such as the file under other extensions or with a prefix. The archives
-// answer for their own entries; the disk is read once, for the folder's names that match.
+// answer for their own entries; for the others the disk is read once, for the folder's names that
+// match.
 class PakNameProbe {
 public:
-    explicit PakNameProbe(std::string_view file_name);
+    explicit PakNameProbe(std::string_view file_name) : mFileName(file_name) {}
     // False only when no archive holds the name and the disk has no file of that name (letter
     // case ignored). For names near the probe's file only.
-    bool MayOpen(std::string_view name) const;
+    bool MayOpen(std::string_view name);
 
 private:
-    std::set<std::string> mOnDisk; // folded names
+    void ReadDisk();
+
+    std::string mFileName;
+    bool mDiskRead = false;
     bool mAnyOnDisk = false;       // an empty stem: the disk is not read, every name may be there
+    std::set<std::string> mOnDisk; // folded names
 };
 
 PakFile* PakFOpen(const char* name, const char* mode);
