@@ -178,6 +178,8 @@ bool Decode(Stream& stream, int64_t max_pixels, Decoded& out, std::string& error
     opj_set_warning_handler(r.codec, Ignore, nullptr);
     opj_set_info_handler(r.codec, Ignore, nullptr);
 
+    // Strict decoding refuses a stream that ends early instead of decoding the whole declared image
+    // over the missing data.
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
     if (!opj_setup_decoder(r.codec, &parameters) || !opj_decoder_set_strict_mode(r.codec, OPJ_TRUE) ||
