@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace platform::j2k {
 
@@ -30,18 +31,85 @@ void CollectError(const char* message, void* user) {
 
 void Ignore(const char*, void*) {}
 
-// One component's sample at an image position, scaled to 8 bits.
-uint32_t Sample(const opj_image_comp_t& comp, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
-    const uint32_t cx = uint32_t(uint64_t(x) * comp.w / width);
-    const uint32_t cy = uint32_t(uint64_t(y) * comp.h / height);
-    int64_t value = comp.data[size_t(cy) * comp.w + cx];
-    if (comp.sgnd)
-        value += int64_t(1) << (comp.prec - 1);
-    if (comp.prec > 8)
-        value >>= comp.prec - 8;
-    else if (comp.prec < 8)
-        value = value * 255 / ((int64_t(1) << comp.prec) - 1);
-    return uint32_t(value < 0 ? 0 : value > 255 ? 255 : value);
+// One component read at image positions, its samples scaled to 8 bits. Which of its columns each
+// image column takes is worked out once, and not at all for a component as wide as the image.
+class Plane {
+public:
+    Plane(const opj_image_comp_t& comp, uint32_t width, uint32_t height)
+        : mComp(comp), mWidth(width), mHeight(height), mOffset(comp.sgnd ? int64_t(1) << (comp.prec - 1) : 0),
+          mShift(comp.prec > 8 ? int(comp.prec) - 8 : 0), mLevels(comp.prec < 8 ? (int64_t(1) << comp.prec) - 1 : 0) {
+        if (comp.w != width)
+            for (uint32_t x = 0; x < width; ++x)
+                mColumns.push_back(uint32_t(uint64_t(x) * comp.w / width));
+    }
+
+    // Image row `y`, one byte a pixel.
+    void Row(uint32_t y, uint8_t* out) const {
+        const int32_t* samples = mComp.data + size_t(uint64_t(y) * mComp.h / mHeight) * mComp.w;
+        if (mColumns.empty())
+            for (uint32_t x = 0; x < mWidth; ++x)
+                out[x] = To8(samples[x]);
+        else
+            for (uint32_t x = 0; x < mWidth; ++x)
+                out[x] = To8(samples[mColumns[x]]);
+    }
+
+private:
+    uint8_t To8(int64_t value) const {
+        value = (value + mOffset) >> mShift;
+        if (mLevels != 0)
+            value = value * 255 / mLevels;
+        return uint8_t(value < 0 ? 0 : value > 255 ? 255 : value);
+    }
+
+    const opj_image_comp_t& mComp;
+    uint32_t mWidth;
+    uint32_t mHeight;
+    int64_t mOffset;
+    int mShift;
+    int64_t mLevels; // the largest sample of a component of fewer than 8 bits, else 0
+    std::vector<uint32_t> mColumns;
+};
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The tiles the codestream's size marker declares, found at the start of a bare codestream or of
+// a JP2 file's top-level "jp2c" box; 0 when there is no size marker to read (the codec then
+// reports the file).
+uint64_t DeclaredTiles(Stream& stream, bool jp2) {
+    uint64_t at = 0;
+    uint8_t box[16];
+    while (jp2) {
+        if (!stream.Seek(at) || stream.Read(box, 8) != 8)
+            return 0;
+        uint64_t length = Be32(box), header = 8;
+        if (length == 1) {
+            if (stream.Read(box + 8, 8) != 8)
+                return 0;
+            length = uint64_t(Be32(box + 8)) << 32 | Be32(box + 12);
+            header = 16;
+        } else if (length == 0) {
+            length = stream.Size() - at;
+        }
+        if (std::memcmp(box + 4, "jp2c", 4) == 0) {
+            at += header;
+            break;
+        }
+        if (length < header || length > stream.Size() - at)
+            return 0;
+        at += length;
+    }
+    // SOC, then SIZ: marker, length, capabilities, then image and tile extents and offsets.
+    uint8_t siz[40];
+    if (!stream.Seek(at) || stream.Read(siz, sizeof siz) != sizeof siz || siz[0] != 0xFF || siz[1] != 0x4F ||
+        siz[2] != 0xFF || siz[3] != 0x51)
+        return 0;
+    const uint64_t width = Be32(siz + 8), height = Be32(siz + 12);
+    const uint64_t tile_width = Be32(siz + 24), tile_height = Be32(siz + 28);
+    const uint64_t tile_x = Be32(siz + 32), tile_y = Be32(siz + 36);
+    if (tile_width == 0 || tile_height == 0 || width <= tile_x || height <= tile_y)
+        return 0;
+    return ((width - tile_x + tile_width - 1) / tile_width) * ((height - tile_y + tile_height - 1) / tile_height);
 }
 
 struct Resources {
@@ -80,6 +148,13 @@ bool Decode(Stream& stream, int64_t max_pixels, Decoded& out, std::string& error
         error = "no JPEG 2000 signature";
         return false;
     }
+    // Every tile has a tile-part: a start-of-tile marker segment and a start-of-data marker, 14
+    // bytes at least. The codec sets every declared tile up while it reads the header, which for a
+    // few bytes declaring tens of thousands of tiles takes a second.
+    if (DeclaredTiles(stream, format == OPJ_CODEC_JP2) * 14 > stream.Size()) {
+        error = "more tiles than its data can hold";
+        return false;
+    }
     if (!stream.Seek(0)) {
         error = "cannot seek";
         return false;
@@ -103,9 +178,12 @@ bool Decode(Stream& stream, int64_t max_pixels, Decoded& out, std::string& error
     opj_set_warning_handler(r.codec, Ignore, nullptr);
     opj_set_info_handler(r.codec, Ignore, nullptr);
 
+    // Strict decoding refuses a stream that ends early instead of decoding the whole declared image
+    // over the missing data.
     opj_dparameters_t parameters;
     opj_set_default_decoder_parameters(&parameters);
-    if (!opj_setup_decoder(r.codec, &parameters) || !opj_read_header(r.stream, r.codec, &r.image)) {
+    if (!opj_setup_decoder(r.codec, &parameters) || !opj_decoder_set_strict_mode(r.codec, OPJ_TRUE) ||
+        !opj_read_header(r.stream, r.codec, &r.image)) {
         if (error.empty())
             error = "bad header";
         return false;
@@ -140,16 +218,19 @@ bool Decode(Stream& stream, int64_t max_pixels, Decoded& out, std::string& error
         error = "out of memory";
         return false;
     }
-    const opj_image_comp_t* comps = r.image->comps;
+    std::vector<Plane> planes;
+    for (uint32_t c = 0; c < used; ++c)
+        planes.emplace_back(r.image->comps[c], width, height);
+    std::vector<uint8_t> samples(size_t(width) * used);
+    const uint8_t* red = samples.data();
+    const uint8_t* green = used == 1 ? red : red + width;
+    const uint8_t* blue = used == 1 ? red : red + 2 * size_t(width);
     for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t c = 0; c < used; ++c)
+            planes[c].Row(y, samples.data() + size_t(c) * width);
         uint32_t* row = pixels.get() + size_t(y) * width;
-        for (uint32_t x = 0; x < width; ++x) {
-            if (used == 1)
-                row[x] = 0xFF000000u | Sample(comps[0], x, y, width, height) * 0x010101u;
-            else
-                row[x] = 0xFF000000u | Sample(comps[0], x, y, width, height) << 16 |
-                         Sample(comps[1], x, y, width, height) << 8 | Sample(comps[2], x, y, width, height);
-        }
+        for (uint32_t x = 0; x < width; ++x)
+            row[x] = 0xFF000000u | uint32_t(red[x]) << 16 | uint32_t(green[x]) << 8 | blue[x];
     }
     out.width = int32_t(width);
     out.height = int32_t(height);

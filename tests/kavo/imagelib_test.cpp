@@ -164,6 +164,18 @@ TEST(ImageLibJPEG, TruncatedAndBrokenFiles) {
     EXPECT_FALSE(Read(ImageLib::ReadJPEGImage, good.substr(0, 100)));
     EXPECT_FALSE(Read(ImageLib::ReadJPEGImage, ""));
     EXPECT_FALSE(Read(ImageLib::ReadJPEGImage, "\xFF\xD8 garbage"));
+
+    // Headers the data cannot back are refused before any decoding: a frame of 2000 x 2000 over
+    // the same few bytes, arithmetic coding, a marker segment longer than the file.
+    const size_t frame = good.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    std::string vast = good;
+    vast.replace(frame + 5, 4, "\x07\xD0\x07\xD0");
+    EXPECT_FALSE(Read(ImageLib::ReadJPEGImage, vast));
+    std::string arithmetic = good;
+    arithmetic[frame + 1] = '\xC9';
+    EXPECT_FALSE(Read(ImageLib::ReadJPEGImage, arithmetic));
+    EXPECT_FALSE(Read(ImageLib::ReadJPEGImage, good.substr(0, 2) + "\xFF\xE1\xFF\xF0" + good.substr(2)));
 }
 
 // --- GIF
@@ -248,6 +260,21 @@ TEST(ImageLibGIF, RefusalsAndPartialImages) {
     vast.replace(descriptor + 4, 4, std::string("\xA0\x0F\xA0\x0F", 4)); // 4000 x 4000
     EXPECT_FALSE(Read(ImageLib::ReadGIFImage, vast));
 
+    // The data's bits hold a canvas only as large as its densest coding could fill: one run of a
+    // colour, each code one pixel longer than the last, fills 255 x 128 from 251 bytes of codes.
+    image_files::GifLayout run;
+    run.width = 255;
+    run.height = 128;
+    run.colours = {0x123456, 0xFFFFFF};
+    run.densest = true;
+    const std::string dense = image_files::Gif(run);
+    auto filled = Read(ImageLib::ReadGIFImage, dense);
+    ASSERT_TRUE(filled);
+    EXPECT_EQ(Pixels(*filled), std::vector<uint32_t>(255 * 128, 0xFF123456));
+    std::string taller = dense;
+    taller.replace(taller.find(",") + 7, 2, std::string("\x00\x02", 2)); // 512 rows
+    EXPECT_FALSE(Read(ImageLib::ReadGIFImage, taller));
+
     // Indices beyond a two-entry table are transparent black, not out of bounds.
     image_files::GifLayout narrow = Checker(false);
     narrow.colours = {0xFFFFFF, 0x123456};
@@ -281,6 +308,19 @@ TEST(ImageLibJ2K, CodestreamAndJP2Files) {
     std::ifstream in(dir + "tiny.j2k", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_FALSE(Read(ImageLib::ReadJ2KImage, bytes.substr(0, bytes.size() / 2)));
+    // 64 x 64 tiles of one pixel: more tiles than a file of this size can hold, in a codestream
+    // and in a JP2 file's codestream box.
+    std::ifstream jp2_in(dir + "tiny.jp2", std::ios::binary);
+    const std::string jp2((std::istreambuf_iterator<char>(jp2_in)), std::istreambuf_iterator<char>());
+    for (std::string tiled : {bytes, jp2}) {
+        const size_t siz = tiled.find("\xFF\x4F\xFF\x51");
+        ASSERT_NE(siz, std::string::npos);
+        for (size_t field : {8, 12})
+            tiled.replace(siz + field, 4, std::string("\0\0\0\x40", 4));
+        for (size_t field : {24, 28})
+            tiled.replace(siz + field, 4, std::string("\0\0\0\x01", 4));
+        EXPECT_FALSE(Read(ImageLib::ReadJ2KImage, tiled));
+    }
     EXPECT_FALSE(Read(ImageLib::ReadJ2KImage, "\xFF\x4F\xFF\x51"));
     EXPECT_FALSE(Read(ImageLib::ReadJ2KImage, "plain text"));
     ImageLib::FreeJ2KCodec();

@@ -178,17 +178,32 @@ private:
     int mRow = 0;
 };
 
-// The most pixels `bytes` of LZW data can give: at most one code per (min_code_size + 1) bits,
-// and the n-th code of a table gives at most n pixels (each entry is one longer than an earlier
-// one), at most the longest string a full table holds. A header claiming more is refused before
-// its canvas is taken: the rest would be transparent black, and a few bytes could ask for the
-// largest canvas there is.
-int64_t MostPixels(uint64_t bytes, int min_code_size) {
-    constexpr int64_t longest = 4096;
-    const int64_t codes = int64_t(std::min<uint64_t>(bytes, uint64_t(1) << 40) * 8 / uint64_t(min_code_size + 1));
-    if (codes <= longest)
-        return codes * (codes + 1) / 2;
-    return longest * (longest + 1) / 2 + (codes - longest) * longest;
+// Whether `bytes` of LZW data could give `pixels`: the decoder's codes are counted as the data's
+// bits allow at the widths it reads them, the n-th code since a clear giving at most n pixels (each
+// table entry is one longer than the one before at most), and a full table taking a clear code
+// before more pixels come. A header claiming more is refused before its canvas is taken: the rest
+// would be transparent black, and a few bytes could ask for the largest canvas there is.
+bool DataCanHold(uint64_t bytes, int min_code_size, int64_t pixels) {
+    const int clear = 1 << min_code_size;
+    int64_t bits = int64_t(std::min<uint64_t>(bytes, uint64_t(1) << 40) * 8);
+    int width = min_code_size + 1;
+    int next_free = clear + 2;
+    int64_t run = 0; // codes since the last clear
+    while (pixels > 0) {
+        if (next_free >= kMaxCodes) {
+            bits -= width; // the clear code
+            width = min_code_size + 1;
+            next_free = clear + 2;
+            run = 0;
+        }
+        bits -= width;
+        if (bits < 0)
+            return false;
+        pixels -= ++run;
+        if (run > 1 && (++next_free & ((1 << width) - 1)) == 0 && next_free < kMaxCodes)
+            ++width;
+    }
+    return true;
 }
 
 } // namespace
@@ -260,7 +275,7 @@ std::unique_ptr<Image> ReadGIFImage(ImageSource& source) {
         LogRefusal("GIF", "bad LZW code size");
         return nullptr;
     }
-    if (int64_t(width) * height > MostPixels(source.Remaining(), min_code_size)) {
+    if (!DataCanHold(source.Remaining(), min_code_size, int64_t(width) * height)) {
         LogRefusal("GIF", "more pixels than its data can hold");
         return nullptr;
     }
@@ -283,7 +298,7 @@ std::unique_ptr<Image> ReadGIFImage(ImageSource& source) {
             decoding = lzw->Next(index);
             dest[x] = !decoding || index == transparent ? 0 : (*table)[index];
         }
-        std::fill(dest + x, dest + width, 0u);
+        std::memset(dest + x, 0, size_t(width - x) * sizeof *dest);
     } while (rows.Advance());
     return MakeImage(width, height, std::move(bits));
 }

@@ -8,6 +8,7 @@
 #include "kavo/imagelib/image_log.h"
 #include "platform/host_path.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <csetjmp>
 #include <cstring>
@@ -71,13 +72,17 @@ boolean JPEGFillInputBuffer(j_decompress_ptr info) {
     return TRUE;
 }
 
+// A skip past the buffer moves the source on instead of reading the bytes skipped, and stops at
+// the end of the file: a marker claiming more than the file holds costs no more than the file.
 void JPEGSkipInputData(j_decompress_ptr info, long count) {
     auto* src = reinterpret_cast<JPEGPakSource*>(info->src);
     if (count <= 0)
         return;
-    while (count > long(src->manager.bytes_in_buffer)) {
-        count -= long(src->manager.bytes_in_buffer);
-        JPEGFillInputBuffer(info);
+    if (size_t(count) > src->manager.bytes_in_buffer) {
+        const uint64_t beyond = uint64_t(count) - src->manager.bytes_in_buffer;
+        src->source->Seek(src->source->Tell() + std::min(beyond, src->source->Remaining()));
+        src->manager.bytes_in_buffer = 0;
+        return;
     }
     src->manager.next_input_byte += count;
     src->manager.bytes_in_buffer -= size_t(count);
@@ -113,6 +118,21 @@ uint32_t ToPixel(const JSAMPLE* sample, int components, bool inverted_cmyk) {
     return 0xFF000000u | uint32_t(c * k / 255) << 16 | uint32_t(m * k / 255) << 8 | uint32_t(y * k / 255);
 }
 
+// Whether the rest of the file could hold every block the header declares: a Huffman code takes a
+// bit at least, so a sequential file gives each block two bits at least (its DC difference and an
+// end of block) and a progressive one a bit (its first DC scan). Without the check a few bytes
+// declaring a large image have the library decode all of it from nothing. Arithmetic-coded files
+// have no least size per block and are refused.
+bool DataCanHold(const jpeg_decompress_struct& info, const ImageSource& source) {
+    if (info.arith_code)
+        return false;
+    uint64_t blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += uint64_t(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    const uint64_t bits = (info.src->bytes_in_buffer + source.Remaining()) * 8;
+    return blocks * (info.progressive_mode ? 1 : 2) <= bits;
+}
+
 struct JPEGRead {
     jpeg_decompress_struct info;
     JPEGError error;
@@ -132,6 +152,10 @@ bool DecodeJPEG(JPEGRead& r, ImageSource& source) {
     jpeg_calc_output_dimensions(&r.info);
     if (int64_t(r.info.output_width) * r.info.output_height > kMaxImagePixels) {
         LogRefusal("JPEG", "too large");
+        return false;
+    }
+    if (!DataCanHold(r.info, source)) {
+        LogRefusal("JPEG", r.info.arith_code ? "arithmetic-coded" : "more blocks than its data can hold");
         return false;
     }
     jpeg_start_decompress(&r.info);

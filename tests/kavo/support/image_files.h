@@ -96,6 +96,9 @@ struct GifLayout {
     bool interlaced = false;
     std::vector<uint8_t> indices; // rows top to bottom
     int min_code_size = 0;        // 0: from the table size
+    // Index 0 everywhere, coded as densely as LZW can (indices ignored): after the first code each
+    // code is the entry being made, one pixel longer than the one before, with no end code.
+    bool densest = false;
 };
 
 inline std::string Gif(const GifLayout& layout) {
@@ -130,8 +133,9 @@ inline std::string Gif(const GifLayout& layout) {
 
     const int m = layout.min_code_size ? layout.min_code_size : (bits < 2 ? 2 : bits);
     out += char(m);
-    // The pixels in file order.
+    // The pixels in file order; the densest coding takes none.
     std::vector<uint8_t> order;
+    const int rows = layout.densest ? 0 : layout.height;
     auto add_row = [&](int y) {
         order.insert(order.end(), layout.indices.begin() + y * layout.width,
                      layout.indices.begin() + (y + 1) * layout.width);
@@ -139,10 +143,10 @@ inline std::string Gif(const GifLayout& layout) {
     if (layout.interlaced) {
         const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
         for (int p = 0; p < 4; ++p)
-            for (int y = start[p]; y < layout.height; y += step[p])
+            for (int y = start[p]; y < rows; y += step[p])
                 add_row(y);
     } else {
-        for (int y = 0; y < layout.height; ++y)
+        for (int y = 0; y < rows; ++y)
             add_row(y);
     }
     std::string data;
@@ -161,7 +165,16 @@ inline std::string Gif(const GifLayout& layout) {
             held -= 8;
         }
     };
-    emit(clear);
+    if (layout.densest) {
+        emit(0);
+        for (int pixels = 1, length = 1; pixels < layout.width * layout.height; pixels += ++length) {
+            emit(next++);
+            if ((next & ((1 << width) - 1)) == 0 && next < 4096)
+                ++width;
+        }
+    } else {
+        emit(clear);
+    }
     for (uint8_t index : order) {
         emit(index);
         // Mirror the decoder's table so the code width stays in step.
@@ -178,7 +191,8 @@ inline std::string Gif(const GifLayout& layout) {
             first = true;
         }
     }
-    emit(clear + 1);
+    if (!layout.densest)
+        emit(clear + 1);
     if (held > 0)
         data += char(acc & 0xFF);
     for (size_t i = 0; i < data.size(); i += 255) {
