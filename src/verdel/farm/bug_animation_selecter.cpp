@@ -1,6 +1,7 @@
 #include "verdel/farm/bug_animation_selecter.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "kavo/graphics/dd_image.h"
@@ -115,15 +116,17 @@ void make_direction_spots(const std::vector<Kavo::Image*>& images, const Animati
                           std::vector<std::shared_ptr<vexlo::AnimationSpot>>& set) {
     set.clear();
     set.reserve(direction_count);
+    // The directions of a set come and go together: one allocation holds them all.
+    const auto block = std::make_shared<std::array<vexlo::AnimationSpot, direction_count>>();
     for (int code = 0; code < direction_count; ++code) {
-        auto spot = std::make_shared<vexlo::AnimationSpot>();
-        spot->set_image(size_t(code) < images.size() ? images[size_t(code)] : nullptr);
-        spot->set_play_time(play_time);
-        spot->set_loop(settings.loop);
+        vexlo::AnimationSpot& spot = (*block)[size_t(code)];
+        spot.set_image(size_t(code) < images.size() ? images[size_t(code)] : nullptr);
+        spot.set_play_time(play_time);
+        spot.set_loop(settings.loop);
         if (settings.additive)
-            spot->set_additive();
-        spot->play();
-        set.push_back(std::move(spot));
+            spot.set_additive();
+        spot.play();
+        set.emplace_back(block, &spot);
     }
 }
 
