@@ -163,6 +163,9 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
 }
 
 void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater) {
+    // A set mostly gets a few: room for them at once saves the first regrowths.
+    if (updaters_.empty())
+        updaters_.reserve(4);
     updaters_.push_back({name, holder, std::move(updater)});
 }
 
