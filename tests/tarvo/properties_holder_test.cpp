@@ -127,9 +127,10 @@ TEST_F(PropertiesHolder, DestroyingAHolderStopsOnlyItsUpdaters) {
     {
         PropertyHolder gone(manager, "game/params");
         gone.value("name", "a", make_string_updater(seen_by_gone));
-        EXPECT_EQ(holder.properties()->updaters("name")->size(), 2u);
+        EXPECT_EQ(holder.properties()->updater_count("name"), 2u);
     }
-    EXPECT_EQ(holder.properties()->updaters("name")->size(), 1u);
+    EXPECT_EQ(holder.properties()->updater_count("name"), 1u);
+    EXPECT_EQ(holder.properties()->updater_count("name", &other), 1u);
     set("name", "b");
     EXPECT_EQ(seen_by_other, "b");
     EXPECT_EQ(seen_by_gone, "a");
@@ -145,9 +146,9 @@ TEST_F(PropertiesHolder, ChildHoldersRegisterUnderTheirParent) {
         // The missing property went into both sets; the updater sits with the parent.
         EXPECT_NE(item->own_property("scale"), nullptr);
         EXPECT_NE(holder.properties()->own_property("scale"), nullptr);
-        EXPECT_EQ(item->updaters("scale"), nullptr);
-        ASSERT_NE(holder.properties()->updaters("scale"), nullptr);
-        EXPECT_EQ(holder.properties()->updaters("scale")->count(&holder), 1u);
+        EXPECT_EQ(item->updater_count("scale"), 0u);
+        EXPECT_EQ(holder.properties()->updater_count("scale", &holder), 1u);
+        EXPECT_EQ(holder.properties()->updater_count("scale", &child), 0u);
     }
     // The parent's table keeps the updater after the child is gone.
     set("scale", "2.5");

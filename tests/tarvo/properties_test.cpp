@@ -177,7 +177,7 @@ TEST(Properties, AddRemoveAndDuplicateNames) {
     set.remove_property("k");
     EXPECT_TRUE(manager.changed());
     EXPECT_EQ(kept->owner(), nullptr);
-    EXPECT_EQ(set.updaters("k"), nullptr);
+    EXPECT_EQ(set.updater_count("k"), 0u);
     EXPECT_EQ(set.property_list().size(), 1u); // the older one of the name stays
     kept->set_value("alone");                  // ownerless: stored, nobody told
     EXPECT_TRUE(heard->empty());

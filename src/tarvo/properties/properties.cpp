@@ -87,7 +87,7 @@ void Properties::remove_property(const std::string& name) {
     by_name_.erase(it);
     std::erase(list_, property);
     property->owner_ = nullptr;
-    updaters_.erase(name);
+    std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return entry.name == name; });
     mark_changed_();
 }
 
@@ -132,13 +132,12 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
     visited.push_back(this);
 
     // Copies, since an updater may register or drop updaters.
-    const auto entry = updaters_.find(property.name());
-    if (entry != updaters_.end()) {
-        const HolderUpdaters lists = entry->second;
-        for (const auto& [holder, list] : lists)
-            for (const UpdaterPtr& updater : list)
-                updater->update(property.value());
-    }
+    std::vector<UpdaterPtr> told;
+    for (const UpdaterEntry& entry : updaters_)
+        if (entry.name == property.name())
+            told.push_back(entry.updater);
+    for (const UpdaterPtr& updater : told)
+        updater->update(property.value());
 
     // Every set the change reaches follows the link, so a set inheriting the
     // link property moves its link along with the set that owns it.
@@ -164,19 +163,20 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
 }
 
 void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater) {
-    updaters_[name][holder].push_back(std::move(updater));
+    // A set mostly gets a few: room for them at once saves the first regrowths.
+    if (updaters_.empty())
+        updaters_.reserve(4);
+    updaters_.push_back({name, holder, std::move(updater)});
 }
 
 void Properties::remove_updaters_of(PropertyHolder* holder) {
-    for (auto it = updaters_.begin(); it != updaters_.end();) {
-        it->second.erase(holder);
-        it = it->second.empty() ? updaters_.erase(it) : std::next(it);
-    }
+    std::erase_if(updaters_, [holder](const UpdaterEntry& entry) { return entry.holder == holder; });
 }
 
-const Properties::HolderUpdaters* Properties::updaters(const std::string& name) const {
-    const auto it = updaters_.find(name);
-    return it == updaters_.end() ? nullptr : &it->second;
+std::size_t Properties::updater_count(const std::string& name, const PropertyHolder* holder) const {
+    return std::size_t(std::count_if(updaters_.begin(), updaters_.end(), [&](const UpdaterEntry& entry) {
+        return entry.name == name && (!holder || entry.holder == holder);
+    }));
 }
 
 } // namespace tarvo::properties

@@ -20,7 +20,6 @@ class Properties {
 public:
     using PropertyPtr = std::shared_ptr<Property>;
     using UpdaterPtr = std::shared_ptr<PropertyValueUpdaterBase>;
-    using HolderUpdaters = std::map<PropertyHolder*, std::vector<UpdaterPtr>>;
 
     explicit Properties(std::string name) : name_(std::move(name)) {}
     ~Properties();
@@ -54,12 +53,12 @@ public:
     // manager that `property` changed from `old_value`.
     void on_property_changed(Property& property, const std::string& old_value);
 
-    // Appends `updater` to the list of `holder` under `name`.
+    // Appends `updater` to those registered for `holder` under `name`.
     void add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater);
-    // Drops every updater `holder` registered, and names left without holders.
+    // Drops every updater `holder` registered.
     void remove_updaters_of(PropertyHolder* holder);
-    // The updaters registered under `name`, or null.
-    const HolderUpdaters* updaters(const std::string& name) const;
+    // How many updaters are registered under `name`: for any holder, or for `holder` only.
+    std::size_t updater_count(const std::string& name, const PropertyHolder* holder = nullptr) const;
 
 private:
     friend class PropertyManager;
@@ -77,7 +76,14 @@ private:
     std::set<Properties*> links_;
     std::map<std::string, Properties*> links_by_path_;
     std::set<Properties*> referrers_;
-    std::map<std::string, HolderUpdaters> updaters_;
+    // One flat list in registration order: a set gets its updaters while objects load, so an
+    // entry costs no node of its own.
+    struct UpdaterEntry {
+        std::string name;
+        PropertyHolder* holder;
+        UpdaterPtr updater;
+    };
+    std::vector<UpdaterEntry> updaters_;
 };
 
 } // namespace tarvo::properties

@@ -145,8 +145,9 @@ void Bug::load_animation_set(const std::string& name, AnimationSet& set) {
 }
 
 void Bug::load_animation_set(const std::string& name, const std::string& folder, AnimationSet& set) {
-    const std::vector<Kavo::Image*>& images = farm_->game()->bug_animation_selecter(name).animations(kind_, folder);
-    const AnimationSettings settings = read_animation_settings(kind_, name);
+    BugAnimationSelecter& selecter = farm_->game()->bug_animation_selecter(name);
+    const std::vector<Kavo::Image*>& images = selecter.animations(kind_, folder);
+    const AnimationSettings& settings = selecter.settings(kind_);
     make_direction_spots(images, settings, paced_play_time(settings.play_time), set);
     for (const auto& spot : set)
         centre_spot(*spot);
@@ -156,7 +157,7 @@ std::shared_ptr<vexlo::AnimationSpot> Bug::make_mole_spot(bool leaving) {
     auto spot = std::make_shared<vexlo::AnimationSpot>();
     spot->set_image(vexlo::skin()->image("root/krot/arrive"));
     centre_spot(*spot);
-    const AnimationSettings settings = read_animation_settings(mole_kind, "arrive");
+    const AnimationSettings& settings = farm_->game()->bug_animation_selecter("arrive").settings(mole_kind);
     spot->set_play_time(paced_play_time(settings.play_time));
     if (settings.additive)
         spot->set_additive();

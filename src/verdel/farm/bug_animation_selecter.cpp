@@ -1,6 +1,7 @@
 #include "verdel/farm/bug_animation_selecter.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "kavo/graphics/dd_image.h"
@@ -27,31 +28,38 @@ constexpr std::pair<int, int> mirrored_directions[] = {
 
 } // namespace
 
-const std::vector<std::string>& BugAnimationSelecter::file_names(const std::string& kind, const std::string& folder) {
-    auto [entry, added] = file_names_.try_emplace(kind);
-    if (!added)
-        return entry->second;
-    // Each name is built in one buffer: the folder part is shared by all directions.
-    std::string prefix = "data/bugs/";
-    prefix.append(folder).append("/").append(name_).append("/");
-    entry->second.reserve(direction_count);
-    for (int code = 0; code < direction_count; ++code) {
-        const std::string direction = direction_name(code);
-        std::string& file = entry->second.emplace_back();
-        file.reserve(prefix.size() + direction.size());
-        file.append(prefix).append(direction);
-    }
-    return entry->second;
+vexlo::VexloPropertyHolder& BugAnimationSelecter::holder(const std::string& kind) {
+    std::shared_ptr<vexlo::VexloPropertyHolder>& holder = holders_[kind];
+    if (!holder)
+        holder = std::make_shared<vexlo::VexloPropertyHolder>("root/bugs/" + kind + "/anims/" + name_, true);
+    return *holder;
 }
 
-void BugAnimationSelecter::bind_cel_grid(const std::string& kind, Kavo::Image& image) {
-    auto holder = std::make_shared<vexlo::VexloPropertyHolder>("root/bugs/" + kind + "/anims/" + name_, true);
-    // A grid of no rows or columns would divide the picture by zero.
-    holder->int_value("anim_rows", 1,
-                      properties::make_int_callback_updater([&image](int rows) { image.mNumRows = std::max(rows, 1); }));
-    holder->int_value("anim_cols", 1,
-                      properties::make_int_callback_updater([&image](int cols) { image.mNumCols = std::max(cols, 1); }));
-    holders_.push_back(std::move(holder));
+void BugAnimationSelecter::bind_cel_grid(const std::string& kind, std::vector<Kavo::Image*>& images) {
+    // One updater per value serves all directions; a grid of no rows or columns would divide the
+    // picture by zero.
+    holder(kind).int_value("anim_rows", 1, properties::make_int_callback_updater([&images](int rows) {
+        for (Kavo::Image* image : images)
+            if (image)
+                image->mNumRows = std::max(rows, 1);
+    }));
+    holder(kind).int_value("anim_cols", 1, properties::make_int_callback_updater([&images](int cols) {
+        for (Kavo::Image* image : images)
+            if (image)
+                image->mNumCols = std::max(cols, 1);
+    }));
+}
+
+const AnimationSettings& BugAnimationSelecter::settings(const std::string& kind) {
+    auto [entry, added] = settings_.try_emplace(kind);
+    AnimationSettings& settings = entry->second;
+    if (added) {
+        vexlo::VexloPropertyHolder& kind_holder = holder(kind);
+        kind_holder.float_value("play_time", settings.play_time, properties::make_float_updater(settings.play_time));
+        kind_holder.bool_value("loop", settings.loop, properties::make_bool_updater(settings.loop));
+        kind_holder.bool_value("additive", settings.additive, properties::make_bool_updater(settings.additive));
+    }
+    return settings;
 }
 
 const std::vector<Kavo::Image*>& BugAnimationSelecter::animations(const std::string& kind,
@@ -60,12 +68,18 @@ const std::vector<Kavo::Image*>& BugAnimationSelecter::animations(const std::str
         return found->second;
     std::vector<Kavo::Image*>& images = animations_[kind];
     images.assign(direction_count, nullptr);
-    const std::vector<std::string>& names = file_names(kind, folder);
+    // The names share one buffer: only the direction at its end changes.
+    std::string file;
+    file.reserve(64);
+    file.append("data/bugs/").append(folder).append("/").append(name_).append("/");
+    const size_t prefix = file.size();
     std::string missing;
     for (const int code : loaded_directions) {
-        images[size_t(code)] = ResourceManager::instance()->image("bugs", names[size_t(code)]);
+        file.resize(prefix);
+        file.append(direction_name(code));
+        images[size_t(code)] = ResourceManager::instance()->image("bugs", file);
         if (!images[size_t(code)])
-            missing += (missing.empty() ? "" : ", ") + names[size_t(code)];
+            missing.append(missing.empty() ? "" : ", ").append(file);
     }
     if (!missing.empty())
         picture_error_channel.entry() << "Bug kind '" << kind << "', animation '" << name_
@@ -75,9 +89,8 @@ const std::vector<Kavo::Image*>& BugAnimationSelecter::animations(const std::str
             images[size_t(code)] = mirrored_.emplace_back(make_mirrored_image(*right)).get();
         }
     }
-    for (Kavo::Image* image : images)
-        if (image)
-            bind_cel_grid(kind, *image);
+    if (std::any_of(images.begin(), images.end(), [](const Kavo::Image* image) { return image != nullptr; }))
+        bind_cel_grid(kind, images);
     return images;
 }
 
@@ -99,28 +112,21 @@ std::shared_ptr<Kavo::MemoryImage> make_mirrored_image(Kavo::Image& image) {
     return mirror;
 }
 
-AnimationSettings read_animation_settings(const std::string& kind, const std::string& name) {
-    vexlo::VexloPropertyHolder holder("root/bugs/" + kind + "/anims/" + name, true);
-    AnimationSettings settings;
-    settings.play_time = holder.float_value("play_time", 1.0f);
-    settings.loop = holder.bool_value("loop", true);
-    settings.additive = holder.bool_value("additive", false);
-    return settings;
-}
-
 void make_direction_spots(const std::vector<Kavo::Image*>& images, const AnimationSettings& settings, float play_time,
                           std::vector<std::shared_ptr<vexlo::AnimationSpot>>& set) {
     set.clear();
     set.reserve(direction_count);
+    // The directions of a set come and go together: one allocation holds them all.
+    const auto block = std::make_shared<std::array<vexlo::AnimationSpot, direction_count>>();
     for (int code = 0; code < direction_count; ++code) {
-        auto spot = std::make_shared<vexlo::AnimationSpot>();
-        spot->set_image(size_t(code) < images.size() ? images[size_t(code)] : nullptr);
-        spot->set_play_time(play_time);
-        spot->set_loop(settings.loop);
+        vexlo::AnimationSpot& spot = (*block)[size_t(code)];
+        spot.set_image(size_t(code) < images.size() ? images[size_t(code)] : nullptr);
+        spot.set_play_time(play_time);
+        spot.set_loop(settings.loop);
         if (settings.additive)
-            spot->set_additive();
-        spot->play();
-        set.push_back(std::move(spot));
+            spot.set_additive();
+        spot.play();
+        set.emplace_back(block, &spot);
     }
 }
 

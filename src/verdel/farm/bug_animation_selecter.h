@@ -20,6 +20,14 @@ class VexloPropertyHolder;
 
 namespace tarvo::verdel {
 
+// How an animation of a kind plays: "play_time", "loop" and "additive" of
+// "root/bugs/<kind>/anims/<name>".
+struct AnimationSettings {
+    float play_time = 1.0f;
+    bool loop = true;
+    bool additive = false;
+};
+
 class BugAnimationSelecter {
 public:
     explicit BugAnimationSelecter(std::string name = {}) : name_(std::move(name)) {}
@@ -31,26 +39,24 @@ public:
     // null and is reported once.
     const std::vector<Kavo::Image*>& animations(const std::string& kind, const std::string& folder);
     bool has_kind(const std::string& kind) const { return animations_.count(kind) != 0; }
+    // How the animation plays for the kind: read on the kind's first request
+    // and kept up to date with its properties, so that every pest of the kind
+    // shares one reading.
+    const AnimationSettings& settings(const std::string& kind);
 
 private:
-    const std::vector<std::string>& file_names(const std::string& kind, const std::string& folder);
-    void bind_cel_grid(const std::string& kind, Kavo::Image& image);
+    // The holder of the kind's animation properties, made on first use.
+    vexlo::VexloPropertyHolder& holder(const std::string& kind);
+    void bind_cel_grid(const std::string& kind, std::vector<Kavo::Image*>& images);
 
     std::string name_;
     std::map<std::string, std::vector<Kavo::Image*>> animations_;
     std::list<std::shared_ptr<Kavo::MemoryImage>> mirrored_;
-    std::map<std::string, std::vector<std::string>> file_names_;
-    std::list<std::shared_ptr<vexlo::VexloPropertyHolder>> holders_;
+    std::map<std::string, AnimationSettings> settings_;
+    // Last, so that the updaters go before what they write to.
+    std::map<std::string, std::shared_ptr<vexlo::VexloPropertyHolder>> holders_;
 };
 
-// How an animation of a kind plays: "play_time", "loop" and "additive" of
-// "root/bugs/<kind>/anims/<name>".
-struct AnimationSettings {
-    float play_time = 1.0f;
-    bool loop = true;
-    bool additive = false;
-};
-AnimationSettings read_animation_settings(const std::string& kind, const std::string& name);
 // One playing spot per direction image, with the settings and the play time.
 void make_direction_spots(const std::vector<Kavo::Image*>& images, const AnimationSettings& settings, float play_time,
                           std::vector<std::shared_ptr<vexlo::AnimationSpot>>& set);

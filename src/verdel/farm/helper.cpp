@@ -243,7 +243,7 @@ void Helper::load_animation_set(const std::string& name, AnimationSet& set) {
     std::shared_ptr<BugAnimationSelecter>& selecter = animation_selecters_[name];
     if (!selecter)
         selecter = std::make_shared<BugAnimationSelecter>(name);
-    const AnimationSettings settings = read_animation_settings(helper_kind, name);
+    const AnimationSettings& settings = selecter->settings(helper_kind);
     make_direction_spots(selecter->animations(helper_kind, folder), settings, settings.play_time, set);
     for (const auto& spot : set) {
         const math::Dimensions2<int> size = spot->dimensions();

@@ -37,6 +37,9 @@ void ResourceManager::set_instance(std::shared_ptr<ResourceManager> cache) {
     global_instance() = std::move(cache);
 }
 
+ResourceManager::ResourceManager() = default;
+ResourceManager::~ResourceManager() = default;
+
 template <class T>
 T* ResourceManager::find(const Groups<T>& groups, const std::string& group, const std::string& name) const {
     const auto g = groups.find(group);
@@ -65,14 +68,13 @@ Kavo::DDImage* ResourceManager::image(const std::string& group, const std::strin
     if (!app)
         return nullptr;
     // Loaded outside the lock; should another thread have stored the name
-    // meanwhile, its image stays and this one goes. Owned only once found: a
-    // shared pointer made of null would still allocate its count.
+    // meanwhile, its image stays and this one goes.
     Kavo::DDImage* found = app->GetImage(vexlo::language_data_path(name), true);
     if (!found)
         found = app->GetImage(name, true);
     if (!found)
         return nullptr;
-    std::shared_ptr<Kavo::DDImage> loaded(found);
+    std::unique_ptr<Kavo::DDImage> loaded(found);
     std::lock_guard lock(mutex_);
     auto& slot = images_[group][name];
     if (!slot)
@@ -100,7 +102,7 @@ Kavo::ImageFont* ResourceManager::font(const std::string& group, const std::stri
         else
             return nullptr;
     }
-    auto loaded = std::make_shared<Kavo::ImageFont>(app, path);
+    auto loaded = std::make_unique<Kavo::ImageFont>(app, path);
     std::lock_guard lock(mutex_);
     auto& slot = fonts_[group][name];
     if (!slot)

@@ -24,6 +24,11 @@ public:
     static std::shared_ptr<ResourceManager> instance_ptr();
     static void set_instance(std::shared_ptr<ResourceManager> cache);
 
+    ResourceManager();
+    ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
     // The image of the file (language copy first); null for an empty name or
     // a file that cannot be read, which is tried again on the next request.
     Kavo::DDImage* image(const std::string& group, const std::string& name);
@@ -35,7 +40,7 @@ public:
 
 private:
     template <class T>
-    using Groups = std::map<std::string, std::map<std::string, std::shared_ptr<T>>>;
+    using Groups = std::map<std::string, std::map<std::string, std::unique_ptr<T>>>;
 
     template <class T>
     T* find(const Groups<T>& groups, const std::string& group, const std::string& name) const;

@@ -24,57 +24,35 @@ int round_half_up(float value) { return saturated_int(value + 0.5f); }
 
 } // namespace
 
-struct AnimationSpot::Impl {
-    Kavo::Image* image = nullptr;
-    std::shared_ptr<AnimationData> data;
-    int time = 0;
-    int play_time = 0;
-    int frame_time = 0;
-    Kavo::Rect source;
-    int frame_index = -1;
-    bool playing = false;
-    bool finished = false;
-    bool paused = false;
-    bool loop = false;
-    bool additive = false;
-    bool hide_when_finished = true;
-    int direction = 0;
-    float angle = 0;
-    float scale = 1;
-    float alpha = 1;
-    float fraction_x = 0;
-    float fraction_y = 0;
-};
-
-AnimationSpot::AnimationSpot() : impl_(std::make_unique<Impl>()) {}
+AnimationSpot::AnimationSpot() = default;
 AnimationSpot::~AnimationSpot() = default;
 
 void AnimationSpot::set_image(Kavo::Image* image) {
-    impl_->image = image;
+    state_.image = image;
     Skin* main_skin = skin();
-    impl_->data = image && main_skin ? main_skin->animation_data(*image) : nullptr;
-    impl_->frame_index = -1;
-    impl_->source = Kavo::Rect();
-    if (impl_->data) {
-        const math::Vector2<int>& size = impl_->data->frame_size();
+    state_.data = image && main_skin ? main_skin->animation_data(*image) : nullptr;
+    state_.frame_index = -1;
+    state_.source = Kavo::Rect();
+    if (state_.data) {
+        const math::Vector2<int>& size = state_.data->frame_size();
         set_dimensions({size.x(), size.y()});
     } else {
         set_dimensions({});
     }
 }
 
-Kavo::Image* AnimationSpot::image() const { return impl_->image; }
-const std::shared_ptr<AnimationData>& AnimationSpot::animation_data() const { return impl_->data; }
+Kavo::Image* AnimationSpot::image() const { return state_.image; }
+const std::shared_ptr<AnimationData>& AnimationSpot::animation_data() const { return state_.data; }
 
 void AnimationSpot::set_play_time(float seconds) {
-    impl_->play_time = to_milliseconds(seconds);
+    state_.play_time = to_milliseconds(seconds);
     const int frames = frame_count();
-    impl_->frame_time = frames > 0 ? round_half_up(float(impl_->play_time) / float(frames)) : 0;
-    if (impl_->frame_time == 0)
-        impl_->frame_time = 100;
+    state_.frame_time = frames > 0 ? round_half_up(float(state_.play_time) / float(frames)) : 0;
+    if (state_.frame_time == 0)
+        state_.frame_time = 100;
 }
 
-float AnimationSpot::play_time() const { return float(impl_->play_time) / 1000.0f; }
+float AnimationSpot::play_time() const { return float(state_.play_time) / 1000.0f; }
 
 // Takes the current frame's rectangle when the frame changed; true then.
 static bool recompute_frame(AnimationSpot& spot, const AnimationData* data, int& frame_index, Kavo::Rect& source) {
@@ -91,86 +69,86 @@ static bool recompute_frame(AnimationSpot& spot, const AnimationData* data, int&
 }
 
 void AnimationSpot::set_time(float seconds) {
-    impl_->time = to_milliseconds(seconds);
-    recompute_frame(*this, impl_->data.get(), impl_->frame_index, impl_->source);
+    state_.time = to_milliseconds(seconds);
+    recompute_frame(*this, state_.data.get(), state_.frame_index, state_.source);
     update(0);
 }
 
-float AnimationSpot::time() const { return float(impl_->time) / 1000.0f; }
+float AnimationSpot::time() const { return float(state_.time) / 1000.0f; }
 
 void AnimationSpot::play() {
-    if (!impl_->image)
+    if (!state_.image)
         return;
     set_time(0);
-    impl_->playing = true;
-    impl_->finished = false;
-    impl_->paused = false;
+    state_.playing = true;
+    state_.finished = false;
+    state_.paused = false;
 }
 
 void AnimationSpot::stop() {
-    impl_->playing = false;
-    impl_->finished = true;
+    state_.playing = false;
+    state_.finished = true;
     set_time(0);
 }
 
-void AnimationSpot::pause() { impl_->paused = true; }
-void AnimationSpot::resume() { impl_->paused = false; }
-bool AnimationSpot::is_playing() const { return impl_->playing && !impl_->paused; }
-bool AnimationSpot::is_finished() const { return impl_->finished; }
+void AnimationSpot::pause() { state_.paused = true; }
+void AnimationSpot::resume() { state_.paused = false; }
+bool AnimationSpot::is_playing() const { return state_.playing && !state_.paused; }
+bool AnimationSpot::is_finished() const { return state_.finished; }
 
-void AnimationSpot::set_loop(bool loop) { impl_->loop = loop; }
-bool AnimationSpot::is_loop() const { return impl_->loop; }
-void AnimationSpot::set_additive() { impl_->additive = true; }
-bool AnimationSpot::is_additive() const { return impl_->additive; }
-void AnimationSpot::set_hide_when_finished(bool hide) { impl_->hide_when_finished = hide; }
-void AnimationSpot::set_direction(int direction) { impl_->direction = direction; }
-int AnimationSpot::direction() const { return impl_->direction; }
+void AnimationSpot::set_loop(bool loop) { state_.loop = loop; }
+bool AnimationSpot::is_loop() const { return state_.loop; }
+void AnimationSpot::set_additive() { state_.additive = true; }
+bool AnimationSpot::is_additive() const { return state_.additive; }
+void AnimationSpot::set_hide_when_finished(bool hide) { state_.hide_when_finished = hide; }
+void AnimationSpot::set_direction(int direction) { state_.direction = direction; }
+int AnimationSpot::direction() const { return state_.direction; }
 
-void AnimationSpot::set_angle(float radians) { impl_->angle = radians; }
-float AnimationSpot::angle() const { return impl_->angle; }
-void AnimationSpot::set_scale(float scale) { impl_->scale = scale; }
-float AnimationSpot::scale() const { return impl_->scale; }
-void AnimationSpot::set_alpha(float alpha) { impl_->alpha = std::clamp(alpha, 0.0f, 1.0f); }
-float AnimationSpot::alpha() const { return impl_->alpha; }
+void AnimationSpot::set_angle(float radians) { state_.angle = radians; }
+float AnimationSpot::angle() const { return state_.angle; }
+void AnimationSpot::set_scale(float scale) { state_.scale = scale; }
+float AnimationSpot::scale() const { return state_.scale; }
+void AnimationSpot::set_alpha(float alpha) { state_.alpha = std::clamp(alpha, 0.0f, 1.0f); }
+float AnimationSpot::alpha() const { return state_.alpha; }
 
 void AnimationSpot::set_precise_position(const math::Vector2<float>& position) {
     const int x = math::saturated_int(position.x());
     const int y = math::saturated_int(position.y());
     set_position({x, y});
-    impl_->fraction_x = position.x() - float(x);
-    impl_->fraction_y = position.y() - float(y);
+    state_.fraction_x = position.x() - float(x);
+    state_.fraction_y = position.y() - float(y);
 }
 
 math::Vector2<float> AnimationSpot::precise_position() const {
-    return {float(position().x()) + impl_->fraction_x, float(position().y()) + impl_->fraction_y};
+    return {float(position().x()) + state_.fraction_x, float(position().y()) + state_.fraction_y};
 }
 
 int AnimationSpot::current_frame() const {
-    if (impl_->frame_time == 0)
+    if (state_.frame_time == 0)
         return 0;
-    return std::min(impl_->time / impl_->frame_time, frame_count() - 1);
+    return std::min(state_.time / state_.frame_time, frame_count() - 1);
 }
 
-int AnimationSpot::frame_count() const { return impl_->data ? impl_->data->frame_count() : 0; }
-const Kavo::Rect& AnimationSpot::source_rect() const { return impl_->source; }
+int AnimationSpot::frame_count() const { return state_.data ? state_.data->frame_count() : 0; }
+const Kavo::Rect& AnimationSpot::source_rect() const { return state_.source; }
 
 void AnimationSpot::copy_settings(const AnimationSpot& other) {
-    impl_->playing = impl_->finished = impl_->paused = false;
-    impl_->time = impl_->play_time = 0;
+    state_.playing = state_.finished = state_.paused = false;
+    state_.time = state_.play_time = 0;
     set_image(nullptr);
-    const Impl& from = *other.impl_;
+    const State& from = other.state_;
     if (from.image) {
         set_image(from.image);
         set_play_time(other.play_time());
     }
-    impl_->loop = from.loop;
+    state_.loop = from.loop;
     if (from.additive)
         set_additive();
-    impl_->angle = from.angle;
-    impl_->scale = from.scale;
-    impl_->alpha = from.alpha;
-    impl_->hide_when_finished = from.hide_when_finished;
-    impl_->direction = from.direction;
+    state_.angle = from.angle;
+    state_.scale = from.scale;
+    state_.alpha = from.alpha;
+    state_.hide_when_finished = from.hide_when_finished;
+    state_.direction = from.direction;
     set_dimensions(other.dimensions());
 }
 
@@ -180,10 +158,10 @@ std::unique_ptr<AnimationSpot> AnimationSpot::clone() const {
     return copy;
 }
 
-void AnimationSpot::on_moved() { impl_->fraction_x = impl_->fraction_y = 0; }
+void AnimationSpot::on_moved() { state_.fraction_x = state_.fraction_y = 0; }
 
 bool AnimationSpot::on_update(float dt) {
-    Impl& s = *impl_;
+    State& s = state_;
     if (!s.image || !s.playing || s.paused)
         return false;
     const int d = to_milliseconds(dt);
@@ -214,7 +192,7 @@ bool AnimationSpot::on_update(float dt) {
 }
 
 void AnimationSpot::on_draw(Kavo::Graphics* g) {
-    const Impl& s = *impl_;
+    const State& s = state_;
     if (!is_visible() || !s.image)
         return;
     if (!s.playing && !(s.finished && !s.hide_when_finished))

@@ -76,8 +76,29 @@ protected:
     void on_moved() override;
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // Held inline: a farm makes hundreds of spots as it loads.
+    struct State {
+        Kavo::Image* image = nullptr;
+        std::shared_ptr<AnimationData> data;
+        int time = 0;
+        int play_time = 0;
+        int frame_time = 0;
+        Kavo::Rect source;
+        int frame_index = -1;
+        bool playing = false;
+        bool finished = false;
+        bool paused = false;
+        bool loop = false;
+        bool additive = false;
+        bool hide_when_finished = true;
+        int direction = 0;
+        float angle = 0;
+        float scale = 1;
+        float alpha = 1;
+        float fraction_x = 0;
+        float fraction_y = 0;
+    };
+    State state_;
 };
 
 // Position, image, "play_time", "loop" and "additive" of a skin path on the main skin.

@@ -7,49 +7,43 @@
 
 namespace tarvo::vexlo {
 
-struct BasicSpot::Impl {
-    math::Point2<int> position;
-    math::Dimensions2<int> dimensions;
-    bool visible = true;
-};
-
-BasicSpot::BasicSpot() : impl_(std::make_unique<Impl>()) {}
+BasicSpot::BasicSpot() = default;
 BasicSpot::~BasicSpot() = default;
 
 void BasicSpot::draw(Kavo::Graphics* g) {
-    if (impl_->visible)
+    if (visible_)
         on_draw(g);
 }
 
 bool BasicSpot::update(float dt) { return on_update(dt); }
 
-void BasicSpot::set_visible(bool visible) { impl_->visible = visible; }
+void BasicSpot::set_visible(bool visible) { visible_ = visible; }
 
-bool BasicSpot::is_visible() const { return impl_->visible; }
+bool BasicSpot::is_visible() const { return visible_; }
 
 void BasicSpot::set_position(const math::Point2<int>& position) {
-    impl_->position = position;
+    position_ = position;
     on_moved();
 }
 
-const math::Point2<int>& BasicSpot::position() const { return impl_->position; }
+const math::Point2<int>& BasicSpot::position() const { return position_; }
 
 void BasicSpot::set_dimensions(const math::Dimensions2<int>& dimensions) {
-    if (dimensions == impl_->dimensions)
+    if (dimensions == dimensions_)
         return;
-    impl_->dimensions = dimensions;
+    dimensions_ = dimensions;
     on_resized();
 }
 
-const math::Dimensions2<int>& BasicSpot::dimensions() const { return impl_->dimensions; }
+const math::Dimensions2<int>& BasicSpot::dimensions() const { return dimensions_; }
 
 void BasicSpot::set_rect(const Kavo::Rect& rect) {
     const math::Point2<int> position(rect.mX, rect.mY);
     const math::Dimensions2<int> dimensions(rect.mWidth, rect.mHeight);
-    const bool moved = position != impl_->position;
-    const bool resized = dimensions != impl_->dimensions;
-    impl_->position = position;
-    impl_->dimensions = dimensions;
+    const bool moved = position != position_;
+    const bool resized = dimensions != dimensions_;
+    position_ = position;
+    dimensions_ = dimensions;
     if (moved)
         on_moved();
     if (resized)

@@ -47,8 +47,10 @@ protected:
     virtual void on_resized() {}
 
 private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    // Held inline: spots are made by the hundred when a farm loads.
+    math::Point2<int> position_;
+    math::Dimensions2<int> dimensions_;
+    bool visible_ = true;
 };
 
 // The decimal text of `value`, zero-filled on the left to at least five

@@ -93,3 +93,20 @@ TEST_F(BugAnimations, AMissingPictureLeavesItsSlotsEmpty) {
     selecter.animations("beetle", "beetle");
     EXPECT_EQ(int(app.image_requests.size()), requests); // reported and tried once
 }
+
+TEST_F(BugAnimations, AKindsSettingsAreReadOnceAndFollowTheirProperties) {
+    const std::string path = "root/bugs/beetle/anims/move";
+    managers.set_common(path, "play_time", "2.5");
+    BugAnimationSelecter selecter("move");
+    const tarvo::verdel::AnimationSettings& settings = selecter.settings("beetle");
+    EXPECT_FLOAT_EQ(settings.play_time, 2.5f);
+    EXPECT_TRUE(settings.loop);
+    EXPECT_FALSE(settings.additive);
+    EXPECT_EQ(&selecter.settings("beetle"), &settings); // every pest of the kind shares it
+    // Missing values were added with their defaults, and later changes reach the shared reading.
+    EXPECT_NE(managers.common().find_properties(path)->own_property("loop"), nullptr);
+    managers.set_common(path, "additive", "true");
+    managers.set_common(path, "play_time", "0.5");
+    EXPECT_TRUE(settings.additive);
+    EXPECT_FLOAT_EQ(settings.play_time, 0.5f);
+}

@@ -124,9 +124,12 @@ TEST_F(UserPaths, LanguageDataPaths) {
     tarvo::vexlo::set_skin_language("en");
     EXPECT_EQ(tarvo::vexlo::language_data_path("Data/Sounds/X.ogg"), "data/en/sounds/x.ogg");
     EXPECT_EQ(tarvo::vexlo::language_data_path("data/images/logo.png"), "data/en/images/logo.png");
+    // No "data" at all puts the whole path behind the language.
+    EXPECT_EQ(tarvo::vexlo::language_data_path("Sounds/X.ogg"), "data/en/sounds/x.ogg");
     // A "data" in the program's folder name is passed over.
     tarvo::vexlo::init_user_paths();
     EXPECT_EQ(tarvo::vexlo::language_data_path(dir / "my data/bin/Data/A.png"), "data/en/a.png");
+    EXPECT_EQ(tarvo::vexlo::language_data_path(dir / "my data/bin/DaTa/Fonts/F.txt"), "data/en/fonts/f.txt");
 }
 
 } // namespace
