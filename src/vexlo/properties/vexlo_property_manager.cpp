@@ -68,7 +68,11 @@ private:
         parent_sizes_.push_back(path_.size());
         if (!path_.empty())
             path_ += '/';
-        path_ += parser_text_to_narrow(parser_, element_.mValue);
+        // A plain tag's name is its bytes, as its attributes are.
+        if (parser_.PlainAttributes())
+            path_ += parser_.PlainName();
+        else
+            path_ += parser_text_to_narrow(parser_, element_.mValue);
         if (!path_.empty() && path_.back() == '.') {
             char number[16];
             std::snprintf(number, sizeof number, "%05d", ++counters_[path_]);
@@ -121,6 +125,7 @@ private:
     }
 
     void add_properties_(properties::Properties& set) {
+        set.reserve(attributes_.size());
         for (Text& attribute : attributes_)
             set.add(std::make_shared<properties::Property>(std::move(attribute.name), std::move(attribute.value)));
     }
