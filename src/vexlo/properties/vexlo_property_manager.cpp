@@ -168,8 +168,10 @@ public:
         // Of two sets with the same components the later one is written: entries of equal components
         // keep their order, which `first` gives (a sort that needs no buffer, where a stable one takes one).
         std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-            const auto a_begin = components_.begin() + ptrdiff_t(a.first), a_end = components_.begin() + ptrdiff_t(a.end());
-            const auto b_begin = components_.begin() + ptrdiff_t(b.first), b_end = components_.begin() + ptrdiff_t(b.end());
+            const auto a_begin = components_.begin() + ptrdiff_t(a.first),
+                       a_end = components_.begin() + ptrdiff_t(a.end());
+            const auto b_begin = components_.begin() + ptrdiff_t(b.first),
+                       b_end = components_.begin() + ptrdiff_t(b.end());
             if (std::lexicographical_compare(a_begin, a_end, b_begin, b_end))
                 return true;
             return !std::lexicographical_compare(b_begin, b_end, a_begin, a_end) && a.first < b.first;
