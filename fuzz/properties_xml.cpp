@@ -44,11 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& [path, set] : common.sets())
             paths.push_back(path);
         for (const std::string& path : paths) {
-            // Language holders move each property they read out of the common manager.
-            tarvo::vexlo::VexloPropertyHolder holder(path, false);
+            // Language holders move each property they read out of the common manager: the names
+            // are those of the common set, since the holder's own set starts empty.
             std::vector<std::string> names;
-            for (const auto& property : holder.properties()->property_list())
-                names.push_back(property->name());
+            if (const auto* set = common.find_properties(path))
+                for (const auto& property : set->property_list())
+                    names.push_back(property->name());
+            tarvo::vexlo::VexloPropertyHolder holder(path, false);
             for (const std::string& name : names)
                 holder.color_value(name, Kavo::Color());
         }

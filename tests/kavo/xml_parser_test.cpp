@@ -281,6 +281,24 @@ TEST(XMLParser, DiskFilesFoldLineEndsAsTextMode) {
     EXPECT_EQ(ParseAll(parser), (Lines{"S a{v=one\ntwo\rthree;}", "E a"}));
 }
 
+TEST(XMLParser, ReadsWholeFilesAroundTheReadBlock) {
+    // Texts of just under, at and just over the block a file is first read in, and of several
+    // blocks, whose CR LF line ends fold to fewer characters than the file holds.
+    pak_test::TempFolder temp;
+    for (const size_t size : {16383u, 16384u, 16385u, 40000u}) {
+        std::string text = "<a>";
+        int line_ends = 0;
+        for (; text.size() + 2 + 8 <= size; ++line_ends)
+            text += "\r\n";
+        text.append(size - 8 - text.size(), ' ');
+        text += "<c/></a>";
+        XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(temp.Write("block.xml", text)));
+        EXPECT_EQ(ParseAll(parser), (Lines{"S a", "S c", "E c", "E a"})) << size;
+        EXPECT_EQ(parser.GetCurrentLineNum(), 1 + line_ends) << size;
+    }
+}
+
 TEST(XMLParser, ReadsFromArchives) {
     pak_test::TempFolder temp;
     const std::string text = Utf16("<a>\r\n<b x=\"1\"/>\r\n</a>", false);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/crt_random.h"
@@ -35,8 +37,16 @@ TEST(PropertiesText, ParseIntList) {
         {"5x-6", {5, -6}},
         {"0x10", {0, 10}},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(parse_int_list(c.text), c.numbers) << '"' << c.text << '"';
+        // Into an array, up to a bound: the same numbers, cut at the bound.
+        for (const size_t most : {size_t(0), size_t(1), size_t(2), size_t(4)}) {
+            int numbers[4] = {};
+            const size_t count = parse_int_list(std::string_view(c.text), numbers, most);
+            ASSERT_EQ(count, std::min(most, c.numbers.size())) << '"' << c.text << "\" " << most;
+            EXPECT_TRUE(std::equal(numbers, numbers + count, c.numbers.begin())) << '"' << c.text << '"';
+        }
+    }
 }
 
 TEST(PropertiesText, SplitSemicolonList) {

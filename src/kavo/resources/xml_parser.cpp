@@ -99,20 +99,29 @@ bool XMLParser::OpenFile(const std::string& file_name) {
         mLineNum = 0;
         return Fail(L"Unable to open file " + StringToWString(file_name));
     }
-    // The whole text at once: the readers then walk memory only. One read of the file's length fills
-    // it (text mode may fold line ends, so the size is what the read gives); a file that tells no
-    // length, or has grown, goes on through blocks on the stack.
-    size_t length = 0;
-    if (PakFSeek(mFile, 0, SEEK_END) == 0)
-        length = size_t(std::max(PakFTell(mFile), 0));
-    PakFSeek(mFile, 0, SEEK_SET);
-    if (length > 0) {
-        mBytes.resize(length);
-        mBytes.resize(PakFRead(mBytes.data(), 1, length, mFile));
-    }
+    // The whole text at once: the readers then walk memory only. Most files fit a block on the stack:
+    // one read fills it, and the short read tells the end. A file that fills it is measured from
+    // where the reading is and read on in one read one byte longer than what is left, which then
+    // comes short (text mode may fold line ends, so the bytes left on disk are an upper bound); one
+    // that tells no length, or has grown, goes on a block at a time.
     uint8_t block[kReadBlock];
-    for (size_t got; (got = PakFRead(block, 1, kReadBlock, mFile)) > 0;)
-        mBytes.insert(mBytes.end(), block, block + got);
+    size_t wanted = kReadBlock;
+    size_t got = PakFRead(block, 1, wanted, mFile);
+    mBytes.insert(mBytes.end(), block, block + got);
+    while (got == wanted) {
+        wanted = kReadBlock;
+        const int at = PakFTell(mFile);
+        if (at >= 0 && PakFSeek(mFile, 0, SEEK_END) == 0) {
+            const int end = PakFTell(mFile);
+            PakFSeek(mFile, at, SEEK_SET);
+            if (end >= at)
+                wanted = size_t(end - at) + 1;
+        }
+        const size_t filled = mBytes.size();
+        mBytes.resize(filled + wanted);
+        got = PakFRead(mBytes.data() + filled, 1, wanted, mFile);
+        mBytes.resize(filled + got);
+    }
     Reset(file_name);
     return true;
 }

@@ -74,7 +74,14 @@ void Properties::mark_changed_() {
 
 void Properties::add(PropertyPtr property) {
     property->owner_ = this;
-    by_name_[property->name()] = property;
+    const auto [entry, added] = by_name_.try_emplace(property->name(), property);
+    if (!added) {
+        // The key must view the name of the property it maps to: the entry is keyed anew.
+        auto node = by_name_.extract(entry);
+        node.key() = property->name();
+        node.mapped() = property;
+        by_name_.insert(std::move(node));
+    }
     list_.push_back(std::move(property));
     mark_changed_();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tarvo/properties/property.h"
@@ -39,6 +40,8 @@ public:
     // Takes the property over (replacing a map entry of its name, while an
     // older property of the name stays in the list) and marks the manager changed.
     void add(PropertyPtr property);
+    // Room for `count` properties in all, so that a loader adding them takes its list at once.
+    void reserve(size_t count) { list_.reserve(count); }
     void remove_property(const std::string& name);
 
     // The manager's set of `path`, linked first when needed; null when the
@@ -71,7 +74,8 @@ private:
 
     PropertyManager* manager_ = nullptr;
     std::string name_;
-    std::map<std::string, PropertyPtr> by_name_;
+    // Keyed by the name its property holds, which no property changes.
+    std::map<std::string_view, PropertyPtr, std::less<>> by_name_;
     std::vector<PropertyPtr> list_;
     std::set<Properties*> links_;
     std::map<std::string, Properties*> links_by_path_;

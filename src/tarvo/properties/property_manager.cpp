@@ -74,11 +74,15 @@ void PropertyManager::clear_sets_() {
 }
 
 Properties& PropertyManager::load_set_(const std::string& path) {
-    remove_properties(path);
     auto set = std::make_shared<Properties>(path);
     set->manager_ = this;
     Properties& entered = *set;
-    sets_[path] = std::move(set);
+    // One look-up for a new path; try_emplace leaves the set alone when the path is there.
+    if (!sets_.try_emplace(path, std::move(set)).second) {
+        // A path read again: the set read before gives way as if removed.
+        remove_properties(path);
+        sets_[path] = std::move(set);
+    }
     return entered;
 }
 

@@ -45,20 +45,44 @@ bool read_stream_int(std::string_view text, size_t& i, int& number) {
 
 } // namespace
 
-std::vector<int> parse_int_list(const std::string& text) {
-    std::vector<int> numbers;
+namespace {
+
+// Gives the integers of the list to `take` in order until it answers false.
+template <class Take>
+void read_int_list(std::string_view text, const Take& take) {
     size_t i = 0;
     for (int number = 0; read_stream_int(text, i, number);) {
-        // Room for a point or a colour at once: most lists are one of them.
-        if (numbers.empty())
-            numbers.reserve(4);
-        numbers.push_back(number);
-        i += skip_c_space(std::string_view(text).substr(i));
+        if (!take(number))
+            break;
+        i += skip_c_space(text.substr(i));
         if (i == text.size())
             break;
         ++i; // the separator, whatever character it is
     }
+}
+
+} // namespace
+
+std::vector<int> parse_int_list(const std::string& text) {
+    std::vector<int> numbers;
+    read_int_list(text, [&numbers](int number) {
+        // Room for a point or a colour at once: most lists are one of them.
+        if (numbers.empty())
+            numbers.reserve(4);
+        numbers.push_back(number);
+        return true;
+    });
     return numbers;
+}
+
+size_t parse_int_list(std::string_view text, int* out, size_t most) {
+    size_t count = 0;
+    if (most > 0)
+        read_int_list(text, [&](int number) {
+            out[count++] = number;
+            return count < most;
+        });
+    return count;
 }
 
 std::vector<std::string> split_semicolon_list(const std::string& text) {

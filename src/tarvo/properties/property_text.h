@@ -12,6 +12,8 @@ namespace tarvo::properties {
 // that does not read or when no separator follows. "10; 20" gives 10, 20;
 // "10 20" gives 10, 0 (the 2 is taken as the separator).
 std::vector<int> parse_int_list(const std::string& text);
+// The first `most` integers of that list into `out`, without a vector; how many there were.
+size_t parse_int_list(std::string_view text, int* out, size_t most);
 
 // Pieces cut at every semicolon, each taken unchanged (an empty one too);
 // after a semicolon characters of code 32 or less are skipped; the rest after

@@ -45,7 +45,7 @@ void move_property(const std::string& path, const std::string& name, bool to_com
     const properties::Property* moved = source_set ? source_set->own_property(name) : nullptr;
     if (!moved)
         return;
-    const std::string value = moved->value();
+    std::string value = moved->value();
     source_set->remove_property(name);
     if (source_set->property_list().empty())
         source->remove_properties(path);
@@ -53,7 +53,7 @@ void move_property(const std::string& path, const std::string& name, bool to_com
     if (!target)
         target = destination->create_properties(path);
     if (!target->own_property(name))
-        target->add(std::make_shared<properties::Property>(name, value));
+        target->add(std::make_shared<properties::Property>(name, std::move(value)));
 }
 
 } // namespace tarvo::vexlo

@@ -26,8 +26,8 @@ std::string pair_text(int first, int second) { return std::to_string(first) + ";
 // The first two numbers of a pair text, or `fallback` when there are fewer.
 template <class Pair>
 Pair read_pair(const std::string& text, const Pair& fallback) {
-    const std::vector<int> numbers = properties::parse_int_list(text);
-    return numbers.size() < 2 ? fallback : Pair(numbers[0], numbers[1]);
+    int numbers[2];
+    return properties::parse_int_list(text, numbers, 2) < 2 ? fallback : Pair(numbers[0], numbers[1]);
 }
 
 } // namespace
@@ -111,10 +111,11 @@ math::Vector2<int> read_offset(const std::string& text, const math::Vector2<int>
 }
 
 Kavo::Color read_color(const std::string& text) {
-    const std::vector<int> n = properties::parse_int_list(text);
-    if (n.size() < 3)
+    int n[4];
+    const size_t count = properties::parse_int_list(text, n, 4);
+    if (count < 3)
         return Kavo::Color(0, 0, 0, 255);
-    return Kavo::Color(n[0], n[1], n[2], n.size() > 3 ? n[3] : 255);
+    return Kavo::Color(n[0], n[1], n[2], count > 3 ? n[3] : 255);
 }
 
 } // namespace tarvo::vexlo

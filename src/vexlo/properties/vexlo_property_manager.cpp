@@ -68,7 +68,11 @@ private:
         parent_sizes_.push_back(path_.size());
         if (!path_.empty())
             path_ += '/';
-        path_ += parser_text_to_narrow(parser_, element_.mValue);
+        // A plain tag's name is its bytes, as its attributes are.
+        if (parser_.PlainAttributes())
+            path_ += parser_.PlainName();
+        else
+            path_ += parser_text_to_narrow(parser_, element_.mValue);
         if (!path_.empty() && path_.back() == '.') {
             char number[16];
             std::snprintf(number, sizeof number, "%05d", ++counters_[path_]);
@@ -121,6 +125,7 @@ private:
     }
 
     void add_properties_(properties::Properties& set) {
+        set.reserve(attributes_.size());
         for (Text& attribute : attributes_)
             set.add(std::make_shared<properties::Property>(std::move(attribute.name), std::move(attribute.value)));
     }
@@ -140,9 +145,16 @@ private:
 class PropertiesFileWriter {
 public:
     explicit PropertiesFileWriter(const properties::PropertyManager& manager) {
+        entries_.reserve(manager.sets().size());
+        components_.reserve(manager.sets().size() * 4);
         for (const auto& [path, set] : manager.sets()) {
             if (set->property_list().empty())
                 continue;
+            // The text takes each set's path, its properties and their indents; once is room enough
+            // for most, so that the text grows at most once or twice.
+            text_size_ += path.size() + 16;
+            for (const auto& property : set->property_list())
+                text_size_ += property->name().size() + property->value().size() + 32;
             const size_t first = components_.size();
             for (size_t start = 0;;) {
                 const size_t end = std::min(path.find_first_of("/\\", start), path.size());
@@ -153,15 +165,23 @@ public:
             }
             entries_.push_back({set.get(), first, components_.size() - first});
         }
-        // Stable: of two sets with the same components the later one is written.
-        std::stable_sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
-            return std::lexicographical_compare(components_.begin() + a.first, components_.begin() + a.end(),
-                                                components_.begin() + b.first, components_.begin() + b.end());
+        // Of two sets with the same components the later one is written: entries of equal components
+        // keep their order, which `first` gives (a sort that needs no buffer, where a stable one takes one).
+        std::sort(entries_.begin(), entries_.end(), [this](const Entry& a, const Entry& b) {
+            const auto a_begin = components_.begin() + ptrdiff_t(a.first),
+                       a_end = components_.begin() + ptrdiff_t(a.end());
+            const auto b_begin = components_.begin() + ptrdiff_t(b.first),
+                       b_end = components_.begin() + ptrdiff_t(b.end());
+            if (std::lexicographical_compare(a_begin, a_end, b_begin, b_end))
+                return true;
+            return !std::lexicographical_compare(b_begin, b_end, a_begin, a_end) && a.first < b.first;
         });
     }
 
     std::string text() {
-        std::string out(xml_declaration_1251);
+        std::string out;
+        out.reserve(text_size_ + 64);
+        out += xml_declaration_1251;
         out += "\r\n\r\n";
         for (size_t group = 0; group < entries_.size();) {
             const size_t next = group_end_(group, entries_.size(), 0);
@@ -244,6 +264,7 @@ private:
 
     std::vector<std::string_view> components_;
     std::vector<Entry> entries_;
+    size_t text_size_ = 0;
     std::vector<std::pair<std::string_view, const properties::Property*>> by_name_;
 };
 

@@ -155,6 +155,20 @@ TEST(VexloPropertyManager, WritesOneElementPerComponentInByteOrder) {
                                                      "  <b\r\n    x=\"1\"\r\n  />\r\n"
                                                      "</root>\r\n\r\n"
                                                      "<top\r\n  v=\"5\"\r\n/>\r\n\r\n");
+
+    // Paths cut into the same components: the set later in path order is the one written, among
+    // enough sets that the ordering is no simple insertion sort.
+    VexloPropertyManager twins;
+    for (char c = 'a'; c <= 't'; ++c) {
+        add(twins, std::string(1, c) + "/v", "k", "slash");
+        add(twins, std::string(1, c) + "\\v", "k", "back");
+    }
+    const std::string text = twins.file_text();
+    EXPECT_EQ(text.find("slash"), std::string::npos);
+    size_t written = 0;
+    for (size_t at = text.find("k=\"back\""); at != std::string::npos; at = text.find("k=\"back\"", at + 1))
+        ++written;
+    EXPECT_EQ(written, 20u);
 }
 
 TEST(VexloPropertyManager, NumberedElementsAndMarkupSurviveASaveAndReload) {
