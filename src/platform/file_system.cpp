@@ -288,18 +288,17 @@ bool copy_file(std::string_view from, std::string_view to, bool overwrite) {
 }
 
 bool replace_file(std::string_view from, std::string_view to) {
+    return ::rename(host_path(from).c_str(), host_path(to).c_str()) == 0;
+}
+
+bool link_file(std::string_view from, std::string_view to) {
     const std::string source = host_path(from);
     const std::string target = host_path(to);
-    // The new content reaches the disk before it takes the old file's name.
-    const int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    if (source == target)
+        return fail(EEXIST);
+    if (::unlink(target.c_str()) != 0 && errno != ENOENT)
         return false;
-    const bool synced = ::fsync(fd) == 0;
-    const int code = errno;
-    ::close(fd);
-    if (!synced)
-        return fail(code);
-    return ::rename(source.c_str(), target.c_str()) == 0;
+    return ::link(source.c_str(), target.c_str()) == 0;
 }
 
 bool create_directory(std::string_view name) { return ::mkdir(host_path(name).c_str(), 0777) == 0; }

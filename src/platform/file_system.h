@@ -56,8 +56,13 @@ bool delete_file(std::string_view name);
 // Files and folders; refuses an existing target.
 bool move_file(std::string_view from, std::string_view to);
 // Puts the file `from` in the place of `to` in one step, whether `to` exists
-// or not: the way to write a file that must never be left half written.
+// or not. The bytes go with the name as they are on the disk: a writer flushes
+// what it wrote first (platform/file_replace.h writes a file that way).
 bool replace_file(std::string_view from, std::string_view to);
+// Gives the file `from` the second name `to` (a hard link), replacing what was
+// there; the file stays under both names. Fails where the file system has no
+// such links.
+bool link_file(std::string_view from, std::string_view to);
 // Refuses an existing target unless `overwrite`; then refuses a read-only one.
 bool copy_file(std::string_view from, std::string_view to, bool overwrite);
 // Fails when the folder exists already (error EEXIST).

@@ -35,6 +35,22 @@ TEST(PlatformFiles, ReplaceFileSwapsInTheNewContent) {
     EXPECT_EQ(read_raw(dir / "save"), "new");
 }
 
+TEST(PlatformFiles, LinkFileGivesTheFileASecondName) {
+    TempDir dir;
+    write_raw(dir / "save", "kept");
+    write_raw(dir / "save.bad", "older");
+    EXPECT_TRUE(link_file(dir / "save", dir / "save.bad"));
+    EXPECT_EQ(read_raw(dir / "save.bad"), "kept");
+    // A file replacing the first name leaves the second one its bytes.
+    write_raw(dir / "new", "new");
+    EXPECT_TRUE(replace_file(dir / "new", dir / "save"));
+    EXPECT_EQ(read_raw(dir / "save.bad"), "kept");
+
+    EXPECT_FALSE(link_file(dir / "save", dir / "save")) << "its own name is no second one";
+    EXPECT_EQ(read_raw(dir / "save"), "new");
+    EXPECT_FALSE(link_file(dir / "missing", dir / "other"));
+}
+
 TEST(PlatformFiles, CreateDirectoryReportsAnExistingOne) {
     TempDir dir;
     EXPECT_TRUE(create_directory(dir / "d"));

@@ -84,6 +84,28 @@ TEST(FileBuf, SeekFlushesWritesBeforeReading) {
     EXPECT_EQ(buf.sbumpc(), 'e');
 }
 
+TEST(FileBuf, ItsPositionFollowsEveryMoveOfTheFile) {
+    TempDir dir;
+    write_raw(dir / "f", "0123456789");
+    FileBuf buf;
+    ASSERT_TRUE(buf.open((dir / "f").c_str(), in | out | ate | binary));
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 10) << "opened at the end";
+    buf.sputn("ab", 2);
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 12);
+    EXPECT_EQ(buf.pubseekpos(3), 3);
+    EXPECT_EQ(buf.sbumpc(), '3');
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 4);
+    EXPECT_EQ(drain(buf), "456789ab");
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 12);
+    EXPECT_EQ(buf.pubseekoff(-2, std::ios_base::end), 10);
+    buf.sputn("XY", 2);
+    EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), 12);
+    EXPECT_EQ(buf.pubseekoff(1, std::ios_base::beg), 1);
+    EXPECT_EQ(buf.sbumpc(), '1');
+    buf.close();
+    EXPECT_EQ(read_raw(dir / "f"), "0123456789XY");
+}
+
 TEST(FileBuf, TextModeSeeksOnlyByZero) {
     TempDir dir;
     write_raw(dir / "t", "a\r\nb\r\nc");

@@ -19,6 +19,8 @@ BasicFileBuf::~BasicFileBuf() = default;
 
 void BasicFileBuf::set_file(File* file, const char* name) {
     file_ = file;
+    position_ = -1;
+    own_position_ = false;
     set_name_(name);
 }
 
@@ -33,8 +35,10 @@ void BasicFileBuf::take_facet_(const std::locale& locale) {
     no_conversion_ = facet_->always_noconv();
 }
 
-bool BasicFileBuf::allocate_buffers_() {
-    if (!buffer_) {
+bool BasicFileBuf::allocate_buffers_(bool reading) {
+    // Reading without conversion fills the conversion buffer straight from the file: the character
+    // buffer is made when writing needs it.
+    if (!buffer_ && !(reading && no_conversion_)) {
         own_buffer_.reset(new (std::nothrow) char[file_block_size]);
         if (!own_buffer_)
             return false;
@@ -42,7 +46,8 @@ bool BasicFileBuf::allocate_buffers_() {
         buffer_size_ = file_block_size;
         owns_buffer_ = true;
     }
-    const size_t wanted = std::max(buffer_size_ * size_t(bytes_per_char_), size_t(max_length_));
+    const size_t characters = buffer_ ? buffer_size_ : size_t(file_block_size);
+    const size_t wanted = std::max(characters * size_t(bytes_per_char_), size_t(max_length_));
     if (!conversion_ || conversion_size_ < wanted) {
         conversion_.reset(new (std::nothrow) char[wanted]);
         conversion_size_ = conversion_ ? wanted : 0;
@@ -60,7 +65,7 @@ bool BasicFileBuf::allocate_buffers_() {
 }
 
 bool BasicFileBuf::start_reading_() {
-    if (!file_open_(open_mode::in) || writing_ || error_ || !allocate_buffers_())
+    if (!file_open_(open_mode::in) || writing_ || error_ || !allocate_buffers_(true))
         return false;
     setg(buffer_, buffer_, buffer_);
     conversion_next_ = conversion_end_ = conversion_.get();
@@ -71,7 +76,7 @@ bool BasicFileBuf::start_reading_() {
 }
 
 bool BasicFileBuf::start_writing_() {
-    if (!file_open_(open_mode::out) || reading_ || error_ || !allocate_buffers_())
+    if (!file_open_(open_mode::out) || reading_ || error_ || !allocate_buffers_(false))
         return false;
     if (file_->mode() & open_mode::app)
         out_state_ = std::mbstate_t{};
@@ -81,9 +86,36 @@ bool BasicFileBuf::start_writing_() {
     return true;
 }
 
+int BasicFileBuf::file_position_() {
+    if (position_ >= 0)
+        return position_;
+    const int position = file_->seek(0, 1);
+    if (own_position_)
+        position_ = position;
+    return position;
+}
+
+void BasicFileBuf::moved_(int bytes) {
+    // Appending seeks to the end first, and text mode changes the bytes on the way.
+    const int mode = file_->mode();
+    if (!own_position_ || position_ < 0 || bytes < 0 || (mode & open_mode::app) || !(mode & open_mode::binary))
+        position_ = -1;
+    else
+        position_ += bytes;
+}
+
+int BasicFileBuf::moved_to_(int position) {
+    if (own_position_)
+        position_ = position;
+    return position;
+}
+
 bool BasicFileBuf::write_out_(const char* first, const char* last) {
-    if (no_conversion_)
-        return file_->write(first, int(last - first)) == int(last - first);
+    if (no_conversion_) {
+        const int written = file_->write(first, int(last - first));
+        moved_(written);
+        return written == int(last - first);
+    }
     while (first < last) {
         const char* from_next = first;
         char* to_next = conversion_.get();
@@ -97,7 +129,9 @@ bool BasicFileBuf::write_out_(const char* first, const char* last) {
         const ptrdiff_t bytes = to_next - conversion_.get();
         if ((from_next != last || bytes != consumed * bytes_per_char_) && (fixed_width_ || consumed == 0))
             return false;
-        if (file_->write(conversion_.get(), int(bytes)) != int(bytes))
+        const int written = file_->write(conversion_.get(), int(bytes));
+        moved_(written);
+        if (written != int(bytes))
             return false;
         first = from_next;
     }
@@ -154,6 +188,7 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
         conversion_next_ = conv;
         conversion_end_ = conv + left;
         const int n = file_->read(conversion_end_, int(conversion_size_ - left));
+        moved_(n);
         if (n <= 0)
             return traits::eof();
         conversion_end_ += n;
@@ -213,7 +248,7 @@ std::streamsize BasicFileBuf::showmanyc() {
         return egptr() - gptr();
     if (!fixed_width_)
         return 0;
-    const int left = file_->size() - file_->seek(0, 1);
+    const int left = file_->size() - file_position_();
     return left > 0 ? left : 0;
 }
 
@@ -229,7 +264,8 @@ void BasicFileBuf::imbue(const std::locale& locale) {
 }
 
 std::basic_streambuf<char>* BasicFileBuf::setbuf(char* buffer, std::streamsize size) {
-    if (reading_ || writing_ || error_ || buffer_)
+    // Only before the first transfer, as the buffers are made then.
+    if (reading_ || writing_ || error_ || buffer_ || conversion_)
         return this;
     if (buffer && size > 0) {
         buffer_ = buffer;
@@ -275,10 +311,10 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
         const int unconsumed = file_->text_length(gptr(), egptr()) * bytes_per_char_;
         if (offset >= eback() - gptr() && offset <= egptr() - gptr()) {
             gbump(int(offset));
-            const int pos = file_->seek(0, 1);
+            const int pos = file_position_();
             return pos < 0 ? failed : pos_type(off_type(pos - file_->text_length(gptr(), egptr()) * bytes_per_char_));
         }
-        const int pos = file_->seek(int(offset) * bytes_per_char_ - unconsumed, 1);
+        const int pos = moved_to_(file_->seek(int(offset) * bytes_per_char_ - unconsumed, 1));
         reset_();
         return pos < 0 ? failed : pos_type(off_type(pos));
     }
@@ -287,12 +323,15 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
         std::mbstate_t state = conversion_start_state_;
         const char* conv = conversion_.get();
         const int used = facet_->length(state, conv, conversion_end_, size_t(gptr() - eback()));
-        const int pos = file_->seek(0, 1);
+        const int pos = file_position_();
         if (pos < 0)
             return failed;
         return pos_type(off_type(pos - (conversion_end_ - conv) + used));
     }
-    const int pos = file_->seek(int(offset) * bytes_per_char_, origin_of(origin));
+    // Where the file already is, a seek to its current place need not ask the system.
+    const int pos = origin == std::ios_base::cur && offset == 0
+                        ? file_position_()
+                        : moved_to_(file_->seek(int(offset) * bytes_per_char_, origin_of(origin)));
     reset_();
     return pos < 0 ? failed : pos_type(off_type(pos));
 }
@@ -304,7 +343,7 @@ BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::o
     const off_type offset = off_type(position);
     if (offset == -1)
         return failed;
-    const int pos = file_->seek(int(offset), 0);
+    const int pos = moved_to_(file_->seek(int(offset), 0));
     out_state_ = position.state();
     reset_();
     return pos < 0 ? failed : pos_type(off_type(pos));
@@ -316,6 +355,8 @@ bool BasicFileBuf::close_() {
         ok = !traits::eq_int_type(BasicFileBuf::overflow(traits::eof()), traits::eof());
     reading_ = false;
     const bool closed = file_ && file_->close();
+    position_ = -1;
+    own_position_ = false;
     reset_();
     return ok && closed;
 }
@@ -336,6 +377,7 @@ FileBuf::~FileBuf() {
 FileBuf* FileBuf::open(const char* name, int mode) {
     if (!file_.open(name, mode))
         return nullptr;
+    opened_at_(mode & (open_mode::ate | open_mode::app) ? -1 : 0);
     set_name_(name);
     return this;
 }

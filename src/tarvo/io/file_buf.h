@@ -41,13 +41,25 @@ protected:
     // Writes pending output, closes the file and empties the areas.
     bool close_();
     void set_name_(const char* name) { name_ = name ? name : ""; }
+    // The file was just opened by this buffer at `position` (-1 for unknown); its position is
+    // then kept here, as only this buffer moves it.
+    void opened_at_(int position) {
+        position_ = position;
+        own_position_ = true;
+    }
 
 private:
     using Codecvt = std::codecvt<char, char, std::mbstate_t>;
 
     bool file_open_(int mode_bit) const;
     void take_facet_(const std::locale& locale);
-    bool allocate_buffers_();
+    bool allocate_buffers_(bool reading);
+    // The file's position, asked of the file only when it is not known.
+    int file_position_();
+    // The file moved by `bytes` through a read or write (-1 for a failure).
+    void moved_(int bytes);
+    // The file sought to `position` (-1 for a failure); returns it.
+    int moved_to_(int position);
     bool start_reading_();
     bool start_writing_();
     bool write_out_(const char* first, const char* last);
@@ -58,6 +70,8 @@ private:
     void leave_putback_();
 
     File* file_ = nullptr;
+    int position_ = -1;         // the file's position where known, else -1
+    bool own_position_ = false; // only this buffer moves the file (it opened it)
     bool fixed_width_ = true;
     bool no_conversion_ = true;
     bool owns_buffer_ = false;

@@ -99,8 +99,9 @@ void HighScoreTable::load_from(const std::string& path, const std::string& name)
             return;
         } catch (const std::exception& e) {
             in.close();
-            // A broken file is kept aside for the player; the defaults take its place.
-            const std::string bad = keep_aside(path);
+            // A broken file is kept aside for the player; the defaults take its place when the table
+            // is next written.
+            const std::string bad = keep_aside_until_replaced(path);
             log_string(default_warning_channel, "High-score table " + path + " unreadable (" + e.what() + "): " +
                                                     (bad.empty() ? "could not be kept aside" : "kept as " + bad))
                 << std::endl;
@@ -111,9 +112,9 @@ void HighScoreTable::load_from(const std::string& path, const std::string& name)
 }
 
 void HighScoreTable::take_default_scores(const std::string& name) {
-    const vexlo::xml::XmlNodeReader document(default_scores_path());
-    const vexlo::xml::NodePtr scores = vexlo::xml::find_node(document, "root/scores/" + name);
-    if (!scores)
+    // Only this table's node is made of the document.
+    vexlo::xml::NodePtr scores;
+    if (!vexlo::xml::read_node_at(default_scores_path(), "root/scores/" + name, scores) || !scores)
         return;
     // Placed one by one as inserts would be, and written once.
     bool placed = false;

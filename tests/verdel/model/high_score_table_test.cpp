@@ -155,6 +155,18 @@ TEST_F(HighScoreFiles, ATableWithoutFileTakesTheDefaultsAndWritesThem) {
     EXPECT_EQ(read_raw("scores/adventure_casual.hs.bad"), stream_header() + "\x01");
 }
 
+TEST_F(HighScoreFiles, ABrokenFileIsKeptAsideWhenTheTableReplacesIt) {
+    const std::string broken = stream_header() + "\x01";
+    write_raw("t.hs", broken);
+    HighScoreTable table;
+    table.load_from("t.hs", "none");
+    EXPECT_EQ(table.size(), 0);
+    EXPECT_EQ(read_raw("t.hs.bad"), broken);
+    table.insert(entry("Eve", 8, 80));
+    EXPECT_EQ(read_raw("t.hs"), Bytes().raw(stream_header()).i32(1).i32(0).str("Eve").i32(8).i32(80).u8(0).data);
+    EXPECT_EQ(read_raw("t.hs.bad"), broken) << "the table's write leaves the kept bytes";
+}
+
 TEST_F(HighScoreFiles, AFailedWriteKeepsTheTableOnDiskAndIsLogged) {
     HighScoreTable table;
     table.load_from("t.hs", "none");
