@@ -179,6 +179,39 @@ TEST(BlendRows, OverOpaqueRectsMatchTheirRows) {
     }
 }
 
+TEST(BlendRows, KeyedCopyRectsMatchTheScalarFormula) {
+    // Sprites without partial alpha: stretches of visible and of transparent words (transparent of any colour), in
+    // rectangles of every width a few steps long with a gap after each row; the gaps stay as they were.
+    std::mt19937 random(44);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 37; ++count) {
+            constexpr int kHeight = 6;
+            const int dPitch = count + 5, sPitch = count + 3;
+            std::vector<uint32_t> src(size_t(sPitch * kHeight));
+            bool visible = false;
+            for (uint32_t& p : src) {
+                if (random() % 10 == 0)
+                    visible = !visible;
+                p = uint32_t(random());
+                p = visible ? p | (p & 0xFF000000u ? 0u : 0x01000000u) : p & 0x00FFFFFFu;
+            }
+            const std::vector<uint32_t> before = RandomPixels(random, size_t(dPitch * kHeight));
+            std::vector<uint32_t> dest = before;
+            CopyVisibleRect(dest.data(), dPitch, src.data(), sPitch, count, kHeight, road);
+            for (int r = 0; r < kHeight; ++r)
+                for (int i = 0; i < dPitch; ++i) {
+                    const size_t at = size_t(r * dPitch + i);
+                    const uint32_t expected =
+                        i < count ? CopyVisiblePixel(before[at], src[size_t(r * sPitch + i)]) : before[at];
+                    ASSERT_EQ(dest[at], expected)
+                        << "road " << int(road) << " count " << count << " row " << r << " at " << i;
+                }
+        }
+    }
+}
+
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
     constexpr int kW = 37, kH = 7;

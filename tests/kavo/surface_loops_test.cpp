@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/surface_blt.h"
 #include "kavo/graphics/surface_fill.h"
@@ -281,6 +282,50 @@ TEST(SurfaceLoops, CopyKeepsTheNativeValueAndSkipsTransparentPixelsWhenAsked) {
     BltSurfaceCopy(small.canvas, white.source, 0, 0, Rect(0, 0, 2, 1), false);
     EXPECT_EQ(small.Get(0, 0), 0xFFFFu);
     EXPECT_EQ(small.Get(1, 0), 0x0000u);
+}
+
+TEST(SurfaceLoops, CopiesOn32BitsMatchTheScalarFormulaWhereverTheyAreCut) {
+    // A sprite of visible and transparent stretches, without and with the skip, placed across each edge of the
+    // surface and taken from inside the source; each pixel as the plain formula, the row padding untouched.
+    constexpr int kW = 29, kH = 11;
+    std::mt19937 random(7032);
+    std::vector<uint32_t> pixels(kW * kH);
+    bool visible = true;
+    for (uint32_t& p : pixels) {
+        if (random() % 7 == 0)
+            visible = !visible;
+        p = (visible ? 0xFF000000u : 0u) | (random() & 0xFFFFFF);
+    }
+    struct Case {
+        int x, y;
+        Rect from;
+    };
+    const Case cases[] = {{0, 0, Rect(0, 0, kW, kH)}, {-5, 3, Rect(0, 0, kW, kH)}, {30, -4, Rect(0, 0, kW, kH)},
+                          {3, 2, Rect(2, 1, 17, 6)},  {40, 9, Rect(0, 0, kW, kH)}, {7, 1, Rect(20, 0, 9, 11)},
+                          {1, 1, Rect(5, 5, 3, 2)},   {-30, 0, Rect(0, 0, kW, kH)}};
+    for (const bool skip : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << (skip ? "skip " : "copy ") << c.x << "," << c.y);
+            TestSurface surface(k888, 48, 13);
+            std::vector<uint32_t> before(48 * 13);
+            for (size_t i = 0; i < before.size(); ++i) {
+                before[i] = uint32_t(random());
+                surface.Set(int(i % 48), int(i / 48), before[i]);
+            }
+            TestSource source(pixels, kW, surface);
+            BltSurfaceCopy(surface.canvas, source.source, c.x, c.y, c.from, skip);
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    const int i = x - c.x, j = y - c.y;
+                    uint32_t expected = before[size_t(y) * 48 + size_t(x)];
+                    if (i >= 0 && j >= 0 && i < c.from.mWidth && j < c.from.mHeight) {
+                        const uint32_t v = source.source.mNative[size_t(c.from.mY + j) * kW + size_t(c.from.mX + i)];
+                        expected = skip ? BlendRows::CopyVisiblePixel(expected, v) : v;
+                    }
+                    ASSERT_EQ(surface.Get(x, y), expected) << x << "," << y;
+                }
+            EXPECT_TRUE(surface.PaddingIntact());
+        }
 }
 
 TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun) {

@@ -374,6 +374,47 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
     }
 }
 
+// Eight or four words of the keyed copy in place. Sprites hold long stretches of visible and of transparent words:
+// a step of one kind is stored or left alone whole, and only a mixed one reads the destination. A step may repeat
+// words an earlier one has done: it writes the same values again.
+__attribute__((target("avx2"), always_inline)) inline void CopyVisibleEight(uint32_t* d, const uint32_t* s,
+                                                                           __m256i topBits) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, topBits), _mm256_setzero_si256());
+    const int mask = _mm256_movemask_epi8(clear);
+    if (mask == 0)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+    else if (mask != -1)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d),
+            _mm256_blendv_epi8(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), clear));
+}
+
+inline void CopyVisibleFour(uint32_t* d, const uint32_t* s) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(src, _mm_set1_epi32(int(0xFF000000u))), _mm_setzero_si128());
+    const int mask = _mm_movemask_epi8(clear);
+    if (mask == 0)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    else if (mask != 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(clear, src),
+                                      _mm_and_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)))));
+}
+
+// Rows of eight words or more: whole steps, then one over the last eight.
+__attribute__((target("avx2"))) void CopyVisibleRectAvx2(uint32_t* d, int dPitch, const uint32_t* s, int sPitch,
+                                                        int count, int height) {
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+            CopyVisibleEight(d + i, s + i, topBits);
+        if (i < count)
+            CopyVisibleEight(d + count - 8, s + count - 8, topBits);
+    }
+}
+
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
 // (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
 // byte is the channel, as the 32-bit word arithmetic keeps it.
@@ -463,6 +504,25 @@ void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int 
             const uint32_t* row = s + static_cast<ptrdiff_t>(r) * sPitch;
             return [row](uint32_t p, int i) { return OverOpaquePixel(p, row[i]); };
         });
+}
+
+void CopyVisibleRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    if (count >= 8 && UseAvx2(road)) {
+        CopyVisibleRectAvx2(d, dPitch, s, sPitch, count, height);
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        if (count < 4) {
+            for (int i = 0; i < count; ++i)
+                d[i] = CopyVisiblePixel(d[i], s[i]);
+            continue;
+        }
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            CopyVisibleFour(d + i, s + i);
+        if (i < count)
+            CopyVisibleFour(d + count - 4, s + count - 4);
+    }
 }
 
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road) {

@@ -1,6 +1,7 @@
 #include "kavo/graphics/surface_blt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 #include <emmintrin.h>
@@ -390,6 +391,19 @@ void BltSurfaceCopy(const SurfaceCanvas& canvas, const SurfaceBltSource& source,
     if (source.mNative == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, false))
         return;
+    if (source.mIndices == nullptr && canvas.mTarget.mBitsPerPixel == 32) {
+        // Words as they are: whole rows moved, or kept where transparent a step of words at a time.
+        uint32_t* d = Row<uint32_t>(canvas, y) + x;
+        const uint32_t* v = source.mNative + size_t(s.mY) * size_t(source.mWidth) + size_t(s.mX);
+        if (skipTransparent) {
+            BlendRows::CopyVisibleRect(d, canvas.mTarget.mRowAdvance, v, source.mWidth, s.mWidth, s.mHeight);
+        } else {
+            for (int j = 0; j < s.mHeight; ++j)
+                std::memcpy(d + ptrdiff_t(j) * canvas.mTarget.mRowAdvance, v + size_t(j) * size_t(source.mWidth),
+                            size_t(s.mWidth) * 4);
+        }
+        return;
+    }
     WithItems(source.mNative, source.mIndices, [&](const auto& items) {
         WithPath(canvas, [&](auto pixel, auto) {
             using Pixel = decltype(pixel);
