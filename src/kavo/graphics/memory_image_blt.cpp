@@ -1,12 +1,12 @@
 // The integer-position blit of one memory image into another, normal and additive.
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/fixed_point.h"
+#include "kavo/graphics/image_cast.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "kavo/graphics/pixel_source.h"
@@ -151,14 +151,6 @@ BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip) {
                    src.mWidth,
                    clip.mSrc.mWidth,
                    clip.mSrc.mHeight};
-}
-
-// The memory image an image is, or null. A plain memory image is known by its type alone: a dynamic_cast costs
-// as much as a glyph's rows.
-MemoryImage* AsMemoryImage(Image* image) {
-    if (typeid(*image) == typeid(MemoryImage))
-        return static_cast<MemoryImage*>(image);
-    return dynamic_cast<MemoryImage*>(image);
 }
 
 } // namespace
