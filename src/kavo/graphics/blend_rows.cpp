@@ -415,6 +415,82 @@ __attribute__((target("avx2"))) void CopyVisibleRectAvx2(uint32_t* d, int dPitch
     }
 }
 
+// Four items of PremultipliedOverPixel: blue and red in the even 16-bit lanes, green in the odd ones, each product
+// below 65536. The weighted word of an opaque item is the item itself; a transparent one keeps the destination.
+inline __m128i PremultipliedOverFour(__m128i dest, __m128i v) {
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(v, 8), _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    const __m128i even = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dest, _mm_set1_epi32(0x00FF00FF)), keep), 8);
+    const __m128i odd = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep), _mm_set1_epi32(0x0000FF00));
+    const __m128i blended = _mm_add_epi32(_mm_or_si128(even, odd), v);
+    const __m128i clear =
+        _mm_cmpeq_epi32(_mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u))), _mm_setzero_si128());
+    return _mm_or_si128(_mm_andnot_si128(clear, blended), _mm_and_si128(clear, dest));
+}
+
+struct PremultipliedOverConstants {
+    __m256i evenBytes, green, topBits, full;
+    __attribute__((target("avx2"))) PremultipliedOverConstants()
+        : evenBytes(_mm256_set1_epi32(0x00FF00FF)),
+          green(_mm256_set1_epi32(0x0000FF00)),
+          topBits(_mm256_set1_epi32(int(0xFF000000u))),
+          full(_mm256_set1_epi16(256)) {}
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i
+PremultipliedOverEight(__m256i dest, __m256i v, __m256i clear, const PremultipliedOverConstants& k) {
+    const __m256i alpha = _mm256_shufflehi_epi16(
+        _mm256_shufflelo_epi16(_mm256_srli_epi16(v, 8), _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m256i keep = _mm256_sub_epi16(k.full, alpha);
+    const __m256i even = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep), 8);
+    const __m256i odd = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep), k.green);
+    return _mm256_blendv_epi8(_mm256_add_epi32(_mm256_or_si256(even, odd), v), dest, clear);
+}
+
+// Eight items as they were read: a step wholly opaque is the items, one wholly transparent the destination.
+__attribute__((target("avx2"), always_inline)) inline __m256i
+PremultipliedOverSorted(__m256i dest, __m256i v, const PremultipliedOverConstants& k) {
+    const __m256i top = _mm256_and_si256(v, k.topBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+        return v;
+    const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(clear) == -1)
+        return dest;
+    return PremultipliedOverEight(dest, v, clear, k);
+}
+
+// A step in place: the destination is read only where it shows through, and written only where it changes.
+__attribute__((target("avx2"), always_inline)) inline void
+PremultipliedOverStep(uint32_t* d, __m256i v, const PremultipliedOverConstants& k) {
+    const __m256i top = _mm256_and_si256(v, k.topBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+        return;
+    }
+    const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(clear) != -1)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            PremultipliedOverEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), v, clear, k));
+}
+
+// Rows of eight items or more. A ragged row's last step overlaps the one before it and blends its pixels as they
+// were before the row began.
+__attribute__((target("avx2"))) void PremultipliedOverRectAvx2(uint32_t* d, int dPitch, const uint32_t* v,
+                                                               int sPitch, int count, int height) {
+    const PremultipliedOverConstants k;
+    const int whole = count & ~7;
+    for (int r = 0; r < height; ++r, d += dPitch, v += sPitch) {
+        const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+        for (int i = 0; i < whole; i += 8)
+            PremultipliedOverStep(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)), k);
+        if (whole != count)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(d + count - 8),
+                PremultipliedOverSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + count - 8)), k));
+    }
+}
+
 // The 16-bit lanes of two unpacked pixels: the destination weight 256 - alpha * A / 255 in each lane of a pixel
 // (x / 255 as (x * 0x8081) >> 23, exact for every x below 65536), then the sum of both products; its high
 // byte is the channel, as the 32-bit word arithmetic keeps it.
@@ -522,6 +598,24 @@ void CopyVisibleRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int
             CopyVisibleFour(d + i, s + i);
         if (i < count)
             CopyVisibleFour(d + count - 4, s + count - 4);
+    }
+}
+
+void PremultipliedOverRect(uint32_t* d, int dPitch, const uint32_t* v, int sPitch, int count, int height,
+                           Road road) {
+    if (count >= 8 && UseAvx2(road)) {
+        PremultipliedOverRectAvx2(d, dPitch, v, sPitch, count, height);
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, v += sPitch) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             PremultipliedOverFour(dest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i))));
+        }
+        for (; i < count; ++i)
+            d[i] = PremultipliedOverPixel(d[i], v[i]);
     }
 }
 
