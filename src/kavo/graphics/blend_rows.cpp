@@ -158,26 +158,32 @@ inline __m128i OverOpaqueFour(__m128i src, __m128i dest) {
 
 // The constants of OverOpaqueEight, built once for a rectangle of rows.
 struct OverOpaqueConstants {
-    __m256i evenBytes, blueKeep, green, topBits, full;
+    __m256i evenBytes, blueKeep, green, topBits, full, spreadAlpha, opaque;
 
     __attribute__((target("avx2"))) OverOpaqueConstants()
         : evenBytes(_mm256_set1_epi32(0x00FF00FF)),
           blueKeep(_mm256_set1_epi32(int(0xFFFFFF00u))),
           green(_mm256_set1_epi32(0x0000FF00)),
           topBits(_mm256_set1_epi32(int(0xFF000000u))),
-          full(_mm256_set1_epi16(256)) {}
+          full(_mm256_set1_epi16(256)),
+          spreadAlpha(_mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1,
+                                       7, -1, 11, -1, 11, -1, 15, -1, 15, -1)),
+          opaque(_mm256_set1_epi16(255)) {}
 
     // Keeps them in registers across rows, where the optimiser would otherwise build them again at each row.
     __attribute__((target("avx2"))) void Pin() {
-        asm("" : "+x"(evenBytes), "+x"(blueKeep), "+x"(green), "+x"(topBits), "+x"(full));
+        asm("" : "+x"(evenBytes), "+x"(blueKeep), "+x"(green), "+x"(topBits), "+x"(full), "+x"(spreadAlpha),
+            "+x"(opaque));
     }
 };
 
+// An opaque pixel blends with weights 256 and 0, which yields the source exactly, so only the transparent ones
+// need picking out afterwards.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__m256i src, __m256i dest,
                                                                              const OverOpaqueConstants& k) {
     const __m256i srcOdd = _mm256_srli_epi16(src, 8);
-    const __m256i alpha =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    __m256i alpha = _mm256_shuffle_epi8(src, k.spreadAlpha);
+    alpha = _mm256_sub_epi16(alpha, _mm256_cmpeq_epi16(alpha, k.opaque));
     const __m256i keep = _mm256_sub_epi16(k.full, alpha);
     const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
     const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), alpha),
@@ -185,10 +191,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
     const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
-    const __m256i top = _mm256_and_si256(src, k.topBits);
-    __m256i out = _mm256_or_si256(rgb, k.topBits);
-    out = _mm256_blendv_epi8(out, src, _mm256_cmpeq_epi32(top, k.topBits));
-    return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, k.topBits), _mm256_setzero_si256());
+    return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
 }
 
 // Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
@@ -283,10 +287,9 @@ struct Indexed {
 // Sprites hold long stretches of opaque and of transparent pixels: eight of one kind skip the arithmetic.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueSorted(__m256i dest, __m256i src,
                                                                               const OverOpaqueConstants& k) {
-    const __m256i top = _mm256_and_si256(src, k.topBits);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+    if (_mm256_testc_si256(src, k.topBits))
         return src;
-    if (_mm256_testz_si256(top, top))
+    if (_mm256_testz_si256(src, k.topBits))
         return dest;
     return OverOpaqueEight(src, dest, k);
 }
@@ -294,10 +297,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueSorted(_
 // A step in place: the destination is read only where it shows through, and written only where it changes.
 __attribute__((target("avx2"), always_inline)) inline void OverOpaqueStep(uint32_t* d, __m256i src,
                                                                          const OverOpaqueConstants& k) {
-    const __m256i top = _mm256_and_si256(src, k.topBits);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+    if (_mm256_testc_si256(src, k.topBits))
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
-    else if (!_mm256_testz_si256(top, top))
+    else if (!_mm256_testz_si256(src, k.topBits))
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                             OverOpaqueEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), k));
 }
