@@ -3,7 +3,8 @@
 // on the graphics card), through SDL's software 3D device (read back into the draw surface at
 // every present) and by the software blitters of the 2D path, the reference. Here the window is
 // on Xvfb with Mesa's llvmpipe, which rasterizes on the processor: the accelerated row is only
-// indicative of a graphics card, but it shows what the frame costs without any read-back.
+// indicative of a graphics card, but it shows what the frame costs without any read-back. A
+// fourth row draws the blitters' frame without presenting it, to part the drawing from the present.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -23,7 +24,8 @@ namespace {
 enum class Path {
     Accelerated,
     Software3D,
-    Blitters
+    Blitters,
+    BlittersUnpresented
 };
 
 std::unique_ptr<Kavo::MemoryImage> Picture(Kavo::KavoAppBase& app, int width, int height, bool alpha) {
@@ -55,7 +57,8 @@ void TypicalFrame(benchmark::State& state) {
     app.mHeight = 600;
     app.mWindowed = true;
     app.mDDInterface = std::make_unique<Kavo::DDInterface>(&app);
-    app.mDDInterface->Set3D(path != Path::Blitters);
+    const bool blitters = path == Path::Blitters || path == Path::BlittersUnpresented;
+    app.mDDInterface->Set3D(!blitters);
     if (path == Path::Software3D) {
         auto d3d = std::make_unique<Kavo::D3DInterface>(app.mDDInterface.get());
         d3d->SetDeviceFactory(platform::MakeSdlRenderDevice);
@@ -77,16 +80,19 @@ void TypicalFrame(benchmark::State& state) {
             g.DrawImage(sprite.get(), (i * 97) % 760, (i * 61) % 560);
         g.SetColor(Kavo::Color(0, 0, 0, 128));
         g.FillRect(0, 540, 800, 60);
-        benchmark::DoNotOptimize(dd.Redraw(nullptr));
+        if (path != Path::BlittersUnpresented)
+            benchmark::DoNotOptimize(dd.Redraw(nullptr));
     }
     state.SetLabel(path == Path::Accelerated  ? "window device"
                    : path == Path::Software3D ? "software 3D device"
-                                              : "software blitters");
+                   : path == Path::Blitters   ? "software blitters"
+                                              : "software blitters, not presented");
 }
 BENCHMARK(TypicalFrame)
     ->Arg(int(Path::Accelerated))
     ->Arg(int(Path::Software3D))
     ->Arg(int(Path::Blitters))
+    ->Arg(int(Path::BlittersUnpresented))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -179,6 +179,47 @@ TEST(BlendRows, OverOpaqueRectsMatchTheirRows) {
     }
 }
 
+TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
+    // The keyed copy and the premultiplied over blend of sprites: stretches of transparent (of any colour), partial
+    // and opaque words, in rectangles of every width a few steps long with a gap after each row; the gaps stay.
+    using RectFn = void (*)(uint32_t*, int, const uint32_t*, int, int, int, Road);
+    using PixelFn = uint32_t (*)(uint32_t, uint32_t);
+    const struct {
+        const char* name;
+        RectFn rect;
+        PixelFn pixel;
+    } kinds[] = {{"keyed copy", CopyVisibleRect, CopyVisiblePixel},
+                 {"premultiplied over", PremultipliedOverRect, PremultipliedOverPixel}};
+    std::mt19937 random(44);
+    for (const auto& kind : kinds)
+        for (const Road road : kRoads) {
+            if (!HasRoad(road))
+                continue;
+            for (int count = 0; count <= 37; ++count) {
+                constexpr int kHeight = 6;
+                const int dPitch = count + 5, sPitch = count + 3;
+                std::vector<uint32_t> src(size_t(sPitch * kHeight));
+                uint32_t alpha = 0;
+                for (uint32_t& p : src) {
+                    if (random() % 10 == 0)
+                        alpha = random() % 3 == 0 ? 0 : random() % 2 == 0 ? 255 : 1 + random() % 254;
+                    p = alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
+                }
+                const std::vector<uint32_t> before = RandomPixels(random, size_t(dPitch * kHeight));
+                std::vector<uint32_t> dest = before;
+                kind.rect(dest.data(), dPitch, src.data(), sPitch, count, kHeight, road);
+                for (int r = 0; r < kHeight; ++r)
+                    for (int i = 0; i < dPitch; ++i) {
+                        const size_t at = size_t(r * dPitch + i);
+                        const uint32_t expected =
+                            i < count ? kind.pixel(before[at], src[size_t(r * sPitch + i)]) : before[at];
+                        ASSERT_EQ(dest[at], expected) << kind.name << " road " << int(road) << " count " << count
+                                                      << " row " << r << " at " << i;
+                    }
+            }
+        }
+}
+
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
     constexpr int kW = 37, kH = 7;

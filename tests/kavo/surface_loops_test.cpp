@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/surface_blt.h"
 #include "kavo/graphics/surface_fill.h"
@@ -281,6 +282,56 @@ TEST(SurfaceLoops, CopyKeepsTheNativeValueAndSkipsTransparentPixelsWhenAsked) {
     BltSurfaceCopy(small.canvas, white.source, 0, 0, Rect(0, 0, 2, 1), false);
     EXPECT_EQ(small.Get(0, 0), 0xFFFFu);
     EXPECT_EQ(small.Get(1, 0), 0x0000u);
+}
+
+TEST(SurfaceLoops, CopiesAndUntintedBlitsOn32BitsMatchTheScalarFormulasWhereverTheyAreCut) {
+    // A sprite of transparent, partial and opaque stretches, copied, copied with the skip and blended, placed across
+    // each edge of the surface and taken from inside the source; each pixel as its formula, the padding untouched.
+    constexpr int kW = 29, kH = 11;
+    std::mt19937 random(7032);
+    std::vector<uint32_t> pixels(kW * kH);
+    uint32_t alpha = 255;
+    for (uint32_t& p : pixels) {
+        if (random() % 7 == 0)
+            alpha = random() % 3 == 0 ? 0 : random() % 2 == 0 ? 255 : 1 + random() % 254;
+        p = alpha << 24 | (random() & 0xFFFFFF);
+    }
+    enum class Mode { Copy, Skip, Blend };
+    struct Case {
+        int x, y;
+        Rect from;
+    };
+    const Case cases[] = {{0, 0, Rect(0, 0, kW, kH)}, {-5, 3, Rect(0, 0, kW, kH)}, {30, -4, Rect(0, 0, kW, kH)},
+                          {3, 2, Rect(2, 1, 17, 6)},  {40, 9, Rect(0, 0, kW, kH)}, {7, 1, Rect(20, 0, 9, 11)},
+                          {1, 1, Rect(5, 5, 3, 2)},   {-30, 0, Rect(0, 0, kW, kH)}};
+    for (const Mode mode : {Mode::Copy, Mode::Skip, Mode::Blend})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " at " << c.x << "," << c.y);
+            TestSurface surface(k888, 48, 13);
+            std::vector<uint32_t> before(48 * 13);
+            for (size_t i = 0; i < before.size(); ++i) {
+                before[i] = uint32_t(random());
+                surface.Set(int(i % 48), int(i / 48), before[i]);
+            }
+            TestSource source(pixels, kW, surface);
+            if (mode == Mode::Blend)
+                BltSurfaceAlpha(surface.canvas, source.source, c.x, c.y, c.from, Color::White, false);
+            else
+                BltSurfaceCopy(surface.canvas, source.source, c.x, c.y, c.from, mode == Mode::Skip);
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < 48; ++x) {
+                    const int i = x - c.x, j = y - c.y;
+                    uint32_t expected = before[size_t(y) * 48 + size_t(x)];
+                    if (i >= 0 && j >= 0 && i < c.from.mWidth && j < c.from.mHeight) {
+                        const uint32_t v = source.source.mNative[size_t(c.from.mY + j) * kW + size_t(c.from.mX + i)];
+                        expected = mode == Mode::Copy   ? v
+                                   : mode == Mode::Skip ? BlendRows::CopyVisiblePixel(expected, v)
+                                                        : BlendRows::PremultipliedOverPixel(expected, v);
+                    }
+                    ASSERT_EQ(surface.Get(x, y), expected) << x << "," << y;
+                }
+            EXPECT_TRUE(surface.PaddingIntact());
+        }
 }
 
 TEST(SurfaceLoops, LongRunsAndRectanglesStartingInsideARun) {

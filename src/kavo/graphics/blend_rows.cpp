@@ -158,26 +158,32 @@ inline __m128i OverOpaqueFour(__m128i src, __m128i dest) {
 
 // The constants of OverOpaqueEight, built once for a rectangle of rows.
 struct OverOpaqueConstants {
-    __m256i evenBytes, blueKeep, green, topBits, full;
+    __m256i evenBytes, blueKeep, green, topBits, full, spreadAlpha, opaque;
 
     __attribute__((target("avx2"))) OverOpaqueConstants()
         : evenBytes(_mm256_set1_epi32(0x00FF00FF)),
           blueKeep(_mm256_set1_epi32(int(0xFFFFFF00u))),
           green(_mm256_set1_epi32(0x0000FF00)),
           topBits(_mm256_set1_epi32(int(0xFF000000u))),
-          full(_mm256_set1_epi16(256)) {}
+          full(_mm256_set1_epi16(256)),
+          spreadAlpha(_mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1, 3, -1, 3, -1, 7, -1,
+                                       7, -1, 11, -1, 11, -1, 15, -1, 15, -1)),
+          opaque(_mm256_set1_epi16(255)) {}
 
     // Keeps them in registers across rows, where the optimiser would otherwise build them again at each row.
     __attribute__((target("avx2"))) void Pin() {
-        asm("" : "+x"(evenBytes), "+x"(blueKeep), "+x"(green), "+x"(topBits), "+x"(full));
+        asm("" : "+x"(evenBytes), "+x"(blueKeep), "+x"(green), "+x"(topBits), "+x"(full), "+x"(spreadAlpha),
+            "+x"(opaque));
     }
 };
 
+// An opaque pixel blends with weights 256 and 0, which yields the source exactly, so only the transparent ones
+// need picking out afterwards.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__m256i src, __m256i dest,
                                                                              const OverOpaqueConstants& k) {
     const __m256i srcOdd = _mm256_srli_epi16(src, 8);
-    const __m256i alpha =
-        _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(srcOdd, _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    __m256i alpha = _mm256_shuffle_epi8(src, k.spreadAlpha);
+    alpha = _mm256_sub_epi16(alpha, _mm256_cmpeq_epi16(alpha, k.opaque));
     const __m256i keep = _mm256_sub_epi16(k.full, alpha);
     const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
     const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), alpha),
@@ -185,10 +191,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
     const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
-    const __m256i top = _mm256_and_si256(src, k.topBits);
-    __m256i out = _mm256_or_si256(rgb, k.topBits);
-    out = _mm256_blendv_epi8(out, src, _mm256_cmpeq_epi32(top, k.topBits));
-    return _mm256_blendv_epi8(out, dest, _mm256_cmpeq_epi32(top, _mm256_setzero_si256()));
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, k.topBits), _mm256_setzero_si256());
+    return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
 }
 
 // Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
@@ -283,10 +287,9 @@ struct Indexed {
 // Sprites hold long stretches of opaque and of transparent pixels: eight of one kind skip the arithmetic.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueSorted(__m256i dest, __m256i src,
                                                                               const OverOpaqueConstants& k) {
-    const __m256i top = _mm256_and_si256(src, k.topBits);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+    if (_mm256_testc_si256(src, k.topBits))
         return src;
-    if (_mm256_testz_si256(top, top))
+    if (_mm256_testz_si256(src, k.topBits))
         return dest;
     return OverOpaqueEight(src, dest, k);
 }
@@ -294,10 +297,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueSorted(_
 // A step in place: the destination is read only where it shows through, and written only where it changes.
 __attribute__((target("avx2"), always_inline)) inline void OverOpaqueStep(uint32_t* d, __m256i src,
                                                                          const OverOpaqueConstants& k) {
-    const __m256i top = _mm256_and_si256(src, k.topBits);
-    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+    if (_mm256_testc_si256(src, k.topBits))
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
-    else if (!_mm256_testz_si256(top, top))
+    else if (!_mm256_testz_si256(src, k.topBits))
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                             OverOpaqueEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), k));
 }
@@ -371,6 +373,123 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
             _mm256_storeu_si256(
                 reinterpret_cast<__m256i*>(d + count - 8),
                 OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + count - 8)), k));
+    }
+}
+
+// Eight or four words of the keyed copy in place. Sprites hold long stretches of visible and of transparent words:
+// a step of one kind is stored or left alone whole, and only a mixed one reads the destination. A step may repeat
+// words an earlier one has done: it writes the same values again.
+__attribute__((target("avx2"), always_inline)) inline void CopyVisibleEight(uint32_t* d, const uint32_t* s,
+                                                                           __m256i topBits) {
+    const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, topBits), _mm256_setzero_si256());
+    const int mask = _mm256_movemask_epi8(clear);
+    if (mask == 0)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), src);
+    else if (mask != -1)
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d),
+            _mm256_blendv_epi8(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), clear));
+}
+
+inline void CopyVisibleFour(uint32_t* d, const uint32_t* s) {
+    const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+    const __m128i clear = _mm_cmpeq_epi32(_mm_and_si128(src, _mm_set1_epi32(int(0xFF000000u))), _mm_setzero_si128());
+    const int mask = _mm_movemask_epi8(clear);
+    if (mask == 0)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), src);
+    else if (mask != 0xFFFF)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                         _mm_or_si128(_mm_andnot_si128(clear, src),
+                                      _mm_and_si128(clear, _mm_loadu_si128(reinterpret_cast<const __m128i*>(d)))));
+}
+
+// Rows of eight words or more: whole steps, then one over the last eight.
+__attribute__((target("avx2"))) void CopyVisibleRectAvx2(uint32_t* d, int dPitch, const uint32_t* s, int sPitch,
+                                                        int count, int height) {
+    const __m256i topBits = _mm256_set1_epi32(int(0xFF000000u));
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        int i = 0;
+        for (; i + 8 <= count; i += 8)
+            CopyVisibleEight(d + i, s + i, topBits);
+        if (i < count)
+            CopyVisibleEight(d + count - 8, s + count - 8, topBits);
+    }
+}
+
+// Four items of PremultipliedOverPixel: blue and red in the even 16-bit lanes, green in the odd ones, each product
+// below 65536. The weighted word of an opaque item is the item itself; a transparent one keeps the destination.
+inline __m128i PremultipliedOverFour(__m128i dest, __m128i v) {
+    const __m128i alpha =
+        _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_srli_epi16(v, 8), _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
+    const __m128i even = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dest, _mm_set1_epi32(0x00FF00FF)), keep), 8);
+    const __m128i odd = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep), _mm_set1_epi32(0x0000FF00));
+    const __m128i blended = _mm_add_epi32(_mm_or_si128(even, odd), v);
+    const __m128i clear =
+        _mm_cmpeq_epi32(_mm_and_si128(v, _mm_set1_epi32(int(0xFF000000u))), _mm_setzero_si128());
+    return _mm_or_si128(_mm_andnot_si128(clear, blended), _mm_and_si128(clear, dest));
+}
+
+struct PremultipliedOverConstants {
+    __m256i evenBytes, green, topBits, full;
+    __attribute__((target("avx2"))) PremultipliedOverConstants()
+        : evenBytes(_mm256_set1_epi32(0x00FF00FF)),
+          green(_mm256_set1_epi32(0x0000FF00)),
+          topBits(_mm256_set1_epi32(int(0xFF000000u))),
+          full(_mm256_set1_epi16(256)) {}
+};
+
+__attribute__((target("avx2"), always_inline)) inline __m256i
+PremultipliedOverEight(__m256i dest, __m256i v, __m256i clear, const PremultipliedOverConstants& k) {
+    const __m256i alpha = _mm256_shufflehi_epi16(
+        _mm256_shufflelo_epi16(_mm256_srli_epi16(v, 8), _MM_SHUFFLE(3, 3, 1, 1)), _MM_SHUFFLE(3, 3, 1, 1));
+    const __m256i keep = _mm256_sub_epi16(k.full, alpha);
+    const __m256i even = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep), 8);
+    const __m256i odd = _mm256_and_si256(_mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep), k.green);
+    return _mm256_blendv_epi8(_mm256_add_epi32(_mm256_or_si256(even, odd), v), dest, clear);
+}
+
+// Eight items as they were read: a step wholly opaque is the items, one wholly transparent the destination.
+__attribute__((target("avx2"), always_inline)) inline __m256i
+PremultipliedOverSorted(__m256i dest, __m256i v, const PremultipliedOverConstants& k) {
+    const __m256i top = _mm256_and_si256(v, k.topBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1)
+        return v;
+    const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(clear) == -1)
+        return dest;
+    return PremultipliedOverEight(dest, v, clear, k);
+}
+
+// A step in place: the destination is read only where it shows through, and written only where it changes.
+__attribute__((target("avx2"), always_inline)) inline void
+PremultipliedOverStep(uint32_t* d, __m256i v, const PremultipliedOverConstants& k) {
+    const __m256i top = _mm256_and_si256(v, k.topBits);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(top, k.topBits)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
+        return;
+    }
+    const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_setzero_si256());
+    if (_mm256_movemask_epi8(clear) != -1)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            PremultipliedOverEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(d)), v, clear, k));
+}
+
+// Rows of eight items or more. A ragged row's last step overlaps the one before it and blends its pixels as they
+// were before the row began.
+__attribute__((target("avx2"))) void PremultipliedOverRectAvx2(uint32_t* d, int dPitch, const uint32_t* v,
+                                                               int sPitch, int count, int height) {
+    const PremultipliedOverConstants k;
+    const int whole = count & ~7;
+    for (int r = 0; r < height; ++r, d += dPitch, v += sPitch) {
+        const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8));
+        for (int i = 0; i < whole; i += 8)
+            PremultipliedOverStep(d + i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i)), k);
+        if (whole != count)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(d + count - 8),
+                PremultipliedOverSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + count - 8)), k));
     }
 }
 
@@ -463,6 +582,43 @@ void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int 
             const uint32_t* row = s + static_cast<ptrdiff_t>(r) * sPitch;
             return [row](uint32_t p, int i) { return OverOpaquePixel(p, row[i]); };
         });
+}
+
+void CopyVisibleRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    if (count >= 8 && UseAvx2(road)) {
+        CopyVisibleRectAvx2(d, dPitch, s, sPitch, count, height);
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        if (count < 4) {
+            for (int i = 0; i < count; ++i)
+                d[i] = CopyVisiblePixel(d[i], s[i]);
+            continue;
+        }
+        int i = 0;
+        for (; i + 4 <= count; i += 4)
+            CopyVisibleFour(d + i, s + i);
+        if (i < count)
+            CopyVisibleFour(d + count - 4, s + count - 4);
+    }
+}
+
+void PremultipliedOverRect(uint32_t* d, int dPitch, const uint32_t* v, int sPitch, int count, int height,
+                           Road road) {
+    if (count >= 8 && UseAvx2(road)) {
+        PremultipliedOverRectAvx2(d, dPitch, v, sPitch, count, height);
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, v += sPitch) {
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             PremultipliedOverFour(dest, _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i))));
+        }
+        for (; i < count; ++i)
+            d[i] = PremultipliedOverPixel(d[i], v[i]);
+    }
 }
 
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road) {

@@ -86,6 +86,28 @@ void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int 
 void OverOpaqueIndexedRect(uint32_t* d, int dPitch, const uint8_t* indices, int iPitch, const uint32_t* table,
                            int count, int height, Road road = Road::Best);
 
+// The keyed copy of 32-bit words: a source word whose top byte is not 0 replaces the destination's, the others
+// leave it as it is.
+inline uint32_t CopyVisiblePixel(uint32_t d, uint32_t p) { return (p >> 24) != 0 ? p : d; }
+// Its rectangle, `height` rows of `count` words; pitches in words. The source does not overlap the destination.
+void CopyVisibleRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height,
+                     Road road = Road::Best);
+
+// The untinted blend of a premultiplied 32-bit item onto a 32-bit surface: alpha 0 keeps the destination, 255
+// takes the item, and a partial alpha a keeps 256 - a of each destination channel and adds the item as a whole word.
+inline uint32_t PremultipliedOverPixel(uint32_t d, uint32_t v) {
+    const uint32_t a = v >> 24;
+    if (a == 0)
+        return d;
+    if (a == 255)
+        return v;
+    const uint32_t na = 256 - a;
+    return ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu) + v + ((((d & 0xFF00u) * na) >> 8) & 0xFF00u);
+}
+// Its rectangle, `height` rows of `count` items; pitches in pixels. The items do not overlap the destination.
+void PremultipliedOverRect(uint32_t* d, int dPitch, const uint32_t* v, int sPitch, int count, int height,
+                           Road road = Road::Best);
+
 // The tinted over blend of premultiplied 8-8-8 items onto a 32-bit 8-8-8 destination: the destination keeps
 // 256 - alpha * A / 255 of itself and each item channel counts k_c / 256; each channel keeps the low byte
 // of its sum shifted down, and the top byte is cleared. Items of alpha 0 leave their pixel as it is.

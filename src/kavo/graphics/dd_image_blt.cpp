@@ -2,6 +2,7 @@
 // between the volatile, DirectDraw, copy and run-length roads of the normal blit.
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
+#include "kavo/graphics/image_cast.h"
 #include "kavo/graphics/surface_blt.h"
 
 namespace Kavo {
@@ -23,7 +24,7 @@ SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
 // Marks the source drawn: the memory image it is, with its bits committed; null for any other image.
 MemoryImage* DrawnSource(Image* src) {
     src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
+    MemoryImage* source = AsMemoryImage(src);
     if (source != nullptr)
         source->CommitBits();
     return source;
@@ -49,7 +50,7 @@ void DDImage::NormalBlt(Image* src, int x, int y, const Rect& srcRect, const Col
     MemoryImage* source = DrawnSource(src);
     if (source == nullptr)
         return;
-    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    DDImage* surfaceSource = AsDDImage(source);
     const bool sourceOnSurface = surfaceSource != nullptr && surfaceSource->mSurface != nullptr;
     const bool untinted = color == Color::White;
 
@@ -99,7 +100,7 @@ namespace {
 template <typename Loop>
 void RunAdditiveFrame(DDImage& image, Image* src, Loop loop) {
     src->mDrawn = true;
-    auto* source = dynamic_cast<MemoryImage*>(src);
+    MemoryImage* source = AsMemoryImage(src);
     if (source == nullptr)
         return;
     source->CommitBits();

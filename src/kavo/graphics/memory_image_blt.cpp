@@ -1,12 +1,12 @@
 // The integer-position blit of one memory image into another, normal and additive.
 #include <algorithm>
 #include <cstring>
-#include <typeinfo>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/fixed_point.h"
+#include "kavo/graphics/image_cast.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 #include "kavo/graphics/pixel_source.h"
@@ -144,21 +144,14 @@ bool PrepareBlt(MemoryImage& dest, MemoryImage& src, int x, int y, const Rect& s
     return drawn;
 }
 
-BltArea AreaOf(MemoryImage& dest, const MemoryImage& src, const BltClip& clip) {
-    return BltArea{dest.GetBits() + static_cast<size_t>(clip.mY) * dest.mWidth + clip.mX,
+// `destBits` are the destination's pixels, as its GetBits gave them.
+BltArea AreaOf(uint32_t* destBits, const MemoryImage& dest, const MemoryImage& src, const BltClip& clip) {
+    return BltArea{destBits + static_cast<size_t>(clip.mY) * dest.mWidth + clip.mX,
                    dest.mWidth,
                    static_cast<size_t>(clip.mSrc.mY) * src.mWidth + clip.mSrc.mX,
                    src.mWidth,
                    clip.mSrc.mWidth,
                    clip.mSrc.mHeight};
-}
-
-// The memory image an image is, or null. A plain memory image is known by its type alone: a dynamic_cast costs
-// as much as a glyph's rows.
-MemoryImage* AsMemoryImage(Image* image) {
-    if (typeid(*image) == typeid(MemoryImage))
-        return static_cast<MemoryImage*>(image);
-    return dynamic_cast<MemoryImage*>(image);
 }
 
 } // namespace
@@ -186,17 +179,17 @@ void MemoryImage::AdditiveBlt(Image* src, int x, int y, const Rect& srcRect, con
 }
 
 void MemoryImage::NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color) {
-    GetBits();
+    uint32_t* const bits = GetBits();
     BltClip clip;
     if (PrepareBlt(*this, *src, x, y, srcRect, true, "MemoryImage::NormalBlt", clip)) {
-        const BltArea area = AreaOf(*this, *src, clip);
+        const BltArea area = AreaOf(bits, *this, *src, clip);
         if (color == Color::White && !mHasAlpha && !mHasTrans) {
             // The source's run lengths are built here as always, whichever road reads them; the call is left out
             // where it would only return them.
             if (!src->HasRLAlphaData() || src->HasBitsChanged())
                 src->GetRLAlphaData();
             if (src == this)
-                SelfRunBlt(area, GetBits(), GetRLAlphaData());
+                SelfRunBlt(area, bits, GetRLAlphaData());
             else if (const uint32_t* expanded = src->GetExpandedColors())
                 // As through the colour table: blended whatever the image's mode says.
                 OpaqueDestBlt(area, BitsSource{expanded}, false);
@@ -217,19 +210,19 @@ void MemoryImage::NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcR
 }
 
 void MemoryImage::AdditiveBltFrom(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color) {
-    GetBits();
+    uint32_t* const bits = GetBits();
     BltClip clip;
     if (PrepareBlt(*this, *src, x, y, srcRect, false, "MemoryImage::AdditiveBlt", clip)) {
         src->CommitBits();
-        const BltArea area = AreaOf(*this, *src, clip);
+        const BltArea area = AreaOf(bits, *this, *src, clip);
         const bool hasAlpha = src->mHasAlpha;
         // The vector rows read a whole step before writing it; an image added onto itself goes pixel by pixel.
         if (color == Color::White && !src->mColorTable && src != this) {
-            const uint32_t* bits = src->GetBits() + area.src;
+            const uint32_t* srcBits = src->GetBits() + area.src;
             if (hasAlpha)
-                BlendRows::AddWeightedRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
+                BlendRows::AddWeightedRect(area.dest, area.destPitch, srcBits, area.srcPitch, area.width, area.height);
             else
-                BlendRows::AddPlainRect(area.dest, area.destPitch, bits, area.srcPitch, area.width, area.height);
+                BlendRows::AddPlainRect(area.dest, area.destPitch, srcBits, area.srcPitch, area.width, area.height);
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) {
                 if (hasAlpha)

@@ -1,9 +1,8 @@
 #include "kavo/graphics/surface_blt.h"
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
-
-#include <emmintrin.h>
 
 #include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/run_lengths.h"
@@ -122,35 +121,6 @@ void WithPath(const SurfaceCanvas& canvas, Fn&& fn) {
     }
 }
 
-// The untinted 32-bit blend of a premultiplied item: each channel of the destination keeps
-// 256 - alpha of itself, then the item is added as a whole word.
-struct KeepDest32 {
-    uint32_t operator()(uint32_t d, uint32_t v) const {
-        const uint32_t na = 256 - Alpha(v);
-        return ((((d & 0xFF00FFu) * na) >> 8) & 0xFF00FFu) + v + ((((d & 0xFF00u) * na) >> 8) & 0xFF00u);
-    }
-
-    // Four pixels at a time in 16-bit lanes, blue and red from the even bytes, green from the odd
-    // ones; each product stays below 65536, so the lanes truncate as the word arithmetic does.
-    void Run(uint32_t* d, const uint32_t* v, int n) const {
-        const __m128i evenBytes = _mm_set1_epi32(0x00FF00FF);
-        const __m128i green = _mm_set1_epi32(0x0000FF00);
-        int k = 0;
-        for (; k + 4 <= n; k += 4) {
-            const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + k));
-            const __m128i dest = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + k));
-            __m128i alpha = _mm_shufflelo_epi16(_mm_srli_epi16(src, 8), _MM_SHUFFLE(3, 3, 1, 1));
-            alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 1, 1));
-            const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(256), alpha);
-            const __m128i even = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(dest, evenBytes), keep), 8);
-            const __m128i odd = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(dest, 8), keep), green);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_add_epi32(_mm_or_si128(even, odd), src));
-        }
-        for (; k < n; ++k)
-            d[k] = (*this)(d[k], v[k]);
-    }
-};
-
 struct Tint {
     uint32_t a;    // colour alpha A
     uint32_t k[3]; // k_c = v_c * A / 255
@@ -180,7 +150,17 @@ void AlphaUntinted(const SurfaceCanvas& canvas, const Items& items, const Surfac
     auto whole = [](uint32_t v) { return v; };
     constexpr uint32_t K = Key::value;
     if constexpr (sizeof(Pixel) == 4) {
-        WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole, KeepDest32{});
+        if constexpr (std::is_same_v<Items, DirectItems>) {
+            if (!mirrored) {
+                // The items' own alphas sort them as their runs do: the rows go eight items a step, without the runs.
+                BlendRows::PremultipliedOverRect(Row<uint32_t>(canvas, y) + x, canvas.mTarget.mRowAdvance,
+                                                 items.mItems + size_t(s.mY) * size_t(src.mWidth) + size_t(s.mX),
+                                                 src.mWidth, s.mWidth, s.mHeight);
+                return;
+            }
+        }
+        WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
+                                BlendRows::PremultipliedOverPixel);
     } else if constexpr (K != 0) {
         WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole,
                                 [](uint32_t d, uint32_t v) {
@@ -390,6 +370,19 @@ void BltSurfaceCopy(const SurfaceCanvas& canvas, const SurfaceBltSource& source,
     if (source.mNative == nullptr ||
         !ClipSurfaceBlt(canvas.mWidth, canvas.mHeight, source.mWidth, source.mHeight, x, y, s, false))
         return;
+    if (source.mIndices == nullptr && canvas.mTarget.mBitsPerPixel == 32) {
+        // Words as they are: whole rows moved, or kept where transparent a step of words at a time.
+        uint32_t* d = Row<uint32_t>(canvas, y) + x;
+        const uint32_t* v = source.mNative + size_t(s.mY) * size_t(source.mWidth) + size_t(s.mX);
+        if (skipTransparent) {
+            BlendRows::CopyVisibleRect(d, canvas.mTarget.mRowAdvance, v, source.mWidth, s.mWidth, s.mHeight);
+        } else {
+            for (int j = 0; j < s.mHeight; ++j)
+                std::memcpy(d + ptrdiff_t(j) * canvas.mTarget.mRowAdvance, v + size_t(j) * size_t(source.mWidth),
+                            size_t(s.mWidth) * 4);
+        }
+        return;
+    }
     WithItems(source.mNative, source.mIndices, [&](const auto& items) {
         WithPath(canvas, [&](auto pixel, auto) {
             using Pixel = decltype(pixel);
