@@ -32,6 +32,17 @@ struct DirectDrawFixture {
         return surface;
     }
 
+    // A primary surface with one back buffer, as a full-screen game flips them.
+    void make_flip_chain(DirectDrawSurface*& primary, DirectDrawSurface*& back) {
+        DDSURFACEDESC desc;
+        desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+        desc.dwBackBufferCount = 1;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
+        ASSERT_EQ(dd->CreateSurface(&desc, &primary), DD_OK);
+        DDSCAPS caps{DDSCAPS_BACKBUFFER};
+        ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    }
+
     ScopedDesktopMode desktop;
     DirectDraw* dd = nullptr;
 };
@@ -180,15 +191,9 @@ TEST(DDSurface, PrimaryPresentsIntoTheWindowOnBltAndFlip) {
     ASSERT_EQ(f.dd->SetCooperativeLevel(&window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(f.dd->SetDisplayMode(6, 4, 16), DD_OK);
 
-    DDSURFACEDESC desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
     DirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(f.dd->CreateSurface(&desc, &primary), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
     DirectDrawSurface* back = nullptr;
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(f.make_flip_chain(primary, back));
     EXPECT_EQ(primary->width(), 6);
     EXPECT_EQ(back->format(), PixelFormat::RGB565);
 
@@ -248,15 +253,9 @@ TEST(DDSurface, PresentedFramesOutliveChangesOfThePrimaryBytes) {
     Window other("other", 2, 1, true);
     ASSERT_EQ(f.dd->SetCooperativeLevel(&window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
     ASSERT_EQ(f.dd->SetDisplayMode(2, 1, 32), DD_OK);
-    DDSURFACEDESC desc;
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX;
     DirectDrawSurface* primary = nullptr;
-    ASSERT_EQ(f.dd->CreateSurface(&desc, &primary), DD_OK);
-    DDSCAPS caps{DDSCAPS_BACKBUFFER};
     DirectDrawSurface* back = nullptr;
-    ASSERT_EQ(primary->GetAttachedSurface(&caps, &back), DD_OK);
+    ASSERT_NO_FATAL_FAILURE(f.make_flip_chain(primary, back));
     DirectDrawSurface* plain = f.make(2, 1);
     const auto paint = [](DirectDrawSurface* s, uint32_t left, uint32_t right) {
         DDSURFACEDESC locked;
