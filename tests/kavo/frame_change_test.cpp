@@ -44,7 +44,7 @@ TEST(FrameChange, OnlyAFrameUnlikeTheLastOneCounts) {
         EXPECT_TRUE(d.TakeFrameChange()) << "the first frame after the set-up";
         EXPECT_FALSE(d.TakeFrameChange());
         // The last pixel of the last row and one further up, each found once.
-        for (const auto [x, y] : {std::pair{799, 599}, std::pair{100, 50}}) {
+        for (const auto& [x, y] : {std::pair{799, 599}, std::pair{100, 50}}) {
             Blacken(d, x, y);
             EXPECT_TRUE(d.TakeFrameChange()) << x << "," << y;
             EXPECT_FALSE(d.TakeFrameChange()) << x << "," << y;
