@@ -34,13 +34,6 @@ constexpr std::array<unsigned char, 256> make_fold_table() {
 }
 constexpr std::array<unsigned char, 256> fold_table = make_fold_table();
 
-std::string folded(std::string_view narrow) {
-    std::string out(narrow);
-    for (char& c : out)
-        c = fold_case_cp1251(c);
-    return out;
-}
-
 bool exists(const std::string& path) {
     struct stat st;
     return ::lstat(path.c_str(), &st) == 0;
@@ -154,6 +147,13 @@ std::string find_folded(const std::string& dir, const std::string& folded_name) 
 
 char fold_case_cp1251(char c) { return static_cast<char>(fold_table[static_cast<unsigned char>(c)]); }
 
+std::string fold_case_cp1251(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        c = fold_case_cp1251(c);
+    return out;
+}
+
 std::string host_path(std::string_view windows_name) {
     std::string exact = cp1251::to_utf8(windows_name);
     for (char& c : exact)
@@ -200,7 +200,7 @@ std::string host_path(std::string_view windows_name) {
             std::string name = cp1251::to_utf8(part);
             if (matching && part != "." && part != "..") {
                 if (exact_next || !exists(out + name)) {
-                    std::string found = find_folded(out, folded(part));
+                    std::string found = find_folded(out, fold_case_cp1251(part));
                     if (found.empty())
                         matching = false;
                     else

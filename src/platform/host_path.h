@@ -21,5 +21,7 @@ std::string narrow_path(std::string_view host_path);
 
 // Lower-case form of one Windows-1251 byte (ASCII and Cyrillic letters).
 char fold_case_cp1251(char c);
+// The same for every byte of a text.
+std::string fold_case_cp1251(std::string_view text);
 
 } // namespace platform

@@ -119,17 +119,12 @@ void KavoAppBase::InitAppDataFolder() {
 
 SharedImageRef KavoAppBase::GetSharedImage(const std::string& fileName, const std::string& variant, bool* createdNow,
                                            int32_t alphaOnlyColor) {
-    const auto fold = [](const std::string& text) {
-        std::string out(text);
-        for (char& c : out)
-            c = platform::fold_case_cp1251(c);
-        return out;
-    };
     SharedImageRef ref;
     bool inserted = false;
     {
         std::lock_guard lock(mDDInterfaceCritSect);
-        const auto [entry, isNew] = mSharedImageMap.try_emplace(std::make_pair(fold(fileName), fold(variant)));
+        const auto [entry, isNew] = mSharedImageMap.try_emplace(
+            std::make_pair(platform::fold_case_cp1251(fileName), platform::fold_case_cp1251(variant)));
         ref.AssignShared(&entry->second);
         inserted = isNew;
     }

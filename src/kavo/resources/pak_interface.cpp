@@ -331,10 +331,7 @@ namespace {
 
 std::string FoldedLeaf(std::string_view name) {
     const size_t separator = name.find_last_of("\\/");
-    std::string leaf(separator == std::string_view::npos ? name : name.substr(separator + 1));
-    for (char& c : leaf)
-        c = platform::fold_case_cp1251(c);
-    return leaf;
+    return platform::fold_case_cp1251(separator == std::string_view::npos ? name : name.substr(separator + 1));
 }
 
 } // namespace
