@@ -258,7 +258,8 @@ TEST_F(MusicTest, TheApplicationMakesTheInterfaceItsSettingsAskFor) {
     EXPECT_NE(dynamic_cast<FModMusicInterface*>(fmod.get()), nullptr);
     app.mNoSound = true;
     std::unique_ptr<MusicInterface> silent(app.CreateMusicInterface());
-    EXPECT_EQ(typeid(*silent), typeid(MusicInterface));
+    const MusicInterface& silent_interface = *silent;
+    EXPECT_EQ(typeid(silent_interface), typeid(MusicInterface));
     EXPECT_FALSE(silent->LoadMusic(1, "song.wav"));
     EXPECT_FALSE(silent->IsPlaying(1));
 

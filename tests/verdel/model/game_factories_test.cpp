@@ -118,14 +118,17 @@ TEST_F(GameFactories, EveryClassComesBackThroughItsFactory) {
 
         const std::shared_ptr<Object> read = read_back(record);
         ASSERT_NE(read, nullptr);
-        EXPECT_EQ(typeid(*read), typeid(*made));
+        const Object& read_object = *read;
+        const Object& made_object = *made;
+        EXPECT_EQ(typeid(read_object), typeid(made_object));
         const bool rebuilt_when_read = dynamic_cast<const Vegetation*>(made.get()) || is_drop_controller(*made);
         if (!rebuilt_when_read) {
             EXPECT_EQ(record_of(read), record);
         }
         const std::shared_ptr<Object> read_again = read_back(record_of(read));
         ASSERT_NE(read_again, nullptr);
-        EXPECT_EQ(typeid(*read_again), typeid(*made));
+        const Object& read_again_object = *read_again;
+        EXPECT_EQ(typeid(read_again_object), typeid(made_object));
         EXPECT_EQ(record_of(read_again), record_of(read));
     }
 }
@@ -141,7 +144,9 @@ TEST_F(GameFactories, CopiesKeepTheRecord) {
             continue;
         }
         const std::shared_ptr<Object> copy = copied_by(*factory, *source);
-        EXPECT_EQ(typeid(*copy), typeid(*source));
+        const Object& copy_object = *copy;
+        const Object& source_object = *source;
+        EXPECT_EQ(typeid(copy_object), typeid(source_object));
         EXPECT_EQ(record_of(copy), record_of(source));
     }
 }

@@ -164,7 +164,9 @@ TEST(Medals, EveryKindRoundTripsWithItsFields) {
     const MedalList read = read_back(written(list));
     ASSERT_EQ(names_of(read), names_of(list));
     for (size_t i = 0; i < list.size(); ++i) {
-        EXPECT_EQ(typeid(*read[i]), typeid(*list[i]));
+        const auto& read_medal = *read[i];
+        const auto& medal = *list[i];
+        EXPECT_EQ(typeid(read_medal), typeid(medal));
         EXPECT_EQ(read[i]->level(), list[i]->level()) << list[i]->name();
         EXPECT_EQ(read[i]->is_new(), list[i]->is_new()) << list[i]->name();
         if (auto* counter = dynamic_cast<CountedMedal*>(list[i].get()))
