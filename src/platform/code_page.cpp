@@ -1,5 +1,6 @@
 #include "platform/code_page.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -146,6 +147,10 @@ std::string to_narrow(std::wstring_view wide, bool* lossy) {
 }
 
 std::string to_utf8(std::string_view narrow) {
+    // File names are mostly ASCII, which the code page and UTF-8 share byte for byte: copied whole
+    // rather than a character at a time.
+    if (std::all_of(narrow.begin(), narrow.end(), [](char c) { return uint8_t(c) < 0x80; }))
+        return std::string(narrow);
     std::string out;
     out.reserve(narrow.size() * 2);
     for (const char c : narrow)

@@ -168,6 +168,36 @@ TEST(DescParser, ValuesDereferenceDefinedNames) {
     EXPECT_FALSE(parser.DataToListElement(parser.Param(L"single").get(), &listOut));
 }
 
+// A list's texts are read without dereferenced copies of its elements: they, the outcome and the
+// message are what dereferencing the list and taking the texts of its values gives.
+TEST(DescParser, ListTextsMatchTheDereferencedList) {
+    RecordingParser parser;
+    parser.Define(L"SINGLE", L"'v''w'");
+    parser.Define(L"PAIR", L"(x, 'y z')");
+    for (const wchar_t* list : {L"(1, 'a', single, -3)", L"()", L"('', \"q\")", L"(a, (b))", L"(pair)",
+                                L"(pair, Missing)", L"((Missing), y)", L"(1, (2, (Deep)))", L"(Missing, (x))"}) {
+        const auto param = parser.Param(list);
+        parser.mError.clear();
+        ListDataElement dereferenced;
+        bool plain = parser.Dereference(static_cast<const ListDataElement&>(*param), &dereferenced);
+        std::vector<std::wstring> plainTexts;
+        for (const auto& value : dereferenced.mElementVector) {
+            plain = plain && !value->mIsList;
+            if (!value->mIsList)
+                plainTexts.push_back(static_cast<const SingleDataElementW&>(*value).mString);
+        }
+        if (!plain)
+            plainTexts.clear();
+        const std::wstring plainError = parser.mError;
+
+        parser.mError.clear();
+        std::vector<std::wstring> texts{L"stale"};
+        EXPECT_EQ(parser.DataToStringVector(param.get(), &texts), plain) << Narrow(list);
+        EXPECT_EQ(texts, plainTexts) << Narrow(list);
+        EXPECT_EQ(parser.mError, plainError) << Narrow(list);
+    }
+}
+
 TEST(DescParser, NumberListsConvertEveryEntry) {
     RecordingParser parser;
     parser.Define(L"RECT", L"(0, 0x10, -3)");

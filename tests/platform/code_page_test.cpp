@@ -17,6 +17,15 @@ TEST(CodePage, EveryByteRoundTrips) {
     EXPECT_FALSE(lossy);
 }
 
+// ASCII text is copied whole: it and every other text convert as their units do one by one.
+TEST(CodePage, Utf8OfNarrowTextMatchesItsUnits) {
+    std::string ascii, high;
+    for (int b = 0; b < 256; ++b)
+        (b < 0x80 ? ascii : high) += char(b);
+    for (const std::string& text : {std::string(), ascii, high, ascii + high, std::string("xml\\\xC0.png")})
+        EXPECT_EQ(cp::to_utf8(text), cp::wide_to_utf8(cp::to_wide(text))) << text;
+}
+
 TEST(CodePage, KnownUnits) {
     struct Case {
         unsigned char byte;

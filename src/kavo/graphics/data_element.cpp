@@ -16,6 +16,7 @@ ListDataElement& ListDataElement::operator=(const ListDataElement& other) {
     if (this == &other)
         return *this;
     mElementVector.clear();
+    mElementVector.reserve(other.mElementVector.size());
     for (const auto& element : other.mElementVector)
         mElementVector.push_back(element->Duplicate());
     return *this;

@@ -17,6 +17,16 @@ bool IsQuote(wchar_t c) { return c == L'\'' || c == L'"'; }
 
 wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c; }
 
+// Statements and lists mostly hold a few elements: a list gets room for that many with its first,
+// instead of a new block at each doubling.
+constexpr size_t kFewElements = 4;
+
+void AddElement(ListDataElement* list, std::unique_ptr<DataElement> element) {
+    if (list->mElementVector.empty())
+        list->mElementVector.reserve(kFewElements);
+    list->mElementVector.push_back(std::move(element));
+}
+
 // Reads the characters of a descriptor file in the encoding its first bytes chose. The file is read
 // whole at opening, so that each character is a step through memory rather than a call into the file
 // layer.
@@ -192,7 +202,7 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
         if (token == nullptr) {
             auto created = std::make_unique<SingleDataElementW>();
             token = created.get();
-            list->mElementVector.push_back(std::move(created));
+            AddElement(list, std::move(created));
         }
         mTokenText.push_back(c);
     };
@@ -248,7 +258,7 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
             ++mListDepth;
             bool ok = GetNextDataElement(text, nested.get(), true, &at);
             --mListDepth;
-            list->mElementVector.push_back(std::move(nested));
+            AddElement(list, std::move(nested));
             if (!ok)
                 return result(false);
         } else if (IsSeparator(c)) {
@@ -260,6 +270,7 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
 }
 
 bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest) {
+    dest->mElementVector.reserve(dest->mElementVector.size() + src.mElementVector.size());
     for (const auto& element : src.mElementVector) {
         if (element->mIsList) {
             auto nested = std::make_unique<ListDataElement>();
@@ -345,35 +356,60 @@ bool DescParserW::DataToString(const DataElement* element, std::wstring* out) {
 
 bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std::wstring>* out) {
     out->clear();
-    // A list's own values are copies made here, whose texts can be taken; a defined list's are read
-    // where they are.
-    ListDataElement dereferenced;
-    const ListDataElement* values = &dereferenced;
-    if (element->mIsList) {
-        if (!Dereference(static_cast<const ListDataElement&>(*element), &dereferenced))
-            return false;
-    } else {
-        const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mString;
-        DataElement* defined = FindDefine(text);
-        if (defined == nullptr)
-            return UndefinedName(text);
-        if (!defined->mIsList)
-            return false;
-        values = static_cast<const ListDataElement*>(defined);
-    }
-    out->reserve(values->mElementVector.size());
-    for (const auto& value : values->mElementVector) {
+    if (element->mIsList)
+        return DereferencedTexts(static_cast<const ListDataElement&>(*element), out);
+    const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mString;
+    DataElement* defined = FindDefine(text);
+    if (defined == nullptr)
+        return UndefinedName(text);
+    if (!defined->mIsList)
+        return false;
+    const auto& values = static_cast<const ListDataElement*>(defined)->mElementVector;
+    out->reserve(values.size());
+    for (const auto& value : values) {
         if (value->mIsList) {
             out->clear();
             return false;
         }
-        auto& text = static_cast<SingleDataElementW&>(*value).mString;
-        if (values == &dereferenced)
-            out->push_back(std::move(text));
-        else
-            out->push_back(text);
+        out->push_back(static_cast<const SingleDataElementW&>(*value).mString);
     }
     return true;
+}
+
+bool DescParserW::DereferencedTexts(const ListDataElement& src, std::vector<std::wstring>* out) {
+    out->reserve(src.mElementVector.size());
+    bool singles = true;
+    for (const auto& element : src.mElementVector) {
+        if (element->mIsList) {
+            // No text, yet its names must all be defined, as dereferencing it would report.
+            ListDataElement nested;
+            if (!Dereference(static_cast<const ListDataElement&>(*element), &nested)) {
+                out->clear();
+                return false;
+            }
+            singles = false;
+            continue;
+        }
+        const std::wstring& text = static_cast<const SingleDataElementW&>(*element).mString;
+        if (text.empty())
+            continue;
+        if (IsQuote(text[0])) {
+            out->push_back(Unquote(text));
+        } else if (IsImmediate(text)) {
+            out->push_back(text);
+        } else if (const DataElement* defined = FindDefine(text)) {
+            if (defined->mIsList)
+                singles = false;
+            else
+                out->push_back(static_cast<const SingleDataElementW&>(*defined).mString);
+        } else {
+            out->clear();
+            return UndefinedName(text);
+        }
+    }
+    if (!singles)
+        out->clear();
+    return singles;
 }
 
 bool DescParserW::DataToListElement(const DataElement* element, ListDataElement* out) {
@@ -391,6 +427,7 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
     std::vector<std::wstring> texts;
     if (!DataToStringVector(element, &texts))
         return false;
+    out->reserve(texts.size());
     for (const std::wstring& text : texts) {
         int value = 0;
         if (!WStringToInt(text, value))
@@ -405,6 +442,7 @@ bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<dou
     std::vector<std::wstring> texts;
     if (!DataToStringVector(element, &texts))
         return false;
+    out->reserve(texts.size());
     for (const std::wstring& text : texts) {
         double value = 0;
         if (!WStringToDouble(text, value))

@@ -70,6 +70,9 @@ public:
 
 private:
     bool UndefinedName(const std::wstring& name);
+    // What DataToStringVector gives for a list: the texts of dereferencing it, read without copying
+    // its elements first; false where a value is a list, after the first undefined name is reported.
+    bool DereferencedTexts(const ListDataElement& src, std::vector<std::wstring>* out);
     static void AppendElementText(const DataElement* element, std::wstring& out);
 
     int mListDepth = 0;

@@ -428,9 +428,11 @@ bool FontData::CreateHorzSpanRectList(const ListDataElement& params, Outcome& ou
         return true;
     }
     auto list = std::make_unique<ListDataElement>();
+    list->mElementVector.reserve(widths.size());
     int x = rect[0];
     for (int width : widths) {
         auto span = std::make_unique<ListDataElement>();
+        span->mElementVector.reserve(4);
         for (int value : {x, rect[1], width, rect[3]})
             span->mElementVector.push_back(std::make_unique<SingleDataElementW>(StrFormatW(L"%d", value)));
         list->mElementVector.push_back(std::move(span));
