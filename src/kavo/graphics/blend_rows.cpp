@@ -191,7 +191,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
     const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
-    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, k.topBits), _mm256_setzero_si256());
+    // Both halves of a pixel hold its alpha: one compare marks the transparent pixels whole.
+    const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
     return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
 }
 
