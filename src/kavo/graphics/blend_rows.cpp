@@ -361,11 +361,12 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
     k.Pin();
     const int whole = count & ~7;
     const bool ragged = whole != count;
-    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
-        if (ragged && count < 16) {
+    if (ragged && count < 16) {
+        for (int r = 0; r < height; ++r, d += dPitch, s += sPitch)
             OverOpaqueNarrowRow(d, s, count, k);
-            continue;
-        }
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
         const __m256i lastD =
             ragged ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8)) : _mm256_setzero_si256();
         for (int i = 0; i < whole; i += 8)
