@@ -337,13 +337,14 @@ __attribute__((target("avx2"), always_inline)) inline void OverOpaqueNarrowRow(u
     if (end <= begin)
         return;
     const int width = end - begin;
-    if (width >= 8) {
+    if (width > 8) {
         const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + end - 8));
         OverOpaqueStep(d + begin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + begin)), k);
-        if (width > 8)
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(d + end - 8),
-                OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + end - 8)), k));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d + end - 8),
+            OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + end - 8)), k));
+    } else if (width == 8) {
+        OverOpaqueStep(d + begin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + begin)), k);
     } else if (width >= 4) {
         OverlappingRowSse2(d + begin, width, OverOpaqueBlend<Direct>{{s + begin}});
     } else {
