@@ -191,7 +191,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
     const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
-    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(src, k.topBits), _mm256_setzero_si256());
+    // Both halves of a pixel hold its alpha: one compare marks the transparent pixels whole.
+    const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
     return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
 }
 
@@ -336,13 +337,14 @@ __attribute__((target("avx2"), always_inline)) inline void OverOpaqueNarrowRow(u
     if (end <= begin)
         return;
     const int width = end - begin;
-    if (width >= 8) {
+    if (width > 8) {
         const __m256i lastD = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + end - 8));
         OverOpaqueStep(d + begin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + begin)), k);
-        if (width > 8)
-            _mm256_storeu_si256(
-                reinterpret_cast<__m256i*>(d + end - 8),
-                OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + end - 8)), k));
+        _mm256_storeu_si256(
+            reinterpret_cast<__m256i*>(d + end - 8),
+            OverOpaqueSorted(lastD, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + end - 8)), k));
+    } else if (width == 8) {
+        OverOpaqueStep(d + begin, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + begin)), k);
     } else if (width >= 4) {
         OverlappingRowSse2(d + begin, width, OverOpaqueBlend<Direct>{{s + begin}});
     } else {
@@ -360,11 +362,12 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
     k.Pin();
     const int whole = count & ~7;
     const bool ragged = whole != count;
-    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
-        if (ragged && count < 16) {
+    if (ragged && count < 16) {
+        for (int r = 0; r < height; ++r, d += dPitch, s += sPitch)
             OverOpaqueNarrowRow(d, s, count, k);
-            continue;
-        }
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
         const __m256i lastD =
             ragged ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8)) : _mm256_setzero_si256();
         for (int i = 0; i < whole; i += 8)
