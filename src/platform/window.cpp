@@ -175,6 +175,23 @@ bool Window::next_message(WindowMessage& message) {
     return due_timer(message);
 }
 
+void Window::wait_for_event(uint32_t ms) {
+    if (renderer_ == nullptr || !messages_.empty()) {
+        sleep_ms(ms);
+        return;
+    }
+    if (!translator_)
+        translator_ = std::make_unique<EventTranslator>();
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, int(ms)) == 0) {
+        queue_empty_ns_ = clock().now_ns();
+        return;
+    }
+    translated_.clear();
+    translator_->translate(event, this, translated_);
+    messages_.insert(messages_.end(), translated_.begin(), translated_.end());
+}
+
 bool Window::pump_due() const {
     // Pumping asks the display server over its socket, several calls each time; a loop pass right after
     // one that found nothing would find nothing new, and an idle loop makes a few passes per update.
