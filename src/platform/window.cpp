@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <cstddef>
 #include <cstring>
@@ -23,6 +25,18 @@ uint32_t sdl_format(PixelFormat format) {
     case PixelFormat::RGB888: return SDL_PIXELFORMAT_RGB24;
     }
     return SDL_PIXELFORMAT_RGB888;
+}
+
+// The display server connection's socket, readable when events come; -1 where SDL's video
+// system is not X11.
+int display_socket(SDL_Window* window) {
+    if (window == nullptr)
+        return -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
 }
 
 WindowIcon& class_icon() {
@@ -176,20 +190,21 @@ bool Window::next_message(WindowMessage& message) {
 }
 
 void Window::wait_for_event(uint32_t ms) {
-    if (renderer_ == nullptr || !messages_.empty()) {
+    const int socket = display_socket(window_);
+    if (renderer_ == nullptr || !messages_.empty() || socket < 0) {
         sleep_ms(ms);
         return;
     }
-    if (!translator_)
-        translator_ = std::make_unique<EventTranslator>();
-    SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, int(ms)) == 0) {
-        queue_empty_ns_ = clock().now_ns();
+    // Events SDL holds already are taken at once.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        queue_empty_ns_ = 0;
         return;
     }
-    translated_.clear();
-    translator_->translate(event, this, translated_);
-    messages_.insert(messages_.end(), translated_.begin(), translated_.end());
+    // The display server's socket shows what comes next without SDL's pumping, which reads it
+    // several times over.
+    pollfd display{socket, POLLIN, 0};
+    const bool readable = ::poll(&display, 1, int(ms)) > 0;
+    queue_empty_ns_ = readable ? 0 : clock().now_ns();
 }
 
 bool Window::pump_due() const {
