@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #include "platform/code_page.h"
 #include "platform/file_replace.h"
@@ -175,14 +177,17 @@ std::string format_value(const RegistryStore::Value& value) {
     return line;
 }
 
-RegistryStore::Key* find_key(std::vector<RegistryStore::Key>& keys, std::string_view name) {
-    for (RegistryStore::Key& key : keys)
+// Key* or const Key*, as the keys are.
+template <class Keys>
+auto* find_key(Keys& keys, std::string_view name) {
+    for (auto& key : keys)
         if (names_equal(key.name, name))
             return &key;
-    return nullptr;
+    return static_cast<decltype(&keys.front())>(nullptr);
 }
 
-std::vector<RegistryStore::Value>::iterator find_value(RegistryStore::Key& key, std::string_view name) {
+template <class KeyType>
+auto find_value(KeyType& key, std::string_view name) {
     auto it = key.values.begin();
     while (it != key.values.end() && !names_equal(it->name, name))
         ++it;
@@ -190,13 +195,32 @@ std::vector<RegistryStore::Value>::iterator find_value(RegistryStore::Key& key, 
 }
 
 // The value, or null when its key or itself does not exist.
-const RegistryStore::Value* find_existing(std::vector<RegistryStore::Key>& keys, std::string_view key,
+const RegistryStore::Value* find_existing(const std::vector<RegistryStore::Key>& keys, std::string_view key,
                                           std::string_view name) {
-    RegistryStore::Key* found = find_key(keys, key);
+    const RegistryStore::Key* found = find_key(keys, key);
     if (found == nullptr)
         return nullptr;
     const auto value = find_value(*found, name);
     return value == found->values.end() ? nullptr : &*value;
+}
+
+// The held files of the process by path: their keys as held, and whether any changed.
+struct HeldFile {
+    int holds = 0;
+    bool changed = false;
+    std::vector<RegistryStore::Key> keys;
+};
+
+std::mutex held_mutex;
+
+std::map<std::string, HeldFile>& held_files() {
+    static std::map<std::string, HeldFile> files;
+    return files;
+}
+
+HeldFile* held_file(const std::string& path) {
+    const auto found = held_files().find(path);
+    return found == held_files().end() ? nullptr : &found->second;
 }
 
 std::string read_text(const std::string& path) {
@@ -315,7 +339,10 @@ void RegistryStore::report(const std::string& complaint) const {
 }
 
 bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const {
-    std::vector<Key> keys = load();
+    const std::lock_guard lock(held_mutex);
+    const HeldFile* held = held_file(path_);
+    std::vector<Key> loaded;
+    const std::vector<Key>& keys = held != nullptr ? held->keys : (loaded = load());
     const Value* value = find_existing(keys, key, name);
     if (value == nullptr)
         return false;
@@ -326,7 +353,10 @@ bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& 
 
 bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t type, const void* data,
                           size_t length) {
-    std::vector<Key> keys = load();
+    const std::lock_guard lock(held_mutex);
+    HeldFile* held = held_file(path_);
+    std::vector<Key> loaded;
+    std::vector<Key>& keys = held != nullptr ? held->keys : (loaded = load());
     Key* found = find_key(keys, key);
     if (found == nullptr) {
         keys.push_back(Key{std::string(key), {}});
@@ -340,17 +370,45 @@ bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t 
         return true; // the file already holds it: no rewrite, no flush
     else
         *value = Value{value->name, type, bytes};
-    return save(keys);
+    if (held == nullptr)
+        return save(keys);
+    held->changed = true;
+    return true;
 }
 
 bool RegistryStore::erase(std::string_view key, std::string_view name) {
-    std::vector<Key> keys = load();
+    const std::lock_guard lock(held_mutex);
+    HeldFile* held = held_file(path_);
+    std::vector<Key> loaded;
+    std::vector<Key>& keys = held != nullptr ? held->keys : (loaded = load());
     const Value* value = find_existing(keys, key, name);
     if (value == nullptr)
         return false;
     std::vector<Value>& values = find_key(keys, key)->values;
     values.erase(values.begin() + (value - values.data()));
-    return save(keys);
+    if (held == nullptr)
+        return save(keys);
+    held->changed = true;
+    return true;
+}
+
+void RegistryStore::hold() const {
+    const std::lock_guard lock(held_mutex);
+    if (HeldFile* held = held_file(path_)) {
+        ++held->holds;
+        return;
+    }
+    held_files()[path_] = HeldFile{1, false, load()};
+}
+
+bool RegistryStore::release() const {
+    const std::lock_guard lock(held_mutex);
+    const auto found = held_files().find(path_);
+    if (found == held_files().end() || --found->second.holds > 0)
+        return true;
+    const HeldFile held = std::move(found->second);
+    held_files().erase(found);
+    return !held.changed || save(held.keys);
 }
 
 } // namespace platform

@@ -3,7 +3,8 @@
 // holding typed values with their exact bytes. Key and value names compare without letter case
 // (ASCII and Cyrillic, Windows-1251). Every operation reads the file afresh (settling a temporary
 // file an interrupted write left); every change is written through replace_host_file_contents
-// (file_replace.h). Lines that cannot be read are dropped and reported, the rest is kept.
+// (file_replace.h), unless the file is held. Lines that cannot be read are dropped and reported, the
+// rest is kept.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,13 @@ public:
     bool write(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t length);
     // False when the value did not exist or the store could not be written.
     bool erase(std::string_view key, std::string_view name);
+
+    // While the file is held (holds nest, and count for every store of that file in the process), it
+    // is read once and writes and erasures change only that copy, which reads see; the last release()
+    // writes it in one replacing write when anything changed. Values set one after another then cost
+    // one flush and one rename instead of one each. False when that write failed (reported).
+    void hold() const;
+    bool release() const;
 
     // The whole store as the file holds it: every line that reads (empty for a missing file).
     std::vector<Key> load() const;

@@ -1,6 +1,8 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <cstddef>
 #include <cstring>
@@ -23,6 +25,18 @@ uint32_t sdl_format(PixelFormat format) {
     case PixelFormat::RGB888: return SDL_PIXELFORMAT_RGB24;
     }
     return SDL_PIXELFORMAT_RGB888;
+}
+
+// The display server connection's socket, readable when events come; -1 where SDL's video
+// system is not X11.
+int display_socket(SDL_Window* window) {
+    if (window == nullptr)
+        return -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
 }
 
 WindowIcon& class_icon() {
@@ -173,6 +187,24 @@ bool Window::next_message(WindowMessage& message) {
             return true;
     }
     return due_timer(message);
+}
+
+void Window::wait_for_event(uint32_t ms) {
+    const int socket = display_socket(window_);
+    if (renderer_ == nullptr || !messages_.empty() || socket < 0) {
+        sleep_ms(ms);
+        return;
+    }
+    // Events SDL holds already are taken at once.
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        queue_empty_ns_ = 0;
+        return;
+    }
+    // The display server's socket shows what comes next without SDL's pumping, which reads it
+    // several times over.
+    pollfd display{socket, POLLIN, 0};
+    const bool readable = ::poll(&display, 1, int(ms)) > 0;
+    queue_empty_ns_ = readable ? 0 : clock().now_ns();
 }
 
 bool Window::pump_due() const {

@@ -68,6 +68,10 @@ public:
     bool next_message(WindowMessage& message);
     // Queues a message as if the window had received it (headless runs and tests script input so).
     void post_message(const WindowMessage& message);
+    // Sleeps `ms` of the clock, or on screen until the window's next event if that comes first (it
+    // then waits for next_message): an idle loop wakes for input or its next update, and does not
+    // ask the display server again between them.
+    void wait_for_event(uint32_t ms);
 
     // Mouse tracking: the next time the mouse rests in the client area for `hover_ms`
     // milliseconds of the clock (-1: the system's 400) without moving, one WM_MOUSEHOVER with its

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/registry_write_hold.h"
 #include "platform/registry_store.h"
 #include "support/app_environment.h"
+#include "support/write_faults.h"
 #include "tarvo/log_file_buf.h"
 
 using namespace Kavo;
@@ -155,6 +157,24 @@ TEST(RegistrySettings, ADamagedLineIsDroppedIntoTheLogAndTheOtherValuesStay) {
     EXPECT_NE(log.text().find("%22Lost%22=#word:00000002"), std::string::npos) << log.text();
     ASSERT_TRUE(app.RegistryWriteInteger("Later", 3)); // the next write keeps what was read
     EXPECT_TRUE(app.RegistryReadInteger("Kept", value));
+}
+
+TEST(RegistrySettings, HeldSettingsAreOneWriteUnlessADemoIsRecorded) {
+    for (const bool recording : {false, true}) {
+        AppEnvironment environment;
+        RegistryApp app;
+        app.mRecordingDemo = recording;
+        const WriteFaults counted(platform::ReplaceStep::rename, 0);
+        {
+            const RegistryWriteHold outer(app);
+            app.WriteToRegistry(); // a hold of its own inside
+            int32_t value = 0;
+            EXPECT_TRUE(app.RegistryReadInteger("PreferredX", value));
+            EXPECT_EQ(counted.calls(platform::ReplaceStep::rename), recording ? 9 : 0);
+        }
+        EXPECT_EQ(counted.calls(platform::ReplaceStep::rename), recording ? 9 : 1);
+        EXPECT_EQ(Store().load()[0].values.size(), 9u);
+    }
 }
 
 TEST(RegistrySettings, AnEmptyKeyTouchesNothing) {

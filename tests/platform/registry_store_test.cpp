@@ -200,6 +200,46 @@ TEST(RegistryStore, AFailedWriteLeavesTheOldFile) {
     }
 }
 
+TEST(RegistryStore, HeldChangesReachTheFileInOneReplacingWriteAtRelease) {
+    TempDir dir;
+    const RegistryStore store(dir / "registry.reg");
+    ASSERT_TRUE(RegistryStore(store.path()).write("K", "Gone", 1, "x", 1));
+    const std::string before = FileText(store.path());
+    uint32_t type = 0;
+    std::string data;
+    {
+        const WriteFaults counted(platform::ReplaceStep::rename, 0);
+        store.hold();
+        RegistryStore(store.path()).hold(); // holds nest, whichever store of the file takes them
+        ASSERT_TRUE(RegistryStore(store.path()).write("K", "One", 1, "1", 1));
+        ASSERT_TRUE(RegistryStore(store.path()).write("K\\Sub", "Two", 3, "2", 1));
+        ASSERT_TRUE(RegistryStore(store.path()).erase("K", "Gone"));
+        ASSERT_TRUE(store.release());
+        ASSERT_TRUE(store.read("k\\sub", "two", type, data)); // reads see what is held
+        EXPECT_EQ(data, "2");
+        EXPECT_FALSE(store.read("K", "Gone", type, data));
+        EXPECT_EQ(FileText(store.path()), before);
+        ASSERT_TRUE(store.release());
+        EXPECT_EQ(counted.calls(platform::ReplaceStep::rename), 1);
+        // Held again without a change, nothing is written.
+        store.hold();
+        ASSERT_TRUE(RegistryStore(store.path()).write("K", "One", 1, "1", 1));
+        ASSERT_TRUE(store.release());
+        EXPECT_EQ(counted.calls(platform::ReplaceStep::rename), 1);
+    }
+    EXPECT_EQ(FileText(store.path()), "Kavo registry 1\n\n[K]\n\"One\"=sz:\"1\"\n\n[K\\Sub]\n\"Two\"=hex:32\n");
+    // A last release that cannot write reports it, and the file stays as it was.
+    std::vector<std::string> complaints;
+    const RegistryStore reported(store.path(), [&complaints](const std::string& c) { complaints.push_back(c); });
+    const WriteFaults faults(platform::ReplaceStep::sync, 1);
+    reported.hold();
+    ASSERT_TRUE(RegistryStore(store.path()).write("K", "One", 1, "new", 3));
+    EXPECT_FALSE(reported.release());
+    EXPECT_EQ(complaints.size(), 1u);
+    ASSERT_TRUE(store.read("K", "One", type, data));
+    EXPECT_EQ(data, "1");
+}
+
 TEST(RegistryStore, UserStoreLivesUnderTheConfigFolder) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old != nullptr ? old : "";

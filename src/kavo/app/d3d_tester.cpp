@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/registry_write_hold.h"
 #include "kavo/common.h"
 #include "platform/video/desktop_mode.h"
 #include "platform/video/sdl_render_device.h"
@@ -243,6 +244,7 @@ bool D3DTester::ReadCachedResults() {
 }
 
 void D3DTester::WriteCachedResults() {
+    const RegistryWriteHold hold(*mApp);
     const auto writeInteger = [this](const char* name, uint32_t value) {
         mApp->RegistryWriteDirect(std::string("Test3D\\") + name, KavoAppBase::REG_DWORD, &value, 4);
     };

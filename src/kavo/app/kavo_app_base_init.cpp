@@ -137,10 +137,11 @@ void KavoAppBase::BroadcastInstanceMessage() {
 void KavoAppBase::PollInstanceMessages() {
     if (mInstanceChannel == nullptr)
         return;
-    // Another copy's request can wait a few milliseconds; an idle loop passes here several times per update,
-    // each a call into the system.
+    // Another copy's request (to raise this window) can wait a moment; the loop passes here at every update
+    // and more, each time a call into the system.
+    constexpr int32_t kPollGapMs = 50;
     const uint32_t now = platform::tick_count();
-    if (mInstanceChannelPolled && static_cast<int32_t>(now - mInstanceChannelPollTick) < 2)
+    if (mInstanceChannelPolled && static_cast<int32_t>(now - mInstanceChannelPollTick) < kPollGapMs)
         return;
     mInstanceChannelPolled = true;
     mInstanceChannelPollTick = now;

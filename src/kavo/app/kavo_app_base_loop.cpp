@@ -201,7 +201,10 @@ bool KavoAppBase::TimedStep(bool allowSleep) {
                 if (!allowSleep)
                     return false;
                 ++mSleepCount;
-                platform::sleep_ms(static_cast<uint32_t>(ms));
+                if (mMainWindow != nullptr)
+                    mMainWindow->wait_for_event(static_cast<uint32_t>(ms));
+                else
+                    platform::sleep_ms(static_cast<uint32_t>(ms));
                 slept = static_cast<uint32_t>(ms);
             }
         }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/registry_write_hold.h"
 #include "platform/code_page.h"
 #include "kavo/log_line.h"
 #include "platform/registry_store.h"
@@ -18,6 +19,19 @@ platform::RegistryStore StoreOf(const std::string& registryKey) {
 }
 
 } // namespace
+
+RegistryWriteHold::RegistryWriteHold(const KavoAppBase& app) {
+    // Without a place for the store every write fails on its own, as it always did.
+    if (app.mRecordingDemo || platform::RegistryStore::user_store_path(app.mRegistryKey).empty())
+        return;
+    mRegistryKey = app.mRegistryKey;
+    StoreOf(mRegistryKey).hold();
+}
+
+RegistryWriteHold::~RegistryWriteHold() {
+    if (!mRegistryKey.empty())
+        StoreOf(mRegistryKey).release();
+}
 
 std::pair<std::string, std::string> KavoAppBase::RegistryPath(const std::string& name) const {
     std::string key = "SOFTWARE\\" + mRegistryKey;
@@ -191,6 +205,7 @@ void KavoAppBase::ReadFromRegistry() {
 }
 
 void KavoAppBase::WriteToRegistry() {
+    const RegistryWriteHold hold(*this);
     RegistryWriteInteger("MusicVolume", static_cast<int32_t>(mMusicVolume * 100));
     RegistryWriteInteger("SfxVolume", static_cast<int32_t>(mSfxVolume * 100));
     RegistryWriteInteger("Muted", mMuteCount > mAutoMuteCount ? 1 : 0);

@@ -102,6 +102,7 @@ struct LogoFaderScreen::Impl {
 
     void on_cancel() {
         logos.clear();
+        drawn_logo = nullptr;
         finish();
     }
     void finish() const {
@@ -122,6 +123,7 @@ struct LogoFaderScreen::Impl {
             break;
         case 3:
             logos.pop_front();
+            drawn_logo = nullptr;
             if (logos.empty()) {
                 phase = 0;
                 finish();
@@ -146,8 +148,21 @@ struct LogoFaderScreen::Impl {
         return value < 1 ? value : 1;
     }
 
+    // Whether the frame on screen already shows the current step: the same still logo at the same
+    // opacity over the same background.
+    bool shows_current_step() const {
+        if (phase == 0 || logos.empty() || !logos.front()->still())
+            return false;
+        const float now = opacity();
+        return drawn_logo == logos.front().get() && (now > 0 ? now : 0.0f) == drawn_opacity;
+    }
+
     std::list<std::shared_ptr<LogoFaderObject>> logos;
     std::unique_ptr<Kavo::MemoryImage> background;
+    // What the last drawn frame showed: the logo (null for the background alone, or one gone since)
+    // and its opacity.
+    const LogoFaderObject* drawn_logo = nullptr;
+    float drawn_opacity = 0.0f;
     float show_time = 2.0f;
     float fade_time = 2.0f;
     float remaining = 0.0f;
@@ -189,6 +204,7 @@ void LogoFaderScreen::set_background_color(const Kavo::Color& color) {
     background->Clear();
     background->FillRect(Kavo::Rect(0, 0, size.width(), size.height()), color, Kavo::DRAWMODE_NORMAL);
     impl_->background = std::move(background);
+    impl_->drawn_logo = nullptr;
 }
 
 void LogoFaderScreen::set_on_finish(std::function<void()> handler) { impl_->on_finish = std::move(handler); }
@@ -203,12 +219,16 @@ void LogoFaderScreen::on_calculate() {
     }
     if (!d.drawn && animations_wait_for_frames())
         return;
-    d.drawn = false;
     if (d.phase == 0) {
         d.phase = 1;
         d.remaining = d.fade_time;
     }
     d.remaining -= d.time_step;
+    if (animations_wait_for_frames() && d.shows_current_step()) {
+        d.advance();
+        return;
+    }
+    d.drawn = false;
     control().mark_dirty();
     // A demo's replay draws at other moments than its recording: there the phases change by the steps alone.
     if (!animations_wait_for_frames())
@@ -218,12 +238,17 @@ void LogoFaderScreen::on_calculate() {
 void LogoFaderScreen::on_draw(Kavo::Graphics& g) {
     Impl& d = *impl_;
     d.drawn = true;
+    d.drawn_logo = nullptr;
+    d.drawn_opacity = 0;
     g.DrawImage(d.background.get(), 0, 0);
     if (d.phase == 0 || d.logos.empty())
         return;
     const float opacity = d.opacity();
-    if (opacity > 0)
+    d.drawn_logo = d.logos.front().get();
+    if (opacity > 0) {
         d.logos.front()->draw(g, opacity);
+        d.drawn_opacity = opacity;
+    }
     if (animations_wait_for_frames())
         d.advance();
 }

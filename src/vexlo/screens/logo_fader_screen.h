@@ -22,6 +22,9 @@ public:
     virtual ~LogoFaderObject() = default;
     // `opacity` lies in (0, 1].
     virtual void draw(Kavo::Graphics& g, float opacity) = 0;
+    // Whether its picture depends on the opacity alone: then a step that keeps the opacity shows the
+    // frame already on screen, which is not drawn again.
+    virtual bool still() const { return false; }
 };
 
 // One image stretched over the fixed 800 x 600 layout.
@@ -29,6 +32,7 @@ class ImageLogoFaderObject : public LogoFaderObject {
 public:
     explicit ImageLogoFaderObject(std::shared_ptr<Kavo::Image> image) : image_(std::move(image)) {}
     void draw(Kavo::Graphics& g, float opacity) override;
+    bool still() const override { return true; }
 
 private:
     std::shared_ptr<Kavo::Image> image_;

@@ -9,6 +9,7 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/window_messages.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/support/screen_fixture.h"
 
 namespace tarvo::vexlo {
@@ -17,11 +18,14 @@ namespace {
 // Records the opacity of every draw.
 class CountingLogo : public LogoFaderObject {
 public:
-    explicit CountingLogo(std::vector<float>& opacities) : opacities_(opacities) {}
+    explicit CountingLogo(std::vector<float>& opacities, bool still = false)
+        : opacities_(opacities), still_(still) {}
     void draw(Kavo::Graphics&, float opacity) override { opacities_.push_back(opacity); }
+    bool still() const override { return still_; }
 
 private:
     std::vector<float>& opacities_;
+    bool still_;
 };
 
 class LogoFaderScreenTest : public ::testing::Test, public ScreenFixture {
@@ -82,6 +86,24 @@ TEST_F(LogoFaderScreenTest, EachPhaseTakesItsCountedStepsAndTheLastLogoFinishes)
     // The screen stays until its owner takes it: every step calls the handler again.
     step();
     EXPECT_EQ(finished, 2);
+}
+
+TEST_F(LogoFaderScreenTest, AStillLogoAsksForNoNewFrameWhileItsOpacityStays) {
+    screen.add_logo(std::make_shared<CountingLogo>(opacities, true));
+    system.push_screen(&screen);
+    Control_Impl_& root = *screen.control().impl();
+    // Per phase at the start of a step: the steps, and those that marked the screen for a new frame.
+    std::vector<int> steps(4), marked(4);
+    for (int count = 0; finished == 0 && count < 1000; ++count) {
+        const int phase = screen.phase();
+        root.mDirty = false;
+        step();
+        ++steps[phase];
+        marked[phase] += root.mDirty ? 1 : 0;
+        draw_frame();
+    }
+    EXPECT_EQ(steps, (std::vector<int>{1, 62, 63, 63})) << "the phases take their steps as before";
+    EXPECT_EQ(marked, (std::vector<int>{1, 62, 0, 63}));
 }
 
 // A demo's replay draws at other moments than its recording: there the logos run by the steps alone.
