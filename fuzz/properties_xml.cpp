@@ -40,16 +40,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarvo::properties::PropertyManager& language = *tarvo::vexlo::language_property_manager();
     tarvo::vexlo::open_data_properties(common, input.Path());
     {
+        // Sized once: growing by doubling would allocate again and again for each input.
         std::vector<std::string> paths;
+        paths.reserve(common.sets().size());
+        std::vector<std::string> names;
         for (const auto& [path, set] : common.sets())
             paths.push_back(path);
         for (const std::string& path : paths) {
             // Language holders move each property they read out of the common manager: the names
             // are those of the common set, since the holder's own set starts empty.
-            std::vector<std::string> names;
-            if (const auto* set = common.find_properties(path))
+            names.clear();
+            if (const auto* set = common.find_properties(path)) {
+                names.reserve(set->property_list().size());
                 for (const auto& property : set->property_list())
                     names.push_back(property->name());
+            }
             tarvo::vexlo::VexloPropertyHolder holder(path, false);
             for (const std::string& name : names)
                 holder.color_value(name, Kavo::Color());

@@ -555,6 +555,11 @@ bool XMLParser::ReadPlainText(XMLElement* element) {
 
 void XMLParser::Recycle(XMLElement* element) {
     auto& attributes = element->mAttributes;
+    // Room for a tag's worth at once, where growing by doubling would allocate again and again.
+    if (mSpareNodes.capacity() == 0 && !attributes.empty()) {
+        mSpareNodes.reserve(16);
+        mSpareNames.reserve(16);
+    }
     while (!attributes.empty())
         mSpareNodes.push_back(attributes.extract(attributes.begin()));
     for (std::wstring& name : element->mAttributeOrder)

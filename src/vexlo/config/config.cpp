@@ -87,17 +87,28 @@ bool Config::load(const std::string& file_name) {
 }
 
 void Config::read_xml(Kavo::XMLParser& parser) {
+    // Plain tags give their attributes as bytes, which are the narrow texts already.
+    parser.SetGivesPlainAttributesAsBytes(true);
     Kavo::XMLElement element;
+    std::vector<uint32_t> order;
     while (parser.NextElement(&element)) {
-        if (element.mKind != Kavo::XMLElement::KIND_START || element.mAttributes.empty())
+        const auto* plain = parser.PlainAttributes();
+        if (element.mKind != Kavo::XMLElement::KIND_START || (plain ? plain->empty() : element.mAttributes.empty()))
             continue;
         std::string path = parser_element_path(parser, element);
         path.erase(0, path.find('/') + 1);
         std::vector<Entry>& entries = sections[path];
+        if (plain) {
+            plain_attribute_order(*plain, order);
+            for (const uint32_t i : order)
+                entries.emplace_back(std::string((*plain)[i].name), ConfigAttribute(std::string((*plain)[i].value)));
+            continue;
+        }
         for (const auto& [name, value] : element.mAttributes)
             entries.emplace_back(parser_text_to_narrow(parser, name),
                                  ConfigAttribute(parser_text_to_narrow(parser, value)));
     }
+    parser.SetGivesPlainAttributesAsBytes(false);
 }
 
 std::string Config::text() const {

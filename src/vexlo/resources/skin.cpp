@@ -7,6 +7,7 @@
 #include "kavo/graphics/image.h"
 #include "kavo/resources/resource_manager.h"
 #include "kavo/resources/xml_parser.h"
+#include "platform/code_page.h"
 #include "tarvo/code_page.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/properties.h"
@@ -85,20 +86,40 @@ const properties::Property* property_of(const VexloPropertyHolder& holder, const
 } // namespace
 
 void flatten_xml(Kavo::XMLParser& parser, KeyValues& values) {
+    // Plain tags give their attributes as bytes: names are the narrow texts already, and values
+    // convert through the code page as the parser's texts of a file without a mark do (the bytes
+    // after a UTF-8 mark are ASCII, the same either way). A repeated name's last value stays, as in
+    // the element's map.
+    parser.SetGivesPlainAttributesAsBytes(true);
     Kavo::XMLElement element;
+    std::string key;
     while (parser.NextElement(&element)) {
         if (element.mKind == Kavo::XMLElement::KIND_START) {
-            if (element.mAttributes.empty())
+            const auto* plain = parser.PlainAttributes();
+            if (plain ? plain->empty() : element.mAttributes.empty())
                 continue;
-            const std::string element_path = parser_text_to_narrow(parser, element.mSection) + "/" +
-                                             parser_text_to_narrow(parser, element.mValue) + "/@";
-            for (const auto& [name, value] : element.mAttributes)
-                values[element_path + parser_text_to_narrow(parser, name)] = parser_text_to_wide(parser, value);
+            key = parser_element_path(parser, element);
+            key += "/@";
+            const size_t stem = key.size();
+            if (plain) {
+                for (const auto& attribute : *plain) {
+                    key.resize(stem);
+                    key += attribute.name;
+                    values[key] = platform::cp1251::to_wide(attribute.value);
+                }
+                continue;
+            }
+            for (const auto& [name, value] : element.mAttributes) {
+                key.resize(stem);
+                key += parser_text_to_narrow(parser, name);
+                values[key] = parser_text_to_wide(parser, value);
+            }
         } else if (element.mKind == Kavo::XMLElement::KIND_TEXT) {
             // A text's section is the path of the element it stands in.
             values[parser_text_to_narrow(parser, element.mSection)] = parser_text_to_wide(parser, element.mValue);
         }
     }
+    parser.SetGivesPlainAttributesAsBytes(false);
 }
 
 Skin::Skin(Kavo::ResourceManager* resources, const std::string& language, bool common)

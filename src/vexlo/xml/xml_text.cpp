@@ -32,6 +32,22 @@ std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstri
     return platform::cp1251::to_wide(std::wstring_view(text));
 }
 
+void plain_attribute_order(const std::vector<Kavo::XMLParser::PlainAttribute>& attributes,
+                           std::vector<uint32_t>& order) {
+    order.clear();
+    for (uint32_t i = 0; i < attributes.size(); ++i)
+        order.push_back(i);
+    // Sorted by insertion, which keeps a repeated name's last value last of its run and needs no
+    // buffer: a plain tag has a few attributes.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && attributes[order[j]].name < attributes[order[j - 1]].name; --j)
+            std::swap(order[j], order[j - 1]);
+    const auto repeated = std::unique(order.rbegin(), order.rend(), [&](uint32_t a, uint32_t b) {
+        return attributes[a].name == attributes[b].name;
+    });
+    order.erase(order.begin(), repeated.base());
+}
+
 void append_xml_escaped(std::string& out, std::string_view text) {
     size_t start = 0;
     for (size_t i = 0; i < text.size(); ++i) {

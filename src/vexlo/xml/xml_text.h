@@ -1,13 +1,12 @@
 #pragma once
 // Text on its way between the framework's XML parser, the GUI layer's files
 // and memory.
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace Kavo {
-class XMLElement;
-class XMLParser;
-}
+#include "kavo/resources/xml_parser.h"
 
 namespace tarvo::vexlo {
 
@@ -21,6 +20,11 @@ std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstri
 // A start tag's path in the ANSI code page: its section, "/" and its name
 // ("/root" for the root, "root/a" for an element a in it).
 std::string parser_element_path(const Kavo::XMLParser& parser, const Kavo::XMLElement& element);
+
+// The indices of a plain tag's attributes, as XMLParser::PlainAttributes gives them, in the order
+// of the element's map: by name, byte by byte, each name once with its last value.
+void plain_attribute_order(const std::vector<Kavo::XMLParser::PlainAttribute>& attributes,
+                           std::vector<uint32_t>& order);
 
 // Appends `text` with &, <, > and " written as entities, which the parser
 // turns back, so that a value survives being written and read again.

@@ -7,9 +7,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "kavo/resources/xml_parser.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/log_file_buf.h"
+#include "vexlo/support/attribute_form_documents.h"
 
 using namespace tarvo::vexlo;
 
@@ -170,6 +172,23 @@ TEST(Config, ReadsSectionsFromElementPaths) {
     const Config reread = read_config(bytes);
     for (const char* key : {"settings/@top", "b/@a", "b/@y", "b/@z", "b/c/@x", "plain/deep/@w"})
         EXPECT_EQ(reread.find(key)->text(), config.find(key)->text()) << key;
+}
+
+TEST(Config, PlainTagsReadAsBytesGiveTheSectionsOfTheParsersElements) {
+    const auto sections = [](const std::string& text, bool plain_at_once) {
+        Kavo::XMLParser parser;
+        parser.OpenBuffer(text, "c.xml");
+        parser.SetReadsPlainAtOnce(plain_at_once);
+        Config config;
+        config.read_xml(parser);
+        std::vector<std::string> out;
+        for (const auto& [path, entries] : config.sections)
+            for (const auto& [name, value] : entries)
+                out.push_back(path + "|" + name + "|" + value.text());
+        return out;
+    };
+    for (const std::string& text : attribute_form_documents())
+        EXPECT_EQ(sections(text, true), sections(text, false)) << text;
 }
 
 TEST(Config, LoadStartsEmptyAndSurvivesErrors) {

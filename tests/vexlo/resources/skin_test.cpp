@@ -8,12 +8,14 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/resources/resource_manager.h"
+#include "kavo/resources/xml_parser.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/log_file_buf.h"
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/support/attribute_form_documents.h"
 #include "vexlo/support/installed_property_managers.h"
 
 using namespace tarvo::vexlo;
@@ -82,6 +84,19 @@ TEST_F(SkinTest, FlattensToKeyPathsWithTheRootsName) {
     EXPECT_EQ(values.at("root/panel/title"), L"Panel title");
     EXPECT_EQ(skin_->value("root/panel", "width"), "120");
     EXPECT_EQ(skin_->value("root/panel", "none"), "");
+}
+
+TEST(FlattenXml, PlainTagsReadAsBytesGiveTheValuesOfTheParsersElements) {
+    const auto flattened = [](const std::string& text, bool plain_at_once) {
+        Kavo::XMLParser parser;
+        parser.OpenBuffer(text, "s.xml");
+        parser.SetReadsPlainAtOnce(plain_at_once);
+        KeyValues values;
+        flatten_xml(parser, values);
+        return values;
+    };
+    for (const std::string& text : attribute_form_documents())
+        EXPECT_EQ(flattened(text, true), flattened(text, false)) << text;
 }
 
 TEST_F(SkinTest, PairsAndColoursInSkinForm) {
