@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,21 @@ TEST(Properties, AddRemoveAndDuplicateNames) {
     manager.set_changed(false);
     set.remove_property("nothing");
     EXPECT_FALSE(manager.changed());
+}
+
+TEST(PropertyManager, HoldersLeaveInAnyOrder) {
+    PropertyManager manager;
+    manager.create_properties("s");
+    auto first = std::make_unique<PropertyHolder>(manager, "s");
+    auto second = std::make_unique<PropertyHolder>(manager, "s");
+    auto third = std::make_unique<PropertyHolder>(manager, "s");
+    first.reset();
+    EXPECT_EQ(manager.holders().size(), 2u);
+    third.reset();
+    ASSERT_EQ(manager.holders().size(), 1u);
+    EXPECT_EQ(manager.holders().front(), second.get());
+    manager.remove_properties("s");
+    EXPECT_EQ(second->properties(), nullptr);
 }
 
 TEST(PropertyManager, RemovingASetUnlinksItAndUnbindsItsHolders) {
