@@ -188,6 +188,26 @@ TEST(Properties, AddRemoveAndDuplicateNames) {
     EXPECT_FALSE(manager.changed());
 }
 
+TEST(Properties, FindsEachNameWhateverTheOrderOfAdding) {
+    PropertyManager manager;
+    Properties& set = *manager.create_properties("s");
+    const Strings names{"m", "b", "zz", "a", "", "z", "ab", "\xE9", "b0", "mm", "c"};
+    for (const std::string& name : names)
+        add(set, name, "v" + name);
+    add(set, "ab", "again");
+    set.remove_property("m");
+    for (const std::string& name : names) {
+        const Property* found = set.own_property(name);
+        if (name == "m") {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->value(), name == "ab" ? "again" : "v" + name);
+    }
+    EXPECT_EQ(set.own_property("mz"), nullptr);
+}
+
 TEST(PropertyManager, HoldersLeaveInAnyOrder) {
     PropertyManager manager;
     manager.create_properties("s");
