@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,41 @@ TEST(Properties, AddRemoveAndDuplicateNames) {
     manager.set_changed(false);
     set.remove_property("nothing");
     EXPECT_FALSE(manager.changed());
+}
+
+TEST(Properties, FindsEachNameWhateverTheOrderOfAdding) {
+    PropertyManager manager;
+    Properties& set = *manager.create_properties("s");
+    const Strings names{"m", "b", "zz", "a", "", "z", "ab", "\xE9", "b0", "mm", "c"};
+    for (const std::string& name : names)
+        add(set, name, "v" + name);
+    add(set, "ab", "again");
+    set.remove_property("m");
+    for (const std::string& name : names) {
+        const Property* found = set.own_property(name);
+        if (name == "m") {
+            EXPECT_EQ(found, nullptr);
+            continue;
+        }
+        ASSERT_NE(found, nullptr) << name;
+        EXPECT_EQ(found->value(), name == "ab" ? "again" : "v" + name);
+    }
+    EXPECT_EQ(set.own_property("mz"), nullptr);
+}
+
+TEST(PropertyManager, HoldersLeaveInAnyOrder) {
+    PropertyManager manager;
+    manager.create_properties("s");
+    auto first = std::make_unique<PropertyHolder>(manager, "s");
+    auto second = std::make_unique<PropertyHolder>(manager, "s");
+    auto third = std::make_unique<PropertyHolder>(manager, "s");
+    first.reset();
+    EXPECT_EQ(manager.holders().size(), 2u);
+    third.reset();
+    ASSERT_EQ(manager.holders().size(), 1u);
+    EXPECT_EQ(manager.holders().front(), second.get());
+    manager.remove_properties("s");
+    EXPECT_EQ(second->properties(), nullptr);
 }
 
 TEST(PropertyManager, RemovingASetUnlinksItAndUnbindsItsHolders) {

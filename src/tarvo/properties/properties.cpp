@@ -1,6 +1,7 @@
 #include "tarvo/properties/properties.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "tarvo/properties/property_manager.h"
 #include "tarvo/properties/value_updater.h"
@@ -8,6 +9,22 @@
 namespace tarvo::properties {
 
 namespace {
+
+// Where `name` is, or would go, in the sorted list.
+size_t name_index(const std::vector<Property*>& sorted, std::string_view name) {
+    const auto at =
+        std::lower_bound(sorted.begin(), sorted.end(), name, [](const Property* property, std::string_view key) {
+            return std::string_view(property->name()) < key;
+        });
+    return size_t(at - sorted.begin());
+}
+
+bool holds_at(const std::vector<Property*>& sorted, size_t index, std::string_view name) {
+    return index < sorted.size() && sorted[index]->name() == name;
+}
+
+// Room for a handful at once: most sets hold no more, and so grow without the first regrowths.
+constexpr size_t first_room = 8;
 
 bool contains(const std::vector<const Properties*>& sets, const Properties* set) {
     return std::find(sets.begin(), sets.end(), set) != sets.end();
@@ -41,8 +58,8 @@ Properties::~Properties() {
 }
 
 Property* Properties::own_property(const std::string& name) const {
-    const auto it = by_name_.find(name);
-    return it == by_name_.end() ? nullptr : it->second.get();
+    const size_t at = name_index(by_name_, name);
+    return holds_at(by_name_, at, name) ? by_name_[at] : nullptr;
 }
 
 Property* Properties::find_property(const std::string& name) const {
@@ -74,24 +91,26 @@ void Properties::mark_changed_() {
 
 void Properties::add(PropertyPtr property) {
     property->owner_ = this;
-    const auto [entry, added] = by_name_.try_emplace(property->name(), property);
-    if (!added) {
-        // The key must view the name of the property it maps to: the entry is keyed anew.
-        auto node = by_name_.extract(entry);
-        node.key() = property->name();
-        node.mapped() = property;
-        by_name_.insert(std::move(node));
-    }
+    if (list_.capacity() == 0)
+        reserve(first_room);
+    const size_t at = name_index(by_name_, property->name());
+    if (holds_at(by_name_, at, property->name()))
+        by_name_[at] = property.get();
+    else
+        by_name_.insert(by_name_.begin() + std::ptrdiff_t(at), property.get());
     list_.push_back(std::move(property));
     mark_changed_();
 }
 
 void Properties::remove_property(const std::string& name) {
-    const auto it = by_name_.find(name);
-    if (it == by_name_.end())
+    const size_t at = name_index(by_name_, name);
+    if (!holds_at(by_name_, at, name))
         return;
-    const PropertyPtr property = it->second;
-    by_name_.erase(it);
+    const Property* removed = by_name_[at];
+    by_name_.erase(by_name_.begin() + std::ptrdiff_t(at));
+    // Held here while it leaves the list: `name` may be its own.
+    const PropertyPtr property = *std::find_if(
+        list_.begin(), list_.end(), [removed](const PropertyPtr& listed) { return listed.get() == removed; });
     std::erase(list_, property);
     property->owner_ = nullptr;
     std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return entry.name == name; });

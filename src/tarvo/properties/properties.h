@@ -6,7 +6,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "tarvo/properties/property.h"
@@ -41,7 +40,10 @@ public:
     // older property of the name stays in the list) and marks the manager changed.
     void add(PropertyPtr property);
     // Room for `count` properties in all, so that a loader adding them takes its list at once.
-    void reserve(size_t count) { list_.reserve(count); }
+    void reserve(size_t count) {
+        list_.reserve(count);
+        by_name_.reserve(count);
+    }
     void remove_property(const std::string& name);
 
     // The manager's set of `path`, linked first when needed; null when the
@@ -74,8 +76,9 @@ private:
 
     PropertyManager* manager_ = nullptr;
     std::string name_;
-    // Keyed by the name its property holds, which no property changes.
-    std::map<std::string_view, PropertyPtr, std::less<>> by_name_;
+    // Sorted by the name each property holds, which no property changes; each is in the list too.
+    // A vector, not a map: a set holds a handful, and a property added costs no node of its own.
+    std::vector<Property*> by_name_;
     std::vector<PropertyPtr> list_;
     std::set<Properties*> links_;
     std::map<std::string, Properties*> links_by_path_;

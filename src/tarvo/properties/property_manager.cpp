@@ -1,5 +1,6 @@
 #include "tarvo/properties/property_manager.h"
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -114,14 +115,18 @@ void PropertyManager::on_property_changed(Property& property) {
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {
-    holders_.insert(holder);
+    holders_.push_back(holder);
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->holder_registered(*holder);
 }
 
 void PropertyManager::unregister_holder(PropertyHolder* holder) {
-    holders_.erase(holder);
+    const auto found = std::find(holders_.rbegin(), holders_.rend(), holder);
+    if (found != holders_.rend()) {
+        *found = holders_.back();
+        holders_.pop_back();
+    }
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->holder_unregistered(*holder);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property_manager_events.h"
@@ -58,7 +59,8 @@ public:
 
     void register_holder(PropertyHolder* holder);
     void unregister_holder(PropertyHolder* holder);
-    const std::set<PropertyHolder*>& holders() const { return holders_; }
+    // In no particular order.
+    const std::vector<PropertyHolder*>& holders() const { return holders_; }
 
     void add_listener(PropertyManagerEvents* listener) { listeners_.insert(listener); }
     void remove_listener(PropertyManagerEvents* listener) { listeners_.erase(listener); }
@@ -74,7 +76,9 @@ private:
     bool changed_ = false;
     std::string file_name_;
     std::set<PropertyManagerEvents*> listeners_;
-    std::set<PropertyHolder*> holders_;
+    // Unordered; a holder is made and dropped for nearly every object read, and mostly goes
+    // before those made after it, so the search runs from the back and no holder costs a node.
+    std::vector<PropertyHolder*> holders_;
 };
 
 } // namespace tarvo::properties

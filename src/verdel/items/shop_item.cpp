@@ -18,11 +18,10 @@ constexpr const char* entry_names[] = {"well", "water_storage", "product_storage
 
 ShopItemSet make_shop_item_set(Game& game) {
     ShopItemSet set;
-    for (const char* name : entry_names) {
-        // The prototype only serves to make the stored clone.
-        if (const std::shared_ptr<ShopItem> prototype = make_shop_item_kind(game, name))
-            set[name] = prototype->clone();
-    }
+    // An entry's clone is made as the entry itself was, so the entry made is the one stored.
+    for (const char* name : entry_names)
+        if (std::shared_ptr<ShopItem> item = make_shop_item_kind(game, name))
+            set[name] = std::move(item);
     return set;
 }
 

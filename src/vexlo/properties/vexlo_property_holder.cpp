@@ -21,6 +21,15 @@ properties::PropertyManager& registered_manager(const std::string& id) {
 
 const std::string& manager_id_of(bool common) { return common ? common_property_manager_id : lang_property_manager_id; }
 
+// The registry's own string for either of its ids; any other id is kept in `own`.
+const std::string* shared_id(const std::string& id, std::string& own) {
+    if (id == common_property_manager_id)
+        return &common_property_manager_id;
+    if (id == lang_property_manager_id)
+        return &lang_property_manager_id;
+    return &own.assign(id);
+}
+
 std::string pair_text(int first, int second) { return std::to_string(first) + "; " + std::to_string(second); }
 
 // The first two numbers of a pair text, or `fallback` when there are fewer.
@@ -36,26 +45,28 @@ VexloPropertyHolder::VexloPropertyHolder(const std::string& path, bool common)
     : VexloPropertyHolder(manager_id_of(common), path) {}
 
 VexloPropertyHolder::VexloPropertyHolder(const std::string& manager_id, const std::string& path)
-    : properties::PropertyHolder(registered_manager(manager_id), path), manager_id_(manager_id) {}
+    : properties::PropertyHolder(registered_manager(manager_id), path),
+      manager_id_(shared_id(manager_id, other_manager_id_)) {}
 
 VexloPropertyHolder::VexloPropertyHolder(VexloPropertyHolder* parent, properties::Properties* set,
                                          const std::string& manager_id)
-    : properties::PropertyHolder(parent->manager(), parent, set), manager_id_(manager_id) {}
+    : properties::PropertyHolder(parent->manager(), parent, set),
+      manager_id_(shared_id(manager_id, other_manager_id_)) {}
 
 std::shared_ptr<VexloPropertyHolder> VexloPropertyHolder::child(const std::string& name) {
     properties::Properties* set = child_properties(name);
     if (!set)
         return nullptr;
-    return std::make_shared<VexloPropertyHolder>(this, set, manager_id_);
+    return std::make_shared<VexloPropertyHolder>(this, set, *manager_id_);
 }
 
 std::string VexloPropertyHolder::value(const std::string& name, const std::string& default_value, UpdaterPtr updater) {
     if (properties()) {
         // The set's own name, not a copy of it: every value read passes here.
         const std::string& set_path = properties()->name();
-        if (manager_id_ == common_property_manager_id)
+        if (manager_id_ == &common_property_manager_id)
             move_property(set_path, name, true);
-        else if (manager_id_ == lang_property_manager_id)
+        else if (manager_id_ == &lang_property_manager_id)
             move_property(set_path, name, false);
     }
     return properties::PropertyHolder::value(name, default_value, std::move(updater));

@@ -45,10 +45,13 @@ public:
     // Alpha is 255 when the text gives three numbers; fewer give (0, 0, 0, 255).
     Kavo::Color color_value(const std::string& name, const Kavo::Color& default_value, UpdaterPtr updater = {});
 
-    const std::string& manager_id() const { return manager_id_; }
+    const std::string& manager_id() const { return *manager_id_; }
 
 private:
-    std::string manager_id_;
+    // An id other than the registry's two; those are pointed at, not copied, since a holder is
+    // made for nearly every object a saved game or a screen reads.
+    std::string other_manager_id_;
+    const std::string* manager_id_;
 };
 
 // The text forms of the GUI's value types, numbers joined by "; ".
