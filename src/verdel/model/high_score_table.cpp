@@ -4,6 +4,7 @@
 #include <exception>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
@@ -46,6 +47,38 @@ bool table_reads(const std::string& path) {
         std::vector<HighScoreEntry> entries;
         io::read_vector(in, entries, read_entry);
     });
+}
+
+// The entries of the table's node of the default scores, in document order; those without a name,
+// days or money are left out.
+std::vector<HighScoreEntry> read_default_scores(const std::string& name) {
+    std::vector<HighScoreEntry> entries;
+    // Only this table's node is made of the document.
+    vexlo::xml::NodePtr scores;
+    if (!vexlo::xml::read_node_at(default_scores_path(), "root/scores/" + name, scores) || !scores)
+        return entries;
+    for (const vexlo::xml::NodePtr& child : scores->children) {
+        const vexlo::xml::Attribute* player = child->attribute("name");
+        const vexlo::xml::Attribute* days = child->attribute("days");
+        const vexlo::xml::Attribute* money = child->attribute("money");
+        if (player && days && money)
+            entries.push_back({to_narrow_string(player->value()), days->int_value(), money->int_value(), false});
+    }
+    return entries;
+}
+
+// The default scores are the data set's, which the program never writes: each table's are read
+// once, not again for every table file that is missing or broken.
+std::mutex default_scores_lock;
+std::map<std::string, std::vector<HighScoreEntry>> default_scores_read;
+
+std::vector<HighScoreEntry> default_scores(const std::string& name) {
+    const std::string key = default_scores_path() + '\n' + name;
+    std::lock_guard lock(default_scores_lock);
+    auto known = default_scores_read.find(key);
+    if (known == default_scores_read.end())
+        known = default_scores_read.emplace(key, read_default_scores(name)).first;
+    return known->second;
 }
 
 bool ranks_above(const HighScoreEntry& entry, const HighScoreEntry& other) {
@@ -112,20 +145,10 @@ void HighScoreTable::load_from(const std::string& path, const std::string& name)
 }
 
 void HighScoreTable::take_default_scores(const std::string& name) {
-    // Only this table's node is made of the document.
-    vexlo::xml::NodePtr scores;
-    if (!vexlo::xml::read_node_at(default_scores_path(), "root/scores/" + name, scores) || !scores)
-        return;
     // Placed one by one as inserts would be, and written once.
     bool placed = false;
-    for (const vexlo::xml::NodePtr& child : scores->children) {
-        const vexlo::xml::Attribute* player = child->attribute("name");
-        const vexlo::xml::Attribute* days = child->attribute("days");
-        const vexlo::xml::Attribute* money = child->attribute("money");
-        if (!player || !days || !money)
-            continue;
-        placed |= place({to_narrow_string(player->value()), days->int_value(), money->int_value(), false}) >= 0;
-    }
+    for (const HighScoreEntry& entry : default_scores(name))
+        placed |= place(entry) >= 0;
     if (placed)
         save();
 }
@@ -153,7 +176,11 @@ HighScoreTable& high_score_table(const std::string& name) {
     return *table;
 }
 
-void forget_high_score_tables() { tables.clear(); }
+void forget_high_score_tables() {
+    tables.clear();
+    std::lock_guard lock(default_scores_lock);
+    default_scores_read.clear();
+}
 
 std::string make_high_score_table_name(const std::string& mode, int difficulty) {
     return mode + "_" + difficult_name(difficulty);

@@ -61,7 +61,8 @@ private:
 
 // The process-wide table of that name, made and loaded on first use.
 HighScoreTable& high_score_table(const std::string& name);
-// Drops every table, so that the next use loads it again (a test's own per-user folder).
+// Drops every table and the default scores read, so that the next use reads them again (a test's
+// own per-user folder and data set).
 void forget_high_score_tables();
 // "<mode>_<difficulty name>", as "adventure_casual".
 std::string make_high_score_table_name(const std::string& mode, int difficulty);

@@ -155,6 +155,21 @@ TEST_F(HighScoreFiles, ATableWithoutFileTakesTheDefaultsAndWritesThem) {
     EXPECT_EQ(read_raw("scores/adventure_casual.hs.bad"), stream_header() + "\x01");
 }
 
+TEST_F(HighScoreFiles, TheDefaultScoresAreReadOncePerDataSet) {
+    HighScoreTable first;
+    first.load_from("a.hs", "adventure_casual");
+    fs::remove("xml/en/default_scores_en.xml");
+    HighScoreTable second;
+    second.load_from("b.hs", "adventure_casual");
+    EXPECT_EQ(rows_of(second), rows_of(first)) << "the data set's own file does not change under the game";
+    EXPECT_EQ(second.size(), 3);
+
+    forget_high_score_tables();
+    HighScoreTable after_forget;
+    after_forget.load_from("c.hs", "adventure_casual");
+    EXPECT_EQ(after_forget.size(), 0);
+}
+
 TEST_F(HighScoreFiles, ABrokenFileIsKeptAsideWhenTheTableReplacesIt) {
     const std::string broken = stream_header() + "\x01";
     write_raw("t.hs", broken);
