@@ -84,6 +84,26 @@ TEST(FileBuf, SeekFlushesWritesBeforeReading) {
     EXPECT_EQ(buf.sbumpc(), 'e');
 }
 
+TEST(FileBuf, ASeekAmongTheBytesReadGivesWhatAFreshReadWould) {
+    TempDir dir;
+    const std::string text = "0123456789";
+    write_raw(dir / "f", text);
+    // A binary file open for reading alone seeks among the bytes it holds; the others read anew.
+    for (const int mode : {in | binary, in | out | binary}) {
+        FileBuf buf;
+        ASSERT_TRUE(buf.open((dir / "f").c_str(), mode));
+        EXPECT_EQ(buf.sbumpc(), '0');
+        for (const int to : {4, 0, 10, 7, 9}) {
+            EXPECT_EQ(buf.pubseekpos(to), to) << mode;
+            EXPECT_EQ(buf.sgetc(), to < 10 ? text[size_t(to)] : EOF) << mode << " at " << to;
+            EXPECT_EQ(buf.pubseekoff(0, std::ios_base::cur), to) << mode;
+        }
+        EXPECT_EQ(drain(buf), "9");
+        EXPECT_EQ(buf.pubseekpos(2), 2);
+        EXPECT_EQ(drain(buf), text.substr(2));
+    }
+}
+
 TEST(FileBuf, ItsPositionFollowsEveryMoveOfTheFile) {
     TempDir dir;
     write_raw(dir / "f", "0123456789");

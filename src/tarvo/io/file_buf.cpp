@@ -336,6 +336,15 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
     return pos < 0 ? failed : pos_type(off_type(pos));
 }
 
+bool BasicFileBuf::holds_file_bytes_at_(off_type offset) const {
+    // The get area holds the bytes just read, unchanged, up to the file's known position; a file
+    // also open for writing leaves reading on a seek.
+    if (!reading_ || !no_conversion_ || putback_active_ || position_ < 0 || (file_->mode() & open_mode::out) ||
+        eback() != conversion_.get() || egptr() != conversion_end_ || egptr() == eback())
+        return false;
+    return offset <= position_ && offset >= position_ - (egptr() - eback());
+}
+
 BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::openmode) {
     const pos_type failed = pos_type(off_type(-1));
     if (!file_ || !file_->is_open() || !stop_phase_())
@@ -343,8 +352,12 @@ BasicFileBuf::pos_type BasicFileBuf::seekpos(pos_type position, std::ios_base::o
     const off_type offset = off_type(position);
     if (offset == -1)
         return failed;
-    const int pos = moved_to_(file_->seek(int(offset), 0));
     out_state_ = position.state();
+    if (holds_file_bytes_at_(offset)) {
+        setg(eback(), egptr() - (position_ - offset), egptr());
+        return pos_type(offset);
+    }
+    const int pos = moved_to_(file_->seek(int(offset), 0));
     reset_();
     return pos < 0 ? failed : pos_type(off_type(pos));
 }

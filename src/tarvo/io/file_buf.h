@@ -68,6 +68,8 @@ private:
     bool stop_phase_();
     void reset_();
     void leave_putback_();
+    // Whether the get area holds the file's byte at `offset`, so that a seek there need not read it again.
+    bool holds_file_bytes_at_(off_type offset) const;
 
     File* file_ = nullptr;
     int position_ = -1;         // the file's position where known, else -1
