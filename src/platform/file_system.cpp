@@ -125,9 +125,7 @@ bool close_file(FileHandle h) {
 int64_t read_file(FileHandle h, void* buffer, size_t count) {
     size_t done = 0;
     while (done < count) {
-        const ssize_t n = ::read(h, static_cast<char*>(buffer) + done, count - done);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const int64_t n = read_file_once(h, static_cast<char*>(buffer) + done, count - done);
         if (n < 0)
             return -1;
         if (n == 0)
@@ -135,6 +133,14 @@ int64_t read_file(FileHandle h, void* buffer, size_t count) {
         done += size_t(n);
     }
     return int64_t(done);
+}
+
+int64_t read_file_once(FileHandle h, void* buffer, size_t count) {
+    for (;;) {
+        const ssize_t n = ::read(h, buffer, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
 }
 
 int64_t write_file(FileHandle h, const void* buffer, size_t count) {

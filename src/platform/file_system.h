@@ -37,6 +37,9 @@ FileHandle create_file(std::string_view name, unsigned access, Creation creation
 bool close_file(FileHandle h);
 // Bytes moved, or -1 on failure.
 int64_t read_file(FileHandle h, void* buffer, size_t count);
+// One read of at most `count` bytes: what the file gives at once, which for a disk file is fewer
+// only at its end. Bytes moved (0 at the end), or -1 on failure.
+int64_t read_file_once(FileHandle h, void* buffer, size_t count);
 int64_t write_file(FileHandle h, const void* buffer, size_t count);
 // Origin 0 start, 1 current, 2 end; the new position or -1.
 int64_t seek_file(FileHandle h, int64_t offset, int origin);

@@ -149,7 +149,9 @@ bool File::line_feed_follows_() {
 int File::read(void* buffer, int count) {
     char* const bytes = static_cast<char*>(buffer);
     for (;;) {
-        int64_t n = count > 0 ? platform::read_file(handle_, bytes, size_t(count)) : 0;
+        // A second read to find the end would cost a system call that a buffer filled up to the
+        // file's end never needs.
+        int64_t n = count > 0 ? platform::read_file_once(handle_, bytes, size_t(count)) : 0;
         if (n < 0) {
             record_failure_("reading failed: ");
             n = 0;

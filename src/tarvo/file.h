@@ -68,6 +68,8 @@ public:
 
     int size() override;
     bool flush() override;
+    // One system read: fewer bytes than asked only where the file gives no more at once (a disk
+    // file at its end, a pipe with less waiting).
     int read(void* buffer, int count) override;
     int write(const void* buffer, int count) override;
     int seek(int offset, int origin) override;
