@@ -93,14 +93,29 @@ FileHandle create_file(std::string_view name, unsigned access, Creation creation
     if (creation == Creation::create_new)
         flags |= O_EXCL;
 
-    const std::string path = host_path(name);
-    if (access & file_write) {
-        // Root may write anything; the owner's write bit still marks a read-only file.
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !owner_may_write(st))
-            return fail_handle(EACCES);
+    FileHandle h = invalid_file_handle;
+    if (creation == Creation::open_existing && access == file_read) {
+        // A file to read is mostly there as named: its open is the look for it, which host_path
+        // would make first. Only a failed open looks for the name case-insensitively.
+        const std::string exact = exact_host_path(name);
+        h = ::open(exact.c_str(), flags);
+        if (h < 0) {
+            const int error = errno;
+            const std::string path = host_path(name);
+            if (path == exact)
+                return fail_handle(error);
+            h = ::open(path.c_str(), flags);
+        }
+    } else {
+        const std::string path = host_path(name);
+        if (access & file_write) {
+            // Root may write anything; the owner's write bit still marks a read-only file.
+            struct stat st;
+            if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !owner_may_write(st))
+                return fail_handle(EACCES);
+        }
+        h = ::open(path.c_str(), flags, 0666);
     }
-    const FileHandle h = ::open(path.c_str(), flags, 0666);
     if (h < 0)
         return invalid_file_handle;
     struct stat st;

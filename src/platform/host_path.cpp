@@ -154,11 +154,16 @@ std::string fold_case_cp1251(std::string_view text) {
     return out;
 }
 
-std::string host_path(std::string_view windows_name) {
+std::string exact_host_path(std::string_view windows_name) {
     std::string exact = cp1251::to_utf8(windows_name);
     for (char& c : exact)
         if (c == '\\')
             c = '/';
+    return exact;
+}
+
+std::string host_path(std::string_view windows_name) {
+    std::string exact = exact_host_path(windows_name);
     if (exact.empty() || exists(exact))
         return exact;
 

@@ -14,6 +14,9 @@ namespace platform {
 // no match on are kept as given, so a file about to be created keeps its name
 // inside folders found case-insensitively. Costs one stat when the path exists.
 std::string host_path(std::string_view windows_name);
+// The host path the name gives when it exists as it is spelled (separators and text converted),
+// without a look on disk: for a caller whose own system call tells whether it was there.
+std::string exact_host_path(std::string_view windows_name);
 
 // The reverse: a host path (UTF-8) as a narrow name. Slashes stay; characters
 // the code page cannot hold become '?'.

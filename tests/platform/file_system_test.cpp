@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 using namespace platform;
@@ -22,6 +24,28 @@ TEST(PlatformFiles, NamesAreWindowsStyle) {
     EXPECT_EQ(read_file(h, buf, sizeof buf), 4);
     EXPECT_EQ(file_size(h), 4);
     EXPECT_TRUE(close_file(h));
+}
+
+TEST(PlatformFiles, AFileToReadOpensAsTheHostPathNamesIt) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "Saves/Old");
+    write_raw(dir / "Saves/Slot.game", "data");
+    write_raw(dir / "Saves/slot.GAME", "twin");
+    const std::string base = narrow_path(dir.path());
+    // Opened straight as named, found case-insensitively, or missing: the file host_path gives.
+    for (const char* name : {"\\Saves\\Slot.game", "\\Saves\\slot.GAME", "\\SAVES\\SLOT.game", "\\saves\\none",
+                             "\\none\\Slot.game", "\\Saves\\Old", "\\Saves\\Slot.game\\x"}) {
+        struct stat expected {};
+        const bool there = ::stat(host_path(base + name).c_str(), &expected) == 0 && S_ISREG(expected.st_mode);
+        const FileHandle h = create_file(base + name, file_read, Creation::open_existing);
+        ASSERT_EQ(h != invalid_file_handle, there) << name;
+        if (!there)
+            continue;
+        struct stat opened {};
+        ASSERT_EQ(::fstat(h, &opened), 0);
+        EXPECT_EQ(opened.st_ino, expected.st_ino) << name;
+        EXPECT_TRUE(close_file(h));
+    }
 }
 
 TEST(PlatformFiles, ReplaceFileSwapsInTheNewContent) {
