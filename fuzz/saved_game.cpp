@@ -17,10 +17,15 @@
 #include "verdel/support/game_surroundings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Made once: pests read from a save take their pictures from the skin, as in the game.
+    // Made once: pests read from a save take their pictures from the skin, as in the game. The
+    // names of the pictures asked for are not kept: no input reads them.
     static GameSurroundings surroundings;
-    static const bool skin_made = (tarvo::vexlo::create_skin(), true);
-    (void)skin_made;
+    static const bool prepared = [] {
+        tarvo::vexlo::create_skin();
+        surroundings.app.record_requests = false;
+        return true;
+    }();
+    (void)prepared;
     {
         // Properties and pictures a save names are made on demand; each input starts from none, so
         // its run depends on nothing before it and leaves the heap as it found it.
@@ -38,6 +43,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         tarvo::verdel::ResourceManager::set_instance(nullptr);
     }
     surroundings.managers.install();
-    surroundings.app.image_requests.clear();
     return 0;
 }

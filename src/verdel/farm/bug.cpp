@@ -23,6 +23,9 @@ namespace tarvo::verdel {
 namespace {
 
 constexpr const char* mole_kind = "krot";
+// Skin pictures: the mole's arrival, the click target of every pest.
+constexpr const char* mole_arrive_image = "root/krot/arrive";
+constexpr const char* target_image = "root/bug/target";
 constexpr const char* changing_sound = "data/sounds/bug_changing";
 // The click-target marker is a square of this side.
 constexpr int target_marker_side = 25;
@@ -102,6 +105,12 @@ void Bug::set_stolen_product(const std::string& product) {
 }
 
 void Bug::load_animations() {
+    const std::string missing = load_animations_or_missing();
+    if (!missing.empty())
+        vexlo::skin()->image(missing); // throws the skin's own error for it
+}
+
+std::string Bug::load_animations_or_missing() {
     // The folder is looked up once for every set.
     const std::string folder = animation_folder();
     load_animation_set("move", folder, move_);
@@ -115,13 +124,23 @@ void Bug::load_animations() {
     else
         load_animation_set("reincorn", folder, reincorn_set_);
     if (kind_ == mole_kind) {
-        mole_arrive_ = make_mole_spot(false);
+        Kavo::Image* arrive = vexlo::skin()->find_image(mole_arrive_image);
+        if (!arrive)
+            return mole_arrive_image;
+        mole_arrive_ = make_mole_spot(arrive, false);
         arrive_.assign(direction_count, mole_arrive_);
-        mole_leave_ = make_mole_spot(true);
+        mole_leave_ = make_mole_spot(arrive, true);
         leave_.assign(direction_count, mole_leave_);
     }
-    shadow_ = std::make_shared<Shadow>(this);
-    target_image_ = vexlo::skin()->image("root/bug/target");
+    auto shadow = std::make_shared<Shadow>(this);
+    if (!shadow->image())
+        return Shadow::image_id(kind_);
+    shadow_ = std::move(shadow);
+    Kavo::Image* target = vexlo::skin()->find_image(target_image);
+    if (!target)
+        return target_image;
+    target_image_ = target;
+    return {};
 }
 
 void Bug::centre_spot(vexlo::AnimationSpot& spot) const {
@@ -153,9 +172,9 @@ void Bug::load_animation_set(const std::string& name, const std::string& folder,
         centre_spot(*spot);
 }
 
-std::shared_ptr<vexlo::AnimationSpot> Bug::make_mole_spot(bool leaving) {
+std::shared_ptr<vexlo::AnimationSpot> Bug::make_mole_spot(Kavo::Image* image, bool leaving) {
     auto spot = std::make_shared<vexlo::AnimationSpot>();
-    spot->set_image(vexlo::skin()->image("root/krot/arrive"));
+    spot->set_image(image);
     centre_spot(*spot);
     const AnimationSettings& settings = farm_->game()->bug_animation_selecter("arrive").settings(mole_kind);
     spot->set_play_time(paced_play_time(settings.play_time));
@@ -203,13 +222,13 @@ void Bug::step(float dt) {
     if (behaviour_.is_holding() && (!mole_arrive_ || !mole_arrive_->is_playing())) {
         behaviour_.set_holding(false);
         if (kind_ == mole_kind) {
-            mole_arrive_ = make_mole_spot(false);
+            mole_arrive_ = make_mole_spot(vexlo::skin()->image(mole_arrive_image), false);
             arrive_.assign(direction_count, mole_arrive_);
         }
     }
     if (behaviour_.is_leaving() && (!mole_leave_ || !mole_leave_->is_playing())) {
         if (kind_ == mole_kind) {
-            mole_leave_ = make_mole_spot(true);
+            mole_leave_ = make_mole_spot(vexlo::skin()->image(mole_arrive_image), true);
             leave_.assign(direction_count, mole_leave_);
         }
         gone_ = true;

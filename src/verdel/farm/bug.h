@@ -45,7 +45,11 @@ public:
     void set_kind(const std::string& kind);
     void bind_properties();
     void set_aura(const Aura& aura);
+    // Throws, as the skin does, when one of the skin's pictures is missing.
     void load_animations();
+    // The same without the throw: the load ends at the first skin picture
+    // missing and gives its id; empty when all were there.
+    std::string load_animations_or_missing();
     void load_animation_set(const std::string& name, AnimationSet& set);
     void set_keep_moving(bool keep_moving) { keep_moving_ = keep_moving; }
     bool keeps_moving() const { return keep_moving_; }
@@ -102,7 +106,7 @@ private:
     std::string animation_folder() const;
     void load_animation_set(const std::string& name, const std::string& folder, AnimationSet& set);
 
-    std::shared_ptr<vexlo::AnimationSpot> make_mole_spot(bool leaving);
+    std::shared_ptr<vexlo::AnimationSpot> make_mole_spot(Kavo::Image* image, bool leaving);
     // A configured play time at the farm's clock and the aura's pace.
     float paced_play_time(float play_time) const;
     // Places the spot so that its frame is centred on the pest.

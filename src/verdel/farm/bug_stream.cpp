@@ -1,5 +1,6 @@
 // The pest's saved record.
 #include <exception>
+#include <string>
 
 #include "tarvo/io/containers.h"
 #include "tarvo/io/istream.h"
@@ -88,7 +89,11 @@ void read_bug(io::IStream& in, Bug& bug) {
         // too, so that the pest is never stepped or drawn without them.
         if (version < 5)
             bug.bind_properties();
-        bug.load_animations();
+        const std::string missing = bug.load_animations_or_missing();
+        if (!missing.empty())
+            bug_error_channel.entry() << "Bug '" << bug.kind_
+                                      << "' read without all its pictures: Image resource not found: " << missing
+                                      << std::endl;
     } catch (const std::exception& e) {
         bug_error_channel.entry() << "Bug '" << bug.kind_ << "' read without all its pictures: " << e.what()
                                   << std::endl;

@@ -2,6 +2,7 @@
 // The shadow of a pest: its kind's skin picture "root/bugs/<kind>/shadow" and
 // offset "shadow_offset". Loaded with the pest but never drawn.
 #include <memory>
+#include <string>
 
 #include "tarvo/math/vector2.h"
 
@@ -20,8 +21,9 @@ class Bug;
 
 class Shadow {
 public:
-    // Throws when the skin has no shadow picture of the kind.
+    // The picture is null when the skin has no shadow of the kind.
     explicit Shadow(Bug* bug);
+    static std::string image_id(const std::string& kind) { return "root/bugs/" + kind + "/shadow"; }
     ~Shadow();
 
     // Shadows are configured but not shown: draws nothing.

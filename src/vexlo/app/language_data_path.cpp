@@ -28,7 +28,7 @@ size_t find_data(const std::string& path, size_t from, const Lowering& lowering)
 } // namespace
 
 std::string language_data_path(const std::string& path) {
-    // Every picture lookup asks for it: the result is lower-cased as it is copied, into one string.
+    // Every picture lookup asks for it: one string, the rest of the path lowered in place.
     const Lowering& lowering = std::use_facet<Lowering>(std::locale::classic());
     size_t found = find_data(path, 0, lowering);
     if (found != 0) {
@@ -45,8 +45,10 @@ std::string language_data_path(const std::string& path) {
     result.append("data/").append(language);
     if (found == std::string::npos)
         result += '/';
-    for (size_t at = rest; at < path.size(); ++at)
-        result += lowering.tolower(path[at]);
+    // Lowered in place, the whole rest at once.
+    const size_t lowered = result.size();
+    result.append(path, rest);
+    lowering.tolower(result.data() + lowered, result.data() + result.size());
     return result;
 }
 

@@ -1,6 +1,7 @@
 // Pests: parameters from their kind and the difficulty, auras, hits and
 // death, the click-target marker, animation sets and the saved record.
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -310,4 +311,27 @@ TEST_F(Pests, KindLoadedOnceAnimationsAreMade) {
     EXPECT_FALSE(tarvo::verdel::is_bug_kind_loaded(farm, "beetle"));
     make_bug("beetle", 100, 100);
     EXPECT_TRUE(tarvo::verdel::is_bug_kind_loaded(farm, "beetle"));
+}
+
+TEST_F(Pests, MissingSkinPictureEndsTheLoadNamedOrThrownAsTheSkinThrowsIt) {
+    const struct {
+        const char* kind;
+        std::string missing;
+    } cases[] = {{"beetle", ""}, {"krot", ""}, {"fly", "root/bugs/fly/shadow"}};
+    for (const auto& [kind, missing] : cases) {
+        SCOPED_TRACE(kind);
+        Bug named(kind, {100, 100}, &farm);
+        named.set_kind(kind);
+        EXPECT_EQ(named.load_animations_or_missing(), missing);
+        Bug thrown(kind, {100, 100}, &farm);
+        thrown.set_kind(kind);
+        std::string error;
+        try {
+            thrown.load_animations();
+        } catch (const std::runtime_error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, missing.empty() ? "" : "Image resource not found: " + missing);
+        EXPECT_EQ(shown_image(named), shown_image(thrown));
+    }
 }

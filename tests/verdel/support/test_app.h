@@ -14,9 +14,11 @@ public:
     // Image files that "exist": name to (width, height); every pixel opaque white.
     std::map<std::string, std::pair<int, int>> image_files;
     std::vector<std::string> image_requests;
+    // Tests read the names asked for; a fuzz target, asking for thousands, turns the record off.
+    bool record_requests = true;
 
     Kavo::DDImage* GetImage(const std::string& name, bool, int32_t) override {
-        {
+        if (record_requests) {
             // The game's resource cache loads from a worker thread too.
             std::lock_guard lock(requests_mutex_);
             image_requests.push_back(name);
