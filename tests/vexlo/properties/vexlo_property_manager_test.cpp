@@ -315,3 +315,22 @@ TEST(PropertyManagerRegistry, MovePropertyBetweenManagers) {
     move_property("p", "x", true);
     EXPECT_EQ(value_of(common, "p", "x"), "common x");
 }
+
+TEST(PropertyManagerRegistry, AMovedPropertyArrivesAsAFreshOne) {
+    InstalledPropertyManagers installed;
+    auto& common = *common_property_manager();
+    auto& language = *language_property_manager();
+    add(common, "p", "link", "q");
+    add(common, "p", "held", "h");
+    Properties& set = *common.find_properties("p");
+    set.own_property("link")->set_link(true);
+    const std::shared_ptr<Property> held = set.property_list().back();
+
+    move_property("p", "link", false);
+    move_property("p", "held", false);
+    EXPECT_FALSE(language.find_properties("p")->own_property("link")->is_link());
+    EXPECT_EQ(value_of(language, "p", "held"), "h");
+    // The property something else holds is left out of both managers.
+    EXPECT_EQ(held->owner(), nullptr);
+    EXPECT_NE(language.find_properties("p")->own_property("held"), held.get());
+}
