@@ -567,20 +567,24 @@ void XMLParser::Recycle(XMLElement* element) {
     element->mAttributeOrder.clear();
 }
 
-std::wstring& XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value) {
+void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value) {
+    if (mGivesAttributeViews) {
+        const size_t at = mAttributeText.size();
+        mAttributeText.append(name).append(value);
+        mAttributeExtents.push_back({at, at + name.size(), mAttributeText.size()});
+        return;
+    }
     auto& attributes = element->mAttributes;
-    std::wstring* stored;
     if (mSpareNodes.empty()) {
-        stored = &attributes.insert_or_assign(name, value).first->second;
+        attributes.insert_or_assign(name, value);
     } else {
         auto node = std::move(mSpareNodes.back());
         mSpareNodes.pop_back();
         node.key() = name;
         node.mapped().swap(value);
         auto result = attributes.insert(std::move(node));
-        stored = &result.position->second;
         if (!result.inserted) {
-            stored->swap(result.node.mapped());
+            result.position->second.swap(result.node.mapped());
             mSpareNodes.push_back(std::move(result.node));
         }
     }
@@ -593,7 +597,6 @@ std::wstring& XMLParser::AddAttribute(XMLElement* element, const std::wstring& n
             element->mAttributeOrder.back() = name;
         }
     }
-    return *stored;
 }
 
 bool XMLParser::CloseSection(const std::wstring& name) {
@@ -610,6 +613,8 @@ bool XMLParser::CloseSection(const std::wstring& name) {
 
 bool XMLParser::NextElement(XMLElement* element) {
     mHasPlainAttributes = false;
+    mAttributeText.clear();
+    mAttributeExtents.clear();
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
         if (mGivesSections)
@@ -760,14 +765,13 @@ bool XMLParser::NextElement(XMLElement* element) {
                     } else if (!attribute_name.empty()) {
                         decode(attribute_name);
                         decode(attribute_value);
-                        std::wstring& stored = AddAttribute(element, attribute_name, attribute_value);
-                        if (EndsWith(stored, L"/")) {
-                            // "name=value/>": the '/' closes the tag. The value is
-                            // replaced in place, so the name stays once in the order.
-                            stored.pop_back();
-                            decode(stored);
+                        if (EndsWith(attribute_value, L"/")) {
+                            // "name=value/>": the '/' closes the tag; the value is stored without it.
+                            attribute_value.pop_back();
+                            decode(attribute_value);
                             self_closing = true;
                         }
+                        AddAttribute(element, attribute_name, attribute_value);
                     } else if (EndsWith(value, L"/")) {
                         value.pop_back();
                         self_closing = true;
