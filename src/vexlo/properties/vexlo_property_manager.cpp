@@ -1,6 +1,7 @@
 #include "vexlo/properties/vexlo_property_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -28,8 +29,9 @@ namespace {
 class PropertyFileReader {
 public:
     explicit PropertyFileReader(Kavo::XMLParser& parser) : parser_(parser) {
-        // Attributes come as bytes where the tag is plain; sections are not looked at.
+        // Attributes come as bytes where the tag is plain, else as views; sections are not looked at.
         parser_.SetGivesPlainAttributesAsBytes(true);
+        parser_.SetGivesAttributeViews(true);
         parser_.SetGivesSections(false);
     }
 
@@ -90,10 +92,15 @@ private:
                 attributes_.push_back({std::string(attribute.name), std::string(attribute.value)});
             keep_one_per_name_(false);
         } else {
-            // Names the code page folds together keep the value of the first in the parser's order.
-            for (const auto& [name, value] : element_.mAttributes)
+            // Taken as the element's map would give them; names the code page folds together then
+            // keep the value of the first in that order.
+            map_attribute_order(
+                parser_.AttributeViewCount(), [this](uint32_t i) { return parser_.AttributeViewAt(i).name; }, order_);
+            for (const uint32_t i : order_) {
+                const Kavo::XMLParser::AttributeView attribute = parser_.AttributeViewAt(i);
                 attributes_.push_back(
-                    {parser_text_to_narrow(parser_, name), to_narrow_string(parser_text_to_wide(parser_, value))});
+                    {parser_text_to_narrow(parser_, attribute.name), parser_value_to_narrow(parser_, attribute.value)});
+            }
             keep_one_per_name_(true);
         }
         return !attributes_.empty();
@@ -137,6 +144,7 @@ private:
     std::vector<size_t> parent_sizes_;
     std::map<std::string, int> counters_;
     std::vector<Text> attributes_;
+    std::vector<uint32_t> order_;
 };
 
 // The text of a save: each set with properties as an element at its path, whose components (cut

@@ -99,6 +99,7 @@ TEST(VexloPropertyManager, ReadsTheSetsTheDocumentTreeHolds) {
         "<?xml version=\"1.0\"?><!-- c --><a x=\"1\">text<b y=\"2\"/>more</a><a x=\"again\"/>",
         "<a z=\"1\" b=\"2\" m=\"3\" b=\"4\"/>",                           // plain tag, a name twice
         "<a z=\"&amp;\" b=\"2\" b=\"&lt;\"/>",                            // entities: not plain
+        "<a x=\"&amp;\" / x=\"2\"><b y=\"&amp;amp;/\"/></a>",                // "/" and a value ending the tag
         "<w.><w. n=\"1\"/><v./><w. n=\"2\"/></w.><w. n=\"3\"><w./></w.>", // numbered
         "<a v=\"\xC0\x98\xFF\xA8\" \xE8\xEC\xFF=\"\xB9\"/>",              // ANSI bytes
         // UTF-8, with names and values the code page cannot hold (two names both become "?")
