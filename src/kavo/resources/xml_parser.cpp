@@ -613,8 +613,10 @@ bool XMLParser::CloseSection(const std::wstring& name) {
 
 bool XMLParser::NextElement(XMLElement* element) {
     mHasPlainAttributes = false;
-    mAttributeText.clear();
-    mAttributeExtents.clear();
+    if (!mAttributeExtents.empty()) {
+        mAttributeText.clear();
+        mAttributeExtents.clear();
+    }
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
         if (mGivesSections)

@@ -34,11 +34,11 @@ bool reads_code_page(const Kavo::XMLParser& parser, std::wstring_view text) {
 
 } // namespace
 
-std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, std::wstring_view text) {
+std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
     // Each unit is a code-page byte, converted without a narrow copy.
     if (reads_code_page(parser, text))
-        return platform::cp1251::to_wide(text);
-    return std::wstring(text);
+        return platform::cp1251::to_wide(std::wstring_view(text));
+    return text;
 }
 
 std::string parser_value_to_narrow(const Kavo::XMLParser& parser, std::wstring_view text) {

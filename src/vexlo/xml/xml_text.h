@@ -17,7 +17,7 @@ namespace tarvo::vexlo {
 std::string parser_text_to_narrow(const Kavo::XMLParser& parser, std::wstring_view text);
 // The parser's text as Unicode; the bytes of a file without a mark are read
 // in the ANSI code page, the encoding the GUI layer's files declare.
-std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, std::wstring_view text);
+std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text);
 // The parser's text as Unicode (parser_text_to_wide) then in the ANSI code page, without the
 // Unicode copy where the text is as it came.
 std::string parser_value_to_narrow(const Kavo::XMLParser& parser, std::wstring_view text);
