@@ -88,7 +88,7 @@ public:
     bool NextElement(XMLElement* element);
 
     bool HasFailed() const { return mHasFailed; }
-    std::wstring GetErrorText() const { return mErrorText; }
+    const std::wstring& GetErrorText() const { return mErrorText; }
     int GetCurrentLineNum() const { return mLineNum; }
     std::string GetFileName() const { return mFileName; }
 
