@@ -12,7 +12,6 @@
 #include "kavo/resources/xml_parser.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
-#include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
