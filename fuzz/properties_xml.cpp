@@ -40,24 +40,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tarvo::properties::PropertyManager& language = *tarvo::vexlo::language_property_manager();
     tarvo::vexlo::open_data_properties(common, input.Path());
     {
-        // Sized once: growing by doubling would allocate again and again for each input.
-        std::vector<std::string> paths;
-        paths.reserve(common.sets().size());
-        std::vector<std::string> names;
+        // Kept from input to input, strings included, so that copying the texts reuses their storage.
+        static std::vector<std::string> paths;
+        static std::vector<std::string> names;
+        if (paths.size() < common.sets().size())
+            paths.resize(common.sets().size());
+        size_t path_count = 0;
         for (const auto& [path, set] : common.sets())
-            paths.push_back(path);
-        for (const std::string& path : paths) {
+            paths[path_count++] = path;
+        for (size_t p = 0; p < path_count; ++p) {
+            const std::string& path = paths[p];
             // Language holders move each property they read out of the common manager: the names
             // are those of the common set, since the holder's own set starts empty.
-            names.clear();
+            size_t name_count = 0;
             if (const auto* set = common.find_properties(path)) {
-                names.reserve(set->property_list().size());
+                if (names.size() < set->property_list().size())
+                    names.resize(set->property_list().size());
                 for (const auto& property : set->property_list())
-                    names.push_back(property->name());
+                    names[name_count++] = property->name();
             }
             tarvo::vexlo::VexloPropertyHolder holder(path, false);
-            for (const std::string& name : names)
-                holder.color_value(name, Kavo::Color());
+            for (size_t i = 0; i < name_count; ++i)
+                holder.color_value(names[i], Kavo::Color());
         }
     }
     // The language manager now holds what the holders read.

@@ -80,7 +80,7 @@ std::wstring StringToWString(const std::string& text) {
     return out;
 }
 
-std::string WStringToString(const std::wstring& text) {
+std::string WStringToString(std::wstring_view text) {
     std::string out(text.size(), '\0');
     for (size_t i = 0; i < text.size(); ++i) {
         if (uint32_t(text[i]) > 255)

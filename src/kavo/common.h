@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace Kavo {
 
@@ -17,7 +18,7 @@ std::string StringToLower(const std::string& text);
 std::wstring StringToWString(const std::string& text);
 // Each unit 0..255 becomes the byte of the same value; any unit above 255
 // makes the whole result empty.
-std::string WStringToString(const std::wstring& text);
+std::string WStringToString(std::wstring_view text);
 std::wstring ToWideString(const std::string& text);
 std::wstring WStringCopy(const std::wstring& text);
 std::string ToNarrowString(const std::wstring& text);

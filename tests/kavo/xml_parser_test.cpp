@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -315,21 +316,35 @@ TEST(XMLParser, ReadsFromArchives) {
 namespace {
 
 // Everything an element and the parser say after each call, for comparing two reads.
-std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once, bool gives_sections = true) {
+// With `views`, the attributes come as views and are put into the map and the order as the parser would.
+std::vector<std::wstring> Trace(std::string_view text, bool plain_at_once, bool gives_sections = true,
+                                bool views = false) {
     XMLParser parser;
     parser.OpenBuffer(text, "trace.xml");
     parser.SetReadsPlainAtOnce(plain_at_once);
     parser.SetGivesSections(gives_sections);
+    parser.SetGivesAttributeViews(views);
     std::vector<std::wstring> out;
     XMLElement element;
     for (bool more = true; more;) {
         more = parser.NextElement(&element);
+        std::map<std::wstring, std::wstring> attributes = element.mAttributes;
+        std::vector<std::wstring> order = element.mAttributeOrder;
+        if (views) {
+            EXPECT_TRUE(attributes.empty());
+            for (size_t i = 0; i < parser.AttributeViewCount(); ++i) {
+                const auto [name, value] = parser.AttributeViewAt(i);
+                attributes[std::wstring(name)] = value;
+                if (name != L"/")
+                    order.emplace_back(name);
+            }
+        }
         std::wstring line = std::to_wstring(more) + L"|" + std::to_wstring(element.mKind) + L"|" + element.mSection +
                             L"|" + element.mValue + L"|" + element.mInstruction + L"|";
-        for (const auto& [name, value] : element.mAttributes)
+        for (const auto& [name, value] : attributes)
             line += name + L"=" + value + L";";
         line += L"|";
-        for (const std::wstring& name : element.mAttributeOrder)
+        for (const std::wstring& name : order)
             line += name + L",";
         line += L"|" + std::to_wstring(parser.GetCurrentLineNum()) + L"|" + parser.GetErrorText();
         out.push_back(line);
@@ -370,6 +385,9 @@ TEST(XMLParser, PlainTagsAndTextsReadAtOnceMatchReadingByCharacters) {
         ASSERT_EQ(trace, Trace(text, false)) << text;
         // Leaving out the sections changes nothing else.
         ASSERT_EQ(Trace(text, true, false), WithoutSections(trace)) << text;
+        // Attributes given as views hold what the map holds.
+        ASSERT_EQ(Trace(text, true, true, true), trace) << text;
+        ASSERT_EQ(Trace(text, false, true, true), trace) << text;
     }
     // Well-formed documents read whole the same way too.
     const std::string tree = "<r>\n <a k=\"1\" l=\"2\">t</a>\n <b m=\"x/\"/>\n <c n=\"\" />\n <d/>\n</r >\n";

@@ -70,8 +70,6 @@ bool EndsWith(const std::wstring& text, std::wstring_view tail) {
 
 } // namespace
 
-XMLParser::XMLParser() = default;
-
 namespace {
 
 // The text buffer of the last parser on this thread, up to this size, is kept for the next one: a
@@ -79,11 +77,38 @@ namespace {
 constexpr size_t kSpareLimit = 4 << 20;
 using SpareText = tarvo::ThreadSpare<std::vector<uint8_t, UninitialisedAllocator<uint8_t>>, XMLParser>;
 
+// Its working buffers are kept too, up to this many elements each: every file is read by a new
+// parser, whose buffers would otherwise grow from nothing again.
+constexpr size_t kSpareWorkLimit = 1 << 16;
+template <int Which>
+struct WorkTag {};
+template <int Which, class Buffer>
+void SpareWork(Buffer& buffer, bool give) {
+    using Spare = tarvo::ThreadSpare<Buffer, WorkTag<Which>>;
+    if (give)
+        Spare::give(buffer, kSpareWorkLimit);
+    else
+        Spare::take(buffer);
+}
+
 } // namespace
+
+XMLParser::XMLParser() { SpareWorkBuffers(false); }
 
 XMLParser::~XMLParser() {
     CloseFile();
     SpareText::give(mBytes, kSpareLimit);
+    SpareWorkBuffers(true);
+}
+
+void XMLParser::SpareWorkBuffers(bool give) {
+    SpareWork<0>(mSection, give);
+    SpareWork<1>(mAttributeName, give);
+    SpareWork<2>(mAttributeValue, give);
+    SpareWork<3>(mAttributeText, give);
+    SpareWork<4>(mAttributeExtents, give);
+    SpareWork<5>(mPlainAttributes, give);
+    SpareWork<6>(mFileName, give);
 }
 
 void XMLParser::StartText() {
@@ -567,20 +592,24 @@ void XMLParser::Recycle(XMLElement* element) {
     element->mAttributeOrder.clear();
 }
 
-std::wstring& XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value) {
+void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value) {
+    if (mGivesAttributeViews) {
+        const size_t at = mAttributeText.size();
+        mAttributeText.append(name).append(value);
+        mAttributeExtents.push_back({at, at + name.size(), mAttributeText.size()});
+        return;
+    }
     auto& attributes = element->mAttributes;
-    std::wstring* stored;
     if (mSpareNodes.empty()) {
-        stored = &attributes.insert_or_assign(name, value).first->second;
+        attributes.insert_or_assign(name, value);
     } else {
         auto node = std::move(mSpareNodes.back());
         mSpareNodes.pop_back();
         node.key() = name;
         node.mapped().swap(value);
         auto result = attributes.insert(std::move(node));
-        stored = &result.position->second;
         if (!result.inserted) {
-            stored->swap(result.node.mapped());
+            result.position->second.swap(result.node.mapped());
             mSpareNodes.push_back(std::move(result.node));
         }
     }
@@ -593,7 +622,6 @@ std::wstring& XMLParser::AddAttribute(XMLElement* element, const std::wstring& n
             element->mAttributeOrder.back() = name;
         }
     }
-    return *stored;
 }
 
 bool XMLParser::CloseSection(const std::wstring& name) {
@@ -610,6 +638,10 @@ bool XMLParser::CloseSection(const std::wstring& name) {
 
 bool XMLParser::NextElement(XMLElement* element) {
     mHasPlainAttributes = false;
+    if (!mAttributeExtents.empty()) {
+        mAttributeText.clear();
+        mAttributeExtents.clear();
+    }
     for (;;) {
         element->mKind = XMLElement::KIND_NONE;
         if (mGivesSections)
@@ -760,14 +792,13 @@ bool XMLParser::NextElement(XMLElement* element) {
                     } else if (!attribute_name.empty()) {
                         decode(attribute_name);
                         decode(attribute_value);
-                        std::wstring& stored = AddAttribute(element, attribute_name, attribute_value);
-                        if (EndsWith(stored, L"/")) {
-                            // "name=value/>": the '/' closes the tag. The value is
-                            // replaced in place, so the name stays once in the order.
-                            stored.pop_back();
-                            decode(stored);
+                        if (EndsWith(attribute_value, L"/")) {
+                            // "name=value/>": the '/' closes the tag; the value is stored without it.
+                            attribute_value.pop_back();
+                            decode(attribute_value);
                             self_closing = true;
                         }
+                        AddAttribute(element, attribute_name, attribute_value);
                     } else if (EndsWith(value, L"/")) {
                         value.pop_back();
                         self_closing = true;

@@ -88,7 +88,7 @@ public:
     bool NextElement(XMLElement* element);
 
     bool HasFailed() const { return mHasFailed; }
-    std::wstring GetErrorText() const { return mErrorText; }
+    const std::wstring& GetErrorText() const { return mErrorText; }
     int GetCurrentLineNum() const { return mLineNum; }
     std::string GetFileName() const { return mFileName; }
 
@@ -117,6 +117,24 @@ public:
     // The name of that start tag as the bytes of the text, while PlainAttributes gives its attributes.
     std::string_view PlainName() const { return mPlainName; }
 
+    // While on, start tags not given as bytes give their attributes as views of decoded text
+    // (AttributeView) rather than in the element, whose map then stays empty: no attribute costs
+    // a node or strings of its own.
+    void SetGivesAttributeViews(bool on) { mGivesAttributeViews = on; }
+    struct AttributeView {
+        std::wstring_view name;
+        std::wstring_view value;
+    };
+    // The number of attributes of the start tag the last call gave as views: each as it was
+    // read, in document order, a repeated name again and "/" too (where the map keeps one
+    // entry per name, the last value). Views are valid until the next call.
+    size_t AttributeViewCount() const { return mAttributeExtents.size(); }
+    AttributeView AttributeViewAt(size_t index) const {
+        const AttributeExtent& at = mAttributeExtents[index];
+        const std::wstring_view text = mAttributeText;
+        return {text.substr(at.name, at.value - at.name), text.substr(at.value, at.end - at.value)};
+    }
+
 private:
     using Bytes = std::vector<uint8_t, UninitialisedAllocator<uint8_t>>;
 
@@ -133,6 +151,8 @@ private:
 
     // Closes the file and empties the text, taking the memory a parser before left on this thread.
     void StartText();
+    // Takes the working buffers a parser before left on this thread, or leaves them (`give`).
+    void SpareWorkBuffers(bool give);
     void Reset(const std::string& file_name);
     void CloseFile();
     bool NextByte(uint8_t& byte) {
@@ -187,8 +207,9 @@ private:
     bool CloseSection(const std::wstring& name);
     // Empties the element, keeping its attribute nodes and names for reuse by AddAttribute.
     void Recycle(XMLElement* element);
-    // Stores the attribute and answers its stored value; `value` is taken (its storage swapped for spare).
-    std::wstring& AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value);
+    // Stores the attribute in the element or, giving views, in the attribute text; `value` is
+    // taken (its storage swapped for spare).
+    void AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value);
 
     std::string mFileName;
     std::wstring mErrorText;
@@ -223,6 +244,16 @@ private:
     bool mHasPlainAttributes = false;
     std::vector<PlainAttribute> mPlainAttributes;
     std::string_view mPlainName;
+    bool mGivesAttributeViews = false;
+    // The names and values given as views, one after another; each extent holds where a name,
+    // its value and the value's end are in the text.
+    struct AttributeExtent {
+        size_t name;
+        size_t value;
+        size_t end;
+    };
+    std::wstring mAttributeText;
+    std::vector<AttributeExtent> mAttributeExtents;
 };
 
 } // namespace Kavo

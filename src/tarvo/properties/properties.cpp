@@ -102,19 +102,23 @@ void Properties::add(PropertyPtr property) {
     mark_changed_();
 }
 
-void Properties::remove_property(const std::string& name) {
+void Properties::remove_property(const std::string& name) { take_property(name); }
+
+Properties::PropertyPtr Properties::take_property(const std::string& name) {
     const size_t at = name_index(by_name_, name);
     if (!holds_at(by_name_, at, name))
-        return;
+        return nullptr;
     const Property* removed = by_name_[at];
     by_name_.erase(by_name_.begin() + std::ptrdiff_t(at));
-    // Held here while it leaves the list: `name` may be its own.
-    const PropertyPtr property = *std::find_if(
-        list_.begin(), list_.end(), [removed](const PropertyPtr& listed) { return listed.get() == removed; });
-    std::erase(list_, property);
+    // Held here while it leaves the list: `name` may be its own. No entry before the first one is it.
+    const auto first = std::find_if(list_.begin(), list_.end(),
+                                    [removed](const PropertyPtr& listed) { return listed.get() == removed; });
+    PropertyPtr property = *first;
+    list_.erase(std::remove(first, list_.end(), property), list_.end());
     property->owner_ = nullptr;
     std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return entry.name == name; });
     mark_changed_();
+    return property;
 }
 
 Properties* Properties::link(const std::string& path) {

@@ -45,6 +45,8 @@ public:
         by_name_.reserve(count);
     }
     void remove_property(const std::string& name);
+    // As remove_property, handing the property over instead of dropping it; null when there is none.
+    PropertyPtr take_property(const std::string& name);
 
     // The manager's set of `path`, linked first when needed; null when the
     // manager has none.

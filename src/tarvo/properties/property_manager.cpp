@@ -56,12 +56,16 @@ void PropertyManager::add_properties(PropertiesPtr set) {
     if (PropertyManager* owner = set->manager_)
         owner->remove_properties(set->name());
     // A set of the same path gives way as if removed, so that nothing keeps
-    // pointing at it.
-    if (find_properties(set->name()))
+    // pointing at it. A new path is entered where the look-up for it ended.
+    auto at = sets_.lower_bound(set->name());
+    if (at != sets_.end() && at->first == set->name()) {
         remove_properties(set->name());
+        at = sets_.lower_bound(set->name());
+    }
     set->manager_ = this;
     Properties& entered = *set;
-    sets_[set->name()] = std::move(set);
+    const std::string& path = set->name();
+    sets_.insert_or_assign(at, path, std::move(set));
     changed_ = true;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)

@@ -37,23 +37,38 @@ properties::PropertyManager* property_manager(bool common) {
 }
 
 void move_property(const std::string& path, const std::string& name, bool to_common) {
-    properties::PropertyManager* source = property_manager(!to_common);
-    properties::PropertyManager* destination = property_manager(to_common);
+    if (!installed_registry)
+        return;
+    // Both managers in one walk: every value a GUI holder reads passes here.
+    properties::PropertyManager* common = nullptr;
+    properties::PropertyManager* language = nullptr;
+    for (const auto& [id, manager] : *installed_registry) {
+        if (id == common_property_manager_id)
+            common = manager.get();
+        else if (id == lang_property_manager_id)
+            language = manager.get();
+    }
+    properties::PropertyManager* source = to_common ? language : common;
+    properties::PropertyManager* destination = to_common ? common : language;
     if (!source || !destination || source == destination)
         return;
     properties::Properties* source_set = source->find_properties(path);
-    const properties::Property* moved = source_set ? source_set->own_property(name) : nullptr;
+    properties::Properties::PropertyPtr moved = source_set ? source_set->take_property(name) : nullptr;
     if (!moved)
         return;
-    std::string value = moved->value();
-    source_set->remove_property(name);
     if (source_set->property_list().empty())
         source->remove_properties(path);
     properties::Properties* target = destination->find_properties(path);
     if (!target)
         target = destination->create_properties(path);
-    if (!target->own_property(name))
-        target->add(std::make_shared<properties::Property>(name, std::move(value)));
+    if (target->own_property(moved->name()))
+        return;
+    // The property itself moves, arriving as a fresh one would: not a link. One that something
+    // else still holds stays as it is, and a copy moves.
+    if (moved.use_count() > 1)
+        moved = std::make_shared<properties::Property>(moved->name(), moved->value());
+    moved->set_link(false);
+    target->add(std::move(moved));
 }
 
 } // namespace tarvo::vexlo

@@ -1,5 +1,6 @@
 #include "vexlo/properties/vexlo_property_holder.h"
 
+#include <charconv>
 #include <string>
 
 #include "tarvo/properties/properties.h"
@@ -30,7 +31,22 @@ const std::string* shared_id(const std::string& id, std::string& own) {
     return &own.assign(id);
 }
 
-std::string pair_text(int first, int second) { return std::to_string(first) + "; " + std::to_string(second); }
+// Numbers joined by "; ", written into one buffer: a colour's default text is made for every colour read.
+template <size_t Count>
+std::string numbers_text(const int (&numbers)[Count]) {
+    char text[Count * 13];
+    char* end = text;
+    for (size_t i = 0; i < Count; ++i) {
+        if (i > 0) {
+            *end++ = ';';
+            *end++ = ' ';
+        }
+        end = std::to_chars(end, text + sizeof text, numbers[i]).ptr;
+    }
+    return std::string(text, end);
+}
+
+std::string pair_text(int first, int second) { return numbers_text({first, second}); }
 
 // The first two numbers of a pair text, or `fallback` when there are fewer.
 template <class Pair>
@@ -106,7 +122,7 @@ std::string dimensions_text(const math::Dimensions2<int>& size) { return pair_te
 std::string offset_text(const math::Vector2<int>& offset) { return pair_text(offset.x(), offset.y()); }
 
 std::string color_text(const Kavo::Color& color) {
-    return pair_text(color.mRed, color.mGreen) + "; " + pair_text(color.mBlue, color.mAlpha);
+    return numbers_text({color.mRed, color.mGreen, color.mBlue, color.mAlpha});
 }
 
 math::Point2<int> read_point(const std::string& text, const math::Point2<int>& fallback) {

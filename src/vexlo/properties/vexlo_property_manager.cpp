@@ -1,6 +1,7 @@
 #include "vexlo/properties/vexlo_property_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <map>
@@ -11,10 +12,10 @@
 #include "kavo/resources/xml_parser.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
-#include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
+#include "tarvo/thread_spare.h"
 #include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
@@ -28,10 +29,15 @@ namespace {
 class PropertyFileReader {
 public:
     explicit PropertyFileReader(Kavo::XMLParser& parser) : parser_(parser) {
-        // Attributes come as bytes where the tag is plain; sections are not looked at.
+        spare_buffers_(false);
+        // Attributes come as bytes where the tag is plain, else as views; sections are not looked at.
         parser_.SetGivesPlainAttributesAsBytes(true);
+        parser_.SetGivesAttributeViews(true);
         parser_.SetGivesSections(false);
     }
+    ~PropertyFileReader() { spare_buffers_(true); }
+    PropertyFileReader(const PropertyFileReader&) = delete;
+    PropertyFileReader& operator=(const PropertyFileReader&) = delete;
 
     // Enters the sets through `enter_set` in document order; logs why the read ended early, if it did.
     template <class EnterSet>
@@ -63,6 +69,27 @@ private:
         std::string value;
     };
 
+    // Takes the buffers a reader before left on this thread, or leaves them (`give`): each file is read
+    // by a new reader, whose buffers would otherwise grow from nothing again.
+    void spare_buffers_(bool give) {
+        spare_<0>(element_.mValue, give);
+        spare_<1>(element_.mInstruction, give);
+        spare_<2>(path_, give);
+        spare_<3>(parent_sizes_, give);
+        spare_<4>(attributes_, give);
+        spare_<5>(order_, give);
+    }
+    template <int Which>
+    struct SpareTag {};
+    template <int Which, class Buffer>
+    static void spare_(Buffer& buffer, bool give) {
+        using Spare = ThreadSpare<Buffer, SpareTag<Which>>;
+        if (give)
+            Spare::give(buffer, 1 << 16);
+        else
+            Spare::take(buffer);
+    }
+
     // Extends the path by the start tag's name; an element whose name ends in '.' is numbered per full path.
     void enter_element_() {
         parent_sizes_.push_back(path_.size());
@@ -90,10 +117,15 @@ private:
                 attributes_.push_back({std::string(attribute.name), std::string(attribute.value)});
             keep_one_per_name_(false);
         } else {
-            // Names the code page folds together keep the value of the first in the parser's order.
-            for (const auto& [name, value] : element_.mAttributes)
+            // Taken as the element's map would give them; names the code page folds together then
+            // keep the value of the first in that order.
+            map_attribute_order(
+                parser_.AttributeViewCount(), [this](uint32_t i) { return parser_.AttributeViewAt(i).name; }, order_);
+            for (const uint32_t i : order_) {
+                const Kavo::XMLParser::AttributeView attribute = parser_.AttributeViewAt(i);
                 attributes_.push_back(
-                    {parser_text_to_narrow(parser_, name), to_narrow_string(parser_text_to_wide(parser_, value))});
+                    {parser_text_to_narrow(parser_, attribute.name), parser_value_to_narrow(parser_, attribute.value)});
+            }
             keep_one_per_name_(true);
         }
         return !attributes_.empty();
@@ -137,6 +169,7 @@ private:
     std::vector<size_t> parent_sizes_;
     std::map<std::string, int> counters_;
     std::vector<Text> attributes_;
+    std::vector<uint32_t> order_;
 };
 
 // The text of a save: each set with properties as an element at its path, whose components (cut

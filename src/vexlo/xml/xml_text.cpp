@@ -13,39 +13,44 @@ std::string parser_element_path(const Kavo::XMLParser& parser, const Kavo::XMLEl
     return parser_text_to_narrow(parser, element.mSection) + "/" + parser_text_to_narrow(parser, element.mValue);
 }
 
-std::string parser_text_to_narrow(const Kavo::XMLParser& parser, const std::wstring& text) {
+std::string parser_text_to_narrow(const Kavo::XMLParser& parser, std::wstring_view text) {
     if (parser.ReadsSingleBytes())
         return Kavo::WStringToString(text);
     return to_narrow_string(text);
 }
 
-std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
+namespace {
+
+// Whether the parser's text is code-page bytes that read otherwise as Unicode: a unit beyond a
+// byte leaves the text as it came, and so does ASCII, which the code page keeps as it is.
+bool reads_code_page(const Kavo::XMLParser& parser, std::wstring_view text) {
     if (!parser.ReadsSingleBytes())
-        return text;
-    // Each unit is a code-page byte, converted without a narrow copy; a unit beyond a byte leaves
-    // the text as it came, and so does ASCII, which the code page keeps as it is.
+        return false;
     uint32_t high = 0;
     for (const wchar_t unit : text)
         high |= uint32_t(unit);
-    if (high < 0x80 || std::any_of(text.begin(), text.end(), [](wchar_t unit) { return uint32_t(unit) > 0xFF; }))
-        return text;
-    return platform::cp1251::to_wide(std::wstring_view(text));
+    return high >= 0x80 && std::none_of(text.begin(), text.end(), [](wchar_t unit) { return uint32_t(unit) > 0xFF; });
+}
+
+} // namespace
+
+std::wstring parser_text_to_wide(const Kavo::XMLParser& parser, const std::wstring& text) {
+    // Each unit is a code-page byte, converted without a narrow copy.
+    if (reads_code_page(parser, text))
+        return platform::cp1251::to_wide(std::wstring_view(text));
+    return text;
+}
+
+std::string parser_value_to_narrow(const Kavo::XMLParser& parser, std::wstring_view text) {
+    if (reads_code_page(parser, text))
+        return to_narrow_string(platform::cp1251::to_wide(text));
+    return to_narrow_string(text);
 }
 
 void plain_attribute_order(const std::vector<Kavo::XMLParser::PlainAttribute>& attributes,
                            std::vector<uint32_t>& order) {
-    order.clear();
-    for (uint32_t i = 0; i < attributes.size(); ++i)
-        order.push_back(i);
-    // Sorted by insertion, which keeps a repeated name's last value last of its run and needs no
-    // buffer: a plain tag has a few attributes.
-    for (size_t i = 1; i < order.size(); ++i)
-        for (size_t j = i; j > 0 && attributes[order[j]].name < attributes[order[j - 1]].name; --j)
-            std::swap(order[j], order[j - 1]);
-    const auto repeated = std::unique(order.rbegin(), order.rend(), [&](uint32_t a, uint32_t b) {
-        return attributes[a].name == attributes[b].name;
-    });
-    order.erase(order.begin(), repeated.base());
+    map_attribute_order(
+        attributes.size(), [&](uint32_t i) { return attributes[i].name; }, order);
 }
 
 void append_xml_escaped(std::string& out, std::string_view text) {

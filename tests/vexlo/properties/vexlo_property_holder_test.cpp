@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 
 #include "support/raw_file.h"
@@ -108,6 +109,8 @@ TEST_F(HolderTest, TypedGettersReadAndCreateTexts) {
     EXPECT_EQ(text(common(), "c", "shift"), "-3; 4");
     EXPECT_EQ(holder.color_value("new", Kavo::Color(1, 2, 3, 4)), Kavo::Color(1, 2, 3, 4));
     EXPECT_EQ(text(common(), "c", "new"), "1; 2; 3; 4");
+    holder.color_value("extremes", Kavo::Color(INT_MIN, INT_MAX, 0, -1));
+    EXPECT_EQ(text(common(), "c", "extremes"), "-2147483648; 2147483647; 0; -1");
 }
 
 TEST_F(HolderTest, AReadMovesThePropertyIntoTheHoldersManager) {

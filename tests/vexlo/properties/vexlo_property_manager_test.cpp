@@ -99,6 +99,7 @@ TEST(VexloPropertyManager, ReadsTheSetsTheDocumentTreeHolds) {
         "<?xml version=\"1.0\"?><!-- c --><a x=\"1\">text<b y=\"2\"/>more</a><a x=\"again\"/>",
         "<a z=\"1\" b=\"2\" m=\"3\" b=\"4\"/>",                           // plain tag, a name twice
         "<a z=\"&amp;\" b=\"2\" b=\"&lt;\"/>",                            // entities: not plain
+        "<a x=\"&amp;\" / x=\"2\"><b y=\"&amp;amp;/\"/></a>",                // "/" and a value ending the tag
         "<w.><w. n=\"1\"/><v./><w. n=\"2\"/></w.><w. n=\"3\"><w./></w.>", // numbered
         "<a v=\"\xC0\x98\xFF\xA8\" \xE8\xEC\xFF=\"\xB9\"/>",              // ANSI bytes
         // UTF-8, with names and values the code page cannot hold (two names both become "?")
@@ -314,4 +315,23 @@ TEST(PropertyManagerRegistry, MovePropertyBetweenManagers) {
     EXPECT_EQ(language.find_properties("q"), nullptr);
     move_property("p", "x", true);
     EXPECT_EQ(value_of(common, "p", "x"), "common x");
+}
+
+TEST(PropertyManagerRegistry, AMovedPropertyArrivesAsAFreshOne) {
+    InstalledPropertyManagers installed;
+    auto& common = *common_property_manager();
+    auto& language = *language_property_manager();
+    add(common, "p", "link", "q");
+    add(common, "p", "held", "h");
+    Properties& set = *common.find_properties("p");
+    set.own_property("link")->set_link(true);
+    const std::shared_ptr<Property> held = set.property_list().back();
+
+    move_property("p", "link", false);
+    move_property("p", "held", false);
+    EXPECT_FALSE(language.find_properties("p")->own_property("link")->is_link());
+    EXPECT_EQ(value_of(language, "p", "held"), "h");
+    // The property something else holds is left out of both managers.
+    EXPECT_EQ(held->owner(), nullptr);
+    EXPECT_NE(language.find_properties("p")->own_property("held"), held.get());
 }
