@@ -36,18 +36,4 @@ private:
     static inline thread_local bool gone_ = false;
 };
 
-// Tells apart the spares of one user that keeps several buffers of a type: its buffer number `Which`.
-template <class User, int Which>
-struct SpareSlot {};
-
-// Takes the spare of `Tag` into `buffer` when work starts (`give` false), or gives `buffer` back to
-// it when the work ends, up to `limit` elements.
-template <class Tag, class Buffer>
-void exchange_spare(Buffer& buffer, bool give, size_t limit) {
-    if (give)
-        ThreadSpare<Buffer, Tag>::give(buffer, limit);
-    else
-        ThreadSpare<Buffer, Tag>::take(buffer);
-}
-
 } // namespace tarvo

@@ -80,6 +80,16 @@ using SpareText = tarvo::ThreadSpare<std::vector<uint8_t, UninitialisedAllocator
 // Its working buffers are kept too, up to this many elements each: every file is read by a new
 // parser, whose buffers would otherwise grow from nothing again.
 constexpr size_t kSpareWorkLimit = 1 << 16;
+template <int Which>
+struct WorkTag {};
+template <int Which, class Buffer>
+void SpareWork(Buffer& buffer, bool give) {
+    using Spare = tarvo::ThreadSpare<Buffer, WorkTag<Which>>;
+    if (give)
+        Spare::give(buffer, kSpareWorkLimit);
+    else
+        Spare::take(buffer);
+}
 
 } // namespace
 
@@ -92,14 +102,13 @@ XMLParser::~XMLParser() {
 }
 
 void XMLParser::SpareWorkBuffers(bool give) {
-    using tarvo::SpareSlot;
-    tarvo::exchange_spare<SpareSlot<XMLParser, 0>>(mSection, give, kSpareWorkLimit);
-    tarvo::exchange_spare<SpareSlot<XMLParser, 1>>(mAttributeName, give, kSpareWorkLimit);
-    tarvo::exchange_spare<SpareSlot<XMLParser, 2>>(mAttributeValue, give, kSpareWorkLimit);
-    tarvo::exchange_spare<SpareSlot<XMLParser, 3>>(mAttributeText, give, kSpareWorkLimit);
-    tarvo::exchange_spare<SpareSlot<XMLParser, 4>>(mAttributeExtents, give, kSpareWorkLimit);
-    tarvo::exchange_spare<SpareSlot<XMLParser, 5>>(mPlainAttributes, give, kSpareWorkLimit);
-    tarvo::exchange_spare<SpareSlot<XMLParser, 6>>(mFileName, give, kSpareWorkLimit);
+    SpareWork<0>(mSection, give);
+    SpareWork<1>(mAttributeName, give);
+    SpareWork<2>(mAttributeValue, give);
+    SpareWork<3>(mAttributeText, give);
+    SpareWork<4>(mAttributeExtents, give);
+    SpareWork<5>(mPlainAttributes, give);
+    SpareWork<6>(mFileName, give);
 }
 
 void XMLParser::StartText() {

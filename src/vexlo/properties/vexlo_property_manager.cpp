@@ -72,13 +72,22 @@ private:
     // Takes the buffers a reader before left on this thread, or leaves them (`give`): each file is read
     // by a new reader, whose buffers would otherwise grow from nothing again.
     void spare_buffers_(bool give) {
-        constexpr size_t limit = 1 << 16;
-        exchange_spare<SpareSlot<PropertyFileReader, 0>>(element_.mValue, give, limit);
-        exchange_spare<SpareSlot<PropertyFileReader, 1>>(element_.mInstruction, give, limit);
-        exchange_spare<SpareSlot<PropertyFileReader, 2>>(path_, give, limit);
-        exchange_spare<SpareSlot<PropertyFileReader, 3>>(parent_sizes_, give, limit);
-        exchange_spare<SpareSlot<PropertyFileReader, 4>>(attributes_, give, limit);
-        exchange_spare<SpareSlot<PropertyFileReader, 5>>(order_, give, limit);
+        spare_<0>(element_.mValue, give);
+        spare_<1>(element_.mInstruction, give);
+        spare_<2>(path_, give);
+        spare_<3>(parent_sizes_, give);
+        spare_<4>(attributes_, give);
+        spare_<5>(order_, give);
+    }
+    template <int Which>
+    struct SpareTag {};
+    template <int Which, class Buffer>
+    static void spare_(Buffer& buffer, bool give) {
+        using Spare = ThreadSpare<Buffer, SpareTag<Which>>;
+        if (give)
+            Spare::give(buffer, 1 << 16);
+        else
+            Spare::take(buffer);
     }
 
     // Extends the path by the start tag's name; an element whose name ends in '.' is numbered per full path.
