@@ -70,6 +70,8 @@ bool EndsWith(const std::wstring& text, std::wstring_view tail) {
 
 } // namespace
 
+XMLParser::XMLParser() = default;
+
 namespace {
 
 // The text buffer of the last parser on this thread, up to this size, is kept for the next one: a
@@ -77,38 +79,11 @@ namespace {
 constexpr size_t kSpareLimit = 4 << 20;
 using SpareText = tarvo::ThreadSpare<std::vector<uint8_t, UninitialisedAllocator<uint8_t>>, XMLParser>;
 
-// Its working buffers are kept too, up to this many elements each: every file is read by a new
-// parser, whose buffers would otherwise grow from nothing again.
-constexpr size_t kSpareWorkLimit = 1 << 16;
-template <int Which>
-struct WorkTag {};
-template <int Which, class Buffer>
-void SpareWork(Buffer& buffer, bool give) {
-    using Spare = tarvo::ThreadSpare<Buffer, WorkTag<Which>>;
-    if (give)
-        Spare::give(buffer, kSpareWorkLimit);
-    else
-        Spare::take(buffer);
-}
-
 } // namespace
-
-XMLParser::XMLParser() { SpareWorkBuffers(false); }
 
 XMLParser::~XMLParser() {
     CloseFile();
     SpareText::give(mBytes, kSpareLimit);
-    SpareWorkBuffers(true);
-}
-
-void XMLParser::SpareWorkBuffers(bool give) {
-    SpareWork<0>(mSection, give);
-    SpareWork<1>(mAttributeName, give);
-    SpareWork<2>(mAttributeValue, give);
-    SpareWork<3>(mAttributeText, give);
-    SpareWork<4>(mAttributeExtents, give);
-    SpareWork<5>(mPlainAttributes, give);
-    SpareWork<6>(mFileName, give);
 }
 
 void XMLParser::StartText() {

@@ -151,8 +151,6 @@ private:
 
     // Closes the file and empties the text, taking the memory a parser before left on this thread.
     void StartText();
-    // Takes the working buffers a parser before left on this thread, or leaves them (`give`).
-    void SpareWorkBuffers(bool give);
     void Reset(const std::string& file_name);
     void CloseFile();
     bool NextByte(uint8_t& byte) {

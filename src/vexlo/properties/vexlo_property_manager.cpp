@@ -15,7 +15,6 @@
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
-#include "tarvo/thread_spare.h"
 #include "vexlo/xml/xml_file_check.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
@@ -29,15 +28,11 @@ namespace {
 class PropertyFileReader {
 public:
     explicit PropertyFileReader(Kavo::XMLParser& parser) : parser_(parser) {
-        spare_buffers_(false);
         // Attributes come as bytes where the tag is plain, else as views; sections are not looked at.
         parser_.SetGivesPlainAttributesAsBytes(true);
         parser_.SetGivesAttributeViews(true);
         parser_.SetGivesSections(false);
     }
-    ~PropertyFileReader() { spare_buffers_(true); }
-    PropertyFileReader(const PropertyFileReader&) = delete;
-    PropertyFileReader& operator=(const PropertyFileReader&) = delete;
 
     // Enters the sets through `enter_set` in document order; logs why the read ended early, if it did.
     template <class EnterSet>
@@ -68,27 +63,6 @@ private:
         std::string name;
         std::string value;
     };
-
-    // Takes the buffers a reader before left on this thread, or leaves them (`give`): each file is read
-    // by a new reader, whose buffers would otherwise grow from nothing again.
-    void spare_buffers_(bool give) {
-        spare_<0>(element_.mValue, give);
-        spare_<1>(element_.mInstruction, give);
-        spare_<2>(path_, give);
-        spare_<3>(parent_sizes_, give);
-        spare_<4>(attributes_, give);
-        spare_<5>(order_, give);
-    }
-    template <int Which>
-    struct SpareTag {};
-    template <int Which, class Buffer>
-    static void spare_(Buffer& buffer, bool give) {
-        using Spare = ThreadSpare<Buffer, SpareTag<Which>>;
-        if (give)
-            Spare::give(buffer, 1 << 16);
-        else
-            Spare::take(buffer);
-    }
 
     // Extends the path by the start tag's name; an element whose name ends in '.' is numbered per full path.
     void enter_element_() {
