@@ -32,15 +32,21 @@ void map_attribute_order(size_t count, const NameOf& name_of, std::vector<uint32
     order.clear();
     for (uint32_t i = 0; i < count; ++i)
         order.push_back(i);
-    // Sorted by insertion, which keeps a repeated name's last value last of its run and needs no
-    // buffer: a tag has a few attributes.
-    for (size_t i = 1; i < order.size(); ++i)
-        for (size_t j = i; j > 0 && name_of(order[j]) < name_of(order[j - 1]); --j)
-            std::swap(order[j], order[j - 1]);
+    // A stable sort keeps a repeated name's last value last of its run. A tag mostly has a few
+    // attributes, sorted by insertion without a buffer; a long one must not cost their square.
+    const auto by_name = [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); };
+    if (order.size() > 16) {
+        std::stable_sort(order.begin(), order.end(), by_name);
+    } else {
+        for (size_t i = 1; i < order.size(); ++i)
+            for (size_t j = i; j > 0 && by_name(order[j], order[j - 1]); --j)
+                std::swap(order[j], order[j - 1]);
+    }
     const auto repeated = std::unique(order.rbegin(), order.rend(),
                                       [&](uint32_t a, uint32_t b) { return name_of(a) == name_of(b); });
     order.erase(order.begin(), repeated.base());
 }
+
 // The indices of a plain tag's attributes, as XMLParser::PlainAttributes gives them, in the order
 // of the element's map.
 void plain_attribute_order(const std::vector<Kavo::XMLParser::PlainAttribute>& attributes,

@@ -100,6 +100,8 @@ TEST(VexloPropertyManager, ReadsTheSetsTheDocumentTreeHolds) {
         "<a z=\"1\" b=\"2\" m=\"3\" b=\"4\"/>",                           // plain tag, a name twice
         "<a z=\"&amp;\" b=\"2\" b=\"&lt;\"/>",                            // entities: not plain
         "<a x=\"&amp;\" / x=\"2\"><b y=\"&amp;amp;/\"/></a>",                // "/" and a value ending the tag
+        // not plain, more names than are sorted by insertion, out of order, one twice
+        "<a r=\"0\" q=\"1\" p=\"2\" o=\"3\" n=\"4\" m=\"5\" l=\"6\" k=\"7\" j=\"8\" i=\"9\" h=\"10\" g=\"11\" f=\"12\" e=\"13\" d=\"14\" c=\"15\" b=\"16\" a=\"17\" c=\"&amp;\"/>",
         "<w.><w. n=\"1\"/><v./><w. n=\"2\"/></w.><w. n=\"3\"><w./></w.>", // numbered
         "<a v=\"\xC0\x98\xFF\xA8\" \xE8\xEC\xFF=\"\xB9\"/>",              // ANSI bytes
         // UTF-8, with names and values the code page cannot hold (two names both become "?")
