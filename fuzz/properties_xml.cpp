@@ -1,15 +1,15 @@
 // Reads arbitrary bytes as a properties XML file, reads every property of the
 // sets it made through a typed holder, and makes the text a save of each
-// manager would write. The text is not written: replacing a file is the same
-// few system calls whatever the bytes, and costs more than the read.
+// manager would write. The bytes are read from memory, as the file's bytes are
+// once read; nothing is written: replacing a file is the same few system calls
+// whatever the bytes, and costs more than the read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "fuzz_input_file.h"
 #include "tarvo/properties/properties.h"
-#include "vexlo/app/written_back_file.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "vexlo/properties/vexlo_property_manager.h"
@@ -30,15 +30,13 @@ tarvo::vexlo::PropertyManagerRegistry& Managers() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzInputFile input("properties_xml", "properties.xml");
-    if (!input.Write(data, size))
-        return 0;
-
     tarvo::vexlo::PropertyManagerRegistry& registry = Managers();
     tarvo::vexlo::set_property_manager_registry(&registry);
     tarvo::properties::PropertyManager& common = *tarvo::vexlo::common_property_manager();
     tarvo::properties::PropertyManager& language = *tarvo::vexlo::language_property_manager();
-    tarvo::vexlo::open_data_properties(common, input.Path());
+    static const std::string name = "properties.xml";
+    static_cast<tarvo::vexlo::VexloPropertyManager&>(common).read_text(
+        std::string_view(reinterpret_cast<const char*>(data), size), name);
     {
         // Kept from input to input, strings included, so that copying the texts reuses their storage.
         static std::vector<std::string> paths;

@@ -13,8 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Every reader takes the bytes from memory: a file written and opened per input would only
-    // repeat the same system calls (the properties target reads its documents from files). Nothing
-    // is written back: writing is no part of reading, and the writers' tests cover what they write.
+    // repeat the same system calls. Nothing is written back: writing is no part of reading, and
+    // the writers' tests cover what they write.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string name = "fuzz.xml";
 

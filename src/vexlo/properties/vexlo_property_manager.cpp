@@ -297,6 +297,18 @@ void VexloPropertyManager::load(const std::string& name) {
     Kavo::XMLParser parser;
     if (!xml::open_document(parser, file_name))
         return;
+    read_sets_(parser, file_name);
+}
+
+void VexloPropertyManager::read_text(std::string_view bytes, const std::string& file_name) {
+    clear_sets_();
+    Kavo::XMLParser parser;
+    parser.OpenBuffer(bytes, file_name);
+    read_sets_(parser, file_name);
+    set_changed(false);
+}
+
+void VexloPropertyManager::read_sets_(Kavo::XMLParser& parser, const std::string& file_name) {
     PropertyFileReader(parser).read(
         file_name, [this](const std::string& path) -> properties::Properties& { return load_set_(path); });
 }

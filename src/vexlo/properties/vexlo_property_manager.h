@@ -5,8 +5,13 @@
 // in "." are numbered in document order ("wave.00001", "wave.00002"); the
 // numbers are not stored but follow from the order again when written.
 #include <string>
+#include <string_view>
 
 #include "tarvo/properties/property_manager.h"
+
+namespace Kavo {
+class XMLParser;
+}
 
 namespace tarvo::vexlo {
 
@@ -28,8 +33,14 @@ public:
 
     // open(save_name), the sets read from `read_name` instead.
     void open_reading(const std::string& read_name, const std::string& save_name);
+    // The sets of a properties text already in memory in place of those held, read as load reads a
+    // file; `file_name` names the text in the log. As open, it runs before any holder binds; the
+    // file the manager saves to stays, and the manager is left unchanged.
+    void read_text(std::string_view bytes, const std::string& file_name);
 
 private:
+    void read_sets_(Kavo::XMLParser& parser, const std::string& file_name);
+
     std::string read_name_;
 };
 

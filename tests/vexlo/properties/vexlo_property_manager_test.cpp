@@ -124,6 +124,14 @@ TEST(VexloPropertyManager, ReadsTheSetsTheDocumentTreeHolds) {
             add_tree_texts(*node, "", counters, expected);
         EXPECT_FALSE(expected.empty());
         EXPECT_EQ(texts_of(manager), expected);
+        // The same text from memory: the same sets in place of those held, the manager's file kept.
+        VexloPropertyManager from_memory;
+        from_memory.open(dir / "kept.xml");
+        add(from_memory, "held", "k", "v");
+        from_memory.read_text(document, "p.xml");
+        EXPECT_EQ(texts_of(from_memory), expected);
+        EXPECT_FALSE(from_memory.changed());
+        EXPECT_EQ(from_memory.file_name(), dir / "kept.xml");
     }
 }
 
