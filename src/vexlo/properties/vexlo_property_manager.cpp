@@ -254,6 +254,13 @@ private:
 
     // By name; of two properties of a name, the one the set answers with.
     void write_properties_(std::string& out, const properties::Properties& set, size_t indent) {
+        // A set whose list holds each name once lists what its own map holds: that map is written as it is.
+        const std::vector<properties::Property*>& own = set.own_properties_by_name();
+        if (own.size() == set.property_list().size()) {
+            for (const properties::Property* property : own)
+                write_property_(out, property->name(), property, indent);
+            return;
+        }
         by_name_.clear();
         for (const auto& property : set.property_list())
             by_name_.emplace_back(property->name(), set.own_property(property->name()));
@@ -261,12 +268,17 @@ private:
         by_name_.erase(std::unique(by_name_.begin(), by_name_.end(),
                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
                        by_name_.end());
-        for (const auto& [property_name, property] : by_name_) {
-            out.append(indent, ' ').append(property_name).append("=\"");
-            if (property)
-                append_xml_escaped(out, property->value());
-            out += "\"\r\n";
-        }
+        for (const auto& [property_name, property] : by_name_)
+            write_property_(out, property_name, property, indent);
+    }
+
+    // A property without one the set answers with is written empty.
+    static void write_property_(std::string& out, std::string_view name, const properties::Property* property,
+                                size_t indent) {
+        out.append(indent, ' ').append(name).append("=\"");
+        if (property)
+            append_xml_escaped(out, property->value());
+        out += "\"\r\n";
     }
 
     std::vector<std::string_view> components_;

@@ -180,6 +180,16 @@ TEST(VexloPropertyManager, WritesOneElementPerComponentInByteOrder) {
     for (size_t at = text.find("k=\"back\""); at != std::string::npos; at = text.find("k=\"back\"", at + 1))
         ++written;
     EXPECT_EQ(written, 20u);
+
+    // A name added twice is written once, with the value the set answers with; an older property of
+    // a name taken from the set stays in its list and is written empty.
+    VexloPropertyManager shadowed;
+    add(shadowed, "s", "n", "old");
+    add(shadowed, "s", "n", "new");
+    add(shadowed, "s", "t", "old");
+    add(shadowed, "s", "t", "new");
+    shadowed.find_properties("s")->take_property("t");
+    EXPECT_EQ(shadowed.file_text(), declaration + "<s\r\n  n=\"new\"\r\n  t=\"\"\r\n/>\r\n\r\n");
 }
 
 TEST(VexloPropertyManager, NumberedElementsAndMarkupSurviveASaveAndReload) {
