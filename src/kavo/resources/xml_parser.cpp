@@ -150,6 +150,11 @@ void XMLParser::Reset(const std::string& file_name) {
         mEncoding = Encoding::Utf8;
     mFileName = file_name;
     mSection.clear();
+    // Room for the usual names, paths and values at once: a wide string holds three characters of
+    // its own, and growing from there by doubling reallocates it several times in every document.
+    constexpr size_t kTextRoom = 64;
+    for (std::wstring* text : {&mSection, &mAttributeName, &mAttributeValue})
+        text->reserve(kTextRoom);
     mLineNum = 1;
     mHasFailed = false;
     mErrorText.clear();
@@ -569,6 +574,9 @@ void XMLParser::Recycle(XMLElement* element) {
 
 void XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, std::wstring& value) {
     if (mGivesAttributeViews) {
+        // A tag's worth of names and values at once.
+        if (mAttributeText.capacity() < 256)
+            mAttributeText.reserve(256);
         const size_t at = mAttributeText.size();
         mAttributeText.append(name).append(value);
         mAttributeExtents.push_back({at, at + name.size(), mAttributeText.size()});

@@ -32,6 +32,11 @@ public:
         parser_.SetGivesPlainAttributesAsBytes(true);
         parser_.SetGivesAttributeViews(true);
         parser_.SetGivesSections(false);
+        // Room for a usual document's depth, paths and tags at once, where each would grow by doubling.
+        element_.mValue.reserve(64);
+        path_.reserve(128);
+        parent_sizes_.reserve(16);
+        attributes_.reserve(16);
     }
 
     // Enters the sets through `enter_set` in document order; logs why the read ended early, if it did.
