@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -382,24 +383,35 @@ size_t XMLParser::PlainRun(uint8_t mask) const {
 
 namespace {
 
+// Widens 16 bytes to 16 units.
+void Widen16(const uint8_t* in, wchar_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, zero));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, zero));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, zero));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, zero));
+}
+
 // Appends bytes to a text, each byte one unit.
 void AppendUnits(std::wstring& text, const uint8_t* run, size_t length) {
     const size_t at = text.size();
     text.resize(at + length);
     wchar_t* out = text.data() + at;
     size_t i = 0;
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= length; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
-        const __m128i lo = _mm_unpacklo_epi8(v, zero), hi = _mm_unpackhi_epi8(v, zero);
-        auto* o = reinterpret_cast<__m128i*>(out + i);
-        _mm_storeu_si128(o, _mm_unpacklo_epi16(lo, zero));
-        _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(lo, zero));
-        _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(hi, zero));
-        _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(hi, zero));
+    for (; i + 16 <= length; i += 16)
+        Widen16(run + i, out + i);
+    // The last few through a block of 16 as well, rather than a step per byte: most names and
+    // values are shorter than one block.
+    if (const size_t rest = length - i) {
+        uint8_t bytes[16] = {};
+        wchar_t units[16];
+        std::memcpy(bytes, run + i, rest);
+        Widen16(bytes, units);
+        std::memcpy(out + i, units, rest * sizeof(wchar_t));
     }
-    for (; i < length; ++i)
-        out[i] = run[i];
 }
 
 } // namespace
