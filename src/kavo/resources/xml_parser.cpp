@@ -369,13 +369,13 @@ size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines
 
 } // namespace
 
-void XMLParser::SkipBlanks() {
+KAVO_XML_STEP void XMLParser::SkipBlanks() {
     if (mPlainBelow == 0)
         return;
     mPos += BlankRun(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mLineNum);
 }
 
-size_t XMLParser::PlainRun(uint8_t mask) const {
+KAVO_XML_STEP size_t XMLParser::PlainRun(uint8_t mask) const {
     if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0)
         return 0;
     return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, mPlainBelow);
@@ -416,14 +416,14 @@ void AppendUnits(std::wstring& text, const uint8_t* run, size_t length) {
 
 } // namespace
 
-void XMLParser::TakeRun(std::wstring& text, size_t length) {
+KAVO_XML_STEP void XMLParser::TakeRun(std::wstring& text, size_t length) {
     if (length == 0)
         return;
     AppendUnits(text, mBytes.data() + mPos, length);
     mPos += length;
 }
 
-std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
+KAVO_XML_STEP std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
     const unsigned limit = mPlainBelow;
     if (limit == 0)
         return std::nullopt;
@@ -631,7 +631,7 @@ bool XMLParser::CloseSection(const std::wstring& name) {
     return true;
 }
 
-bool XMLParser::NextElement(XMLElement* element) {
+KAVO_XML_STEP bool XMLParser::NextElement(XMLElement* element) {
     mHasPlainAttributes = false;
     if (!mAttributeExtents.empty()) {
         mAttributeText.clear();
