@@ -82,10 +82,11 @@ std::wstring StringToWString(const std::string& text) {
 
 std::string WStringToString(std::wstring_view text) {
     std::string out(text.size(), '\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (uint32_t(text[i]) > 255)
+    char* to = out.data();
+    for (const wchar_t unit : text) {
+        if (uint32_t(unit) > 255)
             return {};
-        out[i] = char(text[i]);
+        *to++ = char(unit);
     }
     return out;
 }

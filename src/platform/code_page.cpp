@@ -118,8 +118,9 @@ namespace {
 template <class Bytes>
 std::wstring units_of(Bytes bytes) {
     std::wstring out(bytes.size(), L'\0');
-    for (size_t i = 0; i < bytes.size(); ++i)
-        out[i] = wchar_t(to_unit_table[uint8_t(bytes[i])]);
+    wchar_t* to = out.data();
+    for (const auto byte : bytes)
+        *to++ = wchar_t(to_unit_table[uint8_t(byte)]);
     return out;
 }
 
@@ -131,15 +132,16 @@ std::wstring to_wide(std::wstring_view bytes) { return units_of(bytes); }
 
 std::string to_narrow(std::wstring_view wide, bool* lossy) {
     std::string out(wide.size(), '\0');
+    char* to = out.data();
     bool lost = false;
-    for (size_t i = 0; i < wide.size(); ++i) {
-        const uint32_t w = uint32_t(wide[i]);
+    for (const wchar_t unit : wide) {
+        const uint32_t w = uint32_t(unit);
         const int b = w <= 0xFFFF ? from_unit(char16_t(w)) : -1;
         if (b < 0) {
-            out[i] = unmappable;
+            *to++ = unmappable;
             lost = true;
         } else
-            out[i] = char(b);
+            *to++ = char(b);
     }
     if (lossy)
         *lossy = lost;

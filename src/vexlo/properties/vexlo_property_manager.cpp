@@ -168,12 +168,13 @@ public:
             for (const auto& property : set->property_list())
                 text_size_ += property->name().size() + property->value().size() + 32;
             const size_t first = components_.size();
-            for (size_t start = 0;;) {
-                const size_t end = std::min(path.find_first_of("/\\", start), path.size());
-                components_.push_back(std::string_view(path).substr(start, end - start));
-                if (end == path.size())
+            const char* const path_end = path.data() + path.size();
+            for (const char* from = path.data();;) {
+                const char* const to = std::find_if(from, path_end, [](char c) { return c == '/' || c == '\\'; });
+                components_.push_back(std::string_view(from, size_t(to - from)));
+                if (to == path_end)
                     break;
-                start = end + 1;
+                from = to + 1;
             }
             entries_.push_back({set.get(), first, components_.size() - first});
         }

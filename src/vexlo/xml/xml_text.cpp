@@ -54,21 +54,21 @@ void plain_attribute_order(const std::vector<Kavo::XMLParser::PlainAttribute>& a
 }
 
 void append_xml_escaped(std::string& out, std::string_view text) {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
+    const char* start = text.data();
+    const char* const end = start + text.size();
+    for (const char* at = start; at != end; ++at) {
         const char* entity = nullptr;
-        switch (text[i]) {
+        switch (*at) {
         case '&': entity = "&amp;"; break;
         case '<': entity = "&lt;"; break;
         case '>': entity = "&gt;"; break;
         case '"': entity = "&quot;"; break;
         default: continue;
         }
-        out.append(text, start, i - start);
-        out += entity;
-        start = i + 1;
+        out.append(start, size_t(at - start)).append(entity);
+        start = at + 1;
     }
-    out.append(text, start, text.size() - start);
+    out.append(start, size_t(end - start));
 }
 
 } // namespace tarvo::vexlo
