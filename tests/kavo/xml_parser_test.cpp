@@ -96,6 +96,7 @@ TEST(XMLParser, CasesFromTheFormat) {
         {"<a><!--x--></a>", {"S a", "S !--x--", "!End 'a' Doesn't Match Start '!--x--'"}},
         {"<?xml version=\"1.0\"?><a/>", {"I xml| version=\"1.0\"", "S a", "E a"}},
         {"<?xml?>", {"I xml|"}},
+        {"<?pi a&amp;b > c\n d?><a/>", {"I pi| a&amp;b > c\n d", "S a", "E a"}},
         // Errors.
         {"</a>", {"!Unexpected End"}},
         {"<a></b>", {"S a", "!End 'b' Doesn't Match Start 'a'"}},

@@ -751,6 +751,10 @@ KAVO_XML_STEP bool XMLParser::NextElement(XMLElement* element) {
                 if (ch == L'>' && EndsWith(field, L"?>")) {
                     field.resize(field.size() - 2);
                     complete = true;
+                } else if (&field == &instruction && mPlainAtOnce) {
+                    // The instruction's text up to a '>' that may end it, at once. An '&' in it need not
+                    // be noted: only the target's text is decoded.
+                    TakeRun(instruction, PlainRun(kComment));
                 }
                 continue;
             }
