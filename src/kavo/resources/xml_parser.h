@@ -140,8 +140,8 @@ public:
     size_t AttributeViewCount() const { return mAttributeExtents.size(); }
     KAVO_XML_STEP AttributeView AttributeViewAt(size_t index) const {
         const AttributeExtent& at = mAttributeExtents[index];
-        const std::wstring_view text = mAttributeText;
-        return {text.substr(at.name, at.value - at.name), text.substr(at.value, at.end - at.value)};
+        const wchar_t* const text = mAttributeText.data();
+        return {{text + at.name, at.value - at.name}, {text + at.value, at.end - at.value}};
     }
 
 private:
