@@ -369,13 +369,13 @@ size_t BlankRun(const uint8_t* const start, const uint8_t* const end, int& lines
 
 } // namespace
 
-KAVO_XML_STEP void XMLParser::SkipBlanks() {
+TARVO_UNCHECKED_DYNAMIC_TYPE void XMLParser::SkipBlanks() {
     if (mPlainBelow == 0)
         return;
     mPos += BlankRun(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mLineNum);
 }
 
-KAVO_XML_STEP size_t XMLParser::PlainRun(uint8_t mask) const {
+TARVO_UNCHECKED_DYNAMIC_TYPE size_t XMLParser::PlainRun(uint8_t mask) const {
     if (mPos == mBytes.size() || (kByteClasses[mBytes[mPos]] & mask) == 0)
         return 0;
     return RunLength(mBytes.data() + mPos, mBytes.data() + mBytes.size(), mask, mPlainBelow);
@@ -416,14 +416,14 @@ void AppendUnits(std::wstring& text, const uint8_t* run, size_t length) {
 
 } // namespace
 
-KAVO_XML_STEP void XMLParser::TakeRun(std::wstring& text, size_t length) {
+TARVO_UNCHECKED_DYNAMIC_TYPE void XMLParser::TakeRun(std::wstring& text, size_t length) {
     if (length == 0)
         return;
     AppendUnits(text, mBytes.data() + mPos, length);
     mPos += length;
 }
 
-KAVO_XML_STEP std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
+TARVO_UNCHECKED_DYNAMIC_TYPE std::optional<bool> XMLParser::ReadPlainTag(XMLElement* element) {
     const unsigned limit = mPlainBelow;
     if (limit == 0)
         return std::nullopt;
@@ -631,7 +631,7 @@ bool XMLParser::CloseSection(const std::wstring& name) {
     return true;
 }
 
-KAVO_XML_STEP bool XMLParser::NextElement(XMLElement* element) {
+TARVO_UNCHECKED_DYNAMIC_TYPE bool XMLParser::NextElement(XMLElement* element) {
     mHasPlainAttributes = false;
     if (!mAttributeExtents.empty()) {
         mAttributeText.clear();

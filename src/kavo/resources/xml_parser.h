@@ -22,16 +22,9 @@
 #include <string_view>
 #include <vector>
 
-struct PakFile;
+#include "tarvo/unchecked_dynamic_type.h"
 
-// Marks the parser's steps taken per character or per tag: they skip the sanitizers' check of the
-// parser's dynamic type on every member they read. The parser is polymorphic only for its
-// destructor, and under the check a step costs several times what it does without.
-#if defined(__clang__)
-#define KAVO_XML_STEP __attribute__((no_sanitize("vptr")))
-#else
-#define KAVO_XML_STEP
-#endif
+struct PakFile;
 
 namespace Kavo {
 
@@ -94,7 +87,7 @@ public:
     void OpenBuffer(std::string_view bytes, const std::string& file_name);
 
     // The next element; false at the end of the input or on an error.
-    KAVO_XML_STEP bool NextElement(XMLElement* element);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool NextElement(XMLElement* element);
 
     bool HasFailed() const { return mHasFailed; }
     const std::wstring& GetErrorText() const { return mErrorText; }
@@ -138,7 +131,7 @@ public:
     // read, in document order, a repeated name again and "/" too (where the map keeps one
     // entry per name, the last value). Views are valid until the next call.
     size_t AttributeViewCount() const { return mAttributeExtents.size(); }
-    KAVO_XML_STEP AttributeView AttributeViewAt(size_t index) const {
+    TARVO_UNCHECKED_DYNAMIC_TYPE AttributeView AttributeViewAt(size_t index) const {
         const AttributeExtent& at = mAttributeExtents[index];
         const wchar_t* const text = mAttributeText.data();
         return {{text + at.name, at.value - at.name}, {text + at.value, at.end - at.value}};
@@ -177,7 +170,7 @@ private:
     }
     // Sets mPlainBelow after a change of the encoding, the mark, the pushed-back or the pending characters.
     void UpdatePlainBelow() { mPlainBelow = mPushBack.empty() && mPendingUnit == 0 ? PlainLimit() : 0; }
-    KAVO_XML_STEP Got GetChar(wchar_t& ch) {
+    TARVO_UNCHECKED_DYNAMIC_TYPE Got GetChar(wchar_t& ch) {
         if (mPos < mBytes.size() && mBytes[mPos] < mPlainBelow) {
             ch = mBytes[mPos++];
             if (ch == L'\n')
@@ -193,17 +186,17 @@ private:
     bool ReadUtf16Unit(uint16_t& unit);
     // The number of bytes from the read position that are characters of the class `mask` (see the
     // table in the source), each byte its own character; 0 when the next characters come otherwise.
-    KAVO_XML_STEP size_t PlainRun(uint8_t mask) const;
+    TARVO_UNCHECKED_DYNAMIC_TYPE size_t PlainRun(uint8_t mask) const;
     // Reads past the white space at the read position, counting its line feeds.
-    KAVO_XML_STEP void SkipBlanks();
+    TARVO_UNCHECKED_DYNAMIC_TYPE void SkipBlanks();
     // Takes `length` plain bytes into `text`.
-    KAVO_XML_STEP void TakeRun(std::wstring& text, size_t length);
+    TARVO_UNCHECKED_DYNAMIC_TYPE void TakeRun(std::wstring& text, size_t length);
     // Reads a start or end tag of the plainest form at once, right after its '<': a name, then
     // attributes each of blank space, a name, '=' and a quoted value with no entity or line feed,
     // then blank space and '>' or "/>" (an end tag: no attributes and '>'). Fills the element as the
     // reading by characters would and gives NextElement's answer; nothing when the tag has another
     // form, with nothing read.
-    KAVO_XML_STEP std::optional<bool> ReadPlainTag(XMLElement* element);
+    TARVO_UNCHECKED_DYNAMIC_TYPE std::optional<bool> ReadPlainTag(XMLElement* element);
     // Reads the rest of a text whose first character (no entity) the element holds, when it is of
     // the plainest form: words of characters other than quotes and brackets, blank space between
     // them, up to a '<' (left unread). False, with nothing read, for any other form.

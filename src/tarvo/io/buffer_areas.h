@@ -7,13 +7,15 @@
 #include <cstring>
 #include <streambuf>
 
+#include "tarvo/unchecked_dynamic_type.h"
+
 namespace tarvo::io {
 
 class BufferAreas : private std::streambuf {
 public:
     // Copies `count` bytes (at most a few) into the put area when it has room for them all; false,
     // with nothing written, when not.
-    static bool put(std::streambuf& buffer, const char* bytes, size_t count) {
+    TARVO_UNCHECKED_DYNAMIC_TYPE static bool put(std::streambuf& buffer, const char* bytes, size_t count) {
         char* const at = (buffer.*&BufferAreas::pptr)();
         if (size_t((buffer.*&BufferAreas::epptr)() - at) < count)
             return false;
@@ -23,7 +25,7 @@ public:
     }
     // Copies `count` bytes (at most a few) out of the get area when it holds them all; false, with
     // nothing read, when not.
-    static bool get(std::streambuf& buffer, char* bytes, size_t count) {
+    TARVO_UNCHECKED_DYNAMIC_TYPE static bool get(std::streambuf& buffer, char* bytes, size_t count) {
         const char* const at = (buffer.*&BufferAreas::gptr)();
         if (size_t((buffer.*&BufferAreas::egptr)() - at) < count)
             return false;

@@ -10,6 +10,7 @@
 #include "tarvo/io/object.h"
 #include "tarvo/io/registry.h"
 #include "tarvo/io/stream.h"
+#include "tarvo/unchecked_dynamic_type.h"
 
 namespace tarvo {
 class AbstractFactory;
@@ -30,21 +31,21 @@ public:
     void init(StreamBufEx* buffer, Registry* registry = nullptr);
 
     // Asks the buffer for `count` bytes; fewer set state_short and state_fail.
-    bool read(void* bytes, size_t count);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read(void* bytes, size_t count);
     // The bytes the buffer delivered; a partial read sets state_short, an empty one state_fail too.
     size_t read_some(void* bytes, size_t count);
 
     // Guarded read: reads only while there is a buffer and the state
     // (state_incomplete aside) is clear, else adds state_fail.
-    bool read_bytes(void* bytes, size_t count);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_bytes(void* bytes, size_t count);
     // Raw 1, 4 and 8-byte values through a guarded read; true when read.
-    bool read_scalar1(void* bytes);
-    bool read_scalar4(void* bytes);
-    bool read_scalar8(void* bytes);
-    bool read_bool(bool& value);
-    bool read_int32(int32_t& value);
-    bool read_uint32(uint32_t& value);
-    bool read_float(float& value);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_scalar1(void* bytes);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_scalar4(void* bytes);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_scalar8(void* bytes);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_bool(bool& value);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_int32(int32_t& value);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_uint32(uint32_t& value);
+    TARVO_UNCHECKED_DYNAMIC_TYPE bool read_float(float& value);
 
     // Length -1 reads as empty; a length below -1 fails.
     void read_string(std::string& text);
@@ -100,12 +101,12 @@ public:
     bool skip_object();
     bool skip_data(int32_t count);
 
-    int64_t tell();
+    TARVO_UNCHECKED_DYNAMIC_TYPE int64_t tell();
     int64_t seek(int64_t position);
 
     // A count of elements at most `count` that the stream can still hold, for
     // reserving a container.
-    size_t reservation(int32_t count) const;
+    TARVO_UNCHECKED_DYNAMIC_TYPE size_t reservation(int32_t count) const;
     // The bytes between the read position and the end, or -1 when the buffer
     // cannot tell.
     int64_t remaining() { return remaining_(); }
