@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -400,18 +399,13 @@ void AppendUnits(std::wstring& text, const uint8_t* run, size_t length) {
     const size_t at = text.size();
     text.resize(at + length);
     wchar_t* out = text.data() + at;
-    size_t i = 0;
-    for (; i + 16 <= length; i += 16)
-        Widen16(run + i, out + i);
-    // The last few through a block of 16 as well, rather than a step per byte: most names and
-    // values are shorter than one block.
-    if (const size_t rest = length - i) {
-        uint8_t bytes[16] = {};
-        wchar_t units[16];
-        std::memcpy(bytes, run + i, rest);
-        Widen16(bytes, units);
-        std::memcpy(out + i, units, rest * sizeof(wchar_t));
-    }
+    const uint8_t* const end = run + length;
+    for (; end - run >= 16; run += 16, out += 16)
+        Widen16(run, out);
+    // The last few a byte at a time, stepping by pointer: a counted step would compare its count
+    // with the length every byte, which costs a call per byte in the fuzzer's builds.
+    while (run != end)
+        *out++ = *run++;
 }
 
 } // namespace
