@@ -60,7 +60,6 @@ std::shared_ptr<Place> made_on_first_use(std::map<std::string, std::shared_ptr<P
 Game::Game(const std::string& mode) : mode_(mode) {
     main_earned_ = main_money_ = CommonParam::instance().gold_at_start();
     make_medal_managers();
-    shop_items_ = make_shop_item_set(*this);
     game_holder_ = std::make_shared<GameHolder>(this);
     quest_journal_.set_unread(false);
     item_creator_.init(game_holder_);
@@ -97,7 +96,6 @@ Game::Game(const std::string& mode) : mode_(mode) {
 
 Game::Game() {
     make_medal_managers();
-    shop_items_ = make_shop_item_set(*this);
     events_.add(&skill_events_);
     if (debug_quests.value())
         set_mark("debug");
@@ -306,6 +304,14 @@ void Game::on_combos_count(int count) {
         record.damage = combo.float_value("damage", 1.0f);
     }
     combos_.sort([](const Combo& a, const Combo& b) { return a.hits < b.hits; });
+}
+
+ShopItemSet& Game::shop_items() {
+    if (!shop_items_made_) {
+        shop_items_ = make_shop_item_set(*this);
+        shop_items_made_ = true;
+    }
+    return shop_items_;
 }
 
 WeatherFactors& Game::weather() {

@@ -153,7 +153,8 @@ public:
     SkillEvents& skill_events() { return skill_events_; }
     // Bound to its settings on first use: reading a saved game needs none of it.
     WeatherFactors& weather();
-    ShopItemSet& shop_items() { return shop_items_; }
+    // Made on first use: a game read from a file that is only checked or dropped never opens the shop.
+    ShopItemSet& shop_items();
     TutorialHintManager& tutorials() { return tutorials_; }
     QuestJournal& quest_journal() { return quest_journal_; }
     Skills& skills() { return skills_; }
@@ -224,6 +225,7 @@ private:
     bool first_comics_shown_ = false;
     bool new_town_enabled_ = false;
     ShopItemSet shop_items_;
+    bool shop_items_made_ = false;
     std::set<std::string> marks_;
     std::shared_ptr<Helper> helper_;
     std::shared_ptr<GameHolder> game_holder_;
