@@ -108,15 +108,24 @@ Game::~Game() {
     events_.remove(&skill_events_);
 }
 
-void Game::make_medal_managers() {
-    gather_product_medal_manager_ = std::make_shared<GatherProductMedalManager>(this);
-    dont_hit_vegetation_medal_manager_ = std::make_shared<DontHitVegetationMedalManager>(this);
-    dont_die_vegetation_medal_manager_ = std::make_shared<DontDieVegetationMedalManager>(this);
-    target_clicks_medal_manager_ = std::make_shared<TargetClicksMedalManager>(this);
-    bug_kill_medal_manager_ = std::make_shared<BugKillMedalManager>(this);
-    fast_reaction_medal_manager_ = std::make_shared<FastReactionMedalManager>(this);
-    trade_medal_manager_ = std::make_shared<TradeMedalManager>(this);
-}
+// Made in this order, they hear the game's events in this order.
+struct Game::MedalManagers {
+    explicit MedalManagers(Game* game)
+        : gather_product(game), dont_hit_vegetation(game), dont_die_vegetation(game), target_clicks(game),
+          bug_kill(game), fast_reaction(game), trade(game) {}
+
+    GatherProductMedalManager gather_product;
+    DontHitVegetationMedalManager dont_hit_vegetation;
+    DontDieVegetationMedalManager dont_die_vegetation;
+    TargetClicksMedalManager target_clicks;
+    BugKillMedalManager bug_kill;
+    FastReactionMedalManager fast_reaction;
+    TradeMedalManager trade;
+};
+
+void Game::make_medal_managers() { medal_managers_ = std::make_unique<MedalManagers>(this); }
+
+TargetClicksMedalManager* Game::target_clicks_medal_manager() const { return &medal_managers_->target_clicks; }
 
 void Game::attach(GameSession* session) {
     session_ = session;
