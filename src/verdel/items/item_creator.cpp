@@ -32,12 +32,14 @@ void load_children(ItemCreator& creator, const std::string& path) {
 
 } // namespace
 
-ItemCreator::ItemCreator()
-    : vegetation_holder_(std::make_unique<vexlo::VexloPropertyHolder>("root/vegetations", true)) {}
+ItemCreator::ItemCreator() = default;
 
 ItemCreator::~ItemCreator() = default;
 
 void ItemCreator::init(const std::shared_ptr<GameHolder>& game_holder) {
+    // Bound here rather than when made: a game read from a save that fails never fills its catalogue.
+    if (!vegetation_holder_)
+        vegetation_holder_ = std::make_unique<vexlo::VexloPropertyHolder>("root/vegetations", true);
     vegetation_holder_->value(
         "vegetations", "romashka",
         properties::make_string_callback_updater([this](const std::string& kinds) { add_vegetation_kinds(kinds); }));

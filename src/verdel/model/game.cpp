@@ -60,7 +60,6 @@ std::shared_ptr<Place> made_on_first_use(std::map<std::string, std::shared_ptr<P
 Game::Game(const std::string& mode) : mode_(mode) {
     main_earned_ = main_money_ = CommonParam::instance().gold_at_start();
     make_medal_managers();
-    shop_items_ = make_shop_item_set(*this);
     game_holder_ = std::make_shared<GameHolder>(this);
     quest_journal_.set_unread(false);
     item_creator_.init(game_holder_);
@@ -97,7 +96,6 @@ Game::Game(const std::string& mode) : mode_(mode) {
 
 Game::Game() {
     make_medal_managers();
-    shop_items_ = make_shop_item_set(*this);
     events_.add(&skill_events_);
     if (debug_quests.value())
         set_mark("debug");
@@ -110,15 +108,24 @@ Game::~Game() {
     events_.remove(&skill_events_);
 }
 
-void Game::make_medal_managers() {
-    gather_product_medal_manager_ = std::make_shared<GatherProductMedalManager>(this);
-    dont_hit_vegetation_medal_manager_ = std::make_shared<DontHitVegetationMedalManager>(this);
-    dont_die_vegetation_medal_manager_ = std::make_shared<DontDieVegetationMedalManager>(this);
-    target_clicks_medal_manager_ = std::make_shared<TargetClicksMedalManager>(this);
-    bug_kill_medal_manager_ = std::make_shared<BugKillMedalManager>(this);
-    fast_reaction_medal_manager_ = std::make_shared<FastReactionMedalManager>(this);
-    trade_medal_manager_ = std::make_shared<TradeMedalManager>(this);
-}
+// Made in this order, they hear the game's events in this order.
+struct Game::MedalManagers {
+    explicit MedalManagers(Game* game)
+        : gather_product(game), dont_hit_vegetation(game), dont_die_vegetation(game), target_clicks(game),
+          bug_kill(game), fast_reaction(game), trade(game) {}
+
+    GatherProductMedalManager gather_product;
+    DontHitVegetationMedalManager dont_hit_vegetation;
+    DontDieVegetationMedalManager dont_die_vegetation;
+    TargetClicksMedalManager target_clicks;
+    BugKillMedalManager bug_kill;
+    FastReactionMedalManager fast_reaction;
+    TradeMedalManager trade;
+};
+
+void Game::make_medal_managers() { medal_managers_ = std::make_unique<MedalManagers>(this); }
+
+TargetClicksMedalManager* Game::target_clicks_medal_manager() const { return &medal_managers_->target_clicks; }
 
 void Game::attach(GameSession* session) {
     session_ = session;
@@ -306,6 +313,14 @@ void Game::on_combos_count(int count) {
         record.damage = combo.float_value("damage", 1.0f);
     }
     combos_.sort([](const Combo& a, const Combo& b) { return a.hits < b.hits; });
+}
+
+ShopItemSet& Game::shop_items() {
+    if (!shop_items_made_) {
+        shop_items_ = make_shop_item_set(*this);
+        shop_items_made_ = true;
+    }
+    return shop_items_;
 }
 
 WeatherFactors& Game::weather() {

@@ -31,18 +31,12 @@ class VexloPropertyHolder;
 
 namespace tarvo::verdel {
 
-class BugKillMedalManager;
-class DontDieVegetationMedalManager;
-class DontHitVegetationMedalManager;
 class Farm;
-class FastReactionMedalManager;
 class GameHolder;
 class GameSession;
-class GatherProductMedalManager;
 class Helper;
 class TargetClicksMedalManager;
 class Town;
-class TradeMedalManager;
 class Vegetation;
 class Weapon;
 
@@ -153,7 +147,8 @@ public:
     SkillEvents& skill_events() { return skill_events_; }
     // Bound to its settings on first use: reading a saved game needs none of it.
     WeatherFactors& weather();
-    ShopItemSet& shop_items() { return shop_items_; }
+    // Made on first use: a game read from a file that is only checked or dropped never opens the shop.
+    ShopItemSet& shop_items();
     TutorialHintManager& tutorials() { return tutorials_; }
     QuestJournal& quest_journal() { return quest_journal_; }
     Skills& skills() { return skills_; }
@@ -165,7 +160,7 @@ public:
     // A helper given while the player is on a farm enters it at once.
     void set_helper(std::shared_ptr<Helper> helper);
     std::shared_ptr<GameHolder> game_holder() const { return game_holder_; }
-    TargetClicksMedalManager* target_clicks_medal_manager() const { return target_clicks_medal_manager_.get(); }
+    TargetClicksMedalManager* target_clicks_medal_manager() const;
     BugAnimationSelecter& bug_animation_selecter(const std::string& name);
 
     friend void write_game(io::OStream& out, const Game& game);
@@ -224,17 +219,14 @@ private:
     bool first_comics_shown_ = false;
     bool new_town_enabled_ = false;
     ShopItemSet shop_items_;
+    bool shop_items_made_ = false;
     std::set<std::string> marks_;
     std::shared_ptr<Helper> helper_;
     std::shared_ptr<GameHolder> game_holder_;
     Vegetation* tutorial_vegetation_ = nullptr;
-    std::shared_ptr<GatherProductMedalManager> gather_product_medal_manager_;
-    std::shared_ptr<DontHitVegetationMedalManager> dont_hit_vegetation_medal_manager_;
-    std::shared_ptr<DontDieVegetationMedalManager> dont_die_vegetation_medal_manager_;
-    std::shared_ptr<TargetClicksMedalManager> target_clicks_medal_manager_;
-    std::shared_ptr<BugKillMedalManager> bug_kill_medal_manager_;
-    std::shared_ptr<FastReactionMedalManager> fast_reaction_medal_manager_;
-    std::shared_ptr<TradeMedalManager> trade_medal_manager_;
+    // The medal counters live and die with the game, so they are made in one block.
+    struct MedalManagers;
+    std::unique_ptr<MedalManagers> medal_managers_;
 };
 
 // The saved game's record of the game (see saved_game_stream.h).

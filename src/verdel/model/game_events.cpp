@@ -6,6 +6,14 @@
 
 namespace tarvo::verdel {
 
+namespace {
+
+// A game registers its medal counters, its skill events and a pest arriver per farm: room for
+// them at once rather than growing through every size on the way.
+constexpr size_t first_room = 16;
+
+} // namespace
+
 // Entries removed during a broadcast are nulled and dropped once the
 // outermost walk ends, so that the walk never steps from a removed entry.
 void GameEventsDispatcher::erase_entries(GameEventsListener* listener) {
@@ -22,6 +30,8 @@ void GameEventsDispatcher::erase_entries(GameEventsListener* listener) {
 
 void GameEventsDispatcher::add(GameEventsListener* listener) {
     erase_entries(listener);
+    if (listeners_.capacity() == 0)
+        listeners_.reserve(first_room);
     listeners_.push_back(listener);
 }
 
