@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,3 +90,19 @@ TEST(PropertiesText, RuntimeNumberReadingAtTheEdges) {
 }
 
 } // namespace
+
+// Floats are written as a stream in the classic locale writes them.
+TEST(PropertiesText, FormatFloatWritesAsTheClassicStream) {
+    const float values[] = {0.0f,     -0.0f,   0.5f,      0.1f,       2.0f,        -3.25f,     1234567.0f, 123456.0f,
+                            999999.5f, 1e-05f,  0.0001f,   1.0f / 3.0f, 1e20f,     -7.5e-12f,
+                            std::numeric_limits<float>::max(),        std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),  std::numeric_limits<float>::quiet_NaN(),
+                            -std::numeric_limits<float>::quiet_NaN()};
+    for (const float value : values) {
+        std::ostringstream stream;
+        stream.imbue(std::locale::classic());
+        stream << value;
+        EXPECT_EQ(tarvo::properties::format_float(value), stream.str()) << value;
+    }
+}

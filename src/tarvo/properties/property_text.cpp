@@ -5,8 +5,6 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <locale>
-#include <sstream>
 
 #include "platform/crt_random.h"
 
@@ -160,10 +158,12 @@ std::string format_int(int value) {
 }
 
 std::string format_float(float value) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << value;
-    return out.str();
+    // As a stream in the classic locale writes it (six significant digits, as "%g"), without
+    // making a stream: every default a holder gives a float value is written so.
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, double(value), std::chars_format::general, 6);
+    return std::string(buffer, result.ptr);
 }
 
 } // namespace tarvo::properties
