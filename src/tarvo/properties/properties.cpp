@@ -116,7 +116,8 @@ Properties::PropertyPtr Properties::take_property(const std::string& name) {
     PropertyPtr property = *first;
     list_.erase(std::remove(first, list_.end(), property), list_.end());
     property->owner_ = nullptr;
-    std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return entry.name == name; });
+    std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return !entry.updater || entry.name == name; });
+    dropped_updaters_ = 0;
     mark_changed_();
     return property;
 }
@@ -164,7 +165,7 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
     // Copies, since an updater may register or drop updaters.
     std::vector<UpdaterPtr> told;
     for (const UpdaterEntry& entry : updaters_)
-        if (entry.name == property.name())
+        if (entry.updater && entry.name == property.name())
             told.push_back(entry.updater);
     for (const UpdaterPtr& updater : told)
         updater->update(property.value());
@@ -192,20 +193,43 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
         manager_->on_property_changed(property);
 }
 
-void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater) {
+void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater, UpdaterSpan& span) {
     // A set mostly gets a few: room for them at once saves the first regrowths.
     if (updaters_.empty())
         updaters_.reserve(4);
-    updaters_.push_back({name, holder, std::move(updater)});
+    const std::uint64_t number = next_updater_number_++;
+    if (span.count++ == 0)
+        span.first = number;
+    updaters_.push_back({name, holder, std::move(updater), number});
 }
 
-void Properties::remove_updaters_of(PropertyHolder* holder) {
-    std::erase_if(updaters_, [holder](const UpdaterEntry& entry) { return entry.holder == holder; });
+void Properties::remove_updaters_of(PropertyHolder* holder, const UpdaterSpan& span) {
+    if (span.count == 0)
+        return;
+    // Numbers grow along the list: the holder's first entry is found by halving, and the search
+    // ends with its last one. Fewer are found when the set dropped some of them by name.
+    auto entry = std::lower_bound(updaters_.begin(), updaters_.end(), span.first,
+                                  [](const UpdaterEntry& e, std::uint64_t number) { return e.number < number; });
+    for (std::size_t left = span.count; entry != updaters_.end() && left > 0; ++entry) {
+        if (entry->holder != holder || !entry->updater)
+            continue;
+        entry->holder = nullptr;
+        entry->updater.reset();
+        ++dropped_updaters_;
+        --left;
+    }
+    if (dropped_updaters_ * 2 > updaters_.size())
+        compact_updaters_();
+}
+
+void Properties::compact_updaters_() {
+    std::erase_if(updaters_, [](const UpdaterEntry& entry) { return !entry.updater; });
+    dropped_updaters_ = 0;
 }
 
 std::size_t Properties::updater_count(const std::string& name, const PropertyHolder* holder) const {
     return std::size_t(std::count_if(updaters_.begin(), updaters_.end(), [&](const UpdaterEntry& entry) {
-        return entry.name == name && (!holder || entry.holder == holder);
+        return entry.updater && entry.name == name && (!holder || entry.holder == holder);
     }));
 }
 

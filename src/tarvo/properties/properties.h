@@ -2,6 +2,7 @@
 // A property set: the properties of one path in the order they were added,
 // the sets it inherits from (links), the sets that inherit from it
 // (referrers), and per property name the value updaters that follow it.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -60,10 +61,16 @@ public:
     // manager that `property` changed from `old_value`.
     void on_property_changed(Property& property, const std::string& old_value);
 
-    // Appends `updater` to those registered for `holder` under `name`.
-    void add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater);
-    // Drops every updater `holder` registered.
-    void remove_updaters_of(PropertyHolder* holder);
+    // Where one holder's updaters are in a set: the registration number of its first, and how many
+    // it registered. The holder keeps it, so that dropping its updaters passes over no one else's.
+    struct UpdaterSpan {
+        std::uint64_t first = 0;
+        std::size_t count = 0;
+    };
+    // Appends `updater` to those registered for `holder` under `name`, counting it into `span`.
+    void add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater, UpdaterSpan& span);
+    // Drops every updater `holder` registered, as `span` counted them.
+    void remove_updaters_of(PropertyHolder* holder, const UpdaterSpan& span);
     // How many updaters are registered under `name`: for any holder, or for `holder` only.
     std::size_t updater_count(const std::string& name, const PropertyHolder* holder = nullptr) const;
 
@@ -75,6 +82,8 @@ private:
     void mark_changed_();
     // Undoes the link to `target` on both sides, whatever path it was linked by.
     void unlink_set_(Properties* target);
+    // Drops the entries of dropped updaters, keeping the order of the others.
+    void compact_updaters_();
 
     PropertyManager* manager_ = nullptr;
     std::string name_;
@@ -86,13 +95,18 @@ private:
     std::map<std::string, Properties*> links_by_path_;
     std::set<Properties*> referrers_;
     // One flat list in registration order: a set gets its updaters while objects load, so an
-    // entry costs no node of its own.
+    // entry costs no node of its own. A dropped updater leaves its entry empty (no updater) until
+    // they are half of the list: many holders of one set, each dropping its own, then move the
+    // others along once in a while, not each time.
     struct UpdaterEntry {
         std::string name;
         PropertyHolder* holder;
         UpdaterPtr updater;
+        std::uint64_t number;
     };
     std::vector<UpdaterEntry> updaters_;
+    std::size_t dropped_updaters_ = 0;
+    std::uint64_t next_updater_number_ = 0;
 };
 
 } // namespace tarvo::properties

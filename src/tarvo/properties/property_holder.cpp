@@ -19,7 +19,7 @@ PropertyHolder::PropertyHolder(PropertyManager& manager, PropertyHolder* parent,
 PropertyHolder::~PropertyHolder() {
     // A holder with a parent registered its updaters under the parent.
     if (properties_ && !parent_)
-        properties_->remove_updaters_of(this);
+        properties_->remove_updaters_of(this, updaters_);
     manager_->unregister_holder(this);
 }
 
@@ -50,9 +50,9 @@ std::string PropertyHolder::value(const std::string& name, const std::string& de
         return found->value();
     if (parent_) {
         if (parent_set)
-            parent_set->add_updater(name, parent_, updater);
+            parent_set->add_updater(name, parent_, updater, parent_->updaters_);
     } else {
-        properties_->add_updater(name, this, updater);
+        properties_->add_updater(name, this, updater, updaters_);
     }
     // The value is copied first: an updater may change it.
     std::string result = found->value();
