@@ -264,6 +264,28 @@ TEST(PropertyManager, AddingASetMovesItBetweenManagers) {
     EXPECT_EQ(set->manager(), nullptr);
 }
 
+TEST(PropertyManager, FindOrCreateFindsAsFindAndCreatesAsCreate) {
+    PropertyManager plain;
+    PropertyManager combined;
+    Recorder plain_events;
+    Recorder combined_events;
+    plain.add_listener(&plain_events);
+    combined.add_listener(&combined_events);
+    for (const char* path : {"b", "a", "b", "c", "a", ""}) {
+        plain.set_changed(false);
+        combined.set_changed(false);
+        Properties* found = plain.find_properties(path);
+        if (!found)
+            found = plain.create_properties(path);
+        Properties* either = combined.find_or_create_properties(path);
+        EXPECT_EQ(either, combined.find_properties(path));
+        EXPECT_EQ(either->name(), found->name());
+        EXPECT_EQ(combined.changed(), plain.changed()) << path;
+    }
+    EXPECT_EQ(combined_events.events, plain_events.events);
+    EXPECT_EQ(combined.sets().size(), plain.sets().size());
+}
+
 TEST(PropertyManager, SaveIfChangedWithoutAFileNameStaysChanged) {
     PropertyManager manager;
     manager.create_properties("x");

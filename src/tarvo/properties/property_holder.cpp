@@ -5,9 +5,7 @@
 namespace tarvo::properties {
 
 PropertyHolder::PropertyHolder(PropertyManager& manager, const std::string& path)
-    : manager_(&manager), properties_(manager.find_properties(path)), parent_(nullptr) {
-    if (!properties_)
-        properties_ = manager.create_properties(path);
+    : manager_(&manager), properties_(manager.find_or_create_properties(path)), parent_(nullptr) {
     manager.register_holder(this);
 }
 

@@ -52,6 +52,16 @@ Properties* PropertyManager::create_properties(const std::string& path) {
     return result;
 }
 
+Properties* PropertyManager::find_or_create_properties(const std::string& path) {
+    const auto at = sets_.lower_bound(path);
+    if (at != sets_.end() && at->first == path)
+        return at->second.get();
+    auto set = std::make_shared<Properties>(path);
+    Properties* result = set.get();
+    enter_set_(at, std::move(set));
+    return result;
+}
+
 void PropertyManager::add_properties(PropertiesPtr set) {
     if (PropertyManager* owner = set->manager_)
         owner->remove_properties(set->name());
@@ -62,11 +72,17 @@ void PropertyManager::add_properties(PropertiesPtr set) {
         remove_properties(set->name());
         at = sets_.lower_bound(set->name());
     }
+    enter_set_(at, std::move(set));
+}
+
+void PropertyManager::enter_set_(SetMap::iterator at, PropertiesPtr set) {
     set->manager_ = this;
     Properties& entered = *set;
     const std::string& path = set->name();
     sets_.insert_or_assign(at, path, std::move(set));
     changed_ = true;
+    if (listeners_.empty())
+        return;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->properties_attached(entered);
@@ -92,13 +108,17 @@ Properties& PropertyManager::load_set_(const std::string& path) {
 }
 
 void PropertyManager::remove_properties(const std::string& path) {
-    const auto it = sets_.find(path);
+    auto it = sets_.find(path);
     if (it == sets_.end())
         return;
     const PropertiesPtr set = it->second;
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->properties_removed(*set);
+    if (!listeners_.empty()) {
+        const std::set<PropertyManagerEvents*> listeners = listeners_;
+        for (PropertyManagerEvents* listener : listeners)
+            listener->properties_removed(*set);
+        // A listener may have changed the sets.
+        it = sets_.find(path);
+    }
     for (PropertyHolder* holder : holders_)
         if (holder->properties() == set.get())
             holder->unbind();
@@ -107,19 +127,27 @@ void PropertyManager::remove_properties(const std::string& path) {
     while (!set->links_.empty())
         set->unlink_set_(*set->links_.begin());
     set->manager_ = nullptr;
-    sets_.erase(path);
+    if (it != sets_.end())
+        sets_.erase(it);
     changed_ = true;
 }
 
+// Listeners are told through a copy of their set, since one may add or drop listeners; most
+// managers have none, and then no copy is made.
+
 void PropertyManager::on_property_changed(Property& property) {
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->property_changed(property);
+    if (!listeners_.empty()) {
+        const std::set<PropertyManagerEvents*> listeners = listeners_;
+        for (PropertyManagerEvents* listener : listeners)
+            listener->property_changed(property);
+    }
     changed_ = true;
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {
     holders_.push_back(holder);
+    if (listeners_.empty())
+        return;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->holder_registered(*holder);
@@ -131,6 +159,8 @@ void PropertyManager::unregister_holder(PropertyHolder* holder) {
         *found = holders_.back();
         holders_.pop_back();
     }
+    if (listeners_.empty())
+        return;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->holder_unregistered(*holder);
