@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,6 +207,44 @@ TEST(Properties, FindsEachNameWhateverTheOrderOfAdding) {
         EXPECT_EQ(found->value(), name == "ab" ? "again" : "v" + name);
     }
     EXPECT_EQ(set.own_property("mz"), nullptr);
+}
+
+// A set of a few distinct names finds them in its list, a larger one or one given a name twice in
+// its sorted index: at every size a name finds what a map of names, the last added winning, gives.
+TEST(Properties, LookupsAtEverySizeMatchAMapOfNames) {
+    // Thirteen distinct names, in no sorted order.
+    const auto name_of = [](size_t i) { return "n" + std::to_string((i * 5 + 3) % 13); };
+    for (size_t count = 1; count <= 12; ++count) {
+        for (const size_t again : {count, size_t(0), count / 2}) { // `count`: no name given twice
+            PropertyManager manager;
+            Properties& set = *manager.create_properties("s");
+            if (count > 10)
+                set.reserve(count);
+            std::map<std::string, const Property*> model;
+            const auto put = [&](const std::string& name, const std::string& value) {
+                model[name] = &add(set, name, value);
+            };
+            const auto check = [&](const char* step) {
+                for (size_t i = 0; i < 13; ++i) {
+                    const std::string name = name_of(i);
+                    const auto it = model.find(name);
+                    EXPECT_EQ(set.own_property(name), it == model.end() ? nullptr : it->second)
+                        << step << ": " << name << " of " << count << ", again " << again;
+                }
+            };
+            for (size_t i = 0; i < count; ++i)
+                put(name_of(i), "v");
+            if (again < count)
+                put(name_of(again), "again");
+            check("added");
+            const std::string removed = name_of(count / 3);
+            EXPECT_NE(set.take_property(removed), nullptr);
+            model.erase(removed);
+            check("removed");
+            put(removed, "back");
+            check("added back");
+        }
+    }
 }
 
 TEST(PropertyManager, HoldersLeaveInAnyOrder) {

@@ -25,6 +25,8 @@ bool holds_at(const std::vector<Property*>& sorted, size_t index, std::string_vi
 
 // Room for a handful at once: most sets hold no more, and so grow without the first regrowths.
 constexpr size_t first_room = 8;
+// Up to this many properties of distinct names a set finds by its list alone.
+constexpr size_t unindexed_most = 8;
 
 bool contains(const std::vector<const Properties*>& sets, const Properties* set) {
     return std::find(sets.begin(), sets.end(), set) != sets.end();
@@ -58,8 +60,34 @@ Properties::~Properties() {
 }
 
 Property* Properties::own_property(const std::string& name) const {
+    if (!indexed_) {
+        for (const PropertyPtr& property : list_)
+            if (property->name() == name)
+                return property.get();
+        return nullptr;
+    }
     const size_t at = name_index(by_name_, name);
     return holds_at(by_name_, at, name) ? by_name_[at] : nullptr;
+}
+
+void Properties::reserve(size_t count) {
+    list_.reserve(count);
+    if (count > unindexed_most) {
+        index_();
+        by_name_.reserve(count);
+    }
+}
+
+void Properties::index_() {
+    if (indexed_)
+        return;
+    // The list holds distinct names so far.
+    by_name_.reserve(list_.capacity());
+    for (const PropertyPtr& property : list_)
+        by_name_.push_back(property.get());
+    std::sort(by_name_.begin(), by_name_.end(),
+              [](const Property* a, const Property* b) { return a->name() < b->name(); });
+    indexed_ = true;
 }
 
 Property* Properties::find_property(const std::string& name) const {
@@ -93,6 +121,15 @@ void Properties::add(PropertyPtr property) {
     property->owner_ = this;
     if (list_.capacity() == 0)
         reserve(first_room);
+    if (!indexed_) {
+        if (list_.size() < unindexed_most && !own_property(property->name())) {
+            list_.push_back(std::move(property));
+            mark_changed_();
+            return;
+        }
+        // A name given again, or one property too many for the list alone.
+        index_();
+    }
     const size_t at = name_index(by_name_, property->name());
     if (holds_at(by_name_, at, property->name()))
         by_name_[at] = property.get();
@@ -105,11 +142,18 @@ void Properties::add(PropertyPtr property) {
 void Properties::remove_property(const std::string& name) { take_property(name); }
 
 Properties::PropertyPtr Properties::take_property(const std::string& name) {
-    const size_t at = name_index(by_name_, name);
-    if (!holds_at(by_name_, at, name))
-        return nullptr;
-    const Property* removed = by_name_[at];
-    by_name_.erase(by_name_.begin() + std::ptrdiff_t(at));
+    const Property* removed = nullptr;
+    if (!indexed_) {
+        removed = own_property(name);
+        if (!removed)
+            return nullptr;
+    } else {
+        const size_t at = name_index(by_name_, name);
+        if (!holds_at(by_name_, at, name))
+            return nullptr;
+        removed = by_name_[at];
+        by_name_.erase(by_name_.begin() + std::ptrdiff_t(at));
+    }
     // Held here while it leaves the list: `name` may be its own. No entry before the first one is it.
     const auto first = std::find_if(list_.begin(), list_.end(),
                                     [removed](const PropertyPtr& listed) { return listed.get() == removed; });

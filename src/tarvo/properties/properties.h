@@ -41,10 +41,7 @@ public:
     // older property of the name stays in the list) and marks the manager changed.
     void add(PropertyPtr property);
     // Room for `count` properties in all, so that a loader adding them takes its list at once.
-    void reserve(size_t count) {
-        list_.reserve(count);
-        by_name_.reserve(count);
-    }
+    void reserve(size_t count);
     void remove_property(const std::string& name);
     // As remove_property, handing the property over instead of dropping it; null when there is none.
     PropertyPtr take_property(const std::string& name);
@@ -87,9 +84,15 @@ private:
 
     PropertyManager* manager_ = nullptr;
     std::string name_;
+    // Sorts the list into by_name_, from now on.
+    void index_();
+
     // Sorted by the name each property holds, which no property changes; each is in the list too.
     // A vector, not a map: a set holds a handful, and a property added costs no node of its own.
+    // Only once indexed_: a set of a few properties of distinct names, as most are, finds them in
+    // its list and needs no second array.
     std::vector<Property*> by_name_;
+    bool indexed_ = false;
     std::vector<PropertyPtr> list_;
     std::set<Properties*> links_;
     std::map<std::string, Properties*> links_by_path_;
