@@ -303,6 +303,36 @@ TEST(PropertyManager, AddingASetMovesItBetweenManagers) {
     EXPECT_EQ(set->manager(), nullptr);
 }
 
+// A manager keeps a set's path once, as its key: a set still held elsewhere keeps its path
+// however it leaves.
+TEST(PropertyManager, AHeldSetKeepsItsPathWhenItLeaves) {
+    using Leave = void (*)(std::unique_ptr<PropertyManager>&, const std::string&);
+    const Leave ways[] = {
+        [](std::unique_ptr<PropertyManager>& manager, const std::string& path) { manager->remove_properties(path); },
+        [](std::unique_ptr<PropertyManager>& manager, const std::string& path) { manager->create_properties(path); },
+        [](std::unique_ptr<PropertyManager>& manager, const std::string&) {
+            manager->set_changed(false);
+            manager.reset();
+        },
+    };
+    const std::string path = "root/a path longer than a short string";
+    for (const Leave leave : ways) {
+        auto manager = std::make_unique<PropertyManager>();
+        manager->create_properties("root/before");
+        manager->create_properties(path);
+        const auto held = manager->sets().at(path);
+        EXPECT_EQ(&held->name(), &manager->sets().find(path)->first);
+        leave(manager, path);
+        EXPECT_EQ(held->manager(), nullptr);
+        EXPECT_EQ(held->name(), path);
+        PropertyManager other;
+        other.add_properties(held);
+        EXPECT_EQ(other.find_properties(path), held.get());
+        other.remove_properties(path);
+        EXPECT_EQ(held->name(), path);
+    }
+}
+
 TEST(PropertyManager, FindOrCreateFindsAsFindAndCreatesAsCreate) {
     PropertyManager plain;
     PropertyManager combined;

@@ -22,12 +22,14 @@ public:
     using PropertyPtr = std::shared_ptr<Property>;
     using UpdaterPtr = std::shared_ptr<PropertyValueUpdaterBase>;
 
-    explicit Properties(std::string name) : name_(std::move(name)) {}
+    explicit Properties(std::string name) : own_name_(std::move(name)) {}
     ~Properties();
     Properties(const Properties&) = delete;
     Properties& operator=(const Properties&) = delete;
 
-    const std::string& name() const { return name_; }
+    // While a manager holds the set, the manager's key of it: a reference taken then lasts until
+    // the set leaves the manager.
+    const std::string& name() const { return *name_; }
     const std::vector<PropertyPtr>& property_list() const { return list_; }
     PropertyManager* manager() const { return manager_; }
 
@@ -83,7 +85,9 @@ private:
     void compact_updaters_();
 
     PropertyManager* manager_ = nullptr;
-    std::string name_;
+    // The path is kept once: in own_name_ outside a manager, as the manager's key inside one.
+    std::string own_name_;
+    const std::string* name_ = &own_name_;
     // Sorts the list into by_name_, from now on.
     void index_();
 

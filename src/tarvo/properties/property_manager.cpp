@@ -19,6 +19,8 @@ PropertyManager::~PropertyManager() {
             io_error_channel.entry() << "Properties not saved to '" << file_name_ << "': " << e.what() << std::endl;
         }
     }
+    // Sets held elsewhere outlive the manager: they leave it as when cleared.
+    clear_sets_();
 }
 
 void PropertyManager::open(const std::string& file_name) {
@@ -76,10 +78,7 @@ void PropertyManager::add_properties(PropertiesPtr set) {
 }
 
 void PropertyManager::enter_set_(SetMap::iterator at, PropertiesPtr set) {
-    set->manager_ = this;
-    Properties& entered = *set;
-    const std::string& path = set->name();
-    sets_.insert_or_assign(at, path, std::move(set));
+    Properties& entered = insert_set_(at, std::move(set));
     changed_ = true;
     if (listeners_.empty())
         return;
@@ -88,23 +87,35 @@ void PropertyManager::enter_set_(SetMap::iterator at, PropertiesPtr set) {
         listener->properties_attached(entered);
 }
 
+Properties& PropertyManager::insert_set_(SetMap::iterator at, PropertiesPtr set) {
+    Properties& entered = *set;
+    entered.manager_ = this;
+    const auto it = sets_.emplace_hint(at, std::move(entered.own_name_), std::move(set));
+    entered.name_ = &it->first;
+    return entered;
+}
+
 void PropertyManager::clear_sets_() {
-    for (const auto& [path, set] : sets_)
+    for (const auto& [path, set] : sets_) {
         set->manager_ = nullptr;
+        // A set something else still holds takes its path back from the key.
+        if (set.use_count() > 1) {
+            set->own_name_ = path;
+            set->name_ = &set->own_name_;
+        }
+    }
     sets_.clear();
 }
 
 Properties& PropertyManager::load_set_(const std::string& path) {
-    auto set = std::make_shared<Properties>(path);
-    set->manager_ = this;
-    Properties& entered = *set;
-    // One look-up for a new path; try_emplace leaves the set alone when the path is there.
-    if (!sets_.try_emplace(path, std::move(set)).second) {
+    // One look-up for a new path.
+    auto at = sets_.lower_bound(path);
+    if (at != sets_.end() && at->first == path) {
         // A path read again: the set read before gives way as if removed.
         remove_properties(path);
-        sets_[path] = std::move(set);
+        at = sets_.lower_bound(path);
     }
-    return entered;
+    return insert_set_(at, std::make_shared<Properties>(path));
 }
 
 void PropertyManager::remove_properties(const std::string& path) {
@@ -127,8 +138,13 @@ void PropertyManager::remove_properties(const std::string& path) {
     while (!set->links_.empty())
         set->unlink_set_(*set->links_.begin());
     set->manager_ = nullptr;
-    if (it != sets_.end())
-        sets_.erase(it);
+    if (it != sets_.end()) {
+        // The set leaving takes its path back from the key. `path` may be that key: it is not used after.
+        auto node = sets_.extract(it);
+        Properties& gone = *node.mapped();
+        gone.own_name_ = std::move(node.key());
+        gone.name_ = &gone.own_name_;
+    }
     changed_ = true;
 }
 

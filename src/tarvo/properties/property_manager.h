@@ -78,6 +78,8 @@ private:
 
     // Enters `set` (of a path the manager has not) where the look-up for its path ended, and tells listeners.
     void enter_set_(SetMap::iterator at, PropertiesPtr set);
+    // Enters `set` there, its path becoming the key; the set then names itself by the key.
+    Properties& insert_set_(SetMap::iterator at, PropertiesPtr set);
 
     SetMap sets_;
     bool changed_ = false;
