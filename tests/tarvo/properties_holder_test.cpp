@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,45 @@ TEST_F(PropertiesHolder, DestroyingAHolderStopsOnlyItsUpdaters) {
     EXPECT_EQ(seen_by_other, "b");
     EXPECT_EQ(seen_by_gone, "a");
     EXPECT_EQ(other.value("name", "z"), "b");
+}
+
+TEST_F(PropertiesHolder, ManyHoldersOfOneSetLeaveInAnyOrder) {
+    // Holder i registers under "a" and "b", and once more under "a" after all the others; the
+    // holders then leave in the listed order, and a change of "a" must reach exactly those left,
+    // in the order they registered.
+    const std::vector<std::vector<size_t>> orders{
+        {0, 1, 2, 3, 4, 5}, {5, 4, 3, 2, 1, 0}, {1, 3, 5, 0, 2, 4}, {2, 3, 1, 4, 0, 5}};
+    for (const std::vector<size_t>& order : orders) {
+        std::vector<size_t> heard;
+        std::vector<std::unique_ptr<PropertyHolder>> holders;
+        const auto listen = [&](size_t i, const std::string& name) {
+            holders[i]->value(name, "0", make_string_callback_updater([&heard, i](const std::string& value) {
+                                  if (value != "0")
+                                      heard.push_back(i);
+                              }));
+        };
+        for (size_t i = 0; i < order.size(); ++i) {
+            holders.push_back(std::make_unique<PropertyHolder>(manager, "crowd"));
+            listen(i, "a");
+            listen(i, "b");
+        }
+        for (size_t i = 0; i < order.size(); ++i)
+            listen(i, "a");
+        std::vector<size_t> expected;
+        for (size_t i = 0; i < order.size(); ++i)
+            expected.push_back(i);
+        expected.insert(expected.end(), expected.begin(), expected.end());
+        Property* a = manager.find_properties("crowd")->own_property("a");
+        for (const size_t leaving : order) {
+            holders[leaving].reset();
+            std::erase(expected, leaving);
+            heard.clear();
+            a->set_value(a->value() == "1" ? "2" : "1");
+            EXPECT_EQ(heard, expected) << "holder " << leaving << " left";
+            EXPECT_EQ(manager.find_properties("crowd")->updater_count("b"), expected.size() / 2);
+        }
+        manager.remove_properties("crowd");
+    }
 }
 
 TEST_F(PropertiesHolder, ChildHoldersRegisterUnderTheirParent) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -208,6 +209,44 @@ TEST(Properties, FindsEachNameWhateverTheOrderOfAdding) {
     EXPECT_EQ(set.own_property("mz"), nullptr);
 }
 
+// A set of a few distinct names finds them in its list, a larger one or one given a name twice in
+// its sorted index: at every size a name finds what a map of names, the last added winning, gives.
+TEST(Properties, LookupsAtEverySizeMatchAMapOfNames) {
+    // Thirteen distinct names, in no sorted order.
+    const auto name_of = [](size_t i) { return "n" + std::to_string((i * 5 + 3) % 13); };
+    for (size_t count = 1; count <= 12; ++count) {
+        for (const size_t again : {count, size_t(0), count / 2}) { // `count`: no name given twice
+            PropertyManager manager;
+            Properties& set = *manager.create_properties("s");
+            if (count > 10)
+                set.reserve(count);
+            std::map<std::string, const Property*> model;
+            const auto put = [&](const std::string& name, const std::string& value) {
+                model[name] = &add(set, name, value);
+            };
+            const auto check = [&](const char* step) {
+                for (size_t i = 0; i < 13; ++i) {
+                    const std::string name = name_of(i);
+                    const auto it = model.find(name);
+                    EXPECT_EQ(set.own_property(name), it == model.end() ? nullptr : it->second)
+                        << step << ": " << name << " of " << count << ", again " << again;
+                }
+            };
+            for (size_t i = 0; i < count; ++i)
+                put(name_of(i), "v");
+            if (again < count)
+                put(name_of(again), "again");
+            check("added");
+            const std::string removed = name_of(count / 3);
+            EXPECT_NE(set.take_property(removed), nullptr);
+            model.erase(removed);
+            check("removed");
+            put(removed, "back");
+            check("added back");
+        }
+    }
+}
+
 TEST(PropertyManager, HoldersLeaveInAnyOrder) {
     PropertyManager manager;
     manager.create_properties("s");
@@ -262,6 +301,58 @@ TEST(PropertyManager, AddingASetMovesItBetweenManagers) {
     const Properties* replacement = second.create_properties("moving");
     EXPECT_NE(replacement, set);
     EXPECT_EQ(set->manager(), nullptr);
+}
+
+// A manager keeps a set's path once, as its key: a set still held elsewhere keeps its path
+// however it leaves.
+TEST(PropertyManager, AHeldSetKeepsItsPathWhenItLeaves) {
+    using Leave = void (*)(std::unique_ptr<PropertyManager>&, const std::string&);
+    const Leave ways[] = {
+        [](std::unique_ptr<PropertyManager>& manager, const std::string& path) { manager->remove_properties(path); },
+        [](std::unique_ptr<PropertyManager>& manager, const std::string& path) { manager->create_properties(path); },
+        [](std::unique_ptr<PropertyManager>& manager, const std::string&) {
+            manager->set_changed(false);
+            manager.reset();
+        },
+    };
+    const std::string path = "root/a path longer than a short string";
+    for (const Leave leave : ways) {
+        auto manager = std::make_unique<PropertyManager>();
+        manager->create_properties("root/before");
+        manager->create_properties(path);
+        const auto held = manager->sets().at(path);
+        EXPECT_EQ(&held->name(), &manager->sets().find(path)->first);
+        leave(manager, path);
+        EXPECT_EQ(held->manager(), nullptr);
+        EXPECT_EQ(held->name(), path);
+        PropertyManager other;
+        other.add_properties(held);
+        EXPECT_EQ(other.find_properties(path), held.get());
+        other.remove_properties(path);
+        EXPECT_EQ(held->name(), path);
+    }
+}
+
+TEST(PropertyManager, FindOrCreateFindsAsFindAndCreatesAsCreate) {
+    PropertyManager plain;
+    PropertyManager combined;
+    Recorder plain_events;
+    Recorder combined_events;
+    plain.add_listener(&plain_events);
+    combined.add_listener(&combined_events);
+    for (const char* path : {"b", "a", "b", "c", "a", ""}) {
+        plain.set_changed(false);
+        combined.set_changed(false);
+        Properties* found = plain.find_properties(path);
+        if (!found)
+            found = plain.create_properties(path);
+        Properties* either = combined.find_or_create_properties(path);
+        EXPECT_EQ(either, combined.find_properties(path));
+        EXPECT_EQ(either->name(), found->name());
+        EXPECT_EQ(combined.changed(), plain.changed()) << path;
+    }
+    EXPECT_EQ(combined_events.events, plain_events.events);
+    EXPECT_EQ(combined.sets().size(), plain.sets().size());
 }
 
 TEST(PropertyManager, SaveIfChangedWithoutAFileNameStaysChanged) {

@@ -25,6 +25,8 @@ bool holds_at(const std::vector<Property*>& sorted, size_t index, std::string_vi
 
 // Room for a handful at once: most sets hold no more, and so grow without the first regrowths.
 constexpr size_t first_room = 8;
+// Up to this many properties of distinct names a set finds by its list alone.
+constexpr size_t unindexed_most = 8;
 
 bool contains(const std::vector<const Properties*>& sets, const Properties* set) {
     return std::find(sets.begin(), sets.end(), set) != sets.end();
@@ -58,8 +60,34 @@ Properties::~Properties() {
 }
 
 Property* Properties::own_property(const std::string& name) const {
+    if (!indexed_) {
+        for (const PropertyPtr& property : list_)
+            if (property->name() == name)
+                return property.get();
+        return nullptr;
+    }
     const size_t at = name_index(by_name_, name);
     return holds_at(by_name_, at, name) ? by_name_[at] : nullptr;
+}
+
+void Properties::reserve(size_t count) {
+    list_.reserve(count);
+    if (count > unindexed_most) {
+        index_();
+        by_name_.reserve(count);
+    }
+}
+
+void Properties::index_() {
+    if (indexed_)
+        return;
+    // The list holds distinct names so far.
+    by_name_.reserve(list_.capacity());
+    for (const PropertyPtr& property : list_)
+        by_name_.push_back(property.get());
+    std::sort(by_name_.begin(), by_name_.end(),
+              [](const Property* a, const Property* b) { return a->name() < b->name(); });
+    indexed_ = true;
 }
 
 Property* Properties::find_property(const std::string& name) const {
@@ -93,6 +121,15 @@ void Properties::add(PropertyPtr property) {
     property->owner_ = this;
     if (list_.capacity() == 0)
         reserve(first_room);
+    if (!indexed_) {
+        if (list_.size() < unindexed_most && !own_property(property->name())) {
+            list_.push_back(std::move(property));
+            mark_changed_();
+            return;
+        }
+        // A name given again, or one property too many for the list alone.
+        index_();
+    }
     const size_t at = name_index(by_name_, property->name());
     if (holds_at(by_name_, at, property->name()))
         by_name_[at] = property.get();
@@ -105,18 +142,26 @@ void Properties::add(PropertyPtr property) {
 void Properties::remove_property(const std::string& name) { take_property(name); }
 
 Properties::PropertyPtr Properties::take_property(const std::string& name) {
-    const size_t at = name_index(by_name_, name);
-    if (!holds_at(by_name_, at, name))
-        return nullptr;
-    const Property* removed = by_name_[at];
-    by_name_.erase(by_name_.begin() + std::ptrdiff_t(at));
+    const Property* removed = nullptr;
+    if (!indexed_) {
+        removed = own_property(name);
+        if (!removed)
+            return nullptr;
+    } else {
+        const size_t at = name_index(by_name_, name);
+        if (!holds_at(by_name_, at, name))
+            return nullptr;
+        removed = by_name_[at];
+        by_name_.erase(by_name_.begin() + std::ptrdiff_t(at));
+    }
     // Held here while it leaves the list: `name` may be its own. No entry before the first one is it.
     const auto first = std::find_if(list_.begin(), list_.end(),
                                     [removed](const PropertyPtr& listed) { return listed.get() == removed; });
     PropertyPtr property = *first;
     list_.erase(std::remove(first, list_.end(), property), list_.end());
     property->owner_ = nullptr;
-    std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return entry.name == name; });
+    std::erase_if(updaters_, [&name](const UpdaterEntry& entry) { return !entry.updater || entry.name == name; });
+    dropped_updaters_ = 0;
     mark_changed_();
     return property;
 }
@@ -164,7 +209,7 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
     // Copies, since an updater may register or drop updaters.
     std::vector<UpdaterPtr> told;
     for (const UpdaterEntry& entry : updaters_)
-        if (entry.name == property.name())
+        if (entry.updater && entry.name == property.name())
             told.push_back(entry.updater);
     for (const UpdaterPtr& updater : told)
         updater->update(property.value());
@@ -192,20 +237,43 @@ void Properties::notify_(Property& property, const std::string& old_value, std::
         manager_->on_property_changed(property);
 }
 
-void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater) {
+void Properties::add_updater(const std::string& name, PropertyHolder* holder, UpdaterPtr updater, UpdaterSpan& span) {
     // A set mostly gets a few: room for them at once saves the first regrowths.
     if (updaters_.empty())
         updaters_.reserve(4);
-    updaters_.push_back({name, holder, std::move(updater)});
+    const std::uint64_t number = next_updater_number_++;
+    if (span.count++ == 0)
+        span.first = number;
+    updaters_.push_back({name, holder, std::move(updater), number});
 }
 
-void Properties::remove_updaters_of(PropertyHolder* holder) {
-    std::erase_if(updaters_, [holder](const UpdaterEntry& entry) { return entry.holder == holder; });
+void Properties::remove_updaters_of(PropertyHolder* holder, const UpdaterSpan& span) {
+    if (span.count == 0)
+        return;
+    // Numbers grow along the list: the holder's first entry is found by halving, and the search
+    // ends with its last one. Fewer are found when the set dropped some of them by name.
+    auto entry = std::lower_bound(updaters_.begin(), updaters_.end(), span.first,
+                                  [](const UpdaterEntry& e, std::uint64_t number) { return e.number < number; });
+    for (std::size_t left = span.count; entry != updaters_.end() && left > 0; ++entry) {
+        if (entry->holder != holder || !entry->updater)
+            continue;
+        entry->holder = nullptr;
+        entry->updater.reset();
+        ++dropped_updaters_;
+        --left;
+    }
+    if (dropped_updaters_ * 2 > updaters_.size())
+        compact_updaters_();
+}
+
+void Properties::compact_updaters_() {
+    std::erase_if(updaters_, [](const UpdaterEntry& entry) { return !entry.updater; });
+    dropped_updaters_ = 0;
 }
 
 std::size_t Properties::updater_count(const std::string& name, const PropertyHolder* holder) const {
     return std::size_t(std::count_if(updaters_.begin(), updaters_.end(), [&](const UpdaterEntry& entry) {
-        return entry.name == name && (!holder || entry.holder == holder);
+        return entry.updater && entry.name == name && (!holder || entry.holder == holder);
     }));
 }
 

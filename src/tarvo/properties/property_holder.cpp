@@ -5,9 +5,7 @@
 namespace tarvo::properties {
 
 PropertyHolder::PropertyHolder(PropertyManager& manager, const std::string& path)
-    : manager_(&manager), properties_(manager.find_properties(path)), parent_(nullptr) {
-    if (!properties_)
-        properties_ = manager.create_properties(path);
+    : manager_(&manager), properties_(manager.find_or_create_properties(path)), parent_(nullptr) {
     manager.register_holder(this);
 }
 
@@ -19,7 +17,7 @@ PropertyHolder::PropertyHolder(PropertyManager& manager, PropertyHolder* parent,
 PropertyHolder::~PropertyHolder() {
     // A holder with a parent registered its updaters under the parent.
     if (properties_ && !parent_)
-        properties_->remove_updaters_of(this);
+        properties_->remove_updaters_of(this, updaters_);
     manager_->unregister_holder(this);
 }
 
@@ -50,9 +48,9 @@ std::string PropertyHolder::value(const std::string& name, const std::string& de
         return found->value();
     if (parent_) {
         if (parent_set)
-            parent_set->add_updater(name, parent_, updater);
+            parent_set->add_updater(name, parent_, updater, parent_->updaters_);
     } else {
-        properties_->add_updater(name, this, updater);
+        properties_->add_updater(name, this, updater, updaters_);
     }
     // The value is copied first: an updater may change it.
     std::string result = found->value();

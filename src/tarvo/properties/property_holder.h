@@ -6,11 +6,11 @@
 #include <memory>
 #include <string>
 
+#include "tarvo/properties/properties.h"
 #include "tarvo/properties/value_updater.h"
 
 namespace tarvo::properties {
 
-class Properties;
 class PropertyManager;
 
 class PropertyHolder {
@@ -54,6 +54,8 @@ private:
     PropertyManager* manager_;
     Properties* properties_;
     PropertyHolder* parent_;
+    // The updaters registered under this holder, in its own set.
+    Properties::UpdaterSpan updaters_;
 };
 
 } // namespace tarvo::properties

@@ -19,6 +19,8 @@ PropertyManager::~PropertyManager() {
             io_error_channel.entry() << "Properties not saved to '" << file_name_ << "': " << e.what() << std::endl;
         }
     }
+    // Sets held elsewhere outlive the manager: they leave it as when cleared.
+    clear_sets_();
 }
 
 void PropertyManager::open(const std::string& file_name) {
@@ -52,6 +54,16 @@ Properties* PropertyManager::create_properties(const std::string& path) {
     return result;
 }
 
+Properties* PropertyManager::find_or_create_properties(const std::string& path) {
+    const auto at = sets_.lower_bound(path);
+    if (at != sets_.end() && at->first == path)
+        return at->second.get();
+    auto set = std::make_shared<Properties>(path);
+    Properties* result = set.get();
+    enter_set_(at, std::move(set));
+    return result;
+}
+
 void PropertyManager::add_properties(PropertiesPtr set) {
     if (PropertyManager* owner = set->manager_)
         owner->remove_properties(set->name());
@@ -62,43 +74,62 @@ void PropertyManager::add_properties(PropertiesPtr set) {
         remove_properties(set->name());
         at = sets_.lower_bound(set->name());
     }
-    set->manager_ = this;
-    Properties& entered = *set;
-    const std::string& path = set->name();
-    sets_.insert_or_assign(at, path, std::move(set));
+    enter_set_(at, std::move(set));
+}
+
+void PropertyManager::enter_set_(SetMap::iterator at, PropertiesPtr set) {
+    Properties& entered = insert_set_(at, std::move(set));
     changed_ = true;
+    if (listeners_.empty())
+        return;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->properties_attached(entered);
 }
 
+Properties& PropertyManager::insert_set_(SetMap::iterator at, PropertiesPtr set) {
+    Properties& entered = *set;
+    entered.manager_ = this;
+    const auto it = sets_.emplace_hint(at, std::move(entered.own_name_), std::move(set));
+    entered.name_ = &it->first;
+    return entered;
+}
+
 void PropertyManager::clear_sets_() {
-    for (const auto& [path, set] : sets_)
+    for (const auto& [path, set] : sets_) {
         set->manager_ = nullptr;
+        // A set something else still holds takes its path back from the key.
+        if (set.use_count() > 1) {
+            set->own_name_ = path;
+            set->name_ = &set->own_name_;
+        }
+    }
     sets_.clear();
 }
 
 Properties& PropertyManager::load_set_(const std::string& path) {
-    auto set = std::make_shared<Properties>(path);
-    set->manager_ = this;
-    Properties& entered = *set;
-    // One look-up for a new path; try_emplace leaves the set alone when the path is there.
-    if (!sets_.try_emplace(path, std::move(set)).second) {
+    // One look-up for a new path.
+    auto at = sets_.lower_bound(path);
+    if (at != sets_.end() && at->first == path) {
         // A path read again: the set read before gives way as if removed.
         remove_properties(path);
-        sets_[path] = std::move(set);
+        at = sets_.lower_bound(path);
     }
-    return entered;
+    return insert_set_(at, std::make_shared<Properties>(path));
 }
 
 void PropertyManager::remove_properties(const std::string& path) {
-    const auto it = sets_.find(path);
+    auto it = sets_.find(path);
     if (it == sets_.end())
         return;
     const PropertiesPtr set = it->second;
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->properties_removed(*set);
+    if (!listeners_.empty()) {
+        const std::set<PropertyManagerEvents*> listeners = listeners_;
+        for (PropertyManagerEvents* listener : listeners)
+            listener->properties_removed(*set);
+        // A listener may have changed the sets.
+        it = sets_.find(path);
+    }
     for (PropertyHolder* holder : holders_)
         if (holder->properties() == set.get())
             holder->unbind();
@@ -107,19 +138,32 @@ void PropertyManager::remove_properties(const std::string& path) {
     while (!set->links_.empty())
         set->unlink_set_(*set->links_.begin());
     set->manager_ = nullptr;
-    sets_.erase(path);
+    if (it != sets_.end()) {
+        // The set leaving takes its path back from the key. `path` may be that key: it is not used after.
+        auto node = sets_.extract(it);
+        Properties& gone = *node.mapped();
+        gone.own_name_ = std::move(node.key());
+        gone.name_ = &gone.own_name_;
+    }
     changed_ = true;
 }
 
+// Listeners are told through a copy of their set, since one may add or drop listeners; most
+// managers have none, and then no copy is made.
+
 void PropertyManager::on_property_changed(Property& property) {
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->property_changed(property);
+    if (!listeners_.empty()) {
+        const std::set<PropertyManagerEvents*> listeners = listeners_;
+        for (PropertyManagerEvents* listener : listeners)
+            listener->property_changed(property);
+    }
     changed_ = true;
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {
     holders_.push_back(holder);
+    if (listeners_.empty())
+        return;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->holder_registered(*holder);
@@ -131,6 +175,8 @@ void PropertyManager::unregister_holder(PropertyHolder* holder) {
         *found = holders_.back();
         holders_.pop_back();
     }
+    if (listeners_.empty())
+        return;
     const std::set<PropertyManagerEvents*> listeners = listeners_;
     for (PropertyManagerEvents* listener : listeners)
         listener->holder_unregistered(*holder);

@@ -48,6 +48,8 @@ public:
 
     Properties* find_properties(const std::string& path) const;
     Properties* create_properties(const std::string& path);
+    // The set of `path`, made as create_properties makes it when there is none; one look-up either way.
+    Properties* find_or_create_properties(const std::string& path);
     // Takes `set` over from the manager that held it, replacing a set of its path.
     void add_properties(PropertiesPtr set);
     // Unbinds the set's holders, undoes its links and drops it; an unknown
@@ -72,7 +74,14 @@ protected:
     Properties& load_set_(const std::string& path);
 
 private:
-    std::map<std::string, PropertiesPtr> sets_;
+    using SetMap = std::map<std::string, PropertiesPtr>;
+
+    // Enters `set` (of a path the manager has not) where the look-up for its path ended, and tells listeners.
+    void enter_set_(SetMap::iterator at, PropertiesPtr set);
+    // Enters `set` there, its path becoming the key; the set then names itself by the key.
+    Properties& insert_set_(SetMap::iterator at, PropertiesPtr set);
+
+    SetMap sets_;
     bool changed_ = false;
     std::string file_name_;
     std::set<PropertyManagerEvents*> listeners_;

@@ -36,7 +36,11 @@ properties::PropertyManager* property_manager(bool common) {
     return common ? common_property_manager() : language_property_manager();
 }
 
-void move_property(const std::string& path, const std::string& name, bool to_common) {
+namespace {
+
+// `known_target`, when not null, is a set of `path`: the destination's when it belongs to the destination.
+void move_property_(const std::string& path, const std::string& name, bool to_common,
+                    properties::Properties* known_target) {
     if (!installed_registry)
         return;
     // Both managers in one walk: every value a GUI holder reads passes here.
@@ -52,15 +56,20 @@ void move_property(const std::string& path, const std::string& name, bool to_com
     properties::PropertyManager* destination = to_common ? common : language;
     if (!source || !destination || source == destination)
         return;
+    if (known_target && known_target->manager() != destination) {
+        // Not the destination's set: it moves by path, a copy of it, since the set may be the
+        // source's and go when it empties.
+        move_property_(std::string(path), name, to_common, nullptr);
+        return;
+    }
     properties::Properties* source_set = source->find_properties(path);
     properties::Properties::PropertyPtr moved = source_set ? source_set->take_property(name) : nullptr;
     if (!moved)
         return;
     if (source_set->property_list().empty())
         source->remove_properties(path);
-    properties::Properties* target = destination->find_properties(path);
-    if (!target)
-        target = destination->create_properties(path);
+    // A set belongs to a manager exactly while the manager holds it under its path.
+    properties::Properties* target = known_target ? known_target : destination->find_or_create_properties(path);
     if (target->own_property(moved->name()))
         return;
     // The property itself moves, arriving as a fresh one would: not a link. One that something
@@ -69,6 +78,16 @@ void move_property(const std::string& path, const std::string& name, bool to_com
         moved = std::make_shared<properties::Property>(moved->name(), moved->value());
     moved->set_link(false);
     target->add(std::move(moved));
+}
+
+} // namespace
+
+void move_property(const std::string& path, const std::string& name, bool to_common) {
+    move_property_(path, name, to_common, nullptr);
+}
+
+void move_property_into(properties::Properties& set, const std::string& name, bool to_common) {
+    move_property_(set.name(), name, to_common, &set);
 }
 
 } // namespace tarvo::vexlo

@@ -38,5 +38,8 @@ properties::PropertyManager* property_manager(bool common);
 // destination has already keeps its value. Nothing happens when the source
 // does not hold it.
 void move_property(const std::string& path, const std::string& name, bool to_common);
+// As move_property for the path of `set`; when `set` is the destination's set of that path (a
+// holder's own set), it is taken as it is instead of being looked up.
+void move_property_into(properties::Properties& set, const std::string& name, bool to_common);
 
 } // namespace tarvo::vexlo

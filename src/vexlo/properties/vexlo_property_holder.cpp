@@ -77,13 +77,12 @@ std::shared_ptr<VexloPropertyHolder> VexloPropertyHolder::child(const std::strin
 }
 
 std::string VexloPropertyHolder::value(const std::string& name, const std::string& default_value, UpdaterPtr updater) {
-    if (properties()) {
-        // The set's own name, not a copy of it: every value read passes here.
-        const std::string& set_path = properties()->name();
+    // Into the holder's own set, which needs no look-up: every value read passes here.
+    if (properties::Properties* set = properties()) {
         if (manager_id_ == &common_property_manager_id)
-            move_property(set_path, name, true);
+            move_property_into(*set, name, true);
         else if (manager_id_ == &lang_property_manager_id)
-            move_property(set_path, name, false);
+            move_property_into(*set, name, false);
     }
     return properties::PropertyHolder::value(name, default_value, std::move(updater));
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -335,6 +336,47 @@ TEST(PropertyManagerRegistry, MovePropertyBetweenManagers) {
     EXPECT_EQ(language.find_properties("q"), nullptr);
     move_property("p", "x", true);
     EXPECT_EQ(value_of(common, "p", "x"), "common x");
+}
+
+// A holder moves into its own set without looking it up; a set that is not the destination's
+// (here one of the source) makes it move by path. Both ways end with the same managers.
+TEST(PropertyManagerRegistry, MovingIntoAGivenSetEndsAsMovingByPath) {
+    struct Step {
+        const char* path;
+        const char* name;
+        bool to_common;
+        bool given_set_is_the_source;
+    };
+    const Step steps[] = {{"p", "x", false, false}, {"p", "y", false, false}, {"p", "x", false, false},
+                          {"q", "z", true, false},  {"p", "x", true, false},  {"r", "w", false, true},
+                          {"s", "v", true, true}};
+    const auto run = [&](bool into_given_set) {
+        InstalledPropertyManagers installed;
+        auto& common = *common_property_manager();
+        auto& language = *language_property_manager();
+        add(common, "p", "x", "common x");
+        add(common, "p", "y", "common y");
+        add(language, "p", "y", "language y");
+        add(language, "q", "z", "language z");
+        add(common, "r", "w", "common w");
+        add(common, "r", "u", "common u");
+        add(language, "s", "v", "language v");
+        std::vector<std::string> results;
+        for (const Step& step : steps) {
+            auto& source = step.to_common ? language : common;
+            auto& destination = step.to_common ? common : language;
+            Properties* given = step.given_set_is_the_source ? source.find_properties(step.path)
+                                                             : destination.find_or_create_properties(step.path);
+            if (into_given_set)
+                move_property_into(*given, step.name, step.to_common);
+            else
+                move_property(step.path, step.name, step.to_common);
+            results.push_back(value_of(common, step.path, step.name) + "|" + value_of(language, step.path, step.name));
+        }
+        results.push_back(std::to_string(common.sets().size()) + " " + std::to_string(language.sets().size()));
+        return std::make_tuple(results, texts_of(common), texts_of(language));
+    };
+    EXPECT_EQ(run(true), run(false));
 }
 
 TEST(PropertyManagerRegistry, AMovedPropertyArrivesAsAFreshOne) {
