@@ -38,8 +38,6 @@ public:
     Property* find_property(const std::string& name) const;
     // The property of that name in this set's own map, or null.
     Property* own_property(const std::string& name) const;
-    // The own map: one property per name, the one own_property gives, in byte-wise order of names.
-    const std::vector<Property*>& own_properties_by_name() const { return by_name_; }
 
     // Takes the property over (replacing a map entry of its name, while an
     // older property of the name stays in the list) and marks the manager changed.

@@ -260,13 +260,6 @@ private:
 
     // By name; of two properties of a name, the one the set answers with.
     void write_properties_(std::string& out, const properties::Properties& set, size_t indent) {
-        // A set whose list holds each name once lists what its own map holds: that map is written as it is.
-        const std::vector<properties::Property*>& own = set.own_properties_by_name();
-        if (own.size() == set.property_list().size()) {
-            for (const properties::Property* property : own)
-                write_property_(out, property->name(), property, indent);
-            return;
-        }
         by_name_.clear();
         for (const auto& property : set.property_list())
             by_name_.emplace_back(property->name(), set.own_property(property->name()));
