@@ -299,6 +299,17 @@ TEST(VexloPropertyManager, WritesItsFileWhenDestroyedChanged) {
     EXPECT_EQ(read_raw(dir / "p.xml"), declaration + "<a\r\n  x=\"1\"\r\n  y=\"2\"\r\n/>\r\n\r\n");
 }
 
+namespace {
+
+// Set "p" in both managers: "x" in the common one only, "y" in both.
+void add_set_p(tarvo::properties::PropertyManager& common, tarvo::properties::PropertyManager& language) {
+    add(common, "p", "x", "common x");
+    add(common, "p", "y", "common y");
+    add(language, "p", "y", "language y");
+}
+
+} // namespace
+
 TEST(PropertyManagerRegistry, LookupsNeedAnInstalledRegistry) {
     EXPECT_EQ(common_property_manager(), nullptr);
     EXPECT_EQ(property_manager(false), nullptr);
@@ -314,9 +325,7 @@ TEST(PropertyManagerRegistry, MovePropertyBetweenManagers) {
     InstalledPropertyManagers installed;
     auto& common = *common_property_manager();
     auto& language = *language_property_manager();
-    add(common, "p", "x", "common x");
-    add(common, "p", "y", "common y");
-    add(language, "p", "y", "language y");
+    add_set_p(common, language);
     common.set_changed(false);
     language.set_changed(false);
 
@@ -354,9 +363,7 @@ TEST(PropertyManagerRegistry, MovingIntoAGivenSetEndsAsMovingByPath) {
         InstalledPropertyManagers installed;
         auto& common = *common_property_manager();
         auto& language = *language_property_manager();
-        add(common, "p", "x", "common x");
-        add(common, "p", "y", "common y");
-        add(language, "p", "y", "language y");
+        add_set_p(common, language);
         add(language, "q", "z", "language z");
         add(common, "r", "w", "common w");
         add(common, "r", "u", "common u");
