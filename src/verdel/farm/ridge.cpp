@@ -3,6 +3,7 @@
 #include "tarvo/io/istream.h"
 #include "tarvo/io/ostream.h"
 #include "tarvo/io/ptr_io.h"
+#include "tarvo/math/int32_arithmetic.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge_rectangle_holder.h"
@@ -16,8 +17,10 @@ constexpr int32_t stream_version = 0;
 
 math::Vector2<int> half_of(const math::Dimensions2<int>& size) { return {size.width() / 2, size.height() / 2}; }
 
+// A ridge's position comes from its properties or a saved game, which may hold any number: the
+// sum wraps as the machine's does.
 math::Point2<int> offset_by(const math::Point2<int>& point, const math::Vector2<int>& offset, int sign) {
-    return {point.x() + sign * offset.x(), point.y() + sign * offset.y()};
+    return {math::wrapping_add(point.x(), sign * offset.x()), math::wrapping_add(point.y(), sign * offset.y())};
 }
 
 } // namespace

@@ -117,6 +117,14 @@ TEST_F(RidgeTest, GeometryComesFromTheProperties) {
     }
 }
 
+TEST_F(RidgeTest, APositionAtTheEdgeOfTheNumbersWraps) {
+    set("position", "2147483600; -2147483600");
+    set("dimensions", "200; 200");
+    auto ridge = built_ridge();
+    ridge->attach(&farm);
+    EXPECT_EQ(ridge->position(), Point2<int>(-2147483596, -2147483500));
+}
+
 TEST_F(RidgeTest, MissingPropertiesAreCreatedFromTheDefaults) {
     auto ridge = built_ridge();
     ridge->attach(&farm);
