@@ -112,15 +112,8 @@ private:
 
     // Sorts attributes_ by name and keeps one of each name: the first or the last of its run.
     void keep_one_per_name_(bool first_counts) {
-        const auto by_name = [](const Text& a, const Text& b) { return a.name < b.name; };
-        // Tags have few attributes: sorted in place, where a stable sort would take a buffer each time.
-        if (attributes_.size() > 16) {
-            std::stable_sort(attributes_.begin(), attributes_.end(), by_name);
-        } else {
-            for (size_t i = 1; i < attributes_.size(); ++i)
-                for (size_t j = i; j > 0 && by_name(attributes_[j], attributes_[j - 1]); --j)
-                    std::swap(attributes_[j], attributes_[j - 1]);
-        }
+        sort_attributes_stably(attributes_.begin(), attributes_.end(),
+                               [](const Text& a, const Text& b) { return a.name < b.name; });
         size_t kept = 0;
         for (size_t i = 0; i < attributes_.size(); ++i) {
             const bool dropped = first_counts

@@ -25,6 +25,19 @@ std::string parser_value_to_narrow(const Kavo::XMLParser& parser, std::wstring_v
 // ("/root" for the root, "root/a" for an element a in it).
 std::string parser_element_path(const Kavo::XMLParser& parser, const Kavo::XMLElement& element);
 
+// Sorts a tag's attributes (or their indices) stably: a repeated name keeps its order. A tag
+// mostly has a few, sorted by insertion without a buffer; a long one must not cost their square.
+template <class Iterator, class Less>
+void sort_attributes_stably(Iterator begin, Iterator end, const Less& less) {
+    if (end - begin > 16) {
+        std::stable_sort(begin, end, less);
+        return;
+    }
+    for (Iterator i = begin; i != end; ++i)
+        for (Iterator j = i; j != begin && less(*j, *(j - 1)); --j)
+            std::iter_swap(j, j - 1);
+}
+
 // The indices of a tag's `count` attributes, whose names `name_of(index)` gives in document
 // order, in the order of the element's map: by name, each name once with its last value.
 template <class NameOf>
@@ -32,16 +45,9 @@ void map_attribute_order(size_t count, const NameOf& name_of, std::vector<uint32
     order.clear();
     for (uint32_t i = 0; i < count; ++i)
         order.push_back(i);
-    // A stable sort keeps a repeated name's last value last of its run. A tag mostly has a few
-    // attributes, sorted by insertion without a buffer; a long one must not cost their square.
-    const auto by_name = [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); };
-    if (order.size() > 16) {
-        std::stable_sort(order.begin(), order.end(), by_name);
-    } else {
-        for (size_t i = 1; i < order.size(); ++i)
-            for (size_t j = i; j > 0 && by_name(order[j], order[j - 1]); --j)
-                std::swap(order[j], order[j - 1]);
-    }
+    // Stably: a repeated name's last value stays last of its run.
+    sort_attributes_stably(order.begin(), order.end(),
+                           [&](uint32_t a, uint32_t b) { return name_of(a) < name_of(b); });
     const auto repeated = std::unique(order.rbegin(), order.rend(),
                                       [&](uint32_t a, uint32_t b) { return name_of(a) == name_of(b); });
     order.erase(order.begin(), repeated.base());
