@@ -83,6 +83,11 @@ private:
     void unlink_set_(Properties* target);
     // Drops the entries of dropped updaters, keeping the order of the others.
     void compact_updaters_();
+    // Keeps its path itself again, on leaving the manager whose key it was.
+    void take_name_back_(std::string path) {
+        own_name_ = std::move(path);
+        name_ = &own_name_;
+    }
 
     PropertyManager* manager_ = nullptr;
     // The path is kept once: in own_name_ outside a manager, as the manager's key inside one.

@@ -80,11 +80,7 @@ void PropertyManager::add_properties(PropertiesPtr set) {
 void PropertyManager::enter_set_(SetMap::iterator at, PropertiesPtr set) {
     Properties& entered = insert_set_(at, std::move(set));
     changed_ = true;
-    if (listeners_.empty())
-        return;
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->properties_attached(entered);
+    tell_listeners_([&](PropertyManagerEvents& listener) { listener.properties_attached(entered); });
 }
 
 Properties& PropertyManager::insert_set_(SetMap::iterator at, PropertiesPtr set) {
@@ -99,10 +95,8 @@ void PropertyManager::clear_sets_() {
     for (const auto& [path, set] : sets_) {
         set->manager_ = nullptr;
         // A set something else still holds takes its path back from the key.
-        if (set.use_count() > 1) {
-            set->own_name_ = path;
-            set->name_ = &set->own_name_;
-        }
+        if (set.use_count() > 1)
+            set->take_name_back_(path);
     }
     sets_.clear();
 }
@@ -124,9 +118,7 @@ void PropertyManager::remove_properties(const std::string& path) {
         return;
     const PropertiesPtr set = it->second;
     if (!listeners_.empty()) {
-        const std::set<PropertyManagerEvents*> listeners = listeners_;
-        for (PropertyManagerEvents* listener : listeners)
-            listener->properties_removed(*set);
+        tell_listeners_([&](PropertyManagerEvents& listener) { listener.properties_removed(*set); });
         // A listener may have changed the sets.
         it = sets_.find(path);
     }
@@ -141,32 +133,19 @@ void PropertyManager::remove_properties(const std::string& path) {
     if (it != sets_.end()) {
         // The set leaving takes its path back from the key. `path` may be that key: it is not used after.
         auto node = sets_.extract(it);
-        Properties& gone = *node.mapped();
-        gone.own_name_ = std::move(node.key());
-        gone.name_ = &gone.own_name_;
+        node.mapped()->take_name_back_(std::move(node.key()));
     }
     changed_ = true;
 }
 
-// Listeners are told through a copy of their set, since one may add or drop listeners; most
-// managers have none, and then no copy is made.
-
 void PropertyManager::on_property_changed(Property& property) {
-    if (!listeners_.empty()) {
-        const std::set<PropertyManagerEvents*> listeners = listeners_;
-        for (PropertyManagerEvents* listener : listeners)
-            listener->property_changed(property);
-    }
+    tell_listeners_([&](PropertyManagerEvents& listener) { listener.property_changed(property); });
     changed_ = true;
 }
 
 void PropertyManager::register_holder(PropertyHolder* holder) {
     holders_.push_back(holder);
-    if (listeners_.empty())
-        return;
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->holder_registered(*holder);
+    tell_listeners_([&](PropertyManagerEvents& listener) { listener.holder_registered(*holder); });
 }
 
 void PropertyManager::unregister_holder(PropertyHolder* holder) {
@@ -175,11 +154,7 @@ void PropertyManager::unregister_holder(PropertyHolder* holder) {
         *found = holders_.back();
         holders_.pop_back();
     }
-    if (listeners_.empty())
-        return;
-    const std::set<PropertyManagerEvents*> listeners = listeners_;
-    for (PropertyManagerEvents* listener : listeners)
-        listener->holder_unregistered(*holder);
+    tell_listeners_([&](PropertyManagerEvents& listener) { listener.holder_unregistered(*holder); });
 }
 
 } // namespace tarvo::properties

@@ -80,6 +80,16 @@ private:
     void enter_set_(SetMap::iterator at, PropertiesPtr set);
     // Enters `set` there, its path becoming the key; the set then names itself by the key.
     Properties& insert_set_(SetMap::iterator at, PropertiesPtr set);
+    // Tells every listener through `tell`, by a copy of their set, since one may add or drop
+    // listeners; most managers have none, and then no copy is made.
+    template <class Tell>
+    void tell_listeners_(const Tell& tell) {
+        if (listeners_.empty())
+            return;
+        const std::set<PropertyManagerEvents*> listeners = listeners_;
+        for (PropertyManagerEvents* listener : listeners)
+            tell(*listener);
+    }
 
     SetMap sets_;
     bool changed_ = false;
