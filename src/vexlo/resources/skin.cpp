@@ -432,18 +432,32 @@ ParticleDescription Skin::particle_description(const std::string& path) {
 }
 
 void Skin::load_resources(const std::string& group) {
-    if (resources_on_demand() || !resources_ || resources_->IsGroupLoaded(group))
-        return;
-    if (resources_->LoadResources(group))
-        return;
-    const std::string error = resources_->GetErrorText();
-    default_error_channel.entry() << error << std::endl;
-    throw_runtime_error({source_file, 0, "tarvo::vexlo::Skin::load_resources"}, error.c_str());
+    GroupUse& use = group_uses_[group];
+    if (use.users == 0)
+        use.loaded_here = resources_on_demand() || (resources_ && !resources_->IsGroupLoaded(group));
+    if (!resources_on_demand() && resources_ && !resources_->IsGroupLoaded(group) && !resources_->LoadResources(group)) {
+        if (use.users == 0)
+            group_uses_.erase(group);
+        const std::string error = resources_->GetErrorText();
+        default_error_channel.entry() << error << std::endl;
+        throw_runtime_error({source_file, 0, "tarvo::vexlo::Skin::load_resources"}, error.c_str());
+    }
+    ++use.users;
 }
 
 void Skin::free_resources(const std::string& group) {
-    if (resources_)
+    const auto use = group_uses_.find(group);
+    if (use == group_uses_.end() || --use->second.users > 0)
+        return;
+    const bool loaded_here = use->second.loaded_here;
+    group_uses_.erase(use);
+    if (loaded_here && resources_)
         resources_->DeleteResources(group);
+}
+
+int Skin::resource_users(const std::string& group) const {
+    const auto use = group_uses_.find(group);
+    return use == group_uses_.end() ? 0 : use->second.users;
 }
 
 } // namespace tarvo::vexlo

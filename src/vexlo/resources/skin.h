@@ -101,10 +101,14 @@ public:
     // The description file named by the path's "psi" attribute, in the data folder.
     ParticleDescription particle_description(const std::string& path);
 
-    // Loads a resource group (nothing when loaded or loading on demand);
-    // failure is logged and thrown with the resource manager's text.
+    // A user takes a resource group: loaded unless it is already or resources load on demand;
+    // failure is logged and thrown with the resource manager's text, and takes nothing.
     void load_resources(const std::string& group);
+    // The user gives it back. The group goes only with its last user, and only when this skin
+    // loaded it: a screen made before the last one of its path is gone keeps its pictures.
     void free_resources(const std::string& group);
+    // How many users hold the group; 0 when none.
+    int resource_users(const std::string& group) const;
     void clear_image_cache() { images_.clear(); }
 
     bool is_common() const { return common_; }
@@ -127,6 +131,11 @@ private:
     Kavo::ResourceManager* resources_ = nullptr;
     std::map<std::string, std::shared_ptr<Kavo::MemoryImage>> images_;
     std::map<std::string, std::shared_ptr<AnimationData>> animations_;
+    struct GroupUse {
+        int users = 0;
+        bool loaded_here = false; // false for a group someone else loaded before the first user came
+    };
+    std::map<std::string, GroupUse> group_uses_;
 };
 
 // Skin settings, read by create_skin and create_common_skin.

@@ -1,5 +1,6 @@
 #include "vexlo/screens/screen_control.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -105,6 +106,29 @@ TEST_F(ScreenControlTest, OnlyANamedSkinPathLoadsResources) {
     EXPECT_FALSE(app.mResourceManager->IsGroupLoaded(""));
     EXPECT_EQ(unnamed.dimensions(), math::Dimensions2<int>(0, 0));
     EXPECT_EQ(static_cast<ScreenControl&>(unnamed.control()).background(), nullptr);
+}
+
+// A screen made while another of its path still lives (as a dialog opened again replaces the one
+// it opened before) keeps its pictures when the older one goes; the last one gives the group back.
+TEST_F(ScreenControlTest, AScreenGroupGoesWithItsLastScreen) {
+    auto first = std::make_unique<TraceScreen>(system, "first", trace, "root/plain");
+    {
+        TraceScreen second(system, "second", trace, "root/plain");
+        EXPECT_EQ(skin()->resource_users("root/plain"), 2);
+        first.reset();
+        EXPECT_TRUE(app.mResourceManager->IsGroupLoaded("root/plain"));
+        EXPECT_EQ(picture(second), std::vector<uint32_t>(16, rounded(blue)));
+        system.pop_screen();
+        step();
+    }
+    EXPECT_FALSE(app.mResourceManager->IsGroupLoaded("root/plain"));
+    EXPECT_EQ(skin()->resource_users("root/plain"), 0);
+    // A failed load takes no use; a group loaded before any screen came is not the screens' to free.
+    EXPECT_THROW(TraceScreen(system, "broken", trace, "root/broken"), std::runtime_error);
+    EXPECT_EQ(skin()->resource_users("root/broken"), 0);
+    ASSERT_TRUE(app.mResourceManager->LoadResources("root/sized"));
+    { TraceScreen sized(system, "sized", trace, "root/sized"); }
+    EXPECT_TRUE(app.mResourceManager->IsGroupLoaded("root/sized"));
 }
 
 TEST(StaticFillRectTest, FillsItsRectangleUnclippedInItsOwnCoordinates) {
