@@ -74,6 +74,7 @@ public:
 
     vexlo::EditBox& edit() { return edit_; }
     vexlo::StringButton& ok_button() { return ok_button_; }
+    vexlo::StringButton& cancel_button() { return cancel_button_; }
 
 protected:
     void on_show() override;
