@@ -188,6 +188,22 @@ TEST_F(GameScreens, ATutorialBalloonPointsAtItsPestWithWordsAndAButton) {
     expect_button(*content.close_button(), "close");
 }
 
+// The flower shop's first visit: each lesson's balloon has its words and stands inside the
+// window, where the shop's parts it talks about are.
+TEST_F(GameScreens, TheBouquetLessonsBalloonsSpeakInsideTheWindow) {
+    start_game();
+    push_backdrop();
+    for (const char* lesson : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet"}) {
+        SCOPED_TRACE(lesson);
+        verdel::TutorialScreen hint(*session, lesson);
+        show(hint, std::string("tutorial_") + lesson);
+        expect_placed(hint.balloon(), "balloon");
+        expect_text(hint.balloon_content().text_spot(), "lesson");
+        EXPECT_EQ(hint.balloon_content().text_spot().text().find(L"/@"), std::wstring::npos);
+        close();
+    }
+}
+
 namespace {
 
 // The first farm's ground under the field's controls, as the game screen shows it.

@@ -170,6 +170,13 @@ void TutorialScreen::place_balloon_now() {
                                  pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
         move_balloon_off(*balloon_, pointed, status_panel_area());
     }
+    // Whatever the point, the balloon's text starts inside the window: a hint without a place of
+    // its own points at the window's corner, where the rule would flip it past the left edge.
+    const math::Dimensions2<int> window = control().dimensions();
+    const math::Dimensions2<int> size = balloon_->dimensions();
+    const math::Point2<int> at = balloon_->position();
+    balloon_->set_position({std::clamp(at.x(), 0, std::max(0, window.width() - size.width())),
+                            std::clamp(at.y(), 0, std::max(0, window.height() - size.height()))});
     control().add_child(*balloon_);
 }
 

@@ -217,6 +217,23 @@ TEST_F(Balloons, TheHintsPropertiesBuildTheBalloonAndTheShadeAndFollowChanges) {
     InMemoryPropertyManagers::set(managers.language(), "root/tutorial", "text_dim", "50; 50");
 }
 
+// A hint without a place of its own points at the window's corner; its balloon still stands
+// inside the window, its text from the first letter on.
+TEST_F(Balloons, ABalloonWithoutAPlaceStaysInsideTheWindow) {
+    TutorialScreen screen(*session, "bug_1");
+    EXPECT_EQ(screen.balloon().position(), Point2<int>(0, 0));
+    const auto window = screen.control().dimensions();
+    for (const Point2<int> point : {Point2<int>(-500, -500), Point2<int>(2000, 2000)}) {
+        screen.set_balloon_position(point);
+        const auto at = screen.balloon().position();
+        const auto size = screen.balloon().dimensions();
+        EXPECT_GE(at.x(), 0);
+        EXPECT_GE(at.y(), 0);
+        EXPECT_LE(at.x() + size.width(), window.width());
+        EXPECT_LE(at.y() + size.height(), window.height());
+    }
+}
+
 TEST_F(Balloons, TheCloseButtonPopsTheScreenAtItsNextStep) {
     TutorialScreen screen(*session, "bug_1");
     screens().push_modal_screen(&screen);
