@@ -43,6 +43,8 @@ bool visit_shown(Control& control, const Visit& visit) {
     return visit(control);
 }
 
+} // namespace
+
 std::string type_name(const void* object, const std::type_info& type) {
     if (object == nullptr)
         return "none";
@@ -51,8 +53,6 @@ std::string type_name(const void* object, const std::type_info& type) {
                                                 std::free);
     return status == 0 && name ? name.get() : type.name();
 }
-
-} // namespace
 
 CampaignDriver::CampaignDriver(tarvo::verdel::App& app, std::vector<Step> steps, std::vector<Step> interruptions)
     : app_(app), steps_(std::move(steps)), interruptions_(std::move(interruptions)) {}

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/window_messages.h"
@@ -30,6 +31,9 @@ class App;
 namespace e2e {
 
 class CampaignDriver;
+
+// The demangled name of the object's type ("tarvo::verdel::TownScreen"); "none" for null.
+std::string type_name(const void* object, const std::type_info& type);
 
 // Updates a new top screen is left to come up (its fade) before the player acts on it.
 constexpr int32_t settle_updates = 80;

@@ -57,9 +57,9 @@ void TrophyRoomScreen::add_medal(const std::shared_ptr<Medal>& medal) {
     MedalStaticImage& image = *data->image;
     const std::string key = medal->name() + "_" + std::to_string(medal->level());
 
-    auto tooltip = vexlo::make_text_tooltip("root/tooltip", L"");
+    // Made with its text: an empty one would first ask the strings for the tooltip's own, which they lack.
+    auto tooltip = vexlo::make_text_tooltip("root/tooltip", skin_text("root/medals/@" + key));
     tooltip->set_offset({0, 5});
-    tooltip->set_text(skin_text("root/medals/@" + key));
     image.set_tooltip(tooltip);
 
     Kavo::DDImage* picture = common_image("data/trophy_room/sized/" + key);

@@ -1,6 +1,10 @@
 #include "vexlo/resources/skin.h"
+#include "vexlo/resources/missing_texts.h"
 
 #include <exception>
+#include <mutex>
+#include <set>
+#include <vector>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/dd_image.h"
@@ -285,10 +289,43 @@ bool Skin::value_exist(const std::string& key) {
 
 bool Skin::attribute_exist(const std::string& path, const std::string& name) { return value_exist(key_of(path, name)); }
 
+namespace {
+
+// The keys asked of a strings file that lacks them; loading threads ask too.
+struct MissingTexts {
+    std::mutex mutex;
+    std::set<std::string> seen;
+    std::vector<std::string> keys;
+};
+
+MissingTexts& missing_texts() {
+    static MissingTexts* missing = new MissingTexts; // asked until the last destructor
+    return *missing;
+}
+
+// A text the player would read as its key: logged once per key, kept for the tests that play.
+void note_missing_text(const std::string& key) {
+    MissingTexts& missing = missing_texts();
+    const std::lock_guard<std::mutex> lock(missing.mutex);
+    if (!missing.seen.insert(key).second)
+        return;
+    missing.keys.push_back(key);
+    default_warning_channel.entry() << "No text for the key '" << key << "': the key is shown" << std::endl;
+}
+
+} // namespace
+
+std::vector<std::string> missing_text_keys() {
+    MissingTexts& missing = missing_texts();
+    const std::lock_guard<std::mutex> lock(missing.mutex);
+    return missing.keys;
+}
+
 std::wstring Skin::text(const std::string& key) const {
     const auto it = texts_.find(key);
     if (it != texts_.end())
         return it->second;
+    note_missing_text(key);
     std::wstring wide;
     narrow_to_wide(key.data(), int32_t(key.size()), wide);
     return wide;

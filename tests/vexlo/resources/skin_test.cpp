@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -15,6 +16,7 @@
 #include "tarvo/properties/properties.h"
 #include "tarvo/properties/property.h"
 #include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/resources/missing_texts.h"
 #include "vexlo/support/attribute_form_documents.h"
 #include "vexlo/support/installed_property_managers.h"
 
@@ -175,6 +177,12 @@ TEST_F(SkinTest, Texts) {
     const auto common = Skin::make_common(nullptr, dir_ / "skin.xml", "en");
     EXPECT_TRUE(common->is_common());
     EXPECT_EQ(common->text("root/app/@title"), L"root/app/@title");
+    // Each key shown as itself is noted once, however often it is asked.
+    EXPECT_EQ(skin_->text("root/app/@missing"), L"root/app/@missing");
+    const std::vector<std::string> missing = missing_text_keys();
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "root/app/@missing"), 1);
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "root/app/@title"), 1);
+    EXPECT_EQ(std::count(missing.begin(), missing.end(), "root/app/@count"), 0);
 }
 
 TEST_F(SkinTest, MissingResourcesAreNamed) {

@@ -1,0 +1,204 @@
+#include "e2e/random_player.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include "vexlo/gui/control.h"
+#include "vexlo/resources/missing_texts.h"
+#include "vexlo/screens/basic_screen.h"
+#include "verdel/farm/farm.h"
+#include "verdel/screens/game_screen.h"
+#include "verdel/screens/main_menu_screen.h"
+#include "verdel/screens/profile_screens.h"
+
+namespace e2e {
+
+namespace {
+
+using tarvo::vexlo::Control;
+
+constexpr int window_width = 800;
+constexpr int window_height = 600;
+
+// The chances of the inputs, out of their sum.
+enum Input { control_click, window_click, escape, enter, letters, pause, drag_mouse, move_mouse, input_kinds };
+constexpr int input_weights[input_kinds] = {50, 12, 6, 5, 5, 6, 6, 4};
+
+// The main menu's way out of the program ends the run: it is taken seldom.
+bool ends_the_program(CampaignDriver& driver, const Control& control) {
+    if (dynamic_cast<tarvo::verdel::MainMenuScreen*>(driver.top_screen()) == nullptr)
+        return false;
+    const std::string& path = control.skin_path();
+    return path.size() >= 5 && path.compare(path.size() - 5, 5, "/exit") == 0;
+}
+
+int clamp_x(int x) { return std::clamp(x, 0, window_width - 1); }
+int clamp_y(int y) { return std::clamp(y, 0, window_height - 1); }
+
+// A known fault, mended apart: Cancel (or Esc) in the name box, then New again, crashes. Until
+// that mend is in, the player only ever types a name there and presses Enter. Goes with the mend.
+bool steps_around_known_fault(CampaignDriver& driver) {
+    return dynamic_cast<tarvo::verdel::NewUserScreen*>(driver.top_screen()) != nullptr;
+}
+
+// Known faults, mended apart: the flower shop's first balloons ask for texts the strings lack.
+// Those keys do not fail a run until that mend is in. Goes with the mend.
+bool is_known_missing_text(const std::string& key) {
+    static const std::set<std::string> known = {"root/tutorial/@bouquets_1", "root/tutorial/@bouquets_2",
+                                                "root/tutorial/@bouquets_3", "root/tutorial/@bouquets_4",
+                                                "root/tutorial/@auto_fill_bouquet"};
+    return known.contains(key);
+}
+
+bool in_farm_day(tarvo::vexlo::BasicScreen* top) {
+    auto* day = dynamic_cast<tarvo::verdel::GameScreen*>(top);
+    return day != nullptr && !day->farm().day_time_over();
+}
+
+} // namespace
+
+RandomPlayer::RandomPlayer(uint32_t seed, int32_t inputs, const platform::MessageBoxRecorder& boxes)
+    : random_(seed), inputs_(inputs), boxes_(boxes) {}
+
+int RandomPlayer::uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+std::vector<Step> RandomPlayer::steps() {
+    return std::vector<Step>(size_t(inputs_), Step{"a random input", [this](CampaignDriver& driver) {
+                                                      if (driver.top_screen() == nullptr)
+                                                          return false;
+                                                      act(driver);
+                                                      return true;
+                                                  }});
+}
+
+bool RandomPlayer::watch(CampaignDriver& driver, bool acting) {
+    if (!failure_.empty())
+        return false;
+    tarvo::vexlo::BasicScreen* top = driver.top_screen();
+    if (top != top_) {
+        top_ = top;
+        top_since_ = driver.updates();
+        inputs_on_top_ = 0;
+        if (top != nullptr)
+            screens_.insert(type_name(top, typeid(*top)));
+    }
+    for (const std::string& key : tarvo::vexlo::missing_text_keys())
+        if (!is_known_missing_text(key)) {
+            failure_ = "a text shown as its key: " + key;
+            return false;
+        }
+    if (const std::vector<platform::MessageBoxRecord> boxes = boxes_.records(); !boxes.empty()) {
+        failure_ = "a message box \"" + boxes.front().caption + "\": " + boxes.front().text;
+        return false;
+    }
+    if (acting && inputs_on_top_ > trap_inputs && driver.updates() - top_since_ > trap_updates && !in_farm_day(top)) {
+        failure_ = "a trap: " + std::to_string(inputs_on_top_) + " inputs in " +
+                   std::to_string(driver.updates() - top_since_) + " updates left the screen on top as it was\n" +
+                   driver.describe_top_screen();
+        return false;
+    }
+    return true;
+}
+
+void RandomPlayer::act(CampaignDriver& driver) {
+    ++inputs_sent_;
+    ++inputs_on_top_;
+    int total = 0;
+    for (const int weight : input_weights)
+        total += weight;
+    int pick = uniform(0, total - 1);
+    int kind = 0;
+    while (pick >= input_weights[kind])
+        pick -= input_weights[kind++];
+    int x = 0;
+    int y = 0;
+    if (steps_around_known_fault(driver)) {
+        driver.type(std::string(size_t(uniform(1, 8)), char('a' + uniform(0, 25))));
+        return driver.key(0x0D);
+    }
+    switch (Input(kind)) {
+    case control_click:
+        click_control(driver);
+        break;
+    case window_click:
+        driver.click_at(uniform(0, window_width - 1), uniform(0, window_height - 1));
+        break;
+    case escape:
+        // Esc in the main menu leaves the program as its way out does.
+        if ((dynamic_cast<tarvo::verdel::MainMenuScreen*>(driver.top_screen()) != nullptr && uniform(0, 19) != 0))
+            return type_letters(driver);
+        driver.key(0x1B);
+        break;
+    case enter:
+        driver.key(0x0D);
+        break;
+    case letters:
+        type_letters(driver);
+        break;
+    case pause:
+        driver.wait(uniform(10, 600));
+        break;
+    case drag_mouse:
+        random_point(driver, x, y);
+        driver.drag(x, y, uniform(0, window_width - 1), uniform(0, window_height - 1));
+        break;
+    case move_mouse:
+        random_point(driver, x, y);
+        driver.move_to(x, y);
+        driver.wait(uniform(1, 60));
+        break;
+    case input_kinds:
+        break;
+    }
+}
+
+void RandomPlayer::click_control(CampaignDriver& driver) {
+    std::vector<Control*> controls = driver.shown_controls();
+    std::erase_if(controls, [&](const Control* control) {
+        return control->dimensions().width() <= 0 || control->dimensions().height() <= 0;
+    });
+    if (controls.empty()) {
+        driver.click_at(uniform(0, window_width - 1), uniform(0, window_height - 1));
+        return;
+    }
+    Control* control = controls[size_t(uniform(0, int(controls.size()) - 1))];
+    if (ends_the_program(driver, *control) && uniform(0, 19) != 0)
+        control = controls[size_t(uniform(0, int(controls.size()) - 1))];
+    if (ends_the_program(driver, *control) && uniform(0, 19) != 0)
+        return driver.wait(1);
+    // The middle or any point of it.
+    const auto at = control->absolute_position();
+    const auto size = control->dimensions();
+    if (uniform(0, 1) == 0)
+        driver.click_at(clamp_x(at.x() + size.width() / 2), clamp_y(at.y() + size.height() / 2));
+    else
+        driver.click_at(clamp_x(at.x() + uniform(0, size.width() - 1)), clamp_y(at.y() + uniform(0, size.height() - 1)));
+}
+
+void RandomPlayer::type_letters(CampaignDriver& driver) {
+    static constexpr char keys[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
+    std::string text;
+    for (int i = uniform(1, 10); i > 0; --i)
+        text += keys[uniform(0, int(sizeof keys) - 2)];
+    driver.type(text);
+    // Now and then the letters are taken back.
+    if (uniform(0, 3) == 0)
+        for (int i = uniform(1, 4); i > 0; --i)
+            driver.key(0x08);
+}
+
+void RandomPlayer::random_point(CampaignDriver& driver, int& x, int& y) {
+    const std::vector<Control*> controls = driver.shown_controls();
+    if (controls.empty() || uniform(0, 2) == 0) {
+        x = uniform(0, window_width - 1);
+        y = uniform(0, window_height - 1);
+        return;
+    }
+    const Control& control = *controls[size_t(uniform(0, int(controls.size()) - 1))];
+    const auto at = control.absolute_position();
+    const auto size = control.dimensions();
+    x = clamp_x(at.x() + size.width() / 2);
+    y = clamp_y(at.y() + size.height() / 2);
+}
+
+} // namespace e2e
