@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <mutex>
 
 namespace platform {
@@ -147,6 +148,25 @@ bool recover_replaced_host_file(const std::string& host_file, const std::functio
 bool recover_replaced_file(std::string_view name, const std::function<bool(const std::string&)>& reads) {
     return recover_replaced_host_file(host_path(name),
                                       [&reads](const std::string& host) { return reads(narrow_path(host)); });
+}
+
+std::vector<std::string> sweep_replaced_files(const std::string& host_folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> removed;
+    std::error_code error;
+    constexpr std::string_view suffix = ".tmp";
+    for (fs::recursive_directory_iterator entry(host_folder, fs::directory_options::skip_permission_denied, error), end;
+         !error && entry != end; entry.increment(error)) {
+        const std::string path = entry->path().string();
+        if (!path.ends_with(suffix) || !entry->is_regular_file(error))
+            continue;
+        const std::string file = path.substr(0, path.size() - suffix.size());
+        struct stat st;
+        const bool beside_file = ::stat(file.c_str(), &st) == 0;
+        if ((beside_file || entry->file_size(error) == 0) && ::unlink(path.c_str()) == 0)
+            removed.push_back(path);
+    }
+    return removed;
 }
 
 void set_replace_fault_hook(ReplaceFaultHook hook) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -40,6 +41,13 @@ ReplaceResult replace_host_file_contents(const std::string& host_file, std::stri
 bool recover_replaced_file(std::string_view name, const std::function<bool(const std::string&)>& reads);
 // The same for a host path; `reads` gets host paths.
 bool recover_replaced_host_file(const std::string& host_file, const std::function<bool(const std::string&)>& reads);
+
+// Settles the temporary files that replacing writes cut short left anywhere
+// under a host folder: one beside its file is removed (the file is the whole
+// older version, which a loader keeps whenever it reads), as is an empty one;
+// one without its file stays for that file's loader to judge. The host paths
+// removed.
+std::vector<std::string> sweep_replaced_files(const std::string& host_folder);
 
 // Fault injection for tests: while a hook is set it is asked before each step
 // of a replacing write (the create, each write call, the flush, the rename and

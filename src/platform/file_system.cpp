@@ -9,10 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -150,7 +152,33 @@ int64_t read_file(FileHandle h, void* buffer, size_t count) {
     return int64_t(done);
 }
 
+namespace {
+
+std::mutex read_hook_lock;
+ReadFaultHook read_hook;
+// Read on every read: the hook's lock is taken only while a test has set one.
+std::atomic<bool> read_hook_set{false};
+
+int injected_read_fault(FileHandle h) {
+    if (!read_hook_set.load(std::memory_order_acquire))
+        return 0;
+    std::lock_guard lock(read_hook_lock);
+    return read_hook ? read_hook(h) : 0;
+}
+
+} // namespace
+
+void set_read_fault_hook(ReadFaultHook hook) {
+    std::lock_guard lock(read_hook_lock);
+    read_hook = std::move(hook);
+    read_hook_set.store(bool(read_hook), std::memory_order_release);
+}
+
 int64_t read_file_once(FileHandle h, void* buffer, size_t count) {
+    if (const int fault = injected_read_fault(h)) {
+        errno = fault;
+        return -1;
+    }
     for (;;) {
         const ssize_t n = ::read(h, buffer, count);
         if (n >= 0 || errno != EINTR)

@@ -7,6 +7,7 @@
 // Error codes are the host's (errno values); their texts come from the host.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ int64_t read_file(FileHandle h, void* buffer, size_t count);
 // One read of at most `count` bytes: what the file gives at once, which for a disk file is fewer
 // only at its end. Bytes moved (0 at the end), or -1 on failure.
 int64_t read_file_once(FileHandle h, void* buffer, size_t count);
+// Fault injection for tests: while a hook is set it is asked before each read of read_file_once
+// (given the handle); a nonzero answer (an errno value) makes that read fail with it. An empty
+// hook removes it.
+using ReadFaultHook = std::function<int(FileHandle)>;
+void set_read_fault_hook(ReadFaultHook hook);
 int64_t write_file(FileHandle h, const void* buffer, size_t count);
 // Origin 0 start, 1 current, 2 end; the new position or -1.
 int64_t seek_file(FileHandle h, int64_t offset, int origin);

@@ -1,10 +1,10 @@
 #include "platform/registry_store.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -12,6 +12,12 @@
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
 #include "platform/host_path.h"
+#include "platform/keep_aside.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -223,9 +229,77 @@ HeldFile* held_file(const std::string& path) {
     return found == held_files().end() ? nullptr : &found->second;
 }
 
-std::string read_text(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// The whole file into `text`; false with the errno value on a failure (a folder in its place, a
+// read error).
+bool read_text(const std::string& path, std::string& text, int& error) {
+    text.clear();
+    const int file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st;
+    bool read = ::fstat(file, &st) == 0;
+    error = read ? 0 : errno;
+    if (read && S_ISDIR(st.st_mode)) {
+        read = false;
+        error = EISDIR;
+    }
+    std::vector<char> block(1 << 16);
+    for (int64_t n = 1; read && n > 0;) {
+        n = read_file_once(file, block.data(), block.size());
+        if (n < 0) {
+            read = false;
+            error = errno;
+        } else {
+            text.append(block.data(), size_t(n));
+        }
+    }
+    ::close(file);
+    return read;
+}
+
+// What tells one version of the file from another: a replacing write makes a new file (another
+// inode).
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t changed_ns = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+
+int64_t nanoseconds(const timespec& time) { return int64_t(time.tv_sec) * 1000000000 + time.tv_nsec; }
+
+FileStamp stamp_of(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, std::max(nanoseconds(st.st_mtim), nanoseconds(st.st_ctim))};
+}
+
+int64_t now_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return nanoseconds(now);
+}
+
+// A file changed this close to its reading may change again within the file system's clock tick
+// with its stamp unchanged: such a parse is not trusted the next time.
+constexpr int64_t stamp_tick_ns = 50'000'000;
+
+// The last parse of each store file of the process, so that a read does not parse the file again.
+struct ParsedFile {
+    FileStamp stamp;
+    bool trusted = false;
+    std::vector<RegistryStore::Key> keys;
+};
+
+std::map<std::string, ParsedFile>& parsed_files() {
+    static std::map<std::string, ParsedFile> files;
+    return files;
 }
 
 } // namespace
@@ -278,12 +352,18 @@ bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys, std::ve
             continue;
         if (!header && line == kHeader) {
             header = true;
-        } else if (line.front() == '[') {
+        } else if (line.front() == '[' || (line.back() == ']' && line.front() != '"')) {
+            // A key line that lost a bracket still names its key: its values stay with it (reported).
+            std::string_view name = line;
+            if (name.front() == '[')
+                name.remove_prefix(1);
+            if (!name.empty() && name.back() == ']')
+                name.remove_suffix(1);
             Key key;
-            in_lost_key = line.back() != ']' || !unescape(line.substr(1, line.size() - 2), key.name);
-            if (in_lost_key)
+            in_lost_key = name.empty() || !unescape(name, key.name);
+            if (in_lost_key || line.size() != name.size() + 2)
                 drop(line);
-            else
+            if (!in_lost_key)
                 keys.push_back(std::move(key));
         } else {
             Value value;
@@ -301,18 +381,29 @@ bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys, std::ve
     return whole;
 }
 
-std::vector<RegistryStore::Key> RegistryStore::load() const {
+std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage) const {
     std::vector<Key> keys;
     recover_replaced_host_file(path_, [](const std::string& file) {
+        std::string text;
+        int error = 0;
         std::vector<Key> parsed;
-        return parse(read_text(file), parsed);
+        return read_text(file, text, error) && parse(text, parsed);
     });
-    if (!std::filesystem::exists(path_))
+    struct stat st;
+    if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT)
         return keys;
-    const std::string text = read_text(path_);
+    std::string text;
+    int error = 0;
+    if (!read_text(path_, text, error)) {
+        // Kept out of the way, so that the next write neither fails on it nor replaces what it holds.
+        const std::string kept = keep_aside_host(path_);
+        report(path_ + " could not be read (" + error_text(error) + "): the settings start from their defaults; " +
+               (kept.empty() ? "the file could not be kept aside" : "the file is kept as " + kept));
+        return keys;
+    }
     std::vector<std::string> dropped;
-    if (!parse(text, keys, &dropped)) {
-        std::string complaint = path_ + ": lines that are not part of a registry store were dropped:";
+    if (!parse(text, keys, &dropped) && report_damage) {
+        std::string complaint = path_ + ": lines that are not part of a registry store were dropped or read in part:";
         for (const std::string& line : dropped)
             complaint += "\n  " + line;
         report(complaint);
@@ -320,15 +411,54 @@ std::vector<RegistryStore::Key> RegistryStore::load() const {
     return keys;
 }
 
-bool RegistryStore::save(const std::vector<Key>& keys) const {
+std::vector<RegistryStore::Key>& RegistryStore::file_keys_() const {
+    ParsedFile& parsed = parsed_files()[path_];
+    const FileStamp stamp = stamp_of(path_);
+    if (!parsed.trusted || stamp != parsed.stamp) {
+        const int64_t started = now_ns();
+        // A version of the file parsed before has had its damage reported.
+        parsed.keys = read_file_(!parsed.stamp.exists || stamp != parsed.stamp);
+        parsed.stamp = stamp_of(path_);
+        parsed.trusted = !parsed.stamp.exists || started - parsed.stamp.changed_ns > stamp_tick_ns;
+    }
+    return parsed.keys;
+}
+
+std::vector<RegistryStore::Key>& RegistryStore::current_keys_() const {
+    if (HeldFile* held = held_file(path_))
+        return held->keys;
+    return file_keys_();
+}
+
+bool RegistryStore::write_file_(const std::vector<Key>& keys) const {
     if (path_.empty())
         return false;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
     const ReplaceResult written = replace_host_file_contents(path_, format(keys));
-    if (!written)
+    if (!written) {
+        // The parse may hold changes the file did not take: the next read parses the file again.
+        parsed_files().erase(path_);
         report("Could not write " + path_ + ": " + replace_step_name(written.step) + ": " + error_text(written.error));
-    return written.ok;
+        return false;
+    }
+    ParsedFile& parsed = parsed_files()[path_];
+    if (&parsed.keys != &keys)
+        parsed.keys = keys;
+    // The write made a new file of its own: its stamp names these keys.
+    parsed.stamp = stamp_of(path_);
+    parsed.trusted = true;
+    return true;
+}
+
+std::vector<RegistryStore::Key> RegistryStore::load() const {
+    const std::lock_guard lock(held_mutex);
+    return file_keys_();
+}
+
+bool RegistryStore::save(const std::vector<Key>& keys) const {
+    const std::lock_guard lock(held_mutex);
+    return write_file_(keys);
 }
 
 void RegistryStore::report(const std::string& complaint) const {
@@ -340,10 +470,7 @@ void RegistryStore::report(const std::string& complaint) const {
 
 bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& type, std::string& data) const {
     const std::lock_guard lock(held_mutex);
-    const HeldFile* held = held_file(path_);
-    std::vector<Key> loaded;
-    const std::vector<Key>& keys = held != nullptr ? held->keys : (loaded = load());
-    const Value* value = find_existing(keys, key, name);
+    const Value* value = find_existing(current_keys_(), key, name);
     if (value == nullptr)
         return false;
     type = value->type;
@@ -355,8 +482,7 @@ bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t 
                           size_t length) {
     const std::lock_guard lock(held_mutex);
     HeldFile* held = held_file(path_);
-    std::vector<Key> loaded;
-    std::vector<Key>& keys = held != nullptr ? held->keys : (loaded = load());
+    std::vector<Key>& keys = current_keys_();
     Key* found = find_key(keys, key);
     if (found == nullptr) {
         keys.push_back(Key{std::string(key), {}});
@@ -371,7 +497,7 @@ bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t 
     else
         *value = Value{value->name, type, bytes};
     if (held == nullptr)
-        return save(keys);
+        return write_file_(keys);
     held->changed = true;
     return true;
 }
@@ -379,15 +505,14 @@ bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t 
 bool RegistryStore::erase(std::string_view key, std::string_view name) {
     const std::lock_guard lock(held_mutex);
     HeldFile* held = held_file(path_);
-    std::vector<Key> loaded;
-    std::vector<Key>& keys = held != nullptr ? held->keys : (loaded = load());
+    std::vector<Key>& keys = current_keys_();
     const Value* value = find_existing(keys, key, name);
     if (value == nullptr)
         return false;
     std::vector<Value>& values = find_key(keys, key)->values;
     values.erase(values.begin() + (value - values.data()));
     if (held == nullptr)
-        return save(keys);
+        return write_file_(keys);
     held->changed = true;
     return true;
 }
@@ -398,7 +523,7 @@ void RegistryStore::hold() const {
         ++held->holds;
         return;
     }
-    held_files()[path_] = HeldFile{1, false, load()};
+    held_files()[path_] = HeldFile{1, false, file_keys_()};
 }
 
 bool RegistryStore::release() const {
@@ -408,7 +533,7 @@ bool RegistryStore::release() const {
         return true;
     const HeldFile held = std::move(found->second);
     held_files().erase(found);
-    return !held.changed || save(held.keys);
+    return !held.changed || write_file_(held.keys);
 }
 
 } // namespace platform

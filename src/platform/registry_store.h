@@ -1,10 +1,11 @@
 #pragma once
 // Stand-in for the current user's registry hive: one text file of sections ("[SOFTWARE\Company\Product]")
 // holding typed values with their exact bytes. Key and value names compare without letter case
-// (ASCII and Cyrillic, Windows-1251). Every operation reads the file afresh (settling a temporary
-// file an interrupted write left); every change is written through replace_host_file_contents
-// (file_replace.h), unless the file is held. Lines that cannot be read are dropped and reported, the
-// rest is kept.
+// (ASCII and Cyrillic, Windows-1251). The file is parsed once (settling a temporary file an
+// interrupted write left) and again only when it changed on disk; every change is written through
+// replace_host_file_contents (file_replace.h), unless the file is held. Lines that cannot be read
+// are dropped and reported, the rest is kept; a file that cannot be read at all (a read error, a
+// folder in its place) is kept aside (keep_aside.h), reported, and the store starts empty.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,12 +57,20 @@ public:
 
     // The file's text for the keys, and its parse: the keys and values of every line that reads;
     // false when anything was dropped (a missing header line, a line that is no key or value, the
-    // values of a key line that is not readable), each dropped line (escaped) added to `dropped`.
+    // values of a key line that is not readable; a key line missing one bracket is kept, and
+    // reported), each such line (escaped) added to `dropped`.
     static std::string format(const std::vector<Key>& keys);
     static bool parse(std::string_view text, std::vector<Key>& keys, std::vector<std::string>* dropped = nullptr);
 
 private:
     void report(const std::string& complaint) const;
+    // These run with the process's store lock taken.
+    // The file's keys as last parsed, parsed again when the file changed since.
+    std::vector<Key>& file_keys_() const;
+    // The held keys while the file is held, else the file's.
+    std::vector<Key>& current_keys_() const;
+    std::vector<Key> read_file_(bool report_damage) const;
+    bool write_file_(const std::vector<Key>& keys) const;
 
     std::string path_;
     Reporter reporter_;

@@ -59,6 +59,7 @@ bool File::open_(const char* name, int mode) {
     using namespace open_mode;
     if (this->mode() != 0)
         return false;
+    read_failed_ = false;
     unsigned access = 0;
     platform::Creation creation = platform::Creation::open_always;
     bool truncate = false;
@@ -104,6 +105,7 @@ bool File::open_(const char* name, int mode) {
 }
 
 bool File::attach_(FileHandle handle) {
+    read_failed_ = false;
     handle_ = handle;
     owns_handle_ = false;
     return true;
@@ -153,6 +155,7 @@ int File::read(void* buffer, int count) {
         // file's end never needs.
         int64_t n = count > 0 ? platform::read_file_once(handle_, bytes, size_t(count)) : 0;
         if (n < 0) {
+            read_failed_ = true;
             record_failure_("reading failed: ");
             n = 0;
         }

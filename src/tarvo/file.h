@@ -76,6 +76,9 @@ public:
     const SystemErrorInfo* error_info() const override { return error_.get(); }
 
     FileHandle handle() const { return handle_; }
+    // A read failed since the file was opened (an I/O error, not its end): what was read may
+    // stop short of what the file holds.
+    bool read_failed() const { return read_failed_; }
 
 protected:
     bool open_(const char* name, int mode) override;
@@ -89,6 +92,7 @@ private:
 
     FileHandle handle_ = invalid_file_handle;
     bool owns_handle_ = false;
+    bool read_failed_ = false;
     std::unique_ptr<SystemErrorInfo> error_;
 };
 

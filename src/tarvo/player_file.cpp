@@ -1,15 +1,22 @@
 #include "tarvo/player_file.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
+#include "platform/host_path.h"
 #include "tarvo/file_system.h"
 #include "tarvo/log_channels.h"
 
 namespace tarvo {
 
-std::string SaveResult::message() const { return "Could not write " + file_name + ": " + reason; }
+std::string SaveResult::message() const {
+    // Names are built from Windows-style parts and host paths alike: shown with one kind of slash.
+    std::string shown = file_name;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return "Could not write " + shown + ": " + reason;
+}
 
 SaveResult save_failure(const std::string& file_name, const std::string& reason) {
     SaveResult result{file_name, reason.empty() ? "failed" : reason};
@@ -20,13 +27,21 @@ SaveResult save_failure(const std::string& file_name, const std::string& reason)
 SaveResult save_player_file(const std::string& file_name, std::string_view bytes) {
     // The folder is nearly always there: it is made only when the temporary file cannot be created for its lack.
     platform::ReplaceResult written = platform::replace_file_contents(file_name, bytes);
-    if (!written && written.step == platform::ReplaceStep::create && written.error == ENOENT &&
-        create_parent_directories(file_name.c_str()))
+    if (!written && written.step == platform::ReplaceStep::create && written.error == ENOENT) {
+        if (!create_parent_directories(file_name.c_str()))
+            // The folder's own reason (say, no permission), not the missing folder's.
+            return save_failure(file_name, "making its folder: " + platform::error_text(platform::last_error()));
         written = platform::replace_file_contents(file_name, bytes);
+    }
     if (written)
         return {file_name, {}};
     return save_failure(file_name, std::string(platform::replace_step_name(written.step)) + ": " +
                                        platform::error_text(written.error));
+}
+
+void sweep_player_files(const std::string& folder) {
+    for (const std::string& removed : platform::sweep_replaced_files(platform::host_path(folder)))
+        io_warning_channel.entry() << "Removed " << removed << ", left by a write that was cut short" << std::endl;
 }
 
 void recover_player_file(const std::string& file_name, const std::function<bool(const std::string&)>& reads) {

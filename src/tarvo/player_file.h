@@ -34,4 +34,8 @@ SaveResult save_failure(const std::string& file_name, const std::string& reason)
 // when the file is missing or does not read and the temporary does (logged).
 void recover_player_file(const std::string& file_name, const std::function<bool(const std::string&)>& reads);
 
+// At start-up: the temporary files that writes cut short left under the folder (narrow name) are
+// settled as platform::sweep_replaced_files does; each removed one is logged.
+void sweep_player_files(const std::string& folder);
+
 } // namespace tarvo

@@ -240,6 +240,81 @@ TEST(RegistryStore, HeldChangesReachTheFileInOneReplacingWriteAtRelease) {
     EXPECT_EQ(data, "1");
 }
 
+// A store that cannot be read at all is the damaged store it is: the settings start from their
+// defaults, the file is kept aside for the player and the complaint names it.
+TEST(RegistryStore, AStoreThatCannotBeReadStartsEmptyAndIsKeptAside) {
+    const std::string stored = RegistryStore::format({{"K", {{"V", 1, "kept"}}}});
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "a read error");
+        TempDir dir;
+        const std::string path = dir / "registry.reg";
+        if (folder)
+            std::filesystem::create_directory(path);
+        else
+            std::ofstream(path, std::ios::binary) << stored;
+        std::vector<std::string> complaints;
+        RegistryStore store(path, [&complaints](const std::string& c) { complaints.push_back(c); });
+        uint32_t type = 0;
+        std::string data;
+        {
+            const ReadFaults faults("registry.reg", 1);
+            EXPECT_FALSE(store.read("K", "V", type, data));
+        }
+        ASSERT_EQ(complaints.size(), 1u);
+        EXPECT_NE(complaints[0].find(folder ? "Is a directory" : "Input/output error"), std::string::npos)
+            << complaints[0];
+        EXPECT_NE(complaints[0].find("kept as " + path + ".bad"), std::string::npos) << complaints[0];
+        if (folder)
+            EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+        else
+            EXPECT_EQ(FileText(path + ".bad"), stored);
+        ASSERT_TRUE(store.write("K", "W", 1, "new", 3));
+        EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[K]\n\"W\"=sz:\"new\"\n");
+    }
+}
+
+TEST(RegistryStore, AKeyLineThatLostABracketKeepsItsValues) {
+    TempDir dir;
+    const std::string path = dir / "registry.reg";
+    std::ofstream(path, std::ios::binary) << "Kavo registry 1\n[SOFTWARE\\Tarvo\\Verdel\n\"Music\"=dword:00000007\n"
+                                             "SOFTWARE\\Other]\n\"Sound\"=dword:00000003\n";
+    std::vector<std::string> complaints;
+    RegistryStore store(path, [&complaints](const std::string& c) { complaints.push_back(c); });
+    uint32_t type = 0;
+    std::string data;
+    ASSERT_TRUE(store.read("SOFTWARE\\Tarvo\\Verdel", "Music", type, data));
+    EXPECT_EQ(data, std::string("\7\0\0\0", 4));
+    ASSERT_TRUE(store.read("SOFTWARE\\Other", "Sound", type, data));
+    EXPECT_EQ(data, std::string("\3\0\0\0", 4));
+    ASSERT_EQ(complaints.size(), 1u) << "the damage is reported";
+    // The next write keeps them, with the key lines whole again.
+    ASSERT_TRUE(store.write("SOFTWARE\\Tarvo\\Verdel", "Full", 4, "\1\0\0\0", 4));
+    EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[SOFTWARE\\Tarvo\\Verdel]\n\"Music\"=dword:00000007\n"
+                              "\"Full\"=dword:00000001\n\n[SOFTWARE\\Other]\n\"Sound\"=dword:00000003\n");
+}
+
+// Reads are served from one parse of the file; a file changed on disk is parsed again.
+TEST(RegistryStore, TheFileIsReadOnceUntilItChanges) {
+    TempDir dir;
+    const std::string path = dir / "registry.reg";
+    ASSERT_TRUE(RegistryStore(path).write("K", "V", 1, "one", 3));
+    uint32_t type = 0;
+    std::string data;
+    {
+        const ReadFaults counted("registry.reg", 0);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(RegistryStore(path).read("K", "V", type, data));
+        ASSERT_TRUE(RegistryStore(path).write("K", "W", 1, "two", 3));
+        ASSERT_TRUE(RegistryStore(path).read("K", "W", type, data));
+        EXPECT_EQ(counted.calls(), 0) << "the store's own write leaves its parse current";
+    }
+    // Another program's change, as an editor saves: a new file in its place.
+    std::ofstream(path + ".new", std::ios::binary) << RegistryStore::format({{"K", {{"V", 1, "edited"}}}});
+    std::filesystem::rename(path + ".new", path);
+    ASSERT_TRUE(RegistryStore(path).read("K", "V", type, data));
+    EXPECT_EQ(data, "edited");
+}
+
 TEST(RegistryStore, UserStoreLivesUnderTheConfigFolder) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     const std::string saved = old != nullptr ? old : "";

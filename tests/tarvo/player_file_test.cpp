@@ -55,3 +55,28 @@ TEST(PlayerFile, RecoveryTakesACompleteTemporaryOfALostFileAndLogsIt) {
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
     EXPECT_NE(log.text().find(file), std::string::npos) << log.text();
 }
+
+// At start-up the temporaries that kills left are settled for every player file at once, not
+// only for the files that happen to be read.
+TEST(PlayerFile, TheSweepRemovesTemporariesBesideTheirFilesAndLeavesTheRestToTheirLoaders) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "pub/profiles/0/saved_games/adventure");
+    const std::string beside = dir / "pub/profiles/0/saved_games/adventure/autosave.game";
+    const std::string alone = dir / "pub/profiles/1/user.dat";
+    const std::string empty = dir / "pub/config/properties.xml";
+    write_raw(beside, "whole");
+    write_raw(beside + ".tmp", "half");
+    std::filesystem::create_directories(dir / "pub/profiles/1");
+    write_raw(alone + ".tmp", "maybe whole");
+    std::filesystem::create_directories(dir / "pub/config");
+    write_raw(empty + ".tmp", "");
+    write_raw(dir / "pub/notes.tmp.txt", "not ours");
+    tarvo::LogCapture log;
+    tarvo::sweep_player_files(dir.path());
+    EXPECT_FALSE(std::filesystem::exists(beside + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(empty + ".tmp"));
+    EXPECT_EQ(read_raw(beside), "whole");
+    EXPECT_EQ(read_raw(alone + ".tmp"), "maybe whole") << "its loader judges whether it reads";
+    EXPECT_TRUE(std::filesystem::exists(dir / "pub/notes.tmp.txt"));
+    EXPECT_NE(log.text().find(beside + ".tmp"), std::string::npos) << log.text();
+}

@@ -112,6 +112,7 @@ public:
     FileBuf* open(const char* name, int mode);
     FileBuf* close();
     bool is_open() const { return file_.is_open(); }
+    bool read_failed() const { return file_.read_failed(); }
 
 private:
     File file_;

@@ -8,6 +8,9 @@ class FStreamMixin {
 public:
     // The file buffer has an open file.
     bool has_file() const { return file_buf_.is_open(); }
+    // A read of the file failed (a disk error, not its end): the file may be whole where the
+    // stream ran short.
+    bool read_failed() const { return file_buf_.read_failed(); }
 
 protected:
     FileBuf file_buf_;
