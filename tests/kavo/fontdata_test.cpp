@@ -21,11 +21,12 @@ struct Loaded {
     FontApp app;
     platform::MessageBoxRecorder boxes;
     FontData* data = new FontData();
+    bool loaded = false; // what Load answered
 
     explicit Loaded(const std::wstring& text) {
         app.mImageSizes = {{"glyphs.png", {10, 10}}, {"big.png", {64, 16}}};
         data->AddRef();
-        data->Load(&app, WriteDescriptor(folder, text));
+        loaded = data->Load(&app, WriteDescriptor(folder, text));
     }
     ~Loaded() { data->Release(); }
 
@@ -39,6 +40,7 @@ struct Loaded {
 TEST(FontData, CommandsAndLayerNamesIgnoreLetterCase) {
     Loaded font(L"CreateLayer Main;\nlayersetascent main 12;\nLAYERSETSPACING MAIN 3;");
     EXPECT_TRUE(font.data->mInitialized);
+    EXPECT_TRUE(font.loaded);
     EXPECT_TRUE(font.Errors().empty());
     EXPECT_EQ(font.Layer(L"MAIN").mAscent, 12);
     EXPECT_EQ(font.Layer(L"MAIN").mSpacing, 3);
@@ -75,6 +77,7 @@ TEST(FontData, FailingCommandsShowTheirErrorAndStopTheLoad) {
         SCOPED_TRACE(std::string(c.text, c.text + wcslen(c.text)));
         Loaded font(c.text);
         EXPECT_FALSE(font.data->mInitialized);
+        EXPECT_FALSE(font.loaded) << "a failed load answers false";
         EXPECT_EQ(font.Errors(), c.boxes);
     }
 }
@@ -96,7 +99,7 @@ TEST(FontData, WithoutAnApplicationErrorsShowNoBox) {
     platform::MessageBoxRecorder boxes;
     FontData* data = new FontData();
     data->AddRef();
-    data->Load(nullptr, WriteDescriptor(folder, L"Bogus;"));
+    EXPECT_FALSE(data->Load(nullptr, WriteDescriptor(folder, L"Bogus;")));
     EXPECT_FALSE(data->mInitialized);
     EXPECT_TRUE(boxes.records().empty());
     data->Release();

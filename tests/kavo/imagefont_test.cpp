@@ -173,17 +173,23 @@ TEST(ImageFont, ScaledLayersGetTheirOwnGlyphImage) {
     EXPECT_EQ(sized.font->CharWidth(L'a'), 10);
 }
 
-TEST(ImageFont, ADrawQueuesAtMost4096Glyphs) {
+// A text of more glyphs than the queue's first block is drawn whole and measured whole, the second
+// time as the first.
+TEST(ImageFont, ALongTextIsDrawnWhole) {
     TestFont f;
-    const std::wstring text(5000, L'a');
-    int drawn = 0;
-    std::vector<Rect> areas;
-    f.font->DrawStringEx(&f.g, 0, 8, text, Color::White, Rect(), &areas, &drawn);
-    EXPECT_EQ(f.canvas.mCalls.size(), 4096u);
-    EXPECT_EQ(areas.size(), 4096u);
-    EXPECT_EQ(areas[1], Rect(8, 0, 6, 10)) << "each queued glyph's area";
-    EXPECT_EQ(drawn, 4096 * 8) << "the width of what was queued";
-    EXPECT_EQ(f.font->StringWidth(text), 5000 * 8 - 1);
+    const std::wstring text(4900, L'a');
+    for (int pass = 0; pass < 2; ++pass) {
+        int drawn = 0;
+        std::vector<Rect> areas;
+        f.canvas.mCalls.clear();
+        f.font->DrawStringEx(&f.g, 0, 8, text, Color::White, Rect(), &areas, &drawn);
+        EXPECT_EQ(f.canvas.mCalls.size(), 4900u);
+        ASSERT_EQ(areas.size(), 4900u);
+        EXPECT_EQ(areas[1], Rect(8, 0, 6, 10)) << "each queued glyph's area";
+        EXPECT_EQ(areas[4899], Rect(4899 * 8, 0, 6, 10));
+        EXPECT_EQ(drawn, 4900 * 8 - 1);
+        EXPECT_EQ(f.font->StringWidth(text), drawn);
+    }
 }
 
 TEST(ImageFont, AFontWhoseDescriptorFailedMeasuresAndDrawsNothing) {

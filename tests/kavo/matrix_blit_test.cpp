@@ -77,9 +77,10 @@ TEST_F(MatrixBlitTest, ClipRectangleIsRespected) {
     src.SetBits(texels.data(), 4, 4);
     MemoryImage dest;
     Fill(dest, 16, 16, kBackground);
-    // The rasterizer leaves the clip rectangle's last column and row alone.
-    dest.BltMatrix(&src, 10, 10, Matrix3(), Rect(9, 9, 3, 3), Color::White, 0, Rect(0, 0, 4, 4), false);
-    EXPECT_EQ(Pixels(dest), Expected(16, 16, 9, 9, 2, {Texel(1, 1), Texel(2, 1), Texel(1, 2), Texel(2, 2)}));
+    // Every pixel of the clip rectangle is drawn, its last column and row too, and none outside it.
+    dest.BltMatrix(&src, 10, 10, Matrix3(), Rect(9, 9, 2, 3), Color::White, 0, Rect(0, 0, 4, 4), false);
+    EXPECT_EQ(Pixels(dest), Expected(16, 16, 9, 9, 2,
+                                     {Texel(1, 1), Texel(2, 1), Texel(1, 2), Texel(2, 2), Texel(1, 3), Texel(2, 3)}));
 
     // A clip rectangle reaching outside the destination is cut to it: a blit over the corner stays inside.
     Matrix3 turned;
@@ -88,6 +89,40 @@ TEST_F(MatrixBlitTest, ClipRectangleIsRespected) {
     dest.BltMatrix(&src, 0, 15, turned, Rect(-50, -50, 200, 200), Color::White, 0, Rect(0, 0, 4, 4), true);
     EXPECT_NE(Pixel(dest, 0, 14), kBackground);
     EXPECT_EQ(dest.GetBits()[dest.GetPixelCount()], MemoryImage::kBitsMarker);
+}
+
+// A picture drawn through a matrix onto a picture of its own size, its centre on the centre, covers every
+// pixel: turned by a half or a quarter either way too, and through a clip of one column or one row.
+TEST_F(MatrixBlitTest, ATurnOntoAPictureOfItsSizeDrawsEveryPixel) {
+    const std::vector<uint32_t> texels = Labelled(8, 8);
+    MemoryImage src;
+    src.SetBits(texels.data(), 8, 8);
+    struct Case {
+        float angle;
+        Rect clip;
+    };
+    const float pi = std::numbers::pi_v<float>;
+    const Case cases[] = {{0, Rect(0, 0, 8, 8)},      {pi / 2, Rect(0, 0, 8, 8)}, {-pi / 2, Rect(0, 0, 8, 8)},
+                          {pi, Rect(0, 0, 8, 8)},     {-pi, Rect(0, 0, 8, 8)},    {0, Rect(7, 0, 1, 8)},
+                          {-pi / 2, Rect(0, 7, 8, 1)}, {0, Rect(3, 4, 1, 1)}};
+    for (const Case& c : cases) {
+        Matrix3 turn;
+        turn.RotateRad(c.angle);
+        MemoryImage dest;
+        Fill(dest, 8, 8, kBackground);
+        dest.BltMatrix(&src, 4, 4, turn, c.clip, Color::White, 0, Rect(0, 0, 8, 8), false);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                const bool inside = x >= c.clip.mX && x < c.clip.mX + c.clip.mWidth && y >= c.clip.mY &&
+                                    y < c.clip.mY + c.clip.mHeight;
+                EXPECT_EQ(Pixel(dest, x, y) != kBackground, inside) << "angle " << c.angle << " at " << x << "," << y;
+            }
+    }
+    // Unturned, each pixel is its texel.
+    MemoryImage dest;
+    Fill(dest, 8, 8, kBackground);
+    dest.BltMatrix(&src, 4, 4, Matrix3(), Rect(0, 0, 8, 8), Color::White, 0, Rect(0, 0, 8, 8), false);
+    EXPECT_EQ(Pixels(dest), texels);
 }
 
 // A destination forced opaque gets the RGB routines, which write the top byte as 0xFF.

@@ -80,7 +80,7 @@ TEST(RasterizerDrawTriangleList, ClippedPolygonIsDrawnAsAFanOnceInsideTheClip) {
     int inside = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) {
-            const bool inClip = x >= 5 && x < 24 && y >= 5 && y < 24;
+            const bool inClip = x >= 5 && x < 25 && y >= 5 && y < 25;
             if (!inClip) {
                 EXPECT_EQ(visits.At(x, y), 0) << x << "," << y;
             }
@@ -92,15 +92,30 @@ TEST(RasterizerDrawTriangleList, ClippedPolygonIsDrawnAsAFanOnceInsideTheClip) {
     Kavo::ClipVertexPool pool;
     const RasterVertex a = V(10, 8), b = V(60, 60), c = V(8, 14);
     const RasterVertex* out[Kavo::kClipListSize];
-    EXPECT_EQ(Kavo::ClipPolygonToRect(out, &a, &b, &c, 5, 24, 5, 24, pool), 5);
+    EXPECT_EQ(Kavo::ClipPolygonToRect(out, &a, &b, &c, 5, 25, 5, 25, pool), 5);
 }
 
-TEST(RasterizerDrawTriangleList, LastRowAndColumnOfTheClipAreNeverDrawn) {
-    Visits visits(20, 20);
-    visits.Draw({V(-10, -10), V(50, -10), V(-10, 50)}, {2, 3, 10, 12});
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 20; ++x)
-            EXPECT_EQ(visits.At(x, y), x >= 2 && x < 11 && y >= 3 && y < 14 ? 1 : 0) << x << "," << y;
+// A triangle over the whole buffer draws every pixel of the clip, its last column and row included,
+// and nothing past it: also when the clip is one pixel wide or high.
+TEST(RasterizerDrawTriangleList, EveryPixelOfTheClipIsDrawnAndNoneOutside) {
+    const Kavo::RasterClipRect clips[] = {{2, 3, 10, 12}, {0, 0, 20, 20}, {4, 5, 1, 9}, {4, 5, 9, 1}, {19, 19, 1, 1}};
+    for (const Kavo::RasterClipRect& clip : clips) {
+        Visits visits(20, 20);
+        visits.Draw({V(-10, -10), V(50, -10), V(-10, 50)}, clip);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inside =
+                    x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                EXPECT_EQ(visits.At(x, y), inside ? 1 : 0)
+                    << "clip " << clip.x << "," << clip.y << " " << clip.width << "x" << clip.height << " at " << x
+                    << "," << y;
+            }
+    }
+    // An empty clip draws nothing.
+    Visits visits(8, 8);
+    visits.Draw({V(-10, -10), V(50, -10), V(-10, 50)}, {2, 2, 0, 5});
+    for (uint32_t p : visits.canvas.pixels)
+        EXPECT_EQ(p, 0xFF000000u);
 }
 
 TEST(RasterizerDrawTriangleList, VertexOnABoundPassesUnchanged) {
@@ -227,7 +242,7 @@ TEST(RasterizerDrawTriangleList, FuzzNeverWritesOutsideTheClip) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
         for (int y = 0; y < kRows; ++y)
             for (int x = 0; x < kPitchPixels; ++x) {
-                if (x >= kGuard && x < kGuard + kW - 1 && y >= kGuard && y < kGuard + kH - 1)
+                if (x >= kGuard && x < kGuard + kW && y >= kGuard && y < kGuard + kH)
                     continue;
                 for (size_t b = 0; b < size; ++b)
                     ASSERT_EQ(bytes[(size_t(y) * kPitchPixels + size_t(x)) * size + b], kSentinel)
@@ -267,8 +282,8 @@ TEST(RasterizerDrawTriangleList, FuzzNeverWritesOutsideTheClip) {
         }
         check(format, round);
         size_t touched = 0;
-        for (int y = kGuard; y < kGuard + kH - 1; ++y)
-            for (int x = kGuard; x < kGuard + kW - 1; ++x)
+        for (int y = kGuard; y < kGuard + kH; ++y)
+            for (int x = kGuard; x < kGuard + kW; ++x)
                 touched += buffer[size_t(y) * kPitchPixels + size_t(x)] != 0xA5A5A5A5u;
         { EXPECT_GT(touched, 0u) << "round " << round; }
     }

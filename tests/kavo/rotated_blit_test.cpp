@@ -1,8 +1,10 @@
 // Rotated blits of the memory images pinned pixel for pixel: a scene of many blits at random angles, places,
-// colours, centres and modes, some reaching past the clip, over a background half opaque and half of any alpha.
-// Its pixels are hashed; faster rows must leave the hash as it is.
+// colours, centres and modes, some reaching past the clip, over a background half opaque and half of any alpha,
+// its pixels hashed (faster rows must leave the hash as it is); and the pixels single turns draw, against the
+// span clip's rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -83,5 +85,87 @@ TEST_F(RotatedBlitTest, SceneKeepsItsPixels) {
     for (size_t i = 0; i < background.size(); ++i)
         changed += dest.GetBits()[i] != background[i];
     EXPECT_GT(changed, kWidth * kHeight / 2);
-    EXPECT_EQ(Hash(dest.GetBits(), background.size()), 17739862414850449835ull);
+    EXPECT_EQ(Hash(dest.GetBits(), background.size()), 1631959520780095805ull);
+}
+
+namespace {
+
+// One axis of the span clip as the rule's table gives it, narrowing [first, last]; false skips the row. `pad` is
+// the allowance of a walk toward 0: 0x7FFF across, 0 down.
+bool ClipAxis(int64_t start, int64_t step, int64_t size, int64_t pad, int64_t& first, int64_t& last) {
+    const int64_t full = size * 65536;
+    if (step < 0) {
+        if (start < 0)
+            return false;
+        first = std::max(first, (full - start - 0x27FFF) / step);
+        last = std::min(last, (pad - start) / step);
+    } else if (step == 0) {
+        return start >= 0 && start < (size - 1) * 65536;
+    } else {
+        if ((start >> 16) >= size - 1)
+            return false;
+        first = std::max(first, std::max<int64_t>(0, (65536 - start) / step));
+        last = std::min(last, (full - start - 0x17FFF) / step);
+    }
+    return true;
+}
+
+// Which destination pixels a rotated blit draws: the area's rows, each clipped on both axes.
+std::vector<bool> RuleDrawn(int destWidth, int destHeight, float x, float y, int w, int h, const Rect& clip,
+                            double angle, float cx, float cy) {
+    std::vector<bool> drawn(size_t(destWidth) * destHeight);
+    FRect area;
+    if (!MemoryImage::BltRotatedHelper(x, y, Rect(0, 0, w, h), clip, angle, cx, cy, area))
+        return drawn;
+    const double c = std::cos(angle), s = std::sin(angle);
+    const int64_t du = int64_t(c * 65536), dv = int64_t(s * 65536);
+    const int x0 = int(area.mX), y0 = int(area.mY);
+    for (int i = 0; double(i) < area.mHeight; ++i) {
+        const double dx = x0 - double(cx) - x, dy = y0 + i - double(cy) - y;
+        const int64_t u = int64_t((cx + c * dx - s * dy) * 65536), v = int64_t((cy + s * dx + c * dy) * 65536);
+        int64_t first = 0, last = int64_t(area.mWidth - 1);
+        if (!ClipAxis(u, du, w, 0x7FFF, first, last) || !ClipAxis(v, dv, h, 0, first, last))
+            continue;
+        for (int64_t j = first; j <= last; ++j)
+            drawn[size_t(y0 + i) * destWidth + size_t(x0 + j)] = true;
+    }
+    return drawn;
+}
+
+} // namespace
+
+// An opaque source replaces every pixel it draws; the pixels drawn are those of the rule, at every turn: where
+// the sine is below 0 the walk down the source runs toward its top edge, which keeps its last row of samples.
+TEST_F(RotatedBlitTest, EveryTurnDrawsThePixelsOfTheRule) {
+    constexpr int kWidth = 48, kHeight = 40, kW = 12, kH = 9;
+    MemoryImage src;
+    Fill(src, kW, kH, 0xFFFFFFFF);
+    struct Case {
+        double angle;
+        float x, y;
+        Rect clip;
+    };
+    const Case cases[] = {
+        {-0.3, 20.25f, 18.5f, Rect(0, 0, kWidth, kHeight)},  {-1.0, 20, 18, Rect(0, 0, kWidth, kHeight)},
+        {-2.0, 21.5f, 17.75f, Rect(0, 0, kWidth, kHeight)}, {-3.0, 20, 18, Rect(0, 0, kWidth, kHeight)},
+        {4.0, 19.75f, 18.25f, Rect(0, 0, kWidth, kHeight)},  {-0.3, 20.25f, 18.5f, Rect(18, 16, 9, 7)},
+        {0.3, 20.25f, 18.5f, Rect(0, 0, kWidth, kHeight)},   {2.5, 20, 18, Rect(0, 0, kWidth, kHeight)},
+        {0, 20, 18, Rect(0, 0, kWidth, kHeight)},
+    };
+    for (const Case& c : cases) {
+        MemoryImage dest;
+        Fill(dest, kWidth, kHeight, 0xFF000000);
+        dest.BltRotated(&src, c.x, c.y, Rect(0, 0, kW, kH), c.clip, Color::White, 0, c.angle, kW / 2.0f, kH / 2.0f);
+        const std::vector<bool> expected =
+            RuleDrawn(kWidth, kHeight, c.x, c.y, kW, kH, c.clip, c.angle, kW / 2.0f, kH / 2.0f);
+        int count = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool drawn = Pixel(dest, x, y) != 0xFF000000u;
+                count += drawn;
+                EXPECT_EQ(drawn, bool(expected[size_t(y) * kWidth + size_t(x)]))
+                    << "angle " << c.angle << " at " << x << "," << y;
+            }
+        EXPECT_GT(count, c.clip.mWidth == kWidth ? 60 : 20) << "angle " << c.angle;
+    }
 }

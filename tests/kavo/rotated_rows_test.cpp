@@ -17,13 +17,14 @@ using Kavo::BlendRows::Road;
 
 namespace {
 
-bool AxisRule(int64_t start, int64_t step, int64_t size, int64_t& first, int64_t& last) {
+// `pad` is the rounding allowance of a walk toward 0: 0x7FFF across, 0 down.
+bool AxisRule(int64_t start, int64_t step, int64_t size, int64_t pad, int64_t& first, int64_t& last) {
     const int64_t full = size * 65536;
     if (step < 0) {
         if (start < 0)
             return false;
         first = std::max(first, std::max<int64_t>(0, (full - start - 0x27FFF) / step));
-        last = std::min(last, (0x7FFF - start) / step);
+        last = std::min(last, (pad - start) / step);
     } else if (step == 0) {
         if (start < 0 || start >= (size - 1) * 65536)
             return false;
@@ -59,7 +60,8 @@ TEST(RowClip, MatchesTheIntegerRule) {
         };
         const int64_t u = start(width), v = start(height);
         int64_t first = 0, last = lastColumn;
-        const bool drawn = AxisRule(u, du, width, first, last) && AxisRule(v, dv, height, first, last);
+        const bool drawn =
+            AxisRule(u, du, width, 0x7FFF, first, last) && AxisRule(v, dv, height, 0, first, last);
         int64_t clipFirst = -7, clipLast = -7;
         ASSERT_EQ(RowClip(du, dv, width, height, lastColumn).Span(u, v, clipFirst, clipLast), drawn)
             << "u " << u << " v " << v << " du " << du << " dv " << dv << " size " << width << "x" << height;

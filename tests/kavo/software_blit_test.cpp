@@ -43,6 +43,18 @@ TEST_F(SoftwareBlitTest, NormalBlitPaths) {
         EXPECT_EQ(Pixel(dest, 5, 1), c.background) << c.name;
         EXPECT_TRUE(src.mDrawn);
 
+        // A source forced opaque draws the same: the flags it was given say nothing of its pixels, whose
+        // transparent ones stay out and partial ones blend.
+        MemoryImage forced;
+        forced.SetBits(sprite, 4, 1);
+        forced.SetImageMode(false, false);
+        MemoryImage underForced;
+        Fill(underForced, 6, 2, c.background);
+        underForced.Blt(&forced, 1, 1, Rect(0, 0, 4, 1), c.color, 0);
+        EXPECT_EQ(std::vector<uint32_t>(underForced.GetBits(), underForced.GetBits() + 12),
+                  std::vector<uint32_t>(dest.GetBits(), dest.GetBits() + 12))
+            << c.name;
+
         // The palettised source draws the same.
         ASSERT_TRUE(src.Palletize());
         MemoryImage again;

@@ -170,7 +170,7 @@ bool FontData::Load(KavoAppBase* app, const std::string& path) {
     mFontErrorHeader = "Font Descriptor Error in " + path + "\r\n";
     mSourceFile = path;
     mInitialized = LoadDescriptor(path);
-    return true;
+    return mInitialized;
 }
 
 bool FontData::Error(const std::wstring& text) {

@@ -84,7 +84,8 @@ public:
     // Deletes the object when this was the last reference.
     void Release();
 
-    // Loads once: false when already loaded, true otherwise whatever the outcome (see mInitialized).
+    // Loads once: true when the descriptor loaded; false when it failed (its error shown) or the data
+    // was loaded already.
     bool Load(KavoAppBase* app, const std::string& path);
     // A one-layer font from a strip image and a text file of widths; the image is not owned.
     bool LoadLegacy(MemoryImage* image, const std::string& widthsPath);

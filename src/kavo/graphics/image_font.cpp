@@ -4,7 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/common.h"
@@ -33,11 +35,24 @@ struct RenderBucket {
     FontRenderRecord* mTail;
 };
 
-// The glyph queue: a fixed pool and one bucket per draw order, shared by every draw (under the
-// lock) so that drawing allocates nothing.
-FontRenderRecord gFontRenderPool[ImageFont::kMaxQueuedGlyphs];
+// The glyph queue: records in blocks and one bucket per draw order, shared by every draw (under
+// the lock). The first block is made at start-up; a text that needs more records gets further blocks,
+// which are kept, so that drawing allocates nothing once the longest text has been drawn.
+constexpr size_t kGlyphBlock = 4096;
+FontRenderRecord gFontRenderPool[kGlyphBlock];
+std::vector<std::unique_ptr<FontRenderRecord[]>> gFontRenderBlocks;
 RenderBucket gRenderBuckets[256];
 CriticalSection gFontRenderLock;
+
+// Record `index` of the queue, its block made when it is the first use of it.
+FontRenderRecord& QueuedRecord(size_t index) {
+    if (index < kGlyphBlock)
+        return gFontRenderPool[index];
+    const size_t block = index / kGlyphBlock - 1;
+    if (block == gFontRenderBlocks.size())
+        gFontRenderBlocks.push_back(std::make_unique<FontRenderRecord[]>(kGlyphBlock));
+    return gFontRenderBlocks[block][index % kGlyphBlock];
+}
 
 const CharData kNoCharData;
 
@@ -371,17 +386,12 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
 
     // Queue every layer's glyph of every character by draw order.
     int64_t pen = x;
-    int used = 0;
-    bool full = false;
-    for (size_t i = 0; i < text.size() && !full; ++i) {
+    size_t used = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
         const char16_t c = MapChar(*mFontData, text[i]);
         const char16_t next = i + 1 < text.size() ? MapChar(*mFontData, text[i + 1]) : 0;
         int64_t right = pen;
         for (const ActiveFontLayer& active : mPreparedLayers) {
-            if (used == kMaxQueuedGlyphs) {
-                full = true;
-                break;
-            }
             const FontLayer& layer = *active.mBaseFontLayer;
             const CharData& data = FindCharData(layer, c);
             const int kerning = next != 0 ? KerningOf(data, next) : 0;
@@ -409,7 +419,7 @@ void ImageFont::DrawText(Graphics* g, int x, int y, const Text& text, const Colo
                 Channel(color.mRed, mult.mRed, add.mRed), Channel(color.mGreen, mult.mGreen, add.mGreen),
                 Channel(color.mBlue, mult.mBlue, add.mBlue), Channel(color.mAlpha, mult.mAlpha, add.mAlpha));
             const Rect* src = active.FindRect(c);
-            FontRenderRecord& record = gFontRenderPool[used++];
+            FontRenderRecord& record = QueuedRecord(used++);
             record = FontRenderRecord{active.mGlyphImage, glyphX,     glyphY, src != nullptr ? *src : Rect(),
                                       layer.mDrawMode,    glyphColor, nullptr};
             RenderBucket& bucket =

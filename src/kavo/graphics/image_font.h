@@ -79,9 +79,6 @@ public:
     // Rebuilds the prepared layers and metrics when point size, scale or tags changed.
     virtual void Prepare();
 
-    // At most this many glyph records (every layer of every character) are queued per draw.
-    static constexpr int kMaxQueuedGlyphs = 4096;
-
     FontData* mFontData = nullptr;
     int mPointSize = 0;
     std::vector<std::wstring> mTags; // upper-cased

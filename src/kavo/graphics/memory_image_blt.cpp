@@ -194,8 +194,11 @@ void MemoryImage::NormalBltFrom(MemoryImage* src, int x, int y, const Rect& srcR
                 // As through the colour table: blended whatever the image's mode says.
                 OpaqueDestBlt(area, BitsSource{expanded}, false);
             else
-                WithPixelSource(
-                    *src, [&](const auto& pixels) { OpaqueDestBlt(area, pixels, !src->mHasAlpha && !src->mHasTrans); });
+                // Flags set by SetImageMode say nothing of the pixels: such a source goes by its runs, so that its
+                // transparent pixels stay out. Flags measured from the pixels may skip the runs.
+                WithPixelSource(*src, [&](const auto& pixels) {
+                    OpaqueDestBlt(area, pixels, !src->IsForcedMode() && !src->mHasAlpha && !src->mHasTrans);
+                });
         } else if (color == Color::White) {
             WithPixelSource(*src, [&](const auto& pixels) { UntintedBlt(area, pixels); });
         } else if (const uint32_t cr = Channel8(color.mRed), cg = Channel8(color.mGreen), cb = Channel8(color.mBlue),

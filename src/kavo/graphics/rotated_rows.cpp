@@ -8,14 +8,14 @@
 
 namespace Kavo {
 
-RowClip::Axis::Axis(int64_t walk, int64_t size) {
+RowClip::Axis::Axis(int64_t walk, int64_t size, int64_t pad) {
     constexpr int64_t kFar = int64_t(1) << 50;
     const int64_t full = size * 65536;
     if (walk < 0) {
         below = 0;
         above = kFar;
         firstBase = double(full - 0x27FFF);
-        lastBase = 0x7FFF;
+        lastBase = double(pad);
     } else if (walk == 0) {
         below = 0;
         above = (size - 1) * 65536;

@@ -17,11 +17,13 @@ public:
     // from (firstBase - start) / step to (lastBase - start) / step, each truncated. Starts past +-2^50 draw nothing
     // at any step (their first pixel lies past 2^33), so every numerator stays below 2^52, where the quotient of
     // doubles truncates to the integer quotient: the gap to the next integer is wider than the rounding.
+    // A walk toward 0 stops by the last pixel at most (pad - start) / step: the across axis keeps a rounding
+    // allowance of 0x7FFF, the down axis none.
     struct Axis {
         int64_t below, above;
         double firstBase, lastBase, step;
 
-        Axis(int64_t walk, int64_t size);
+        Axis(int64_t walk, int64_t size, int64_t pad);
         bool Holds(int64_t start) const { return start >= below && start < above; }
         // The quotients of the first and the last pixel.
         __m128d Bounds(int64_t start) const {
@@ -31,7 +33,7 @@ public:
     };
 
     RowClip(int64_t du, int64_t dv, int64_t width, int64_t height, int64_t lastColumn)
-        : mU(du, width), mV(dv, height), mLastColumn(lastColumn) {}
+        : mU(du, width, kAcrossPad), mV(dv, height, kDownPad), mLastColumn(lastColumn) {}
 
     // The row's first and last pixel; false when it has none.
     bool Span(int64_t u, int64_t v, int64_t& first, int64_t& last) const {
@@ -53,6 +55,9 @@ public:
     int64_t LastColumn() const { return mLastColumn; }
 
 private:
+    static constexpr int64_t kAcrossPad = 0x7FFF;
+    static constexpr int64_t kDownPad = 0;
+
     Axis mU, mV;
     int64_t mLastColumn;
 };

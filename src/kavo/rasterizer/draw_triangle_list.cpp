@@ -32,14 +32,17 @@ void DrawTriangleList(const RasterVertex* vertices, int count, const RasterSourc
                       bool vertexColours) {
     if (!vertices || count < 3 || !destBits || !KnownFormat(formatCode))
         return;
-    if (clip.width <= 1 || clip.height <= 1)
+    if (clip.width <= 0 || clip.height <= 0)
         return;
 
+    // The polygon is cut at the clip's far edges, x + width and y + height: the fill rule covers a
+    // pixel whose sample point lies on a left or top edge, so the last column and row are drawn and
+    // the one past them is not.
     const float left = static_cast<float>(clip.x);
     const float top = static_cast<float>(clip.y);
-    const float right = static_cast<float>(clip.x + clip.width - 1);
-    const float bottom = static_cast<float>(clip.y + clip.height - 1);
-    const RasterClip box{clip.x, clip.y, clip.x + clip.width - 1, clip.y + clip.height - 1};
+    const float right = static_cast<float>(clip.x + clip.width);
+    const float bottom = static_cast<float>(clip.y + clip.height);
+    const RasterClip box{clip.x, clip.y, clip.x + clip.width, clip.y + clip.height};
 
     const RasterColor record{Channel(colour.a), Channel(colour.r), Channel(colour.g), Channel(colour.b)};
     const bool globalColour = record.a != 255 || record.r != 255 || record.g != 255 || record.b != 255;

@@ -24,7 +24,7 @@ struct RasterSource {
 };
 
 // The clip rectangle in destination pixels; it must lie inside the
-// destination. Its last column and row are never drawn into.
+// destination. Every pixel of it can be drawn, its last column and row too.
 struct RasterClipRect {
     int32_t x;
     int32_t y;

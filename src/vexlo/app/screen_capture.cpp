@@ -7,6 +7,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/widget_manager.h"
+#include "tarvo/math/int32_arithmetic.h"
 #include "tarvo/report_throw.h"
 
 namespace tarvo::vexlo {
@@ -56,8 +57,12 @@ math::Vector2<int> fit_size(const math::Dimensions2<int>& frame, math::Dimension
     const float rx = float(frame.width()) / float(size.width());
     const float ry = float(frame.height()) / float(size.height());
     const float scale = ry < rx ? ry : rx;
-    size = math::Dimensions2<int>(int(float(size.width()) * scale + 0.5f), int(float(size.height()) * scale + 0.5f));
-    return {(frame.width() - size.width()) / 2, (frame.height() - size.height()) / 2};
+    // A 0 x 0 size has no scale (0 / 0): it stays 0 x 0, centred; a size scaled past the int range stops
+    // at its end.
+    size = math::Dimensions2<int>(math::saturated_int(float(size.width()) * scale + 0.5f),
+                                  math::saturated_int(float(size.height()) * scale + 0.5f));
+    // Halved differences of two ints always fit an int.
+    return {int((int64_t(frame.width()) - size.width()) / 2), int((int64_t(frame.height()) - size.height()) / 2)};
 }
 
 } // namespace tarvo::vexlo

@@ -21,7 +21,7 @@ void capture_screen(Kavo::MemoryImage& target);
 std::shared_ptr<Kavo::MemoryImage> render_screen_image();
 
 // Scales `size` in place to fit `frame` keeping its proportions; returns the
-// offset that centres it. `size` must not be empty.
+// offset that centres it. A 0 x 0 size stays 0 x 0 and is centred.
 math::Vector2<int> fit_size(const math::Dimensions2<int>& frame, math::Dimensions2<int>& size);
 
 } // namespace tarvo::vexlo

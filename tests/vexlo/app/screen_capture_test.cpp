@@ -21,6 +21,12 @@ TEST(FitSize, ScalesIntoTheFrameKeepingProportionsAndCentres) {
         {{100, 100}, {50, 25}, {100, 50}, {0, 25}},
         {{100, 100}, {30, 30}, {100, 100}, {0, 0}},
         {{99, 100}, {2, 1}, {99, 50}, {0, 25}},
+        // Empty sizes: 0 x 0 has no scale and stays, centred; one empty side scales the other.
+        {{100, 60}, {0, 0}, {0, 0}, {50, 30}},
+        {{100, 60}, {0, 30}, {0, 60}, {50, 0}},
+        {{100, 60}, {50, 0}, {100, 0}, {0, 30}},
+        // A scale past the int range stops at its end.
+        {{2147483647, 2147483647}, {1, 1}, {2147483647, 2147483647}, {0, 0}},
     };
     for (const Case& c : cases) {
         math::Dimensions2<int> size = c.size;
