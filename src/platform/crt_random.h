@@ -1,6 +1,6 @@
 #pragma once
-// The C runtime random generator of the original platform, so that seeded
-// sequences (drop positions, helper choice, play-list order) match it exactly:
+// The Windows C runtime's random generator, so that seeded sequences (drop
+// positions, helper choice, play-list order) come out as with it:
 // state = state * 214013 + 2531011, result = (state >> 16) & 0x7FFF.
 // One state per thread, 1 at start. Nothing in the project calls std::rand.
 #include <cstdint>

@@ -40,8 +40,7 @@ const char* basic_type_name(int code) {
     }
 }
 
-// The standard library's string as our compiler names it, in the place of the
-// original's STL port name.
+// The standard library's string as our compiler names it.
 constexpr const char* string_type_name =
     "std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >";
 

@@ -23,13 +23,14 @@ void write_log_block(std::ostream& out) {
     if (!stream || stream->buffer().file_name().empty())
         return;
     const std::string name = stream->buffer().file_name();
+    const std::string path = stream->buffer().path();
     out << "Recent log entries (\"" << name << "\"):\n";
     char ring[ring_slots][slot_size] = {};
     // Reading the log must not write to it: an entry about opening the file
     // would show in the next report.
     const LogSilence silence;
     io::FileBuf buffer;
-    if (buffer.open(name.c_str(), open_mode::in)) {
+    if (buffer.open(path.c_str(), open_mode::in)) {
         std::istream in(&buffer);
         int slot = 0;
         // A line too long for a slot stops the reading with its beginning kept.

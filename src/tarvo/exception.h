@@ -1,7 +1,7 @@
 #pragma once
 // The library's own exception: a fixed-size message, composed from a text or
 // from a chain of error information. Type names in messages and throw reports
-// are the literal names of the original compiler's form ("class
+// are literal names in the Windows compiler's form ("class
 // tarvo::Exception"), kept as constants next to each class rather than taken
 // from typeid, whose names differ by compiler.
 #include <cstddef>

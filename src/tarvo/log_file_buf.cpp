@@ -43,6 +43,13 @@ LogFileBuf::LogFileBuf() : debugger_attached_(platform::is_debugger_present()) {
 LogFileBuf::~LogFileBuf() { delete[] buffer_; }
 
 void LogFileBuf::set_file(const char* name, int mode) {
+    std::lock_guard lock(log_lock());
+    // A new name takes effect at the next flush, which opens it.
+    if (file_.is_open()) {
+        flush_(traits_type::eof());
+        file_.close();
+    }
+    path_.clear();
     if (name && *name) {
         file_name_ = name;
         open_mode_ = mode;
@@ -93,7 +100,7 @@ bool LogFileBuf::flush_(int_type c) {
     *end = '\0';
     if (!file_.is_open() && !file_name_.empty()) {
         const LogSilence silence;
-        if (!open_file_with_fallback(file_, file_name_.c_str(), open_mode_))
+        if (!open_file_with_fallback(file_, file_name_.c_str(), open_mode_, &path_))
             file_name_.clear();
     }
 

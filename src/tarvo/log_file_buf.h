@@ -26,9 +26,13 @@ public:
     LogFileBuf(const LogFileBuf&) = delete;
     LogFileBuf& operator=(const LogFileBuf&) = delete;
 
-    // An empty or null name clears the name (the buffer then writes nothing).
+    // An empty or null name clears the name (the buffer then writes nothing). A file already open
+    // is closed: the next flush opens the new name.
     void set_file(const char* name, int mode);
     const std::string& file_name() const { return file_name_; }
+    // Where the entries go: the file opened for them (the per-user state folder's, for a bare
+    // name), else the name given.
+    const std::string& path() const { return path_.empty() ? file_name_ : path_; }
     // Starts the entry of channel `channel` at `level` (0 error, 1 warning, 2 info).
     void begin_entry(const std::string& channel, int level, int verbosity);
 
@@ -45,6 +49,7 @@ private:
     File file_;
     int open_mode_ = 0;
     std::string file_name_;
+    std::string path_; // of the file opened
     char* buffer_ = nullptr;
     std::string channel_;
     int level_ = 2;

@@ -23,7 +23,8 @@ std::string base36(int n) {
     return digits;
 }
 
-bool try_folder(File& file, std::string folder, std::string_view name, std::string_view ext, int mode) {
+bool try_folder(File& file, std::string folder, std::string_view name, std::string_view ext, int mode,
+                std::string* opened) {
     if (folder.empty() || (folder.back() != '\\' && folder.back() != '/'))
         folder += '\\';
     const std::string path = folder + std::string(name) + std::string(ext);
@@ -32,23 +33,29 @@ bool try_folder(File& file, std::string folder, std::string_view name, std::stri
         platform::delete_file(backup);
         platform::move_file(path, backup);
     }
-    if (file.open(path.c_str(), mode))
+    if (file.open(path.c_str(), mode)) {
+        if (opened)
+            *opened = path;
         return true;
+    }
     if (mode & open_mode::in)
         return false;
     for (int n = 1; n <= unique_name_tries; ++n) {
         if (n > 1)
             default_info_channel.entry() << "can't create unique file, trying again" << std::endl;
         const std::string unique = folder + std::string(name) + "_" + base36(n) + std::string(ext);
-        if (file.open(unique.c_str(), mode))
+        if (file.open(unique.c_str(), mode)) {
+            if (opened)
+                *opened = unique;
             return true;
+        }
     }
     return false;
 }
 
 } // namespace
 
-bool open_file_with_fallback(File& file, const char* path, int mode) {
+bool open_file_with_fallback(File& file, const char* path, int mode, std::string* opened) {
     if (file.is_open() || !path)
         return false;
     CharRange dir, name, ext;
@@ -56,7 +63,7 @@ bool open_file_with_fallback(File& file, const char* path, int mode) {
     const bool reading = (mode & open_mode::in) != 0;
 
     if (!dir.empty()) {
-        if (try_folder(file, std::string(dir.view()), name.view(), ext.view(), mode))
+        if (try_folder(file, std::string(dir.view()), name.view(), ext.view(), mode, opened))
             return true;
         if (reading)
             return false;
@@ -67,7 +74,7 @@ bool open_file_with_fallback(File& file, const char* path, int mode) {
             return false;
         const int cut = module.find_last_of("\\/");
         const std::string folder = cut < 0 ? std::string() : module.str().substr(0, size_t(cut) + 1);
-        return try_folder(file, folder, name.view(), ext.view(), mode);
+        return try_folder(file, folder, name.view(), ext.view(), mode, opened);
     }
     // The program's folder is read-only to the program: the per-user state
     // folder, the per-user data folder, then the temporary folder.
@@ -78,11 +85,11 @@ bool open_file_with_fallback(File& file, const char* path, int mode) {
         const std::string folder = base + "\\" + std::string(name.view());
         // A folder left by an earlier run is as good as a new one.
         if (create_parent_directories((folder + "\\").c_str()) &&
-            try_folder(file, folder, name.view(), ext.view(), mode))
+            try_folder(file, folder, name.view(), ext.view(), mode, opened))
             return true;
     }
     PathBuffer temp;
-    return temp_path(temp) > 0 && try_folder(file, temp.str(), name.view(), ext.view(), mode);
+    return temp_path(temp) > 0 && try_folder(file, temp.str(), name.view(), ext.view(), mode, opened);
 }
 
 } // namespace tarvo

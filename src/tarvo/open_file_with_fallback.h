@@ -6,10 +6,13 @@
 // unique names x_1.log, x_2.log, ... (base 36) are tried.
 #include "tarvo/file.h"
 
+#include <string>
+
 namespace tarvo {
 
 // Opens the closed `file`; returns whether it is open. For reading only the
-// path's own folder (or, for a bare name, the program's folder) is tried.
-bool open_file_with_fallback(File& file, const char* path, int mode);
+// path's own folder (or, for a bare name, the program's folder) is tried. `opened`, when given,
+// receives the path of the file opened.
+bool open_file_with_fallback(File& file, const char* path, int mode, std::string* opened = nullptr);
 
 } // namespace tarvo

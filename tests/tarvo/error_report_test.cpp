@@ -4,11 +4,14 @@
 #include "tarvo/exception.h"
 #include "tarvo/log_channels.h"
 #include "tarvo/log_file_buf.h"
+#include "support/scoped_environment_value.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 
@@ -124,6 +127,24 @@ TEST_F(ErrorReport, ReadingTheLogAddsNothingToIt) {
     const std::string before = read_file(saved_name_);
     EXPECT_EQ(shown([] { tarvo::report_error("E", "Error", 0); }).text, "E\n\n" + header() + "\n");
     EXPECT_EQ(read_file(saved_name_), before);
+}
+
+TEST_F(ErrorReport, EachBoxShowsTheLinesOfTheLogWhereItIsWritten) {
+    // A bare name goes to the per-user state folder, not the working folder.
+    const ScopedEnvironmentValue state("XDG_STATE_HOME", dir_ / "state");
+    stream_->rdbuf(&stream_->buffer());
+    stream_->buffer().set_file("recent.log", tarvo::open_mode::out | tarvo::open_mode::trunc);
+    for (int i = 1; i <= 3; ++i)
+        tarvo::default_info_channel.entry() << "entry " << i << std::endl;
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "state/recent/recent.log"));
+    const std::string block = "Recent log entries (\"recent.log\"):\n[] entry 1\n[] entry 2\n[] entry 3\n\n";
+    const std::function<void()> reports[] = {
+        [] { tarvo::report_error("E", "Error", 0); },
+        [] { tarvo::report_exception(std::runtime_error("E")); },
+        [] { tarvo::show_assertion_message({"f.cpp", 1, "f"}, "E"); },
+    };
+    for (const auto& report : reports)
+        EXPECT_EQ(shown(report, {platform::IDIGNORE}).text.substr(0, 3 + block.size()), "E\n\n" + block);
 }
 
 TEST_F(ErrorReport, ButtonSetsAndAnswers) {

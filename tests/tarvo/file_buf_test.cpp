@@ -23,6 +23,13 @@ std::string drain(std::streambuf& buf) {
     return out;
 }
 
+std::string drain_n(std::streambuf& buf, int n) {
+    std::string out;
+    for (int c; n-- > 0 && (c = buf.sbumpc()) != EOF;)
+        out += char(c);
+    return out;
+}
+
 } // namespace
 
 TEST(FileBuf, StreamsWriteAndReadThroughIt) {
@@ -102,6 +109,17 @@ TEST(FileBuf, ASeekAmongTheBytesReadGivesWhatAFreshReadWould) {
         EXPECT_EQ(buf.pubseekpos(2), 2);
         EXPECT_EQ(drain(buf), text.substr(2));
     }
+}
+
+TEST(FileBuf, ASeekAfterAPutbackReadsTheFileNotThePutBackCharacter) {
+    TempDir dir;
+    write_raw(dir / "f", "abcdef");
+    FileBuf buf;
+    ASSERT_TRUE(buf.open((dir / "f").c_str(), in | binary));
+    EXPECT_EQ(drain_n(buf, 3), "abc");
+    EXPECT_EQ(buf.sputbackc('X'), 'X'); // replaces the 'c' inside the get area
+    EXPECT_EQ(buf.pubseekpos(0), 0);
+    EXPECT_EQ(drain(buf), "abcdef");
 }
 
 TEST(FileBuf, ItsPositionFollowsEveryMoveOfTheFile) {

@@ -125,7 +125,7 @@ bool KavoAppBase::DebugKeyDown(int key) {
     switch (key) {
     case 'R':
         if (alt) {
-            // On success the original played the system's menu-command sound; there is none here.
+            // Success plays no sound: there is no system menu-command sound here.
             if (!ModValReparse())
                 mWidgetManager->mKeyDown.fill(false);
         }

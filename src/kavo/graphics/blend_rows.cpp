@@ -196,7 +196,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
 }
 
-// Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the original pixels
+// Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the unblended pixels
 // alone, so the last step may overlap the one before it: it blends the last pixels as they were before the
 // row started. A blend offers Source8/Source4(i), the source pixels from i, and Eight/Four(dest, source).
 template <typename Blend>

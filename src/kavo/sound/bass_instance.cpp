@@ -117,8 +117,8 @@ void BASS_INSTANCE::PlayModuleFromStart(uint32_t handle) { BASS_ChannelPlay(hand
 
 void BASS_INSTANCE::PlayModuleAt(uint32_t handle, int position, uint32_t flags, bool) {
     BASS_ChannelStop(handle);
-    // The order in the low word with the top bit set, passed on sign-extended as the
-    // original did: the high half of the 64-bit value is all ones.
+    // The order in the low word with the top bit set, passed on sign-extended: the high
+    // half of the 64-bit value is all ones.
     const int32_t orderPosition = int32_t(uint32_t(position & 0xFFFF) | 0x80000000u);
     BASS_ChannelSetPosition(handle, uint64_t(int64_t(orderPosition)));
     BASS_ChannelSetFlags(handle, flags);

@@ -40,7 +40,7 @@ public:
     bool BASS_ChannelSetPosition(uint32_t handle, uint64_t position);
     bool BASS_ChannelSetFlags(uint32_t handle, uint32_t flags);
 
-    // From memory only. Unlike the original, a module in memory needs its length.
+    // From memory only, and a module in memory needs its length: 0 reads nothing.
     uint32_t BASS_MusicLoad(bool mem, const void* file, uint32_t offset, uint32_t length, uint32_t flags,
                             uint32_t freq);
     bool BASS_MusicFree(uint32_t handle);

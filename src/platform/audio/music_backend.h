@@ -60,8 +60,8 @@ public:
     // Song volumes by kind, 0 to 100: modules, and streams with samples.
     void set_global_volumes(int music, int stream);
 
-    // A stream of a WAV or Ogg file in memory; 0 when it cannot be decoded. Like the
-    // original, the caller keeps `data` alive until stream_free.
+    // A stream of a WAV or Ogg file in memory; 0 when it cannot be decoded. The caller
+    // keeps `data` alive until stream_free.
     MusicHandle stream_create(const uint8_t* data, size_t size, uint32_t flags);
     bool stream_free(MusicHandle handle);
     // A tracker module (the data is copied); 0 when libxmp cannot read it.

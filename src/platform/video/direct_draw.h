@@ -4,8 +4,8 @@
 // format: the desktop's, or the mode's once a full-screen mode is set. The
 // display "hardware" is the window given to the cooperative level: a windowed
 // primary surface is its client area, so the client origin is (0, 0) on it.
-// There is one kind of DirectDraw object here where the original had an old
-// and a version-7 interface.
+// One kind of DirectDraw object serves the callers of both the old and the
+// version-7 interface.
 #include <cstdint>
 
 #include "platform/video/dd_types.h"

@@ -193,6 +193,7 @@ BasicFileBuf::int_type BasicFileBuf::underflow() {
             return traits::eof();
         conversion_end_ += n;
 
+        get_area_altered_ = false;
         if (no_conversion_) {
             setg(conv, conv, conversion_end_);
             conversion_next_ = conversion_end_;
@@ -226,8 +227,10 @@ BasicFileBuf::int_type BasicFileBuf::pbackfail(int_type c) {
     const bool is_eof = traits::eq_int_type(c, traits::eof());
     if (gptr() > eback()) {
         gbump(-1);
-        if (!is_eof && !traits::eq(*gptr(), traits::to_char_type(c)))
+        if (!is_eof && !traits::eq(*gptr(), traits::to_char_type(c))) {
             *gptr() = traits::to_char_type(c);
+            get_area_altered_ = true;
+        }
         return traits::to_int_type(*gptr());
     }
     if (is_eof || putback_active_)
@@ -291,7 +294,7 @@ bool BasicFileBuf::stop_phase_() {
 }
 
 void BasicFileBuf::reset_() {
-    reading_ = writing_ = error_ = putback_active_ = false;
+    reading_ = writing_ = error_ = putback_active_ = get_area_altered_ = false;
     setg(nullptr, nullptr, nullptr);
     setp(nullptr, nullptr);
     saved_begin_ = saved_next_ = saved_end_ = nullptr;
@@ -337,9 +340,10 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type offset, std::ios_base::see
 }
 
 bool BasicFileBuf::holds_file_bytes_at_(off_type offset) const {
-    // The get area holds the bytes just read, unchanged, up to the file's known position; a file
-    // also open for writing leaves reading on a seek.
-    if (!reading_ || !no_conversion_ || putback_active_ || position_ < 0 || (file_->mode() & open_mode::out) ||
+    // The get area holds the bytes just read, unchanged (no character put back over them), up to the
+    // file's known position; a file also open for writing leaves reading on a seek.
+    if (!reading_ || !no_conversion_ || putback_active_ || get_area_altered_ || position_ < 0 ||
+        (file_->mode() & open_mode::out) ||
         eback() != conversion_.get() || egptr() != conversion_end_ || egptr() == eback())
         return false;
     return offset <= position_ && offset >= position_ - (egptr() - eback());

@@ -81,6 +81,7 @@ private:
     bool writing_ = false;
     bool error_ = false;
     bool putback_active_ = false;
+    bool get_area_altered_ = false; // a character put back replaced one the file gave
     char* buffer_ = nullptr;
     size_t buffer_size_ = 0;
     std::unique_ptr<char[]> own_buffer_;

@@ -322,6 +322,12 @@ std::string VexloPropertyManager::file_text() const { return PropertiesFileWrite
 bool VexloPropertyManager::save(const std::string& file_name) {
     if (platform::path_exists(file_name) && platform::is_read_only(file_name))
         platform::set_read_only(file_name, false);
+    // The file saved before stays beside as ".bak": a second name for it, which the replace below
+    // leaves in place (a copy where the file system has no such names).
+    const std::string backup = file_name + ".bak";
+    if (platform::path_exists(file_name) && !platform::link_file(file_name, backup) &&
+        !platform::copy_file(file_name, backup, true))
+        default_warning_channel.entry() << "Could not keep " << backup << std::endl;
     SaveResult saved;
     try {
         saved = save_player_file(file_name, file_text());

@@ -210,20 +210,32 @@ TEST(VexloPropertyManager, NumberedElementsAndMarkupSurviveASaveAndReload) {
     EXPECT_EQ(value_of(reread, "root/text", "v"), "say \"hi\" & <b>");
 }
 
-TEST(VexloPropertyManager, SaveReplacesTheFileInOneStepAndLeavesNothingBeside) {
+TEST(VexloPropertyManager, SaveReplacesTheFileInOneStepKeepingThePreviousAsBak) {
     TempDir dir;
     const std::string file = dir / "xml/p.xml";
     VexloPropertyManager manager;
     add(manager, "a", "x", "1");
     EXPECT_TRUE(manager.save(file));
     EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak")) << "nothing saved before";
+    const std::string first = read_raw(file);
 
     write_raw(file + ".tmp", "stale");
     std::filesystem::permissions(file, std::filesystem::perms::owner_read); // read-only is cleared first
     add(manager, "a", "y", "2");
     EXPECT_TRUE(manager.save(file));
     EXPECT_NE(read_raw(file).find("y=\"2\""), std::string::npos);
-    EXPECT_EQ(std::filesystem::directory_iterator(dir / "xml")->path(), file) << "no .bak, no .tmp";
+    EXPECT_EQ(read_raw(file + ".bak"), first);
+
+    write_raw(file + ".bak", "older");
+    add(manager, "a", "z", "3");
+    EXPECT_TRUE(manager.save(file));
+    EXPECT_NE(read_raw(file + ".bak").find("y=\"2\""), std::string::npos) << "the older .bak gives way";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "xml"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"p.xml", "p.xml.bak"})) << "no .tmp";
 }
 
 TEST(VexloPropertyManager, FailedSaveLeavesTheFileAndStaysChanged) {
