@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "kavo/graphics/memory_image.h"
 
 #include "support/ratio.h"
+#include "support/same_work.h"
 
 using namespace Kavo;
 
@@ -244,16 +246,6 @@ void BM_Fill_Reference_Pixman(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill_Reference_Pixman)->Arg(255)->Arg(128);
 
-void BM_Stretch(benchmark::State& state) {
-    Scene& s = GetScene();
-    const bool fast = state.range(0) != 0;
-    for (auto _ : state)
-        s.screen.StretchBlt(&s.sprite, Rect(100, 100, 128, 96), Rect(0, 0, kSprite, kSprite),
-                            Rect(0, 0, kScreenW, kScreenH), Color::White, 0, fast);
-    SetPixels(state, 128 * 96);
-}
-BENCHMARK(BM_Stretch)->Arg(0)->Arg(1);
-
 constexpr double kAngle = 0.5235987755982988; // 30 degrees
 
 struct Rotate {
@@ -264,7 +256,68 @@ struct Rotate {
     }
 };
 
-// pixman's bilinear OVER of the premultiplied sprite, rotated about its centre to the same place.
+// Both sides drawn once onto the background: the reference must change the pixels the row changes.
+template <typename Ours, typename Reference>
+bool RequireSameWork(benchmark::State& state, Ours ours, Reference reference) {
+    Scene& s = GetScene();
+    const size_t size = s.screen.GetPixelCount() * 4;
+    const size_t a = bench::PixelsChangedBy(s.screen.GetBits(), s.background.GetBits(), size, 4, ours);
+    const size_t b = bench::PixelsChangedBy(s.screen.GetBits(), s.background.GetBits(), size, 4, reference);
+    s.screen.BitsChanged();
+    return bench::RequireSameWork(state, a, b);
+}
+
+// pixman's nearest or bilinear OVER of the premultiplied sprite scaled into the same rectangle.
+struct Stretch {
+    Scene& s = GetScene();
+    bool fast;
+    void operator()() {
+        s.screen.StretchBlt(&s.sprite, Rect(100, 100, 128, 96), Rect(0, 0, kSprite, kSprite),
+                            Rect(0, 0, kScreenW, kScreenH), Color::White, 0, fast);
+    }
+};
+
+struct PixmanStretch {
+    std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
+    PixmanImage src{*pre};
+    PixmanImage dst{GetScene().screen};
+    explicit PixmanStretch(bool fast) {
+        pixman_f_transform f;
+        pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src.image, &t);
+        pixman_image_set_filter(src.image, fast ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, 100, 100, 128, 96);
+    }
+};
+
+// Arg: 1 for the unfiltered stretch (beside pixman's nearest scale), 0 for the filtered one (its bilinear scale).
+void BM_Stretch(benchmark::State& state) {
+    const bool fast = state.range(0) != 0;
+    PixmanStretch reference(fast);
+    if (!RequireSameWork(state, Stretch{GetScene(), fast}, std::ref(reference)))
+        return;
+    Stretch stretch{GetScene(), fast};
+    for (auto _ : state)
+        stretch();
+    SetPixels(state, 128 * 96);
+    bench::ReportRatio(state, 20, stretch, std::ref(reference));
+}
+BENCHMARK(BM_Stretch)->Arg(0)->Arg(1);
+
+void BM_Stretch_Reference_Pixman(benchmark::State& state) {
+    PixmanStretch stretch(state.range(0) != 0);
+    for (auto _ : state)
+        stretch();
+    SetPixels(state, 128 * 96);
+}
+BENCHMARK(BM_Stretch_Reference_Pixman)->Arg(0)->Arg(1);
+
+// pixman's bilinear OVER of the premultiplied sprite, rotated about its centre to the same place: the
+// transform is in screen coordinates, so the source origin is the box's own corner.
 struct PixmanRotate {
     std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
     PixmanImage src{*pre};
@@ -281,11 +334,13 @@ struct PixmanRotate {
         pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     }
     void operator()() {
-        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, 187, 137, 91, 91);
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 187, 137, 0, 0, 187, 137, 91, 91);
     }
 };
 
 void BM_Rotate(benchmark::State& state) {
+    if (!RequireSameWork(state, Rotate(), PixmanRotate()))
+        return;
     Rotate rotate;
     for (auto _ : state)
         rotate();
@@ -319,13 +374,13 @@ void DrawTypicalFrame() {
     benchmark::ClobberMemory();
 }
 
-// The ratio is the frame's time over a budget of 1 ms.
+// The ratio is the frame's time over its budget of 0.4 ms.
 void BM_TypicalFrame(benchmark::State& state) {
     for (auto _ : state)
         DrawTypicalFrame();
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    bench::ReportBudgetRatio(state, 3, 1e-3, DrawTypicalFrame);
+    bench::ReportBudgetRatio(state, 3, 0.4e-3, DrawTypicalFrame);
 }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,11 +1,17 @@
 // Particle effects: stepping twenty full emitters through one second of game
 // time (goal 10 ms), and drawing 10,000 particles of 16 x 16 in software
-// (goal 8 ms) beside 10,000 plain alpha blits of the same image. A third row
+// (goal 8 ms) beside pixman drawing the same particles: each rotated about its
+// centre, bilinear, through a component-alpha mask of its tint. A third row
 // times the bilinear blends of those particles alone, their rows clipped
 // beforehand: the floor of the draw while the blend keeps its arithmetic.
 #include <benchmark/benchmark.h>
 
+#include <pixman.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "kavo/graphics/bilinear_rows.h"
@@ -16,6 +22,7 @@
 #include "vexlo/particles/particle_math.h"
 
 #include "support/ratio.h"
+#include "support/same_work.h"
 #include "support/round_sprite.h"
 
 using namespace tarvo::vexlo;
@@ -90,37 +97,104 @@ struct DrawParticles {
     void operator()() { f.manager.draw(g); }
 };
 
-// The same image as often, unrotated and uncoloured, where the particles were.
-struct PlainBlits {
+// pixman drawing each particle as the software draw does: the premultiplied image turned by the particle's
+// angle about its centre, bilinear, OVER the screen through a solid component-alpha mask of its tint, over the
+// box the rotated image covers. The transforms and masks are made beforehand.
+struct PixmanParticles {
+    struct Particle {
+        pixman_transform_t transform;
+        pixman_image_t* tint;
+        int x, y, width, height;
+    };
     Field& f = GetField();
-    Kavo::Graphics g{&f.screen};
-    void operator()() {
+    std::vector<uint32_t> premultiplied;
+    pixman_image_t* image;
+    pixman_image_t* screen;
+    std::vector<Particle> particles;
+
+    PixmanParticles() {
+        premultiplied.assign(f.particle.GetBits(), f.particle.GetBits() + f.particle.GetPixelCount());
+        bench::Premultiply(premultiplied);
+        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kParticleSize, kParticleSize, premultiplied.data(),
+                                         kParticleSize * 4);
+        pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        screen = pixman_image_create_bits(PIXMAN_a8r8g8b8, bench::kScreenW, bench::kScreenH, f.screen.GetBits(),
+                                          bench::kScreenW * 4);
+        const Kavo::Rect source(0, 0, kParticleSize, kParticleSize), clip(0, 0, bench::kScreenW, bench::kScreenH);
+        const float half = kParticleSize / 2;
+        const auto byte = [](float c) { return uint16_t(std::clamp(c, 0.0f, 1.0f) * 255); };
         for (int e = 0; e < f.manager.count(); ++e) {
             const ParticleEmitter& emitter = *f.manager.emitter(e);
             for (int i = 0; i < emitter.particle_count(); ++i) {
-                const auto& at = emitter.particle(i).location;
-                g.DrawImage(&f.particle, int(at.x()) - kParticleSize / 2, int(at.y()) - kParticleSize / 2);
+                const tarvo::vexlo::Particle& p = emitter.particle(i);
+                const float x = float(int(p.location.x() - half)), y = float(int(p.location.y() - half));
+                const double angle = p.spin * p.age;
+                Kavo::FRect area;
+                if (!Kavo::MemoryImage::BltRotatedHelper(x, y, source, clip, angle, half, half, area))
+                    continue;
+                // Screen to image: about the image's centre, placed at (x, y).
+                pixman_f_transform t;
+                pixman_f_transform_init_translate(&t, -(x + half), -(y + half));
+                pixman_f_transform_rotate(&t, nullptr, std::cos(angle), std::sin(angle));
+                pixman_f_transform_translate(&t, nullptr, half, half);
+                Particle drawn;
+                pixman_transform_from_pixman_f_transform(&drawn.transform, &t);
+                const uint16_t a = byte(p.color.alpha);
+                const auto channel = [&](float c) { return uint16_t(byte(c) * a / 255 * 257); };
+                const pixman_color_t tint{channel(p.color.red), channel(p.color.green), channel(p.color.blue),
+                                          uint16_t(a * 257)};
+                drawn.tint = pixman_image_create_solid_fill(&tint);
+                pixman_image_set_component_alpha(drawn.tint, 1);
+                drawn.x = int(area.mX), drawn.y = int(area.mY);
+                drawn.width = int(std::ceil(area.mX + area.mWidth)) - drawn.x;
+                drawn.height = int(std::ceil(area.mY + area.mHeight)) - drawn.y;
+                particles.push_back(drawn);
             }
+        }
+    }
+    ~PixmanParticles() {
+        for (Particle& p : particles)
+            pixman_image_unref(p.tint);
+        pixman_image_unref(image);
+        pixman_image_unref(screen);
+    }
+    PixmanParticles(const PixmanParticles&) = delete;
+    PixmanParticles& operator=(const PixmanParticles&) = delete;
+
+    void operator()() {
+        for (Particle& p : particles) {
+            pixman_image_set_transform(image, &p.transform);
+            pixman_image_composite32(PIXMAN_OP_OVER, image, p.tint, screen, p.x, p.y, 0, 0, p.x, p.y, p.width,
+                                     p.height);
         }
     }
 };
 
 void BM_Particles_DrawSoftware(benchmark::State& state) {
+    Field& f = GetField();
     DrawParticles draw;
+    PixmanParticles reference;
+    const std::vector<uint32_t> fresh(f.screen.GetBits(), f.screen.GetBits() + f.screen.GetPixelCount());
+    const size_t bytes = fresh.size() * 4;
+    const size_t ours = bench::PixelsChangedBy(f.screen.GetBits(), fresh.data(), bytes, 4, draw);
+    const size_t theirs = bench::PixelsChangedBy(f.screen.GetBits(), fresh.data(), bytes, 4, reference);
+    f.screen.BitsChanged();
+    if (!bench::RequireSameWork(state, ours, theirs))
+        return;
     for (auto _ : state)
         draw();
     state.SetItemsProcessed(state.iterations() * kEmitters * ParticleEmitter::max_particles);
-    bench::ReportRatio(state, 1, DrawParticles(), PlainBlits());
+    bench::ReportRatio(state, 1, std::ref(draw), std::ref(reference));
 }
 BENCHMARK(BM_Particles_DrawSoftware)->Unit(benchmark::kMillisecond);
 
-void BM_Particles_DrawSoftware_Reference_AlphaBlits(benchmark::State& state) {
-    PlainBlits blits;
+void BM_Particles_DrawSoftware_Reference_Pixman(benchmark::State& state) {
+    PixmanParticles reference;
     for (auto _ : state)
-        blits();
+        reference();
     state.SetItemsProcessed(state.iterations() * kEmitters * ParticleEmitter::max_particles);
 }
-BENCHMARK(BM_Particles_DrawSoftware_Reference_AlphaBlits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Particles_DrawSoftware_Reference_Pixman)->Unit(benchmark::kMillisecond);
 
 // Each particle's rows as its rotated blit clips them, kept with the walk's steps, so that only the blends are
 // timed. The tint is one of the particles' partial ones (the arithmetic is the same for any).
@@ -169,7 +243,8 @@ void BM_Particles_DrawSoftware_BlendsOnly(benchmark::State& state) {
     for (auto _ : state)
         blends();
     state.SetItemsProcessed(state.iterations() * int64_t(blends.blits.size()));
-    bench::ReportRatio(state, 1, std::move(blends), PlainBlits());
+    PixmanParticles reference;
+    bench::ReportRatio(state, 1, std::move(blends), std::ref(reference));
 }
 BENCHMARK(BM_Particles_DrawSoftware_BlendsOnly)->Unit(benchmark::kMillisecond);
 

@@ -1,25 +1,25 @@
 // The program from its start to its main menu drawn, as a whole process (headless, on the data set
-// beside it), against a process that only reads the two archives' bytes. The ratio compares their
-// processor time: the logo screens' timed waits are no loading work.
+// beside it), against a process that decodes the same files with the reference libraries: the
+// start-up's pictures with libpng, its sounds with libvorbisfile and its XML files with expat, each
+// file's bytes taken from the archives. The ratio compares their processor time: the logo screens'
+// timed waits are no loading work.
 #include <benchmark/benchmark.h>
 
 #include "support/game_process.h"
 
 namespace {
 
-bench::ProcessRun ReadArchives(benchmark::State& state) {
+bench::ProcessRun DecodeStartUpFiles(benchmark::State& state) {
     const std::filesystem::path folder = bench::game_program.parent_path();
-    return bench::TimeProcess("/bin/sh",
-                              {"-c", "cat \"$0\" \"$1\" >/dev/null", (folder / "xml.pak").string(),
-                               (folder / "main.pak").string()},
-                              state);
+    return bench::TimeProcess(START_UP_DECODING,
+                              {START_UP_FILES, (folder / "xml.pak").string(), (folder / "main.pak").string()}, state);
 }
 
 void BM_StartUpToMainMenu(benchmark::State& state) {
     bench::ProcessRun ours, reference;
     for (auto _ : state) {
         ours = bench::TimeProcess(bench::game_program.string(), {"--headless", "--quit-at-menu"}, state);
-        reference = ReadArchives(state);
+        reference = DecodeStartUpFiles(state);
         state.SetIterationTime(ours.wall);
     }
     state.counters["cpu_s"] = ours.cpu;

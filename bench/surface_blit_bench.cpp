@@ -13,6 +13,7 @@
 #include "kavo/graphics/surface_fill.h"
 
 #include "support/ratio.h"
+#include "support/same_work.h"
 #include "support/round_sprite.h"
 
 using namespace Kavo;
@@ -34,6 +35,8 @@ struct BenchSurface {
           bytes(size_t(pitch) * kScreenH, 0x40) {
         if (bits == 16)
             display.SetPixelFormat(16, 0xF800, 0x07E0, 0x001F);
+        else
+            display.SetPixelFormat(32, 0x00FF0000, 0x0000FF00, 0x000000FF);
         for (int c = 0; c < 3; ++c)
             saturate[c] = BuildSaturationTable(c == 0   ? display.mRedBits
                                                : c == 1 ? display.mGreenBits
@@ -118,6 +121,12 @@ void Items(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
+// Both sides drawn once onto the same fresh surface bytes: the reference must change the pixels the row does.
+template <typename Ours, typename Reference>
+bool SameWork(benchmark::State& state, BenchSurface& s, Ours ours, Reference reference) {
+    return bench::RequireSameWork(state, s.bytes.data(), s.bytes.size(), size_t(s.bytesPerPixel), ours, reference);
+}
+
 // pixman's fill of the same rectangle: the colour premultiplied by pixman's rule, opaque fills a plain source fill.
 struct PixmanFill {
     BenchSurface& s;
@@ -144,10 +153,13 @@ void BM_SurfaceFill(benchmark::State& state) {
         FillSurfaceNormal(s.canvas, Rect(100, 100, kFill, kFill), color);
         benchmark::ClobberMemory();
     };
+    PixmanFill reference(bits, alpha, PIXMAN_OP_OVER);
+    if (!SameWork(state, s, fill, reference))
+        return;
     for (auto _ : state)
         fill();
     Items(state, kFill * kFill);
-    bench::ReportRatio(state, 10, fill, PixmanFill(bits, alpha, PIXMAN_OP_OVER));
+    bench::ReportRatio(state, 10, fill, reference);
 }
 BENCHMARK(BM_SurfaceFill)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
 
@@ -160,10 +172,13 @@ void BM_SurfaceFill_Additive(benchmark::State& state) {
         FillSurfaceAdditive(s.canvas, Rect(100, 100, kFill, kFill), color);
         benchmark::ClobberMemory();
     };
+    PixmanFill reference(bits, 128, PIXMAN_OP_ADD);
+    if (!SameWork(state, s, fill, reference))
+        return;
     for (auto _ : state)
         fill();
     Items(state, kFill * kFill);
-    bench::ReportRatio(state, 10, fill, PixmanFill(bits, 128, PIXMAN_OP_ADD));
+    bench::ReportRatio(state, 10, fill, reference);
 }
 BENCHMARK(BM_SurfaceFill_Additive)->Arg(32)->Arg(16);
 
@@ -246,6 +261,8 @@ struct PixmanMaskedOver {
 
 void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state) {
     const int bits = int(state.range(0));
+    if (!SameWork(state, Surface(bits), TintedBlit(bits), PixmanMaskedOver(bits)))
+        return;
     TintedBlit blit(bits);
     for (auto _ : state)
         blit();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/video/desktop_mode.h"
 
 #include "support/ratio.h"
+#include "support/same_work.h"
 #include "support/round_sprite.h"
 
 using namespace Kavo;
@@ -116,7 +118,8 @@ struct PixmanRotate {
         s.SetTransform(f, PIXMAN_FILTER_BILINEAR);
     }
     void operator()() {
-        pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 0, 0, 0, 0, 187, 137, 91, 91);
+        // The transform is in screen coordinates: the source origin is the box's own corner.
+        pixman_image_composite32(PIXMAN_OP_OVER, s.sprite, nullptr, s.screen, 187, 137, 0, 0, 187, 137, 91, 91);
     }
 };
 
@@ -133,13 +136,44 @@ struct PixmanStretch {
     }
 };
 
-// A row, its ratio beside its reference (one scene each, shared by both timings).
+// The pixels one call of `ours` changes on the scene's surface, which is left as it was.
+template <typename Ours>
+size_t SurfacePixelsChanged(SurfaceScene& scene, Ours& ours) {
+    std::vector<uint8_t> before, after;
+    const auto snapshot = [&](std::vector<uint8_t>& bytes) {
+        DDImage::LockedSurface locked(*scene.screen);
+        if (!locked)
+            return size_t(0);
+        const SurfaceTarget& t = locked.Canvas().mTarget;
+        bytes.assign(t.mFirstPixel, t.mFirstPixel + size_t(t.mPitch) * size_t(locked.Canvas().mHeight));
+        return size_t(t.mBitsPerPixel / 8);
+    };
+    snapshot(before);
+    ours();
+    const size_t pixelBytes = snapshot(after);
+    size_t changed = 0;
+    for (size_t i = 0; pixelBytes > 0 && i + pixelBytes <= after.size(); i += pixelBytes)
+        changed += std::memcmp(after.data() + i, before.data() + i, pixelBytes) != 0;
+    DDImage::LockedSurface locked(*scene.screen);
+    if (locked)
+        std::memcpy(locked.Canvas().mTarget.mFirstPixel, before.data(), before.size());
+    return changed;
+}
+
+// A row, its ratio beside its reference (one scene each, shared by both timings), after both were seen to
+// change as many pixels.
 template <typename Ours, typename Reference>
 void RowWithRatio(benchmark::State& state, int64_t pixels) {
     const int bits = int(state.range(0));
     SurfaceScene scene(bits);
     PixmanScene reference(bits);
     Ours ours{scene};
+    Reference once(reference);
+    const std::vector<uint32_t> fresh = reference.screenPixels;
+    const size_t referenceChanged = bench::PixelsChangedBy(reference.screenPixels.data(), fresh.data(),
+                                                           fresh.size() * 4, size_t(bits / 8), once);
+    if (!bench::RequireSameWork(state, SurfacePixelsChanged(scene, ours), referenceChanged))
+        return;
     for (auto _ : state)
         ours();
     SetPixels(state, pixels);

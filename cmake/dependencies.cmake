@@ -15,6 +15,8 @@ if(VERDEL_BENCH)
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
   # Reference XML parser for the XML parser benchmark.
   pkg_check_modules(EXPAT REQUIRED IMPORTED_TARGET expat)
+  # Reference sound decoder of the start-up benchmark.
+  pkg_check_modules(VORBISFILE REQUIRED IMPORTED_TARGET vorbisfile)
 endif()
 # Call stacks of crashes: libunwind walks, libdw names frames and reads their parameters.
 pkg_check_modules(LIBUNWIND REQUIRED IMPORTED_TARGET libunwind)

@@ -316,6 +316,35 @@ TEST(BlendRows, Add565RowsMatchTheScalarFormula) {
     }
 }
 
+// The fills write rectangles of rows with a pitch wider than the row: the pixels between the rows, and
+// before and after, stay as they were.
+TEST(BlendRows, FillAndAddBytesRectsMatchTheirPixels) {
+    std::mt19937 random(41);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 70; ++count) {
+            const int pitch = count + 3, height = 3;
+            const uint32_t value = uint32_t(random());
+            std::vector<uint32_t> before = RandomPixels(random, size_t(pitch * height + 2));
+            std::vector<uint32_t> filled = before, added = before;
+            FillRect32(filled.data() + 1, pitch, count, height, value, road);
+            AddBytesRect(added.data() + 1, pitch, count, height, value, road);
+            std::vector<uint16_t> before16(before.size());
+            for (size_t i = 0; i < before.size(); ++i)
+                before16[i] = uint16_t(before[i]);
+            std::vector<uint16_t> filled16 = before16;
+            FillRect16(filled16.data() + 1, pitch, count, height, uint16_t(value), road);
+            for (size_t i = 0; i < before.size(); ++i) {
+                const bool inside = i >= 1 && (i - 1) % size_t(pitch) < size_t(count) && i - 1 < size_t(pitch * height);
+                ASSERT_EQ(filled[i], inside ? value : before[i]) << "road " << int(road) << " count " << count;
+                ASSERT_EQ(filled16[i], inside ? uint16_t(value) : before16[i]) << "road " << int(road);
+                ASSERT_EQ(added[i], inside ? AddBytesPixel(before[i], value) : before[i]) << "road " << int(road);
+            }
+        }
+    }
+}
+
 TEST(BlendRows, PartialAlphaFillOfMemoryImagesMatchesTheOverFormula) {
     // Destination alphas in stretches of random length (some a single pixel), so that the fill switches
     // between vector runs and single pixels; every colour alpha class.

@@ -563,7 +563,68 @@ __attribute__((target("avx2"))) int Add565Avx2(uint16_t* d, int count, const Add
     return i;
 }
 
+// Whole vectors of a fill row; the rest is the caller's.
+template <typename Pixel>
+__attribute__((target("avx2"))) int FillRowAvx2(Pixel* d, int count, Pixel pixel) {
+    constexpr int kStep = 32 / int(sizeof(Pixel));
+    const __m256i value = sizeof(Pixel) == 4 ? _mm256_set1_epi32(int(pixel)) : _mm256_set1_epi16(short(pixel));
+    int i = 0;
+    for (; i + 2 * kStep <= count; i += 2 * kStep) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), value);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + kStep), value);
+    }
+    for (; i + kStep <= count; i += kStep)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), value);
+    return i;
+}
+
+template <typename Pixel>
+void FillRect(Pixel* d, int pitch, int count, int height, Pixel pixel, Road road) {
+    constexpr int kStep = 16 / int(sizeof(Pixel));
+    const bool avx2 = UseAvx2(road);
+    const __m128i value = sizeof(Pixel) == 4 ? _mm_set1_epi32(int(pixel)) : _mm_set1_epi16(short(pixel));
+    for (int r = 0; r < height; ++r, d += pitch) {
+        int i = avx2 ? FillRowAvx2(d, count, pixel) : 0;
+        for (; i + kStep <= count; i += kStep)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), value);
+        for (; i < count; ++i)
+            d[i] = pixel;
+    }
+}
+
+__attribute__((target("avx2"))) int AddBytesRowAvx2(uint32_t* d, int count, uint32_t add) {
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF), s = _mm256_set1_epi32(int(add & 0x00FFFFFF));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i p = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_adds_epu8(_mm256_and_si256(p, rgb), s));
+    }
+    return i;
+}
+
 } // namespace
+
+void FillRect32(uint32_t* d, int pitch, int count, int height, uint32_t value, Road road) {
+    FillRect(d, pitch, count, height, value, road);
+}
+
+void FillRect16(uint16_t* d, int pitch, int count, int height, uint16_t value, Road road) {
+    FillRect(d, pitch, count, height, value, road);
+}
+
+void AddBytesRect(uint32_t* d, int pitch, int count, int height, uint32_t add, Road road) {
+    const bool avx2 = UseAvx2(road);
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF), s = _mm_set1_epi32(int(add & 0x00FFFFFF));
+    for (int r = 0; r < height; ++r, d += pitch) {
+        int i = avx2 ? AddBytesRowAvx2(d, count, add) : 0;
+        for (; i + 4 <= count; i += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_adds_epu8(_mm_and_si128(p, rgb), s));
+        }
+        for (; i < count; ++i)
+            d[i] = AddBytesPixel(d[i], add);
+    }
+}
 
 void TintedOverRow(uint32_t* d, const uint32_t* v, int count, const Tint888& t, Road road) {
     OverlappingRow(d, count, road, TintedBlend{{v}, t}, [&](uint32_t p, int i) { return TintedOverPixel(p, v[i], t); });

@@ -142,4 +142,16 @@ inline uint16_t Add565Pixel(uint16_t d, const Add565& add) {
 }
 void Add565Row(uint16_t* d, int count, const Add565& add, Road road = Road::Best);
 
+// The opaque fill: `height` rows of `count` pixels set to `value`; pitches in pixels. Each row is what
+// std::fill_n writes, in vector stores.
+void FillRect32(uint32_t* d, int pitch, int count, int height, uint32_t value, Road road = Road::Best);
+void FillRect16(uint16_t* d, int pitch, int count, int height, uint16_t value, Road road = Road::Best);
+
+// The additive fill of 8-bit channels: each byte of `d & 0x00FFFFFF` gains the byte of `add` and saturates
+// at 255; the top byte is cleared.
+inline uint32_t AddBytesPixel(uint32_t d, uint32_t add) {
+    return AddSaturating(d, (add >> 16) & 0xFF, (add >> 8) & 0xFF, add & 0xFF) & 0x00FFFFFF;
+}
+void AddBytesRect(uint32_t* d, int pitch, int count, int height, uint32_t add, Road road = Road::Best);
+
 } // namespace Kavo::BlendRows

@@ -147,13 +147,13 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int) {
     CheckClipped(rect.mWidth > 0 && rect.mHeight > 0 && !(r == rect), "MemoryImage::FillRect");
     const Rgba c = Channels(color);
     if (r.mWidth > 0 && c.a != 0) {
-        OverCache over(c.a, c.r, c.g, c.b);
-        for (int y = 0; y < r.mHeight; ++y) {
-            uint32_t* p = bits + static_cast<size_t>(r.mY + y) * mWidth + r.mX;
-            if (c.a == 255)
-                std::fill_n(p, r.mWidth, Pack(255, c.r, c.g, c.b));
-            else
-                OverFillRow(p, r.mWidth, over);
+        uint32_t* first = bits + static_cast<size_t>(r.mY) * mWidth + r.mX;
+        if (c.a == 255) {
+            BlendRows::FillRect32(first, mWidth, r.mWidth, r.mHeight, Pack(255, c.r, c.g, c.b));
+        } else {
+            OverCache over(c.a, c.r, c.g, c.b);
+            for (int y = 0; y < r.mHeight; ++y)
+                OverFillRow(first + static_cast<size_t>(y) * mWidth, r.mWidth, over);
         }
     }
     BitsChanged();

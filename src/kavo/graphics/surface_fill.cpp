@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <type_traits>
 
-#include <emmintrin.h>
-
 #include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/surface_layouts.h"
 
@@ -25,8 +23,12 @@ void ForEachPixel(const SurfaceCanvas& canvas, const Rect& r, PixelFn fn) {
 
 template <typename Pixel>
 void Store(const SurfaceCanvas& canvas, const Rect& r, uint32_t value) {
-    for (int y = 0; y < r.mHeight; ++y)
-        std::fill_n(Row<Pixel>(canvas, r.mY + y) + r.mX, r.mWidth, Pixel(value));
+    if constexpr (sizeof(Pixel) == 2)
+        BlendRows::FillRect16(Row<uint16_t>(canvas, r.mY) + r.mX, canvas.mTarget.mRowAdvance, r.mWidth, r.mHeight,
+                              uint16_t(value));
+    else
+        BlendRows::FillRect32(Row<uint32_t>(canvas, r.mY) + r.mX, canvas.mTarget.mRowAdvance, r.mWidth, r.mHeight,
+                              value);
 }
 
 template <typename Pixel, typename M>
@@ -99,18 +101,8 @@ void AdditiveFill(const SurfaceCanvas& canvas, const Rect& r, const Color& color
     if constexpr (std::is_same_v<M, Masks888>) {
         // With 8-bit channels where the masks say, the tables are a byte's saturating add: four pixels at once.
         if (shr == 16 && shg == 8 && shb == 0 && canvas.mBits[0] == 8 && canvas.mBits[1] == 8 && canvas.mBits[2] == 8) {
-            const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
-            const __m128i s = _mm_set1_epi32(int(sr << 16 | sg << 8 | sb));
-            for (int y = 0; y < r.mHeight; ++y) {
-                uint32_t* p = Row<uint32_t>(canvas, r.mY + y) + r.mX;
-                int x = 0;
-                for (; x + 4 <= r.mWidth; x += 4) {
-                    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + x), _mm_adds_epu8(_mm_and_si128(d, rgb), s));
-                }
-                for (; x < r.mWidth; ++x)
-                    p[x] = add(p[x]);
-            }
+            BlendRows::AddBytesRect(Row<uint32_t>(canvas, r.mY) + r.mX, canvas.mTarget.mRowAdvance, r.mWidth,
+                                    r.mHeight, sr << 16 | sg << 8 | sb);
             return;
         }
     }

@@ -125,10 +125,12 @@ WayMap::NodeIndex WayMap::cell_at(int x, int y) const {
     return {whole_part(float(x) / float(cell_width_) + 0.5f), whole_part(float(y) / float(cell_height_) + 0.5f)};
 }
 
-bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& start, const NodeIndex& target) {
-    path.clear();
-    if (!map.is_free(start.column, start.row) || !map.is_free(target.column, target.row))
+bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& start, const NodeIndex& target,
+               WaveRoad road) {
+    if (!map.is_free(start.column, start.row) || !map.is_free(target.column, target.row)) {
+        path.clear();
         return false;
+    }
     // The wave grid has a border of blocked cells round the map, so that a
     // neighbour needs no bounds test: -1 blocked, 0 free and not reached yet,
     // else the wave value (the start's is 1). Column after column, as the map.
@@ -136,46 +138,97 @@ bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& s
     const int32_t rows = map.rows_;
     const int32_t stride = rows + 2;
     const auto index_of = [stride](int32_t column, int32_t row) { return (column + 1) * stride + row + 1; };
+    if (road != WaveRoad::Queue)
+        road = rows <= 62 ? WaveRoad::Columns : WaveRoad::Queue;
     std::vector<int32_t>& wave = map.wave_;
     wave.assign(size_t(columns + 2) * size_t(stride), -1);
+    // On the columns road, the free rows of each column not reached yet, as bits, with an empty
+    // column either side.
+    std::vector<uint64_t>& open = map.open_rows_;
+    if (road == WaveRoad::Columns)
+        open.assign(size_t(columns + 2), 0);
     for (int32_t column = 0; column < columns; ++column) {
         const std::vector<int32_t>& counts = map.grid_[size_t(column)];
         int32_t* cells = &wave[size_t(index_of(column, 0))];
         for (int32_t row = 0; row < rows; ++row)
             cells[row] = counts[size_t(row)] == 0 ? 0 : -1;
+        if (road == WaveRoad::Columns) {
+            uint64_t bits = 0;
+            for (int32_t row = 0; row < rows; ++row)
+                bits |= uint64_t(counts[size_t(row)] == 0) << row;
+            open[size_t(column + 1)] = bits;
+        }
     }
     int32_t deltas[8];
     for (size_t i = 0; i < 8; ++i)
         deltas[i] = neighbour_offsets[i].column * stride + neighbour_offsets[i].row;
 
-    // Label everything reachable from the start, wave by wave.
-    std::vector<int32_t>& frontier = map.frontier_;
-    std::vector<int32_t>& next = map.next_frontier_;
+    // Label everything reachable from the start, wave by wave. A cell's wave is one more than its
+    // distance in steps to any of the eight neighbours, whichever order labels it.
     const int32_t start_index = index_of(start.column, start.row);
-    frontier.assign(1, start_index);
     wave[size_t(start_index)] = 1;
-    while (!frontier.empty()) {
-        next.clear();
-        for (const int32_t cell : frontier) {
-            const int32_t value = wave[size_t(cell)] + 1;
-            for (const int32_t delta : deltas) {
-                int32_t& neighbour = wave[size_t(cell + delta)];
-                if (neighbour != 0)
+    if (road == WaveRoad::Columns) {
+        // A whole wave at once: the last wave's rows spread one row up and down and one column
+        // either side, kept where open.
+        std::vector<uint64_t>& front = map.front_rows_;
+        std::vector<uint64_t>& fresh = map.fresh_rows_;
+        front.assign(size_t(columns + 2), 0);
+        fresh.assign(size_t(columns + 2), 0);
+        const auto start_column = size_t(start.column + 1);
+        front[start_column] = uint64_t(1) << start.row;
+        open[start_column] &= ~front[start_column];
+        int32_t first = start.column + 1, last = first; // the columns the last wave reached
+        for (int32_t value = 2; first <= last; ++value) {
+            const int32_t from = std::max(first - 1, 1), to = std::min(last + 1, columns);
+            int32_t fresh_first = to + 1, fresh_last = from - 1;
+            for (int32_t c = from; c <= to; ++c) {
+                const uint64_t near = front[size_t(c - 1)] | front[size_t(c)] | front[size_t(c + 1)];
+                const uint64_t cells = (near | near << 1 | near >> 1) & open[size_t(c)];
+                fresh[size_t(c)] = cells;
+                if (cells == 0)
                     continue;
-                neighbour = value;
-                next.push_back(cell + delta);
+                open[size_t(c)] &= ~cells;
+                fresh_first = std::min(fresh_first, c);
+                fresh_last = c;
+                int32_t* column = &wave[size_t(c * stride + 1)];
+                for (uint64_t bits = cells; bits != 0; bits &= bits - 1)
+                    column[__builtin_ctzll(bits)] = value;
             }
+            front.swap(fresh);
+            // Outside the columns just spread, both stay empty.
+            std::fill(fresh.begin() + first, fresh.begin() + last + 1, 0);
+            first = fresh_first, last = fresh_last;
         }
-        frontier.swap(next);
+    } else {
+        std::vector<int32_t>& frontier = map.frontier_;
+        std::vector<int32_t>& next = map.next_frontier_;
+        frontier.assign(1, start_index);
+        while (!frontier.empty()) {
+            next.clear();
+            for (const int32_t cell : frontier) {
+                const int32_t value = wave[size_t(cell)] + 1;
+                for (const int32_t delta : deltas) {
+                    int32_t& neighbour = wave[size_t(cell + delta)];
+                    if (neighbour != 0)
+                        continue;
+                    neighbour = value;
+                    next.push_back(cell + delta);
+                }
+            }
+            frontier.swap(next);
+        }
     }
 
     // Walk back from the target along falling wave values; an unreached
-    // target (wave 0) has no path.
+    // target (wave 0) has no path. The target's wave is the path's length.
     int32_t current = index_of(target.column, target.row);
-    if (wave[size_t(current)] <= 0)
+    if (wave[size_t(current)] <= 0) {
+        path.clear();
         return false;
-    while (true) {
-        path.push_front({current / stride - 1, current % stride - 1});
+    }
+    path.resize(size_t(wave[size_t(current)]));
+    for (auto node = path.rbegin();; ++node) {
+        *node = {current / stride - 1, current % stride - 1};
         if (current == start_index)
             break;
         const int32_t wanted = wave[size_t(current)] - 1;

@@ -17,6 +17,14 @@ class OStream;
 
 namespace tarvo::verdel {
 
+// How the path search labels its waves: column by column in bit masks of the rows (grids of at most
+// 62 rows), or cell by cell from a queue; Best takes the first that fits. Both label alike.
+enum class WaveRoad {
+    Best,
+    Columns,
+    Queue,
+};
+
 class WayMap {
 public:
     struct NodeIndex {
@@ -46,7 +54,7 @@ public:
     friend void write_way_map(io::OStream& out, const WayMap& map);
     friend void read_way_map(io::IStream& in, WayMap& map);
     friend bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& start,
-                          const NodeIndex& target);
+                          const NodeIndex& target, WaveRoad road);
 
 private:
     struct CellRange {
@@ -70,11 +78,13 @@ private:
     mutable std::vector<int32_t> wave_;
     mutable std::vector<int32_t> frontier_;
     mutable std::vector<int32_t> next_frontier_;
+    mutable std::vector<uint64_t> open_rows_, front_rows_, fresh_rows_;
 };
 
-// A path of cells from start to target (true), or false with the list empty.
+// A path of cells from start to target (true), or false with the list empty. The path's nodes are
+// reused from the list's old ones.
 bool find_path(std::list<WayMap::NodeIndex>& path, const WayMap& map, const WayMap::NodeIndex& start,
-               const WayMap::NodeIndex& target);
+               const WayMap::NodeIndex& target, WaveRoad road = WaveRoad::Best);
 bool find_nearest_free_cell(const WayMap& map, const WayMap::NodeIndex& cell, int max_radius,
                             WayMap::NodeIndex& result);
 // Reading checks that the grid holds columns x rows cells and that every

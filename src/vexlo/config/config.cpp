@@ -1,6 +1,7 @@
 #include "vexlo/config/config.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
@@ -35,9 +36,10 @@ Configs& configs() {
 // section is what stands before the "/@".
 // Views into the key, so that lookups allocate nothing.
 std::pair<std::string_view, std::string_view> split_key(std::string_view key) {
-    const size_t at = key.rfind('@');
-    if (at == std::string_view::npos)
+    const void* found = key.empty() ? nullptr : memrchr(key.data(), '@', key.size());
+    if (found == nullptr)
         return {std::string_view(), key};
+    const size_t at = size_t(static_cast<const char*>(found) - key.data());
     return {key.substr(0, at == 0 ? 0 : at - 1), key.substr(at + 1)};
 }
 

@@ -1,6 +1,7 @@
 #include "vexlo/config/config_attribute.h"
 
 #include <charconv>
+#include <string_view>
 
 #include "tarvo/report_throw.h"
 
@@ -50,9 +51,11 @@ ConfigAttribute::operator float() const {
 }
 
 ConfigAttribute::operator bool() const {
-    if (text_ == "true" || text_ == "1")
+    // By length first: plants read a flag every step.
+    const std::string_view text = text_;
+    if (text.size() == 1 ? text[0] == '1' : text == "true")
         return true;
-    if (text_ == "false" || text_ == "0")
+    if (text.size() == 1 ? text[0] == '0' : text == "false")
         return false;
     throw_domain_error(site("tarvo::vexlo::ConfigAttribute::operator bool"), "Cannot convert value to bool");
 }

@@ -210,6 +210,36 @@ TEST(FindPath, LabelsAfreshOnEveryCall) {
     EXPECT_TRUE(found);
 }
 
+// The column masks and the queue label alike: the same paths on random fields, among them grids
+// of 62 and 63 rows (the last the columns can take, and the first they cannot), and the same
+// failures; the list's old nodes are reused whatever their number.
+TEST(FindPath, ColumnMasksFindTheQueuesPaths) {
+    using tarvo::verdel::WaveRoad;
+    unsigned state = 7;
+    const auto next = [&](int below) {
+        state = state * 214013u + 2531011u;
+        return int((state >> 16) & 0x7FFF) % below;
+    };
+    const int heights[] = {15 * 40, 15 * 61, 15 * 62, 3, 0};
+    for (const int height : heights)
+        for (int trial = 0; trial < 12; ++trial) {
+            WayMap map;
+            map.init(25 * (1 + next(40)), height, 25, 15);
+            const int blocked = map.columns() * map.rows() * (trial % 4) / 8;
+            for (int i = 0; i < blocked; ++i)
+                occupy(map, {next(map.columns()), next(map.rows())});
+            for (int search = 0; search < 6; ++search) {
+                const Cell start{next(map.columns()), next(map.rows())}, target{next(map.columns()), next(map.rows())};
+                std::list<Cell> queue(size_t(next(5)), Cell{-7, -7}), columns(size_t(next(90)), Cell{-7, -7});
+                const bool a = tarvo::verdel::find_path(queue, map, start, target, WaveRoad::Queue);
+                const bool b = tarvo::verdel::find_path(columns, map, start, target, WaveRoad::Columns);
+                ASSERT_EQ(a, b) << map.rows() << " rows, " << start << " to " << target;
+                ASSERT_EQ(Cells(queue.begin(), queue.end()), Cells(columns.begin(), columns.end()))
+                    << map.rows() << " rows, " << start << " to " << target;
+            }
+        }
+}
+
 TEST(NearestFreeCell, TriesOnlyTheRingsStraightAndDiagonalCellsInOrder) {
     const Cells order{{5, 5}, {5, 6}, {4, 5}, {6, 5}, {5, 4}, {4, 6}, {6, 6}, {4, 4}, {6, 4},
                       {5, 7}, {3, 5}, {7, 5}, {5, 3}, {3, 7}, {7, 7}, {3, 3}, {7, 3}};
