@@ -19,8 +19,11 @@
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/controls/storage_full_sign_control.h"
+#include "verdel/farm/aura.h"
+#include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_items.h"
 #include "verdel/farm/bouquet_order.h"
+#include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
@@ -304,7 +307,8 @@ TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonLeavesTheStatusPanelReadable) 
 }
 
 // A tip that points at a place on the field leaves what it points at in sight and the status panel
-// readable: a pest at each edge of the window, a plant that dried out on each bed of the first farm.
+// and the day clock readable: a pest at each edge of the window and by the clock, a plant that dried
+// out on each bed of the first farm.
 TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree) {
     game.enter_farm();
     session->user()->add_shown_hint("first_flower");
@@ -319,7 +323,8 @@ TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree)
     };
     // A pest's picture is 64 pixels square about its place; a plant stands on its bed's middle.
     const auto pest = [](int x, int y) { return Case{"bug_0", {x, y}, {x - 32, y - 32, 64, 64}}; };
-    std::vector<Case> cases = {pest(400, 24), pest(30, 300), pest(770, 300), pest(400, 580), pest(230, 190)};
+    std::vector<Case> cases = {pest(400, 24), pest(30, 300), pest(770, 300), pest(400, 580), pest(230, 190),
+                               pest(640, 30), pest(720, 130)};
     for (const auto& bed : game.current_farm()->ridges()) {
         const auto at = bed->position();
         cases.push_back({"first_vegetation_dead", at, {at.x() - 45, at.y() - 80, 90, 110}});
@@ -339,6 +344,8 @@ TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree)
         EXPECT_FALSE(balloon.Intersects(c.pointed)) << "the balloon at " << at.x() << ", " << at.y() << " covers it";
         EXPECT_FALSE(balloon.Intersects(panel)) << "the balloon at " << at.x() << ", " << at.y()
                                                 << " covers the status panel";
+        EXPECT_FALSE(balloon.Intersects(verdel::day_clock_area()))
+            << "the balloon at " << at.x() << ", " << at.y() << " covers the day clock";
         if (c.at == tarvo::math::Point2<int>(400, 24) || c.at == game.current_farm()->ridges().front()->position()) {
             ASSERT_TRUE(write_screenshot(frame, std::string("field_tip_") + c.hint + ".png"));
         }
@@ -404,4 +411,80 @@ TEST_F(FarmDayScreensOnData, TheFlowerTipClosesWhenThePlayerPicksThePointedFlowe
     EXPECT_NE(screens().top_screen(), tip);
     EXPECT_EQ(plant->products().hanging_products().size(), flowers - 1);
     EXPECT_EQ(game.tutorial_vegetation(), nullptr);
+}
+
+// A golden pest wears its ring around itself, so a click inside the ring hits it; hit once, it
+// shows its hearts just above it. Written as golden_pest.png.
+TEST_F(FarmDayScreensOnData, TheGoldenPestWearsItsRingAroundItselfAndReactsInsideIt) {
+    game.enter_farm();
+    game.tutorials().set_enabled(false);
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    verdel::Farm& farm = *game.current_farm();
+    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {420, 360});
+    ASSERT_NE(pest, nullptr);
+    std::string entry = "beetle@1*3";
+    verdel::Aura gold;
+    ASSERT_TRUE(gold.parse(entry));
+    pest->set_aura(gold);
+    steps(2);
+    const auto& ring = pest->aura_animation();
+    ASSERT_NE(ring, nullptr);
+    const auto centre = [&] {
+        return tarvo::math::Point2<int>(int(pest->position().x()), int(pest->position().y()));
+    };
+    EXPECT_NEAR(ring->position().x() + ring->dimensions().width() / 2, centre().x(), 2) << "the ring around the pest";
+    EXPECT_NEAR(ring->position().y() + ring->dimensions().height() / 2, centre().y(), 2) << "the ring around the pest";
+
+    // A click inside the ring, off the pest's middle, hits it.
+    const float life = pest->life();
+    click(centre().x() + 12, centre().y() + 12);
+    steps(3);
+    EXPECT_LT(pest->life(), life) << "a click inside the ring hits the pest";
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "golden_pest.png"));
+}
+
+// The flower shop's tutorial, step by step as a player follows it: its balloon stands beside the
+// one flower it lets the player take, then beside the place it asks for, covering neither. Each
+// step is written as bouquets_tutorial_<step>.png.
+TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesTheFlowersItPointsAtInSight) {
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet"})
+        session->user()->add_shown_hint(hint);
+    add_products("p_romashka_1", 5);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_tutorial");
+    const verdel::BouquetOrder& order = game.current_farm()->bouquet(0);
+    const auto press = [&](const tarvo::math::Point2<int>& at, unsigned message) {
+        screens().on_message(message, message == platform::WM_LBUTTONDOWN ? 1 : 0, window_point(at.x(), at.y()));
+        steps(2);
+    };
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        const verdel::BouquetItem* flower = flowers.bouquet_items().preferred();
+        ASSERT_NE(flower, nullptr);
+        ASSERT_NE(flowers.drag_balloon(), nullptr);
+        const tarvo::math::Point2<int> at = flower->offset();
+        draw();
+        ASSERT_TRUE(write_screenshot(frame, "bouquets_tutorial_" + std::to_string(step + 1) + ".png"));
+        ScreenLayoutCheck take("take a flower");
+        take.add_controls(flowers.control());
+        take.add_pointed(*flowers.drag_balloon(), at, flower_radius, "the flower to take");
+        for (const std::string& fault : take.faults())
+            ADD_FAILURE() << fault;
+
+        move_mouse(at.x(), at.y());
+        press(at, platform::WM_LBUTTONDOWN);
+        ASSERT_NE(flowers.drag_balloon(), nullptr);
+        const tarvo::math::Point2<int> place = order.item_position(step);
+        ScreenLayoutCheck drag("drag it");
+        drag.add_pointed(*flowers.drag_balloon(), place, flower_radius, "the place to fill");
+        for (const std::string& fault : drag.faults())
+            ADD_FAILURE() << fault;
+        move_mouse(place.x(), place.y());
+        steps(2);
+        press(place, platform::WM_LBUTTONUP);
+        EXPECT_NE(order.slot(step), nullptr) << "the flower is seated";
+    }
 }

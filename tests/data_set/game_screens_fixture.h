@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data_set/game_data.h"
 #include "data_set/screen_layout_check.h"
@@ -24,12 +25,14 @@
 #include "platform/crt_random.h"
 #include "platform/window_messages.h"
 #include "tarvo/paths.h"
+#include "vexlo/gui/basic_button.h"
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/app/user_paths.h"
+#include "verdel/controls/controls_holder.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"
@@ -161,6 +164,56 @@ protected:
     static void expect_layout(tarvo::vexlo::Control& root, const std::string& name) {
         for (const std::string& fault : check_screen_layout(root, name))
             ADD_FAILURE() << fault;
+    }
+    // Every shown button and shop sign under the control reacts to the pointer at
+    // its visible centre: the button, or the sign's button, lights up there.
+    void expect_clickables_react(tarvo::vexlo::Control& root, const std::string& name) {
+        for (const std::string& fault : unreactive_clickables(root, name))
+            ADD_FAILURE() << fault;
+    }
+    // The shown buttons and signs that do not react at their centre, one line each.
+    std::vector<std::string> unreactive_clickables(tarvo::vexlo::Control& root, const std::string& name) {
+        std::vector<tarvo::vexlo::Control*> clickables;
+        collect_clickables(root, clickables);
+        std::vector<std::string> faults;
+        for (tarvo::vexlo::Control* clickable : clickables) {
+            const auto at = clickable->absolute_position();
+            const auto size = clickable->dimensions();
+            move_mouse(at.x() + size.width() / 2, at.y() + size.height() / 2);
+            if (!lit_button(*clickable))
+                faults.push_back(name + ": " + clickable->skin_path() + " at (" + std::to_string(at.x()) + ", " +
+                                 std::to_string(at.y()) + ") " + std::to_string(size.width()) + "x" +
+                                 std::to_string(size.height()) + " does not react at its centre");
+        }
+        move_mouse(799, 599);
+        return faults;
+    }
+    static void collect_clickables(tarvo::vexlo::Control& control, std::vector<tarvo::vexlo::Control*>& found) {
+        if (!control.is_visible() || !control.is_enabled())
+            return;
+        auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control);
+        if (dynamic_cast<tarvo::vexlo::BasicButton*>(&control) || (sign && sign->background())) {
+            const auto at = control.absolute_position();
+            const auto size = control.dimensions();
+            // Parked off the window (a bed kept for one kind hides its signs there).
+            if (at.x() >= 0 && at.y() >= 0 && at.x() + size.width() <= 800 && at.y() + size.height() <= 600)
+                found.push_back(&control);
+            if (!sign)
+                return;
+        }
+        for (Kavo::Widget* widget : control.impl()->mWidgets)
+            if (tarvo::vexlo::Control* child = tarvo::vexlo::Control::owner_of(widget))
+                collect_clickables(*child, found);
+    }
+    // The control is a lit button, or holds one.
+    static bool lit_button(tarvo::vexlo::Control& control) {
+        if (auto* button = dynamic_cast<tarvo::vexlo::BasicButton*>(&control))
+            return button->is_activated();
+        for (Kavo::Widget* widget : control.impl()->mWidgets)
+            if (tarvo::vexlo::Control* child = tarvo::vexlo::Control::owner_of(widget))
+                if (child->is_visible() && lit_button(*child))
+                    return true;
+        return false;
     }
     void close() {
         screens().pop_screen();

@@ -72,6 +72,11 @@ TEST_F(GameScreens, TheProfileScreensListThePlayersAndTakeANewName) {
     verdel::SelectUserScreen select(*session, false);
     show(select, "select_user");
     EXPECT_EQ(expect_buttons(select.control(), "select user"), 3);
+    // Its buttons stand on the paper of its board, inside the board's frame.
+    ScreenLayoutCheck paper("select user");
+    paper.add_controls_inside(select.control(), {170, 120}, {455, 360});
+    for (const std::string& fault : paper.faults())
+        ADD_FAILURE() << fault;
     EXPECT_EQ(select.list().item_count(), 3);
     expect_placed(select.list(), "profile list");
 

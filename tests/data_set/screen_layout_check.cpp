@@ -1,5 +1,6 @@
 #include "data_set/screen_layout_check.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 #include "vexlo/gui/basic_button.h"
@@ -9,6 +10,7 @@
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
+#include "verdel/controls/controls_holder.h"
 
 namespace vexlo = tarvo::vexlo;
 using tarvo::math::Dimensions2;
@@ -29,6 +31,19 @@ bool overlap(const Point2<int>& a, const Dimensions2<int>& as, const Point2<int>
            b.y() < a.y() + as.height();
 }
 
+// The parts of a sign or a dialog are named after it.
+bool part_of(const std::string& part, const std::string& whole) {
+    return part.size() > whole.size() && part.compare(0, whole.size(), whole) == 0 &&
+           part.compare(whole.size(), 3, " / ") == 0;
+}
+
+// How far the point lies outside the box, along the farther axis; 0 inside.
+int distance(const Point2<int>& at, const Dimensions2<int>& size, const Point2<int>& point) {
+    const int dx = std::max({at.x() - point.x(), 0, point.x() - (at.x() + size.width())});
+    const int dy = std::max({at.y() - point.y(), 0, point.y() - (at.y() + size.height())});
+    return std::max(dx, dy);
+}
+
 std::string name_of(const vexlo::Control& control, const std::string& path) {
     std::string text = control.skin_path();
     if (text.empty())
@@ -42,30 +57,62 @@ std::string name_of(const vexlo::Control& control, const std::string& path) {
 
 } // namespace
 
-void ScreenLayoutCheck::add_controls(vexlo::Control& root) { walk(root, ""); }
+void ScreenLayoutCheck::add_controls(vexlo::Control& root) { walk(root, "", nullptr); }
 
-void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path) {
+void ScreenLayoutCheck::add_controls_inside(vexlo::Control& root, const Point2<int>& frame_at,
+                                            const Dimensions2<int>& frame_size) {
+    const Box frame{"the dialog", frame_at, frame_size};
+    walk(root, "", &frame);
+}
+
+void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, const Box* frame) {
     if (!control.is_visible())
         return;
     const Box box{name_of(control, path), control.absolute_position(), control.dimensions()};
+    const Box* inner_frame = frame;
     if (auto* button = dynamic_cast<vexlo::BasicButton*>(&control)) {
         inside_window(box);
-        for (const Box& other : buttons_)
-            if (overlap(box.at, box.size, other.at, other.size))
-                fault("button " + box.what + " at " + place(box.at, box.size) + " overlaps " + other.what + " at " +
-                      place(other.at, other.size));
-        buttons_.push_back(box);
+        inside_frame(box, frame);
+        apart_from_others(box, "button");
         if (auto* labelled = dynamic_cast<vexlo::StringButton*>(button))
             fits(box.what + " label", labelled->label_text_dimensions(), box.size);
     } else if (auto* text = dynamic_cast<vexlo::StaticText*>(&control)) {
         inside_window(box);
+        inside_frame(box, frame);
         fits(box.what, text->text_spot().text_dimensions(), box.size);
     } else if (dynamic_cast<vexlo::Tooltip*>(&control)) {
         inside_window(box);
+        covers_.push_back(box);
+        floating_.push_back(box);
+        inner_frame = &box;
+    } else if (auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control); sign && sign->background()) {
+        inside_window(box);
+        apart_from_others(box, "sign");
+        floating_.push_back(box);
+        inner_frame = &box;
     }
     for (Kavo::Widget* widget : control.impl()->mWidgets)
         if (vexlo::Control* child = vexlo::Control::owner_of(widget))
-            walk(*child, box.what);
+            walk(*child, box.what, inner_frame);
+}
+
+void ScreenLayoutCheck::apart_from_others(const Box& box, const char* kind) {
+    for (const Box& other : clickables_)
+        if (!part_of(box.what, other.what) && !part_of(other.what, box.what) &&
+            overlap(box.at, box.size, other.at, other.size))
+            fault(std::string(kind) + " " + box.what + " at " + place(box.at, box.size) + " overlaps " + other.what +
+                  " at " + place(other.at, other.size));
+    clickables_.push_back(box);
+    covers_.push_back(box);
+}
+
+void ScreenLayoutCheck::inside_frame(const Box& box, const Box* frame) {
+    if (!frame || box.size.width() <= 0 || box.size.height() <= 0)
+        return;
+    if (box.at.x() < frame->at.x() || box.at.y() < frame->at.y() ||
+        box.at.x() + box.size.width() > frame->at.x() + frame->size.width() ||
+        box.at.y() + box.size.height() > frame->at.y() + frame->size.height())
+        fault(box.what + " at " + place(box.at, box.size) + " sticks out of its frame " + place(frame->at, frame->size));
 }
 
 void ScreenLayoutCheck::add_text(vexlo::TextSpot& text, const vexlo::Control& owner, const std::string& what) {
@@ -77,8 +124,21 @@ void ScreenLayoutCheck::add_text(vexlo::TextSpot& text, const vexlo::Control& ow
     fits(what, text.text_dimensions(), box.size);
 }
 
+void ScreenLayoutCheck::add_text_inside(vexlo::TextSpot& text, const vexlo::Control& owner, const std::string& what,
+                                        const Point2<int>& frame_at, const Dimensions2<int>& frame_size) {
+    if (!text.is_visible() || text.text().empty())
+        return;
+    add_text(text, owner, what);
+    // The text's lines as laid out, from the spot's corner.
+    const Point2<int> origin = owner.absolute_position();
+    const Box lines{what, {origin.x() + text.position().x(), origin.y() + text.position().y()},
+                    {std::max(text.dimensions().width(), text.text_dimensions().width()), text.text_dimensions().height()}};
+    const Box frame{"frame", frame_at, frame_size};
+    inside_frame(lines, &frame);
+}
+
 void ScreenLayoutCheck::add_pointed(const vexlo::Tooltip& balloon, const Point2<int>& point, int radius,
-                                    const std::string& what) {
+                                    const std::string& what, int max_gap) {
     if (!balloon.is_visible())
         return;
     const Point2<int> corner(point.x() - radius, point.y() - radius);
@@ -86,6 +146,25 @@ void ScreenLayoutCheck::add_pointed(const vexlo::Tooltip& balloon, const Point2<
     if (overlap(balloon.absolute_position(), balloon.dimensions(), corner, area))
         fault("balloon " + what + " at " + place(balloon.absolute_position(), balloon.dimensions()) +
               " covers the point it refers to, " + place(corner, area));
+    const int gap = distance(balloon.absolute_position(), balloon.dimensions(), point) - radius;
+    if (gap > max_gap)
+        fault("balloon " + what + " at " + place(balloon.absolute_position(), balloon.dimensions()) + " stands " +
+              std::to_string(gap) + " px from what it refers to, " + place(corner, area));
+}
+
+void ScreenLayoutCheck::add_target(const std::string& what, const Point2<int>& centre, int radius) {
+    const Point2<int> corner(centre.x() - radius, centre.y() - radius);
+    const Dimensions2<int> area(2 * radius + 1, 2 * radius + 1);
+    for (const Box& cover : covers_)
+        if (overlap(cover.at, cover.size, corner, area))
+            fault(cover.what + " at " + place(cover.at, cover.size) + " lies over " + what + ", " +
+                  place(corner, area));
+}
+
+void ScreenLayoutCheck::add_keep_clear(const std::string& what, const Point2<int>& at, const Dimensions2<int>& size) {
+    for (const Box& cover : floating_)
+        if (overlap(cover.at, cover.size, at, size))
+            fault(cover.what + " at " + place(cover.at, cover.size) + " lies over " + what + " at " + place(at, size));
 }
 
 void ScreenLayoutCheck::inside_window(const Box& box) {

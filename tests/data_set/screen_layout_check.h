@@ -1,8 +1,11 @@
 #pragma once
 // The layout of a shown screen, as a player sees it in the 800x600 window:
-// no button, text or balloon reaches outside the window, no two buttons of
-// the screen overlap, every label fits its box measured with its own font,
-// and no balloon covers the point it refers to. Each fault is one line.
+// no button, text or balloon reaches outside the window, no two buttons or
+// signs of the screen overlap, every label fits its box measured with its
+// own font, every text and button of a balloon or dialog stays inside it, no
+// sign, button or balloon covers what the player must click, no balloon
+// covers the point it refers to or stands far from it, and none lies over
+// the status panel or the day clock. Each fault is one line.
 #include <string>
 #include <vector>
 
@@ -21,11 +24,25 @@ public:
 
     // Every shown button, static text and balloon under the control.
     void add_controls(tarvo::vexlo::Control& root);
+    // add_controls, every button and text also inside the dialog's own box (the board drawn under them).
+    void add_controls_inside(tarvo::vexlo::Control& root, const tarvo::math::Point2<int>& frame_at,
+                             const tarvo::math::Dimensions2<int>& frame_size);
     // A text drawn by a control itself, at the control's place plus its own.
     void add_text(tarvo::vexlo::TextSpot& text, const tarvo::vexlo::Control& owner, const std::string& what);
-    // The balloon must leave the point (and `radius` pixels around it) free.
+    // add_text, and the text stays inside the frame of its dialog.
+    void add_text_inside(tarvo::vexlo::TextSpot& text, const tarvo::vexlo::Control& owner, const std::string& what,
+                         const tarvo::math::Point2<int>& frame_at, const tarvo::math::Dimensions2<int>& frame_size);
+    // The balloon must leave the point (and `radius` pixels around it) free,
+    // and stand beside it: within `max_gap` pixels of that area.
     void add_pointed(const tarvo::vexlo::Tooltip& balloon, const tarvo::math::Point2<int>& point, int radius,
-                     const std::string& what);
+                     const std::string& what, int max_gap = 60);
+    // What the player must click (a bed, a pest, a flower): no sign, button or
+    // balloon added before lies over its circle.
+    void add_target(const std::string& what, const tarvo::math::Point2<int>& centre, int radius);
+    // What signs, balloons and popups leave free (the status panel, the day
+    // clock): none added before lies over it.
+    void add_keep_clear(const std::string& what, const tarvo::math::Point2<int>& at,
+                        const tarvo::math::Dimensions2<int>& size);
 
     const std::vector<std::string>& faults() const { return faults_; }
 
@@ -35,14 +52,22 @@ private:
         tarvo::math::Point2<int> at;
         tarvo::math::Dimensions2<int> size;
     };
-    void walk(tarvo::vexlo::Control& control, const std::string& path);
+    void walk(tarvo::vexlo::Control& control, const std::string& path, const Box* frame);
     void inside_window(const Box& box);
+    void inside_frame(const Box& box, const Box* frame);
+    // A sign or a button against the signs and buttons met before, leaving out its own parts.
+    void apart_from_others(const Box& box, const char* kind);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
     void fault(const std::string& text) { faults_.push_back(screen_ + ": " + text); }
 
     std::string screen_;
-    std::vector<Box> buttons_;
+    // Signs and buttons: what the player clicks on a screen.
+    std::vector<Box> clickables_;
+    // Everything drawn over the screen: signs, buttons and balloons.
+    std::vector<Box> covers_;
+    // Balloons, popups and signs: what must leave the status panel and the clock free.
+    std::vector<Box> floating_;
     std::vector<std::string> faults_;
 };
 

@@ -1,13 +1,19 @@
-// The layout check itself: a screen whose buttons overlap, leave the window
-// or cannot hold their labels, and a balloon over its point, each fail it;
-// the same controls set apart pass.
+// The layout check itself: a screen whose buttons or signs overlap, leave the
+// window or cannot hold their labels, a dialog whose button or text sticks
+// out of it, a sign over a bed, a balloon over its point, far from it or over
+// the status panel, and a button under a balloon that takes its clicks, each
+// fail it; the same controls set apart pass.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "kavo/graphics/memory_image.h"
+#include "vexlo/gui/text_spot.h"
+#include "vexlo/resources/skin.h"
 #include "vexlo/gui/tooltip.h"
+#include "verdel/controls/controls_holder.h"
 
 namespace vexlo = tarvo::vexlo;
 
@@ -67,4 +73,94 @@ TEST_F(ScreenLayoutChecks, OverlappingCutOffAndCoveringLayoutsFailAndTheSameSetA
     clear.add_controls(root);
     clear.add_pointed(balloon, {450, 480}, 10, "hint");
     EXPECT_EQ(clear.faults(), std::vector<std::string>{});
+}
+
+TEST_F(ScreenLayoutChecks, SignsOverBedsOrEachOtherAndDialogsTooSmallForTheirPartsFail) {
+    Kavo::MemoryImage plate;
+    plate.Create(110, 44);
+    tarvo::verdel::ControlsHolder sign;
+    root.add_child(sign);
+    sign.set_background(&plate);
+    sign.fit_to_background();
+    sign.set_position({500, 220});
+    tarvo::verdel::ControlsHolder crate_sign;
+    root.add_child(crate_sign);
+    crate_sign.set_background(&plate);
+    crate_sign.fit_to_background();
+    crate_sign.set_position({560, 250});
+    EXPECT_TRUE(any_fault(check_screen_layout(root, "signs"), "overlaps")) << "one sign over another";
+    crate_sign.set_position({620, 300});
+    EXPECT_EQ(check_screen_layout(root, "signs apart"), std::vector<std::string>{});
+
+    ScreenLayoutCheck beds("beds");
+    beds.add_controls(root);
+    beds.add_target("bed 5", {555, 270}, 14);
+    EXPECT_TRUE(any_fault(beds.faults(), "lies over bed 5")) << "a sign over the centre of a bed";
+    ScreenLayoutCheck free_beds("free beds");
+    free_beds.add_controls(root);
+    free_beds.add_target("bed 5", {555, 290}, 14);
+    EXPECT_EQ(free_beds.faults(), std::vector<std::string>{});
+    ScreenLayoutCheck panel("panel");
+    panel.add_controls(root);
+    panel.add_keep_clear("the status panel", {0, 0}, {520, 230});
+    EXPECT_TRUE(any_fault(panel.faults(), "lies over the status panel")) << "a sign over the status panel";
+    sign.set_visible(false);
+    crate_sign.set_visible(false);
+
+    // A dialog whose button sticks out of it, then a text whose lines run past the dialog's box.
+    vexlo::Tooltip dialog("root/tutorial/baloon");
+    dialog.set_dimensions({200, 100});
+    root.add_child(dialog);
+    dialog.set_position({100, 100});
+    vexlo::StringButton answer(
+        vexlo::StringButton::Params{dialog, "root/tutorial/close_button", "root/button_styles/normal_small", {}});
+    answer.set_label(L"OK");
+    answer.relayout();
+    answer.set_position({10, 10});
+    EXPECT_EQ(check_screen_layout(root, "dialog"), std::vector<std::string>{});
+    answer.set_position({180, 10});
+    EXPECT_TRUE(any_fault(check_screen_layout(root, "answer"), "sticks out of its frame")) << "a button out of its dialog";
+    answer.set_visible(false);
+    vexlo::TextSpot words;
+    words.set_font(vexlo::skin()->find_font("font_text"));
+    words.set_text(L"I will, and the seedling goes in a free bed.");
+    words.set_dimensions({400, 60});
+    ScreenLayoutCheck text("text");
+    text.add_text_inside(words, dialog, "answer", dialog.absolute_position(), {200, 100});
+    EXPECT_TRUE(any_fault(text.faults(), "sticks out of its frame")) << "lines wider than the dialog's box";
+    ScreenLayoutCheck wide("wide");
+    wide.add_text_inside(words, dialog, "answer", {0, 0}, {800, 600});
+    EXPECT_EQ(wide.faults(), std::vector<std::string>{});
+}
+
+TEST_F(ScreenLayoutChecks, ABalloonFarFromItsPointOrAButtonUnderABalloonFails) {
+    vexlo::Tooltip balloon("root/tutorial/baloon");
+    balloon.set_dimensions({200, 60});
+    root.add_child(balloon);
+    balloon.set_position({0, 0});
+    ScreenLayoutCheck corner("corner");
+    corner.add_pointed(balloon, {450, 430}, 10, "prize");
+    EXPECT_TRUE(any_fault(corner.faults(), "px from what it refers to")) << "a tip left in the corner";
+    balloon.set_position({260, 360});
+    ScreenLayoutCheck beside("beside");
+    beside.add_pointed(balloon, {450, 430}, 10, "prize");
+    EXPECT_EQ(beside.faults(), std::vector<std::string>{});
+
+    // On a shown screen: the button reacts at its centre until the balloon lies over it.
+    push_backdrop();
+    vexlo::Control& screen = backdrop->control();
+    auto ok = std::make_unique<vexlo::StringButton>(
+        vexlo::StringButton::Params{screen, "root/tutorial/close_button", "root/button_styles/normal_small", {}});
+    ok->set_label(L"OK");
+    ok->relayout();
+    ok->set_position({300, 300});
+    steps(12);
+    EXPECT_EQ(unreactive_clickables(screen, "free"), std::vector<std::string>{});
+    // A second button laid over it takes its clicks.
+    auto over = std::make_unique<vexlo::StringButton>(
+        vexlo::StringButton::Params{screen, "root/tutorial/close_button", "root/button_styles/normal_small", {}});
+    over->set_label(L"Back");
+    over->relayout();
+    over->set_position({300, 300});
+    EXPECT_EQ(unreactive_clickables(screen, "covered").size(), 1u) << "a button under another";
 }

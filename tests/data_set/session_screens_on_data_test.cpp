@@ -6,12 +6,17 @@
 // screen) for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "vexlo/gui/string_button.h"
 #include "vexlo/quests/quest.h"
+#include "vexlo/resources/skin.h"
+#include "verdel/controls/level_up_control.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/progress/town.h"
 #include "verdel/progress/trader.h"
 #include "verdel/screens/buy_shop_screen.h"
@@ -136,6 +141,44 @@ TEST_F(SessionScreensOnData, TheScreensOverADay) {
         show(level_up, "level_up");
         ASSERT_NE(level_up.balloon(), nullptr);
         expect_placed(*level_up.balloon(), "level-up balloon");
+        {
+            // The tip leaves the day clock and the status panel of the day under the page readable.
+            ScreenLayoutCheck tip("level-up tip");
+            tip.add_controls(level_up.control());
+            for (const Kavo::Rect& area : {verdel::status_panel_area(), verdel::day_clock_area()})
+                tip.add_keep_clear("the status panel or the day clock", {area.mX, area.mY},
+                                   {area.mWidth, area.mHeight});
+            for (const std::string& fault : tip.faults())
+                ADD_FAILURE() << fault;
+        }
+        // Each skill's description fits the page, clear of the accept button under it.
+        verdel::LevelUpControl& page = level_up.level_up_control();
+        const auto page_at = page.absolute_position();
+        const auto page_size = page.dimensions();
+        for (const auto& [name, choice] : page.choices()) {
+            page.description().set_text(vexlo::skin()->text("root/level_desc/@" + name));
+            ScreenLayoutCheck check("level-up " + name);
+            check.add_text_inside(page.description(), page, "description", {page_at.x() + 10, page_at.y() + 10},
+                                  {page_size.width() - 20, page_size.height() - 20});
+            for (const std::string& fault : check.faults())
+                ADD_FAILURE() << fault;
+            const auto text_at = page.description().position();
+            const auto text_size = page.description().text_dimensions();
+            for (tarvo::vexlo::StringButton* button : {&page.accept_button(), &page.ok_button()}) {
+                if (!button->is_visible())
+                    continue;
+                const auto at = button->position();
+                const auto size = button->dimensions();
+                EXPECT_FALSE(text_at.x() < at.x() + size.width() && at.x() < text_at.x() + text_size.width() &&
+                             text_at.y() < at.y() + size.height() && at.y() < text_at.y() + text_size.height())
+                    << name << ": the description runs under a button";
+            }
+        }
+        // The pointer on the gardener's bar, so that its description shows.
+        move_mouse(page_at.x() + 400, page_at.y() + 116);
+        steps(4);
+        draw();
+        EXPECT_TRUE(write_screenshot(frame, "screen_level_up_description.png"));
         close();
     }
 }
@@ -196,8 +239,11 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
     }
 }
 
+// The paper of the dialog's board, inside its frame.
+const std::pair<tarvo::math::Point2<int>, tarvo::math::Dimensions2<int>> kDialogPaper{{170, 120}, {455, 360}};
+
 // Every talk of the campaign, at its last entry with the answers a new game offers, lays out
-// inside its board: title, words and answers uncut and apart.
+// inside the paper of its board: title, words and answers uncut, apart and clear of the portrait.
 TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
     verdel::Game& game = session->game();
     int talks = 0;
@@ -219,11 +265,35 @@ TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
                 steps(40);
                 expect_text(dialog.title(), "title");
                 ScreenLayoutCheck check(what);
-                check.add_controls(dialog.control());
-                check.add_text(page.text(), dialog.control(), "words");
-                check.add_text(dialog.title(), dialog.control(), "title");
+                check.add_controls_inside(dialog.control(), kDialogPaper.first, kDialogPaper.second);
+                check.add_text_inside(page.text(), dialog.control(), "words", kDialogPaper.first, kDialogPaper.second);
+                check.add_text_inside(dialog.title(), dialog.control(), "title", kDialogPaper.first,
+                                      kDialogPaper.second);
                 for (const std::string& fault : check.faults())
                     ADD_FAILURE() << fault;
+                // The answers stand apart from the talker's portrait, and a line apart from each other.
+                const auto& talker = page.talker();
+                const tarvo::vexlo::Control* above = nullptr;
+                int answers = 0;
+                for (const auto& answer : page.buttons()) {
+                    if (!answer->is_visible())
+                        continue;
+                    ++answers;
+                    const auto at = answer->absolute_position();
+                    EXPECT_TRUE(at.x() >= talker.position().x() + talker.dimensions().width() ||
+                                at.y() >= talker.position().y() + talker.dimensions().height())
+                        << "answer " << answers << " over the portrait";
+                    if (above)
+                        EXPECT_GE(at.y(), above->absolute_position().y() + above->dimensions().height())
+                            << "answer " << answers << " runs into the one above";
+                    above = answer.get();
+                }
+                if (answers > 1) {
+                    draw();
+                    std::string name = "quest_answers_" + what + ".png";
+                    std::replace(name.begin(), name.end(), ' ', '_');
+                    EXPECT_TRUE(write_screenshot(frame, name));
+                }
                 close();
             }
     }

@@ -5,6 +5,7 @@
 #include "tarvo/properties/value_updater.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/audio/sounds.h"
+#include "verdel/controls/status_panel_area.h"
 
 namespace tarvo::verdel {
 
@@ -15,6 +16,16 @@ const std::string images = "root/whether_time_ctrl/";
 Kavo::Image* dial_image(const std::string& name) { return vexlo::skin()->image(images + name); }
 
 } // namespace
+
+Kavo::Rect day_clock_area() {
+    vexlo::Skin* skin = vexlo::skin();
+    if (!skin)
+        return {};
+    const std::string path = "root/game_screen/whether_time_ctrl";
+    const math::Point2<int> at = skin->position(path);
+    const math::Dimensions2<int> size = skin->dimensions(path);
+    return {at.x(), at.y(), size.width(), size.height()};
+}
 
 WhetherTimeControl::WhetherTimeControl(vexlo::Control* parent, const std::string& skin_path)
     : vexlo::Control(skin_path),

@@ -73,7 +73,7 @@ Kavo::Image* ProductBouquetItem::bouquet_image() {
     return bouquet_picture_;
 }
 
-int ProductBouquetItem::radius() { return product_ ? product_->node_radius(product_->name()) : 0; }
+int ProductBouquetItem::radius() const { return product_ ? product_->node_radius(product_->name()) : 0; }
 
 bool ProductBouquetItem::is_same_kind(const BouquetItem& other) const {
     const auto* flower = dynamic_cast<const ProductBouquetItem*>(&other);

@@ -30,7 +30,7 @@ public:
     virtual Kavo::Image* shadow_image() = 0;
     virtual Kavo::Image* bouquet_image() = 0;
     // How near a press must be to take the flower.
-    virtual int radius() = 0;
+    virtual int radius() const = 0;
     virtual bool is_same_kind(const BouquetItem& other) const = 0;
     virtual int price() const = 0;
     // Marks the goods behind the flower spent.
@@ -70,7 +70,7 @@ public:
     Kavo::Image* image() override;
     Kavo::Image* shadow_image() override;
     Kavo::Image* bouquet_image() override;
-    int radius() override;
+    int radius() const override;
     bool is_same_kind(const BouquetItem& other) const override;
     int price() const override;
     void spend() override;

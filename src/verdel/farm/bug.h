@@ -93,6 +93,8 @@ public:
     const std::string& stolen_product() const { return stolen_product_; }
     const std::vector<std::string>& items() const { return items_; }
     const Aura& aura() const { return aura_; }
+    // The aura's ring, drawn from its corner; empty without an aura.
+    const std::shared_ptr<vexlo::AnimationSpot>& aura_animation() const { return aura_animation_; }
     BugBehaviour& behaviour() { return behaviour_; }
     const BugBehaviour& behaviour() const { return behaviour_; }
     void mark() { behaviour_.mark(); }

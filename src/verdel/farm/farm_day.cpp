@@ -86,12 +86,14 @@ void Farm::update_prize_hint(float dt) {
         prize_hint_delay_ -= dt;
         return;
     }
+    // The tip points at a prize on the ground: one still falling has no place yet, and a tip
+    // without its place would stand in the window's corner.
+    if (dropped_items_.empty())
+        return;
     TutorialHintManager& hints = game_->tutorials();
     if (!hints.queue_hint(hint_trigger, "prize"))
         return;
-    if (!dropped_items_.empty())
-        hints.set_position(hint_trigger, "prize", dropped_items_.rbegin()->second->position());
-    // Recorded even with nothing on the ground: prizes are only picked up once it is.
+    hints.set_position(hint_trigger, "prize", dropped_items_.rbegin()->second->position());
     player->add_shown_hint("prize_tutorial");
 }
 

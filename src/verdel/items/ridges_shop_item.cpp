@@ -21,6 +21,7 @@
 #include "verdel/controls/sell_shop_vegetation.h"
 #include "verdel/controls/shop_button_ctrl.h"
 #include "verdel/controls/shop_control.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
@@ -642,9 +643,11 @@ void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point
     const int half_border = balloon.borders().right / 2;
     const math::Point2<int> above(point.x() - size.width() + half_border, point.y() - size.height() + 1);
     balloon.set_position(above);
-    if (above.x() >= 0)
+    const bool over_panel =
+        status_panel_area().Intersects(Kavo::Rect(above.x(), above.y(), size.width(), size.height()));
+    if (above.x() >= 0 && !over_panel)
         return;
-    // Past the left edge: mirrored to the right of the point when it fits there.
+    // Past the left edge, or over the status panel: mirrored to the right of the point when it fits there.
     const int right = point.x() - half_border;
     if (right + size.width() <= screen_width) {
         balloon.flip_horizontally();

@@ -125,6 +125,8 @@ void BouquetsScreen::show_drag_balloon(bool dragging) {
         return;
     drag_balloon_.reset();
     math::Point2<int> point;
+    // The balloon stands on its point: the point is the top of the flower, so the flower stays in sight.
+    int flower_radius = 0;
     if (dragging) {
         const Farm& field = farm();
         if (unsigned(tutorial_order_) < unsigned(field.bouquet_count())) {
@@ -132,9 +134,13 @@ void BouquetsScreen::show_drag_balloon(bool dragging) {
             if (unsigned(tutorial_slot_) < unsigned(order.flower_count()))
                 point = order.item_position(tutorial_slot_);
         }
+        if (const BouquetItems::FlowerPtr& held = bouquet_items_->held())
+            flower_radius = held->radius();
     } else if (const BouquetItem* preferred = bouquet_items_->preferred()) {
         point = preferred->offset();
+        flower_radius = preferred->radius();
     }
+    point = {point.x(), point.y() - flower_radius};
     drag_balloon_ = show_balloon(dragging ? "bouquet_drag_to_target" : "bouquet_take_flower", point);
 }
 

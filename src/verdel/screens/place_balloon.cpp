@@ -73,7 +73,7 @@ void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block) {
         balloon.set_position({at.x(), block.mY + block.mHeight});
 }
 
-void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const Kavo::Rect& block) {
+void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks) {
     const math::Point2<int> at = balloon.position();
     const int w = balloon.dimensions().width();
     const int h = balloon.dimensions().height();
@@ -82,7 +82,7 @@ void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const 
     const auto free_at = [&](int x, int y) {
         const Kavo::Rect box(x, y, w, h);
         return x >= 0 && y >= 0 && x + w <= window_width && y + h <= window_height && !box.Intersects(pointed) &&
-               !box.Intersects(block);
+               std::none_of(blocks.begin(), blocks.end(), [&](const Kavo::Rect& block) { return box.Intersects(block); });
     };
     if (free_at(at.x(), at.y()))
         return;
@@ -104,6 +104,15 @@ void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const 
             balloon.set_position(place);
             return;
         }
+    // Blocks on both sides of the area: the nearest free place above or below it, sliding sideways.
+    constexpr int slide_step = 8;
+    for (int shift = slide_step; shift < window_width; shift += slide_step)
+        for (const int y : {stands_below ? below : above, stands_below ? above : below})
+            for (const int x : {at.x() + shift, at.x() - shift})
+                if (free_at(x, y)) {
+                    balloon.set_position({x, y});
+                    return;
+                }
 }
 
 math::Point2<int> control_centre(const vexlo::Control& control) {

@@ -3,6 +3,8 @@
 // and to its left, inside the window; a balloon that would leave through the
 // left or top edge is flipped (its tail points the other way) and placed by
 // the flipped rule, which it keeps from then on.
+#include <initializer_list>
+
 #include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 
@@ -18,11 +20,12 @@ void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap);
 // A balloon over the block moves just right of it, or just below it when it
 // would leave the window there.
 void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
-// A balloon over the area it points at, or over the block, moves above or
-// below the area (the side it stands on first), slid sideways into the
-// window; beside the area when neither fits. It stays where it is when no
-// place inside the window is free of both.
-void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const Kavo::Rect& block);
+// A balloon over the area it points at, or over one of the blocks, moves
+// above or below the area (the side it stands on first), slid sideways into
+// the window; beside the area when neither fits; else above or below it,
+// slid sideways past the blocks. It stays where it is when no place inside
+// the window is free of all of them.
+void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
 // The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
 math::Point2<int> control_centre(const vexlo::Control& control);
 

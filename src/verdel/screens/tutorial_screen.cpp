@@ -164,11 +164,11 @@ void TutorialScreen::place_balloon_now() {
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
     place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
     // A balloon at a place on the field, which the data cannot foresee, leaves what it points
-    // at in sight and the status panel readable.
+    // at in sight and the status panel and the day clock readable.
     if (has_stored_position_) {
         const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
                                  pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
-        move_balloon_off(*balloon_, pointed, status_panel_area());
+        move_balloon_off(*balloon_, pointed, {status_panel_area(), day_clock_area()});
     }
     // Whatever the point, the balloon's text starts inside the window: a hint without a place of
     // its own points at the window's corner, where the rule would flip it past the left edge.

@@ -15,6 +15,7 @@
 #include "verdel/model/game_events.h"
 #include "verdel/model/game_session.h"
 #include "verdel/progress/medal_managers.h"
+#include "verdel/progress/tutorial_hint_manager.h"
 #include "verdel/progress/user.h"
 #include "verdel/support/pest_fixture.h"
 
@@ -170,6 +171,32 @@ TEST_F(FarmDrops, PrizesArePickedUpOnlyOnceThePrizeTutorialWasShown) {
     farm.click(at);
     EXPECT_EQ(log.prizes, std::vector<std::string>{"gold"});
     EXPECT_TRUE(farm.dropped_items().empty());
+    game.attach(nullptr);
+}
+
+// The prize tip waits for the prize to land and then points at it: it is never shown without its place.
+TEST_F(FarmDrops, ThePrizeTipWaitsForThePrizeOnTheGroundAndPointsAtIt) {
+    GameSession session(nullptr);
+    auto player = std::make_shared<User>("Ann", "ann");
+    session.set_user(player);
+    game.attach(&session);
+    game.tutorials().set_enabled(true);
+    set_prizes({{"gold", "1.0"}});
+    farm.drop_bug_prizes(1.0f, {400, 300}, false);
+    for (int i = 0; i < 100; ++i)
+        farm.update(0.033f);
+    ASSERT_TRUE(farm.dropped_items().empty()) << "the prize is still falling";
+    EXPECT_FALSE(game.tutorials().is_queued("farm_location_1", "prize"));
+    EXPECT_FALSE(player->has_shown_hint("prize_tutorial"));
+
+    land_drops();
+    ASSERT_EQ(farm.dropped_items().size(), 1u);
+    farm.update(0.033f);
+    EXPECT_TRUE(game.tutorials().is_queued("farm_location_1", "prize"));
+    Point2<int> pointed;
+    ASSERT_TRUE(game.tutorials().find_position("farm_location_1", "prize", pointed));
+    EXPECT_EQ(pointed, farm.dropped_items().begin()->second->position());
+    EXPECT_TRUE(player->has_shown_hint("prize_tutorial"));
     game.attach(nullptr);
 }
 

@@ -137,7 +137,7 @@ TEST_F(Balloons, ABalloonOverWhatItPointsAtOrThePanelMovesOffBoth) {
         tarvo::vexlo::Tooltip balloon("");
         balloon.set_dimensions({100, 50});
         balloon.set_position(c.from);
-        move_balloon_off(balloon, c.pointed, panel);
+        move_balloon_off(balloon, c.pointed, {panel});
         EXPECT_EQ(balloon.position(), c.to);
     }
 }
