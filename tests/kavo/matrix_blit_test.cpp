@@ -102,8 +102,8 @@ TEST_F(MatrixBlitTest, ATurnOntoAPictureOfItsSizeDrawsEveryPixel) {
         Rect clip;
     };
     const float pi = std::numbers::pi_v<float>;
-    const Case cases[] = {{0, Rect(0, 0, 8, 8)},      {pi / 2, Rect(0, 0, 8, 8)}, {-pi / 2, Rect(0, 0, 8, 8)},
-                          {pi, Rect(0, 0, 8, 8)},     {-pi, Rect(0, 0, 8, 8)},    {0, Rect(7, 0, 1, 8)},
+    const Case cases[] = {{0, Rect(0, 0, 8, 8)},       {pi / 2, Rect(0, 0, 8, 8)}, {-pi / 2, Rect(0, 0, 8, 8)},
+                          {pi, Rect(0, 0, 8, 8)},      {-pi, Rect(0, 0, 8, 8)},    {0, Rect(7, 0, 1, 8)},
                           {-pi / 2, Rect(0, 7, 8, 1)}, {0, Rect(3, 4, 1, 1)}};
     for (const Case& c : cases) {
         Matrix3 turn;
@@ -113,8 +113,8 @@ TEST_F(MatrixBlitTest, ATurnOntoAPictureOfItsSizeDrawsEveryPixel) {
         dest.BltMatrix(&src, 4, 4, turn, c.clip, Color::White, 0, Rect(0, 0, 8, 8), false);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) {
-                const bool inside = x >= c.clip.mX && x < c.clip.mX + c.clip.mWidth && y >= c.clip.mY &&
-                                    y < c.clip.mY + c.clip.mHeight;
+                const bool inside =
+                    x >= c.clip.mX && x < c.clip.mX + c.clip.mWidth && y >= c.clip.mY && y < c.clip.mY + c.clip.mHeight;
                 EXPECT_EQ(Pixel(dest, x, y) != kBackground, inside) << "angle " << c.angle << " at " << x << "," << y;
             }
     }

@@ -104,11 +104,9 @@ TEST(RasterizerDrawTriangleList, EveryPixelOfTheClipIsDrawnAndNoneOutside) {
         visits.Draw({V(-10, -10), V(50, -10), V(-10, 50)}, clip);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x) {
-                const bool inside =
-                    x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
-                EXPECT_EQ(visits.At(x, y), inside ? 1 : 0)
-                    << "clip " << clip.x << "," << clip.y << " " << clip.width << "x" << clip.height << " at " << x
-                    << "," << y;
+                const bool inside = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+                EXPECT_EQ(visits.At(x, y), inside ? 1 : 0) << "clip " << clip.x << "," << clip.y << " " << clip.width
+                                                           << "x" << clip.height << " at " << x << "," << y;
             }
     }
     // An empty clip draws nothing.

@@ -146,10 +146,10 @@ TEST_F(RotatedBlitTest, EveryTurnDrawsThePixelsOfTheRule) {
         Rect clip;
     };
     const Case cases[] = {
-        {-0.3, 20.25f, 18.5f, Rect(0, 0, kWidth, kHeight)},  {-1.0, 20, 18, Rect(0, 0, kWidth, kHeight)},
+        {-0.3, 20.25f, 18.5f, Rect(0, 0, kWidth, kHeight)}, {-1.0, 20, 18, Rect(0, 0, kWidth, kHeight)},
         {-2.0, 21.5f, 17.75f, Rect(0, 0, kWidth, kHeight)}, {-3.0, 20, 18, Rect(0, 0, kWidth, kHeight)},
-        {4.0, 19.75f, 18.25f, Rect(0, 0, kWidth, kHeight)},  {-0.3, 20.25f, 18.5f, Rect(18, 16, 9, 7)},
-        {0.3, 20.25f, 18.5f, Rect(0, 0, kWidth, kHeight)},   {2.5, 20, 18, Rect(0, 0, kWidth, kHeight)},
+        {4.0, 19.75f, 18.25f, Rect(0, 0, kWidth, kHeight)}, {-0.3, 20.25f, 18.5f, Rect(18, 16, 9, 7)},
+        {0.3, 20.25f, 18.5f, Rect(0, 0, kWidth, kHeight)},  {2.5, 20, 18, Rect(0, 0, kWidth, kHeight)},
         {0, 20, 18, Rect(0, 0, kWidth, kHeight)},
     };
     for (const Case& c : cases) {

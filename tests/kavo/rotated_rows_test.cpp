@@ -60,8 +60,7 @@ TEST(RowClip, MatchesTheIntegerRule) {
         };
         const int64_t u = start(width), v = start(height);
         int64_t first = 0, last = lastColumn;
-        const bool drawn =
-            AxisRule(u, du, width, 0x7FFF, first, last) && AxisRule(v, dv, height, 0, first, last);
+        const bool drawn = AxisRule(u, du, width, 0x7FFF, first, last) && AxisRule(v, dv, height, 0, first, last);
         int64_t clipFirst = -7, clipLast = -7;
         ASSERT_EQ(RowClip(du, dv, width, height, lastColumn).Span(u, v, clipFirst, clipLast), drawn)
             << "u " << u << " v " << v << " du " << du << " dv " << dv << " size " << width << "x" << height;

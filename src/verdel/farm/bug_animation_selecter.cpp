@@ -97,8 +97,8 @@ const std::vector<Kavo::Image*>& BugAnimationSelecter::animations(const std::str
 std::shared_ptr<Kavo::MemoryImage> make_mirrored_image(Kavo::Image& image) {
     auto mirror = std::make_shared<Kavo::MemoryImage>();
     const int width = image.GetWidth();
+    // Created bits start cleared: no second pass over the fresh pages.
     mirror->Create(width, image.GetHeight());
-    mirror->Clear();
     {
         Kavo::Graphics g(mirror.get());
         g.DrawImage(&image, 0, 0);
