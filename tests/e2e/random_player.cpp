@@ -116,6 +116,11 @@ void RandomPlayer::act(CampaignDriver& driver) {
         driver.type(std::string(size_t(uniform(1, 8)), char('a' + uniform(0, 25))));
         return driver.key(0x0D);
     }
+    // In the main menu Esc, Enter and stray clicks may leave the program: its controls are clicked,
+    // its way out seldom.
+    if (dynamic_cast<tarvo::verdel::MainMenuScreen*>(driver.top_screen()) != nullptr && kind != letters &&
+        kind != pause && kind != move_mouse)
+        kind = control_click;
     switch (Input(kind)) {
     case control_click:
         click_control(driver);
@@ -124,9 +129,6 @@ void RandomPlayer::act(CampaignDriver& driver) {
         driver.click_at(uniform(0, window_width - 1), uniform(0, window_height - 1));
         break;
     case escape:
-        // Esc in the main menu leaves the program as its way out does.
-        if ((dynamic_cast<tarvo::verdel::MainMenuScreen*>(driver.top_screen()) != nullptr && uniform(0, 19) != 0))
-            return type_letters(driver);
         driver.key(0x1B);
         break;
     case enter:

@@ -153,7 +153,8 @@ public:
     // A replay runs many updates in one pass of the loop: the player looks after each.
     void UpdateFrames() override {
         // A replay draws after every update, as the recording did: a fault in drawing shows again.
-        if (mPlayingDemo)
+        // Keeping the starts needs no drawing.
+        if (mPlayingDemo && !keeper_)
             mStepRedraw = true;
         App::UpdateFrames();
         driver_.watch();
