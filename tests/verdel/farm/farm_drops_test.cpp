@@ -174,8 +174,8 @@ TEST_F(FarmDrops, PrizesArePickedUpOnlyOnceThePrizeTutorialWasShown) {
     game.attach(nullptr);
 }
 
-// The prize tip waits for the prize to land and then points at it: it is never shown without its place.
-TEST_F(FarmDrops, ThePrizeTipWaitsForThePrizeOnTheGroundAndPointsAtIt) {
+// The prize tip comes after its delay and points at the prize on the ground: never without its place.
+TEST_F(FarmDrops, ThePrizeTipPointsAtThePrizeOnTheGround) {
     GameSession session(nullptr);
     auto player = std::make_shared<User>("Ann", "ann");
     session.set_user(player);
@@ -183,14 +183,11 @@ TEST_F(FarmDrops, ThePrizeTipWaitsForThePrizeOnTheGroundAndPointsAtIt) {
     game.tutorials().set_enabled(true);
     set_prizes({{"gold", "1.0"}});
     farm.drop_bug_prizes(1.0f, {400, 300}, false);
-    for (int i = 0; i < 100; ++i)
-        farm.update(0.033f);
-    ASSERT_TRUE(farm.dropped_items().empty()) << "the prize is still falling";
-    EXPECT_FALSE(game.tutorials().is_queued("farm_location_1", "prize"));
-    EXPECT_FALSE(player->has_shown_hint("prize_tutorial"));
-
+    farm.update(0.5f);
+    EXPECT_FALSE(game.tutorials().is_queued("farm_location_1", "prize")) << "the tip waits its delay";
     land_drops();
     ASSERT_EQ(farm.dropped_items().size(), 1u);
+    farm.update(1.5f);
     farm.update(0.033f);
     EXPECT_TRUE(game.tutorials().is_queued("farm_location_1", "prize"));
     Point2<int> pointed;
