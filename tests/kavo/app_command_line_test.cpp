@@ -141,10 +141,10 @@ TEST(CommandLine, ArgumentsAreJoinedBackWithQuotesAroundBlanks) {
     EXPECT_EQ(platform::join_command_line({"run"}), "run");
 }
 
-TEST(CommandLineDeathTest, UnknownOptionShowsTheMessageAndEndsWithCodeZero) {
+TEST(CommandLineDeathTest, UnknownOptionShowsTheMessageAndEndsWithCodeOne) {
     AppEnvironment environment;
     KavoAppBase app;
-    EXPECT_EXIT(app.HandleCommandLineOption("-Play", ""), testing::ExitedWithCode(0),
+    EXPECT_EXIT(app.HandleCommandLineOption("-Play", ""), testing::ExitedWithCode(1),
                 "FATAL ERROR: Invalid command line parameter: -Play");
     // Options before the unknown one are applied; those after it are not read.
     EXPECT_EXIT(
@@ -152,5 +152,5 @@ TEST(CommandLineDeathTest, UnknownOptionShowsTheMessageAndEndsWithCodeZero) {
             app.SplitCommandLine("-record -bogus -play");
             std::exit(app.mPlayingDemo ? 3 : 4);
         },
-        testing::ExitedWithCode(0), "-bogus");
+        testing::ExitedWithCode(1), "-bogus");
 }

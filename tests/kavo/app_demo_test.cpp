@@ -17,6 +17,8 @@
 #include "support/app_environment.h"
 #include "support/recording_image.h"
 #include "support/recording_widget.h"
+#include "support/write_faults.h"
+#include "tarvo/log_file_buf.h"
 
 using namespace Kavo;
 using namespace platform;
@@ -216,6 +218,33 @@ TEST(DemoFile, ApplicationReadsItsFileOrSaysWhy) {
     ASSERT_EQ(app.mDemoMarkers.size(), 1u);
     EXPECT_EQ(app.mDemoMarkers[0].mName, "m");
     EXPECT_EQ(app.mDemoBuffer.GetDataLen(), 2);
+}
+
+TEST(DemoFile, ARecordingIsWrittenWholeOrNotAtAllAndAFailureIsLogged) {
+    AppEnvironment environment;
+    KavoAppBase app;
+    app.mRecordingDemo = true;
+    app.mRandSeed = 77;
+    app.mUpdateCount = 12;
+    app.mDemoFileName = environment.dir / "demos/a.dmo"; // its folder is made
+    app.WriteDemoFile();
+    DemoFile expected;
+    expected.mSeed = 77;
+    expected.mVersionText = app.mProductVersion;
+    expected.mLength = 12;
+    EXPECT_EQ(FileBytes(app.mDemoFileName), expected.Format());
+
+    // A write that fails leaves the file before it and says so in the log.
+    app.mUpdateCount = 40;
+    for (const platform::ReplaceStep step : {platform::ReplaceStep::create, platform::ReplaceStep::write,
+                                             platform::ReplaceStep::rename}) {
+        SCOPED_TRACE(platform::replace_step_name(step));
+        const tarvo::LogCapture log;
+        const WriteFaults faults(step, 1);
+        app.WriteDemoFile();
+        EXPECT_EQ(FileBytes(app.mDemoFileName), expected.Format());
+        EXPECT_NE(log.text().find("Could not write " + app.mDemoFileName), std::string::npos) << log.text();
+    }
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include "kavo/sound/music_interface.h"
 #include "platform/clock.h"
 #include "platform/process.h"
+#include "platform/video/desktop_mode.h"
 #include "support/app_environment.h"
 
 using namespace Kavo;
@@ -98,6 +99,23 @@ TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce) {
     EXPECT_EQ(app.mTrace, "");
 }
 
+TEST(AppInit, AWindowTheWorkAreaCannotHoldPlaysFullScreen) {
+    AppEnvironment environment;
+    struct Case {
+        int width, height;
+        bool forced;
+    };
+    // The game is 640 x 480; headless, the work area is the whole desktop.
+    for (const Case& c : {Case{1024, 768, false}, Case{640, 768, true}, Case{1024, 480, true}}) {
+        const platform::ScopedDesktopMode desktop({c.width, c.height, platform::PixelFormat::XRGB8888, 60});
+        TraceApp app;
+        app.mWindowed = true;
+        app.Init();
+        EXPECT_EQ(app.mFullScreenForced, c.forced) << c.width << " x " << c.height;
+        EXPECT_EQ(app.mWindowedNow, !c.forced) << c.width << " x " << c.height;
+    }
+}
+
 TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest) {
     AppEnvironment environment;
     platform::ManualClock clock(uint64_t(10000) * 1000000u);
@@ -167,18 +185,28 @@ TEST(AppInit, AnUnusableRuntimeFolderOrLockFileIsNoSecondInstance) {
     }
 }
 
-TEST(AppInit, ProgramCommandLineIsReadDuringInit) {
+TEST(AppInit, FailuresAtStartShowTheirErrorAndEndWithCodeOne) {
     AppEnvironment environment;
     const std::string product = "ShellOptions" + std::to_string(::getpid());
-    const platform::ProcessResult unknown = RunShell(environment, product, "-record '-Play'");
-    EXPECT_EQ(unknown.exit_code, 0);
-    EXPECT_NE(ReadFile(environment.dir / "err.txt").find("FATAL ERROR: Invalid command line parameter: -Play"),
-              std::string::npos);
-    EXPECT_EQ(ReadFile(environment.dir / "out.txt"), "");
-    // Playing needs a readable demo: without one the error is shown and the program ends with 0.
-    const platform::ProcessResult play = RunShell(environment, product, "'-demofile=my demo.dmo' -play");
-    EXPECT_EQ(play.exit_code, 0);
-    EXPECT_NE(ReadFile(environment.dir / "err.txt").find("my demo.dmo"), std::string::npos);
+    struct Case {
+        const char* arguments;
+        std::vector<std::string> variables;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"-record '-Play'", {}, "FATAL ERROR: Invalid command line parameter: -Play"},
+        {"'-demofile=my demo.dmo' -play", {}, "my demo.dmo"}, // playing needs a readable demo
+        // A display that cannot be opened: no video system.
+        {"", {"VERDEL_HEADLESS=0", "DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}, "You need DirectX"},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.arguments);
+        const platform::ProcessResult failed = RunShell(environment, product, run.arguments, run.variables);
+        EXPECT_EQ(failed.exit_code, 1);
+        EXPECT_NE(ReadFile(environment.dir / "err.txt").find(run.shown), std::string::npos)
+            << ReadFile(environment.dir / "err.txt");
+        EXPECT_EQ(ReadFile(environment.dir / "out.txt"), "");
+    }
     // -crash raises an access violation for the installed crash handling.
     const platform::ProcessResult crash = RunShell(environment, product, "-crash");
     EXPECT_EQ(crash.signal, SIGSEGV);

@@ -165,3 +165,16 @@ TEST(MainLoop, ThreeFastBatchesInARowBreakVerticalSync) {
         EXPECT_EQ(app.mVSyncBroken, broken) << msPerUpdate;
     }
 }
+
+TEST(MainLoop, ADueScreenSaverHoldsTheUpdateAndTheLoadingCompletion) {
+    LoopApp app;
+    app.mLoadingThreadDone = true;
+    app.mScreenSaverDue = true;
+    EXPECT_FALSE(app.RunOneUpdate());
+    EXPECT_FALSE(app.mLoadingCompletedHandled);
+    EXPECT_EQ(app.mEvents, "");
+    app.mScreenSaverDue = false;
+    EXPECT_TRUE(app.RunOneUpdate());
+    EXPECT_TRUE(app.mLoadingCompletedHandled);
+    EXPECT_EQ(app.mEvents, "U");
+}

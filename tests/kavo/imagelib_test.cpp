@@ -213,7 +213,7 @@ TEST(ImageLibGIF, InterlacedWithTransparencyMatchesItsTwin) {
     EXPECT_EQ(Pixels(*two_rows), std::vector<uint32_t>(want.begin(), want.begin() + 10));
 }
 
-TEST(ImageLibGIF, LongImagesGrowTheCodeWidth) {
+TEST(ImageLibGIF, LongImagesGrowTheCodeWidthAndMayCodeOnWithAFullTable) {
     image_files::GifLayout layout;
     layout.width = 300;
     layout.height = 40;
@@ -221,10 +221,15 @@ TEST(ImageLibGIF, LongImagesGrowTheCodeWidth) {
         layout.colours.push_back(uint32_t(i * 0x010203));
     for (int i = 0; i < layout.width * layout.height; ++i)
         layout.indices.push_back(uint8_t(i * 31));
-    auto image = Read(ImageLib::ReadGIFImage, image_files::Gif(layout));
-    ASSERT_TRUE(image);
-    for (size_t i = 0; i < layout.indices.size(); ++i)
-        ASSERT_EQ(image->GetBits()[i], 0xFF000000u | (layout.indices[i] * 0x010203u & 0xFFFFFF)) << i;
+    // An encoder may also go on with a full table (at the widest codes) before it clears, or never.
+    for (const int full_table_codes : {0, 1, 1000, 100000}) {
+        layout.full_table_codes = full_table_codes;
+        auto image = Read(ImageLib::ReadGIFImage, image_files::Gif(layout));
+        ASSERT_TRUE(image) << full_table_codes;
+        for (size_t i = 0; i < layout.indices.size(); ++i)
+            ASSERT_EQ(image->GetBits()[i], 0xFF000000u | (layout.indices[i] * 0x010203u & 0xFFFFFF))
+                << full_table_codes << " at " << i;
+    }
 }
 
 TEST(ImageLibGIF, RefusalsAndPartialImages) {

@@ -287,6 +287,23 @@ TEST(PakInterface, DiskBlockReadsFoldTextAsTheCRuntime) {
     pak.FClose(binary);
 }
 
+TEST(PakInterface, ATextWithAUtf16MarkReadsAsItsBytes) {
+    TempFolder temp;
+    PakInterface pak;
+    for (const std::string mark : {"\xFF\xFE", "\xFE\xFF"}) {
+        const std::string stored = mark + std::string("\x1A\x04\r\n\x1A", 5);
+        const std::string path = temp.Write("wide.txt", stored);
+        PakFile* text = pak.FOpen(path.c_str(), "r");
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(ReadAll(pak, text), stored);
+        pak.FClose(text);
+    }
+    // A one-byte text still ends at its Ctrl-Z, also where its first bytes look like half a mark.
+    PakFile* plain = pak.FOpen(temp.Write("plain.txt", "\xFFx\x1Ay").c_str(), "r");
+    EXPECT_EQ(ReadAll(pak, plain), "\xFFx");
+    pak.FClose(plain);
+}
+
 // Block reads fold a text file a block at a time; they must give what reading it character by
 // character gives, wherever the blocks end, and leave a Ctrl-Z as the end for later reads.
 TEST(PakInterface, DiskBlockReadsMatchCharacterReads) {

@@ -48,6 +48,24 @@ TEST(SoundWav, WithoutFormatChunkIsMono16BitAt22050) {
     EXPECT_EQ(sink.format.bits_per_sample, 16);
 }
 
+TEST(SoundWav, AChunkOfOddLengthIsFollowedByItsPadByte) {
+    // Before "fmt " and before "data"; the cache's own "xor " chunk (below) has no pad byte.
+    for (const bool before_format : {true, false}) {
+        Bytes chunks;
+        if (!before_format)
+            PutChunk(chunks, "fmt ", FormatChunk(1, 2, 44100, 8));
+        PutChunk(chunks, "LIST", Bytes{1, 2, 3, 4, 5});
+        chunks.push_back(0); // the pad byte
+        if (before_format)
+            PutChunk(chunks, "fmt ", FormatChunk(1, 2, 44100, 8));
+        PutChunk(chunks, "data", Bytes{0x10, 0x20, 0x30, 0x40});
+        VectorSink sink;
+        ASSERT_TRUE(DecodeWav(Riff(chunks), sink)) << before_format;
+        EXPECT_EQ(sink.format.channels, 2) << before_format;
+        EXPECT_EQ(sink.data, (Bytes{0x10, 0x20, 0x30, 0x40})) << before_format;
+    }
+}
+
 TEST(SoundWav, XorChunkUnscramblesTheData) {
     Bytes chunks;
     PutChunk(chunks, "xor ", Bytes{0x6B});

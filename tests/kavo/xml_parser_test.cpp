@@ -283,6 +283,28 @@ TEST(XMLParser, DiskFilesFoldLineEndsAsTextMode) {
     EXPECT_EQ(ParseAll(parser), (Lines{"S a{v=one\ntwo\rthree;}", "E a"}));
 }
 
+TEST(XMLParser, AUtf16DiskFileReadsWholeAsFromAnArchive) {
+    // U+041A holds a 0x1A byte and U+0A0D the bytes of CR LF: halves of characters, not the end of
+    // the file or a line end.
+    pak_test::TempFolder temp;
+    const std::wstring value{L'x', 0x041A, 0x0A0D, L'y'};
+    const std::wstring text = L"<a v=\"" + value + L"\"/>";
+    for (const bool big_endian : {false, true}) {
+        std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const wchar_t unit : text) {
+            const char low = char(unit & 0xFF), high = char(unit >> 8);
+            bytes += big_endian ? high : low;
+            bytes += big_endian ? low : high;
+        }
+        XMLParser parser;
+        ASSERT_TRUE(parser.OpenFile(temp.Write("wide.xml", bytes)));
+        XMLElement e;
+        ASSERT_TRUE(parser.NextElement(&e)) << big_endian;
+        EXPECT_EQ(e.mAttributes[L"v"], value) << big_endian;
+        EXPECT_FALSE(parser.HasFailed()) << big_endian;
+    }
+}
+
 TEST(XMLParser, ReadsWholeFilesAroundTheReadBlock) {
     // Texts of just under, at and just over the block a file is first read in, and of several
     // blocks, whose CR LF line ends fold to fewer characters than the file holds.

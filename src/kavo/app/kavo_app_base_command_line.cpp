@@ -108,7 +108,7 @@ void KavoAppBase::HandleCommandLineOption(const std::string& name, const std::st
     } else {
         PopupW(GetString("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
                platform::cp1251::to_wide(name));
-        ExitWithCode(0);
+        ExitWithCode(1);
     }
 }
 

@@ -2,6 +2,7 @@
 // playback's fast run to a jump target.
 #include <cstdio>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 #include "kavo/app/dd_interface.h"
@@ -14,6 +15,7 @@
 #include "platform/debug_output.h"
 #include "platform/host_path.h"
 #include "tarvo/logger.h"
+#include "tarvo/player_file.h"
 
 namespace Kavo {
 namespace {
@@ -353,9 +355,6 @@ bool KavoAppBase::ReadDemoFile(std::string& error) {
 void KavoAppBase::WriteDemoFile() {
     if (!mRecordingDemo)
         return;
-    std::FILE* file = std::fopen(platform::host_path(mDemoFileName).c_str(), "w+b");
-    if (file == nullptr)
-        return;
     DemoFile demo;
     demo.mSeed = mRandSeed;
     demo.mVersionText = mProductVersion;
@@ -364,8 +363,9 @@ void KavoAppBase::WriteDemoFile() {
     if (mDemoBuffer.GetDataLen() > 0)
         demo.mStream.assign(mDemoBuffer.GetDataPtr(), mDemoBuffer.GetDataPtr() + mDemoBuffer.GetDataLen());
     const std::vector<uint8_t> bytes = demo.Format();
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
+    // A recording is kept as a player's file is: whole or not at all, a failure logged with its name.
+    tarvo::save_player_file(mDemoFileName,
+                            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 bool KavoAppBase::RunDemoJump() {

@@ -51,7 +51,7 @@ void KavoAppBase::Init() {
             GetString("APP_REQUIRES_DIRECTX", L"This application requires DirectX to run.  Its stand-in here, SDL 2, "
                                               L"can be had from https://www.libsdl.org/"),
             GetString("YOU_NEED_DIRECTX", L"You need DirectX"), platform::MB_OK | platform::MB_ICONERROR);
-        ExitWithCode(0);
+        ExitWithCode(1);
     }
     BeforeInit();
     ReadFromRegistry();
@@ -86,7 +86,7 @@ void KavoAppBase::Init() {
         if (!ReadDemoFile(error)) {
             mPlayingDemo = false;
             Popup(error);
-            ExitWithCode(0);
+            ExitWithCode(1);
         }
     }
     // A demo replays the game's own random numbers as well: the C runtime's generator starts from
@@ -106,8 +106,9 @@ void KavoAppBase::Init() {
 
     BeforeMakeWindow();
     mWidgetManager->SetScreenRects(Rect(0, 0, mWidth, mHeight), Rect(0, 0, mWidth, mHeight));
-    const platform::DesktopMode desktop = platform::desktop_mode();
-    if (mWindowed && (mWidth >= desktop.width || mHeight >= desktop.height)) {
+    // A window that would not fit the room windows have (the desktop less its panels) plays full screen.
+    const platform::WorkArea area = platform::work_area();
+    if (mWindowed && (mWidth >= area.width || mHeight >= area.height)) {
         mWindowed = false;
         mFullScreenForced = true;
     }

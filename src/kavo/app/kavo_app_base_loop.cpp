@@ -251,12 +251,13 @@ void KavoAppBase::HandleLoadingCompleted() {
 }
 
 bool KavoAppBase::RunOneUpdate() {
+    // A due screen saver holds everything, the loading thread's completion included.
+    if (mScreenSaverDue)
+        return false;
     HandleLoadingCompleted();
     // Playback waits for the loading thread where the recording did, and holds still where its
     // stream ends.
     if (mPlayingDemo && (mLoadingCompletedHandled != mDemoLoadingCompleted || mDemoCommandTime == mUpdateCount))
-        return false;
-    if (mScreenSaverDue)
         return false;
     UpdateFrames();
     return true;

@@ -113,16 +113,18 @@ private:
             code = mPrefix[code];
         }
         mFirstByte = mSuffix[code];
-        if (mNextFree >= kMaxCodes)
-            return false;
         if (!Push(uint8_t(mFirstByte)))
             return false;
-        mPrefix[mNextFree] = uint16_t(mPrevious);
-        mSuffix[mNextFree] = uint8_t(mFirstByte);
-        ++mNextFree;
-        if ((mNextFree & mMask) == 0 && mNextFree < kMaxCodes) {
-            ++mWidth;
-            mMask = (1 << mWidth) - 1;
+        // A full table takes no more entries: an encoder may go on coding with it at the widest
+        // codes and clear it later, or never.
+        if (mNextFree < kMaxCodes) {
+            mPrefix[mNextFree] = uint16_t(mPrevious);
+            mSuffix[mNextFree] = uint8_t(mFirstByte);
+            ++mNextFree;
+            if ((mNextFree & mMask) == 0 && mNextFree < kMaxCodes) {
+                ++mWidth;
+                mMask = (1 << mWidth) - 1;
+            }
         }
         mPrevious = incoming;
         return true;
@@ -180,25 +182,24 @@ private:
 
 // Whether `bytes` of LZW data could give `pixels`: the decoder's codes are counted as the data's
 // bits allow at the widths it reads them, the n-th code since a clear giving at most n pixels (each
-// table entry is one longer than the one before at most), and a full table taking a clear code
-// before more pixels come. A header claiming more is refused before its canvas is taken: the rest
-// would be transparent black, and a few bytes could ask for the largest canvas there is.
+// table entry is one longer than the one before at most). Once the table is full the codes go on at
+// their width without a clear, each giving at most as many pixels as the longest entry. A header
+// claiming more is refused before its canvas is taken: the rest would be transparent black, and a
+// few bytes could ask for the largest canvas there is.
 bool DataCanHold(uint64_t bytes, int min_code_size, int64_t pixels) {
     const int clear = 1 << min_code_size;
     int64_t bits = int64_t(std::min<uint64_t>(bytes, uint64_t(1) << 40) * 8);
     int width = min_code_size + 1;
     int next_free = clear + 2;
-    int64_t run = 0; // codes since the last clear
+    int64_t run = 0; // codes since the start, while the table grows
     while (pixels > 0) {
-        if (next_free >= kMaxCodes) {
-            bits -= width; // the clear code
-            width = min_code_size + 1;
-            next_free = clear + 2;
-            run = 0;
-        }
         bits -= width;
         if (bits < 0)
             return false;
+        if (next_free >= kMaxCodes) {
+            pixels -= run;
+            continue;
+        }
         pixels -= ++run;
         if (run > 1 && (++next_free & ((1 << width) - 1)) == 0 && next_free < kMaxCodes)
             ++width;

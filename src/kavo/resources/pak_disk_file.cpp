@@ -11,6 +11,23 @@
 
 namespace Kavo::PakDisk {
 
+namespace {
+
+// Whether a file opened for reading begins with a UTF-16 byte-order mark. Such a text is read as
+// its bytes: the folding of CR LF and the end at a Ctrl-Z belong to one-byte texts, and in UTF-16
+// those bytes are halves of characters (U+041A holds a 0x1A). The stream is left at its start.
+bool StartsWithUtf16Mark(std::FILE* stream, const std::string& mode) {
+    if (mode.empty() || mode[0] != 'r' || std::fseek(stream, 0, SEEK_CUR) != 0)
+        return false;
+    unsigned char mark[2] = {};
+    const size_t got = std::fread(mark, 1, 2, stream);
+    if (std::fseek(stream, 0, SEEK_SET) != 0)
+        return false;
+    return got == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
+}
+
+} // namespace
+
 PakFile* Open(const char* name, const char* mode) {
     std::string host_mode;
     for (const char* m = mode; *m; ++m)
@@ -21,7 +38,7 @@ PakFile* Open(const char* name, const char* mode) {
         return nullptr;
     PakFile* file = new PakFile;
     file->mStream = stream;
-    file->mTextMode = host_mode.find('b') == std::string::npos;
+    file->mTextMode = host_mode.find('b') == std::string::npos && !StartsWithUtf16Mark(stream, host_mode);
     return file;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Files on disk behind the archive file system: the C runtime's stream
 // operations on a PakFile handle, with the Windows text-mode reading (CR LF
-// as LF, Ctrl-Z as the end) for streams opened without 'b', and searches of a folder by a
+// as LF, Ctrl-Z as the end) for streams opened without 'b' (a file read from its start whose
+// UTF-16 mark says it holds no one-byte text is read as its bytes), and searches of a folder by a
 // Windows wildcard pattern.
 #include "kavo/resources/pak_interface.h"
 #include "platform/file_system.h"

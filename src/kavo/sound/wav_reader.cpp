@@ -86,7 +86,10 @@ bool DecodeWAV(SoundReader& r, SoundSink& sink, const SourceTimeLookup& sourceTi
                     data[i] ^= key;
             return sink.Unlock() && read == dataSize;
         }
-        r.Seek(chunkStart + size);
+        // RIFF pads a chunk of odd length to an even one; the sound cache writes its own "dep " and
+        // "xor " chunks without the pad byte.
+        const bool padded = (size & 1) != 0 && !IsTag(tag, "dep ") && !IsTag(tag, "xor ");
+        r.Seek(chunkStart + size + (padded ? 1 : 0));
     }
     return false;
 }

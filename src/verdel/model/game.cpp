@@ -58,7 +58,7 @@ std::shared_ptr<Place> made_on_first_use(std::map<std::string, std::shared_ptr<P
 } // namespace
 
 Game::Game(const std::string& mode) : mode_(mode) {
-    main_earned_ = main_money_ = CommonParam::instance().gold_at_start();
+    main_earned_ = main_money_ = bounded_amount(CommonParam::instance().gold_at_start());
     make_medal_managers();
     game_holder_ = std::make_shared<GameHolder>(this);
     quest_journal_.set_unread(false);
@@ -197,9 +197,9 @@ bool Game::all_quests_done() const {
 void Game::add_money(int amount) {
     int32_t& money = uses_second_wallet() ? location_5_money_ : main_money_;
     int32_t& earned = uses_second_wallet() ? location_5_earned_ : main_earned_;
-    money = std::max(money + amount, 0);
+    money = bounded_amount(int64_t(money) + amount);
     if (amount > 0)
-        earned += amount;
+        earned = bounded_amount(int64_t(earned) + amount);
 }
 
 void Game::end_day() {
@@ -211,7 +211,7 @@ void Game::end_day() {
 }
 
 void Game::add_experience(int points) {
-    experience_ += points;
+    experience_ = bounded_amount(int64_t(experience_) + points);
     const int level = experience_levels_.level_for(experience_);
     skill_points_ += level - level_;
     level_ = level;

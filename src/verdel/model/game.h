@@ -4,6 +4,8 @@
 // the event dispatcher with the listeners the game owns, quest items, marks,
 // the helper and the combo table. Not saved through a factory: the saved
 // game writes it directly.
+#include <algorithm>
+#include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
@@ -92,10 +94,14 @@ public:
     const std::map<std::string, std::shared_ptr<Farm>>& farms() const { return farms_; }
     const std::map<std::string, std::shared_ptr<Town>>& towns() const { return towns_; }
 
-    // Money, day, experience. The second wallet is in use while at "location_5".
+    // Money, day, experience. The second wallet is in use while at "location_5". Money, the
+    // earned total and experience stay within 0 .. max_amount: sums stop at its ends, and a save
+    // holding a value outside is refused as damaged.
+    static constexpr int32_t max_amount = 1'000'000'000;
+    static int32_t bounded_amount(int64_t value) { return int32_t(std::clamp<int64_t>(value, 0, max_amount)); }
     int money() const { return uses_second_wallet() ? location_5_money_ : main_money_; }
     int earned_money() const { return uses_second_wallet() ? location_5_earned_ : main_earned_; }
-    void set_money(int money) { (uses_second_wallet() ? location_5_money_ : main_money_) = money; }
+    void set_money(int money) { (uses_second_wallet() ? location_5_money_ : main_money_) = bounded_amount(money); }
     void add_money(int amount);
     int day() const { return day_; }
     void end_day();

@@ -58,6 +58,13 @@ int32_t read_place_count(io::IStream& in) {
     return in.good() ? count : 0;
 }
 
+// Money, an earned total or experience, within what a game reaches.
+void read_amount(io::IStream& in, int32_t& value, const char* what) {
+    in.read_int32(value);
+    if (in.good() && (value < 0 || value > Game::max_amount))
+        in.set_failure(("Invalid " + std::string(what) + " (" + std::to_string(value) + ").").c_str());
+}
+
 } // namespace
 
 void write_current_place(io::OStream& out, const Game::CurrentPlace& place) {
@@ -145,14 +152,14 @@ void read_game(io::IStream& in, Game& game) {
 
     read_inventory(in, game.inventory_);
     io::read_shared(in, game.weapon_);
-    in.read_int32(game.main_money_);
+    read_amount(in, game.main_money_, "money");
     if (version >= version_with_earned)
-        in.read_int32(game.main_earned_);
+        read_amount(in, game.main_earned_, "earned money");
     if (game.main_money_ > game.main_earned_)
         game.main_earned_ = game.main_money_;
 
     in.read_int32(game.day_);
-    in.read_int32(game.experience_);
+    read_amount(in, game.experience_, "experience");
     in.read_int32(game.level_);
     in.read_int32(game.skill_points_);
     io::read_set(in, game.enabled_towns_);
@@ -212,8 +219,8 @@ void read_game(io::IStream& in, Game& game) {
     if (version >= version_with_journal)
         read_quest_journal(in, game.quest_journal_);
     if (version >= version_with_second_wallet) {
-        in.read_int32(game.location_5_money_);
-        in.read_int32(game.location_5_earned_);
+        read_amount(in, game.location_5_money_, "money");
+        read_amount(in, game.location_5_earned_, "earned money");
     } else {
         game.location_5_money_ = 0;
         game.location_5_earned_ = 0;

@@ -99,6 +99,9 @@ struct GifLayout {
     // Index 0 everywhere, coded as densely as LZW can (indices ignored): after the first code each
     // code is the entry being made, one pixel longer than the one before, with no end code.
     bool densest = false;
+    // Codes taken with a full table before the encoder clears it (a deferred clear); 0 clears
+    // before the table is full.
+    int full_table_codes = 0;
 };
 
 inline std::string Gif(const GifLayout& layout) {
@@ -156,6 +159,7 @@ inline std::string Gif(const GifLayout& layout) {
     const int clear = 1 << m;
     int next = clear + 2;
     bool first = true;
+    int full_codes = 0;
     auto emit = [&](int code) {
         acc |= uint32_t(code) << held;
         held += width;
@@ -184,11 +188,12 @@ inline std::string Gif(const GifLayout& layout) {
                 ++width;
         }
         first = false;
-        if (next >= 4000) {
+        if (layout.full_table_codes > 0 ? next >= 4096 && ++full_codes >= layout.full_table_codes : next >= 4000) {
             emit(clear);
             width = m + 1;
             next = clear + 2;
             first = true;
+            full_codes = 0;
         }
     }
     if (!layout.densest)

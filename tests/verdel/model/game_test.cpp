@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tarvo/stream_bytes.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/product.h"
@@ -89,6 +91,28 @@ TEST_F(GameState, TheSecondWalletServesOnlyLocation5) {
     game.add_money(30);
     EXPECT_EQ(game.money(), 30);
     EXPECT_EQ(game.earned_money(), earned + 30);
+}
+
+TEST_F(GameState, MoneyEarnedAndExperienceStopAtTheirBound) {
+    const int max = Game::max_amount;
+    for (const char* location : {"glade", "location_5"}) {
+        SCOPED_TRACE(location);
+        game.set_location(location);
+        game.set_money(max - 10);
+        game.add_money(std::numeric_limits<int>::max()); // a sale near 2^31 sums without wrapping
+        EXPECT_EQ(game.money(), max);
+        EXPECT_EQ(game.earned_money(), max);
+        game.add_money(std::numeric_limits<int>::min());
+        EXPECT_EQ(game.money(), 0);
+        EXPECT_EQ(game.earned_money(), max);
+        game.set_money(std::numeric_limits<int>::max());
+        EXPECT_EQ(game.money(), max);
+    }
+    game.add_experience(max - 5);
+    game.add_experience(std::numeric_limits<int>::max());
+    EXPECT_EQ(game.experience(), max);
+    game.add_experience(std::numeric_limits<int>::min());
+    EXPECT_EQ(game.experience(), 0);
 }
 
 TEST_F(GameState, LevelsGainedGiveSkillPoints) {

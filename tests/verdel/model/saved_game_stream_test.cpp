@@ -1,6 +1,7 @@
 #include "verdel/model/saved_game_stream.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -49,7 +50,8 @@ struct SavedGameStream : FarmItemsFixture {
 
     // A record of an older version, its fields taken from the fixture's game
     // and the given values; `place` goes after the towns as those versions had it.
-    std::string old_record(int32_t version, int32_t money, int32_t earned, const Game::CurrentPlace& place) {
+    std::string old_record(int32_t version, int32_t money, int32_t earned, const Game::CurrentPlace& place,
+                           int32_t experience = 40) {
         MemoryOut out;
         tarvo::io::OStream& s = out.stream;
         s.write_int32(version);
@@ -63,7 +65,7 @@ struct SavedGameStream : FarmItemsFixture {
         s.write_int32(money);
         if (version >= 1)
             s.write_int32(earned);
-        for (int32_t value : {9, 40, 2, 1}) // day, experience, level, skill points
+        for (int32_t value : {9, experience, 2, 1}) // day, experience, level, skill points
             s.write_int32(value);
         tarvo::io::write_container(s, std::set<std::string>{"location_1"});
         tarvo::io::write_container(s, std::set<std::string>{});
@@ -200,6 +202,34 @@ TEST_F(SavedGameStream, MoneyAboveEarnedRaisesEarned) {
     const std::unique_ptr<Game> loaded = read_back(record_of(game));
     EXPECT_EQ(loaded->earned_money(), loaded->money());
     EXPECT_EQ(loaded->money(), game.money());
+}
+
+TEST_F(SavedGameStream, AmountsBeyondWhatAGameReachesAreRefused) {
+    const int32_t max = Game::max_amount, huge = std::numeric_limits<int32_t>::max();
+    struct Case {
+        int32_t money, earned, experience;
+        bool read;
+    };
+    const Case cases[] = {
+        {max, max, max, true},  {huge, huge, 40, false}, {max + 1, max + 1, 40, false}, {-1, 0, 40, false},
+        {0, -1, 40, false},     {0, huge, 40, false},    {0, 0, -1, false},             {0, 0, huge, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.money) + " " + std::to_string(c.earned) + " " + std::to_string(c.experience));
+        const std::string record = old_record(4, c.money, c.earned, {}, c.experience);
+        Game loaded;
+        MemoryIn in(record);
+        if (!c.read) {
+            EXPECT_THROW(read_game(in.stream, loaded), tarvo::io::Failure);
+            continue;
+        }
+        read_game(in.stream, loaded);
+        EXPECT_EQ(loaded.money(), c.money);
+        EXPECT_EQ(loaded.earned_money(), c.earned);
+        EXPECT_EQ(loaded.experience(), c.experience);
+        loaded.add_money(huge);
+        EXPECT_EQ(loaded.money(), max) << "the next sale stays within the bound";
+    }
 }
 
 TEST_F(SavedGameStream, AHelperComesBackOnTheFarmItWasOn) {

@@ -143,6 +143,18 @@ TEST(GameProgram, AMissingOrDamagedArchiveIsNamedToThePlayerAndTheExitFails) {
     }
 }
 
+// A start that fails after the fatal-error box ends with a failure exit: an unknown option, a demo
+// that cannot be read.
+TEST(GameProgram, AnUnknownOptionOrAnUnreadableDemoEndsWithAFailureExit) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--headless", "-bogus"},
+          std::vector<std::string>{"--headless", "-play", "-demofile=none.dmo"}}) {
+        SCOPED_TRACE(arguments.back());
+        TempDir home;
+        EXPECT_EQ(run_game(home, arguments), 1);
+    }
+}
+
 // A logout or a kill asks the game to end: it ends as its window's close button ends it, writing
 // the profile and the settings, with exit code 0.
 TEST(GameProgram, ATerminationSignalEndsTheGameThroughItsOrdinaryShutdown) {
