@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/code_page.h"
 #include "platform/file_system.h"
@@ -73,9 +74,18 @@ std::string instance_folder(std::string* why_not_runtime) {
     return temp;
 }
 
-InstanceLock::InstanceLock(const std::string& name) {
+InstanceLock::InstanceLock(const std::string& name, const std::string& host_folder) {
     std::string why_not_runtime;
-    const std::string path = instance_path(name, instance_folder(&why_not_runtime));
+    std::string folder = host_folder;
+    if (!folder.empty()) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (folder.back() != '/')
+            folder += '/';
+    } else {
+        folder = instance_folder(&why_not_runtime);
+    }
+    const std::string path = instance_path(name, folder);
     if (!why_not_runtime.empty())
         problem_ = why_not_runtime + "; the single-instance lock is in " + path;
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);

@@ -16,7 +16,10 @@ std::string instance_folder(std::string* why_not_runtime = nullptr);
 // Holds the named lock from construction while it was free.
 class InstanceLock {
 public:
-    explicit InstanceLock(const std::string& name);
+    // The lock file in the instance folder, or in `host_folder` (made when missing) unless empty:
+    // where the player's data lives, so that copies started with different runtime folders on
+    // one profile still see each other.
+    explicit InstanceLock(const std::string& name, const std::string& host_folder = {});
     ~InstanceLock();
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;

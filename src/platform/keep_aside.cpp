@@ -27,10 +27,15 @@ bool exists(const std::string& host_file) {
 // the kept name, or empty.
 template <class Place>
 std::string keep(const std::string& host_file, Place place) {
-    if (!exists(host_file))
+    struct stat file;
+    if (::stat(host_file.c_str(), &file) != 0)
         return {};
     for (int number = 1; number <= last_number; ++number) {
         const std::string kept = kept_name(host_file, number);
+        struct stat copy;
+        // The same bytes kept before under a second name are kept already.
+        if (::lstat(kept.c_str(), &copy) == 0 && copy.st_dev == file.st_dev && copy.st_ino == file.st_ino)
+            return kept;
         if (number < last_number && exists(kept))
             continue;
         if (place(host_file, kept, number == last_number))

@@ -247,6 +247,25 @@ TEST(DemoFile, ARecordingIsWrittenWholeOrNotAtAllAndAFailureIsLogged) {
     }
 }
 
+// A file that never ends, or one larger than any demo, is refused without being read whole.
+TEST(DemoFile, AnEndlessOrHugeFileIsRefusedAfterItsFirstBytes) {
+    AppEnvironment environment;
+    KavoAppBase app;
+    std::string error;
+    app.mDemoFileName = "/dev/zero";
+    EXPECT_FALSE(app.ReadDemoFile(error));
+    EXPECT_EQ(error, "Invalid demo file.");
+
+    DemoFile demo;
+    demo.mVersionText = app.mProductVersion;
+    demo.mLength = 1;
+    demo.mStream.assign(DemoFile::kMaxFileSize, 0);
+    app.mDemoFileName = environment.dir / "huge.dmo";
+    WriteFile(app.mDemoFileName, demo.Format());
+    EXPECT_FALSE(app.ReadDemoFile(error));
+    EXPECT_EQ(error, "Invalid demo file.");
+}
+
 namespace {
 
 // A headless application whose "command line" chooses the demo mode, with one focused widget (a

@@ -36,6 +36,8 @@ TEST(KeepAside, AFileAboutToBeReplacedStaysInPlaceUnderASecondName) {
     write_raw(file + ".bad", "older");
     write_raw(file, "broken");
     EXPECT_EQ(platform::keep_aside_until_replaced(file), file + ".bad2");
+    EXPECT_EQ(platform::keep_aside_until_replaced(file), file + ".bad2") << "the same bytes are kept once";
+    EXPECT_FALSE(std::filesystem::exists(file + ".bad3"));
     EXPECT_EQ(read_raw(file), "broken");
     EXPECT_EQ(read_raw(file + ".bad2"), "broken");
     EXPECT_EQ(read_raw(file + ".bad"), "older");

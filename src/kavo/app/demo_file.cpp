@@ -1,7 +1,6 @@
 #include "kavo/app/demo_file.h"
 
 #include <algorithm>
-#include <climits>
 
 #include "kavo/buffer.h"
 
@@ -41,8 +40,7 @@ bool DemoFile::Parse(const uint8_t* data, size_t size, const std::string& produc
                      bool& seedRead, std::string& error) {
     seedRead = false;
     error = kInvalid;
-    // The stream's bit positions are ints.
-    if (size > size_t(INT32_MAX / 8))
+    if (size > kMaxFileSize)
         return false;
     Buffer in;
     in.SetData(data, int(size));

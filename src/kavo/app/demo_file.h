@@ -19,6 +19,9 @@ struct DemoFile {
     static constexpr uint32_t kVersion = 2;
     // The version text is read up to this length; longer ones are cut when written.
     static constexpr size_t kMaxVersionText = 255;
+    // Far above any recorded session (hours of play make a few megabytes), far below where the
+    // stream's bit positions (ints) would overflow: a larger file is no demo.
+    static constexpr size_t kMaxFileSize = size_t(64) << 20;
 
     uint32_t mVersion = kVersion;
     uint32_t mSeed = 0;

@@ -329,10 +329,17 @@ bool KavoAppBase::ReadDemoFile(std::string& error) {
     }
     // The chunks are read straight into the stack, without a stdio buffer in between.
     std::setvbuf(file, nullptr, _IONBF, 0);
+    // Read no further than a demo can be long, nor past a start that is no demo's (a device that
+    // never ends, say): what Parse would refuse is not read whole first.
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
-    for (size_t read; (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;)
+    bool noDemo = false;
+    for (size_t read; !noDemo && (read = std::fread(chunk, 1, sizeof(chunk), file)) > 0;) {
         bytes.insert(bytes.end(), chunk, chunk + read);
+        noDemo = bytes.size() > DemoFile::kMaxFileSize ||
+                 (bytes.size() >= 4 && (bytes[0] | bytes[1] << 8 | bytes[2] << 16 | uint32_t(bytes[3]) << 24) !=
+                                           DemoFile::kMagic);
+    }
     std::fclose(file);
 
     DemoFile demo;

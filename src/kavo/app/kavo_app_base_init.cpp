@@ -70,7 +70,10 @@ void KavoAppBase::Init() {
     if (PakInterface* pak = GetPakInterface())
         pak->AddPakFile("main.pak");
 
-    mInstanceMutex = std::make_unique<platform::InstanceLock>(mProductName + "Mutex");
+    // Beside the player's data: two copies on one profile see each other whatever their runtime folders.
+    const std::string dataFolder = GetAppDataPath();
+    mInstanceMutex = std::make_unique<platform::InstanceLock>(
+        mProductName + "Mutex", dataFolder.empty() ? std::string() : platform::host_path(dataFolder));
     if (!mInstanceMutex->problem().empty())
         tarvo::log_string(tarvo::default_warning_channel, mInstanceMutex->problem()) << std::endl;
     if (mInstanceMutex->acquired())

@@ -66,6 +66,8 @@ void App::Redraw(const Kavo::Rect* rect) {
 bool App::UpdateApp() {
     music_player_.update();
     const bool result = vexlo::App::UpdateApp();
+    if (file_notice_teller_)
+        file_notice_teller_();
     if (cursor_manager_.custom_cursor_enabled() &&
         (cursor_manager_.must_follow_framework() || cursor_manager_.area() != shown_cursor_area_ ||
          cursor_manager_.current_cursor() != shown_cursor_))

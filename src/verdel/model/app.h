@@ -55,6 +55,10 @@ public:
     // True when the run was asked to end there: the program is then asked to close.
     bool reached(Landmark landmark);
 
+    // Asked at every update to show what the player must hear of their files (file_notices.h);
+    // an empty function for none.
+    void set_file_notice_teller(std::function<void()> teller) { file_notice_teller_ = std::move(teller); }
+
     // Shutdown callbacks: ids from 0 on, never reused; removing answers how many went (0 or 1).
     int32_t add_terminate_callback(std::function<void()> callback);
     int32_t remove_terminate_callback(int32_t id);
@@ -85,6 +89,7 @@ private:
     bool pause_request_ = false;
     int32_t next_callback_id_ = 0;
     std::map<int32_t, std::function<void()>> callbacks_;
+    std::function<void()> file_notice_teller_;
     // "--quit-after=N": the window is asked to close once N updates have run (0: never).
     int quit_after_updates_ = 0;
     std::optional<Landmark> quit_at_;

@@ -8,8 +8,10 @@
 #include "kavo/paths.h"
 #include "kavo/rasterizer/triangle_draw_table.h"
 #include "platform/code_page.h"
+#include "platform/instance_lock.h"
 #include "platform/window.h"
 #include "tarvo/error_report.h"
+#include "tarvo/player_file.h"
 #include "tarvo/properties/property_manager.h"
 #include "vexlo/config/config_value.h"
 #include "vexlo/gui/static_text.h"
@@ -21,7 +23,9 @@
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/game_session.h"
+#include "verdel/model/high_score_table.h"
 #include "verdel/model/resource_manager.h"
+#include "verdel/model/save_failure_notice.h"
 #include "verdel/model/start_up_files.h"
 #include "verdel/model/user_options.h"
 #include "verdel/screens/game_screens.h"
@@ -110,6 +114,9 @@ int game_main(App& app) {
     app.mHeight = 600;
     app.mAutoEnable3D = true;
     app.Init();
+    // Only the copy that holds the profile's lock may judge its half-written files.
+    if (app.mInstanceMutex && app.mInstanceMutex->acquired() && !Kavo::GetAppDataPath().empty())
+        sweep_player_files(Kavo::GetAppDataPath());
     set_class_icon();
     app.MakeWindow();
     Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
@@ -138,6 +145,11 @@ int game_main(App& app) {
     {
         GameSession session(&app);
         ran = run_guarded(app, session);
+        // Here, not from a destructor at exit: the file layer and the log are still there.
+        for (const SaveResult& failed : save_unsaved_high_score_tables())
+            tell_player_if_not_saved(failed);
+        // The screens are done: what the player was not told yet goes in a box.
+        show_file_notices_in_box();
 
         if (vexlo::Skin* main_skin = vexlo::skin())
             main_skin->clear_image_cache();

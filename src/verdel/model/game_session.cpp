@@ -7,6 +7,7 @@
 #include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/saved_games.h"
 #include "verdel/progress/user.h"
@@ -30,6 +31,8 @@ public:
     void on_new_or_continue(const std::string& mode, NewOrContinueGameScreen::Result result);
     // The loaded game joins the session and the mode's starter starts it.
     void run_loaded_game(const std::string& mode, bool new_game);
+    // The file notices waiting, in one message over the top screen, once no other message shows.
+    void show_file_notices();
 
     App* app;
     std::unique_ptr<SavedGames> saved_games;
@@ -43,6 +46,18 @@ public:
     int32_t pending_load = -1;
     GameSession* owner;
 };
+
+void GameSession::Impl::show_file_notices() {
+    if (!has_file_notices())
+        return;
+    vexlo::ScreenSystem& screens = app->farm_screen_system();
+    if (screens.is_empty() || !screens.has_no_requests() || (message_screen && screens.contains(message_screen.get())))
+        return;
+    std::wstring text;
+    for (const FileNotice& notice : take_file_notices())
+        text += (text.empty() ? L"" : L" ") + notice.text;
+    owner->show_message(std::move(text));
+}
 
 void GameSession::Impl::start_game(const std::string& mode, bool new_game) {
     if (new_game)
@@ -74,9 +89,16 @@ void GameSession::Impl::on_new_or_continue(const std::string& mode, NewOrContinu
     }
 }
 
-GameSession::GameSession(App* app) : impl_(std::make_unique<Impl>(app, this)) {}
+GameSession::GameSession(App* app) : impl_(std::make_unique<Impl>(app, this)) {
+    if (app != nullptr)
+        app->set_file_notice_teller([this] { impl_->show_file_notices(); });
+}
 
-GameSession::~GameSession() { save(); }
+GameSession::~GameSession() {
+    save();
+    if (impl_->app != nullptr)
+        impl_->app->set_file_notice_teller({});
+}
 
 App* GameSession::app() const { return impl_->app; }
 Game& GameSession::game() const {

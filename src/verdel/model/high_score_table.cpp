@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/keep_aside.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
@@ -15,9 +16,10 @@
 #include "vexlo/app/file_replace.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "verdel/model/difficulty_table.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_paths.h"
-#include "verdel/model/keep_aside.h"
+#include "verdel/model/save_failure_notice.h"
 
 namespace tarvo::verdel {
 
@@ -87,12 +89,10 @@ bool ranks_above(const HighScoreEntry& entry, const HighScoreEntry& other) {
 
 } // namespace
 
-HighScoreTable::~HighScoreTable() { save(); }
-
 int HighScoreTable::insert(const HighScoreEntry& entry) {
     const int position = place(entry);
     if (position >= 0)
-        save();
+        tell_player_if_not_saved(save());
     return position;
 }
 
@@ -111,33 +111,54 @@ int HighScoreTable::place(const HighScoreEntry& entry) {
     return int(position);
 }
 
-void HighScoreTable::flush(const std::string&) { save(); }
+void HighScoreTable::flush(const std::string&) { tell_player_if_not_saved(save()); }
 
 void HighScoreTable::load(const std::string& name) { load_from(high_score_path(name), name); }
 
 void HighScoreTable::load_from(const std::string& path, const std::string& name) {
     file_ = path;
+    keep_file_ = false;
     recover_player_file(path, table_reads);
     // Opened without a look for the file first: a missing file is the first run's normal case, no
     // failure to report, and only a file that is there but does not open is opened again for the
     // reason it throws.
     io::IFStream in(path.c_str(), open_mode::in, 0);
     if (in.good() || file_exists(path)) {
-        try {
-            if (!in.good())
-                in.open(path.c_str());
-            in.set_exceptions(io::Stream::default_exceptions);
-            io::read_vector(in, entries_, read_entry);
-            in.close();
-            return;
-        } catch (const std::exception& e) {
-            in.close();
-            // A broken file is kept aside for the player; the defaults take its place when the table
-            // is next written.
-            const std::string bad = keep_aside_until_replaced(path);
-            log_string(default_warning_channel, "High-score table " + path + " unreadable (" + e.what() + "): " +
-                                                    (bad.empty() ? "could not be kept aside" : "kept as " + bad))
-                << std::endl;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            entries_.clear();
+            try {
+                if (!in.good() || attempt > 0) {
+                    in.close();
+                    in.open(path.c_str());
+                }
+                in.set_exceptions(io::Stream::default_exceptions);
+                io::read_vector(in, entries_, read_entry);
+                in.close();
+                return;
+            } catch (const std::exception& e) {
+                const bool read_error = in.read_failed();
+                in.close();
+                if (read_error && attempt == 0)
+                    continue; // a disk that failed once may read the next time
+                if (read_error) {
+                    // No damage: the file stays, and this run's scores are not written over it.
+                    keep_file_ = true;
+                    log_string(default_error_channel, "High-score table " + path + " could not be read (" + e.what() +
+                                                          "): it is left as it is and not written in this run")
+                        << std::endl;
+                    tell_player_of_file(path, "scores_unreadable");
+                    break;
+                }
+                // A broken file is kept aside for the player; the defaults take its place when the table
+                // is next written.
+                const std::string bad = platform::keep_aside_until_replaced(path);
+                log_string(default_warning_channel, "High-score table " + path + " unreadable (" + e.what() + "): " +
+                                                        (bad.empty() ? "could not be kept aside" : "kept as " + bad))
+                    << std::endl;
+                tell_player_of_file(path, "scores_damaged",
+                                    {{L"%kept%", to_wide_string(path_for_player(bad.empty() ? path : bad))}});
+                break;
+            }
         }
     }
     entries_.clear();
@@ -153,14 +174,19 @@ void HighScoreTable::take_default_scores(const std::string& name) {
         save();
 }
 
-void HighScoreTable::save() {
-    if (file_.empty())
-        return;
+SaveResult HighScoreTable::save() {
+    if (file_.empty() || keep_file_)
+        return {};
     // A table that cannot be written stays as it is in memory (a failed write is logged).
+    SaveResult result;
     try {
-        vexlo::replace_stream_file(file_, [this](io::OStream& out) { io::write_container(out, entries_, write_entry); });
-    } catch (const std::exception&) {
+        result = vexlo::replace_stream_file(file_,
+                                            [this](io::OStream& out) { io::write_container(out, entries_, write_entry); });
+    } catch (const std::exception& e) {
+        result = save_failure(file_, e.what());
     }
+    unsaved_ = !result.ok();
+    return result;
 }
 
 namespace {
@@ -174,6 +200,15 @@ HighScoreTable& high_score_table(const std::string& name) {
         table->load(name);
     }
     return *table;
+}
+
+std::vector<SaveResult> save_unsaved_high_score_tables() {
+    std::vector<SaveResult> failed;
+    for (auto& [name, table] : tables)
+        if (table && table->unsaved())
+            if (SaveResult result = table->save(); !result)
+                failed.push_back(std::move(result));
+    return failed;
 }
 
 void forget_high_score_tables() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tarvo/player_file.h"
+
 namespace tarvo::verdel {
 
 class Game;
@@ -23,8 +25,9 @@ public:
     static constexpr int32_t default_max_entries = 10;
 
     HighScoreTable() = default;
-    // Saves the table first.
-    ~HighScoreTable();
+    // Writes nothing: a table left unsaved by a failed write is written by
+    // save_unsaved_high_score_tables at shutdown, while the file layer lives.
+    ~HighScoreTable() = default;
     HighScoreTable(const HighScoreTable&) = delete;
     HighScoreTable& operator=(const HighScoreTable&) = delete;
 
@@ -43,11 +46,15 @@ public:
     // Reads the table's file, `high_score_path` (name).
     void load(const std::string& name);
     // The same with the file at `path`: when it cannot be read, the entries
-    // are the table's node of the default scores, inserted one by one.
+    // are the table's node of the default scores, inserted one by one. A
+    // damaged file is kept aside; one that fails to read twice (a disk error)
+    // is left alone and not written in this run. The player is told of either.
     void load_from(const std::string& path, const std::string& name);
     // Writes the file, making its folders; without a file name, or on
-    // failure, nothing changes.
-    void save();
+    // failure, nothing changes on disk and the table counts as unsaved.
+    SaveResult save();
+    // The last write failed: the file holds less than the table.
+    bool unsaved() const { return unsaved_; }
 
 private:
     // insert without the save; the table changed unless the result is -1.
@@ -57,10 +64,15 @@ private:
     std::vector<HighScoreEntry> entries_;
     int32_t max_entries_ = default_max_entries;
     std::string file_;
+    bool unsaved_ = false;
+    bool keep_file_ = false; // the file could not be read: not written over in this run
 };
 
 // The process-wide table of that name, made and loaded on first use.
 HighScoreTable& high_score_table(const std::string& name);
+// Writes each table whose last write failed, once more; the failures, none when all were written.
+// Called where the game shuts down.
+std::vector<SaveResult> save_unsaved_high_score_tables();
 // Drops every table and the default scores read, so that the next use reads them again (a test's
 // own per-user folder and data set).
 void forget_high_score_tables();

@@ -1,22 +1,33 @@
 #include "verdel/model/save_failure_notice.h"
 
 #include "kavo/app/kavo_app_base.h"
-#include "platform/code_page.h"
 #include "platform/message_box.h"
+#include "tarvo/code_page.h"
+#include "tarvo/file_system.h"
 #include "verdel/model/data_archives.h"
+#include "verdel/model/file_notices.h"
 
 namespace tarvo::verdel {
 
 void tell_player_if_not_saved(const SaveResult& result) {
     if (result)
         return;
-    const std::string text = "Your progress could not be saved. " + result.message() +
-                             ".\nFree some disk space or check the folder's permissions; the previous copy is kept.";
+    // The replacing write leaves the file as it was: a copy from before only where there was one.
+    tell_player_of_file(result.file_name, file_exists(result.file_name) ? "not_saved" : "not_saved_first",
+                        {{L"%reason%", to_wide_string(result.reason)}});
+}
+
+void show_file_notices_in_box() {
+    std::wstring text;
+    for (const FileNotice& notice : take_file_notices())
+        text += (text.empty() ? L"" : L"\n\n") + notice.text;
+    if (text.empty())
+        return;
     const unsigned flags = platform::MB_OK | platform::MB_ICONWARNING;
     if (Kavo::gKavoApp != nullptr)
-        Kavo::gKavoApp->MsgBoxW(platform::cp1251::to_wide(text), Kavo::gKavoApp->mWindowTitle, flags);
+        Kavo::gKavoApp->MsgBoxW(text, Kavo::gKavoApp->mWindowTitle, flags);
     else
-        platform::message_box(text, game_title, flags);
+        platform::message_box(std::wstring_view(text), to_wide_string(game_title), flags);
 }
 
 } // namespace tarvo::verdel

@@ -4,14 +4,16 @@
 
 #include "kavo/resources/pak_format.h"
 #include "platform/file_system.h"
+#include "platform/keep_aside.h"
+#include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/io/ifstream.h"
 #include "tarvo/io/stream_file_check.h"
 #include "tarvo/logger.h"
 #include "vexlo/app/file_replace.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/model/game_paths.h"
-#include "verdel/model/keep_aside.h"
 #include "verdel/model/save_failure_notice.h"
 #include "verdel/model/saved_game_stream.h"
 
@@ -44,12 +46,14 @@ bool read_saved_at(const std::string& path, SavedSlot& slot) {
     return true;
 }
 
-void move_aside(const std::string& path) {
-    const std::string bad = keep_aside(path);
+// The name it was kept as, or empty.
+std::string move_aside(const std::string& path) {
+    const std::string bad = platform::keep_aside(path);
     if (!bad.empty())
         saves_channel.entry() << "Unreadable save moved aside to " << bad << std::endl;
     else
         saves_channel.entry() << "Unreadable save " << path << " could not be moved aside" << std::endl;
+    return bad;
 }
 
 // Whether the file holds a whole saved game.
@@ -152,22 +156,36 @@ bool SavedGames::load(const std::string& mode, int save_number) {
     game_.reset();
     game_ = std::make_unique<Game>();
     recover_player_file(path, game_file_reads);
+    io::IFStream in;
     try {
-        io::IFStream in(path.c_str(), open_mode::in, io::Stream::default_exceptions);
+        in.open(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         read_game(in, *game_);
         in.close();
         return true;
     } catch (const NewerSavedGame& e) {
         saves_channel.entry() << "Not loading " << path << ": " << e.what() << std::endl;
+        in.close();
         close();
+        // A second name keeps it should a new game's autosave take its place.
+        const std::string kept = platform::keep_aside_until_replaced(path);
+        tell_player_of_file(path, "autosave_newer",
+                            {{L"%kept%", to_wide_string(path_for_player(kept.empty() ? path : kept))}});
         return false;
     } catch (const std::exception& e) {
         saves_channel.entry() << "Could not load " << path << ": " << e.what() << std::endl;
     }
+    const bool read_error = in.read_failed();
+    in.close();
     close();
     if (!file_exists(path))
         return false;
-    move_aside(path);
+    if (read_error) {
+        // No damage: the file stays as it is.
+        tell_player_of_file(path, "autosave_unreadable");
+        return false;
+    }
+    const std::string kept = move_aside(path);
+    tell_player_of_file(path, "autosave_damaged", {{L"%kept%", to_wide_string(path_for_player(kept))}});
     if (save_number > 0) {
         SavedSlotList& slots = slot_list(mode);
         if (size_t(save_number - 1) < slots.size()) {

@@ -16,9 +16,9 @@
 #include "tarvo/log_channels.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
+#include "platform/keep_aside.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
-#include "verdel/model/keep_aside.h"
 #include "verdel/model/save_failure_notice.h"
 #include "verdel/progress/user.h"
 
@@ -87,12 +87,14 @@ struct ListContents {
     int32_t next_folder_number = 0;
     std::vector<UserEntry> entries;
     bool whole = false;
+    bool read_error = false; // the disk failed the read: the file may be whole
 };
 
 ListContents read_list(const std::string& path) {
     ListContents list;
+    io::IFStream in;
     try {
-        io::IFStream in(path.c_str());
+        in.open(path.c_str());
         int32_t count = 0;
         in.read_int32(list.next_folder_number);
         in.read_int32(count);
@@ -105,7 +107,10 @@ ListContents read_list(const std::string& path) {
         }
         list.whole = count >= 0 && in.good() && in.remaining() == 0;
     } catch (const std::exception& e) {
-        log_string(default_warning_channel, "The profile list " + path + " is damaged: " + e.what()) << std::endl;
+        list.read_error = in.read_failed();
+        log_string(default_warning_channel, "The profile list " + path +
+                                                (list.read_error ? " could not be read: " : " is damaged: ") + e.what())
+            << std::endl;
     }
     return list;
 }
@@ -129,7 +134,8 @@ bool is_consistent(const ListContents& list) {
 enum class FileState {
     missing,
     whole,
-    damaged
+    damaged,
+    unreadable // a read error: the file may be whole, only the disk failed it
 };
 
 // Reads a profile file into `user`, completing its medal list; what was read before a failure
@@ -139,19 +145,30 @@ FileState read_user_file(const std::string& path, User& user, std::string* store
         complete_medal_list(user.medals());
         return FileState::missing;
     }
+    io::IFStream in;
+    std::string failure;
     try {
-        io::IFStream in(path.c_str());
+        in.open(path.c_str());
         read_user(in, user, stored_name);
         if (in.good() && in.remaining() == 0)
             return FileState::whole;
-        log_string(default_warning_channel, "The profile file " + path + " is damaged") << std::endl;
     } catch (const std::exception& e) {
-        log_string(default_warning_channel, "The profile file " + path + " is damaged: " + e.what()) << std::endl;
+        failure = std::string(": ") + e.what();
     }
     complete_medal_list(user.medals());
+    if (in.read_failed()) {
+        log_string(default_error_channel, "The profile file " + path + " could not be read" + failure) << std::endl;
+        return FileState::unreadable;
+    }
+    log_string(default_warning_channel, "The profile file " + path + " is damaged" + failure) << std::endl;
     return FileState::damaged;
 }
 
+// The file name of a path, for the player's notices.
+std::string file_name_of(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 } // namespace
 
 class UserRegistry::Impl {
@@ -174,6 +191,8 @@ public:
         ListContents list;
         if (present) {
             list = read_list(path);
+            if (list.read_error)
+                list = read_list(path); // a disk that failed once may read the next time
             // An empty list beside profile folders has lost them (eight zero bytes read as one).
             if (is_consistent(list) && (!list.entries.empty() || profile_folders_on_disk().empty())) {
                 take(std::move(list));
@@ -182,15 +201,23 @@ public:
         } else if (profile_folders_on_disk().empty()) {
             return; // a first run: an empty list, without a word
         }
+        const bool read_error = list.read_error;
         rebuild(std::move(list));
+        if (read_error) {
+            // No damage: the list is made from the folders for this run, and the file stays as it is.
+            list_unwritten = true;
+            log_string(default_error_channel, "The profile list " + path + " is left as it is in this run")
+                << std::endl;
+            return;
+        }
         if (present) {
-            const std::string kept = keep_aside(path);
+            const std::string kept = platform::keep_aside(path);
             log_string(default_warning_channel, kept.empty() ? "The damaged profile list could not be kept aside"
                                                              : "The damaged profile list is kept as " + kept)
                 << std::endl;
         }
         save();
-        notices.push_back({ProfileNotice::list_rebuilt, {}});
+        notices.push_back({ProfileNotice::list_rebuilt, {}, {}});
     }
 
     void take(ListContents list) {
@@ -282,6 +309,8 @@ public:
     }
 
     SaveResult save() const {
+        if (list_unwritten)
+            return {};
         return vexlo::replace_stream_file(users_id_path(), [this](io::OStream& out) {
             out.write_int32(next_folder_number);
             out.write_int32(int32_t(entries.size()));
@@ -293,7 +322,7 @@ public:
     }
 
     SaveResult save_user(const User& user) const {
-        if (!is_folder_number(user.folder()))
+        if (!is_folder_number(user.folder()) || unwritten.count(user.folder()) != 0)
             return {};
         return vexlo::replace_stream_file(user_file_path(user.folder()), [&user](io::OStream& out) { write_user(out, user); });
     }
@@ -313,7 +342,8 @@ public:
     }
 
     void save_last_user() const {
-        vexlo::replace_stream_file(last_user_path(), [this](io::OStream& out) { out.write_string(last_user); });
+        tell_player_if_not_saved(
+            vexlo::replace_stream_file(last_user_path(), [this](io::OStream& out) { out.write_string(last_user); }));
     }
 
     std::vector<UserEntry>::iterator find(const std::string& name) {
@@ -327,6 +357,10 @@ public:
     int32_t next_folder_number = 0;
     std::string last_user;
     std::vector<ProfileNotice> notices;
+    // The folders of profiles whose file could not be read in this run: never written over.
+    std::set<std::string> unwritten;
+    // The list's file could not be read in this run: it is not written over either.
+    bool list_unwritten = false;
 };
 
 UserRegistry::UserRegistry() : UserRegistry(verdel::profiles_dir(), verdel::old_profiles_dir()) {}
@@ -367,23 +401,42 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
     auto user = std::make_shared<User>(found->name, found->folder);
     const std::string path = user_file_path(found->folder);
     recover_player_file(path, user_file_reads);
-    switch (read_user_file(path, *user, nullptr)) {
+    FileState state = read_user_file(path, *user, nullptr);
+    if (state == FileState::unreadable) {
+        // A disk that failed once may read the next time.
+        user = std::make_shared<User>(found->name, found->folder);
+        state = read_user_file(path, *user, nullptr);
+    }
+    switch (state) {
     case FileState::whole: return user;
     case FileState::missing:
-        // Written by older versions only at the first day's end: nothing was lost.
-        log_string(default_info_channel, "Profile \"" + name + "\" had no file yet; it starts afresh") << std::endl;
+        // Written by older versions only at the first day's end: nothing was lost that the player
+        // can have had, yet the player hears of it.
+        log_string(default_warning_channel, "Profile \"" + name + "\" had no file " + path + "; it starts afresh")
+            << std::endl;
+        impl_->notices.push_back({ProfileNotice::profile_missing, name, {}});
         break;
     case FileState::damaged: {
-        const std::string kept = keep_aside(path);
+        const std::string kept = platform::keep_aside(path);
         log_string(default_warning_channel,
                    "Profile \"" + name + "\" keeps what could be read of its file" +
                        (kept.empty() ? std::string() : "; the damaged file is kept as " + kept))
             << std::endl;
-        impl_->notices.push_back({ProfileNotice::profile_damaged, name});
+        impl_->notices.push_back({ProfileNotice::profile_damaged, name, kept.empty() ? kept : file_name_of(kept)});
         break;
     }
+    case FileState::unreadable:
+        // Not damage: the file stays as it is and is not written over in this run.
+        user = std::make_shared<User>(found->name, found->folder);
+        complete_medal_list(user->medals());
+        impl_->unwritten.insert(found->folder);
+        log_string(default_error_channel, "Profile \"" + name + "\" could not be read; " + path +
+                                              " is left as it is and not written in this run")
+            << std::endl;
+        impl_->notices.push_back({ProfileNotice::profile_unreadable, name, file_name_of(path)});
+        return user;
     }
-    impl_->save_user(*user);
+    tell_player_if_not_saved(impl_->save_user(*user));
     return user;
 }
 
@@ -402,7 +455,7 @@ std::shared_ptr<User> UserRegistry::create_user(const std::string& name) {
     return user;
 }
 
-void UserRegistry::save_user(const User& user) { impl_->save_user(user); }
+void UserRegistry::save_user(const User& user) { tell_player_if_not_saved(impl_->save_user(user)); }
 
 void UserRegistry::delete_user(const std::string& name) {
     const auto found = impl_->find(name);
@@ -415,7 +468,7 @@ void UserRegistry::delete_user(const std::string& name) {
         impl_->entries.pop_back();
         impl_->names.erase(name);
     }
-    impl_->save();
+    tell_player_if_not_saved(impl_->save());
 }
 
 } // namespace tarvo::verdel

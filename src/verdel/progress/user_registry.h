@@ -4,8 +4,10 @@
 // profiles folder: "users.id", "last_logged_user.dat" and, per profile,
 // "<folder>/user.dat"; each is written through a temporary file. A damaged
 // list is rebuilt from the profile folders on disk, a damaged profile file
-// is kept aside as "user.dat.bad" while its folder and saved games stay
-// with the profile; the player hears of both through notices.
+// is kept aside (platform/keep_aside.h) while its folder and saved games
+// stay with the profile; a profile file that could not be read (a disk
+// error, tried twice) is not damage: it is left alone and not written in
+// that run. The player hears of each through notices.
 #include <memory>
 #include <set>
 #include <string>
@@ -23,11 +25,16 @@ struct UserEntry {
 // Something the player should be told about their profiles.
 struct ProfileNotice {
     enum Kind {
-        list_rebuilt,   // "users.id" was damaged or lost and was rebuilt from the folders
-        profile_damaged // the named profile's file was damaged: it was kept aside and what could be read kept
+        list_rebuilt,       // "users.id" was damaged or lost and was rebuilt from the folders
+        profile_damaged,    // the named profile's file was damaged: it was kept aside (as `file`) and what
+                            // could be read kept
+        profile_unreadable, // the profile's file (`file`) could not be read: left as it is, not written in
+                            // this run, the profile starts afresh for this run
+        profile_missing     // the profile's file was gone: the profile starts afresh
     };
     Kind kind;
     std::string name;
+    std::string file; // the file's name (no folder), where the notice names one
 
     bool operator==(const ProfileNotice&) const = default;
 };

@@ -43,17 +43,26 @@ Kavo::Font* skin_font(const std::string& id) {
     return skin ? skin->find_font(id) : nullptr;
 }
 
+const char* notice_key(ProfileNotice::Kind kind) {
+    switch (kind) {
+    case ProfileNotice::list_rebuilt: return "root/profile_notices/@list_rebuilt";
+    case ProfileNotice::profile_damaged: return "root/profile_notices/@profile_damaged";
+    case ProfileNotice::profile_unreadable: return "root/profile_notices/@profile_unreadable";
+    case ProfileNotice::profile_missing: return "root/profile_notices/@profile_missing";
+    }
+    return "";
+}
+
 // Tells the player, in one message, what the profile list found damaged.
 void show_profile_notices(GameSession& session) {
     std::wstring text;
     for (const ProfileNotice& notice : session.users().take_notices()) {
         vexlo::TextParams params;
         params[L"%name%"] = to_wide_string(notice.name);
+        params[L"%file%"] = to_wide_string(notice.file);
         if (!text.empty())
             text += L' ';
-        text += skin_text_with(notice.kind == ProfileNotice::list_rebuilt ? "root/profile_notices/@list_rebuilt"
-                                                                          : "root/profile_notices/@profile_damaged",
-                               params);
+        text += skin_text_with(notice_key(notice.kind), params);
     }
     if (!text.empty())
         session.show_message(std::move(text));

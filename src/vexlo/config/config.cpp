@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
+#include "platform/keep_aside.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
@@ -13,6 +14,7 @@
 #include "vexlo/config/start_up_configuration.h"
 #include "vexlo/config/standard_config_values.h"
 #include "vexlo/xml/xml_file_check.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/xml/xml_text.h"
 
 namespace tarvo::vexlo {
@@ -76,26 +78,42 @@ StandardConfigValues& standard_config_values() { return configs().values; }
 
 bool Config::load(const std::string& file_name) {
     sections.clear();
+    read_whole = true;
     recover_player_file(file_name, xml::xml_file_reads);
     Kavo::XMLParser parser;
     if (!parser.OpenFile(file_name))
         return false;
-    read_xml(parser);
-    if (parser.HasFailed())
+    read_whole = read_xml(parser) && !parser.HasFailed();
+    if (!read_whole && !parser.HasFailed())
+        default_error_channel.entry() << "Configuration file '" << file_name << "' is nested too deeply at line "
+                                      << parser.GetCurrentLineNum() << "; read up to there" << std::endl;
+    else if (parser.HasFailed())
         default_error_channel.entry() << "Configuration file '" << file_name << "' has an error at line "
                                       << parser.GetCurrentLineNum() << ": " << to_narrow_string(parser.GetErrorText())
                                       << "; read up to there" << std::endl;
     return true;
 }
 
-void Config::read_xml(Kavo::XMLParser& parser) {
+bool Config::read_xml(Kavo::XMLParser& parser) {
     // Plain tags give their attributes as bytes, which are the narrow texts already.
     parser.SetGivesPlainAttributesAsBytes(true);
     Kavo::XMLElement element;
     std::vector<uint32_t> order;
+    // Each element's path is as long as its depth: a document nested without end would cost the
+    // square of its size.
+    size_t depth = 0;
+    bool within_depth = true;
     while (parser.NextElement(&element)) {
+        if (element.mKind == Kavo::XMLElement::KIND_END && depth > 0)
+            --depth;
+        if (element.mKind != Kavo::XMLElement::KIND_START)
+            continue;
+        if (++depth > xml::max_document_depth) {
+            within_depth = false;
+            break;
+        }
         const auto* plain = parser.PlainAttributes();
-        if (element.mKind != Kavo::XMLElement::KIND_START || (plain ? plain->empty() : element.mAttributes.empty()))
+        if (plain ? plain->empty() : element.mAttributes.empty())
             continue;
         std::string path = parser_element_path(parser, element);
         path.erase(0, path.find('/') + 1);
@@ -111,6 +129,7 @@ void Config::read_xml(Kavo::XMLParser& parser) {
                                  ConfigAttribute(parser_text_to_narrow(parser, value)));
     }
     parser.SetGivesPlainAttributesAsBytes(false);
+    return within_depth;
 }
 
 std::string Config::text() const {
@@ -172,7 +191,16 @@ void load_start_up_configuration(const std::string& app_file, const std::string&
         app.save(app_save_file);
 
     Config& user = user_config();
-    if (!user.load(user_file) && !user.load(fallback_user_file))
+    const bool user_loaded = user.load(user_file);
+    if ((user_loaded && !user.read_whole) || (!user_loaded && file_exists(user_file))) {
+        // The save below writes the options over it: the player's file stays under a second name.
+        const std::string kept = platform::keep_aside_until_replaced(user_file);
+        default_error_channel.entry() << "User configuration file '" << user_file << "' "
+                                      << (user_loaded ? "is damaged: what read is kept" : "cannot be read")
+                                      << (kept.empty() ? "; it could not be kept aside" : "; the file is kept as " + kept)
+                                      << std::endl;
+    }
+    if (!user_loaded && !user.load(fallback_user_file))
         default_error_channel.entry() << "Cannot load user configuration file" << std::endl;
     user.sync_values();
     user.save(user_file);

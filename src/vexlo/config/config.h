@@ -25,11 +25,13 @@ public:
     using Entry = std::pair<std::string, ConfigAttribute>;
 
     // Clears the sections and reads the file; false when it cannot be opened.
-    // A syntax error is logged and keeps what was read before it.
+    // A syntax error is logged and keeps what was read before it; read_whole
+    // then turns false.
     bool load(const std::string& file_name);
     // Adds the sections of the parser's elements: every start tag with
-    // attributes is a section named by its path below the root.
-    void read_xml(Kavo::XMLParser& parser);
+    // attributes is a section named by its path below the root. Stops, false,
+    // at an element deeper than xml::max_document_depth (what was read stays).
+    bool read_xml(Kavo::XMLParser& parser);
     // Writes the file (root "root", CR LF lines, values escaped) through a
     // temporary file; false, logged, when nothing could be written.
     bool save(const std::string& file_name) const;
@@ -60,6 +62,8 @@ public:
 
     // Transparent ordering: sections are found by a string_view of the key.
     std::map<std::string, std::vector<Entry>, std::less<>> sections;
+    // The last load read its file to the end (no syntax error, not nested too deeply).
+    bool read_whole = true;
     // Not owned; in registration order.
     std::vector<BasicConfigValue*> values;
 

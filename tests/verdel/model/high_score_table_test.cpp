@@ -1,5 +1,6 @@
 #include "verdel/model/high_score_table.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 #include "tarvo/log_file_buf.h"
 #include "tarvo/report_throw.h"
 #include "tarvo/stream_bytes.h"
+#include "verdel/model/file_notices.h"
+#include "verdel/model/game_paths.h"
 #include "verdel/support/game_fixture.h"
 
 using namespace tarvo::verdel;
@@ -173,13 +176,44 @@ TEST_F(HighScoreFiles, TheDefaultScoresAreReadOncePerDataSet) {
 TEST_F(HighScoreFiles, ABrokenFileIsKeptAsideWhenTheTableReplacesIt) {
     const std::string broken = stream_header() + "\x01";
     write_raw("t.hs", broken);
+    forget_file_notices();
     HighScoreTable table;
     table.load_from("t.hs", "none");
     EXPECT_EQ(table.size(), 0);
     EXPECT_EQ(read_raw("t.hs.bad"), broken);
+    const std::vector<FileNotice> told = take_file_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].key, "scores_damaged") << "the player hears what was lost and where it is kept";
     table.insert(entry("Eve", 8, 80));
     EXPECT_EQ(read_raw("t.hs"), Bytes().raw(stream_header()).i32(1).i32(0).str("Eve").i32(8).i32(80).u8(0).data);
     EXPECT_EQ(read_raw("t.hs.bad"), broken) << "the table's write leaves the kept bytes";
+}
+
+// A read error is no damage: read again, and when that fails too, the file is left alone and the
+// run's scores are not written over it.
+TEST_F(HighScoreFiles, ATableThatCannotBeReadIsLeftAloneAndNotWrittenOver) {
+    HighScoreTable written;
+    written.load_from("t.hs", "none");
+    written.insert(entry("Ann", 5, 50));
+    const std::string before = read_raw("t.hs");
+    {
+        const ReadFaults once("t.hs", 1);
+        HighScoreTable table;
+        table.load_from("t.hs", "none");
+        EXPECT_EQ(rows_of(table), rows_of(written)) << "the second try read it";
+    }
+    forget_file_notices();
+    HighScoreTable table;
+    {
+        const ReadFaults failing("t.hs", 1, EIO, true);
+        table.load_from("t.hs", "none");
+    }
+    EXPECT_FALSE(fs::exists("t.hs.bad"));
+    const std::vector<FileNotice> told = take_file_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].key, "scores_unreadable");
+    table.insert(entry("Bob", 6, 60));
+    EXPECT_EQ(read_raw("t.hs"), before);
 }
 
 TEST_F(HighScoreFiles, AFailedWriteKeepsTheTableOnDiskAndIsLogged) {
@@ -214,12 +248,36 @@ TEST_F(HighScoreFiles, ATableWithoutFileOrDefaultsIsWrittenByItsFirstInsert) {
         ASSERT_TRUE(fs::exists("adventure_hardcore.hs"));
         EXPECT_EQ(read_raw("adventure_hardcore.hs"),
                   Bytes().raw(stream_header()).i32(1).i32(0).str("Eve").i32(8).i32(80).u8(0).data);
-        table.insert(entry("Fay", 9, 90));
         fs::remove("adventure_hardcore.hs");
     }
-    HighScoreTable saved_when_destroyed;
-    saved_when_destroyed.load_from("adventure_hardcore.hs", "adventure_hardcore");
-    EXPECT_EQ(rows_of(saved_when_destroyed), (std::vector<Row>{{"Eve", 8, 80, false}, {"Fay", 9, 90, false}}));
+    EXPECT_FALSE(fs::exists("adventure_hardcore.hs")) << "a table going away writes nothing";
+}
+
+TEST_F(HighScoreFiles, ATableWhoseWriteFailedIsWrittenAtShutdownAndOnlyThat) {
+    forget_high_score_tables();
+    const std::string casual = high_score_path("adventure_casual");
+    HighScoreTable& failed = high_score_table("adventure_casual");
+    HighScoreTable& written = high_score_table("adventure_hardcore");
+    {
+        const WriteFaults faults(platform::ReplaceStep::rename, 1, ENOSPC);
+        failed.insert(entry("Eve", 1, 80));
+    }
+    written.insert(entry("Fay", 9, 90));
+    EXPECT_TRUE(failed.unsaved());
+    EXPECT_FALSE(written.unsaved());
+    {
+        const WriteFaults faults(platform::ReplaceStep::rename, 1, ENOSPC);
+        const std::vector<tarvo::SaveResult> failures = save_unsaved_high_score_tables();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].file_name, casual);
+        EXPECT_EQ(faults.calls(platform::ReplaceStep::create), 1) << "the written table is not written again";
+    }
+    EXPECT_TRUE(save_unsaved_high_score_tables().empty());
+    HighScoreTable reread;
+    reread.load_from(casual, "adventure_casual");
+    EXPECT_TRUE(std::any_of(reread.entries().begin(), reread.entries().end(),
+                            [](const HighScoreEntry& e) { return e.name == "Eve"; }));
+    forget_high_score_tables();
 }
 
 TEST_F(HighScoreFiles, ATableIsWrittenOnlyWhenItChanges) {

@@ -1,8 +1,10 @@
 #include "verdel/model/saved_games.h"
 
 #include <chrono>
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include "support/write_faults.h"
 #include "tarvo/io/containers.h"
 #include "tarvo/stream_bytes.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/support/farm_items_fixture.h"
 
 using namespace tarvo::verdel;
@@ -173,10 +176,14 @@ TEST_F(SavedGamesTest, AnUnreadableSaveIsMovedAside) {
     for (int save_number : {0, 4})
         write_raw(file(save_number), "tarvo::io::Stream broken");
 
+    forget_file_notices();
     EXPECT_FALSE(saves.load_autosave("adventure"));
     EXPECT_FALSE(saves.has_game());
     EXPECT_FALSE(fs::exists(file(0)));
     EXPECT_EQ(read_raw(file(0) + ".bad"), "tarvo::io::Stream broken");
+    const std::vector<FileNotice> told = take_file_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].key, "autosave_damaged");
 
     EXPECT_FALSE(saves.load_slot("adventure", 3));
     EXPECT_FALSE(fs::exists(file(4)));
@@ -203,10 +210,37 @@ TEST_F(SavedGamesTest, ANewerSaveIsLeftAsItIs) {
     bytes[version_at] = 8;
     write_raw(file(0), bytes);
 
+    forget_file_notices();
     EXPECT_FALSE(saves.load_autosave("adventure"));
     EXPECT_FALSE(saves.has_game());
     EXPECT_EQ(read_raw(file(0)), bytes);
+    // A second name keeps it should a new game's autosave take its place; the player hears of it.
+    EXPECT_EQ(read_raw(file(0) + ".bad"), bytes);
+    const std::vector<FileNotice> told = take_file_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].key, "autosave_newer");
+    saves.new_game("adventure");
+    saves.save();
+    EXPECT_EQ(read_raw(file(0) + ".bad"), bytes);
+}
+
+// A read error is no damage: the save stays where it is, and the player hears of it.
+TEST_F(SavedGamesTest, ASaveThatCannotBeReadStaysInPlace) {
+    new_game_with(100);
+    saves.save();
+    const std::string bytes = read_raw(file(0));
+    forget_file_notices();
+    {
+        const ReadFaults failing("autosave.game", 1, EIO, true);
+        EXPECT_FALSE(saves.load_autosave("adventure"));
+    }
+    EXPECT_EQ(read_raw(file(0)), bytes);
     EXPECT_FALSE(fs::exists(file(0) + ".bad"));
+    const std::vector<FileNotice> told = take_file_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].key, "autosave_unreadable");
+    ASSERT_TRUE(saves.load_autosave("adventure"));
+    EXPECT_EQ(saves.game()->money(), 100);
 }
 
 TEST_F(SavedGamesTest, DiscardingTheAutosaveDeletesItAndTheGame) {
@@ -218,7 +252,7 @@ TEST_F(SavedGamesTest, DiscardingTheAutosaveDeletesItAndTheGame) {
 }
 
 // The file layer fails one step of the autosave's or a slot's write: the earlier save stays, the
-// player is told which file and why, and the log has it.
+// player is told which file, once, and the log has why.
 TEST_F(SavedGamesTest, AFailedWriteStepIsShownToThePlayerAndKeepsTheEarlierSave) {
     using platform::ReplaceStep;
     new_game_with(100);
@@ -228,7 +262,7 @@ TEST_F(SavedGamesTest, AFailedWriteStepIsShownToThePlayerAndKeepsTheEarlierSave)
         for (const int save_number : {0, 1}) {
             SCOPED_TRACE(std::string(platform::replace_step_name(step)) + " of save " + std::to_string(save_number));
             saves.game()->set_money(900);
-            platform::MessageBoxRecorder boxes;
+            forget_file_notices();
             {
                 const WriteFaults faults(step, 1);
                 if (save_number == 0)
@@ -236,13 +270,19 @@ TEST_F(SavedGamesTest, AFailedWriteStepIsShownToThePlayerAndKeepsTheEarlierSave)
                 else
                     EXPECT_FALSE(saves.save_slot(0));
             }
-            ASSERT_EQ(boxes.records().size(), 1u);
-            // The game's title: the application's window title.
-            EXPECT_EQ(boxes.records()[0].caption, platform::cp1251::to_narrow(Kavo::gKavoApp->mWindowTitle));
-            EXPECT_NE(boxes.records()[0].text.find(file(save_number) + ": " + platform::replace_step_name(step) +
-                                                   ": No space left on device"),
-                      std::string::npos)
-                << boxes.records()[0].text;
+            const std::vector<FileNotice> told = take_file_notices();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].file, path_for_player(file(save_number)));
+            EXPECT_EQ(told[0].key, "not_saved") << "a copy from before is kept";
+            // Once per file and run: the next failure of that file is in the log only.
+            {
+                const WriteFaults faults(step, 1);
+                if (save_number == 0)
+                    saves.save();
+                else
+                    EXPECT_FALSE(saves.save_slot(0));
+            }
+            EXPECT_TRUE(take_file_notices().empty());
             SavedGames reread(profile);
             ASSERT_TRUE(save_number == 0 ? reread.load_autosave("adventure") : reread.load_slot("adventure", 0));
             EXPECT_EQ(reread.game()->money(), 100);

@@ -8,11 +8,13 @@
 #include "support/write_faults.h"
 #include "tarvo/file_system.h"
 #include "tarvo/stream_bytes.h"
+#include "verdel/model/file_notices.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <set>
 
 using namespace tarvo::verdel;
 using tarvo::test::Bytes;
@@ -231,13 +233,11 @@ TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
         EXPECT_EQ(ann->medals().size(), 11u);
         EXPECT_EQ(read_raw(profiles.path("0/saved_games/adventure/autosave.game")), "ann's farm");
         EXPECT_EQ(profiles.folders(), (std::vector<std::string>{"0", "1"}));
-        // A missing file is what a profile never saved by older versions has: nothing to tell.
+        // A missing file has nothing to keep aside, yet the player hears of the fresh start.
         const bool lost = damage != Damage::remove;
         const std::vector<ProfileNotice> told = users.take_notices();
-        EXPECT_EQ(told.size(), lost ? 1u : 0u);
-        if (!told.empty()) {
-            EXPECT_EQ(told[0], (ProfileNotice{ProfileNotice::profile_damaged, "ann"}));
-        }
+        EXPECT_EQ(told, (std::vector<ProfileNotice>{lost ? ProfileNotice{ProfileNotice::profile_damaged, "ann", "user.dat.bad"}
+                                                         : ProfileNotice{ProfileNotice::profile_missing, "ann", {}}}));
         EXPECT_EQ(tarvo::file_exists(profiles.path("0/user.dat.bad")), lost);
         if (lost) {
             EXPECT_EQ(read_raw(profiles.path("0/user.dat.bad")), damaged);
@@ -247,6 +247,57 @@ TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
         ASSERT_NE(again.load_user("ann"), nullptr);
         EXPECT_TRUE(again.take_notices().empty());
     }
+}
+
+// A read error is no damage: a second try reads the file; when that fails too, the file stays as
+// it is, nothing is kept aside, and nothing writes over it in this run.
+TEST(UserRegistry, AProfileFileThatCannotBeReadIsLeftAsItIsAndNotWrittenOver) {
+    Profiles profiles;
+    make_two_players(profiles);
+    const std::string file = profiles.path("0/user.dat");
+    const std::string before = read_raw(file);
+    {
+        const ReadFaults once("0/user.dat", 1);
+        UserRegistry users(profiles.dir, profiles.old_dir);
+        const auto ann = users.load_user("ann");
+        ASSERT_NE(ann, nullptr);
+        EXPECT_TRUE(users.take_notices().empty()) << "the second try read it";
+        EXPECT_GE(once.calls(), 2);
+    }
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        UserRegistry users(profiles.dir, profiles.old_dir);
+        std::shared_ptr<User> ann;
+        {
+            const ReadFaults failing("0/user.dat", 1, EIO, true);
+            ann = users.load_user("ann");
+        }
+        ASSERT_NE(ann, nullptr);
+        EXPECT_EQ(ann->folder(), "0");
+        EXPECT_EQ(users.take_notices(),
+                  (std::vector<ProfileNotice>{{ProfileNotice::profile_unreadable, "ann", "user.dat"}}));
+        ann->add_shown_hint("later");
+        users.save_user(*ann);
+        EXPECT_EQ(read_raw(file), before);
+        EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
+    }
+    const auto ann = UserRegistry(profiles.dir, profiles.old_dir).load_user("ann");
+    ASSERT_NE(ann, nullptr);
+    EXPECT_EQ(read_raw(file), before);
+}
+
+TEST(UserRegistry, AListThatCannotBeReadIsMadeFromTheFoldersAndLeftAsItIs) {
+    Profiles profiles;
+    make_two_players(profiles);
+    const std::string before = read_raw(profiles.path("users.id"));
+    {
+        const ReadFaults failing("users.id", 1, EIO, true);
+        UserRegistry users(profiles.dir, profiles.old_dir);
+        EXPECT_EQ(users.names(), (std::set<std::string>{"ann", "bob"}));
+        users.create_user("cid");
+    }
+    EXPECT_EQ(read_raw(profiles.path("users.id")), before);
+    EXPECT_FALSE(std::filesystem::exists(profiles.path("users.id.bad")));
 }
 
 TEST(UserRegistry, ATruncatedProfileFileKeepsWhatWasReadBeforeTheCut) {
@@ -280,17 +331,15 @@ TEST(UserRegistry, ANewProfileThatCannotBeWrittenIsShownToThePlayer) {
     for (const int nth : {1, 2}) { // the list, then the profile's own file
         SCOPED_TRACE(nth);
         Profiles profiles;
-        platform::MessageBoxRecorder boxes;
-        int renames = 0;
-        platform::set_replace_fault_hook([&renames, nth](platform::ReplaceStep step) {
-            return step == platform::ReplaceStep::rename && ++renames == nth ? ENOSPC : 0;
-        });
-        UserRegistry(profiles.dir, profiles.old_dir).create_user("ann");
-        platform::set_replace_fault_hook({});
-        ASSERT_EQ(boxes.records().size(), 1u);
-        EXPECT_NE(boxes.records()[0].text.find(nth == 1 ? "users.id" : "user.dat"), std::string::npos)
-            << boxes.records()[0].text;
-        EXPECT_NE(boxes.records()[0].text.find("No space left on device"), std::string::npos);
+        forget_file_notices();
+        {
+            const WriteFaults faults(platform::ReplaceStep::rename, nth);
+            UserRegistry(profiles.dir, profiles.old_dir).create_user("ann");
+        }
+        const std::vector<FileNotice> told = take_file_notices();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].file.ends_with(nth == 1 ? "users.id" : "user.dat")) << told[0].file;
+        EXPECT_EQ(told[0].key, "not_saved_first") << "there is no copy from before";
     }
 }
 

@@ -5,20 +5,26 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kavo/support/app_environment.h"
 #include "kavo/graphics/dd_image.h"
+#include "platform/host_path.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tarvo/paths.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/app/user_paths.h"
 #include "verdel/model/app.h"
+#include "support/write_faults.h"
 #include "verdel/model/difficulty_table.h"
+#include "verdel/model/file_notices.h"
+#include "verdel/model/high_score_table.h"
 
 using tarvo::verdel::App;
 
@@ -56,6 +62,12 @@ public:
     }
     bool UpdateApp() override {
         table_in_loop = tarvo::verdel::difficulty_table() != nullptr;
+        if (score_in_loop && !std::exchange(scored, true)) {
+            disk_full.emplace(platform::ReplaceStep::rename, 1, ENOSPC, true);
+            tarvo::verdel::high_score_table("adventure_casual").insert({"Eve", 1, 80, false});
+            if (!disk_full_at_exit)
+                disk_full.reset();
+        }
         if (fail_in_loop)
             throw std::runtime_error("a screen failed");
         return App::UpdateApp();
@@ -64,6 +76,11 @@ public:
     std::vector<std::string> image_requests;
     bool fail_in_loop = false;
     bool table_in_loop = false;
+    // A high score whose write fails in the first update; the disk stays full to the end when told.
+    bool score_in_loop = false;
+    bool disk_full_at_exit = false;
+    bool scored = false;
+    std::optional<WriteFaults> disk_full;
 };
 
 // The data folder "xml" in the working folder: language "en", publisher "pub", a title, one
@@ -169,6 +186,29 @@ TEST_F(StartUp, AFailureInTheLoopIsReportedOnceAndShutdownStillRuns) {
         << records[0].text;
     EXPECT_EQ(records[0].caption, "Fixture Farm");
     EXPECT_TRUE(std::filesystem::exists(user_file()));
+}
+
+// The table is written where the game shuts down, not by a destructor at exit; when that write
+// fails too, the game still ends in order and the player has been told.
+TEST_F(StartUp, AHighScoreTableLeftUnsavedIsWrittenAtShutdownOrThePlayerTold) {
+    for (const bool disk_full_at_exit : {true, false}) {
+        SCOPED_TRACE(disk_full_at_exit ? "the exit's write fails" : "the exit's write succeeds");
+        tarvo::verdel::forget_high_score_tables();
+        tarvo::verdel::forget_file_notices();
+        std::string table_file;
+        {
+            StartUpApp app;
+            app.score_in_loop = true;
+            app.disk_full_at_exit = disk_full_at_exit;
+            EXPECT_EQ(run(app), 0);
+            table_file = tarvo::verdel::high_score_table("adventure_casual").file();
+            EXPECT_EQ(tarvo::verdel::high_score_table("adventure_casual").unsaved(), disk_full_at_exit);
+        }
+        // Told by the end of the run, in the game's message screen or, at shutdown, in a box.
+        EXPECT_FALSE(tarvo::verdel::has_file_notices());
+        EXPECT_EQ(std::filesystem::exists(platform::host_path(table_file)), !disk_full_at_exit);
+    }
+    tarvo::verdel::forget_high_score_tables();
 }
 
 TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {

@@ -11,6 +11,7 @@
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "tarvo/log_file_buf.h"
+#include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/support/attribute_form_documents.h"
 
 using namespace tarvo::vexlo;
@@ -111,6 +112,22 @@ TEST(Config, LaterRunsReadTheFilesAndRewriteOnlyTheUserFile) {
     EXPECT_NE(read_raw(dir / "user/config_user.cfg.xml").find("music_volume=\"7\""), std::string::npos);
 }
 
+// The start rewrites the user file with every option: a damaged one is first kept for the player,
+// and what read of it stays.
+TEST(Config, ADamagedUserFileIsKeptAsideBeforeItIsWrittenAgain) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "user");
+    const std::string damaged = "<root><options music_volume=\"9\"/><options sound_volume=";
+    write_raw(dir / "user/config_user.cfg.xml", damaged);
+    tarvo::LogCapture capture;
+    load_start_up_configuration(dir / "config.cfg.xml", dir / "user/config_user.cfg.xml", dir / "fallback.cfg.xml");
+    EXPECT_EQ(read_raw(dir / "user/config_user.cfg.xml.bad"), damaged);
+    EXPECT_NE(capture.text().find("kept as " + dir / "user/config_user.cfg.xml.bad"), std::string::npos)
+        << capture.text();
+    EXPECT_EQ(standard_config_values().music_volume.value(), 9);
+    EXPECT_NE(read_raw(dir / "user/config_user.cfg.xml").find("music_volume=\"9\""), std::string::npos);
+}
+
 TEST(Config, UnconvertibleTextIsLoggedAndTheDefaultUsed) {
     Config config;
     config.set_value("app/@step", "fast");
@@ -198,6 +215,22 @@ TEST(Config, LoadStartsEmptyAndSurvivesErrors) {
     EXPECT_TRUE(config.has_value("b/@y")); // read up to the error
     EXPECT_FALSE(config.load(dir / "missing.cfg.xml"));
     EXPECT_TRUE(config.sections.empty());
+}
+
+// A file nested without end is read to the properties reader's depth limit and no further: its
+// start costs what a sane file's does.
+TEST(Config, ADocumentNestedBeyondTheLimitKeepsWhatWasReadAboveIt) {
+    constexpr size_t levels = 200000;
+    std::string text = "<root><a x=\"1\"/>";
+    for (size_t i = 0; i < levels; ++i)
+        text += "<n v=\"1\">";
+    Kavo::XMLParser parser;
+    parser.OpenBuffer(text, "deep.cfg.xml");
+    Config config;
+    EXPECT_FALSE(config.read_xml(parser));
+    EXPECT_EQ(config.find("a/@x")->text(), "1");
+    // "a", and a section for each level from below the root down to the limit.
+    EXPECT_EQ(config.sections.size(), xml::max_document_depth);
 }
 
 TEST(Config, ValuesWithMarkupSurviveASaveAndReload) {

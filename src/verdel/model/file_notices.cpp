@@ -1,0 +1,55 @@
+#include "verdel/model/file_notices.h"
+
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "tarvo/code_page.h"
+#include "verdel/screens/skin_text.h"
+
+namespace tarvo::verdel {
+
+namespace {
+
+std::mutex notices_lock;
+std::set<std::string> told_files;
+std::vector<FileNotice> queued;
+
+} // namespace
+
+std::string path_for_player(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void tell_player_of_file(const std::string& file, const std::string& key, vexlo::TextParams params) {
+    const std::string shown = path_for_player(file);
+    {
+        std::lock_guard lock(notices_lock);
+        if (!told_files.insert(shown).second)
+            return;
+    }
+    params[L"%file%"] = to_wide_string(shown);
+    std::wstring text = skin_text_with("root/file_notices/@" + key, params);
+    std::lock_guard lock(notices_lock);
+    queued.push_back({shown, key, std::move(text)});
+}
+
+std::vector<FileNotice> take_file_notices() {
+    std::lock_guard lock(notices_lock);
+    return std::exchange(queued, {});
+}
+
+bool has_file_notices() {
+    std::lock_guard lock(notices_lock);
+    return !queued.empty();
+}
+
+void forget_file_notices() {
+    std::lock_guard lock(notices_lock);
+    told_files.clear();
+    queued.clear();
+}
+
+} // namespace tarvo::verdel

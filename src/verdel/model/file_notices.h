@@ -1,0 +1,32 @@
+#pragma once
+// What the player must hear of their files: a file that could not be written,
+// or one found damaged or unreadable, with what was lost and what was kept.
+// Each file is told of once per run, whatever befalls it again (the log keeps
+// every detail); the game shows the texts in its message screen.
+#include <string>
+#include <vector>
+
+#include "vexlo/resources/skin.h"
+
+namespace tarvo::verdel {
+
+struct FileNotice {
+    std::string file; // with forward slashes
+    std::string key;  // the text's key under "root/file_notices/"
+    std::wstring text;
+};
+
+// The language's text of `key` (under "root/file_notices/") with the
+// placeholders filled in, and "%file%" the file's name with forward slashes,
+// queued unless the file was told of before in this run.
+void tell_player_of_file(const std::string& file, const std::string& key, vexlo::TextParams params = {});
+// The notices queued since the last call, oldest first.
+std::vector<FileNotice> take_file_notices();
+bool has_file_notices();
+// Lets every file be told of again (a test's fresh run).
+void forget_file_notices();
+
+// A path as the player reads it: forward slashes throughout.
+std::string path_for_player(std::string path);
+
+} // namespace tarvo::verdel
