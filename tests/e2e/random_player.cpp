@@ -9,7 +9,6 @@
 #include "verdel/farm/farm.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/main_menu_screen.h"
-#include "verdel/screens/profile_screens.h"
 
 namespace e2e {
 
@@ -34,21 +33,6 @@ bool ends_the_program(CampaignDriver& driver, const Control& control) {
 
 int clamp_x(int x) { return std::clamp(x, 0, window_width - 1); }
 int clamp_y(int y) { return std::clamp(y, 0, window_height - 1); }
-
-// A known fault, mended apart: Cancel (or Esc) in the name box, then New again, crashes. Until
-// that mend is in, the player only ever types a name there and presses Enter. Goes with the mend.
-bool steps_around_known_fault(CampaignDriver& driver) {
-    return dynamic_cast<tarvo::verdel::NewUserScreen*>(driver.top_screen()) != nullptr;
-}
-
-// Known faults, mended apart: the flower shop's first balloons ask for texts the strings lack.
-// Those keys do not fail a run until that mend is in. Goes with the mend.
-bool is_known_missing_text(const std::string& key) {
-    static const std::set<std::string> known = {"root/tutorial/@bouquets_1", "root/tutorial/@bouquets_2",
-                                                "root/tutorial/@bouquets_3", "root/tutorial/@bouquets_4",
-                                                "root/tutorial/@auto_fill_bouquet"};
-    return known.contains(key);
-}
 
 bool in_farm_day(tarvo::vexlo::BasicScreen* top) {
     auto* day = dynamic_cast<tarvo::verdel::GameScreen*>(top);
@@ -82,11 +66,10 @@ bool RandomPlayer::watch(CampaignDriver& driver, bool acting) {
         if (top != nullptr)
             screens_.insert(type_name(top, typeid(*top)));
     }
-    for (const std::string& key : tarvo::vexlo::missing_text_keys())
-        if (!is_known_missing_text(key)) {
-            failure_ = "a text shown as its key: " + key;
-            return false;
-        }
+    if (const std::vector<std::string> keys = tarvo::vexlo::missing_text_keys(); !keys.empty()) {
+        failure_ = "a text shown as its key: " + keys.front();
+        return false;
+    }
     if (const std::vector<platform::MessageBoxRecord> boxes = boxes_.records(); !boxes.empty()) {
         failure_ = "a message box \"" + boxes.front().caption + "\": " + boxes.front().text;
         return false;
@@ -112,10 +95,6 @@ void RandomPlayer::act(CampaignDriver& driver) {
         pick -= input_weights[kind++];
     int x = 0;
     int y = 0;
-    if (steps_around_known_fault(driver)) {
-        driver.type(std::string(size_t(uniform(1, 8)), char('a' + uniform(0, 25))));
-        return driver.key(0x0D);
-    }
     // In the main menu Esc, Enter and stray clicks may leave the program: its controls are clicked,
     // its way out seldom.
     if (dynamic_cast<tarvo::verdel::MainMenuScreen*>(driver.top_screen()) != nullptr && kind != letters &&
