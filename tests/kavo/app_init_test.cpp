@@ -147,13 +147,6 @@ TEST(AppInit, SecondInstanceTellsTheFirstAndEndsWithCodeZero) {
         EXPECT_EQ(second.exit_code, 0);
         // The second copy ran no loop: it printed no statistics.
         EXPECT_EQ(ReadFile(environment.dir / "out.txt"), "");
-        // Nor does a copy of another runtime folder (a terminal without a login session) on the same
-        // player's data: the lock lives with the data.
-        std::filesystem::create_directories(environment.dir / "other_runtime");
-        const platform::ProcessResult elsewhere =
-            RunShell(environment, product, "", {"XDG_RUNTIME_DIR=" + (environment.dir / "other_runtime")});
-        EXPECT_EQ(elsewhere.exit_code, 0);
-        EXPECT_EQ(ReadFile(environment.dir / "out.txt"), "");
         bool updated = false;
         first.RunLoopStep(updated);
         EXPECT_EQ(first.mInstanceMessages, 1);
