@@ -128,6 +128,10 @@ std::map<std::string, std::vector<std::string>> family_names() {
         add("root/tooltips/@auto_bouquet_", level);
     for (const char* sign : {"no_water_sign", "storage_full_sign"})
         add("root/common/@", sign);
+    // What the player is told of a player file that could not be read or written.
+    for (const char* notice : {"not_saved", "not_saved_first", "scores_damaged", "scores_unreadable",
+                               "autosave_damaged", "autosave_unreadable", "autosave_newer"})
+        add("root/file_notices/@", notice);
 
     tarvo::verdel::MedalList medals;
     tarvo::verdel::complete_medal_list(medals);
