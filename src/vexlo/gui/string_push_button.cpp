@@ -120,7 +120,9 @@ void StringPushButton::apply_style(const std::string& skin_path, const std::stri
     set_disabled_color(main->color(style_path + "/disabled"));
     if (main->attribute_exist(style_path, "on_select_scale"))
         set_select_scale(main->float_value(style_path, "on_select_scale"));
-    set_label(main->text(skin_path + "/@label"));
+    // A button without a path of its own is labelled by its maker: "/@label" names no text.
+    if (!skin_path.empty())
+        set_label(main->text(skin_path + "/@label"));
 }
 
 void StringPushButton::set_font(Kavo::Font* font) {

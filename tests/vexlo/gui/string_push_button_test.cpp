@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/resources/missing_texts.h"
 #include "vexlo/support/button_events.h"
 #include "vexlo/support/drawn_pixels.h"
 #include "vexlo/support/skin_resources.h"
@@ -123,6 +124,13 @@ TEST_F(StringPushButtonTest, StyleAndLabelPaths) {
 
     StringPushButton labelled(root, "root/shop", "root/style", "root/labels/buy");
     EXPECT_EQ(labelled.label(), L"Buy");
+    // Without a path of its own a button asks for no label its maker did not give.
+    const size_t missing_before = missing_text_keys().size();
+    StringPushButton unplaced(root, "", "root/style");
+    EXPECT_EQ(unplaced.label(), L"");
+    StringPushButton unplaced_labelled(root, "", "root/style", "root/labels/buy");
+    EXPECT_EQ(unplaced_labelled.label(), L"Buy");
+    EXPECT_EQ(missing_text_keys().size(), missing_before);
     // The style's press scale of one half.
     labelled.set_position({0, 0});
     move(labelled, 5, 5);
