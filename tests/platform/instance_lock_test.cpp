@@ -40,6 +40,22 @@ TEST(InstanceLock, OneHolderAtATime) {
     EXPECT_TRUE(again.acquired());
 }
 
+// Two copies on one profile, started with different runtime folders (a desktop session and a
+// terminal without one), see each other through the lock beside the player's data.
+TEST(InstanceLock, CopiesOnOneProfileSeeEachOtherWhateverTheirRuntimeFolders) {
+    TempDir profile;
+    RuntimeFolder desktop;
+    InstanceLock first("GameMutex", profile.path());
+    ASSERT_TRUE(first.acquired());
+    RuntimeFolder terminal;
+    InstanceLock second("GameMutex", profile.path());
+    EXPECT_FALSE(second.acquired());
+    EXPECT_TRUE(second.held_elsewhere());
+    TempDir other_profile;
+    InstanceLock elsewhere("GameMutex", other_profile.path());
+    EXPECT_TRUE(elsewhere.acquired());
+}
+
 TEST(InstanceLock, AnUnusableRuntimeFolderFallsBackToAPrivateTemporaryOneAndSaysWhy) {
     TempDir temp;
     ScopedEnvironmentValue tmpdir("TMPDIR", temp.path());
