@@ -122,9 +122,16 @@ void Items(benchmark::State& state, int64_t perIteration) {
 }
 
 // Both sides drawn once onto the same fresh surface bytes: the reference must change the pixels the row does.
+// The surfaces are shared by the rows, so they hold what the last row drew: a fill of the colour already
+// there changes nothing. The check draws on bytes no row draws, and the surface gets its own back after.
 template <typename Ours, typename Reference>
 bool SameWork(benchmark::State& state, BenchSurface& s, Ours ours, Reference reference) {
-    return bench::RequireSameWork(state, s.bytes.data(), s.bytes.size(), size_t(s.bytesPerPixel), ours, reference);
+    const std::vector<uint8_t> kept = s.bytes;
+    std::fill(s.bytes.begin(), s.bytes.end(), uint8_t(0x21));
+    const bool same = bench::RequireSameWork(state, s.bytes.data(), s.bytes.size(), size_t(s.bytesPerPixel), ours,
+                                             reference);
+    std::copy(kept.begin(), kept.end(), s.bytes.begin());
+    return same;
 }
 
 // pixman's fill of the same rectangle: the colour premultiplied by pixman's rule, opaque fills a plain source fill.
@@ -154,6 +161,8 @@ void BM_SurfaceFill(benchmark::State& state) {
         benchmark::ClobberMemory();
     };
     PixmanFill reference(bits, alpha, PIXMAN_OP_OVER);
+    if (!SameWork(state, s, fill, reference))
+        return;
     for (auto _ : state)
         fill();
     Items(state, kFill * kFill);
@@ -171,6 +180,8 @@ void BM_SurfaceFill_Additive(benchmark::State& state) {
         benchmark::ClobberMemory();
     };
     PixmanFill reference(bits, 128, PIXMAN_OP_ADD);
+    if (!SameWork(state, s, fill, reference))
+        return;
     for (auto _ : state)
         fill();
     Items(state, kFill * kFill);
