@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -259,9 +260,11 @@ TEST(DemoFile, AnEndlessOrHugeFileIsRefusedAfterItsFirstBytes) {
     DemoFile demo;
     demo.mVersionText = app.mProductVersion;
     demo.mLength = 1;
-    demo.mStream.assign(DemoFile::kMaxFileSize, 0);
+    demo.mStream.assign(16, 0);
     app.mDemoFileName = environment.dir / "huge.dmo";
     WriteFile(app.mDemoFileName, demo.Format());
+    // A valid start followed by zeros past the bound (a sparse file: nothing is written).
+    std::filesystem::resize_file(app.mDemoFileName, DemoFile::kMaxFileSize + 1);
     EXPECT_FALSE(app.ReadDemoFile(error));
     EXPECT_EQ(error, "Invalid demo file.");
 }
