@@ -1,10 +1,12 @@
 // The first farm's shop as a player meets it, on the built data set: once
 // with every sign offered (a planted bed, empty beds, beds for sale, the next
-// barrel and crate, water, selling, the well and every power-up) and once with
-// every purchase made. No sign lies over another sign, a button, a bed or the
-// status panel, and every sign and button reacts at its visible centre. The
-// two shops are written as screen_farm_shop_every_sign.png and
-// screen_farm_shop_every_purchase.png into the build's screenshot folder.
+// barrel and crate, water, selling, the well and every power-up), once with
+// every purchase made, and on a new game's first day with its first-seeds
+// tip. No sign or tip lies over another sign, a button, a bed or the status
+// panel, and every sign and button reacts at its visible centre. The shops
+// are written as screen_farm_shop_every_sign.png,
+// screen_farm_shop_every_purchase.png and screen_farm_shop_first_tip.png
+// into the build's screenshot folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -23,8 +25,10 @@
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/tutorial_screen.h"
 #include "verdel/support/power_up_steps.h"
+#include "vexlo/gui/tooltip.h"
 
 namespace verdel = tarvo::verdel;
+namespace vexlo = tarvo::vexlo;
 
 namespace {
 
@@ -80,6 +84,19 @@ protected:
     verdel::Game& game;
 };
 
+// A new game's first farm, before its first seeds.
+class FirstDayShop : public GameScreensFixture {
+protected:
+    FirstDayShop() : game(start_game()) {
+        app->mMusicInterface = std::make_unique<Kavo::MusicInterface>();
+        game.set_location("location_1");
+        game.enter_town();
+        push_backdrop();
+    }
+
+    verdel::Game& game;
+};
+
 } // namespace
 
 TEST_F(FarmShopSigns, EverySignOfferedStandsApartAndReacts) {
@@ -105,6 +122,46 @@ TEST_F(FarmShopSigns, EveryPurchaseMadeLeavesEveryBedFree) {
     check_shop("farm_shop_every_purchase");
 }
 
+// Day 1 as a new player meets it: the first-seeds tip stands beside the free beds and the plant
+// button it asks the player to click, not over them, and leaves the status panel and the day clock
+// readable; the plant button still reacts at its centre. Written as screen_farm_shop_first_tip.png.
+TEST_F(FirstDayShop, TheFirstSeedsTipLeavesTheBedsThePlantButtonThePanelAndTheClockFree) {
+    ASSERT_FALSE(game.has_mark("first_vegetation"));
+    for (const int difficulty : {0, 1}) {
+        const std::string name = "first day, difficulty " + std::to_string(difficulty);
+        SCOPED_TRACE(name);
+        game.set_difficulty(difficulty);
+        verdel::ShopScreenFarm shop(*session, [] {});
+        screens().push_screen(&shop);
+        steps(40);
+        verdel::ShopControl& panel = shop.shop_panel();
+        vexlo::Tooltip* tip = panel.first_vegetation_balloon();
+        ASSERT_NE(tip, nullptr);
+        if (difficulty == 0) {
+            draw();
+            EXPECT_TRUE(write_screenshot(frame, "screen_farm_shop_first_tip.png"));
+        }
+        ScreenLayoutCheck check(name);
+        check.add_controls(shop.control());
+        verdel::RidgesShopItem& ridges = *panel.ridges_item();
+        int bed = 0;
+        for (const auto& node : ridges.nodes())
+            check.add_target("bed " + std::to_string(++bed), node->hot_spot(), bed_radius);
+        tarvo::math::Point2<int> first_bed;
+        ASSERT_TRUE(ridges.selected_ridge_position(first_bed));
+        check.add_pointed(*tip, first_bed, bed_radius, "first seeds");
+        const Kavo::Rect area = verdel::status_panel_area();
+        const Kavo::Rect clock = verdel::day_clock_area();
+        check.add_keep_clear("the status panel", {area.mX, area.mY}, {area.mWidth, area.mHeight});
+        check.add_keep_clear("the day clock", {clock.mX, clock.mY}, {clock.mWidth, clock.mHeight});
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+        expect_clickables_react(shop.control(), name);
+        screens().pop_screen();
+        screens().update();
+    }
+}
+
 // Each tip of the shop stands beside what it talks about, leaving it, the status panel and the
 // day clock in sight.
 TEST_F(FarmShopSigns, TheShopsTipsStandBesideWhatTheyMeanAndLeaveThePanelAndClockFree) {
@@ -118,10 +175,10 @@ TEST_F(FarmShopSigns, TheShopsTipsStandBesideWhatTheyMeanAndLeaveThePanelAndCloc
         int radius;
     };
     const Case cases[] = {
-        {"well", {620, 72}, 50},         {"barrel", {86, 376}, 30},     {"box", {735, 295}, 35},
-        {"owl", {720, 525}, 40},         {"altar", {230, 443}, 30},     {"neptun", {600, 525}, 40},
-        {"horn", {300, 75}, 40},         {"clock", {420, 75}, 40},      {"sell_prod", {740, 119}, 30},
-        {"buy_water", {136, 216}, 30},
+        {"well", {620, 72}, 50},       {"barrel", {86, 376}, 30},     {"box", {735, 295}, 35},
+        {"owl", {720, 525}, 40},       {"altar", {230, 443}, 30},     {"neptun", {600, 525}, 40},
+        {"horn", {300, 75}, 40},       {"clock", {420, 75}, 40},      {"sell_prod", {740, 119}, 30},
+        {"buy_water", {136, 216}, 30}, {"start_day", {666, 567}, 20}, {"new_ridge", {245, 280}, 30},
     };
     const Kavo::Rect panel = verdel::status_panel_area();
     const Kavo::Rect clock = verdel::day_clock_area();

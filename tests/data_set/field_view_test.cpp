@@ -1,8 +1,8 @@
 // The field view on the first farm of the data set: its cursor over each kind
 // of target, clicks that reach the farm, every object drawn over the ground,
 // and the hint layer's bars, points, bonus texts and warnings in the data's
-// fonts and English texts. The frame is written as field_view.png into the
-// build's screenshot folder for a person to look at.
+// fonts and English texts, each clear of the others. The frame is written as
+// field_view.png into the build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "data_set/campaign_fixture.h"
+#include "data_set/screen_layout_check.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "platform/clock.h"
@@ -117,10 +118,17 @@ TEST_F(FieldView, TheFieldTakesClicksShowsACursorPerTargetAndHintsInTheDatasFont
     ASSERT_EQ(hints.floating_texts().size(), 3u);
     EXPECT_EQ(hints.floating_texts().front().spot->text(), L"Perfect harvest");
     EXPECT_EQ(hints.floating_texts().back().spot->text(), L"The barrels are empty!");
+    // Each stands apart from the others: "Perfect harvest" and its points neither overlap nor touch.
+    ScreenLayoutCheck notices("field notices");
     for (const auto& text : hints.floating_texts()) {
         EXPECT_NE(text.spot->font(), nullptr);
         EXPECT_GT(text.spot->dimensions().width(), 20);
+        const std::wstring& words = text.spot->text();
+        notices.add_loose_text("\"" + std::string(words.begin(), words.end()) + "\"", text.spot->position(),
+                               text.spot->dimensions());
     }
+    for (const std::string& fault : notices.faults())
+        ADD_FAILURE() << fault;
 
     draw(field, frame);
     ASSERT_TRUE(write_screenshot(frame, "field_view.png"));

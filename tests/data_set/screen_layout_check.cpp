@@ -31,6 +31,11 @@ bool overlap(const Point2<int>& a, const Dimensions2<int>& as, const Point2<int>
            b.y() < a.y() + as.height();
 }
 
+// Overlapping, or sharing an edge with no pixel between.
+bool touch(const Point2<int>& a, const Dimensions2<int>& as, const Point2<int>& b, const Dimensions2<int>& bs) {
+    return overlap({a.x() - 1, a.y() - 1}, {as.width() + 2, as.height() + 2}, b, bs);
+}
+
 // The parts of a sign or a dialog are named after it.
 bool part_of(const std::string& part, const std::string& whole) {
     return part.size() > whole.size() && part.compare(0, whole.size(), whole) == 0 &&
@@ -82,8 +87,10 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         fits(box.what, text->text_spot().text_dimensions(), box.size);
     } else if (dynamic_cast<vexlo::Tooltip*>(&control)) {
         inside_window(box);
+        clear_of_clickables(box);
         covers_.push_back(box);
         floating_.push_back(box);
+        balloons_.push_back(box);
         inner_frame = &box;
     } else if (auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control); sign && sign->background()) {
         inside_window(box);
@@ -102,8 +109,29 @@ void ScreenLayoutCheck::apart_from_others(const Box& box, const char* kind) {
             overlap(box.at, box.size, other.at, other.size))
             fault(std::string(kind) + " " + box.what + " at " + place(box.at, box.size) + " overlaps " + other.what +
                   " at " + place(other.at, other.size));
+    for (const Box& balloon : balloons_)
+        if (!part_of(box.what, balloon.what) && overlap(box.at, box.size, balloon.at, balloon.size))
+            fault("balloon " + balloon.what + " at " + place(balloon.at, balloon.size) + " lies over " + kind + " " +
+                  box.what + " at " + place(box.at, box.size));
     clickables_.push_back(box);
     covers_.push_back(box);
+}
+
+void ScreenLayoutCheck::clear_of_clickables(const Box& balloon) {
+    for (const Box& other : clickables_)
+        if (!part_of(other.what, balloon.what) && overlap(balloon.at, balloon.size, other.at, other.size))
+            fault("balloon " + balloon.what + " at " + place(balloon.at, balloon.size) + " lies over " + other.what +
+                  " at " + place(other.at, other.size));
+}
+
+void ScreenLayoutCheck::add_loose_text(const std::string& what, const Point2<int>& at, const Dimensions2<int>& size) {
+    const Box box{what, at, size};
+    inside_window(box);
+    for (const Box& other : loose_texts_)
+        if (touch(box.at, box.size, other.at, other.size))
+            fault("text " + what + " at " + place(at, size) + " touches " + other.what + " at " +
+                  place(other.at, other.size));
+    loose_texts_.push_back(box);
 }
 
 void ScreenLayoutCheck::inside_frame(const Box& box, const Box* frame) {

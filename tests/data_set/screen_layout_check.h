@@ -4,8 +4,10 @@
 // signs of the screen overlap, every label fits its box measured with its
 // own font, every text and button of a balloon or dialog stays inside it, no
 // sign, button or balloon covers what the player must click, no balloon
-// covers the point it refers to or stands far from it, and none lies over
-// the status panel or the day clock. Each fault is one line.
+// lies over a button or sign, covers the point it refers to or stands far
+// from it, none lies over the status panel or the day clock, and no two
+// texts drawn on their own over the field overlap or touch. Each fault is
+// one line.
 #include <string>
 #include <vector>
 
@@ -44,6 +46,11 @@ public:
     void add_keep_clear(const std::string& what, const tarvo::math::Point2<int>& at,
                         const tarvo::math::Dimensions2<int>& size);
 
+    // A text drawn on its own over the screen (a notice rising over the field):
+    // inside the window, and neither over nor touching another one added so.
+    void add_loose_text(const std::string& what, const tarvo::math::Point2<int>& at,
+                        const tarvo::math::Dimensions2<int>& size);
+
     const std::vector<std::string>& faults() const { return faults_; }
 
 private:
@@ -55,8 +62,10 @@ private:
     void walk(tarvo::vexlo::Control& control, const std::string& path, const Box* frame);
     void inside_window(const Box& box);
     void inside_frame(const Box& box, const Box* frame);
-    // A sign or a button against the signs and buttons met before, leaving out its own parts.
+    // A sign or a button against the signs, buttons and balloons met before, leaving out its own parts.
     void apart_from_others(const Box& box, const char* kind);
+    // A balloon against the signs and buttons met before, leaving out its own parts.
+    void clear_of_clickables(const Box& balloon);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
     void fault(const std::string& text) { faults_.push_back(screen_ + ": " + text); }
@@ -68,6 +77,10 @@ private:
     std::vector<Box> covers_;
     // Balloons, popups and signs: what must leave the status panel and the clock free.
     std::vector<Box> floating_;
+    // Balloons: what must leave every sign and button free.
+    std::vector<Box> balloons_;
+    // Texts drawn on their own: none may touch another.
+    std::vector<Box> loose_texts_;
     std::vector<std::string> faults_;
 };
 

@@ -1,8 +1,9 @@
 // The layout check itself: a screen whose buttons or signs overlap, leave the
 // window or cannot hold their labels, a dialog whose button or text sticks
 // out of it, a sign over a bed, a balloon over its point, far from it or over
-// the status panel, and a button under a balloon that takes its clicks, each
-// fail it; the same controls set apart pass.
+// the status panel, a button under a balloon that takes its clicks, a
+// balloon over a button, a button past the paper of its page and two notices
+// that touch, each fail it; the same controls set apart pass.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -163,4 +164,36 @@ TEST_F(ScreenLayoutChecks, ABalloonFarFromItsPointOrAButtonUnderABalloonFails) {
     over->relayout();
     over->set_position({300, 300});
     EXPECT_EQ(unreactive_clickables(screen, "covered").size(), 1u) << "a button under another";
+}
+
+TEST_F(ScreenLayoutChecks, ABalloonOverAButtonTextsThatTouchAndAButtonPastItsPaperFail) {
+    auto buy = button(L"Buy", 300, 300);
+    vexlo::Tooltip balloon("root/tutorial/baloon");
+    balloon.set_dimensions({200, 60});
+    root.add_child(balloon);
+    balloon.set_position({250, 280});
+    EXPECT_TRUE(any_fault(check_screen_layout(root, "tip over"), "lies over")) << "a tip over the button it means";
+    balloon.set_position({250, 200});
+    EXPECT_EQ(check_screen_layout(root, "tip above"), std::vector<std::string>{});
+    balloon.set_visible(false);
+
+    // The button past the paper drawn inside the page's rim, then on it.
+    ScreenLayoutCheck past("paper");
+    past.add_controls_inside(root, {100, 100}, {230, 230});
+    EXPECT_TRUE(any_fault(past.faults(), "sticks out of its frame")) << "a button past its paper";
+    ScreenLayoutCheck on("on paper");
+    on.add_controls_inside(root, {100, 100}, {400, 400});
+    EXPECT_EQ(on.faults(), std::vector<std::string>{});
+
+    // A bonus line and its points: overlapping, sharing an edge, a pixel apart.
+    struct Case {
+        int points_top;
+        bool fails;
+    };
+    for (const Case& c : {Case{190, true}, Case{200, true}, Case{201, false}}) {
+        ScreenLayoutCheck texts("notices");
+        texts.add_loose_text("\"Perfect harvest\"", {300, 180}, {160, 20});
+        texts.add_loose_text("\"+8\"", {360, c.points_top}, {40, 20});
+        EXPECT_EQ(any_fault(texts.faults(), "touches"), c.fails) << c.points_top;
+    }
 }

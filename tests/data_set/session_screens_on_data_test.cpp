@@ -151,15 +151,26 @@ TEST_F(SessionScreensOnData, TheScreensOverADay) {
             for (const std::string& fault : tip.faults())
                 ADD_FAILURE() << fault;
         }
-        // Each skill's description fits the page, clear of the accept button under it.
+        // The page's picture draws its paper inside a wooden rim, from 4% to 95% of its width and from
+        // 5% to 93% of its height: every button and text lies on the paper.
         verdel::LevelUpControl& page = level_up.level_up_control();
         const auto page_at = page.absolute_position();
         const auto page_size = page.dimensions();
+        const tarvo::math::Point2<int> paper_at(page_at.x() + (page_size.width() * 4 + 99) / 100,
+                                                page_at.y() + (page_size.height() * 5 + 99) / 100);
+        const tarvo::math::Dimensions2<int> paper_size(page_at.x() + page_size.width() * 95 / 100 - paper_at.x(),
+                                                       page_at.y() + page_size.height() * 93 / 100 - paper_at.y());
+        {
+            ScreenLayoutCheck paper("level-up page");
+            paper.add_controls_inside(page, paper_at, paper_size);
+            for (const std::string& fault : paper.faults())
+                ADD_FAILURE() << fault;
+        }
+        // Each skill's description fits the paper, clear of the accept button beside it.
         for (const auto& [name, choice] : page.choices()) {
             page.description().set_text(vexlo::skin()->text("root/level_desc/@" + name));
             ScreenLayoutCheck check("level-up " + name);
-            check.add_text_inside(page.description(), page, "description", {page_at.x() + 10, page_at.y() + 10},
-                                  {page_size.width() - 20, page_size.height() - 20});
+            check.add_text_inside(page.description(), page, "description", paper_at, paper_size);
             for (const std::string& fault : check.faults())
                 ADD_FAILURE() << fault;
             const auto text_at = page.description().position();

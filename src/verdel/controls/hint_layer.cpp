@@ -1,5 +1,6 @@
 #include "verdel/controls/hint_layer.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "kavo/graphics/color_updater.h"
@@ -176,12 +177,13 @@ void HintLayer::Impl::make_room(const Kavo::Rect& area) {
     for (auto text = floating_texts_.rbegin(); text != floating_texts_.rend(); ++text) {
         Kavo::Rect moved = area_of(*text->spot);
         bool lifted = false;
-        // Each lift takes the text above a taken area, higher every time, so the loop ends.
+        // Each lift takes the text a pixel above a taken area, so that the two do not touch, higher
+        // every time, so the loop ends.
         for (bool again = true; again;) {
             again = false;
             for (const Kavo::Rect& taken : taken_)
-                if (taken.Intersects(moved)) {
-                    moved.mY = taken.mY - moved.mHeight;
+                if (taken.Intersects({moved.mX - 1, moved.mY - 1, moved.mWidth + 2, moved.mHeight + 2})) {
+                    moved.mY = taken.mY - moved.mHeight - 1;
                     lifted = again = true;
                 }
         }
@@ -218,7 +220,10 @@ void HintLayer::Impl::show_bonus_pair(const math::Point2<int>& at, const std::ws
     keep_clear(*bonus);
     const std::wstring gained_text = plus(points);
     auto gained = make_spot(font, color, gained_text);
-    gained->set_position({at.x() - string_width(font, gained_text) / 2, at.y() - 10});
+    // The points stand 10 pixels above the point, under the bonus line: lower where the bonus
+    // font's line reaches past them, so that the two texts neither overlap nor touch.
+    const int under_bonus = bonus->position().y() + bonus->dimensions().height() + 1;
+    gained->set_position({at.x() - string_width(font, gained_text) / 2, std::max(at.y() - 10, under_bonus)});
     keep_clear(*gained);
     // The pair keeps its own layout; older texts make room for both.
     make_room(area_of(*bonus).Union(area_of(*gained)));

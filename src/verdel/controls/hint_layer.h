@@ -205,10 +205,12 @@ private:
     void append_text(std::shared_ptr<vexlo::StringSpot> spot, bool clamp);
     // Moves a new text that would rise behind a block kept clear beside it.
     void keep_clear(vexlo::StringSpot& spot) const;
-    // Lifts the rising texts that the new area would cover above it, so that
-    // the texts of a few moments stack, newest lowest, instead of piling up.
+    // Lifts the rising texts that the new area would cover or touch above it,
+    // so that the texts of a few moments stack, newest lowest, instead of
+    // piling up.
     void make_room(const Kavo::Rect& area);
-    // The bonus text one line above the point (clamped) and "+points" ten pixels above it.
+    // The bonus text one line above the point (clamped) and "+points" ten
+    // pixels above it, or just under the bonus where its line reaches lower.
     void show_bonus_pair(const math::Point2<int>& at, const std::wstring& text, const Kavo::Color& color, int points);
     void deliver_free_water(float dt);
 

@@ -14,6 +14,7 @@
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_water_control.h"
 #include "verdel/controls/popup_animation.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/price_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
@@ -136,6 +137,20 @@ void ShopControl::build_first_vegetation_balloon() {
     if (!ridges_item_ || farm_->game()->has_mark("first_vegetation") || !ridges_item_->selected_ridge_position(ridge))
         return;
     first_vegetation_balloon_ = make_hint_balloon("root/tutorial/@first_vegetation", ridge, false);
+    place_first_vegetation_balloon(ridge);
+}
+
+void ShopControl::place_first_vegetation_balloon(const math::Point2<int>& ridge) {
+    vexlo::Tooltip& balloon = *first_vegetation_balloon_;
+    place_balloon(balloon, ridge.x(), ridge.y(), balloon_gap);
+    // Beside the beds and the plant button it asks the player to click, not over them, and clear of
+    // the status panel and the day clock, which are placed on the window.
+    const math::Point2<int> corner = absolute_position();
+    const auto on_panel = [&corner](const Kavo::Rect& area) {
+        return Kavo::Rect(area.mX - corner.x(), area.mY - corner.y(), area.mWidth, area.mHeight);
+    };
+    move_balloon_off(balloon, ridges_item_->planting_area(),
+                     {on_panel(status_panel_area()), on_panel(day_clock_area())});
 }
 
 void ShopControl::build_sell_products_balloon() {
@@ -171,7 +186,7 @@ void ShopControl::update(float dt) {
                 build_first_vegetation_balloon();
         } else if (ridges_item_->selected_ridge_position(ridge)) {
             // The balloon follows the selected ridge.
-            place_balloon(*first_vegetation_balloon_, ridge.x(), ridge.y(), balloon_gap);
+            place_first_vegetation_balloon(ridge);
         }
         if (first_vegetation_balloon_ && first_vegetation_balloon_->is_flipped_horizontally() &&
             first_vegetation_balloon_->position().x() + first_vegetation_balloon_->dimensions().width() > screen_width)

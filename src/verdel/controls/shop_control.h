@@ -89,6 +89,8 @@ private:
     // The list's own pointer to the entry.
     std::shared_ptr<ShopItem> shared_item(ShopItem& item) const;
     void build_first_vegetation_balloon();
+    // Next to the selected bed, off every free bed, the plant button, the status panel and the clock.
+    void place_first_vegetation_balloon(const math::Point2<int>& ridge);
     void build_sell_products_balloon();
     void build_buy_water_balloon();
     std::unique_ptr<vexlo::Tooltip> make_hint_balloon(const std::string& text_key, const math::Point2<int>& anchor,

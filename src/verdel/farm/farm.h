@@ -285,6 +285,8 @@ private:
     void release_flying_product(FlyingProduct& product);
     void update_helper_hint(const Helper& helper, float dt);
     void update_prize_hint(float dt);
+    // Whether a drop controller still carries the prize to its landing point.
+    bool in_flight(const DroppedItem& prize) const;
     void advance_tutorial_marks(Game& game) const;
 
     // Equipment.

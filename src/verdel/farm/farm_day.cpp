@@ -15,6 +15,7 @@
 #include "verdel/items/dropped_item.h"
 #include "verdel/items/product.h"
 #include "verdel/items/quest_item.h"
+#include "verdel/model/controller.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"
 #include "verdel/progress/tutorial_hint_manager.h"
@@ -86,15 +87,25 @@ void Farm::update_prize_hint(float dt) {
         prize_hint_delay_ -= dt;
         return;
     }
-    // The tip points at a prize on the ground: one still falling has no place yet, and a tip
-    // without its place would stand in the window's corner.
-    if (dropped_items_.empty())
+    // The tip points at a prize on the ground. A prize is filed as it is thrown and, until it lands,
+    // its place is a point of its flight, off the window for a pest killed at an edge: the tip waits
+    // for it (the delay may have run out on an earlier day).
+    if (dropped_items_.empty() || in_flight(*dropped_items_.rbegin()->second))
         return;
     TutorialHintManager& hints = game_->tutorials();
     if (!hints.queue_hint(hint_trigger, "prize"))
         return;
     hints.set_position(hint_trigger, "prize", dropped_items_.rbegin()->second->position());
     player->add_shown_hint("prize_tutorial");
+}
+
+bool Farm::in_flight(const DroppedItem& prize) const {
+    for (const std::shared_ptr<Controller>& controller : controllers_.controllers()) {
+        const auto* drop = dynamic_cast<const DropBugPrizeController*>(controller.get());
+        if (drop && drop->item().get() == &prize && !drop->finished())
+            return true;
+    }
+    return false;
 }
 
 std::shared_ptr<User> Farm::player() const {

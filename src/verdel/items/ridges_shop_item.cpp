@@ -63,6 +63,24 @@ math::Point2<int> picture_centre(const Ridge& ridge) {
             picture->position().y() + picture->image_offset().y() + image->GetHeight() / 2};
 }
 
+// Where the bed's picture lies; empty without one.
+Kavo::Rect picture_area(const Ridge& ridge) {
+    const Obstacle* picture = ridge.obstacle_const();
+    if (!picture || !picture->image())
+        return {};
+    const Kavo::Image* image = picture->image();
+    return {picture->position().x() + picture->image_offset().x(),
+            picture->position().y() + picture->image_offset().y(), image->GetWidth(), image->GetHeight()};
+}
+
+// A click-menu holder's place: centred under the node's bed.
+math::Point2<int> holder_place(const ShopButtonCtrl& holder, const ShopRidgeNode& node) {
+    // A bed kept for a kind of its own is not traded: its buttons leave the screen.
+    if (!node.ridge()->veg_name().empty())
+        return off_screen;
+    return {node.hot_spot().x() - holder.dimensions().width() / 2, node.hot_spot().y() + holder_drop};
+}
+
 std::shared_ptr<vexlo::StringButton> make_button(vexlo::Control& holder, const std::string& path,
                                                  const std::string& label) {
     auto button = std::make_shared<vexlo::StringButton>(
@@ -314,10 +332,7 @@ void RidgesShopItem::build_ridge_button() {
 }
 
 void RidgesShopItem::place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once) {
-    math::Point2<int> target(node.hot_spot().x() - holder.dimensions().width() / 2, node.hot_spot().y() + holder_drop);
-    // A bed kept for a kind of its own is not traded: its buttons leave the screen.
-    if (!node.ridge()->veg_name().empty())
-        target = off_screen;
+    const math::Point2<int> target = holder_place(holder, node);
     if (at_once)
         holder.set_position(target);
     else
@@ -470,6 +485,25 @@ bool RidgesShopItem::selected_ridge_position(math::Point2<int>& out) const {
         return false;
     out = plant_ridge_->position();
     return true;
+}
+
+Kavo::Rect RidgesShopItem::planting_area() const {
+    Kavo::Rect area;
+    const auto add = [&area](const Kavo::Rect& part) {
+        if (part.mWidth > 0 && part.mHeight > 0)
+            area = area.mWidth > 0 ? area.Union(part) : part;
+    };
+    for (const auto& node : nodes_) {
+        const Ridge& ridge = *node->ridge();
+        if (!node->is_installed() || ridge.vegetation() || !ridge.veg_name().empty())
+            continue;
+        add(picture_area(ridge));
+        if (plant_holder_ && plant_holder_->is_visible() && node->ridge() == plant_ridge_) {
+            const math::Point2<int> at = holder_place(*plant_holder_, *node);
+            add({at.x(), at.y(), plant_holder_->dimensions().width(), plant_holder_->dimensions().height()});
+        }
+    }
+    return area;
 }
 
 bool RidgesShopItem::has_open_popup() const { return balloon_ && balloon_->is_shown(); }

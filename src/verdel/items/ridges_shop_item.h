@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "verdel/items/shop_item.h"
 #include "verdel/model/controller.h"
@@ -80,6 +81,10 @@ public:
 
     // The centre of the bed under the plant button; false when it has none.
     bool selected_ridge_position(math::Point2<int>& out) const;
+    // What the first-plant tip asks the player to click: the bought beds
+    // still free for a plant and the plant button in its place; empty when
+    // there are none.
+    Kavo::Rect planting_area() const;
     // The plant balloon is the screen system's tooltip now.
     bool has_open_popup() const;
 

@@ -58,9 +58,10 @@ TEST_F(HintReactions, AProductHarvestedWithinItsSecondEarnsTheGradedBonusAfterTh
     EXPECT_EQ(texts(), (Strings{"Best", "+12"})); // 0.7 s left: four times the experience
     for (const auto& text : hints.floating_texts())
         EXPECT_EQ(text.spot->dimensions().height(), 20);
-    // The bonus one line above the product, the points ten pixels above it.
+    // The bonus one line above the product; the points ten pixels above it, but a 20-pixel line
+    // reaches past that, so they stand a pixel under the bonus instead of over its lower half.
     EXPECT_EQ(hints.floating_texts().front().spot->position(), Point2<int>(400 - 20, 180));
-    EXPECT_EQ(last_text().spot->position(), Point2<int>(400 - 15, 190));
+    EXPECT_EQ(last_text().spot->position(), Point2<int>(400 - 15, 201));
     EXPECT_EQ(game.experience(), experience + 12);
     EXPECT_TRUE(hints.gather_windows().empty());
 }

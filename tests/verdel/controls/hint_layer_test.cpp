@@ -85,14 +85,14 @@ TEST_F(HintLayerTest, TextsOfAFewMomentsStackNewestLowestInsteadOfPilingUp) {
     step(0.1f); // risen a few pixels: still in the way of a new text at 290
     ASSERT_GT(top_of(0), 270);
     add(420);
-    EXPECT_EQ(top_of(0), 270) << "lifted above the new one";
+    EXPECT_EQ(top_of(0), 269) << "lifted a pixel above the new one";
     EXPECT_EQ(top_of(1), 290);
     add(600); // clear of both: nothing moves
-    EXPECT_EQ(top_of(0), 270);
+    EXPECT_EQ(top_of(0), 269);
     EXPECT_EQ(top_of(1), 290);
     add(410); // in the way of the second, which in turn lifts the first
-    EXPECT_EQ(top_of(0), 250);
-    EXPECT_EQ(top_of(1), 270);
+    EXPECT_EQ(top_of(0), 248);
+    EXPECT_EQ(top_of(1), 269);
     EXPECT_EQ(top_of(2), 290);
     EXPECT_EQ(top_of(3), 290);
     EXPECT_EQ(std::next(hints.floating_texts().begin(), 1)->spot->position().x(), 395) << "only lifted";

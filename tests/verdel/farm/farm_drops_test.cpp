@@ -197,6 +197,36 @@ TEST_F(FarmDrops, ThePrizeTipPointsAtThePrizeOnTheGround) {
     game.attach(nullptr);
 }
 
+// With the tip's delay spent on an earlier day, whose prize left the field with it, the next prize's
+// tip waits while the prize flies: it comes once the prize lies on the ground, pointing there.
+TEST_F(FarmDrops, ThePrizeTipWaitsForAPrizeStillInFlight) {
+    GameSession session(nullptr);
+    auto player = std::make_shared<User>("Ann", "ann");
+    session.set_user(player);
+    game.attach(&session);
+    game.tutorials().set_enabled(true);
+    set_prizes({{"gold", "1.0"}});
+    farm.drop_bug_prizes(1.0f, {400, 300}, false);
+    farm.update(2.0f);
+    farm.start_day();
+    farm.update(0.033f);
+    ASSERT_TRUE(farm.dropped_items().empty());
+    EXPECT_FALSE(game.tutorials().is_queued("farm_location_1", "prize"));
+
+    farm.drop_bug_prizes(1.0f, {120, 80}, false);
+    ASSERT_EQ(farm.dropped_items().size(), 1u);
+    farm.update(0.01f);
+    EXPECT_FALSE(game.tutorials().is_queued("farm_location_1", "prize")) << "the prize has no place yet";
+    EXPECT_FALSE(player->has_shown_hint("prize_tutorial"));
+    land_drops();
+    farm.update(0.033f);
+    ASSERT_TRUE(game.tutorials().is_queued("farm_location_1", "prize"));
+    Point2<int> pointed;
+    ASSERT_TRUE(game.tutorials().find_position("farm_location_1", "prize", pointed));
+    EXPECT_EQ(pointed, farm.dropped_items().begin()->second->position());
+    game.attach(nullptr);
+}
+
 TEST_F(FarmDrops, AnAltarWithoutADropItemDropsNothing) {
     farm.drop_altar_prize({300, 300});
     EXPECT_TRUE(farm.dropped_items().empty());
