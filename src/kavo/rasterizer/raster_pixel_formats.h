@@ -96,6 +96,8 @@ struct Rgb888 {
 template <uint32_t RedShift, uint32_t RedMask, uint32_t GreenShift, uint32_t GreenMask>
 struct Rgb16 {
     using Pixel = uint16_t;
+    static constexpr uint32_t kRedShift = RedShift, kRedMask = RedMask, kGreenShift = GreenShift,
+                              kGreenMask = GreenMask;
     static constexpr uint32_t kRedBlue = RedMask | 0x1Fu;
 
     static uint32_t Pack(uint32_t c) {

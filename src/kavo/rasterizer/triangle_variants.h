@@ -5,7 +5,7 @@
 
 #include "kavo/rasterizer/raster_pixel_formats.h"
 #include "kavo/rasterizer/texel_sampling.h"
-#include "kavo/rasterizer/textured_spans_8888.h"
+#include "kavo/rasterizer/textured_spans.h"
 #include "kavo/rasterizer/triangle_draw_table.h"
 #include "kavo/rasterizer/triangle_span_walker.h"
 
@@ -89,11 +89,15 @@ struct TexturedOp {
 
     void Prepare(FixedVertex (&)[3]) const {}
 
-    // Leading pixels of a span drawn in vector steps, how many returned: translucent textures onto 32-bit
-    // ARGB, without vertex or global colour.
+    // Leading pixels of a span drawn in vector steps, how many returned: translucent textures without vertex or
+    // global colour, onto 32-bit ARGB and, filtered, onto 16-bit pixels.
     int64_t Span(Pixel* p, int64_t count, const uint32_t* c, const uint32_t* dc) const {
         if constexpr (std::is_same_v<Format, Argb8888> && Blend && !Shade && !Tint)
             return TexturedSpan8888(p, count, c[0], c[1], dc[0], dc[1], texture, Filtered);
+        if constexpr (std::is_same_v<Pixel, uint16_t> && Filtered && Blend && !Shade && !Tint)
+            return BilinearSpan16(
+                p, count, c[0], c[1], dc[0], dc[1], texture,
+                {int(Format::kRedShift), Format::kRedMask, int(Format::kGreenShift), Format::kGreenMask});
         return 0;
     }
 

@@ -1,4 +1,4 @@
-#include "kavo/rasterizer/textured_spans_8888.h"
+#include "kavo/rasterizer/textured_spans.h"
 
 #include <immintrin.h>
 
@@ -78,21 +78,75 @@ __attribute__((target("avx2"))) inline __m256i NearestEight(__m256i d, __m256i u
 }
 
 // The 2 x 2 texels around (u, v) - 0.5, each index checked alone; the colour is premultiplied by the weights.
-__attribute__((target("avx2"))) inline __m256i BilinearEight(__m256i d, __m256i u, __m256i v, __m256i width,
-                                                             const Texels& texels) {
+__attribute__((target("avx2"))) inline Samples8 BilinearSamples(__m256i u, __m256i v, __m256i width,
+                                                                const Texels& texels) {
     const __m256i half = _mm256_set1_epi32(0x8000), whole = _mm256_set1_epi32(int(0xFFFF0000u));
     const __m256i us = _mm256_sub_epi32(u, half), vs = _mm256_sub_epi32(v, half);
     const __m256i n = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(_mm256_and_si256(vs, whole), 16), width),
                                        _mm256_srai_epi32(_mm256_and_si256(us, whole), 16));
     const __m256i one = _mm256_set1_epi32(1), below = _mm256_add_epi32(n, width);
-    const Samples8 s = BlendRows::SampleCorners(texels.At(n), texels.At(_mm256_add_epi32(n, one)), texels.At(below),
-                                                texels.At(_mm256_add_epi32(below, one)), us, vs);
+    return BlendRows::SampleCorners(texels.At(n), texels.At(_mm256_add_epi32(n, one)), texels.At(below),
+                                    texels.At(_mm256_add_epi32(below, one)), us, vs);
+}
+
+__attribute__((target("avx2"))) inline __m256i BilinearEight(__m256i d, __m256i u, __m256i v, __m256i width,
+                                                             const Texels& texels) {
+    const Samples8 s = BilinearSamples(u, v, width, texels);
     const __m256i rgb = _mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8));
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i termR = _mm256_slli_epi32(_mm256_srli_epi32(s.even, 16), 8);
     const __m256i termB = _mm256_slli_epi32(_mm256_and_si256(s.even, byte), 8);
     const __m256i termG = _mm256_slli_epi32(s.odd, 8);
     return Write(d, rgb, s.coverage, Blend(d, termR, termG, termB, s.coverage));
+}
+
+// The packing's constants in lanes.
+struct Lanes16 {
+    __m128i redShift, greenShift;
+    __m256i redMask, greenMask, redBlue;
+};
+
+// Eight 16-bit pixels (in 32-bit lanes): the packed colour, plus the destination scaled by ((255 - alpha) >> 3) / 32
+// below alpha 240, the sum cut to 16 bits; samples of alpha 8 or less leave the pixel.
+__attribute__((target("avx2"))) inline __m256i Bilinear16Eight(__m256i d, __m256i u, __m256i v, __m256i width,
+                                                               const Texels& texels, const Lanes16& k) {
+    const Samples8 s = BilinearSamples(u, v, width, texels);
+    const __m256i rgb = _mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8));
+    const __m256i packed =
+        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srl_epi32(rgb, k.redShift), k.redMask),
+                                        _mm256_and_si256(_mm256_srl_epi32(rgb, k.greenShift), k.greenMask)),
+                        _mm256_and_si256(_mm256_srli_epi32(rgb, 3), _mm256_set1_epi32(0x1F)));
+    const __m256i alpha = s.coverage;
+    const __m256i weight = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), alpha), 3);
+    const __m256i scaled = _mm256_or_si256(
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, k.redBlue), weight), 5), k.redBlue),
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, k.greenMask), weight), 5),
+                         k.greenMask));
+    const __m256i blended = _mm256_and_si256(_mm256_add_epi32(packed, scaled), _mm256_set1_epi32(0xFFFF));
+    const __m256i out = _mm256_blendv_epi8(blended, packed, _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239)));
+    return _mm256_blendv_epi8(out, d, _mm256_cmpgt_epi32(_mm256_set1_epi32(9), alpha));
+}
+
+__attribute__((target("avx2"))) int64_t Bilinear16Avx2(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du,
+                                                       uint32_t dv, const RasterTexture& texture,
+                                                       const Packing16& packing) {
+    const Texels texels{reinterpret_cast<const int*>(texture.texels), _mm256_set1_epi32(int(texture.texelCount - 1))};
+    const Lanes16 k{_mm_cvtsi32_si128(packing.redShift), _mm_cvtsi32_si128(packing.greenShift),
+                    _mm256_set1_epi32(int(packing.redMask)), _mm256_set1_epi32(int(packing.greenMask)),
+                    _mm256_set1_epi32(int(packing.redMask | 0x1Fu))};
+    const __m256i width = _mm256_set1_epi32(texture.width);
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(du))));
+    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(dv))));
+    const __m256i stepU = _mm256_set1_epi32(int(8 * du)), stepV = _mm256_set1_epi32(int(8 * dv));
+    int64_t i = 0;
+    for (; i + 8 <= count; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+        auto* at = reinterpret_cast<__m128i*>(px + i);
+        const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(at));
+        const __m256i out = Bilinear16Eight(d, uu, vv, width, texels, k);
+        _mm_storeu_si128(at, _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
+    }
+    return i;
 }
 
 template <bool kFiltered>
@@ -114,16 +168,25 @@ __attribute__((target("avx2"))) int64_t SpanAvx2(uint32_t* px, int64_t count, ui
     return i;
 }
 
+// Gather indices are signed 32-bit.
+bool UseSpans(int64_t count, const RasterTexture& texture, BlendRows::Road road) {
+    return count >= 8 && road != BlendRows::Road::Sse2 && BlendRows::HasRoad(BlendRows::Road::Avx2) &&
+           texture.texelCount != 0 && texture.texelCount <= uint32_t(std::numeric_limits<int32_t>::max());
+}
+
 } // namespace
 
 int64_t TexturedSpan8888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                          const RasterTexture& texture, bool filtered, BlendRows::Road road) {
-    // Gather indices are signed 32-bit.
-    if (count < 8 || road == BlendRows::Road::Sse2 || !BlendRows::HasRoad(BlendRows::Road::Avx2) ||
-        texture.texelCount == 0 || texture.texelCount > uint32_t(std::numeric_limits<int32_t>::max()))
+    if (!UseSpans(count, texture, road))
         return 0;
     return filtered ? SpanAvx2<true>(px, count, u, v, du, dv, texture)
                     : SpanAvx2<false>(px, count, u, v, du, dv, texture);
+}
+
+int64_t BilinearSpan16(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                       const RasterTexture& texture, const Packing16& packing, BlendRows::Road road) {
+    return UseSpans(count, texture, road) ? Bilinear16Avx2(px, count, u, v, du, dv, texture, packing) : 0;
 }
 
 } // namespace Kavo::raster

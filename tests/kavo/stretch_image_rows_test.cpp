@@ -1,0 +1,119 @@
+// The row forms of the memory-image stretches against the plain ones, every pixel, on each road: random sources
+// (transparent, opaque and partial samples), opaque and translucent destinations, and clips that leave fractional
+// source rectangles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/pixel_source.h"
+#include "kavo/graphics/stretch_image_rows.h"
+#include "kavo/graphics/stretch_plain.h"
+
+using namespace Kavo;
+using BlendRows::Road;
+
+namespace {
+
+constexpr int kDestW = 150, kDestH = 90;
+
+std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count, bool opaque) {
+    std::vector<uint32_t> pixels(count);
+    for (uint32_t& p : pixels) {
+        p = uint32_t(random());
+        const uint32_t kind = random() % 4;
+        if (kind == 0)
+            p &= 0x00FFFFFF;
+        else if (kind == 1 || opaque)
+            p |= 0xFF000000;
+    }
+    return pixels;
+}
+
+struct Case {
+    std::vector<uint32_t> source;
+    int srcW, srcH;
+    std::vector<uint32_t> dest;
+    Rect d;
+    FRect s;
+};
+
+// A stretch of a random source part to a random place, enlarging when asked, clipped by a random clip.
+bool RandomCase(std::mt19937& random, bool enlarge, Case& c) {
+    c.srcW = 1 + int(random() % 70);
+    c.srcH = 1 + int(random() % 50);
+    c.source = RandomPixels(random, size_t(c.srcW) * size_t(c.srcH), false);
+    c.dest = RandomPixels(random, size_t(kDestW) * kDestH, random() % 2 == 0);
+    const int x = int(random() % uint32_t(c.srcW)), y = int(random() % uint32_t(c.srcH));
+    const Rect part(x, y, 1 + int(random() % uint32_t(c.srcW - x)), 1 + int(random() % uint32_t(c.srcH - y)));
+    const int w = enlarge ? part.mWidth + 1 + int(random() % 100) : 1 + int(random() % 140);
+    const int h = enlarge ? part.mHeight + 1 + int(random() % 70) : 1 + int(random() % 80);
+    const Rect destRect(int(random() % 120) - 20, int(random() % 70) - 20, w, h);
+    const Rect clip(int(random() % 40), int(random() % 30), 40 + int(random() % 120), 30 + int(random() % 70));
+    return MemoryImage::StretchBltClipHelper(part, clip.Intersection(Rect(0, 0, kDestW, kDestH)), destRect, c.s, c.d);
+}
+
+// `compared` counts the stretches the rows drew on a road.
+template <typename Rows, typename Plain>
+void ExpectRowsDrawAsPlain(uint32_t seed, bool enlarge, Rows rows, Plain plain, int& compared) {
+    std::mt19937 random(seed);
+    for (int trial = 0; trial < 100; ++trial) {
+        Case c;
+        if (!RandomCase(random, enlarge, c))
+            continue;
+        std::vector<uint32_t> expected = c.dest;
+        plain(expected.data(), BitsSource{c.source.data()}, c);
+        for (const Road road : {Road::Sse2, Road::Avx2, Road::Best}) {
+            if (!BlendRows::HasRoad(road))
+                continue;
+            std::vector<uint32_t> dest = c.dest;
+            if (!rows(BlendRows::ImageStretch{dest.data(), kDestW, c.d, c.source.data(), c.srcW, c.srcH, c.s}, road))
+                break;
+            ++compared;
+            const size_t i = size_t(std::mismatch(dest.begin(), dest.end(), expected.begin()).first - dest.begin());
+            if (i < dest.size())
+                FAIL() << "trial " << trial << " road " << int(road) << " pixel " << i % kDestW << ", " << i / kDestW
+                       << std::hex << ": " << dest[i] << " where the plain stretch drew " << expected[i];
+        }
+    }
+}
+
+} // namespace
+
+TEST(StretchImageRows, NearestDrawsAsThePlainStretch) {
+    for (const bool enlarge : {true, false}) {
+        int compared = 0;
+        ExpectRowsDrawAsPlain(
+            91 + enlarge, enlarge,
+            [](const BlendRows::ImageStretch& a, Road road) {
+                BlendRows::NearestStretchRows(a, road);
+                return true;
+            },
+            [](uint32_t* dest, const BitsSource& src, const Case& c) {
+                StretchPlain::NearestStretch(dest, kDestW, src, c.srcW, c.srcW, c.srcH, c.d, c.s);
+            },
+            compared);
+        EXPECT_GT(compared, 150);
+    }
+}
+
+TEST(StretchImageRows, FilteredEnlargementDrawsAsThePlainStretch) {
+    int compared = 0;
+    ExpectRowsDrawAsPlain(
+        93, true, [](const BlendRows::ImageStretch& a, Road road) { return BlendRows::FilteredEnlargeRows(a, road); },
+        [](uint32_t* dest, const BitsSource& src, const Case& c) {
+            StretchPlain::FilteredStretch(dest, kDestW, src, c.srcW, c.srcW, c.srcH, c.d, c.s);
+        },
+        compared);
+    EXPECT_GT(compared, 150);
+}
+
+TEST(StretchImageRows, FilteredShrinkIsLeftToThePlainStretch) {
+    std::vector<uint32_t> dest(16, 0x12345678), source(64, 0xFF808080);
+    const std::vector<uint32_t> before = dest;
+    EXPECT_FALSE(
+        BlendRows::FilteredEnlargeRows({dest.data(), 4, Rect(0, 0, 4, 4), source.data(), 8, 8, FRect(0, 0, 8, 8)}));
+    EXPECT_EQ(dest, before);
+}
