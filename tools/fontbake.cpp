@@ -1,6 +1,6 @@
 // fontbake: makes a bitmap font of this system's format from a TrueType face, or from pictures.
 //
-//   fontbake [--outline R | --shadow DX,DY] [--sheet-width W] FACE PIXELS OUT
+//   fontbake [--outline R | --shadow DX,DY] [--leading L] [--sheet-width W] FACE PIXELS OUT
 //   fontbake --pictures OUT CHAR=PNG...
 //
 // Renders Latin-1 (U+0020-U+007E, U+00A0-U+00FF) and the Cyrillic block (U+0400-U+04FF, the
@@ -8,6 +8,9 @@
 // (white, the coverage in alpha), and writes OUT.txt, the descriptor, in UTF-16: a main layer with
 // the face's kerning pairs and, when asked, a black layer drawn under it, either an outline of
 // R pixels (its own glyphs in the same sheet) or a half-transparent shadow offset by DX, DY.
+// --leading L makes the line L pixels taller than its glyphs, half above and half below, so that
+// lines stacked at the font's height stand apart while a text centred in a box stays where it was:
+// the ascent grows by the upper half and the space's empty cell reaches down to the line's foot.
 // With --pictures, each character (one Latin-1 letter) draws its picture: the picture's alpha is
 // the glyph's coverage, so it takes the text's colour like any letter; the pictures stand on the
 // baseline, the tallest one's height is the ascent and each advances by its width and a pixel.
@@ -32,6 +35,7 @@ struct Options {
     int pixels = 0;
     std::string out;
     int outline = 0;
+    int leading = 0;
     bool shadow = false;
     int shadowX = 1;
     int shadowY = 1;
@@ -57,7 +61,7 @@ struct BakedChar {
 constexpr int kPadding = 1;
 
 int Usage() {
-    std::fprintf(stderr, "usage: fontbake [--outline R | --shadow DX,DY] [--sheet-width W] FACE PIXELS OUT\n"
+    std::fprintf(stderr, "usage: fontbake [--outline R | --shadow DX,DY] [--leading L] [--sheet-width W] FACE PIXELS OUT\n"
                          "       fontbake --pictures OUT CHAR=PNG...\n");
     return 2;
 }
@@ -86,6 +90,9 @@ std::optional<Options> ParseArguments(int argc, char** argv) {
                 !ParseInt(value.substr(comma + 1).c_str(), options.shadowY))
                 return std::nullopt;
             options.shadow = true;
+        } else if (arg == "--leading" && i + 1 < argc) {
+            if (!ParseInt(argv[++i], options.leading) || options.leading < 0 || options.leading > 64)
+                return std::nullopt;
         } else if (arg == "--sheet-width" && i + 1 < argc) {
             if (!ParseInt(argv[++i], options.sheetWidth) || options.sheetWidth < 16 || options.sheetWidth > 4096)
                 return std::nullopt;
@@ -235,7 +242,12 @@ int WriteFont(std::vector<BakedChar>& chars, const Options& options, int ascent,
 
     // Character lists, side by side with their values.
     std::vector<std::u16string> allChars, widths, glyphChars, rects, offsets, outlineRects, outlineOffsets;
+    ascent += options.leading / 2;
+    int foot = 0;
+    bool emptySpace = false;
     for (const BakedChar& baked : chars) {
+        if (baked.code == U' ' && (baked.main.width == 0 || baked.main.height == 0))
+            emptySpace = true;
         const std::u16string quoted = *Quoted(std::u16string(1, static_cast<char16_t>(baked.code)));
         allChars.push_back(quoted);
         widths.push_back(Number(baked.metrics.advance));
@@ -244,11 +256,27 @@ int WriteFont(std::vector<BakedChar>& chars, const Options& options, int ascent,
         glyphChars.push_back(quoted);
         rects.push_back(Rect(baked.main.sheetX, baked.main.sheetY, baked.main.width, baked.main.height));
         offsets.push_back(Pair(baked.metrics.left, ascent - baked.metrics.top));
+        foot = std::max(foot, ascent - baked.metrics.top + baked.main.height + options.outline);
         if (options.outline > 0) {
             outlineRects.push_back(
                 Rect(baked.outline.sheetX, baked.outline.sheetY, baked.outline.width, baked.outline.height));
             outlineOffsets.push_back(
                 Pair(baked.metrics.left - options.outline, ascent - baked.metrics.top - options.outline));
+        }
+    }
+    if (options.leading > 0) {
+        if (!emptySpace) {
+            std::fprintf(stderr, "fontbake: --leading needs an empty space character\n");
+            return 1;
+        }
+        // The sheet's corner pixel lies in the packing's margin: transparent.
+        const int line = foot + options.leading - options.leading / 2;
+        glyphChars.push_back(*Quoted(u" "));
+        rects.push_back(Rect(0, 0, 1, 1));
+        offsets.push_back(Pair(0, line - 1));
+        if (options.outline > 0) {
+            outlineRects.push_back(Rect(0, 0, 1, 1));
+            outlineOffsets.push_back(Pair(0, line - 1));
         }
     }
     std::vector<std::u16string> kernPairs, kernOffsets;

@@ -169,6 +169,58 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
     EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
 }
 
+// Selling one kind out deals the kinds left to the first slots again: the other kind comes to the
+// emptied slot with its Sell all, which stands where the kind is drawn and takes the second click at
+// the same place; the place the kind left takes none. Written as bouquets_one_kind_sold.png.
+TEST_F(FarmDayScreensOnData, SellingOneKindOutBringsTheOtherWithItsSellAllToTheEmptiedSlot) {
+    game.tutorials().set_enabled(false);
+    add_products("p_romashka_1", 3);
+    add_products("p_bell_1", 2);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_before_sale");
+    verdel::SellProductsControl& panel = flowers.sell_panel();
+    verdel::SellProductsControl::Slot& first = *panel.slots()[0];
+    verdel::SellProductsControl::Slot& second = *panel.slots()[1];
+    ASSERT_EQ(first.items().size(), 3u);
+    ASSERT_EQ(second.items().size(), 2u);
+    const auto centre = [](vexlo::Control& control) {
+        const auto at = control.absolute_position();
+        return tarvo::math::Point2<int>(at.x() + control.dimensions().width() / 2,
+                                        at.y() + control.dimensions().height() / 2);
+    };
+    const auto first_sell_all = centre(first.sell_all_button());
+    const auto second_sell_all = centre(second.sell_all_button());
+    const auto press_at = [&](const tarvo::math::Point2<int>& at) {
+        click(at.x(), at.y());
+        steps(2);
+    };
+    const int money = game.money();
+    press_at(first_sell_all);
+    const int after_daisies = game.money();
+    EXPECT_GT(after_daisies, money) << "the daisies are sold";
+    ASSERT_EQ(first.items().size(), 2u) << "the bells come to the first slot";
+    EXPECT_EQ(first.items().front()->name(), "p_bell_1");
+    EXPECT_TRUE(second.items().empty());
+    EXPECT_FALSE(second.sell_all_button().is_visible());
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "bouquets_one_kind_sold.png"));
+    expect_layout(flowers.control(), "one kind sold");
+    expect_clickables_react(flowers.control(), "one kind sold");
+
+    // The place the bells left sells nothing; their Sell all, where the daisies' was, sells them.
+    press_at(second_sell_all);
+    EXPECT_EQ(game.money(), after_daisies);
+    EXPECT_EQ(first.items().size(), 2u);
+    press_at(first_sell_all);
+    EXPECT_GT(game.money(), after_daisies) << "the bells are sold";
+    for (const auto& slot : panel.slots())
+        EXPECT_TRUE(slot->items().empty());
+    // Esc leaves the shop.
+    key(27);
+    steps(2);
+    EXPECT_NE(screens().top_screen(), &flowers);
+}
+
 // Once a bouquet was complete, the flower shop's tip points at the sell panel from inside the window.
 TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindow) {
     for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet", "full_bouquet"})

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/basic_button.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "verdel/controls/controls_holder.h"
@@ -20,6 +22,9 @@ namespace {
 
 constexpr int window_width = 800;
 constexpr int window_height = 600;
+// Clear rows between the drawn letters of two text buttons stacked one under the other, below
+// which they read as one paragraph.
+constexpr int min_line_gap = 12;
 
 std::string place(const Point2<int>& at, const Dimensions2<int>& size) {
     return "(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") " + std::to_string(size.width()) + "x" +
@@ -56,8 +61,29 @@ std::string name_of(const vexlo::Control& control, const std::string& path) {
     if (const auto* button = dynamic_cast<const vexlo::StringButton*>(&control)) {
         const std::wstring& label = button->label();
         text += " \"" + std::string(label.begin(), label.end()) + "\"";
+    } else if (const auto* line = dynamic_cast<const vexlo::StringPushButton*>(&control)) {
+        const std::wstring& label = line->label();
+        text += " \"" + std::string(label.begin(), label.end()) + "\"";
     }
     return path.empty() ? text : path + " / " + text;
+}
+
+// The rows of a text button that its letters colour: the box, cut to its first and last inked row.
+ScreenLayoutCheck::Box inked_rows(vexlo::StringPushButton& line, const ScreenLayoutCheck::Box& box) {
+    Kavo::MemoryImage* picture = line.current_picture();
+    if (!picture)
+        return box;
+    int top = -1, bottom = -1;
+    for (int y = 0; y < picture->GetHeight(); ++y)
+        for (int x = 0; x < picture->GetWidth(); ++x)
+            if (picture->GetBits()[size_t(y) * size_t(picture->GetWidth()) + size_t(x)] >> 24 != 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    if (top < 0)
+        return box;
+    return {box.what, {box.at.x(), box.at.y() + top}, {box.size.width(), bottom - top + 1}};
 }
 
 } // namespace
@@ -79,6 +105,8 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         inside_window(box);
         inside_frame(box, frame);
         apart_from_others(box, "button");
+        if (auto* line = dynamic_cast<vexlo::StringPushButton*>(button))
+            spaced_from_lines(inked_rows(*line, box));
         if (auto* labelled = dynamic_cast<vexlo::StringButton*>(button))
             fits(box.what + " label", labelled->label_text_dimensions(), box.size);
     } else if (auto* text = dynamic_cast<vexlo::StaticText*>(&control)) {
@@ -132,6 +160,21 @@ void ScreenLayoutCheck::add_loose_text(const std::string& what, const Point2<int
             fault("text " + what + " at " + place(at, size) + " touches " + other.what + " at " +
                   place(other.at, other.size));
     loose_texts_.push_back(box);
+}
+
+void ScreenLayoutCheck::spaced_from_lines(const Box& box) {
+    for (const Box& other : text_lines_) {
+        const bool same_column = box.at.x() < other.at.x() + other.size.width() &&
+                                 other.at.x() < box.at.x() + box.size.width();
+        const int gap = std::max(box.at.y() - (other.at.y() + other.size.height()),
+                                 other.at.y() - (box.at.y() + box.size.height()));
+        // Overlapping buttons are an overlap, told as such.
+        if (same_column && gap >= 0 && gap < min_line_gap)
+            fault("button " + box.what + " with its letters at " + place(box.at, box.size) + " touches " +
+                  other.what + " with its letters at " + place(other.at, other.size) + ": " + std::to_string(gap) +
+                  " clear rows between the lines, " + std::to_string(min_line_gap) + " wanted");
+    }
+    text_lines_.push_back(box);
 }
 
 void ScreenLayoutCheck::inside_frame(const Box& box, const Box* frame) {

@@ -5,9 +5,10 @@
 // own font, every text and button of a balloon or dialog stays inside it, no
 // sign, button or balloon covers what the player must click, no balloon
 // lies over a button or sign, covers the point it refers to or stands far
-// from it, none lies over the status panel or the day clock, and no two
-// texts drawn on their own over the field overlap or touch. Each fault is
-// one line.
+// from it, none lies over the status panel or the day clock, no two texts
+// drawn on their own over the field overlap or touch, and text buttons
+// stacked one under another (a dialog's answers, a list of choices) leave a
+// gap between them so they read as separate lines. Each fault is one line.
 #include <string>
 #include <vector>
 
@@ -53,12 +54,14 @@ public:
 
     const std::vector<std::string>& faults() const { return faults_; }
 
-private:
+    // What the player sees of a control, in window coordinates, named for the faults.
     struct Box {
         std::string what;
         tarvo::math::Point2<int> at;
         tarvo::math::Dimensions2<int> size;
     };
+
+private:
     void walk(tarvo::vexlo::Control& control, const std::string& path, const Box* frame);
     void inside_window(const Box& box);
     void inside_frame(const Box& box, const Box* frame);
@@ -66,6 +69,8 @@ private:
     void apart_from_others(const Box& box, const char* kind);
     // A balloon against the signs and buttons met before, leaving out its own parts.
     void clear_of_clickables(const Box& balloon);
+    // The rows a text button's letters colour, against those of the text buttons above or below it.
+    void spaced_from_lines(const Box& box);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
     void fault(const std::string& text) { faults_.push_back(screen_ + ": " + text); }
@@ -81,6 +86,8 @@ private:
     std::vector<Box> balloons_;
     // Texts drawn on their own: none may touch another.
     std::vector<Box> loose_texts_;
+    // The inked rows of the buttons that are a line of text without a plate.
+    std::vector<Box> text_lines_;
     std::vector<std::string> faults_;
 };
 

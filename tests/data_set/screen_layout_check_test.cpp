@@ -2,8 +2,9 @@
 // window or cannot hold their labels, a dialog whose button or text sticks
 // out of it, a sign over a bed, a balloon over its point, far from it or over
 // the status panel, a button under a balloon that takes its clicks, a
-// balloon over a button, a button past the paper of its page and two notices
-// that touch, each fail it; the same controls set apart pass.
+// balloon over a button, a button past the paper of its page, two notices
+// that touch and text buttons stacked with no gap between their lines, each
+// fail it; the same controls set apart pass.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/gui/tooltip.h"
@@ -195,5 +197,25 @@ TEST_F(ScreenLayoutChecks, ABalloonOverAButtonTextsThatTouchAndAButtonPastItsPap
         texts.add_loose_text("\"Perfect harvest\"", {300, 180}, {160, 20});
         texts.add_loose_text("\"+8\"", {360, c.points_top}, {40, 20});
         EXPECT_EQ(any_fault(texts.faults(), "touches"), c.fails) << c.points_top;
+    }
+}
+
+// Answers stack line on line, each as tall as its font: in a font without room between lines
+// their letters nearly touch and they fail; in the spaced font, or side by side, they pass.
+TEST_F(ScreenLayoutChecks, TextButtonsWhoseLettersNearlyTouchFail) {
+    const auto line = [&](const char* font, const std::wstring& label, int x, int y) {
+        auto made = std::make_unique<vexlo::StringPushButton>(root);
+        made->set_font(vexlo::skin()->find_font(font));
+        made->set_label(label);
+        made->set_position({x, y});
+        return made;
+    };
+    for (const char* font : {"font_button", "font_button_spaced"}) {
+        SCOPED_TRACE(font);
+        auto first = line(font, L"Here are three daisies.", 200, 300);
+        auto second = line(font, L"Not yet.", 260, 300 + first->dimensions().height());
+        EXPECT_EQ(any_fault(check_screen_layout(root, "stacked"), "touches"), font == std::string("font_button"));
+        second->set_position({600, 300});
+        EXPECT_EQ(check_screen_layout(root, "side by side"), std::vector<std::string>{});
     }
 }

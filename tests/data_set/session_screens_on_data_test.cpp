@@ -13,6 +13,7 @@
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
 #include "vexlo/gui/string_button.h"
+#include "vexlo/gui/string_push_button.h"
 #include "vexlo/quests/quest.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/controls/level_up_control.h"
@@ -254,10 +255,12 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
 const std::pair<tarvo::math::Point2<int>, tarvo::math::Dimensions2<int>> kDialogPaper{{170, 120}, {455, 360}};
 
 // Every talk of the campaign, at its last entry with the answers a new game offers, lays out
-// inside the paper of its board: title, words and answers uncut, apart and clear of the portrait.
+// inside the paper of its board: title, words and answers uncut, a gap apart and clear of the
+// portrait. The talk with the widest answer is written as quest_answer_long.png.
 TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
     verdel::Game& game = session->game();
     int talks = 0;
+    int widest_answer = 0;
     for (int n = 1; n <= 5; ++n) {
         verdel::Town& town = *game.town("location_" + std::to_string(n));
         for (const auto& [quest_name, quest] : town.quests())
@@ -298,6 +301,12 @@ TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
                         EXPECT_GE(at.y(), above->absolute_position().y() + above->dimensions().height())
                             << "answer " << answers << " runs into the one above";
                     above = answer.get();
+                    if (dynamic_cast<vexlo::StringPushButton*>(answer.get()) &&
+                        answer->dimensions().width() > widest_answer) {
+                        widest_answer = answer->dimensions().width();
+                        draw();
+                        EXPECT_TRUE(write_screenshot(frame, "quest_answer_long.png"));
+                    }
                 }
                 if (answers > 1) {
                     draw();

@@ -193,6 +193,7 @@ public:
                 work_the_field(driver, day->farm());
             return false;
         }
+        watched_beds_.clear();
         if (driver.top_screen_age() < settle_updates)
             return false;
         // A balloon with its close button is closed wherever it comes up (the campaign's interruptions);
@@ -335,7 +336,7 @@ private:
             (ridges != nullptr && !shop_done_ && make_room(driver, panel, *ridges)))
             return;
         // A bed clicked last time without a balloon coming up: the shop sells no plant now.
-        if (ridges != nullptr && !shop_done_ && !bed_clicked_)
+        if (ridges != nullptr && !shop_done_ && !bed_clicked_ && water_for_another_plant(farm))
             for (const auto& node : ridges->nodes())
                 if (node->is_installed() && node->ridge()->vegetation() == nullptr) {
                     const auto corner = panel.absolute_position();
@@ -353,6 +354,17 @@ private:
         }
         if (shown(shop.start_day_button()))
             driver.click(shop.start_day_button());
+    }
+
+    // Without a well the day's water is what the barrels hold: a plant more is planted only while
+    // every plant, the new one with them, has two pours of it.
+    static bool water_for_another_plant(Farm& farm) {
+        if (farm.well() != nullptr)
+            return true;
+        int plants = 0;
+        for (const auto& ridge : farm.ridges())
+            plants += ridge->vegetation() != nullptr;
+        return water_held(*farm.game()) >= 2 * (plants + 1);
     }
 
     // A plant the quests ask for grows in no bed and every bed is taken (watered daisies outlive
@@ -609,6 +621,7 @@ private:
         const int32_t now = driver.updates();
         if (driver.tracing() && now % 200 == 0)
             std::fprintf(stderr, "  on the field: %s\n", field_state(farm).c_str());
+        note_dried_plants(driver, farm);
         for (const auto& [mark, item] : farm.dropped_items())
             if (!item->flag() && taught("prize") && due(item.get(), field_cooldown, now))
                 return hit(driver, item.get(), item->position().x(), item->position().y());
@@ -630,11 +643,32 @@ private:
         Game& game = *farm.game();
         // The plant a tutorial balloon is about to point at is left to that balloon: tended a step
         // before the balloon comes up, it would leave the balloon waiting for a pour or a pick for good.
+        // A balloon the player saw before never comes up again: its plant is tended like the others.
+        const std::string page = "farm_" + farm.location();
+        const bool balloon_due = game.tutorials().current_screen() != nullptr ||
+                                 game.tutorials().is_queued(page, "water") || game.tutorials().is_queued(page, "flower");
+        Vegetation* left_to_balloon = balloon_due ? game.tutorial_vegetation() : nullptr;
         for (const auto& ridge : farm.ridges())
-            if (Vegetation* plant = ridge->vegetation(); plant != nullptr && plant != game.tutorial_vegetation() &&
+            if (Vegetation* plant = ridge->vegetation(); plant != nullptr && plant != left_to_balloon &&
                                                          due(plant, field_cooldown, now) &&
                                                          tend(driver, *plant, *ridge, game.inventory_for(*plant)))
                 return;
+    }
+
+    // The valley's water is dear and its well far off: a plant there that dries while the barrels
+    // are empty fails the campaign. A plant gone from its bed with its water out dried.
+    void note_dried_plants(CampaignDriver& driver, Farm& farm) {
+        std::map<const Ridge*, std::pair<const Vegetation*, float>> now;
+        for (const auto& ridge : farm.ridges())
+            if (const Vegetation* plant = ridge->vegetation())
+                now[ridge.get()] = {plant, plant->water_time()};
+        if (farm.location() == "location_5" && water_held(*farm.game()) == 0)
+            for (const auto& [ridge, before] : watched_beds_) {
+                const auto found = now.find(ridge);
+                if (before.second < 1.0f && (found == now.end() || found->second.first != before.first))
+                    driver.fail("a plant dried for want of water at location_5: " + field_state(farm));
+            }
+        watched_beds_ = std::move(now);
     }
 
     // A flower the quests still ask for, or one used up as it is picked; any other only while
@@ -741,6 +775,8 @@ private:
     // When a bed was clicked to sell its plant (-1: none this visit, or its dialog came up).
     int32_t sale_clicked_at_ = -1;
     std::map<const void*, int32_t> last_click_;
+    // Each bed's plant and its water at the last pass over the field.
+    std::map<const Ridge*, std::pair<const Vegetation*, float>> watched_beds_;
 };
 
 } // namespace

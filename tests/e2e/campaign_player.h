@@ -7,7 +7,8 @@
 // well, then a bigger barrel and crate while the money keeps enough for the
 // day, fills the barrels, sells a plant no quest asks for when an asked plant
 // has no bed and none is empty, plants its empty beds with what the quests ask
-// for (each asked plant in as many beds as the others) and starts the day. On the
+// for (each asked plant in as many beds as the others; without a well only as
+// many as the barrels' water gives two pours each) and starts the day. On the
 // farm it picks prizes and asked flowers, hits pests, draws the well's water
 // and waters thirsty plants, which grows bells and roses a grade with every
 // few pours, until the day ends; every message, medal, level and comics page

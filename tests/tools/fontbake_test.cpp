@@ -134,6 +134,38 @@ TEST(FontBake, ShadowLayerAndBadArguments) {
         EXPECT_EQ(ExitCode(Bake(arguments)), 2) << arguments;
 }
 
+// Leading makes the line taller by its pixels, half above the glyphs and half below; a line
+// centred in a box draws the same pixels as without it.
+TEST(FontBake, LeadingAddsRoomAboveAndBelowTheSameGlyphs) {
+    if (!fs::exists(kFace))
+        GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    BakeFolder folder;
+    ASSERT_EQ(ExitCode(Bake(std::string("--outline 1 ") + kFace + " 16 '" + folder / "tight" + "'")), 0);
+    ASSERT_EQ(ExitCode(Bake(std::string("--outline 1 --leading 8 ") + kFace + " 16 '" + folder / "loose" + "'")), 0);
+    KavoAppBase app;
+    ImageFont tight(&app, folder / "tight.txt");
+    ImageFont loose(&app, folder / "loose.txt");
+    ASSERT_TRUE(tight.mFontData->mInitialized);
+    ASSERT_TRUE(loose.mFontData->mInitialized);
+    EXPECT_EQ(loose.GetHeight(), tight.GetHeight() + 8);
+    EXPECT_EQ(loose.GetAscent(), tight.GetAscent() + 4);
+    EXPECT_EQ(loose.StringWidth(L"Hello, AV"), tight.StringWidth(L"Hello, AV"));
+
+    const auto centred_line = [&](ImageFont& font) {
+        MemoryImage canvas(&app);
+        canvas.Create(120, 40);
+        Graphics g(&canvas);
+        g.SetColor(Color::White);
+        g.FillRect(0, 0, 120, 40);
+        g.SetColor(Color(200, 40, 40));
+        g.SetFont(&font);
+        g.DrawString(L"Hello, AV", 2, (40 - font.GetHeight()) / 2 + font.GetAscent());
+        return std::vector<uint32_t>(canvas.GetBits(), canvas.GetBits() + canvas.GetPixelCount());
+    };
+    EXPECT_EQ(centred_line(loose), centred_line(tight));
+    EXPECT_EQ(ExitCode(Bake(std::string("--leading -1 ") + kFace + " 16 '" + folder / "x" + "'")), 2);
+}
+
 TEST(FontBake, PicturesBecomeGlyphsPaintedInTheTextColour) {
     BakeFolder folder;
     // A 6 x 8 picture, opaque except its top row; a 4 x 4 half-transparent one.

@@ -59,6 +59,8 @@ void build_fonts(const Options& o, const fs::path& fonts) {
             flags += " --outline " + outline;
         if (const std::string shadow = r.key("shadow"); !shadow.empty())
             flags += " --shadow " + shadow;
+        if (const std::string leading = r.key("leading"); !leading.empty())
+            flags += " --leading " + leading;
         const std::string face = o.faces + "/" + r.word(1) + ".ttf";
         if (!fs::exists(face))
             throw r.error("no face " + face);
