@@ -168,7 +168,7 @@ for ((k = 1; k <= kills; k++)); do
     env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
       XDG_RUNTIME_DIR="$home" HOME="$home" \
       timeout -s KILL "$delay" "$folder/verdel" --headless -play "-demofile=$demo" >"$home/out.txt" 2>&1 || true
-  )
+  ) 2>/dev/null # the shell's word on the kill
   runs=$((runs + 1))
   if ! reason=$(check "$home"); then
     echo "FAIL kill after ${delay}s: $reason"

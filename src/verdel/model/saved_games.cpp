@@ -161,8 +161,8 @@ bool SavedGames::load(const std::string& mode, int save_number) {
         in.open(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         read_game(in, *game_);
         in.close();
-        if (SavedSlotList& slots = slot_list(mode); save_number > 0 && size_t(save_number - 1) < slots.size())
-            slots[size_t(save_number - 1)].fault = SlotFault::none;
+        if (SavedSlot* record = slot_record(mode, save_number))
+            record->fault = SlotFault::none;
         return true;
     } catch (const NewerSavedGame& e) {
         saves_channel.entry() << "Not loading " << path << ": " << e.what() << std::endl;
@@ -181,18 +181,16 @@ bool SavedGames::load(const std::string& mode, int save_number) {
     close();
     if (!file_exists(path))
         return false;
-    SavedSlotList& slots = slot_list(mode);
-    SavedSlot* record = save_number > 0 && size_t(save_number - 1) < slots.size() ? &slots[size_t(save_number - 1)]
-                                                                                 : nullptr;
+    SavedSlot* record = slot_record(mode, save_number);
     if (read_error) {
         // No damage: the file stays as it is, and the slot shows that it could not be read.
-        tell_player_of_file(path, record ? "slot_unreadable" : "autosave_unreadable");
+        tell_player_of_file(path, save_number > 0 ? "slot_unreadable" : "autosave_unreadable");
         if (record)
             record->fault = SlotFault::unreadable;
         return false;
     }
     const std::string kept = move_aside(path);
-    tell_player_of_file(path, record ? "slot_damaged" : "autosave_damaged",
+    tell_player_of_file(path, save_number > 0 ? "slot_damaged" : "autosave_damaged",
                         {{L"%kept%", to_wide_string(path_for_player(kept))}});
     if (record) {
         *record = SavedSlot();
@@ -248,6 +246,13 @@ bool SavedGames::write_slot_index(const std::string& mode) {
 }
 
 SavedSlotList& SavedGames::slots() { return slot_list(slots_mode); }
+
+SavedSlot* SavedGames::slot_record(const std::string& mode, int save_number) {
+    if (save_number <= 0)
+        return nullptr;
+    SavedSlotList& slots = slot_list(mode);
+    return size_t(save_number - 1) < slots.size() ? &slots[size_t(save_number - 1)] : nullptr;
+}
 
 SavedSlotList& SavedGames::slot_list(const std::string& mode) {
     std::shared_ptr<SavedSlotList>& list = slot_lists_[mode];

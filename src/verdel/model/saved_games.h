@@ -87,6 +87,8 @@ private:
     std::string slot_index_file(const std::string& mode) const;
     // The mode's slot records, read from its slot index on first use.
     SavedSlotList& slot_list(const std::string& mode);
+    // The record of a save number's slot; null for the autosave and past the index's records.
+    SavedSlot* slot_record(const std::string& mode, int save_number);
     bool write_slot_index(const std::string& mode);
     // Replaces the loaded game by the one read from the save number's file.
     bool load(const std::string& mode, int save_number);
