@@ -152,14 +152,14 @@ int game_main(App& app) {
             tell_player_if_not_saved(failed);
         set_option_full_screen(!app.mWindowed);
         tell_player_if_not_saved(app.save_options(), "options_");
-        // The screens are done: what the player was not told yet goes in a box.
-        show_file_notices_in_box();
 
         if (vexlo::Skin* main_skin = vexlo::skin())
             main_skin->clear_image_cache();
         release_screens();
         ResourceManager::instance()->clear();
-    }
+    } // the session writes the profile and the game as it goes
+    // The screens are done and every file written: what the player was not told yet goes in a box.
+    show_file_notices_in_box();
     return app.mDemoStalled || !ran ? 1 : 0;
 }
 

@@ -25,6 +25,7 @@
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/file_notices.h"
 #include "verdel/model/high_score_table.h"
+#include "verdel/progress/user_registry.h"
 
 using tarvo::verdel::App;
 
@@ -96,7 +97,8 @@ struct StartUp : ::testing::Test {
         write(data / "publisher.xml", "<root><path folder=\"pub\"/></root>");
         write(data / "en/skin_en.xml", "<root><app width=\"800\" height=\"600\"/></root>");
         write(data / "en/en.xml", "<root><app title=\"Fixture Farm\"/>"
-                                  "<file_notices options_not_saved=\"Options not saved: %file%\"/></root>");
+                                  "<file_notices options_not_saved=\"Options not saved: %file%\" "
+                                  "not_saved=\"Not saved: %file%\"/></root>");
         write(data / "common_skin.xml", "<root/>");
         write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
                                      "<Image id=\"pic\" path=\"images/pic\"/></Resources><Resources id=\"Loading\">"
@@ -234,6 +236,30 @@ TEST_F(StartUp, OptionsThatCannotBeWrittenAtExitAreToldInTheLastBox) {
     const std::string written = read_file(user_file());
     EXPECT_NE(written, options);
     EXPECT_NE(written.find("music_volume=\"7\""), std::string::npos);
+    EXPECT_FALSE(tarvo::verdel::has_file_notices());
+}
+
+// The session writes the profile as it goes, after the screens: a failure there is in the last
+// box too.
+TEST_F(StartUp, AProfileThatCannotBeWrittenAtExitIsToldInTheLastBox) {
+    tarvo::verdel::forget_file_notices();
+    // The main menu at once, and its profile list logs the one profile in.
+    write_app_config("show_load_progress=\"false\"");
+    write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
+                                 "<Font id=\"root/select_user/list_box/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
+                                 "</Resources></ResourceManifest>");
+    const std::string profiles = environment.dir.path() + "/data/Tarvo/Verdel/pub/profiles";
+    {
+        tarvo::verdel::UserRegistry users(profiles, profiles + "/old");
+        users.create_user("ann");
+        users.set_last_user("ann");
+    }
+    StartUpApp app;
+    app.disk_full_from_start = true;
+    EXPECT_EQ(run(app), 0);
+    const std::vector<platform::MessageBoxRecord> records = boxes.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].text.find("user.dat"), std::string::npos) << records[0].text;
     EXPECT_FALSE(tarvo::verdel::has_file_notices());
 }
 
