@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # fail-files.sh [BUILD] [DEMO]: a kill-and-fail run outside CI. The game plays DEMO (default the
 # end-to-end campaign) headless from a fresh profile once to learn its player files and how often
-# it reads, writes, flushes and renames them; then once more for each of those calls with that one
-# call failed (strace's fault injection: ENOSPC for writes and renames, EIO for reads and flushes),
-# and once more for a sample of moments with the game killed. After every run the files are
+# it writes, flushes, renames and opens them; then once more for each of those calls with that one
+# call failed (strace's fault injection: ENOSPC for writes and renames, EIO for opens and flushes).
+# The demo's files are read by the next start: that start to the main menu runs on a copy of them
+# once for each of its reads of a player file with that read failed (EIO). Last, the demo plays
+# once more for a sample of moments with the game killed. After every run the files are
 # checked: the game starts again on them to its main menu with nothing damaged or unreadable in
 # its log, every object-stream file starts with the stream header, no temporary file is left and
 # nothing was kept aside. A run that ends in a signal of its own, or files that do not pass,
@@ -31,8 +33,13 @@ mkdir -p "$folder"
 ln -f "$program" "$folder/verdel" 2>/dev/null || cp "$program" "$folder/verdel"
 for data in main.pak xml.pak data; do ln -sfn "$(dirname "$program")/$data" "$folder/$data"; done
 
-# run HOME [STRACE OPTIONS...]: one headless play of the demo with its per-user folders in HOME;
-# prints how it ended ("exit N" or "signal N").
+# What a run asks of the game: the play of the demo, or (the read faults) a start to the main menu.
+play=(--headless -play "-demofile=$demo")
+to_menu=(--headless --quit-at-menu)
+game_args=("${play[@]}")
+
+# run HOME [STRACE OPTIONS...]: one headless run of the game (game_args) with its per-user folders
+# in HOME; prints how it ended ("exit N" or "signal N").
 run() {
   local home=$1
   shift
@@ -40,8 +47,14 @@ run() {
   local status=0
   env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
     XDG_RUNTIME_DIR="$home" HOME="$home" \
-    timeout -s KILL 600 "$@" "$folder/verdel" --headless -play "-demofile=$demo" >"$home/out.txt" 2>&1 || status=$?
+    timeout -s KILL 600 "$@" "$folder/verdel" "${game_args[@]}" >"$home/out.txt" 2>&1 || status=$?
   if [ "$status" -gt 128 ]; then echo "signal $((status - 128))"; else echo "exit $status"; fi
+}
+
+# with_base_files HOME: HOME holds a copy of the player files the demo left.
+with_base_files() {
+  mkdir -p "$1"
+  cp -a "$base/data" "$base/config" "$1/"
 }
 
 # The player files a run leaves: everything under the per-user data and configuration folders.
@@ -91,13 +104,20 @@ watch_in() {
   for rel in "${rels[@]}"; do watch+=(-P "$1/$rel" -P "$1/$rel.tmp"); done
 }
 declare -A counts
-calls=(write read fsync rename openat)
+calls=(write fsync rename openat read)
 for call in "${calls[@]}"; do
   trace=$work/trace-$call
-  watch_in "$work/count-$call"
-  run "$work/count-$call" strace -f -qq -o "$trace" -e trace="$call" "${watch[@]}" >/dev/null || true
-  counts[$call]=$(grep -c "^[0-9]* *$call(" "$trace" 2>/dev/null || echo 0)
-  rm -rf "$work/count-$call"
+  home=$work/count-$call
+  game_args=("${play[@]}")
+  if [ "$call" = read ]; then
+    with_base_files "$home"
+    game_args=("${to_menu[@]}")
+  fi
+  watch_in "$home"
+  run "$home" strace -f -qq -o "$trace" -e trace="$call" "${watch[@]}" >/dev/null || true
+  # grep -c prints its 0 and fails where nothing matched.
+  counts[$call]=$(grep -c "^[0-9]* *$call(" "$trace" 2>/dev/null) || counts[$call]=0
+  rm -rf "$home"
 done
 echo "fail-files: calls on player files: $(for c in "${calls[@]}"; do printf '%s %s  ' "$c" "${counts[$c]}"; done)"
 
@@ -109,7 +129,8 @@ fail_run() {
   local ended reason
   ended=$(run "$home" "$@")
   runs=$((runs + 1))
-  if [[ "$ended" == signal* && "$ended" != "signal 9" ]]; then
+  # Nothing kills these runs but the time limit: a KILL is a game that hung.
+  if [[ "$ended" == signal* ]]; then
     echo "FAIL $name: the game ended with $ended (see $home/out.txt)"
     failed=$((failed + 1))
     return
@@ -126,6 +147,11 @@ for call in "${calls[@]}"; do
   case $call in write | rename) error=ENOSPC ;; *) error=EIO ;; esac
   for ((n = 1; n <= counts[$call]; n += stride)); do
     home=$work/$call-$n
+    game_args=("${play[@]}")
+    if [ "$call" = read ]; then
+      with_base_files "$home"
+      game_args=("${to_menu[@]}")
+    fi
     mkdir -p "$home"
     watch_in "$home"
     fail_run "$call #$n ($error)" "$home" strace -f -qq -o /dev/null -e trace="$call" \
@@ -142,7 +168,7 @@ for ((k = 1; k <= kills; k++)); do
     env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
       XDG_RUNTIME_DIR="$home" HOME="$home" \
       timeout -s KILL "$delay" "$folder/verdel" --headless -play "-demofile=$demo" >"$home/out.txt" 2>&1 || true
-  )
+  ) 2>/dev/null # the shell's word on the kill
   runs=$((runs + 1))
   if ! reason=$(check "$home"); then
     echo "FAIL kill after ${delay}s: $reason"

@@ -130,7 +130,10 @@ std::map<std::string, std::vector<std::string>> family_names() {
         add("root/common/@", sign);
     // What the player is told of a player file that could not be read or written.
     for (const char* notice : {"not_saved", "not_saved_first", "scores_damaged", "scores_unreadable",
-                               "autosave_damaged", "autosave_unreadable", "autosave_newer"})
+                               "autosave_damaged", "autosave_unreadable", "autosave_newer", "slot_damaged",
+                               "slot_unreadable", "slot_kept", "options_not_saved", "options_not_saved_first",
+                               "options_damaged", "options_unreadable", "options_damaged_in_place",
+                               "options_unreadable_in_place"})
         add("root/file_notices/@", notice);
 
     tarvo::verdel::MedalList medals;

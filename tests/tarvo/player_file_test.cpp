@@ -21,6 +21,16 @@ TEST(PlayerFile, MakesMissingFoldersAndWritesTheFile) {
     EXPECT_EQ(read_raw(file), "bytes");
 }
 
+// A folder that cannot be made is named by its own reason, not by the missing folder's: here a
+// link to nowhere stands in its place (permissions do not stop the tests' user).
+TEST(PlayerFile, AFolderThatCannotBeMadeGivesItsOwnReason) {
+    TempDir dir;
+    std::filesystem::create_directory_symlink(dir / "nowhere", dir / "profiles");
+    const tarvo::SaveResult result = tarvo::save_player_file(dir / "profiles/0/user.dat", "bytes");
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.reason.starts_with("making its folder: ")) << result.reason;
+}
+
 TEST(PlayerFile, AFailureIsLoggedWithTheFileAndTheSystemsReasonAndTheCallerCanTell) {
     TempDir dir;
     const std::string file = dir / "users.id";

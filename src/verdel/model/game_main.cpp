@@ -135,6 +135,8 @@ int game_main(App& app) {
     vexlo::set_common_skin_file(data_dir() + "/common_skin.xml");
     vexlo::create_common_skin();
     apply_options(app);
+    // The texts are there now.
+    tell_player_of_configuration(app.start_up_configuration());
 
     app.mWindowTitle = skin.text("root/app/@title");
     if (app.mMainWindow)
@@ -148,15 +150,16 @@ int game_main(App& app) {
         // Here, not from a destructor at exit: the file layer and the log are still there.
         for (const SaveResult& failed : save_unsaved_high_score_tables())
             tell_player_if_not_saved(failed);
-        // The screens are done: what the player was not told yet goes in a box.
-        show_file_notices_in_box();
+        set_option_full_screen(!app.mWindowed);
+        tell_player_if_not_saved(app.save_options(), "options_");
 
         if (vexlo::Skin* main_skin = vexlo::skin())
             main_skin->clear_image_cache();
         release_screens();
-        set_option_full_screen(!app.mWindowed);
         ResourceManager::instance()->clear();
-    }
+    } // the session writes the profile and the game as it goes
+    // The screens are done and every file written: what the player was not told yet goes in a box.
+    show_file_notices_in_box();
     return app.mDemoStalled || !ran ? 1 : 0;
 }
 

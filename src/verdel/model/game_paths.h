@@ -17,6 +17,7 @@ const std::string& publisher_folder();
 
 const std::string& data_dir();                              // cached: "xml"
 // Worked out at each call: the per-user folder may change (tests give each their own).
+// Forward slashes throughout.
 std::string profiles_dir();
 std::string old_profiles_dir();
 std::string high_score_path(const std::string& table_name); // older-place copy

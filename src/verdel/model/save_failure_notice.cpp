@@ -9,12 +9,27 @@
 
 namespace tarvo::verdel {
 
-void tell_player_if_not_saved(const SaveResult& result) {
+void tell_player_if_not_saved(const SaveResult& result, const std::string& kind) {
     if (result)
         return;
     // The replacing write leaves the file as it was: a copy from before only where there was one.
-    tell_player_of_file(result.file_name, file_exists(result.file_name) ? "not_saved" : "not_saved_first",
+    tell_player_of_file(result.file_name, kind + (file_exists(result.file_name) ? "not_saved" : "not_saved_first"),
                         {{L"%reason%", to_wide_string(result.reason)}});
+}
+
+void tell_player_of_configuration(const vexlo::StartUpConfiguration& configuration) {
+    using UserFile = vexlo::StartUpConfiguration::UserFile;
+    if (configuration.user_file != UserFile::read) {
+        const std::string& file = configuration.user_file_name;
+        const bool damaged = configuration.user_file == UserFile::damaged;
+        if (configuration.kept.empty())
+            tell_player_of_file(file, damaged ? "options_damaged_in_place" : "options_unreadable_in_place");
+        else
+            tell_player_of_file(file, damaged ? "options_damaged" : "options_unreadable",
+                                {{L"%kept%", to_wide_string(path_for_player(configuration.kept))}});
+    }
+    for (const SaveResult& failed : configuration.failed_writes)
+        tell_player_if_not_saved(failed, "options_");
 }
 
 void show_file_notices_in_box() {

@@ -1,14 +1,21 @@
 #pragma once
 // Telling the player that progress was not kept: a write of a save, a profile,
-// a high-score table or a setting failed (see tarvo/player_file.h). The game's
+// a high-score table or a setting failed (see tarvo/player_file.h), or the
+// options file was damaged. The game's
 // message screen names the file, the reason and whether a copy from before is
 // kept, once per file and run (file_notices.h).
 #include "tarvo/player_file.h"
+#include "vexlo/config/config.h"
 
 namespace tarvo::verdel {
 
-// Nothing for a successful write.
-void tell_player_if_not_saved(const SaveResult& result);
+// Nothing for a successful write. `kind` is "" for progress, "options_" for
+// the options, which the texts' keys begin with.
+void tell_player_if_not_saved(const SaveResult& result, const std::string& kind = {});
+
+// A damaged or unreadable options file (what was reset, where the file is
+// kept) and the configuration writes of the start that failed.
+void tell_player_of_configuration(const vexlo::StartUpConfiguration& configuration);
 
 // Shows the file notices not shown yet in a message box of the game's title:
 // where the game's screens are gone (shutdown).

@@ -161,6 +161,8 @@ bool SavedGames::load(const std::string& mode, int save_number) {
         in.open(path.c_str(), open_mode::in, io::Stream::default_exceptions);
         read_game(in, *game_);
         in.close();
+        if (SavedSlot* record = slot_record(mode, save_number))
+            record->fault = SlotFault::none;
         return true;
     } catch (const NewerSavedGame& e) {
         saves_channel.entry() << "Not loading " << path << ": " << e.what() << std::endl;
@@ -179,19 +181,21 @@ bool SavedGames::load(const std::string& mode, int save_number) {
     close();
     if (!file_exists(path))
         return false;
+    SavedSlot* record = slot_record(mode, save_number);
     if (read_error) {
-        // No damage: the file stays as it is.
-        tell_player_of_file(path, "autosave_unreadable");
+        // No damage: the file stays as it is, and the slot shows that it could not be read.
+        tell_player_of_file(path, save_number > 0 ? "slot_unreadable" : "autosave_unreadable");
+        if (record)
+            record->fault = SlotFault::unreadable;
         return false;
     }
     const std::string kept = move_aside(path);
-    tell_player_of_file(path, "autosave_damaged", {{L"%kept%", to_wide_string(path_for_player(kept))}});
-    if (save_number > 0) {
-        SavedSlotList& slots = slot_list(mode);
-        if (size_t(save_number - 1) < slots.size()) {
-            slots[size_t(save_number - 1)] = SavedSlot();
-            write_slot_index(mode);
-        }
+    tell_player_of_file(path, save_number > 0 ? "slot_damaged" : "autosave_damaged",
+                        {{L"%kept%", to_wide_string(path_for_player(kept))}});
+    if (record) {
+        *record = SavedSlot();
+        record->fault = SlotFault::damaged;
+        write_slot_index(mode);
     }
     return false;
 }
@@ -205,16 +209,30 @@ void SavedGames::save() {
 bool SavedGames::save_slot(int slot) {
     if (!game_ || slot < 0)
         return false;
+    SavedSlotList& slots = slot_list(mode_);
+    SavedSlot* known = size_t(slot) < slots.size() ? &slots[size_t(slot)] : nullptr;
     const std::string path = save_file(mode_, slot + 1);
+    // Only a game the player saw in the slot, read whole, is saved over; any other file there is
+    // kept first.
+    if ((!known || saved_slot_is_empty(*known) || known->fault != SlotFault::none) && file_exists(path)) {
+        const std::string kept = platform::keep_aside_until_replaced(path);
+        if (kept.empty()) {
+            tell_player_if_not_saved(save_failure(path, "the game there could not be kept aside"));
+            return false;
+        }
+        saves_channel.entry() << "Save " << path << " kept as " << kept << " before a game is saved over it"
+                              << std::endl;
+        tell_player_of_file(path, "slot_kept", {{L"%kept%", to_wide_string(path_for_player(kept))}});
+    }
     const SaveResult written = write_game_file(path, *game_);
     if (!written) {
         tell_player_if_not_saved(written);
         return false;
     }
-    SavedSlotList& slots = slot_list(mode_);
-    if (size_t(slot) >= slots.size())
+    if (!known)
         return false;
-    SavedSlot& record = slots[size_t(slot)];
+    SavedSlot& record = *known;
+    record.fault = SlotFault::none;
     record.day = game_->day();
     record.difficulty = game_->difficulty();
     read_saved_at(path, record);
@@ -228,6 +246,13 @@ bool SavedGames::write_slot_index(const std::string& mode) {
 }
 
 SavedSlotList& SavedGames::slots() { return slot_list(slots_mode); }
+
+SavedSlot* SavedGames::slot_record(const std::string& mode, int save_number) {
+    if (save_number <= 0)
+        return nullptr;
+    SavedSlotList& slots = slot_list(mode);
+    return size_t(save_number - 1) < slots.size() ? &slots[size_t(save_number - 1)] : nullptr;
+}
 
 SavedSlotList& SavedGames::slot_list(const std::string& mode) {
     std::shared_ptr<SavedSlotList>& list = slot_lists_[mode];

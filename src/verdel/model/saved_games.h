@@ -2,8 +2,9 @@
 // The saved games of the current profile: the autosave and five numbered
 // slots per game mode, with a slot index file "slots.dat", and the one
 // loaded game. Every file is written to a temporary file renamed over the old
-// one, so a failed write keeps the previous file; a file that cannot be read
-// is moved aside as "<name>.bad".
+// one, so a failed write keeps the previous file. A damaged file is moved
+// aside as "<name>.bad"; one the disk failed to read stays, and is kept aside
+// before a game is saved in its slot, as is a slot file the index does not know.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -19,11 +20,19 @@ namespace tarvo::verdel {
 
 class Game;
 
+// What loading a slot's game met in this run.
+enum class SlotFault {
+    none,
+    damaged,    // the file was moved aside and the slot is free
+    unreadable, // the disk failed to read it: the file stays
+};
+
 struct SavedSlot {
     int32_t difficulty = 0;
     int32_t day = 0;
     uint32_t saved_at_low = 0; // last-write time of the slot file; zero for an empty slot
     uint32_t saved_at_high = 0;
+    SlotFault fault = SlotFault::none; // never written
 };
 
 inline bool saved_slot_is_empty(const SavedSlot& slot) { return slot.saved_at_low == 0 && slot.saved_at_high == 0; }
@@ -78,6 +87,8 @@ private:
     std::string slot_index_file(const std::string& mode) const;
     // The mode's slot records, read from its slot index on first use.
     SavedSlotList& slot_list(const std::string& mode);
+    // The record of a save number's slot; null for the autosave and past the index's records.
+    SavedSlot* slot_record(const std::string& mode, int save_number);
     bool write_slot_index(const std::string& mode);
     // Replaces the loaded game by the one read from the save number's file.
     bool load(const std::string& mode, int save_number);

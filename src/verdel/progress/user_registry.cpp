@@ -308,10 +308,10 @@ public:
         entries.push_back(std::move(entry));
     }
 
-    SaveResult save() const {
+    SaveResult save() {
         if (list_unwritten)
             return {};
-        return vexlo::replace_stream_file(users_id_path(), [this](io::OStream& out) {
+        SaveResult result = vexlo::replace_stream_file(users_id_path(), [this](io::OStream& out) {
             out.write_int32(next_folder_number);
             out.write_int32(int32_t(entries.size()));
             for (const UserEntry& entry : entries) {
@@ -319,6 +319,8 @@ public:
                 out.write_string(entry.folder);
             }
         });
+        list_unsaved = !result.ok();
+        return result;
     }
 
     SaveResult save_user(const User& user) const {
@@ -357,6 +359,8 @@ public:
     int32_t next_folder_number = 0;
     std::string last_user;
     std::vector<ProfileNotice> notices;
+    // The list's last write failed.
+    bool list_unsaved = false;
     // The folders of profiles whose file could not be read in this run: never written over.
     std::set<std::string> unwritten;
     // The list's file could not be read in this run: it is not written over either.
@@ -455,7 +459,13 @@ std::shared_ptr<User> UserRegistry::create_user(const std::string& name) {
     return user;
 }
 
-void UserRegistry::save_user(const User& user) { tell_player_if_not_saved(impl_->save_user(user)); }
+void UserRegistry::save_user(const User& user) {
+    // A list whose write failed is tried again with the profiles: the next start would have to
+    // make it again from the folders.
+    if (impl_->list_unsaved)
+        tell_player_if_not_saved(impl_->save());
+    tell_player_if_not_saved(impl_->save_user(user));
+}
 
 void UserRegistry::delete_user(const std::string& name) {
     const auto found = impl_->find(name);

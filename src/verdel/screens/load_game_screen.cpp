@@ -37,7 +37,8 @@ void LoadGameScreen::build_slots() {
     add_row("slot_autosave", skin_text("root/load_slot/@autosave"), save_slot_text(saves, -1, SlotTextForm::text), 0);
     int position = 0;
     for (int32_t number = 1; number <= SavedSlotList::slot_count; ++number) {
-        if (saved_slot_is_empty(saves->slots()[size_t(number - 1)]))
+        // A damaged index may hold fewer records than there are slots.
+        if (size_t(number - 1) >= saves->slots().size() || saved_slot_is_empty(saves->slots()[size_t(number - 1)]))
             continue;
         add_row("slot_" + std::to_string(position++),
                 std::to_wstring(number) + L". " + save_slot_text(saves, number - 1, SlotTextForm::label),

@@ -36,7 +36,8 @@ void SaveGameScreen::on_calculate() {
     SavedGames* saves = session_.saved_games();
     if (row < 0 || size_t(row) >= slot_buttons().size() || !saves || row >= SavedSlotList::slot_count)
         return;
-    if (saved_slot_is_empty(saves->slots()[size_t(row)]))
+    // A damaged index may hold fewer records than there are slots.
+    if (size_t(row) >= saves->slots().size() || saved_slot_is_empty(saves->slots()[size_t(row)]))
         save(row);
     else
         ask(row, "root/save_slot/@confirm");

@@ -32,8 +32,11 @@ std::optional<std::tm> local_file_time(uint32_t low, uint32_t high) {
 }
 
 std::wstring save_slot_text(SavedGames* saves, int32_t slot, SlotTextForm form) {
-    if (saves && slot >= 0 && slot < SavedSlotList::slot_count) {
+    if (saves && slot >= 0 && slot < SavedSlotList::slot_count && size_t(slot) < saves->slots().size()) {
         const SavedSlot& record = saves->slots()[size_t(slot)];
+        if (form == SlotTextForm::label && record.fault != SlotFault::none)
+            return skin_text(record.fault == SlotFault::damaged ? "root/save_slot/@damaged_text"
+                                                                : "root/save_slot/@unreadable_text");
         if (!saved_slot_is_empty(record)) {
             if (const std::optional<std::tm> saved = local_file_time(record.saved_at_low, record.saved_at_high)) {
                 const vexlo::TextParams params{

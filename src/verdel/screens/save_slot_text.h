@@ -3,7 +3,8 @@
 // the game day and the local date and time of the save, in the strings'
 // "root/save_slot/@text" (a row's label) or "root/save_slot/@sb" (the text
 // beside it); the empty-slot text for a slot out of range, not in use, or
-// saved at a time that cannot be shown.
+// saved at a time that cannot be shown. A slot whose game was found damaged
+// or could not be read in this run says so in its label.
 #include <cstdint>
 #include <ctime>
 #include <optional>

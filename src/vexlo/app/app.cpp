@@ -155,6 +155,8 @@ struct App_Impl_ {
     FpsMeter frame_meter;
     // Set once MakeWindow has put the GUI layer's procedure in front of the framework's.
     bool subclassed = false;
+    StartUpConfiguration configuration;
+    bool options_saved = false;
     std::string properties_file = "xml/properties.xml";
     std::string language_properties_file;
     // Cleared after each hand-over, keeping its capacity.
@@ -215,13 +217,24 @@ App::~App() {
     release_property_window();
     impl_->subclassed = false;
     mWidgetManager->RemoveAllWidgets(true, true);
-    user_config().save(user_config_path());
+    if (!impl_->options_saved)
+        save_options();
     impl_.reset();
+}
+
+const StartUpConfiguration& App::start_up_configuration() const { return impl_->configuration; }
+
+SaveResult App::save_options() {
+    impl_->options_saved = true;
+    if (impl_->configuration.user_file_left_alone())
+        return {user_config_path(), {}};
+    return user_config().save(user_config_path());
 }
 
 void App::Init() {
     const WrittenBackFile app_file = written_back_file(app_config_path(), "config/" + config_name() + ".cfg.xml");
-    load_start_up_configuration(app_file.read, app_file.write, user_config_path(), module_user_config_path());
+    impl_->configuration =
+        load_start_up_configuration(app_file.read, app_file.write, user_config_path(), module_user_config_path());
     impl_->step = game_step_ms(config_dt.value());
     mDebugKeysEnabled = config_debug_keys.value();
     KavoAppBase::Init();

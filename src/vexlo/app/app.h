@@ -12,12 +12,14 @@
 #include <string>
 
 #include "kavo/app/kavo_app_base.h"
+#include "tarvo/player_file.h"
 
 namespace tarvo::vexlo {
 
 class ResourceManager;
 class ScreenSystem;
 struct App_Impl_;
+struct StartUpConfiguration;
 
 class App : public Kavo::KavoAppBase {
 public:
@@ -63,6 +65,13 @@ public:
     void set_update_step(uint64_t ms);
     // Ticks per second.
     float frame_rate() const;
+    // What Init made of the configuration files (config.h).
+    const StartUpConfiguration& start_up_configuration() const;
+    // Writes the player's options: called where the program shuts down, while
+    // it can still tell of a failure; the application's end writes them only
+    // when nothing did. Nothing is written over a damaged file that could not
+    // be kept aside.
+    SaveResult save_options();
     // One tick of the game clock: at most 5 steps of the time since the last.
     void tick();
 

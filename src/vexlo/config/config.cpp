@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "kavo/resources/xml_parser.h"
+#include "platform/file_system.h"
 #include "platform/keep_aside.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
@@ -80,6 +81,9 @@ bool Config::load(const std::string& file_name) {
     sections.clear();
     read_whole = true;
     recover_player_file(file_name, xml::xml_file_reads);
+    // A folder opens as a file of no bytes, which would read as an empty configuration.
+    if (platform::is_directory(file_name))
+        return false;
     Kavo::XMLParser parser;
     if (!parser.OpenFile(file_name))
         return false;
@@ -142,7 +146,7 @@ std::string Config::text() const {
     return out;
 }
 
-bool Config::save(const std::string& file_name) const { return save_player_file(file_name, text()).ok(); }
+SaveResult Config::save(const std::string& file_name) const { return save_player_file(file_name, text()); }
 
 void Config::unregister_value(BasicConfigValue* value) { std::erase(values, value); }
 
@@ -177,33 +181,45 @@ void Config::set_value(const std::string& key, const std::string& text) {
     sections[std::string(section)].emplace_back(std::string(name), ConfigAttribute(text));
 }
 
-void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
-                                 const std::string& fallback_user_file) {
-    load_start_up_configuration(app_file, app_file, user_file, fallback_user_file);
+StartUpConfiguration load_start_up_configuration(const std::string& app_file, const std::string& user_file,
+                                                 const std::string& fallback_user_file) {
+    return load_start_up_configuration(app_file, app_file, user_file, fallback_user_file);
 }
 
-void load_start_up_configuration(const std::string& app_file, const std::string& app_save_file,
-                                 const std::string& user_file, const std::string& fallback_user_file) {
+StartUpConfiguration load_start_up_configuration(const std::string& app_file, const std::string& app_save_file,
+                                                 const std::string& user_file,
+                                                 const std::string& fallback_user_file) {
+    StartUpConfiguration report;
+    report.user_file_name = user_file;
+    const auto written = [&report](SaveResult result) {
+        if (!result)
+            report.failed_writes.push_back(std::move(result));
+    };
     Config& app = app_config();
     if (!app.load(app_file))
         default_error_channel.entry() << "Cannot load application configuration file" << std::endl;
     if (app.sync_values())
-        app.save(app_save_file);
+        written(app.save(app_save_file));
 
     Config& user = user_config();
     const bool user_loaded = user.load(user_file);
     if ((user_loaded && !user.read_whole) || (!user_loaded && file_exists(user_file))) {
+        report.user_file = user_loaded ? StartUpConfiguration::UserFile::damaged
+                                       : StartUpConfiguration::UserFile::unreadable;
         // The save below writes the options over it: the player's file stays under a second name.
-        const std::string kept = platform::keep_aside_until_replaced(user_file);
+        report.kept = platform::keep_aside_until_replaced(user_file);
         default_error_channel.entry() << "User configuration file '" << user_file << "' "
                                       << (user_loaded ? "is damaged: what read is kept" : "cannot be read")
-                                      << (kept.empty() ? "; it could not be kept aside" : "; the file is kept as " + kept)
+                                      << (report.kept.empty() ? "; it could not be kept aside and is not written over"
+                                                              : "; the file is kept as " + report.kept)
                                       << std::endl;
     }
     if (!user_loaded && !user.load(fallback_user_file))
         default_error_channel.entry() << "Cannot load user configuration file" << std::endl;
     user.sync_values();
-    user.save(user_file);
+    if (!report.user_file_left_alone())
+        written(user.save(user_file));
+    return report;
 }
 
 } // namespace tarvo::vexlo

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "tarvo/player_file.h"
 #include "vexlo/config/config_attribute.h"
 
 namespace Kavo {
@@ -24,7 +25,7 @@ class Config {
 public:
     using Entry = std::pair<std::string, ConfigAttribute>;
 
-    // Clears the sections and reads the file; false when it cannot be opened.
+    // Clears the sections and reads the file; false when it cannot be opened (or is a folder).
     // A syntax error is logged and keeps what was read before it; read_whole
     // then turns false.
     bool load(const std::string& file_name);
@@ -33,8 +34,8 @@ public:
     // at an element deeper than xml::max_document_depth (what was read stays).
     bool read_xml(Kavo::XMLParser& parser);
     // Writes the file (root "root", CR LF lines, values escaped) through a
-    // temporary file; false, logged, when nothing could be written.
-    bool save(const std::string& file_name) const;
+    // temporary file; a failure is logged with its reason.
+    SaveResult save(const std::string& file_name) const;
     // The bytes save writes.
     std::string text() const;
 
@@ -91,12 +92,32 @@ void Config::set(const std::string& key, T value) {
 Config& app_config();
 Config& user_config();
 
+// What the start made of the player's configuration file, and the writes
+// that failed: what the player must hear of.
+struct StartUpConfiguration {
+    enum class UserFile {
+        read,       // read whole, or missing (a first start)
+        damaged,    // read up to an error: the options read are kept, the others are defaults
+        unreadable, // there but not to be opened: the options are the defaults
+    };
+    UserFile user_file = UserFile::read;
+    std::string user_file_name;
+    // The name a damaged or unreadable file's bytes are kept under; empty
+    // when they could not be kept aside, and the file is then never written
+    // over in this run.
+    std::string kept;
+    std::vector<SaveResult> failed_writes;
+
+    bool user_file_left_alone() const { return user_file != UserFile::read && kept.empty(); }
+};
+
 // Start-up: loads the application file, syncs its values and writes it back
 // when a default was added; loads the user file (the fall-back when that
-// fails), syncs its values and always writes it back to `user_file`. Failed
-// loads are logged ("Cannot load application configuration file", "Cannot
-// load user configuration file").
-void load_start_up_configuration(const std::string& app_file, const std::string& user_file,
-                                 const std::string& fallback_user_file);
+// fails), syncs its values and writes it back to `user_file`: a damaged or
+// unreadable user file is first kept aside, or else left alone. Failed loads
+// are logged ("Cannot load application configuration file", "Cannot load
+// user configuration file").
+StartUpConfiguration load_start_up_configuration(const std::string& app_file, const std::string& user_file,
+                                                 const std::string& fallback_user_file);
 
 } // namespace tarvo::vexlo

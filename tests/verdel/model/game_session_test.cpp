@@ -97,6 +97,8 @@ TEST_F(Session, AProfileGetsItsSavedGamesAndANullProfileDropsThem) {
     session->set_user(std::make_shared<User>("Ann", "3"));
     ASSERT_NE(session->saved_games(), nullptr);
     EXPECT_EQ(session->saved_games()->folder(), profiles_dir() + "/3");
+    // The logs and the player's boxes show it with one kind of slash.
+    EXPECT_EQ(session->saved_games()->folder().find('\\'), std::string::npos) << session->saved_games()->folder();
     session->set_user(nullptr);
     EXPECT_EQ(session->saved_games(), nullptr);
 }

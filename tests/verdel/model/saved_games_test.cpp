@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,64 @@ TEST_F(SavedGamesTest, ASaveThatCannotBeReadStaysInPlace) {
     EXPECT_EQ(told[0].key, "autosave_unreadable");
     ASSERT_TRUE(saves.load_autosave("adventure"));
     EXPECT_EQ(saves.game()->money(), 100);
+}
+
+// A slot whose game failed to read (the disk failed, or the file is damaged) shows so in this run,
+// and its file is kept before a game is saved in the slot; so is a slot file the index has lost.
+TEST_F(SavedGamesTest, ASlotThatFailedToReadIsKeptBeforeAGameIsSavedThere) {
+    enum class Failure { read_error, damage, lost_index };
+    struct Case {
+        Failure failure;
+        SlotFault fault;
+        const char* told;
+    } cases[] = {{Failure::read_error, SlotFault::unreadable, "slot_unreadable"},
+                 {Failure::damage, SlotFault::damaged, "slot_damaged"},
+                 {Failure::lost_index, SlotFault::none, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.failure));
+        fs::remove_all(profile);
+        forget_file_notices();
+        {
+            SavedGames first(profile);
+            first.new_game("adventure");
+            first.game()->set_money(100);
+            ASSERT_TRUE(first.save_slot(1));
+        }
+        if (c.failure == Failure::damage)
+            write_raw(file(2), "tarvo::io::Stream broken");
+        if (c.failure == Failure::lost_index)
+            fs::remove(slots_file());
+        const std::string player_file = read_raw(file(2));
+
+        SavedGames later(profile);
+        if (c.failure != Failure::lost_index) {
+            std::optional<ReadFaults> failing;
+            if (c.failure == Failure::read_error)
+                failing.emplace("slot_1.game", 1, EIO, true);
+            EXPECT_FALSE(later.load_slot("adventure", 1));
+            const std::vector<FileNotice> told = take_file_notices();
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].key, c.told);
+        }
+        EXPECT_EQ(later.slots()[1].fault, c.fault);
+        EXPECT_EQ(read_raw(c.failure == Failure::damage ? file(2) + ".bad" : file(2)), player_file);
+
+        later.new_game("adventure");
+        later.game()->set_money(900);
+        ASSERT_TRUE(later.save_slot(1));
+        EXPECT_EQ(read_raw(file(2) + ".bad"), player_file) << "kept, never replaced";
+        EXPECT_FALSE(fs::exists(file(2) + ".bad2"));
+        EXPECT_EQ(later.slots()[1].fault, SlotFault::none);
+        const std::vector<FileNotice> told = take_file_notices();
+        if (c.failure == Failure::lost_index) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_EQ(told[0].key, "slot_kept");
+        } else {
+            EXPECT_TRUE(told.empty()) << "told of once per file";
+        }
+        ASSERT_TRUE(later.load_slot("adventure", 1));
+        EXPECT_EQ(later.game()->money(), 900);
+    }
 }
 
 TEST_F(SavedGamesTest, DiscardingTheAutosaveDeletesItAndTheGame) {

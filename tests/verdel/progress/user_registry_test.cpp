@@ -326,20 +326,29 @@ TEST(UserRegistry, ANewProfileIsWrittenAtOnceAndKeepsItsFolderAfterAKill) {
     EXPECT_EQ(profiles.folders(), std::vector<std::string>{"0"});
 }
 
-// A new profile whose list or file cannot be written: the player is told, naming the file.
+// A new profile whose list or file cannot be written: the player is told, naming the file. The
+// profile's next save writes the list too, so the next start need not make it again.
 TEST(UserRegistry, ANewProfileThatCannotBeWrittenIsShownToThePlayer) {
     for (const int nth : {1, 2}) { // the list, then the profile's own file
         SCOPED_TRACE(nth);
         Profiles profiles;
         forget_file_notices();
+        UserRegistry users(profiles.dir, profiles.old_dir);
+        std::shared_ptr<User> ann;
         {
             const WriteFaults faults(platform::ReplaceStep::rename, nth);
-            UserRegistry(profiles.dir, profiles.old_dir).create_user("ann");
+            ann = users.create_user("ann");
         }
         const std::vector<FileNotice> told = take_file_notices();
         ASSERT_EQ(told.size(), 1u);
         EXPECT_TRUE(told[0].file.ends_with(nth == 1 ? "users.id" : "user.dat")) << told[0].file;
         EXPECT_EQ(told[0].key, "not_saved_first") << "there is no copy from before";
+
+        users.save_user(*ann);
+        EXPECT_TRUE(tarvo::file_exists(profiles.path("users.id")));
+        UserRegistry again(profiles.dir, profiles.old_dir);
+        ASSERT_NE(again.load_user("ann"), nullptr);
+        EXPECT_TRUE(again.take_notices().empty()) << "nothing to make again";
     }
 }
 

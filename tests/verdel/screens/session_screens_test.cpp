@@ -84,7 +84,8 @@ const char* const dialogs_skin = R"(<root>
 const char* const dialogs_strings = R"(<root>
   <button><yes label="Yes"/><no label="No"/><difficult casual="Easy" hardcore="Hard"/></button>
   <load_slot autosave="Autosave" no_slots="Nothing saved" confirm="Load?"/>
-  <save_slot empty_text="Empty" confirm="Overwrite?" successfully_saved="Saved!"
+  <save_slot empty_text="Empty" confirm="Overwrite?" successfully_saved="Saved!" damaged_text="Damaged"
+    unreadable_text="Unreadable"
     text="%difficult% day %game_day%" sb="%save_day%.%save_month%.%save_year% %save_hour%:%save_min%"/>
   <new_or_continue_game confirmation="Sure?"/>
 </root>)";
@@ -344,8 +345,19 @@ TEST_F(SessionScreens, SlotTextsFillTheTimeOfTheSaveOrShowTheEmptyText) {
     use_slot(0, slot_saved_at(1, 0, 2009, 7, 3, 9, 5));
     use_slot(1, slot_saved_at(0, 12, 1999, 12, 31, 23, 59));
     // A file time in 1601, before the clock of the system starts.
-    use_slot(2, SavedSlot{0, 3, 1, 0});
+    use_slot(2, SavedSlot{0, 3, 1, 0, SlotFault::none});
     use_slot(3, slot_saved_at(7, 2, 2000, 1, 1, 0, 0));
+    // Loads in this run found the game damaged (put aside, the slot freed) or could not read it.
+    SavedSlot damaged;
+    damaged.fault = SlotFault::damaged;
+    SavedSlot unreadable = slot_saved_at(1, 4, 2009, 7, 3, 9, 5);
+    unreadable.fault = SlotFault::unreadable;
+    SavedGames faults(saves->folder());
+    faults.slots()[0] = damaged;
+    faults.slots()[1] = unreadable;
+    // A slot index shorter than the slots.
+    SavedGames short_index(saves->folder());
+    short_index.slots().resize(2);
     struct Case {
         SavedGames* saves;
         int32_t slot;
@@ -359,7 +371,10 @@ TEST_F(SessionScreens, SlotTextsFillTheTimeOfTheSaveOrShowTheEmptyText) {
                           Case{saves, 4, L"Empty", L"Empty"},
                           Case{saves, -1, L"Empty", L"Empty"},
                           Case{saves, 5, L"Empty", L"Empty"},
-                          Case{nullptr, 0, L"Empty", L"Empty"}}) {
+                          Case{nullptr, 0, L"Empty", L"Empty"},
+                          Case{&faults, 0, L"Damaged", L"Empty"},
+                          Case{&faults, 1, L"Unreadable", L"03.07.09 09:05"},
+                          Case{&short_index, 3, L"Empty", L"Empty"}}) {
         SCOPED_TRACE(c.slot);
         EXPECT_EQ(save_slot_text(c.saves, c.slot, SlotTextForm::label), c.label);
         EXPECT_EQ(save_slot_text(c.saves, c.slot, SlotTextForm::text), c.text);
@@ -428,7 +443,7 @@ TEST_F(SessionScreens, SavingAsksOnlyOverAUsedSlotAndAFailedSaveClosesWithoutMes
     steps(2);
 
     // A slot file that cannot be written: the list closes, the menu stays and shows nothing.
-    std::filesystem::create_directories(platform::host_path(saves.save_file("adventure", 3)));
+    std::filesystem::create_directories(platform::host_path(saves.save_file("adventure", 3)) + ".tmp");
     screens().push_modal_screen(&game_menu);
     ASSERT_EQ(settle<GameMenuScreen>(), &game_menu);
     save = open_with<SaveGameScreen>(game_menu.save_button());

@@ -25,6 +25,7 @@
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/file_notices.h"
 #include "verdel/model/high_score_table.h"
+#include "verdel/progress/user_registry.h"
 
 using tarvo::verdel::App;
 
@@ -68,6 +69,8 @@ public:
             if (!disk_full_at_exit)
                 disk_full.reset();
         }
+        if (disk_full_from_start && !disk_full)
+            disk_full.emplace(platform::ReplaceStep::rename, 1, ENOSPC, true);
         if (fail_in_loop)
             throw std::runtime_error("a screen failed");
         return App::UpdateApp();
@@ -79,6 +82,8 @@ public:
     // A high score whose write fails in the first update; the disk stays full to the end when told.
     bool score_in_loop = false;
     bool disk_full_at_exit = false;
+    // Nothing is written from the first update to the end.
+    bool disk_full_from_start = false;
     bool scored = false;
     std::optional<WriteFaults> disk_full;
 };
@@ -91,7 +96,9 @@ struct StartUp : ::testing::Test {
         write(data / "language_id.xml", "<root><language lang=\"en\"/></root>");
         write(data / "publisher.xml", "<root><path folder=\"pub\"/></root>");
         write(data / "en/skin_en.xml", "<root><app width=\"800\" height=\"600\"/></root>");
-        write(data / "en/en.xml", "<root><app title=\"Fixture Farm\"/></root>");
+        write(data / "en/en.xml", "<root><app title=\"Fixture Farm\"/>"
+                                  "<file_notices options_not_saved=\"Options not saved: %file%\" "
+                                  "not_saved=\"Not saved: %file%\"/></root>");
         write(data / "common_skin.xml", "<root/>");
         write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
                                      "<Image id=\"pic\" path=\"images/pic\"/></Resources><Resources id=\"Loading\">"
@@ -209,6 +216,51 @@ TEST_F(StartUp, AHighScoreTableLeftUnsavedIsWrittenAtShutdownOrThePlayerTold) {
         EXPECT_EQ(std::filesystem::exists(platform::host_path(table_file)), !disk_full_at_exit);
     }
     tarvo::verdel::forget_high_score_tables();
+}
+
+// The options are written where the game shuts down, not as the application goes: a failure is
+// told in the last box, and the options written before stay.
+TEST_F(StartUp, OptionsThatCannotBeWrittenAtExitAreToldInTheLastBox) {
+    tarvo::verdel::forget_file_notices();
+    const std::string options = "<root><options music_volume=\"7\" custom_cursor=\"false\"/></root>";
+    write(user_file(), options);
+    {
+        StartUpApp app;
+        app.disk_full_from_start = true;
+        EXPECT_EQ(run(app), 0);
+        const std::vector<platform::MessageBoxRecord> records = boxes.records();
+        ASSERT_EQ(records.size(), 1u);
+        EXPECT_EQ(records[0].text, "Options not saved: " + user_file().string());
+    }
+    // The start wrote every option; the exit's write failed.
+    const std::string written = read_file(user_file());
+    EXPECT_NE(written, options);
+    EXPECT_NE(written.find("music_volume=\"7\""), std::string::npos);
+    EXPECT_FALSE(tarvo::verdel::has_file_notices());
+}
+
+// The session writes the profile as it goes, after the screens: a failure there is in the last
+// box too.
+TEST_F(StartUp, AProfileThatCannotBeWrittenAtExitIsToldInTheLastBox) {
+    tarvo::verdel::forget_file_notices();
+    // The main menu at once, and its profile list logs the one profile in.
+    write_app_config("show_load_progress=\"false\"");
+    write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
+                                 "<Font id=\"root/select_user/list_box/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
+                                 "</Resources></ResourceManifest>");
+    const std::string profiles = environment.dir.path() + "/data/Tarvo/Verdel/pub/profiles";
+    {
+        tarvo::verdel::UserRegistry users(profiles, profiles + "/old");
+        users.create_user("ann");
+        users.set_last_user("ann");
+    }
+    StartUpApp app;
+    app.disk_full_from_start = true;
+    EXPECT_EQ(run(app), 0);
+    const std::vector<platform::MessageBoxRecord> records = boxes.records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NE(records[0].text.find("user.dat"), std::string::npos) << records[0].text;
+    EXPECT_FALSE(tarvo::verdel::has_file_notices());
 }
 
 TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {

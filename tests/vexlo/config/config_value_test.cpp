@@ -10,6 +10,7 @@
 #include "kavo/resources/xml_parser.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
+#include "support/write_faults.h"
 #include "tarvo/log_file_buf.h"
 #include "vexlo/xml/xml_node_reader.h"
 #include "vexlo/support/attribute_form_documents.h"
@@ -113,19 +114,51 @@ TEST(Config, LaterRunsReadTheFilesAndRewriteOnlyTheUserFile) {
 }
 
 // The start rewrites the user file with every option: a damaged one is first kept for the player,
-// and what read of it stays.
-TEST(Config, ADamagedUserFileIsKeptAsideBeforeItIsWrittenAgain) {
+// and what read of it stays; one that cannot be opened (a folder in its place) is kept the same
+// way. The report names both for the player.
+TEST(Config, ADamagedOrUnreadableUserFileIsKeptAsideBeforeItIsWrittenAgain) {
+    for (const bool damaged : {true, false}) {
+        SCOPED_TRACE(damaged ? "damaged" : "unreadable");
+        TempDir dir;
+        const std::string file = dir / "user/config_user.cfg.xml";
+        const std::string bytes = "<root><options music_volume=\"9\"/><options sound_volume=";
+        if (damaged) {
+            std::filesystem::create_directories(dir / "user");
+            write_raw(file, bytes);
+        } else {
+            std::filesystem::create_directories(file + "/inside");
+        }
+        standard_config_values().music_volume.set(40);
+        tarvo::LogCapture capture;
+        const StartUpConfiguration report =
+            load_start_up_configuration(dir / "config.cfg.xml", file, dir / "fallback.cfg.xml");
+        EXPECT_EQ(report.user_file, damaged ? StartUpConfiguration::UserFile::damaged
+                                            : StartUpConfiguration::UserFile::unreadable);
+        EXPECT_EQ(report.user_file_name, file);
+        EXPECT_EQ(report.kept, file + ".bad");
+        EXPECT_TRUE(report.failed_writes.empty());
+        if (damaged)
+            EXPECT_EQ(read_raw(file + ".bad"), bytes);
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(file + ".bad/inside"));
+        EXPECT_NE(capture.text().find("kept as " + file + ".bad"), std::string::npos) << capture.text();
+        EXPECT_EQ(standard_config_values().music_volume.value(), damaged ? 9 : 50);
+        EXPECT_NE(read_raw(file).find(damaged ? "music_volume=\"9\"" : "music_volume=\"50\""), std::string::npos);
+    }
+}
+
+// A disk that takes nothing: the start goes on with its options, and the report names both files
+// it could not write.
+TEST(Config, TheStartReportsTheWritesThatFailed) {
     TempDir dir;
-    std::filesystem::create_directories(dir / "user");
-    const std::string damaged = "<root><options music_volume=\"9\"/><options sound_volume=";
-    write_raw(dir / "user/config_user.cfg.xml", damaged);
-    tarvo::LogCapture capture;
-    load_start_up_configuration(dir / "config.cfg.xml", dir / "user/config_user.cfg.xml", dir / "fallback.cfg.xml");
-    EXPECT_EQ(read_raw(dir / "user/config_user.cfg.xml.bad"), damaged);
-    EXPECT_NE(capture.text().find("kept as " + dir / "user/config_user.cfg.xml.bad"), std::string::npos)
-        << capture.text();
-    EXPECT_EQ(standard_config_values().music_volume.value(), 9);
-    EXPECT_NE(read_raw(dir / "user/config_user.cfg.xml").find("music_volume=\"9\""), std::string::npos);
+    const WriteFaults disk_full(platform::ReplaceStep::rename, 1, ENOSPC, true);
+    const StartUpConfiguration report =
+        load_start_up_configuration(dir / "config.cfg.xml", dir / "user.cfg.xml", dir / "fallback.cfg.xml");
+    EXPECT_EQ(report.user_file, StartUpConfiguration::UserFile::read) << "a first start";
+    ASSERT_EQ(report.failed_writes.size(), 2u);
+    EXPECT_EQ(report.failed_writes[0].file_name, dir / "config.cfg.xml");
+    EXPECT_EQ(report.failed_writes[1].file_name, dir / "user.cfg.xml");
+    EXPECT_EQ(report.failed_writes[1].reason, "rename: No space left on device");
 }
 
 TEST(Config, UnconvertibleTextIsLoggedAndTheDefaultUsed) {

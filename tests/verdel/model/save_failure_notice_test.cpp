@@ -1,0 +1,45 @@
+#include "verdel/model/save_failure_notice.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "verdel/model/file_notices.h"
+
+using namespace tarvo::verdel;
+using UserFile = tarvo::vexlo::StartUpConfiguration::UserFile;
+
+// What the player hears of the options at start: a damaged or unreadable file with the name it is
+// kept under, or left where it is when it could not be kept aside; and each write that failed.
+TEST(ConfigurationNotice, NamesTheOptionsFileWhatWasResetAndWhatWasKept) {
+    struct Case {
+        UserFile state;
+        std::string kept;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {UserFile::read, "", {"options_not_saved_first"}},
+        {UserFile::damaged, "/u/config\\o.cfg.xml.bad", {"options_damaged", "options_not_saved_first"}},
+        {UserFile::unreadable, "/u/config\\o.cfg.xml.bad", {"options_unreadable", "options_not_saved_first"}},
+        {UserFile::damaged, "", {"options_damaged_in_place", "options_not_saved_first"}},
+        {UserFile::unreadable, "", {"options_unreadable_in_place", "options_not_saved_first"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys[0]);
+        forget_file_notices();
+        tarvo::vexlo::StartUpConfiguration report;
+        report.user_file = c.state;
+        report.user_file_name = "/u/config\\o.cfg.xml";
+        report.kept = c.kept;
+        report.failed_writes = {{"/u/missing/app.cfg.xml", "rename: No space left on device"}};
+        tell_player_of_configuration(report);
+        const std::vector<FileNotice> told = take_file_notices();
+        std::vector<std::string> keys;
+        for (const FileNotice& notice : told)
+            keys.push_back(notice.key);
+        EXPECT_EQ(keys, c.keys);
+        if (c.state != UserFile::read)
+            EXPECT_EQ(told[0].file, "/u/config/o.cfg.xml");
+    }
+    forget_file_notices();
+}
