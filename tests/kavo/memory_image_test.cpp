@@ -138,6 +138,33 @@ TEST_F(MemoryImageTest, RunLengthAlphaTable) {
     EXPECT_EQ(std::vector<uint8_t>(rl, rl + 6), (std::vector<uint8_t>{3, 2, 1, 1, 2, 1}));
 }
 
+// Rows of one end class (all transparent, all opaque) are counted whole; every other row pixel by pixel.
+TEST_F(MemoryImageTest, RunLengthsOfWholeRowsMatchThePixelByPixelCount) {
+    constexpr int width = 300;
+    std::vector<uint32_t> pixels;
+    const auto row = [&](uint32_t colour) { pixels.insert(pixels.end(), width, colour); };
+    row(0xFF102030);
+    row(0x00FFFFFF);
+    row(0x80FFFFFF); // one class, but not an end one
+    row(0xFF000000);
+    pixels.back() = 0xFE000000; // opaque up to its last pixel
+    row(0x00000000);
+    pixels[pixels.size() - width] = 0xFF000000; // transparent after its first pixel
+    const int height = int(pixels.size()) / width;
+    MemoryImage image;
+    image.SetBits(pixels.data(), width, height);
+    const uint8_t* rl = image.GetRLAlphaData();
+    const auto alphaClass = [](uint32_t p) { return p >> 24 == 0 ? 0 : p >> 24 == 255 ? 2 : 1; };
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = width - 1; x >= 0; --x) {
+            const size_t i = size_t(y) * width + size_t(x);
+            run = x + 1 < width && alphaClass(pixels[i]) == alphaClass(pixels[i + 1]) ? run + 1 : 1;
+            ASSERT_EQ(rl[i], std::min(run, 255)) << x << "," << y;
+        }
+    }
+}
+
 TEST_F(MemoryImageTest, RunLengthAdditiveTable) {
     MemoryImage image;
     const uint32_t row[] = {0xFF000000, 0xFF000000, 0x00FFFFFF, 0xFF010000, 0x80FFFFFF};
