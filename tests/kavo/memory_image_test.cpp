@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "kavo/graphics/quantize_colors.h"
@@ -98,6 +99,19 @@ TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced) {
     image.BitsChanged();
     image.CommitBits();
     EXPECT_TRUE(image.HasAlpha());
+
+    // Pixels in whole blocks and in the rest after them count alike.
+    for (const auto& [at, colour, trans, alpha] :
+         {std::tuple{150, 0x00FFFFFFu, true, false}, {199, 0x80FFFFFFu, false, true}, {-1, 0u, false, false}}) {
+        std::vector<uint32_t> many(200, 0xFF000000u);
+        if (at >= 0)
+            many[size_t(at)] = colour;
+        MemoryImage wide;
+        wide.SetBits(many.data(), 200, 1, false);
+        wide.CommitBits();
+        EXPECT_EQ(wide.HasTrans(), trans) << at;
+        EXPECT_EQ(wide.HasAlpha(), alpha) << at;
+    }
 
     // Forced mode: the flags stay as set and drawing does not recompute them.
     image.SetImageMode(false, false);

@@ -216,17 +216,25 @@ void MemoryImage::CommitBits() {
     if (mBits || mColorTable) {
         const uint32_t* colors = mBits ? mBits.get() : mColorTable.get();
         const size_t count = mBits ? GetPixelCount() : 256;
-        bool hasTrans = false;
-        bool hasAlpha = false;
-        for (size_t i = 0; i < count && !(hasTrans && hasAlpha); ++i) {
-            uint32_t alpha = colors[i] >> 24;
-            if (alpha == 0)
-                hasTrans = true;
-            else if (alpha != 255)
-                hasAlpha = true;
-        }
-        mHasTrans = hasTrans;
-        mHasAlpha = hasAlpha;
+        // Whole blocks are classed without a branch a pixel; the scan ends after the block in which
+        // both kinds have been met.
+        constexpr size_t block = 64;
+        uint32_t transparent = 0;
+        uint32_t partial = 0;
+        const auto scan = [&](const uint32_t* pixels, size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t alpha = pixels[i] >> 24;
+                transparent |= uint32_t(alpha == 0);
+                partial |= uint32_t(alpha - 1u < 254u);
+            }
+        };
+        size_t i = 0;
+        for (; i + block <= count && !(transparent && partial); i += block)
+            scan(colors + i, block);
+        if (!(transparent && partial))
+            scan(colors + i, count - i);
+        mHasTrans = transparent != 0;
+        mHasAlpha = partial != 0;
     } else {
         mHasTrans = true;
         mHasAlpha = false;
