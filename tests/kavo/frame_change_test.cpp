@@ -1,9 +1,13 @@
 #include "display_fixture.h"
 
+#include <algorithm>
+
 #include "kavo/graphics/graphics.h"
+#include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/widget.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
+#include "platform/video/direct_draw_surface.h"
 #include "platform/window.h"
 
 using namespace Kavo;
@@ -102,4 +106,65 @@ TEST(FrameChange, AnUnchangedRedrawIsPresentedOnlyOnceASecond) {
     EXPECT_TRUE(redraw()) << "a second after the last present";
     EXPECT_EQ(window.presented_frames(), presented + 2);
     app.mWidgetManager->RemoveWidget(&fill);
+}
+
+TEST(FrameChange, AFrameNothingWroteIsNeitherComparedNorCopiedAgain) {
+    platform::ManualClock clock(uint64_t(5000) * 1000000u);
+    platform::ScopedClock scoped(clock);
+    DisplayFixture f;
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    DDInterface& d = f.Display();
+    const platform::DirectDrawSurface& drawn = *d.GetDrawSurface();
+    const platform::DirectDrawSurface& primary = *d.GetPrimarySurface();
+    const platform::Window& window = *f.mApp.mMainWindow;
+    DrawPattern(d);
+    ASSERT_TRUE(d.TakeFrameChange());
+    ASSERT_TRUE(d.Redraw(nullptr));
+
+    // Compares lock the draw surface; copies write the primary.
+    const int locks = drawn.lock_calls();
+    const uint64_t copies = primary.revision();
+    const uint64_t presented = window.presented_frames();
+    EXPECT_FALSE(d.TakeFrameChange());
+    EXPECT_EQ(drawn.lock_calls(), locks) << "compared again";
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(primary.revision(), copies) << "copied again";
+    EXPECT_EQ(window.presented_frames(), presented + 1);
+
+    // The application's once-a-second present of a screen with nothing to draw writes nothing.
+    KavoAppBase& app = f.mApp;
+    app.mWidgetManager->mImage = d.GetScreenImage();
+    clock.advance_ms(1000);
+    const uint64_t written = drawn.revision();
+    EXPECT_TRUE(app.DrawChangedScreen());
+    EXPECT_EQ(drawn.revision(), written);
+    EXPECT_EQ(primary.revision(), copies);
+    EXPECT_EQ(window.presented_frames(), presented + 2);
+
+    // One written pixel is compared, copied and shown.
+    Blacken(d, 10, 20);
+    EXPECT_TRUE(d.TakeFrameChange());
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_NE(primary.revision(), copies);
+    EXPECT_EQ(window.last_frame()[20 * 800 + 10] & 0xFFFFFFu, 0u);
+}
+
+TEST(FrameChange, AFramePresentedWithTheCursorIsCopiedAgainWithoutIt) {
+    DisplayFixture f(Desktop(PixelFormat::XRGB8888));
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    DDInterface& d = f.Display();
+    MemoryImage cursor;
+    cursor.Create(20, 20);
+    std::fill_n(cursor.GetBits(), 20 * 20, 0xFF00FF00u);
+    cursor.BitsChanged();
+    DrawPattern(d);
+    ASSERT_TRUE(d.SetCursorImage(&cursor));
+    d.SetCursorPos(100, 100);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    const std::vector<uint32_t>& shown = f.mApp.mMainWindow->last_frame();
+    const size_t underCursor = size_t(100) * 800 + 100;
+    ASSERT_EQ(shown[underCursor] & 0xFFFFFFu, 0x00FF00u);
+    ASSERT_TRUE(d.SetCursorImage(nullptr));
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(f.mApp.mMainWindow->last_frame()[underCursor] & 0xFFFFFFu, Pattern(100, 100) & 0xFFFFFFu);
 }

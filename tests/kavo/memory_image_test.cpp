@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "kavo/graphics/quantize_colors.h"
@@ -99,6 +100,19 @@ TEST_F(MemoryImageTest, CommitBitsScansTransparencyUnlessForced) {
     image.CommitBits();
     EXPECT_TRUE(image.HasAlpha());
 
+    // Pixels in whole blocks and in the rest after them count alike.
+    for (const auto& [at, colour, trans, alpha] :
+         {std::tuple{150, 0x00FFFFFFu, true, false}, {199, 0x80FFFFFFu, false, true}, {-1, 0u, false, false}}) {
+        std::vector<uint32_t> many(200, 0xFF000000u);
+        if (at >= 0)
+            many[size_t(at)] = colour;
+        MemoryImage wide;
+        wide.SetBits(many.data(), 200, 1, false);
+        wide.CommitBits();
+        EXPECT_EQ(wide.HasTrans(), trans) << at;
+        EXPECT_EQ(wide.HasAlpha(), alpha) << at;
+    }
+
     // Forced mode: the flags stay as set and drawing does not recompute them.
     image.SetImageMode(false, false);
     image.GetBits()[0] = 0x00000000;
@@ -136,6 +150,33 @@ TEST_F(MemoryImageTest, RunLengthAlphaTable) {
     ASSERT_TRUE(image.Palletize());
     rl = image.GetRLAlphaData();
     EXPECT_EQ(std::vector<uint8_t>(rl, rl + 6), (std::vector<uint8_t>{3, 2, 1, 1, 2, 1}));
+}
+
+// Rows of one end class (all transparent, all opaque) are counted whole; every other row pixel by pixel.
+TEST_F(MemoryImageTest, RunLengthsOfWholeRowsMatchThePixelByPixelCount) {
+    constexpr int width = 300;
+    std::vector<uint32_t> pixels;
+    const auto row = [&](uint32_t colour) { pixels.insert(pixels.end(), width, colour); };
+    row(0xFF102030);
+    row(0x00FFFFFF);
+    row(0x80FFFFFF); // one class, but not an end one
+    row(0xFF000000);
+    pixels.back() = 0xFE000000; // opaque up to its last pixel
+    row(0x00000000);
+    pixels[pixels.size() - width] = 0xFF000000; // transparent after its first pixel
+    const int height = int(pixels.size()) / width;
+    MemoryImage image;
+    image.SetBits(pixels.data(), width, height);
+    const uint8_t* rl = image.GetRLAlphaData();
+    const auto alphaClass = [](uint32_t p) { return p >> 24 == 0 ? 0 : p >> 24 == 255 ? 2 : 1; };
+    for (int y = 0; y < height; ++y) {
+        int run = 0;
+        for (int x = width - 1; x >= 0; --x) {
+            const size_t i = size_t(y) * width + size_t(x);
+            run = x + 1 < width && alphaClass(pixels[i]) == alphaClass(pixels[i + 1]) ? run + 1 : 1;
+            ASSERT_EQ(rl[i], std::min(run, 255)) << x << "," << y;
+        }
+    }
 }
 
 TEST_F(MemoryImageTest, RunLengthAdditiveTable) {

@@ -338,6 +338,8 @@ void DDInterface::SetDrawToVideoMemory(bool videoOnly) {
     std::lock_guard lock(mCritSect);
     mVideoOnly = videoOnly;
     mPresentedFrame.clear();
+    mSeenRevision.reset();
+    mShownFrame = {};
     if (mVideoOnly && mBackBuffer == nullptr &&
         dd_failed(MakeSurface(DDSCAPS_VIDEOMEMORY, mWidth, mHeight, &mBackBuffer)))
         mVideoOnly = false;
@@ -389,13 +391,18 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
     } else if (mWindowed && !mVideoOnly) {
         mDrawnCursorX = mCursorX.load();
         mDrawnCursorY = mCursorY.load();
+        const uint64_t uncovered = mDrawSurface->revision();
         DrawCursor(mDrawSurface, false);
-        result = mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT);
+        const bool cursorDrawn = mDrawSurface->revision() != uncovered;
+        result = ShowDrawSurface(from, to);
         // Takes the cursor out of the frame again; the old-area buffer still matches the screen.
         if (mCursorAreaSaved) {
             RestoreOldCursorArea(mDrawSurface, false);
             mCursorAreaSaved = true;
         }
+        // A cursor drawn into the copy leaves the primary unlike the draw surface.
+        mShownFrame = {!cursorDrawn && !dd_failed(result), mDrawSurface->revision(), mPrimarySurface->revision(),
+                       from, to};
         label = "Redraw Windowed";
     } else if (mWindowed) {
         mDrawnCursorX = mCursorX.load();
@@ -419,6 +426,21 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
     return !RecordFailure(result, label);
 }
 
+HRESULT DDInterface::ShowDrawSurface(RECT from, RECT to) {
+    const auto same = [](const RECT& a, const RECT& b) {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    // Nothing wrote either surface since the primary took this frame (a drawn cursor writes the
+    // draw surface): it is shown again as it stands.
+    if (mShownFrame.mValid && mShownFrame.mDrawRevision == mDrawSurface->revision() &&
+        mShownFrame.mPrimaryRevision == mPrimarySurface->revision() && same(mShownFrame.mFrom, from) &&
+        same(mShownFrame.mTo, to)) {
+        mDirectDraw->present(*mPrimarySurface);
+        return DD_OK;
+    }
+    return mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT);
+}
+
 void DDInterface::ReadShownFrame() {
     std::lock_guard lock(mCritSect);
     if (mIs3D && mInitialized && mD3DInterface->PresentsFrames())
@@ -429,6 +451,8 @@ void DDInterface::Cleanup() {
     std::lock_guard lock(mCritSect);
     mInitialized = false;
     mPresentedFrame.clear();
+    mSeenRevision.reset();
+    mShownFrame = {};
     mD3DInterface->Cleanup();
     mOldCursorAreaImage.reset();
     mNewCursorAreaImage.reset();

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -57,8 +58,10 @@ public:
     void Cleanup();
     // Presents the frame, limited to the dirty rectangle (client coordinates) when one is given.
     bool Redraw(const Rect* dirtyRect);
-    // Whether the drawn frame differs from the last one asked about (kept for the next question);
-    // only windowed 2D drawing in memory can answer false.
+    // Whether the drawn frame differs from the frame on screen, where the primary surface holds it
+    // whole, else from the last one asked about (kept for the next question); a frame nothing wrote
+    // since the last question is not looked at again. Only windowed 2D drawing in memory can answer
+    // false.
     bool TakeFrameChange();
     // Brings the draw surface up to the frame drawn last where the 3D device keeps its frames on the
     // graphics card (screenshots read the draw surface); nothing otherwise.
@@ -206,9 +209,33 @@ private:
     std::string mLast3DError;
     // The last frame TakeFrameChange saw, row after row without padding; empty after a set-up.
     std::vector<unsigned char> mPresentedFrame;
+    // The draw surface's revision when TakeFrameChange last looked: while it stays, the frame is
+    // the one seen then. None after a set-up.
+    std::optional<uint64_t> mSeenRevision;
+    // The frame the primary surface holds from the draw surface: both surfaces' revisions after
+    // the last copy and the rectangles copied. A present of that same frame copies nothing, and
+    // while the primary holds a whole frame 1:1, a drawn frame is compared with it instead of a
+    // kept copy.
+    struct ShownFrame {
+        bool mValid = false;
+        uint64_t mDrawRevision = 0;
+        uint64_t mPrimaryRevision = 0;
+        platform::RECT mFrom{};
+        platform::RECT mTo{};
+    } mShownFrame;
 
     int InitWindowed();
     int InitFullScreen();
+    // Copies the draw surface onto the primary and presents it; a frame the primary holds already
+    // is presented without the copy.
+    platform::HRESULT ShowDrawSurface(platform::RECT from, platform::RECT to);
+    // Whether the primary holds, untouched and 1:1, the whole last frame copied from the draw surface.
+    bool PrimaryHoldsWholeFrame() const;
+    // Whether the locked draw surface differs from the frame the primary holds; nullopt when the
+    // primary cannot be read.
+    std::optional<bool> DiffersFromPrimary(const platform::DDSURFACEDESC& drawn);
+    // Whether the locked draw surface differs from the kept frame, which then takes it.
+    bool DiffersFromKeptFrame(const platform::DDSURFACEDESC& drawn);
     platform::HRESULT MakeSurface(uint32_t caps, int width, int height, platform::DirectDrawSurface** surface);
     int AttachClipper(const char* label);
     void BuildChannelTables();

@@ -1,6 +1,7 @@
 #include "kavo/graphics/memory_image.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "kavo/app/kavo_app_base.h"
@@ -59,6 +60,33 @@ void BuildRunLengths(uint8_t* out, int width, int height, ClassOf classOf) {
 inline int AlphaClass(uint32_t pixel) {
     uint32_t alpha = pixel >> 24;
     return alpha == 0 ? 0 : (alpha == 255 ? 2 : 1);
+}
+
+// Whether a row is wholly transparent or wholly opaque (a picture's rows mostly are); read without
+// an early end, a few instructions a pixel.
+bool OneEndAlphaRow(const uint32_t* row, int width) {
+    if (width <= 0)
+        return false;
+    const uint32_t first = row[0] & 0xFF000000u;
+    if (first != 0 && first != 0xFF000000u)
+        return false;
+    uint32_t differ = 0;
+    for (int x = 1; x < width; ++x)
+        differ |= (row[x] & 0xFF000000u) ^ first;
+    return differ == 0;
+}
+
+// The run lengths of a row of one class: the distance to the row's end, capped at 255.
+void CountDownToRowEnd(uint8_t* out, int width) {
+    static constexpr std::array<uint8_t, 255> descending = [] {
+        std::array<uint8_t, 255> values{};
+        for (int i = 0; i < 255; ++i)
+            values[size_t(i)] = uint8_t(255 - i);
+        return values;
+    }();
+    const int capped = std::max(width - 255, 0);
+    std::memset(out, 255, size_t(capped));
+    std::memcpy(out + capped, descending.data() + (255 - (width - capped)), size_t(width - capped));
 }
 
 inline uint32_t Premultiply(uint32_t color, const NativeDisplay& d) {
@@ -188,17 +216,25 @@ void MemoryImage::CommitBits() {
     if (mBits || mColorTable) {
         const uint32_t* colors = mBits ? mBits.get() : mColorTable.get();
         const size_t count = mBits ? GetPixelCount() : 256;
-        bool hasTrans = false;
-        bool hasAlpha = false;
-        for (size_t i = 0; i < count && !(hasTrans && hasAlpha); ++i) {
-            uint32_t alpha = colors[i] >> 24;
-            if (alpha == 0)
-                hasTrans = true;
-            else if (alpha != 255)
-                hasAlpha = true;
-        }
-        mHasTrans = hasTrans;
-        mHasAlpha = hasAlpha;
+        // Whole blocks are classed without a branch a pixel; the scan ends after the block in which
+        // both kinds have been met.
+        constexpr size_t block = 64;
+        uint32_t transparent = 0;
+        uint32_t partial = 0;
+        const auto scan = [&](const uint32_t* pixels, size_t n) {
+            for (size_t i = 0; i < n; ++i) {
+                const uint32_t alpha = pixels[i] >> 24;
+                transparent |= uint32_t(alpha == 0);
+                partial |= uint32_t(alpha - 1u < 254u);
+            }
+        };
+        size_t i = 0;
+        for (; i + block <= count && !(transparent && partial); i += block)
+            scan(colors + i, block);
+        if (!(transparent && partial))
+            scan(colors + i, count - i);
+        mHasTrans = transparent != 0;
+        mHasAlpha = partial != 0;
     } else {
         mHasTrans = true;
         mHasAlpha = false;
@@ -261,7 +297,14 @@ uint8_t* MemoryImage::GetRLAlphaData() {
         const uint8_t* indices = mColorIndices.get();
         BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
     } else {
-        BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(colors[i]); });
+        for (int y = 0; y < mHeight; ++y) {
+            const uint32_t* row = colors + size_t(y) * size_t(mWidth);
+            uint8_t* out = mRLAlphaData.get() + size_t(y) * size_t(mWidth);
+            if (OneEndAlphaRow(row, mWidth))
+                CountDownToRowEnd(out, mWidth);
+            else
+                BuildRunLengths(out, mWidth, 1, [&](size_t i) { return AlphaClass(row[i]); });
+        }
     }
     return mRLAlphaData.get();
 }

@@ -88,7 +88,8 @@ bool WidgetManager::DrawScreen() {
     Graphics g(mImage);
     mCurG = &g;
     DDImage* surfaceImage = dynamic_cast<DDImage*>(mImage);
-    bool locked = surfaceImage != nullptr && surfaceImage->LockSurface();
+    // Only a frame that is drawn takes the write lock, which marks the surface as written.
+    bool locked = anyDirty && surfaceImage != nullptr && surfaceImage->LockSurface();
     if (anyDirty) {
         Graphics drawArea(g);
         drawArea.Translate(-mMouseDestRect.mX, -mMouseDestRect.mY);

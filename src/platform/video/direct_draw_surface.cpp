@@ -66,8 +66,11 @@ HRESULT DirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, uint32_t flags,
         return DDERR_SURFACEBUSY;
     }
     // Writes through the lock change the frame on screen without a present.
-    if ((caps_ & DDSCAPS_PRIMARYSURFACE) && (flags & DDLOCK_READONLY) == 0)
-        owner_->release_frame(*this);
+    if ((flags & DDLOCK_READONLY) == 0) {
+        ++revision_;
+        if (caps_ & DDSCAPS_PRIMARYSURFACE)
+            owner_->release_frame(*this);
+    }
     locked_ = true;
     ++lock_calls_;
     GetSurfaceDesc(desc);
@@ -166,6 +169,8 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface* target, uint32_t) {
         return DDERR_SURFACEBUSY;
     }
     std::swap(pixels_, back_buffer_->pixels_);
+    ++revision_;
+    ++back_buffer_->revision_;
     present_if_primary();
     return DD_OK;
 }
@@ -236,6 +241,7 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
             return DD_OK;
         }
     }
+    ++revision_;
     const bool keyed = (flags & DDBLT_KEYSRC) != 0 && src->has_source_key_;
     const bool stretched = dw != s.right - s.left || dh != s.bottom - s.top;
 

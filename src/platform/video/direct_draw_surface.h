@@ -54,6 +54,9 @@ public:
     bool locked() const { return locked_; }
     // DirectDraw locks taken so far (nested image locks must not add to it).
     int lock_calls() const { return lock_calls_; }
+    // Moves on with every write the pixels may have taken (a lock for writing, a blit onto this
+    // surface, a flip): pixels seen at one revision are still there while it stays.
+    uint64_t revision() const { return revision_; }
     // For tests: the next `count` Lock calls fail with DDERR_SURFACELOST.
     void fail_next_locks(int count) { failing_locks_ = count; }
 
@@ -84,6 +87,7 @@ private:
     uint32_t references_ = 1;
     bool locked_ = false;
     int lock_calls_ = 0;
+    uint64_t revision_ = 0;
     int failing_locks_ = 0;
     bool has_source_key_ = false;
     DDCOLORKEY source_key_;

@@ -158,7 +158,10 @@ struct LogoFaderScreen::Impl {
     }
 
     std::list<std::shared_ptr<LogoFaderObject>> logos;
-    std::unique_ptr<Kavo::MemoryImage> background;
+    // The plain background, filled at every draw: a picture of it would cost a full-screen copy
+    // and a premultiplied second picture for the same pixels.
+    Kavo::Color background;
+    Kavo::Rect background_area;
     // What the last drawn frame showed: the logo (null for the background alone, or one gone since)
     // and its opacity.
     const LogoFaderObject* drawn_logo = nullptr;
@@ -199,11 +202,8 @@ void LogoFaderScreen::set_time_step(float seconds) { impl_->time_step = seconds;
 
 void LogoFaderScreen::set_background_color(const Kavo::Color& color) {
     const math::Dimensions2<int> size = application_size();
-    auto background = std::make_unique<Kavo::MemoryImage>();
-    background->Create(size.width(), size.height());
-    background->Clear();
-    background->FillRect(Kavo::Rect(0, 0, size.width(), size.height()), color, Kavo::DRAWMODE_NORMAL);
-    impl_->background = std::move(background);
+    impl_->background = color;
+    impl_->background_area = Kavo::Rect(0, 0, size.width(), size.height());
     impl_->drawn_logo = nullptr;
 }
 
@@ -240,7 +240,10 @@ void LogoFaderScreen::on_draw(Kavo::Graphics& g) {
     d.drawn = true;
     d.drawn_logo = nullptr;
     d.drawn_opacity = 0;
-    g.DrawImage(d.background.get(), 0, 0);
+    const Kavo::Color previous = g.GetColor();
+    g.SetColor(d.background);
+    g.FillRect(d.background_area);
+    g.SetColor(previous);
     if (d.phase == 0 || d.logos.empty())
         return;
     const float opacity = d.opacity();

@@ -62,7 +62,7 @@ public:
     void set_show_time(float seconds);
     void set_fade_time(float seconds);
     void set_time_step(float seconds);
-    // A new background of the application's size filled with `color`.
+    // The background: the application's area, filled with `color` at every draw.
     void set_background_color(const Kavo::Color& color);
     void set_on_finish(std::function<void()> handler);
 
