@@ -23,6 +23,23 @@ struct Texels {
     }
 };
 
+// The texture coordinates of eight pixels of a span side by side, stepped eight pixels at a time.
+struct LaneCoords {
+    __m256i u, v, stepU, stepV;
+
+    __attribute__((target("avx2"))) LaneCoords(uint32_t u0, uint32_t v0, uint32_t du, uint32_t dv) {
+        const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        u = _mm256_add_epi32(_mm256_set1_epi32(int(u0)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(du))));
+        v = _mm256_add_epi32(_mm256_set1_epi32(int(v0)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(dv))));
+        stepU = _mm256_set1_epi32(int(8 * du));
+        stepV = _mm256_set1_epi32(int(8 * dv));
+    }
+    __attribute__((target("avx2"))) void Advance() {
+        u = _mm256_add_epi32(u, stepU);
+        v = _mm256_add_epi32(v, stepV);
+    }
+};
+
 // floor(n / d) for n below 2^24 and d of 1..256: the float quotient is correctly rounded and lies closer to
 // n / d than any fraction n / d has to the next whole number, so truncation gives the integer quotient.
 __attribute__((target("avx2"))) inline __m256i Divide(__m256i n, __m256i d) {
@@ -135,15 +152,12 @@ __attribute__((target("avx2"))) int64_t Bilinear16Avx2(uint16_t* px, int64_t cou
                     _mm256_set1_epi32(int(packing.redMask)), _mm256_set1_epi32(int(packing.greenMask)),
                     _mm256_set1_epi32(int(packing.redMask | 0x1Fu))};
     const __m256i width = _mm256_set1_epi32(texture.width);
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(du))));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(dv))));
-    const __m256i stepU = _mm256_set1_epi32(int(8 * du)), stepV = _mm256_set1_epi32(int(8 * dv));
+    LaneCoords lanes(u, v, du, dv);
     int64_t i = 0;
-    for (; i + 8 <= count; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+    for (; i + 8 <= count; i += 8, lanes.Advance()) {
         auto* at = reinterpret_cast<__m128i*>(px + i);
         const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(at));
-        const __m256i out = Bilinear16Eight(d, uu, vv, width, texels, k);
+        const __m256i out = Bilinear16Eight(d, lanes.u, lanes.v, width, texels, k);
         _mm_storeu_si128(at, _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
     }
     return i;
@@ -154,16 +168,13 @@ __attribute__((target("avx2"))) int64_t SpanAvx2(uint32_t* px, int64_t count, ui
                                                  uint32_t dv, const RasterTexture& texture) {
     const Texels texels{reinterpret_cast<const int*>(texture.texels), _mm256_set1_epi32(int(texture.texelCount - 1))};
     const __m256i width = _mm256_set1_epi32(texture.width);
-    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    __m256i uu = _mm256_add_epi32(_mm256_set1_epi32(int(u)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(du))));
-    __m256i vv = _mm256_add_epi32(_mm256_set1_epi32(int(v)), _mm256_mullo_epi32(steps, _mm256_set1_epi32(int(dv))));
-    const __m256i stepU = _mm256_set1_epi32(int(8 * du)), stepV = _mm256_set1_epi32(int(8 * dv));
+    LaneCoords lanes(u, v, du, dv);
     int64_t i = 0;
-    for (; i + 8 <= count; i += 8, uu = _mm256_add_epi32(uu, stepU), vv = _mm256_add_epi32(vv, stepV)) {
+    for (; i + 8 <= count; i += 8, lanes.Advance()) {
         auto* at = reinterpret_cast<__m256i*>(px + i);
         const __m256i d = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(at, kFiltered ? BilinearEight(d, uu, vv, width, texels)
-                                          : NearestEight(d, uu, vv, width, texels));
+        _mm256_storeu_si256(at, kFiltered ? BilinearEight(d, lanes.u, lanes.v, width, texels)
+                                          : NearestEight(d, lanes.u, lanes.v, width, texels));
     }
     return i;
 }

@@ -3,6 +3,7 @@
 // drop lands on, picking drops up, and where the flying effects aim.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct PickLog : GameEventsListener {
 
 struct FarmDrops : PestFixture {
     PickLog log;
+    std::optional<GameSession> session;
     FarmDrops() {
         game.events().add(&log);
         for (const char* prize : {"gold", "exp"}) {
@@ -40,7 +42,19 @@ struct FarmDrops : PestFixture {
             managers.set_common(std::string("root/dropped_items/") + prize, "image", std::string(prize) + ".png");
         }
     }
-    ~FarmDrops() override { game.events().remove(&log); }
+    ~FarmDrops() override {
+        game.attach(nullptr);
+        game.events().remove(&log);
+    }
+
+    // The game in a session of a player, whose profile records the tips shown; the player.
+    std::shared_ptr<User> play_in_a_session() {
+        session.emplace(nullptr);
+        auto player = std::make_shared<User>("Ann", "ann");
+        session->set_user(player);
+        game.attach(&*session);
+        return player;
+    }
 
     // The location's prize table: (names, weight) per entry.
     void set_prizes(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -153,10 +167,7 @@ TEST_F(FarmDrops, OnlyQuestItemsTheGameStillNeedsDropAndAClickTakesThem) {
 }
 
 TEST_F(FarmDrops, PrizesArePickedUpOnlyOnceThePrizeTutorialWasShown) {
-    GameSession session(nullptr);
-    auto player = std::make_shared<User>("Ann", "ann");
-    session.set_user(player);
-    game.attach(&session);
+    const std::shared_ptr<User> player = play_in_a_session();
     set_prizes({{"gold", "1.0"}});
     farm.drop_bug_prizes(1.0f, {400, 300}, false);
     land_drops();
@@ -171,15 +182,11 @@ TEST_F(FarmDrops, PrizesArePickedUpOnlyOnceThePrizeTutorialWasShown) {
     farm.click(at);
     EXPECT_EQ(log.prizes, std::vector<std::string>{"gold"});
     EXPECT_TRUE(farm.dropped_items().empty());
-    game.attach(nullptr);
 }
 
 // The prize tip comes after its delay and points at the prize on the ground: never without its place.
 TEST_F(FarmDrops, ThePrizeTipPointsAtThePrizeOnTheGround) {
-    GameSession session(nullptr);
-    auto player = std::make_shared<User>("Ann", "ann");
-    session.set_user(player);
-    game.attach(&session);
+    const std::shared_ptr<User> player = play_in_a_session();
     game.tutorials().set_enabled(true);
     set_prizes({{"gold", "1.0"}});
     farm.drop_bug_prizes(1.0f, {400, 300}, false);
@@ -194,16 +201,12 @@ TEST_F(FarmDrops, ThePrizeTipPointsAtThePrizeOnTheGround) {
     ASSERT_TRUE(game.tutorials().find_position("farm_location_1", "prize", pointed));
     EXPECT_EQ(pointed, farm.dropped_items().begin()->second->position());
     EXPECT_TRUE(player->has_shown_hint("prize_tutorial"));
-    game.attach(nullptr);
 }
 
 // With the tip's delay spent on an earlier day, whose prize left the field with it, the next prize's
 // tip waits while the prize flies: it comes once the prize lies on the ground, pointing there.
 TEST_F(FarmDrops, ThePrizeTipWaitsForAPrizeStillInFlight) {
-    GameSession session(nullptr);
-    auto player = std::make_shared<User>("Ann", "ann");
-    session.set_user(player);
-    game.attach(&session);
+    const std::shared_ptr<User> player = play_in_a_session();
     game.tutorials().set_enabled(true);
     set_prizes({{"gold", "1.0"}});
     farm.drop_bug_prizes(1.0f, {400, 300}, false);
@@ -224,7 +227,6 @@ TEST_F(FarmDrops, ThePrizeTipWaitsForAPrizeStillInFlight) {
     Point2<int> pointed;
     ASSERT_TRUE(game.tutorials().find_position("farm_location_1", "prize", pointed));
     EXPECT_EQ(pointed, farm.dropped_items().begin()->second->position());
-    game.attach(nullptr);
 }
 
 TEST_F(FarmDrops, AnAltarWithoutADropItemDropsNothing) {
