@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <utility>
+
+#include <emmintrin.h>
 
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
@@ -94,18 +97,52 @@ const std::vector<Kavo::Image*>& BugAnimationSelecter::animations(const std::str
     return images;
 }
 
+namespace {
+
+// One row drawn onto transparent black and reversed: the over blend onto a cleared pixel keeps the
+// source's alpha and weighs each channel by 255/256 (one less, down to 0); a transparent pixel stays
+// cleared. Four pixels a step.
+void mirror_row_onto_clear(uint32_t* dest, const uint32_t* source, int width) {
+    const __m128i one_per_channel = _mm_set1_epi32(0x00010101);
+    const __m128i alpha_bits = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + x));
+        const __m128i weighed = _mm_subs_epu8(pixels, one_per_channel);
+        const __m128i transparent = _mm_cmpeq_epi32(_mm_and_si128(pixels, alpha_bits), _mm_setzero_si128());
+        const __m128i drawn = _mm_andnot_si128(transparent, weighed);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + width - 4 - x), _mm_shuffle_epi32(drawn, 0x1B));
+    }
+    for (; x < width; ++x) {
+        const uint32_t p = source[x];
+        dest[width - 1 - x] = (p >> 24) == 0 ? 0 : (p & 0xFF000000u) | (((p >> 16) & 0xFF) * 255 >> 8) << 16 |
+                                                       (((p >> 8) & 0xFF) * 255 >> 8) << 8 | ((p & 0xFF) * 255 >> 8);
+    }
+}
+
+} // namespace
+
 std::shared_ptr<Kavo::MemoryImage> make_mirrored_image(Kavo::Image& image) {
     auto mirror = std::make_shared<Kavo::MemoryImage>();
     const int width = image.GetWidth();
-    // Created bits start cleared: no second pass over the fresh pages.
     mirror->Create(width, image.GetHeight());
-    {
-        Kavo::Graphics g(mirror.get());
-        g.DrawImage(&image, 0, 0);
-    }
+    auto* source = dynamic_cast<Kavo::MemoryImage*>(&image);
+    // A palettised source keeps its small form: it is drawn as it stands rather than expanded here.
+    const uint32_t* pixels = source != nullptr && source->GetColorTable() == nullptr ? source->GetBits() : nullptr;
     uint32_t* row = mirror->GetBits();
-    for (int y = 0; y < image.GetHeight(); ++y, row += width)
-        std::reverse(row, row + width);
+    if (pixels != nullptr) {
+        image.mDrawn = true;
+        for (int y = 0; y < image.GetHeight(); ++y, row += width, pixels += width)
+            mirror_row_onto_clear(row, pixels, width);
+    } else {
+        // Created bits start cleared: no second pass over the fresh pages.
+        {
+            Kavo::Graphics g(mirror.get());
+            g.DrawImage(&image, 0, 0);
+        }
+        for (int y = 0; y < image.GetHeight(); ++y, row += width)
+            std::reverse(row, row + width);
+    }
     mirror->BitsChanged();
     mirror->mNumRows = image.mNumRows;
     mirror->mNumCols = image.mNumCols;

@@ -1,9 +1,13 @@
 // The shared direction images of pests: five loaded, three mirrored, cached per kind.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "verdel/farm/bug_animation_selecter.h"
@@ -109,4 +113,31 @@ TEST_F(BugAnimations, AKindsSettingsAreReadOnceAndFollowTheirProperties) {
     managers.set_common(path, "play_time", "0.5");
     EXPECT_TRUE(settings.additive);
     EXPECT_FLOAT_EQ(settings.play_time, 0.5f);
+}
+
+// The mirror of pixels of every alpha, at widths with and without a tail past the four-pixel steps, and of
+// a palettised picture: each is the picture drawn onto transparent black, reversed.
+TEST(MirroredImage, IsThePictureDrawnOntoTransparentBlackAndReversed) {
+    Kavo::KavoAppBase app;
+    for (const int width : {1, 4, 7, 13}) {
+        for (const bool palettised : {false, true}) {
+            const int height = 3;
+            std::vector<uint32_t> bits(size_t(width * height));
+            for (size_t i = 0; i < bits.size(); ++i)
+                bits[i] = palettised ? (i % 3 == 0 ? 0u : 0xFF000000u | uint32_t(i * 40503u))
+                                     : uint32_t(i * 2654435761u) ^ uint32_t(i * 37 % 256) << 24;
+            Kavo::MemoryImage picture;
+            picture.SetBits(bits.data(), width, height);
+            if (palettised)
+                ASSERT_TRUE(picture.Palletize());
+            Kavo::MemoryImage drawn;
+            drawn.Create(width, height);
+            Kavo::Graphics(&drawn).DrawImage(&picture, 0, 0);
+            const std::shared_ptr<Kavo::MemoryImage> mirror = tarvo::verdel::make_mirrored_image(picture);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    ASSERT_EQ(mirror->GetBits()[y * width + x], drawn.GetBits()[y * width + width - 1 - x])
+                        << width << " wide, palettised " << palettised << ", at " << x << ", " << y;
+        }
+    }
 }
