@@ -1,6 +1,6 @@
 // The vector spans of translucent textures against the per-pixel routine they stand for: random textures,
 // destinations and coordinates, in range and far out of it (reads as 0), nearest and bilinear onto 32-bit ARGB,
-// bilinear onto 5-6-5 and 5-5-5.
+// 32-bit RGB, 5-6-5 and 5-5-5.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -34,10 +34,12 @@ int64_t DrawSpan(typename Format::Pixel* dest, int64_t count, uint32_t u, uint32
                  const RasterTexture& texture, BlendRows::Road road) {
     if constexpr (std::is_same_v<Format, Argb8888>)
         return TexturedSpan8888(dest, count, u, v, du, dv, texture, kFiltered, road);
+    else if constexpr (std::is_same_v<Format, Rgb888>)
+        return TexturedSpan888(dest, count, u, v, du, dv, texture, kFiltered, road);
     else
-        return BilinearSpan16(dest, count, u, v, du, dv, texture,
+        return TexturedSpan16(dest, count, u, v, du, dv, texture,
                               {int(Format::kRedShift), Format::kRedMask, int(Format::kGreenShift), Format::kGreenMask},
-                              road);
+                              kFiltered, road);
 }
 
 template <class Format, bool kFiltered>
@@ -85,7 +87,17 @@ TEST(TexturedSpans8888, NearestSpansMatchThePixelRoutine) { ExpectSpansMatch<Arg
 
 TEST(TexturedSpans8888, BilinearSpansMatchThePixelRoutine) { ExpectSpansMatch<Argb8888, true>(92); }
 
+TEST(TexturedSpans888, NearestAndBilinearSpansMatchThePixelRoutine) {
+    ExpectSpansMatch<Rgb888, false>(95);
+    ExpectSpansMatch<Rgb888, true>(96);
+}
+
 TEST(TexturedSpans16, BilinearSpansMatchThePixelRoutine) {
     ExpectSpansMatch<Rgb565, true>(93);
     ExpectSpansMatch<Rgb555, true>(94);
+}
+
+TEST(TexturedSpans16, NearestSpansMatchThePixelRoutine) {
+    ExpectSpansMatch<Rgb565, false>(97);
+    ExpectSpansMatch<Rgb555, false>(98);
 }

@@ -117,36 +117,85 @@ __attribute__((target("avx2"))) inline __m256i BilinearEight(__m256i d, __m256i 
     return Write(d, rgb, s.coverage, Blend(d, termR, termG, termB, s.coverage));
 }
 
+// ScaleRgb of eight 0x00RRGGBB words: red and blue together, green alone, each by weight / 256.
+__attribute__((target("avx2"))) inline __m256i ScaleRgbEight(__m256i colour, __m256i weight) {
+    const __m256i redBlue = _mm256_set1_epi32(0xFF00FF), green = _mm256_set1_epi32(0xFF00);
+    return _mm256_or_si256(
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, redBlue), weight), 8), redBlue),
+        _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(colour, green), weight), 8), green));
+}
+
+// Onto 32-bit RGB the blend adds the colour, premultiplied or scaled by alpha, to the destination scaled by
+// 255 - alpha; the alpha byte is set on every write.
+template <bool kFiltered>
+__attribute__((target("avx2"))) inline __m256i Rgb888Eight(__m256i d, __m256i u, __m256i v, __m256i width,
+                                                           const Texels& texels) {
+    __m256i rgb, alpha, source;
+    if constexpr (kFiltered) {
+        const Samples8 s = BilinearSamples(u, v, width, texels);
+        rgb = _mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8));
+        alpha = s.coverage;
+        source = rgb;
+    } else {
+        const __m256i index =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
+        const __m256i texel = texels.At(index);
+        rgb = _mm256_and_si256(texel, _mm256_set1_epi32(0xFFFFFF));
+        alpha = _mm256_srli_epi32(texel, 24);
+        source = ScaleRgbEight(rgb, alpha);
+    }
+    const __m256i kept = ScaleRgbEight(d, _mm256_sub_epi32(_mm256_set1_epi32(255), alpha));
+    const __m256i blended = _mm256_or_si256(_mm256_add_epi32(source, kept), _mm256_set1_epi32(int(0xFF000000u)));
+    return Write(d, rgb, alpha, blended);
+}
+
 // The packing's constants in lanes.
 struct Lanes16 {
     __m128i redShift, greenShift;
     __m256i redMask, greenMask, redBlue;
+
+    __attribute__((target("avx2"))) __m256i Pack(__m256i rgb) const {
+        return _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srl_epi32(rgb, redShift), redMask),
+                                               _mm256_and_si256(_mm256_srl_epi32(rgb, greenShift), greenMask)),
+                               _mm256_and_si256(_mm256_srli_epi32(rgb, 3), _mm256_set1_epi32(0x1F)));
+    }
 };
 
-// Eight 16-bit pixels (in 32-bit lanes): the packed colour, plus the destination scaled by ((255 - alpha) >> 3) / 32
-// below alpha 240, the sum cut to 16 bits; samples of alpha 8 or less leave the pixel.
-__attribute__((target("avx2"))) inline __m256i Bilinear16Eight(__m256i d, __m256i u, __m256i v, __m256i width,
-                                                               const Texels& texels, const Lanes16& k) {
-    const Samples8 s = BilinearSamples(u, v, width, texels);
-    const __m256i rgb = _mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8));
-    const __m256i packed =
-        _mm256_or_si256(_mm256_or_si256(_mm256_and_si256(_mm256_srl_epi32(rgb, k.redShift), k.redMask),
-                                        _mm256_and_si256(_mm256_srl_epi32(rgb, k.greenShift), k.greenMask)),
-                        _mm256_and_si256(_mm256_srli_epi32(rgb, 3), _mm256_set1_epi32(0x1F)));
-    const __m256i alpha = s.coverage;
+// Eight 16-bit pixels (in 32-bit lanes): the packed colour (premultiplied when filtered, scaled by alpha when not),
+// plus the destination scaled by ((255 - alpha) >> 3) / 32 below alpha 240, the sum cut to 16 bits; from 240 on the
+// packed colour alone; samples of alpha 8 or less leave the pixel.
+template <bool kFiltered>
+__attribute__((target("avx2"))) inline __m256i Rgb16Eight(__m256i d, __m256i u, __m256i v, __m256i width,
+                                                          const Texels& texels, const Lanes16& k) {
+    __m256i rgb, alpha, source;
+    if constexpr (kFiltered) {
+        const Samples8 s = BilinearSamples(u, v, width, texels);
+        rgb = _mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8));
+        alpha = s.coverage;
+        source = k.Pack(rgb);
+    } else {
+        const __m256i index =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
+        const __m256i texel = texels.At(index);
+        rgb = _mm256_and_si256(texel, _mm256_set1_epi32(0xFFFFFF));
+        alpha = _mm256_srli_epi32(texel, 24);
+        source = k.Pack(ScaleRgbEight(rgb, alpha));
+    }
+    const __m256i opaque = kFiltered ? source : k.Pack(rgb);
     const __m256i weight = _mm256_srli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), alpha), 3);
     const __m256i scaled = _mm256_or_si256(
         _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, k.redBlue), weight), 5), k.redBlue),
         _mm256_and_si256(_mm256_srli_epi32(_mm256_mullo_epi32(_mm256_and_si256(d, k.greenMask), weight), 5),
                          k.greenMask));
-    const __m256i blended = _mm256_and_si256(_mm256_add_epi32(packed, scaled), _mm256_set1_epi32(0xFFFF));
-    const __m256i out = _mm256_blendv_epi8(blended, packed, _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239)));
+    const __m256i blended = _mm256_and_si256(_mm256_add_epi32(source, scaled), _mm256_set1_epi32(0xFFFF));
+    const __m256i out = _mm256_blendv_epi8(blended, opaque, _mm256_cmpgt_epi32(alpha, _mm256_set1_epi32(239)));
     return _mm256_blendv_epi8(out, d, _mm256_cmpgt_epi32(_mm256_set1_epi32(9), alpha));
 }
 
-__attribute__((target("avx2"))) int64_t Bilinear16Avx2(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du,
-                                                       uint32_t dv, const RasterTexture& texture,
-                                                       const Packing16& packing) {
+template <bool kFiltered>
+__attribute__((target("avx2"))) int64_t Span16Avx2(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du,
+                                                   uint32_t dv, const RasterTexture& texture,
+                                                   const Packing16& packing) {
     const Texels texels{reinterpret_cast<const int*>(texture.texels), _mm256_set1_epi32(int(texture.texelCount - 1))};
     const Lanes16 k{_mm_cvtsi32_si128(packing.redShift), _mm_cvtsi32_si128(packing.greenShift),
                     _mm256_set1_epi32(int(packing.redMask)), _mm256_set1_epi32(int(packing.greenMask)),
@@ -157,13 +206,13 @@ __attribute__((target("avx2"))) int64_t Bilinear16Avx2(uint16_t* px, int64_t cou
     for (; i + 8 <= count; i += 8, lanes.Advance()) {
         auto* at = reinterpret_cast<__m128i*>(px + i);
         const __m256i d = _mm256_cvtepu16_epi32(_mm_loadu_si128(at));
-        const __m256i out = Bilinear16Eight(d, lanes.u, lanes.v, width, texels, k);
+        const __m256i out = Rgb16Eight<kFiltered>(d, lanes.u, lanes.v, width, texels, k);
         _mm_storeu_si128(at, _mm_packus_epi32(_mm256_castsi256_si128(out), _mm256_extracti128_si256(out, 1)));
     }
     return i;
 }
 
-template <bool kFiltered>
+template <bool kFiltered, bool kRgb888>
 __attribute__((target("avx2"))) int64_t SpanAvx2(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du,
                                                  uint32_t dv, const RasterTexture& texture) {
     const Texels texels{reinterpret_cast<const int*>(texture.texels), _mm256_set1_epi32(int(texture.texelCount - 1))};
@@ -173,8 +222,11 @@ __attribute__((target("avx2"))) int64_t SpanAvx2(uint32_t* px, int64_t count, ui
     for (; i + 8 <= count; i += 8, lanes.Advance()) {
         auto* at = reinterpret_cast<__m256i*>(px + i);
         const __m256i d = _mm256_loadu_si256(at);
-        _mm256_storeu_si256(at, kFiltered ? BilinearEight(d, lanes.u, lanes.v, width, texels)
-                                          : NearestEight(d, lanes.u, lanes.v, width, texels));
+        if constexpr (kRgb888)
+            _mm256_storeu_si256(at, Rgb888Eight<kFiltered>(d, lanes.u, lanes.v, width, texels));
+        else
+            _mm256_storeu_si256(at, kFiltered ? BilinearEight(d, lanes.u, lanes.v, width, texels)
+                                              : NearestEight(d, lanes.u, lanes.v, width, texels));
     }
     return i;
 }
@@ -191,13 +243,24 @@ int64_t TexturedSpan8888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, ui
                          const RasterTexture& texture, bool filtered, BlendRows::Road road) {
     if (!UseSpans(count, texture, road))
         return 0;
-    return filtered ? SpanAvx2<true>(px, count, u, v, du, dv, texture)
-                    : SpanAvx2<false>(px, count, u, v, du, dv, texture);
+    return filtered ? SpanAvx2<true, false>(px, count, u, v, du, dv, texture)
+                    : SpanAvx2<false, false>(px, count, u, v, du, dv, texture);
 }
 
-int64_t BilinearSpan16(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                       const RasterTexture& texture, const Packing16& packing, BlendRows::Road road) {
-    return UseSpans(count, texture, road) ? Bilinear16Avx2(px, count, u, v, du, dv, texture, packing) : 0;
+int64_t TexturedSpan888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                        const RasterTexture& texture, bool filtered, BlendRows::Road road) {
+    if (!UseSpans(count, texture, road))
+        return 0;
+    return filtered ? SpanAvx2<true, true>(px, count, u, v, du, dv, texture)
+                    : SpanAvx2<false, true>(px, count, u, v, du, dv, texture);
+}
+
+int64_t TexturedSpan16(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                       const RasterTexture& texture, const Packing16& packing, bool filtered, BlendRows::Road road) {
+    if (!UseSpans(count, texture, road))
+        return 0;
+    return filtered ? Span16Avx2<true>(px, count, u, v, du, dv, texture, packing)
+                    : Span16Avx2<false>(px, count, u, v, du, dv, texture, packing);
 }
 
 } // namespace Kavo::raster

@@ -1,8 +1,8 @@
 #pragma once
 // Translucent textured spans, eight pixels a step under AVX2: the pixels that the textured routine without vertex
-// or global colour writes one by one. Onto 32-bit ARGB: nearest or bilinear fetch, the skip of nearly transparent
-// samples, the opaque write from alpha 240, the blend with its division by the out alpha. Onto 16-bit pixels: the
-// bilinear fetch, the same skip and opaque write, and the packed blend of the premultiplied colour.
+// or global colour writes one by one: nearest or bilinear fetch, the skip of nearly transparent samples and the
+// opaque write from alpha 240, then the blend of each format: onto 32-bit ARGB with its division by the out alpha,
+// onto 32-bit RGB and 16-bit pixels the colour added to the destination scaled by the rest.
 
 #include <cstdint>
 
@@ -16,6 +16,10 @@ namespace Kavo::raster {
 int64_t TexturedSpan8888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                          const RasterTexture& texture, bool filtered, BlendRows::Road road = BlendRows::Road::Best);
 
+// The same onto 32-bit RGB pixels.
+int64_t TexturedSpan888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                        const RasterTexture& texture, bool filtered, BlendRows::Road road = BlendRows::Road::Best);
+
 // The fields of a 16-bit packing: a 0x00RRGGBB colour packs as ((c >> redShift) & redMask) | ((c >> greenShift) &
 // greenMask) | ((c >> 3) & 0x1F).
 struct Packing16 {
@@ -25,9 +29,9 @@ struct Packing16 {
     uint32_t greenMask;
 };
 
-// The bilinear span onto 16-bit pixels of that packing, as TexturedSpan8888 counts its pixels.
-int64_t BilinearSpan16(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
-                       const RasterTexture& texture, const Packing16& packing,
+// The span onto 16-bit pixels of that packing, as TexturedSpan8888 counts its pixels.
+int64_t TexturedSpan16(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+                       const RasterTexture& texture, const Packing16& packing, bool filtered,
                        BlendRows::Road road = BlendRows::Road::Best);
 
 } // namespace Kavo::raster

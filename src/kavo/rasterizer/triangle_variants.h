@@ -90,14 +90,16 @@ struct TexturedOp {
     void Prepare(FixedVertex (&)[3]) const {}
 
     // Leading pixels of a span drawn in vector steps, how many returned: translucent textures without vertex or
-    // global colour, onto 32-bit ARGB and, filtered, onto 16-bit pixels.
+    // global colour, onto every format.
     int64_t Span(Pixel* p, int64_t count, const uint32_t* c, const uint32_t* dc) const {
         if constexpr (std::is_same_v<Format, Argb8888> && Blend && !Shade && !Tint)
             return TexturedSpan8888(p, count, c[0], c[1], dc[0], dc[1], texture, Filtered);
-        if constexpr (std::is_same_v<Pixel, uint16_t> && Filtered && Blend && !Shade && !Tint)
-            return BilinearSpan16(
+        if constexpr (std::is_same_v<Format, Rgb888> && Blend && !Shade && !Tint)
+            return TexturedSpan888(p, count, c[0], c[1], dc[0], dc[1], texture, Filtered);
+        if constexpr (std::is_same_v<Pixel, uint16_t> && Blend && !Shade && !Tint)
+            return TexturedSpan16(
                 p, count, c[0], c[1], dc[0], dc[1], texture,
-                {int(Format::kRedShift), Format::kRedMask, int(Format::kGreenShift), Format::kGreenMask});
+                {int(Format::kRedShift), Format::kRedMask, int(Format::kGreenShift), Format::kGreenMask}, Filtered);
         return 0;
     }
 
