@@ -22,10 +22,18 @@ namespace {
 constexpr int width = 800;
 constexpr int height = 600;
 
+// A screen with a picture to fade: an opaque page with a translucent band across it, as a dialog's paper
+// and its shadow.
 class FadedScreen : public tarvo::vexlo::BasicScreen {
 public:
     explicit FadedScreen(tarvo::verdel::App& app) : BasicScreen(app.farm_screen_system(), "") {
         control().set_dimensions({width, height});
+    }
+    void on_draw(Kavo::Graphics& g) override {
+        g.SetColor(Kavo::Color(230, 210, 170));
+        g.FillRect(0, 0, width, height);
+        g.SetColor(Kavo::Color(0, 0, 0, 96));
+        g.FillRect(0, height / 3, width, height / 3);
     }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kavo/graphics/blend_rows.h"
+#include "kavo/graphics/grey_tint_rows.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
 
@@ -388,4 +389,37 @@ TEST(BlendRows, OpaqueSelfBlitMovesRowsAsMemmove) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             ASSERT_EQ(image.GetBits()[y * kW + x], pixels[size_t(y * kW + (x == 0 ? 0 : x - 1))]) << x << "," << y;
+}
+
+TEST(BlendRows, GreyTintedRowsMatchTheScalarFormula) {
+    // A faint tint leaves whole steps transparent; the others blend over destinations of every alpha.
+    // Every other run is onto opaque destinations, the common case, which takes its own road.
+    const uint32_t tints[][2] = {{255, 128}, {255, 255}, {200, 1}, {0, 77}, {128, 254}};
+    uint32_t seed = 60;
+    for (const bool opaque : {false, true})
+        for (const auto& tint : tints) {
+            const uint32_t v = tint[0], colorAlpha = tint[1], solid = opaque ? 0xFF000000u : 0u;
+            ExpectRowsMatch(
+                seed++,
+                [=](uint32_t* d, const uint32_t* s, int n, Road r) {
+                    for (int i = 0; i < n; ++i)
+                        d[i] |= solid;
+                    GreyTintRect(d, 0, s, 0, n, 1, v, colorAlpha, r);
+                },
+                [=](uint32_t d, uint32_t p) { return GreyTintPixel(d | solid, p, v, colorAlpha); });
+        }
+}
+
+TEST(BlendRows, AGreyTintedRowOntoItselfBlendsPixelByPixelInOrder) {
+    std::mt19937 random(66);
+    const std::vector<uint32_t> before = RandomPixels(random, 41);
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        std::vector<uint32_t> pixels = before, expected = before;
+        GreyTintRect(pixels.data() + 1, 0, pixels.data(), 0, 40, 1, 255, 128, road);
+        for (size_t i = 0; i < 40; ++i)
+            expected[i + 1] = GreyTintPixel(expected[i + 1], expected[i], 255, 128);
+        EXPECT_EQ(pixels, expected) << "road " << int(road);
+    }
 }

@@ -6,6 +6,7 @@
 #include "kavo/graphics/blend_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/fixed_point.h"
+#include "kavo/graphics/grey_tint_rows.h"
 #include "kavo/graphics/image_cast.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_blend.h"
@@ -87,19 +88,11 @@ void UntintedBlt(const BltArea& a, const Src& src) {
 
 template <typename Src>
 void GreyTintBlt(const BltArea& a, const Src& src, uint32_t v, uint32_t colorAlpha) {
-    ForEachPixel(a, src, [=](uint32_t d, uint32_t p) {
-        const uint32_t s = colorAlpha * Alpha(p) / 255;
-        if (s == 0)
-            return d;
-        const uint32_t da = Alpha(d);
-        const uint32_t newAlpha = da + (255 - da) * s / 255;
-        const uint32_t w = s * 255 / newAlpha;
-        const uint32_t nw = 256 - w;
-        const uint32_t r = (((Red(p) * v) >> 8) * w + Red(d) * nw) >> 8;
-        const uint32_t g = (Green(p) * v * w + Green(d) * nw * 256) >> 16;
-        const uint32_t b = ((Blue(d) * nw) >> 8) + ((((Blue(p) * v) >> 8) * w) >> 8);
-        return Pack(newAlpha, r, g, b);
-    });
+    if constexpr (Src::kContiguous)
+        BlendRows::GreyTintRect(a.dest, a.destPitch, src.mBits + a.src, a.srcPitch, a.width, a.height, v, colorAlpha);
+    else
+        ForEachPixel(a, src,
+                     [=](uint32_t d, uint32_t p) { return BlendRows::GreyTintPixel(d, p, v, colorAlpha); });
 }
 
 template <typename Src>
