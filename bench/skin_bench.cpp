@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void BM_SkinFlatten(benchmark::State& state) {
         tarvo::vexlo::flatten_xml(parser, values);
         benchmark::DoNotOptimize(values.size());
     }
+    bench::ReportGoal(state, 30e-3);
 }
 BENCHMARK(BM_SkinFlatten)->Unit(benchmark::kMillisecond);
 
@@ -77,6 +79,7 @@ void BM_SkinTypedReads(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     tarvo::vexlo::set_property_manager_registry(nullptr);
+    bench::ReportGoal(state, 20e-3);
 }
 BENCHMARK(BM_SkinTypedReads)->Unit(benchmark::kMillisecond);
 
