@@ -32,16 +32,13 @@ private:
     float phase_ = 0;
 };
 
-void run_steps(benchmark::State& state, Farm& farm) {
-    for (auto _ : state)
-        farm.update(step_seconds);
-}
-
-void run_steps(benchmark::State& state, Farm& farm, double budget) {
+// `budget` is the row's goal in seconds; the reference row has none.
+void run_steps(benchmark::State& state, Farm& farm, double budget = 0) {
     const auto step = [&] { farm.update(step_seconds); };
     for (auto _ : state)
         step();
-    bench::ReportBudget(state, 5, budget, step);
+    if (budget > 0)
+        bench::ReportBudget(state, 5, budget, step);
 }
 
 void BM_FarmStep_Reference_Scene(benchmark::State& state) {

@@ -69,6 +69,7 @@ void BM_SavedGameWrite(benchmark::State& state) {
     }
     state.counters["bytes"] = double(bytes);
     bench::ReportGoal(state, 20e-3);
+    bench::ReportSizeGoal(state, "bytes", double(bytes), 512 * 1024);
 }
 BENCHMARK(BM_SavedGameWrite)->Unit(benchmark::kMillisecond);
 
@@ -85,6 +86,7 @@ void BM_SavedGameRead(benchmark::State& state) {
     }
     state.counters["bytes"] = double(record.size());
     bench::ReportGoal(state, 20e-3);
+    bench::ReportSizeGoal(state, "bytes", double(record.size()), 512 * 1024);
 }
 BENCHMARK(BM_SavedGameRead)->Unit(benchmark::kMillisecond);
 

@@ -84,7 +84,7 @@ void BM_SkinTypedReads(benchmark::State& state) {
 BENCHMARK(BM_SkinTypedReads)->Unit(benchmark::kMillisecond);
 
 // Reference row: the same 10,000 keys looked up in the flattened map.
-void BM_SkinReferenceMapLookups(benchmark::State& state) {
+void BM_SkinTypedReads_Reference_MapLookups(benchmark::State& state) {
     tarvo::vexlo::Skin skin(nullptr, shared_skin_file().dir / "skin.xml", "en", "");
     const std::vector<std::string> paths = control_paths();
     std::vector<std::string> keys;
@@ -98,6 +98,6 @@ void BM_SkinReferenceMapLookups(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SkinReferenceMapLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinTypedReads_Reference_MapLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace

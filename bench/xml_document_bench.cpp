@@ -106,14 +106,14 @@ void BM_XmlDocumentReferenceParser(benchmark::State& state) {
 BENCHMARK(BM_XmlDocumentReferenceParser)->Unit(benchmark::kMillisecond);
 
 // Reference row: expat over the same bytes.
-void BM_XmlDocumentReferenceExpat(benchmark::State& state) {
+void BM_XmlDocumentLoad_Reference_Expat(benchmark::State& state) {
     const std::string& text = DocumentBytes();
     for (auto _ : state)
         if (ExpatCount(text) < 0)
             state.SkipWithError("expat rejected the document");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_XmlDocumentReferenceExpat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlDocumentLoad_Reference_Expat)->Unit(benchmark::kMillisecond);
 
 // 4,000 sets of ten properties under 40 screens.
 struct PropertiesFile {

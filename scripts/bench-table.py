@@ -2,11 +2,12 @@
 """bench-table.py RUN.json [BEFORE.json]: the benchmark's rows as a table, each beside its reference and its goal.
 
 RUN.json is `verdel_bench --benchmark_out=RUN.json --benchmark_repetitions=3` (medians are used). A row's
-reference is the row named like it with "Reference" in the name, sharing the longest start and the same
-arguments. Its ratio is the row's own "ratio" counter where it measures one (alternating batches with its
+reference is the row named like it with "Reference" in the name: the same arguments first, then the name
+before "Reference" equal to the row's, then the longest shared start. Its ratio is the row's own "ratio" counter where it measures one (alternating batches with its
 reference in the same run); otherwise its median processor time over the reference row's. The goal and
 the verdict come from the row's own counters: "goal_s" (seconds an iteration) or "goal_x" (times its
-reference), and "goal_ratio", its time over that goal. With BEFORE.json the ratio and goal_ratio of an
+reference), and "goal_ratio", its time over that goal; a goal on a size is "<name>_goal" beside
+"<name>_goal_ratio". A row meets its goals when every goal ratio is at most 1. With BEFORE.json the ratio and goal_ratio of an
 earlier run are printed beside."""
 import json
 import os
@@ -46,7 +47,7 @@ def reference_of(name, rows):
         if not base.startswith(stem) and not stem.startswith(base):
             continue
         same_args = not oargs or oargs == args or args.startswith(oargs) or args.endswith(oargs) or oargs.startswith(args)
-        score = len(os.path.commonprefix([base, obase])) + (1000 if oargs == args else 0)
+        score = len(os.path.commonprefix([base, obase])) + (1000 if oargs == args else 0) + (500 if stem == base else 0)
         if same_args and score > best_len:
             best, best_len = other, score
     return best
@@ -72,20 +73,28 @@ def ratios(rows):
         ratio = r.get("ratio")
         if ratio is None and ref and rows[ref]["seconds"] > 0:
             ratio = r["seconds"] / rows[ref]["seconds"]
-        table[name] = dict(row=r, ref=ref, ratio=ratio, goal_ratio=r.get("goal_ratio"))
+        goals = [r["goal_ratio"]] if "goal_ratio" in r else []
+        goals += [r[key] for key in sorted(r) if key.endswith("_goal_ratio")]
+        table[name] = dict(row=r, ref=ref, ratio=ratio, goal_ratios=goals)
     return table
 
 
 def goal(r):
+    goals = []
     if "goal_s" in r:
-        return "≤ " + seconds(r["goal_s"])
+        goals.append("≤ " + seconds(r["goal_s"]))
     if "goal_x" in r:
-        return f"≤ {r['goal_x']:g}× reference"
-    return "-"
+        goals.append(f"≤ {r['goal_x']:g}× reference")
+    goals += [f"{key[:-5]} ≤ {r[key]:g}" for key in sorted(r) if key.endswith("_goal")]
+    return ", ".join(goals) or "-"
 
 
 def cell(value):
     return f"{value:.2f}" if value is not None else "-"
+
+
+def cells(values):
+    return ", ".join(cell(v) for v in values) or "-"
 
 
 def main():
@@ -99,13 +108,14 @@ def main():
     print("|" + "---|" * len(head))
     for name, t in now.items():
         r, ref = t["row"], t["ref"]
-        verdict = "no goal" if t["goal_ratio"] is None else "met" if t["goal_ratio"] <= 1 else "NOT met"
+        goal_ratios = t["goal_ratios"]
+        verdict = "no goal" if not goal_ratios else "met" if max(goal_ratios) <= 1 else "NOT met"
         line = [short(name), seconds(r["seconds"]), short(ref) if ref else "-",
-                seconds(rows[ref]["seconds"]) if ref else "-", cell(t["ratio"]), goal(r), cell(t["goal_ratio"]),
-                verdict]
+                seconds(rows[ref]["seconds"]) if ref else "-", cell(t["ratio"]), goal(r),
+                cells(goal_ratios), verdict]
         if before is not None:
             b = before.get(name, {})
-            line += [cell(b.get("ratio")), cell(b.get("goal_ratio"))]
+            line += [cell(b.get("ratio")), cells(b.get("goal_ratios", []))]
         print("| " + " | ".join(line) + " |")
     for name, message in errors.items():
         print(f"| {short(name)} | - | - | - | - | - | - | error: {message} |" + (" - | - |" if before is not None else ""))

@@ -1,8 +1,11 @@
 #pragma once
 // A row's goal as counters the table reads beside its time: "goal_s", a budget in seconds per
 // iteration, or "goal_x", a multiple of the row's reference measured in the same run; and
-// "goal_ratio", the row's time over that goal (the goal is met at 1 or less).
+// "goal_ratio", the row's time over that goal (the goal is met at 1 or less). A goal on a size the
+// row measures is "<name>_goal" beside "<name>_goal_ratio".
 #include <benchmark/benchmark.h>
+
+#include <string>
 
 namespace bench {
 
@@ -31,6 +34,12 @@ inline void ReportGoal(benchmark::State& state, double budgetSeconds) {
     state.counters["goal_s"] = budgetSeconds;
     state.counters["goal_ratio"] =
         benchmark::Counter(budgetSeconds, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A goal on a size, such as the bytes a row writes: at most `limit`.
+inline void ReportSizeGoal(benchmark::State& state, const std::string& name, double size, double limit) {
+    state.counters[name + "_goal"] = limit;
+    state.counters[name + "_goal_ratio"] = size / limit;
 }
 
 } // namespace bench
