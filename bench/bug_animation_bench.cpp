@@ -13,6 +13,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/imagelib/image_lib.h"
+#include "support/goal.h"
 #include "support/temp_dir.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "verdel/farm/bug_animation_selecter.h"
@@ -44,6 +45,7 @@ void BM_BugMirrorImage(benchmark::State& state) {
         benchmark::DoNotOptimize(mirror->GetBits());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * mirror_side * mirror_side * 4);
+    bench::ReportGoal(state, 1e-3);
 }
 BENCHMARK(BM_BugMirrorImage)->Unit(benchmark::kMicrosecond);
 
@@ -112,6 +114,7 @@ void BM_BugLoadKindAnimations(benchmark::State& state) {
         state.ResumeTiming();
     }
     tarvo::vexlo::set_property_manager_registry(nullptr);
+    bench::ReportGoal(state, 60e-3);
 }
 BENCHMARK(BM_BugLoadKindAnimations)->Unit(benchmark::kMillisecond);
 

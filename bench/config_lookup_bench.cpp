@@ -5,6 +5,8 @@
 #include <map>
 #include <string>
 
+#include "support/ratio.h"
+
 namespace {
 
 using tarvo::vexlo::Config;
@@ -22,23 +24,32 @@ Config sample_config() {
     return config;
 }
 
+// Reference: finding the whole key, already a std::string, in a map.
+struct MapFind {
+    std::map<std::string, std::string, std::less<>> flat;
+    const std::string key = hot_key;
+    MapFind() {
+        for (const auto& [section, entries] : sample_config().sections)
+            for (const auto& [name, value] : entries)
+                flat[section + "/@" + name] = value.text();
+    }
+    void operator()() const { benchmark::DoNotOptimize(flat.find(key)); }
+};
+
 // Goal: a lookup costs no more than twice the reference row.
 void BM_ConfigFind(benchmark::State& state) {
     const Config config = sample_config();
+    const auto find = [&] { benchmark::DoNotOptimize(config.get<bool>(hot_key)); };
     for (auto _ : state)
-        benchmark::DoNotOptimize(config.get<bool>(hot_key));
+        find();
+    bench::ReportRatio(state, 10000, find, MapFind(), bench::AtMostTimesReference(2));
 }
 BENCHMARK(BM_ConfigFind);
 
-// Reference row: finding the whole key, already a std::string, in a map.
 void BM_ConfigFindReferenceMap(benchmark::State& state) {
-    std::map<std::string, std::string, std::less<>> flat;
-    for (const auto& [section, entries] : sample_config().sections)
-        for (const auto& [name, value] : entries)
-            flat[section + "/@" + name] = value.text();
-    const std::string key = hot_key;
+    const MapFind find;
     for (auto _ : state)
-        benchmark::DoNotOptimize(flat.find(key));
+        find();
 }
 BENCHMARK(BM_ConfigFindReferenceMap);
 

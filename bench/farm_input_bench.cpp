@@ -1,7 +1,7 @@
 // The cursor kind under the mouse, asked at every mouse move, on a busy
 // farm (24 planted ridges, 60 pests, 40 products on the ground): over an
 // empty spot every plant, product and pest is asked. Goal: at most 10 us a
-// call; the ratio is the time over that budget.
+// call.
 #include <benchmark/benchmark.h>
 
 #include "support/farm_scene.h"
@@ -16,7 +16,7 @@ void BM_FarmCursorKindAt_EmptySpot(benchmark::State& state) {
     const auto ask = [&] { benchmark::DoNotOptimize(farm.cursor_kind_at(spot)); };
     for (auto _ : state)
         ask();
-    bench::ReportBudgetRatio(state, 200, 10e-6, ask);
+    bench::ReportBudget(state, 200, 10e-6, ask);
 }
 BENCHMARK(BM_FarmCursorKindAt_EmptySpot)->Unit(benchmark::kMicrosecond);
 

@@ -2,9 +2,8 @@
 // cursor benchmark (24 planted ridges, 60 pests, 40 products on the ground):
 // with 60 running controllers and the helper at work (goal: at most 200 us),
 // and with 50 pests and no plant on the field, so that every pest looks for
-// a target at every step and finds none (goal: at most 3 ms). The ratio is a
-// step's time over the 33 ms it stands for; the reference row is the scene's
-// own step.
+// a target at every step and finds none (goal: at most 3 ms). The reference
+// row is the scene's own step.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -33,11 +32,13 @@ private:
     float phase_ = 0;
 };
 
-void run_steps(benchmark::State& state, Farm& farm) {
+// `budget` is the row's goal in seconds; the reference row has none.
+void run_steps(benchmark::State& state, Farm& farm, double budget = 0) {
     const auto step = [&] { farm.update(step_seconds); };
     for (auto _ : state)
         step();
-    bench::ReportBudgetRatio(state, 5, step_seconds, step);
+    if (budget > 0)
+        bench::ReportBudget(state, 5, budget, step);
 }
 
 void BM_FarmStep_Reference_Scene(benchmark::State& state) {
@@ -52,7 +53,7 @@ void BM_FarmStep_HelperAnd60Controllers(benchmark::State& state) {
         scene.farm().controllers().add(std::make_shared<EndlessController>());
     scene.game().set_helper(std::make_shared<Helper>());
     scene.game().helper()->enter_farm(&scene.farm());
-    run_steps(state, scene.farm());
+    run_steps(state, scene.farm(), 200e-6);
     scene.game().set_helper(nullptr);
 }
 BENCHMARK(BM_FarmStep_HelperAnd60Controllers)->Unit(benchmark::kMicrosecond);
@@ -64,7 +65,7 @@ void BM_FarmStep_50PestsWithoutTargets(benchmark::State& state) {
         farm.remove_bug(farm.bugs().back().get());
     for (const auto& ridge : farm.ridges())
         ridge->remove_vegetation();
-    run_steps(state, farm);
+    run_steps(state, farm, 3e-3);
 }
 BENCHMARK(BM_FarmStep_50PestsWithoutTargets)->Unit(benchmark::kMicrosecond);
 

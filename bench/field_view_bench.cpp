@@ -75,7 +75,7 @@ void BM_FieldView_CollectAndSort500(benchmark::State& state) {
     }
     for (auto _ : state)
         field();
-    bench::ReportRatio(state, 50, std::ref(field), PairSort());
+    bench::ReportRatio(state, 50, std::ref(field), PairSort(), bench::AtMostSeconds(50e-6));
 }
 BENCHMARK(BM_FieldView_CollectAndSort500)->Unit(benchmark::kMicrosecond);
 

@@ -374,13 +374,13 @@ void DrawTypicalFrame() {
     benchmark::ClobberMemory();
 }
 
-// The ratio is the frame's time over its budget of 0.4 ms.
+// Goal: at most 0.4 ms a frame.
 void BM_TypicalFrame(benchmark::State& state) {
     for (auto _ : state)
         DrawTypicalFrame();
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    bench::ReportBudgetRatio(state, 3, 0.4e-3, DrawTypicalFrame);
+    bench::ReportBudget(state, 3, 0.4e-3, DrawTypicalFrame);
 }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
 

@@ -57,7 +57,7 @@ void BM_ImageFontDraw1000Glyphs(benchmark::State& state) {
 }
 BENCHMARK(BM_ImageFontDraw1000Glyphs);
 
-void BM_FreeTypeRender1000GlyphsUncached(benchmark::State& state) {
+void BM_ImageFontDraw1000Glyphs_Reference_FreeTypeUncached(benchmark::State& state) {
     auto face = platform::fonts::FaceRenderer::open_file(kFace, kPixels);
     if (!face) {
         state.SkipWithError("DejaVu Sans is not installed");
@@ -78,6 +78,6 @@ void BM_FreeTypeRender1000GlyphsUncached(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kLines * kLineLength);
 }
-BENCHMARK(BM_FreeTypeRender1000GlyphsUncached);
+BENCHMARK(BM_ImageFontDraw1000Glyphs_Reference_FreeTypeUncached);
 
 } // namespace

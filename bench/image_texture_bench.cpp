@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kavo/app/image_textures.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void CopyImageToTexture(benchmark::State& state) {
         Kavo::CopyImageToTexture(pixels.data(), kWidth, kHeight, 0, 0, texels.data(), pitch, 1024, 1024, format);
         benchmark::DoNotOptimize(texels.data());
     }
+    bench::ReportGoal(state, 2e-3);
 }
 BENCHMARK(CopyImageToTexture)
     ->Arg(platform::TEXFMT_A8R8G8B8)

@@ -169,12 +169,12 @@ void ObjectStreamWriteRead(benchmark::State& state) {
 }
 BENCHMARK(ObjectStreamWriteRead)->Unit(benchmark::kMillisecond);
 
-void BoostBinaryWriteRead(benchmark::State& state) {
+void ObjectStreamReferenceBoostBinary(benchmark::State& state) {
     const BoostGraph graph = make_boost_graph();
     for (auto _ : state)
         benchmark::DoNotOptimize(BoostWriteRead(graph));
     state.SetItemsProcessed(state.iterations() * object_count);
 }
-BENCHMARK(BoostBinaryWriteRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(ObjectStreamReferenceBoostBinary)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -87,7 +87,7 @@ void BM_Particles_UpdateOneSecond(benchmark::State& state) {
     for (auto _ : state)
         second();
     state.SetItemsProcessed(state.iterations() * 100 * kEmitters * ParticleEmitter::max_particles);
-    bench::ReportBudgetRatio(state, 3, 0.010, second);
+    bench::ReportBudget(state, 3, 0.010, second);
 }
 BENCHMARK(BM_Particles_UpdateOneSecond)->Unit(benchmark::kMillisecond);
 
@@ -184,7 +184,7 @@ void BM_Particles_DrawSoftware(benchmark::State& state) {
     for (auto _ : state)
         draw();
     state.SetItemsProcessed(state.iterations() * kEmitters * ParticleEmitter::max_particles);
-    bench::ReportRatio(state, 1, std::ref(draw), std::ref(reference));
+    bench::ReportRatio(state, 1, std::ref(draw), std::ref(reference), bench::AtMostSeconds(8e-3));
 }
 BENCHMARK(BM_Particles_DrawSoftware)->Unit(benchmark::kMillisecond);
 

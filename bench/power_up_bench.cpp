@@ -1,7 +1,6 @@
 // One field-view update of the five power-ups of a farm, each redrawing its
 // hit image from its current 80 x 100 frame, beside a plain copy of the same
-// bytes. Goal: at most 0.5 ms; the "ratio" counter is the update's time over
-// the copy's.
+// bytes. Goal: at most 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -103,7 +102,7 @@ void BM_PowerUpHitImages(benchmark::State& state) {
     };
     for (auto _ : state)
         update();
-    bench::ReportRatio(state, 20, update, copy);
+    bench::ReportRatio(state, 20, update, copy, bench::AtMostSeconds(0.5e-3));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size() * sizeof(uint32_t)));
 }
 BENCHMARK(BM_PowerUpHitImages)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@
 #include "verdel/model/game.h"
 #include "verdel/model/saved_game_stream.h"
 #include "verdel/support/game_surroundings.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ void BM_SavedGameWrite(benchmark::State& state) {
         benchmark::DoNotOptimize(record.data());
     }
     state.counters["bytes"] = double(bytes);
+    bench::ReportGoal(state, 20e-3);
+    bench::ReportSizeGoal(state, "bytes", double(bytes), 512 * 1024);
 }
 BENCHMARK(BM_SavedGameWrite)->Unit(benchmark::kMillisecond);
 
@@ -82,6 +85,8 @@ void BM_SavedGameRead(benchmark::State& state) {
         benchmark::DoNotOptimize(game.money());
     }
     state.counters["bytes"] = double(record.size());
+    bench::ReportGoal(state, 20e-3);
+    bench::ReportSizeGoal(state, "bytes", double(record.size()), 512 * 1024);
 }
 BENCHMARK(BM_SavedGameRead)->Unit(benchmark::kMillisecond);
 

@@ -16,6 +16,7 @@
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/screen_system.h"
 #include "vexlo/screens/basic_screen.h"
+#include "support/goal.h"
 
 using namespace tarvo::vexlo;
 
@@ -90,6 +91,7 @@ void BM_DeliverMessages(benchmark::State& state) {
         scene.system.on_message(message.number, message.wparam, message.lparam);
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
+    bench::ReportGoal(state, 100e-6);
 }
 BENCHMARK(BM_DeliverMessages);
 
@@ -105,7 +107,7 @@ int Walk(Control& control, const events::Event& event) {
     return accepted + (control.accepts_event(event).value() ? 1 : 0);
 }
 
-void BM_DeliveryWalkReference(benchmark::State& state) {
+void BM_DeliverMessages_Reference_Walk(benchmark::State& state) {
     Scene scene;
     const SelectPressEvent event(scene.system.input());
     for (auto _ : state) {
@@ -117,6 +119,6 @@ void BM_DeliveryWalkReference(benchmark::State& state) {
     }
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
-BENCHMARK(BM_DeliveryWalkReference);
+BENCHMARK(BM_DeliverMessages_Reference_Walk);
 
 } // namespace

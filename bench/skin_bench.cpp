@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ void BM_SkinFlatten(benchmark::State& state) {
         tarvo::vexlo::flatten_xml(parser, values);
         benchmark::DoNotOptimize(values.size());
     }
+    bench::ReportGoal(state, 30e-3);
 }
 BENCHMARK(BM_SkinFlatten)->Unit(benchmark::kMillisecond);
 
@@ -77,11 +79,12 @@ void BM_SkinTypedReads(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
     tarvo::vexlo::set_property_manager_registry(nullptr);
+    bench::ReportGoal(state, 20e-3);
 }
 BENCHMARK(BM_SkinTypedReads)->Unit(benchmark::kMillisecond);
 
 // Reference row: the same 10,000 keys looked up in the flattened map.
-void BM_SkinReferenceMapLookups(benchmark::State& state) {
+void BM_SkinTypedReads_Reference_MapLookups(benchmark::State& state) {
     tarvo::vexlo::Skin skin(nullptr, shared_skin_file().dir / "skin.xml", "en", "");
     const std::vector<std::string> paths = control_paths();
     std::vector<std::string> keys;
@@ -95,6 +98,6 @@ void BM_SkinReferenceMapLookups(benchmark::State& state) {
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(BM_SkinReferenceMapLookups)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkinTypedReads_Reference_MapLookups)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "support/goal.h"
+
 namespace {
 
 constexpr int width = 128;
@@ -32,6 +34,7 @@ void BM_StoragePictureRecompose(benchmark::State& state) {
         benchmark::DoNotOptimize(picture.composed().GetBits());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * width * height * 4);
+    bench::ReportGoal(state, 0.1e-3);
 }
 BENCHMARK(BM_StoragePictureRecompose)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,5 @@
 // A string button's label rendered into its four state images (normal, active, selected,
-// disabled) in a bitmap font, against a budget of 1 ms ("ratio" is the time over the budget),
+// disabled) in a bitmap font, against a budget of 1 ms,
 // beside the reference row: one blit of each of the four images, which is what drawing the
 // button costs once the label is rendered.
 #include <benchmark/benchmark.h>
@@ -70,7 +70,7 @@ void BM_StringButtonRenderLabels(benchmark::State& state) {
     const auto render = [&scene] { scene.button->relayout(); };
     for (auto _ : state)
         render();
-    bench::ReportBudgetRatio(state, 20, 1e-3, render);
+    bench::ReportBudget(state, 20, 1e-3, render);
 }
 BENCHMARK(BM_StringButtonRenderLabels)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,6 @@
 // Building 50 styled string push buttons (each reads its style from the skin
 // and renders its four label pictures once per setter) against a budget of
-// 20 ms ("ratio" is the time over the budget), beside the reference row:
+// 20 ms, beside the reference row:
 // building 50 plain buttons of the same path, the part that is not the look.
 #include <benchmark/benchmark.h>
 
@@ -77,7 +77,7 @@ void BM_StringPushButtonsBuilt(benchmark::State& state) {
     };
     for (auto _ : state)
         build();
-    bench::ReportBudgetRatio(state, 1, 20e-3, build);
+    bench::ReportBudget(state, 1, 20e-3, build);
     buttons.clear();
 }
 BENCHMARK(BM_StringPushButtonsBuilt)->Unit(benchmark::kMillisecond);

@@ -52,7 +52,7 @@ void BM_SysFontDrawString(benchmark::State& state) {
 BENCHMARK(BM_SysFontDrawString);
 
 // Reference row: the surface image fills the same box, through the same surface round trip.
-void BM_SysFontReferenceFill(benchmark::State& state) {
+void BM_SysFontDrawString_Reference_Fill(benchmark::State& state) {
     Screen screen;
     SysFont font("Tahoma", 12);
     Graphics g(screen.image.get());
@@ -62,7 +62,7 @@ void BM_SysFontReferenceFill(benchmark::State& state) {
         g.FillRect(10, 100 + 1 - font.GetAscent(), width, font.GetHeight());
     state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(kLine.size()));
 }
-BENCHMARK(BM_SysFontReferenceFill);
+BENCHMARK(BM_SysFontDrawString_Reference_Fill);
 
 void BM_SysFontStringWidth(benchmark::State& state) {
     Screen screen;

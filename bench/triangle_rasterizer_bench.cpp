@@ -142,12 +142,12 @@ BENCHMARK(BM_TriangleRotatedQuad)
                    {0, 1}});
 
 // Reference: pixman's composite alone.
-void BM_PixmanRotatedQuad(benchmark::State& state) {
+void BM_TriangleRotatedQuad_Reference_Pixman(benchmark::State& state) {
     PixmanQuad quad(state.range(0) != 0, state.range(1) != 0);
     for (auto _ : state)
         quad();
     state.SetItemsProcessed(state.iterations() * kQuadPixels);
 }
-BENCHMARK(BM_PixmanRotatedQuad)->ArgNames({"filtered", "translucent"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_TriangleRotatedQuad_Reference_Pixman)->ArgNames({"filtered", "translucent"})->ArgsProduct({{0, 1}, {0, 1}});
 
 } // namespace

@@ -95,7 +95,8 @@ void search_rows(benchmark::State& state, const WayMap& map, Cell start, Cell ta
     OurSearch ours{map, start, target, {}};
     for (auto _ : state)
         ours();
-    bench::ReportRatio(state, 50, OurSearch{map, start, target, {}}, PlainSearch{map, start, target, {}, {}, {}});
+    bench::ReportRatio(state, 50, OurSearch{map, start, target, {}}, PlainSearch{map, start, target, {}, {}, {}},
+                       bench::AtMostSeconds(15e-6));
 }
 
 void BM_FindPath_CornerToCorner(benchmark::State& state) {

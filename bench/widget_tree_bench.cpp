@@ -10,6 +10,7 @@
 
 #include "kavo/widgets/widget.h"
 #include "kavo/widgets/widget_manager.h"
+#include "support/goal.h"
 
 using namespace Kavo;
 
@@ -56,6 +57,7 @@ void BM_DrawScreen(benchmark::State& state) {
             topLevel[static_cast<size_t>(i * 3)]->mDirty = true;
         benchmark::DoNotOptimize(tree.manager.DrawScreen());
     }
+    bench::ReportGoal(state, 0.3e-3);
 }
 BENCHMARK(BM_DrawScreen);
 
@@ -70,6 +72,7 @@ void BM_MarkChildAreaDirty(benchmark::State& state) {
         tree.manager.MarkChildAreaDirty(middle);
         benchmark::DoNotOptimize(middle->mDirty);
     }
+    bench::ReportGoal(state, 20e-6);
 }
 BENCHMARK(BM_MarkChildAreaDirty);
 
@@ -86,8 +89,7 @@ void Walk(Node& node, int& count) {
         Walk(*child, count);
 }
 
-void BM_PlainWalk(benchmark::State& state) {
-    const int nodes = static_cast<int>(state.range(0));
+void PlainWalk(benchmark::State& state, int nodes) {
     std::vector<std::unique_ptr<Node>> all;
     Node root;
     for (int i = 0; i < nodes; ++i) {
@@ -101,6 +103,9 @@ void BM_PlainWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(count);
     }
 }
-BENCHMARK(BM_PlainWalk)->Arg(kAllWidgets)->Arg(kOverlapping);
+void BM_DrawScreen_Reference_PlainWalk(benchmark::State& state) { PlainWalk(state, kAllWidgets); }
+BENCHMARK(BM_DrawScreen_Reference_PlainWalk);
+void BM_MarkChildAreaDirty_Reference_PlainWalk(benchmark::State& state) { PlainWalk(state, kOverlapping); }
+BENCHMARK(BM_MarkChildAreaDirty_Reference_PlainWalk);
 
 } // namespace

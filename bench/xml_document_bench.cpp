@@ -78,7 +78,7 @@ void BM_XmlDocumentLoad(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
     bench::ReportRatio(
         state, 1, [&] { benchmark::DoNotOptimize(LoadDocument(path)); },
-        [&] { benchmark::DoNotOptimize(ExpatCount(DocumentBytes())); });
+        [&] { benchmark::DoNotOptimize(ExpatCount(DocumentBytes())); }, bench::AtMostSeconds(50e-3));
 }
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond);
 
@@ -88,6 +88,7 @@ void BM_XmlDocumentSave(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(document.save(out / "saved.xml"));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
+    bench::ReportGoal(state, 30e-3);
 }
 BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
 
@@ -105,14 +106,14 @@ void BM_XmlDocumentReferenceParser(benchmark::State& state) {
 BENCHMARK(BM_XmlDocumentReferenceParser)->Unit(benchmark::kMillisecond);
 
 // Reference row: expat over the same bytes.
-void BM_XmlDocumentReferenceExpat(benchmark::State& state) {
+void BM_XmlDocumentLoad_Reference_Expat(benchmark::State& state) {
     const std::string& text = DocumentBytes();
     for (auto _ : state)
         if (ExpatCount(text) < 0)
             state.SkipWithError("expat rejected the document");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
-BENCHMARK(BM_XmlDocumentReferenceExpat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XmlDocumentLoad_Reference_Expat)->Unit(benchmark::kMillisecond);
 
 // 4,000 sets of ten properties under 40 screens.
 struct PropertiesFile {
@@ -143,6 +144,7 @@ void BM_PropertiesXmlLoad(benchmark::State& state) {
         manager.open(path);
         benchmark::DoNotOptimize(manager.sets().size());
     }
+    bench::ReportGoal(state, 150e-3);
 }
 BENCHMARK(BM_PropertiesXmlLoad)->Unit(benchmark::kMillisecond);
 
@@ -153,6 +155,7 @@ void BM_PropertiesXmlSave(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(manager.save(out / "properties.xml"));
     manager.set_changed(false);
+    bench::ReportGoal(state, 150e-3);
 }
 BENCHMARK(BM_PropertiesXmlSave)->Unit(benchmark::kMillisecond);
 

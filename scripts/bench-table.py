@@ -1,27 +1,34 @@
 #!/usr/bin/env python3
-"""bench-table.py RUN.json [BEFORE.json]: the benchmark's rows as a table, each beside its reference.
+"""bench-table.py RUN.json [BEFORE.json]: the benchmark's rows as a table, each beside its reference and its goal.
 
 RUN.json is `verdel_bench --benchmark_out=RUN.json --benchmark_repetitions=3` (medians are used). A row's
-ratio is its own "ratio" counter where it measures one (against its reference or its budget in the
-same run); otherwise its median processor time over that of its reference row: the row named like it
-with "Reference" in the name, sharing the longest start and the same arguments. With BEFORE.json the
-ratio of an earlier run is printed beside."""
+reference is the row named like it with "Reference" in the name: the same arguments first, then the name
+before "Reference" equal to the row's, then the longest shared start. Its ratio is the row's own "ratio" counter where it measures one (alternating batches with its
+reference in the same run); otherwise its median processor time over the reference row's. The goal and
+the verdict come from the row's own counters: "goal_s" (seconds an iteration) or "goal_x" (times its
+reference), and "goal_ratio", its time over that goal; a goal on a size is "<name>_goal" beside
+"<name>_goal_ratio". A row meets its goals when every goal ratio is at most 1. With BEFORE.json the ratio and goal_ratio of an
+earlier run are printed beside."""
 import json
 import os
 import re
 import sys
 
+UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
-def medians(path):
+
+def load(path):
     with open(path) as f:
         rows = json.load(f)["benchmarks"]
-    out = {}
+    medians, errors = {}, {}
     for r in rows:
-        if r.get("aggregate_name", "median") != "median" or r.get("error_occurred"):
-            continue
         name = r.get("run_name", r["name"])
-        out[name] = r
-    return out
+        if r.get("error_occurred"):
+            errors[name] = r.get("error_message", "error")
+        elif r.get("aggregate_name", "median") == "median":
+            r["seconds"] = r["cpu_time"] * UNIT_SECONDS[r["time_unit"]]
+            medians[name] = r
+    return medians, errors
 
 
 def split(name):
@@ -39,11 +46,22 @@ def reference_of(name, rows):
         stem = obase[: obase.index("Reference")].rstrip("_")
         if not base.startswith(stem) and not stem.startswith(base):
             continue
-        same_args = oargs == args or not oargs or args.startswith(oargs) or oargs.startswith(args)
-        score = len(os.path.commonprefix([base, obase])) + (1000 if oargs == args else 0)
+        same_args = not oargs or oargs == args or args.startswith(oargs) or args.endswith(oargs) or oargs.startswith(args)
+        score = len(os.path.commonprefix([base, obase])) + (1000 if oargs == args else 0) + (500 if stem == base else 0)
         if same_args and score > best_len:
             best, best_len = other, score
     return best
+
+
+def seconds(s):
+    for unit, scale in (("s", 1.0), ("ms", 1e-3), ("us", 1e-6)):
+        if s >= scale:
+            return f"{s / scale:.4g} {unit}"
+    return f"{s / 1e-9:.4g} ns"
+
+
+def short(name):
+    return re.sub(r"^BM_", "", name)
 
 
 def ratios(rows):
@@ -51,30 +69,56 @@ def ratios(rows):
     for name, r in rows.items():
         if "Reference" in name:
             continue
-        if "ratio" in r:
-            table[name] = (r["cpu_time"], r["time_unit"], "own counter", r["ratio"])
-            continue
         ref = reference_of(name, rows)
-        if ref and rows[ref]["time_unit"] == r["time_unit"] and rows[ref]["cpu_time"] > 0:
-            ratio = r["cpu_time"] / rows[ref]["cpu_time"]
-        else:
-            ratio = None
-        table[name] = (r["cpu_time"], r["time_unit"], re.sub(r"^BM_", "", ref) if ref else "-", ratio)
+        ratio = r.get("ratio")
+        if ratio is None and ref and rows[ref]["seconds"] > 0:
+            ratio = r["seconds"] / rows[ref]["seconds"]
+        goals = [r["goal_ratio"]] if "goal_ratio" in r else []
+        goals += [r[key] for key in sorted(r) if key.endswith("_goal_ratio")]
+        table[name] = dict(row=r, ref=ref, ratio=ratio, goal_ratios=goals)
     return table
 
 
+def goal(r):
+    goals = []
+    if "goal_s" in r:
+        goals.append("≤ " + seconds(r["goal_s"]))
+    if "goal_x" in r:
+        goals.append(f"≤ {r['goal_x']:g}× reference")
+    goals += [f"{key[:-5]} ≤ {r[key]:g}" for key in sorted(r) if key.endswith("_goal")]
+    return ", ".join(goals) or "-"
+
+
+def cell(value):
+    return f"{value:.2f}" if value is not None else "-"
+
+
+def cells(values):
+    return ", ".join(cell(v) for v in values) or "-"
+
+
 def main():
-    now = ratios(medians(sys.argv[1]))
-    before = ratios(medians(sys.argv[2])) if len(sys.argv) > 2 else {}
-    print("| row | cpu (median) | reference | ratio |" + (" before |" if before else ""))
-    print("|---|---|---|---|" + ("---|" if before else ""))
-    for name, (cpu, unit, ref, ratio) in now.items():
-        cell = f"{ratio:.2f}" if ratio is not None else "-"
-        line = f"| {re.sub(r'^BM_', '', name)} | {cpu:.4g} {unit} | {ref} | {cell} |"
-        if before:
-            b = before.get(name)
-            line += f" {b[3]:.2f} |" if b and b[3] is not None else " - |"
-        print(line)
+    rows, errors = load(sys.argv[1])
+    now = ratios(rows)
+    before = ratios(load(sys.argv[2])[0]) if len(sys.argv) > 2 else None
+    head = ["row", "cpu (median)", "reference", "reference cpu", "ratio", "goal", "goal_ratio", "verdict"]
+    if before is not None:
+        head += ["ratio before", "goal_ratio before"]
+    print("| " + " | ".join(head) + " |")
+    print("|" + "---|" * len(head))
+    for name, t in now.items():
+        r, ref = t["row"], t["ref"]
+        goal_ratios = t["goal_ratios"]
+        verdict = "no goal" if not goal_ratios else "met" if max(goal_ratios) <= 1 else "NOT met"
+        line = [short(name), seconds(r["seconds"]), short(ref) if ref else "-",
+                seconds(rows[ref]["seconds"]) if ref else "-", cell(t["ratio"]), goal(r),
+                cells(goal_ratios), verdict]
+        if before is not None:
+            b = before.get(name, {})
+            line += [cell(b.get("ratio")), cells(b.get("goal_ratios", []))]
+        print("| " + " | ".join(line) + " |")
+    for name, message in errors.items():
+        print(f"| {short(name)} | - | - | - | - | - | - | error: {message} |" + (" - | - |" if before is not None else ""))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,14 @@
 #pragma once
 // The "ratio" counter of a row: its time over its reference's, measured in the same run. Batches of
-// the two alternate so that a busy machine slows both alike, and the medians are compared.
+// the two alternate so that a busy machine slows both alike, and the medians are compared. The same
+// medians give the row's goal counters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
+
+#include "goal.h"
 
 namespace bench {
 
@@ -21,7 +24,7 @@ double TimeBatch(int batch, Fn& fn) {
 // `ours` and `reference` each do one iteration of the work; `batch` iterations should take a
 // fraction of a millisecond.
 template <typename Ours, typename Reference>
-void ReportRatio(benchmark::State& state, int batch, Ours ours, Reference reference) {
+void ReportRatio(benchmark::State& state, int batch, Ours ours, Reference reference, Goal goal = {}) {
     constexpr int kRounds = 9;
     std::array<double, kRounds> a{}, b{};
     for (int r = 0; r < kRounds; ++r) {
@@ -30,18 +33,21 @@ void ReportRatio(benchmark::State& state, int batch, Ours ours, Reference refere
     }
     std::nth_element(a.begin(), a.begin() + kRounds / 2, a.end());
     std::nth_element(b.begin(), b.begin() + kRounds / 2, b.end());
-    state.counters["ratio"] = a[kRounds / 2] / b[kRounds / 2];
+    const double ratio = a[kRounds / 2] / b[kRounds / 2];
+    state.counters["ratio"] = ratio;
+    SetGoalCounters(state, goal, a[kRounds / 2] / batch, ratio);
 }
 
-// The ratio of one iteration's median time to a fixed budget in seconds.
+// The goal counters of a row with a budget in seconds and no reference of its own, from the median of
+// batches as above.
 template <typename Ours>
-void ReportBudgetRatio(benchmark::State& state, int batch, double budget, Ours ours) {
+void ReportBudget(benchmark::State& state, int batch, double budget, Ours ours) {
     constexpr int kRounds = 9;
     std::array<double, kRounds> a{};
     for (double& t : a)
         t = TimeBatch(batch, ours);
     std::nth_element(a.begin(), a.begin() + kRounds / 2, a.end());
-    state.counters["ratio"] = a[kRounds / 2] / batch / budget;
+    SetGoalCounters(state, AtMostSeconds(budget), a[kRounds / 2] / batch, 0);
 }
 
 } // namespace bench
