@@ -1,5 +1,6 @@
 // Software blitters of memory images, each beside a reference measured in the same run:
-// memcpy for the opaque copy, pixman for alpha compositing and bilinear rotation.
+// memcpy for the opaque copy, pixman for alpha compositing and bilinear rotation. Goal of the rows
+// beside pixman in the same run (fill, additive, stretch, rotation): at most pixman's time.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -187,7 +188,7 @@ void BM_Blit_Additive(benchmark::State& state) {
     for (auto _ : state)
         blit();
     SetPixels(state, kSprite * kSprite);
-    bench::ReportRatio(state, 200, AdditiveBlit(), PixmanAdd());
+    bench::ReportRatio(state, 200, AdditiveBlit(), PixmanAdd(), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_Blit_Additive);
 
@@ -232,7 +233,7 @@ void BM_Fill(benchmark::State& state) {
     for (auto _ : state)
         fill();
     SetPixels(state, 256 * 256);
-    bench::ReportRatio(state, 10, fill, PixmanFill(alpha));
+    bench::ReportRatio(state, 10, fill, PixmanFill(alpha), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_Fill)->Arg(255)->Arg(128);
 
@@ -304,7 +305,7 @@ void BM_Stretch(benchmark::State& state) {
     for (auto _ : state)
         stretch();
     SetPixels(state, 128 * 96);
-    bench::ReportRatio(state, 20, stretch, std::ref(reference));
+    bench::ReportRatio(state, 20, stretch, std::ref(reference), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_Stretch)->Arg(0)->Arg(1);
 
@@ -345,7 +346,7 @@ void BM_Rotate(benchmark::State& state) {
     for (auto _ : state)
         rotate();
     SetPixels(state, kSprite * kSprite);
-    bench::ReportRatio(state, 20, Rotate(), PixmanRotate());
+    bench::ReportRatio(state, 20, Rotate(), PixmanRotate(), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_Rotate);
 

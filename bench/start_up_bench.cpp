@@ -2,10 +2,11 @@
 // beside it), against a process that decodes the same files with the reference libraries: the
 // start-up's pictures with libpng, its sounds with libvorbisfile and its XML files with expat, each
 // file's bytes taken from the archives. The ratio compares their processor time: the logo screens'
-// timed waits are no loading work.
+// timed waits are no loading work. Goal: at most three times the reference.
 #include <benchmark/benchmark.h>
 
 #include "support/game_process.h"
+#include "support/goal.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ void BM_StartUpToMainMenu(benchmark::State& state) {
     state.counters["cpu_s"] = ours.cpu;
     state.counters["reference_cpu_s"] = reference.cpu;
     state.counters["ratio"] = reference.cpu > 0 ? ours.cpu / reference.cpu : 0;
+    bench::SetGoalCounters(state, bench::AtMostTimesReference(3), ours.cpu, state.counters["ratio"]);
 }
 BENCHMARK(BM_StartUpToMainMenu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -1,6 +1,7 @@
 // Surface loops on 32-bit and 5-6-5 surfaces of a screen's size: the rectangle fill and the
 // alpha blit of a round sprite and of one with partial alpha throughout, beside the memory image's
-// own fill and blit and pixman on the same sizes and formats, measured in the same run.
+// own fill and blit and pixman on the same sizes and formats, measured in the same run. Goal of the
+// rows beside pixman: at most pixman's time.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -166,7 +167,7 @@ void BM_SurfaceFill(benchmark::State& state) {
     for (auto _ : state)
         fill();
     Items(state, kFill * kFill);
-    bench::ReportRatio(state, 10, fill, reference);
+    bench::ReportRatio(state, 10, fill, reference, bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_SurfaceFill)->Args({32, 255})->Args({32, 128})->Args({16, 255})->Args({16, 128});
 
@@ -185,7 +186,7 @@ void BM_SurfaceFill_Additive(benchmark::State& state) {
     for (auto _ : state)
         fill();
     Items(state, kFill * kFill);
-    bench::ReportRatio(state, 10, fill, reference);
+    bench::ReportRatio(state, 10, fill, reference, bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_SurfaceFill_Additive)->Arg(32)->Arg(16);
 
@@ -274,7 +275,7 @@ void BM_SurfaceAlphaBlit_Tinted(benchmark::State& state) {
     for (auto _ : state)
         blit();
     Items(state, kSprite * kSprite);
-    bench::ReportRatio(state, 200, TintedBlit(bits), PixmanMaskedOver(bits));
+    bench::ReportRatio(state, 200, TintedBlit(bits), PixmanMaskedOver(bits), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_SurfaceAlphaBlit_Tinted)->Arg(32)->Arg(16);
 

@@ -1,5 +1,5 @@
 // Rotated and stretched blits straight into 32-bit and 5-6-5 surfaces, each
-// beside pixman's affine composite onto a buffer of the same format.
+// beside pixman's affine composite onto a buffer of the same format (goal: at most pixman's time).
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -177,7 +177,7 @@ void RowWithRatio(benchmark::State& state, int64_t pixels) {
     for (auto _ : state)
         ours();
     SetPixels(state, pixels);
-    bench::ReportRatio(state, 20, ours, Reference(reference));
+    bench::ReportRatio(state, 20, ours, Reference(reference), bench::AtMostTimesReference(1));
 }
 
 template <typename Reference>

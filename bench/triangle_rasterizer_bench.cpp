@@ -2,7 +2,7 @@
 // destination, through the software triangle rasterizer in every destination
 // format, beside pixman's affine composite of the same transform (reference
 // rows). Items are the quad's own pixels in every row; pixman walks the
-// quad's bounding box to cover them.
+// quad's bounding box to cover them. Goal: at most pixman's time.
 #include "kavo/rasterizer/draw_triangle_list.h"
 
 #include <benchmark/benchmark.h>
@@ -133,7 +133,7 @@ void BM_TriangleRotatedQuad(benchmark::State& state) {
         quad();
     state.SetItemsProcessed(state.iterations() * kQuadPixels);
     PixmanQuad reference(filtered, translucent);
-    bench::ReportRatio(state, 1, std::ref(quad), std::ref(reference));
+    bench::ReportRatio(state, 1, std::ref(quad), std::ref(reference), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_TriangleRotatedQuad)
     ->ArgNames({"format", "filtered", "translucent"})
