@@ -109,8 +109,10 @@ void LoadingProgressScreen::on_calculate() {
     check_failure();
     if (worker.ended && shown_progress_ > 0.9999f)
         finish();
-    // The worker gets processor time while the main thread keeps drawing.
-    platform::sleep_ms(3);
+    // The worker gets processor time while the main thread keeps drawing; once it has ended the
+    // pause would give the time to nobody and only wake the program once more per step.
+    if (!worker.ended)
+        platform::sleep_ms(3);
 }
 
 void LoadingProgressScreen::update_text() {

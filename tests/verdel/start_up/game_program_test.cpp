@@ -27,13 +27,15 @@ namespace fs = std::filesystem;
 
 const fs::path program = VERDEL_GAME_PROGRAM;
 
-// Runs `path` (the program unless told) with its per-user folders in `home`; the exit code, -1 when it did not exit.
-int run_game(const TempDir& home, const std::vector<std::string>& arguments, const fs::path& path = program) {
-    const platform::ProcessResult result = platform::run_process(
-        path.string(), arguments,
-        {"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path() + "/data", "XDG_CONFIG_HOME=" + home.path() + "/config",
-         "XDG_STATE_HOME=" + home.path() + "/state", "XDG_RUNTIME_DIR=" + home.path()},
-        home.path());
+// Runs `path` (the program unless told) with its per-user folders in `home` and the `extra` environment values;
+// the exit code, -1 when it did not exit.
+int run_game(const TempDir& home, const std::vector<std::string>& arguments, const fs::path& path = program,
+             const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> environment{"HOME=" + home.path(), "XDG_DATA_HOME=" + home.path() + "/data",
+                                         "XDG_CONFIG_HOME=" + home.path() + "/config",
+                                         "XDG_STATE_HOME=" + home.path() + "/state", "XDG_RUNTIME_DIR=" + home.path()};
+    environment.insert(environment.end(), extra.begin(), extra.end());
+    const platform::ProcessResult result = platform::run_process(path.string(), arguments, environment, home.path());
     return result.started && result.signal == 0 ? result.exit_code : -1;
 }
 
@@ -120,6 +122,22 @@ TEST(GameProgram, RunsFromAReadOnlyProgramFolderAndWritesNothingThere) {
     EXPECT_EQ(log_error_lines(log), std::vector<std::string>{}) << log;
     EXPECT_TRUE(fs::exists(user_config_file(home)));
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+}
+
+// A headless run loads no SDL, whose libraries would cost every start their loading: the program
+// links none of it and no headless path calls it (the first SDL call would load it). The dynamic
+// loader's own account of the files it maps says so.
+TEST(GameProgram, AHeadlessRunLoadsNoSdl) {
+    TempDir home;
+    ASSERT_EQ(run_game(home, {"--headless", "--quit-after=300"}, program,
+                       {"LD_DEBUG=files", "LD_DEBUG_OUTPUT=" + home.path() + "/loaded"}),
+              0);
+    std::string loaded;
+    for (const fs::directory_entry& entry : fs::directory_iterator(home.path()))
+        if (entry.path().filename().string().starts_with("loaded."))
+            loaded += read_raw(entry.path().string());
+    ASSERT_NE(loaded.find("libstdc++"), std::string::npos) << "the loader gave no account";
+    EXPECT_EQ(loaded.find("libSDL2"), std::string::npos) << loaded;
 }
 
 // A missing or damaged archive: the game's title, a sentence naming the file, and a failure exit.
