@@ -16,7 +16,7 @@ using namespace Kavo::BlendRows;
 
 namespace {
 
-const Road kRoads[] = {Road::Sse2, Road::Avx2, Road::Best};
+const Road kRoads[] = {Road::Sse2, Road::Avx2, Road::Avx512, Road::Best};
 
 std::vector<uint32_t> RandomPixels(std::mt19937& random, size_t count) {
     std::vector<uint32_t> pixels(count);

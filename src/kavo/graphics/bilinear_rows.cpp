@@ -387,9 +387,18 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
             longRow = row->count >= 8;
             StartRow(*row++, stepU, stepV, d, left, u, v, last);
         }
-        __m256i dest, pu, pv;
-        int used = 8, parts = 0;
-        if (left < 8 && longRow) {
+        // Whole steps straight along the row, in a loop of their own: most pixels of a sprite go this way.
+        if (left >= 8) {
+            do {
+                Store8(d, BlendLanes(blend, src, pitch, pitchAndOne, Load8(d), u, v, 8));
+                d += 8;
+                left -= 8;
+                u = _mm256_add_epi32(u, stepU.times[8]);
+                v = _mm256_add_epi32(v, stepV.times[8]);
+            } while (left >= 8);
+            continue;
+        }
+        if (longRow) {
             const int back = 8 - left;
             d -= back;
             Store8(d, BlendLanes(blend, src, pitch, pitchAndOne, last, _mm256_sub_epi32(u, stepU.times[back]),
@@ -397,51 +406,38 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
             left = 0;
             continue;
         }
-        if (left >= 8) {
-            dest = Load8(d);
-            pu = u;
-            pv = v;
-        } else {
-            dest = pu = pv = zero;
-            used = 0;
-            for (;;) {
-                const int take = std::min(left, 8 - used);
-                const __m256i m = LaneMask(used, take);
-                uint32_t* const at = Behind(d, used);
-                base[parts] = at;
-                mask[parts++] = m;
-                dest = _mm256_or_si256(dest, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), m));
-                pu = _mm256_blendv_epi8(pu, _mm256_sub_epi32(u, stepU.times[used]), m);
-                pv = _mm256_blendv_epi8(pv, _mm256_sub_epi32(v, stepV.times[used]), m);
-                used += take;
-                left -= take;
-                d += take;
-                u = _mm256_add_epi32(u, stepU.times[take]);
-                v = _mm256_add_epi32(v, stepV.times[take]);
-                if (used == 8 || row == end)
-                    break;
-                longRow = row->count >= 8;
-                StartRow(*row++, stepU, stepV, d, left, u, v, last);
-            }
-            if (used < 8) {
-                // The spare lanes sample where lane 0 does, over an opaque pixel.
-                const __m256i spare = LaneMask(used, 8 - used);
-                pu = _mm256_blendv_epi8(pu, _mm256_permutevar8x32_epi32(pu, zero), spare);
-                pv = _mm256_blendv_epi8(pv, _mm256_permutevar8x32_epi32(pv, zero), spare);
-                dest = _mm256_or_si256(dest, spare);
-            }
+        // A short row shares a step with the rows after it.
+        __m256i dest = zero, pu = zero, pv = zero;
+        int used = 0, parts = 0;
+        for (;;) {
+            const int take = std::min(left, 8 - used);
+            const __m256i m = LaneMask(used, take);
+            uint32_t* const at = Behind(d, used);
+            base[parts] = at;
+            mask[parts++] = m;
+            dest = _mm256_or_si256(dest, _mm256_maskload_epi32(reinterpret_cast<const int*>(at), m));
+            pu = _mm256_blendv_epi8(pu, _mm256_sub_epi32(u, stepU.times[used]), m);
+            pv = _mm256_blendv_epi8(pv, _mm256_sub_epi32(v, stepV.times[used]), m);
+            used += take;
+            left -= take;
+            d += take;
+            u = _mm256_add_epi32(u, stepU.times[take]);
+            v = _mm256_add_epi32(v, stepV.times[take]);
+            if (used == 8 || row == end)
+                break;
+            longRow = row->count >= 8;
+            StartRow(*row++, stepU, stepV, d, left, u, v, last);
+        }
+        if (used < 8) {
+            // The spare lanes sample where lane 0 does, over an opaque pixel.
+            const __m256i spare = LaneMask(used, 8 - used);
+            pu = _mm256_blendv_epi8(pu, _mm256_permutevar8x32_epi32(pu, zero), spare);
+            pv = _mm256_blendv_epi8(pv, _mm256_permutevar8x32_epi32(pv, zero), spare);
+            dest = _mm256_or_si256(dest, spare);
         }
         const __m256i out = BlendLanes(blend, src, pitch, pitchAndOne, dest, pu, pv, used);
-        if (parts == 0) {
-            Store8(d, out);
-            d += 8;
-            left -= 8;
-            u = _mm256_add_epi32(u, stepU.times[8]);
-            v = _mm256_add_epi32(v, stepV.times[8]);
-        } else {
-            for (int k = 0; k < parts; ++k)
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(base[k]), mask[k], out);
-        }
+        for (int k = 0; k < parts; ++k)
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(base[k]), mask[k], out);
     }
 }
 

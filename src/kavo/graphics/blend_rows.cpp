@@ -12,8 +12,10 @@ namespace Kavo::BlendRows {
 namespace {
 
 const bool gHasAvx2 = CpuHasAvx2();
+const bool gHasAvx512 = CpuHasAvx512();
 
-bool UseAvx2(Road road) { return road == Road::Avx2 || (road == Road::Best && gHasAvx2); }
+bool UseAvx2(Road road) { return road == Road::Avx2 || road == Road::Avx512 || (road == Road::Best && gHasAvx2); }
+bool UseAvx512(Road road) { return road == Road::Avx512 || (road == Road::Best && gHasAvx512); }
 
 // Four pixels: blue and red are multiplied in the even 16-bit lanes, green (and alpha, dropped) in the
 // odd ones; every product stays below 65536.
@@ -379,6 +381,59 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
     }
 }
 
+// The constants of OverOpaqueSixteen, built once for a rectangle of rows.
+struct OverOpaqueWideConstants {
+    __m512i evenBytes, blueKeep, green, topBits, full, spreadAlpha, opaque, one, shown;
+
+    __attribute__((target("avx512f,avx512bw"))) OverOpaqueWideConstants()
+        : evenBytes(_mm512_set1_epi32(0x00FF00FF)),
+          blueKeep(_mm512_set1_epi32(int(0xFFFFFF00u))),
+          green(_mm512_set1_epi32(0x0000FF00)),
+          topBits(_mm512_set1_epi32(int(0xFF000000u))),
+          full(_mm512_set1_epi16(256)),
+          // Each pixel's alpha byte into both of its 16-bit halves (bytes 3, 7, 11, 15 of each 128-bit lane).
+          spreadAlpha(_mm512_set4_epi32(int(0xFF0FFF0Fu), int(0xFF0BFF0Bu), int(0xFF07FF07u), int(0xFF03FF03u))),
+          opaque(_mm512_set1_epi16(255)),
+          one(_mm512_set1_epi16(1)),
+          shown(_mm512_set1_epi32(0x01000000)) {}
+};
+
+// Sixteen pixels of OverOpaqueEight's arithmetic; the caller keeps the transparent ones out by its mask.
+__attribute__((target("avx512f,avx512bw"), always_inline)) inline __m512i
+OverOpaqueSixteen(__m512i src, __m512i dest, const OverOpaqueWideConstants& k) {
+    const __m512i srcOdd = _mm512_srli_epi16(src, 8);
+    __m512i alpha = _mm512_shuffle_epi8(src, k.spreadAlpha);
+    alpha = _mm512_mask_add_epi16(alpha, _mm512_cmpeq_epi16_mask(alpha, k.opaque), alpha, k.one);
+    const __m512i keep = _mm512_sub_epi16(k.full, alpha);
+    const __m512i destEven = _mm512_mullo_epi16(_mm512_and_si512(dest, k.evenBytes), keep);
+    const __m512i even = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(src, k.evenBytes), alpha),
+                                          _mm512_and_si512(destEven, k.blueKeep));
+    const __m512i odd =
+        _mm512_add_epi16(_mm512_mullo_epi16(srcOdd, alpha), _mm512_mullo_epi16(_mm512_srli_epi16(dest, 8), keep));
+    return _mm512_or_si512(_mm512_or_si512(_mm512_srli_epi16(even, 8), _mm512_and_si512(odd, k.green)), k.topBits);
+}
+
+// Rows of at most sixteen pixels (glyph rows), one step each: only the shown pixels of a row are read and written,
+// through masks, and a row whose shown pixels are all opaque stores the source without reading the destination.
+// Wider rows keep the AVX2 body: its whole stores cost less than masked ones.
+__attribute__((target("avx512f,avx512bw"))) void OverOpaqueNarrowRectAvx512(uint32_t* d, int dPitch, const uint32_t* s,
+                                                                            int sPitch, int count, int height) {
+    const OverOpaqueWideConstants k;
+    const auto row = static_cast<__mmask16>((1u << count) - 1);
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        const __m512i src = _mm512_maskz_loadu_epi32(row, s);
+        const __mmask16 shown = _mm512_cmpge_epu32_mask(src, k.shown);
+        if (shown == 0)
+            continue;
+        if (_mm512_cmpge_epu32_mask(src, k.topBits) == shown) {
+            _mm512_mask_storeu_epi32(d, shown, src);
+            continue;
+        }
+        const __m512i dest = _mm512_maskz_loadu_epi32(shown, d);
+        _mm512_mask_storeu_epi32(d, shown, OverOpaqueSixteen(src, dest, k));
+    }
+}
+
 // Eight or four words of the keyed copy in place. Sprites hold long stretches of visible and of transparent words:
 // a step of one kind is stored or left alone whole, and only a mixed one reads the destination. A step may repeat
 // words an earlier one has done: it writes the same values again.
@@ -635,6 +690,10 @@ void OverOpaqueRow(uint32_t* d, const uint32_t* s, int count, Road road) {
 }
 
 void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    if (count > 0 && count <= 16 && UseAvx512(road)) {
+        OverOpaqueNarrowRectAvx512(d, dPitch, s, sPitch, count, height);
+        return;
+    }
     if (count >= 8 && UseAvx2(road)) {
         OverOpaqueRectAvx2(d, dPitch, s, sPitch, count, height);
         return;
@@ -716,7 +775,13 @@ void Add565Row(uint16_t* d, int count, const Add565& add, Road road) {
         d[i] = Add565Pixel(d[i], add);
 }
 
-bool HasRoad(Road road) { return road != Road::Avx2 || CpuHasAvx2(); }
+bool HasRoad(Road road) {
+    switch (road) {
+    case Road::Avx2: return CpuHasAvx2();
+    case Road::Avx512: return CpuHasAvx512();
+    default: return true;
+    }
+}
 
 void AddWeightedRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road) {
     AddRect<true>(d, dPitch, s, sPitch, width, height, road);

@@ -1,7 +1,8 @@
 #pragma once
 // Vectorised rows of the integer blends of the software drawing loops. Each computes exactly what its
 // scalar formula beside it computes, pixel for pixel; the widest road the processor offers is taken
-// unless a road is named (tests run each road against the scalar formula).
+// unless a road is named (tests run each road against the scalar formula). A row without an AVX-512 body takes its
+// AVX2 one on that road.
 #include <algorithm>
 #include <cstdint>
 
@@ -10,7 +11,8 @@ namespace Kavo::BlendRows {
 enum class Road {
     Best,
     Sse2,
-    Avx2
+    Avx2,
+    Avx512
 };
 
 // True when the processor can run the road.

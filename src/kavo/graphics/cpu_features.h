@@ -8,4 +8,11 @@ inline bool CpuHasAvx2() {
     return has;
 }
 
+// AVX-512 with byte and word lanes; the processor's check includes the system keeping the wide registers.
+inline bool CpuHasAvx512() {
+    static const bool has =
+        (__builtin_cpu_init(), __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"));
+    return has;
+}
+
 } // namespace Kavo
