@@ -237,22 +237,25 @@ bool UseSpans(int64_t count, const RasterTexture& texture, BlendRows::Road road)
            texture.texelCount != 0 && texture.texelCount <= uint32_t(std::numeric_limits<int32_t>::max());
 }
 
+template <bool kRgb888>
+int64_t Span32(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
+               const RasterTexture& texture, bool filtered, BlendRows::Road road) {
+    if (!UseSpans(count, texture, road))
+        return 0;
+    return filtered ? SpanAvx2<true, kRgb888>(px, count, u, v, du, dv, texture)
+                    : SpanAvx2<false, kRgb888>(px, count, u, v, du, dv, texture);
+}
+
 } // namespace
 
 int64_t TexturedSpan8888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                          const RasterTexture& texture, bool filtered, BlendRows::Road road) {
-    if (!UseSpans(count, texture, road))
-        return 0;
-    return filtered ? SpanAvx2<true, false>(px, count, u, v, du, dv, texture)
-                    : SpanAvx2<false, false>(px, count, u, v, du, dv, texture);
+    return Span32<false>(px, count, u, v, du, dv, texture, filtered, road);
 }
 
 int64_t TexturedSpan888(uint32_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
                         const RasterTexture& texture, bool filtered, BlendRows::Road road) {
-    if (!UseSpans(count, texture, road))
-        return 0;
-    return filtered ? SpanAvx2<true, true>(px, count, u, v, du, dv, texture)
-                    : SpanAvx2<false, true>(px, count, u, v, du, dv, texture);
+    return Span32<true>(px, count, u, v, du, dv, texture, filtered, road);
 }
 
 int64_t TexturedSpan16(uint16_t* px, int64_t count, uint32_t u, uint32_t v, uint32_t du, uint32_t dv,
