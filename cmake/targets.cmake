@@ -8,6 +8,17 @@
 set(VERDEL_PRECOMPILED_STD <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional>
     <limits> <list> <map> <memory> <mutex> <optional> <ostream> <set> <sstream> <string> <string_view>
     <tuple> <unordered_map> <utility> <vector>)
+# Test builds compile a test binary's files a batch to a unit: the files share most of their headers
+# and GoogleTest's templates, which each file would otherwise parse, instantiate and instrument again.
+# Names a file keeps to itself (anonymous namespaces, statics, file-scope using-declarations) must
+# therefore differ between the files of one binary. Release builds keep one unit per file.
+set(VERDEL_UNITY_BATCH 12 CACHE STRING "Files compiled together in one unit by the test builds")
+function(verdel_unity name)
+  if(build_type MATCHES "^(TEST|FUZZ)$")
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VERDEL_UNITY_BATCH})
+  endif()
+endfunction()
+
 function(verdel_precompile name)
   if(build_type MATCHES "^(TEST|FUZZ)$")
     target_precompile_headers(${name} PRIVATE ${VERDEL_PRECOMPILED_STD} ${ARGN})
@@ -56,6 +67,7 @@ function(verdel_test_binary name dir)
   target_compile_options(${name} PRIVATE -O0)
   # GoogleTest's headers are a good part of each test file's compile time: parsed once per binary.
   verdel_precompile(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
+  verdel_unity(${name})
   # Tests run headless, with their logs in the build folder, and find their fixtures through this definition.
   target_compile_definitions(${name} PRIVATE VERDEL_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   verdel_test_shards(${name} SHARDS ${ARG_SHARDS} COST ${ARG_COST})

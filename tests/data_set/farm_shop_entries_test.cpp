@@ -36,7 +36,7 @@ namespace {
 
 using namespace tarvo;
 
-const std::vector<std::string> kLocations = {"location_1", "location_2", "location_3", "location_4", "location_5"};
+const std::vector<std::string> kShopLocations = {"location_1", "location_2", "location_3", "location_4", "location_5"};
 
 std::vector<std::string> shop_list(const std::string& location) {
     const auto node = vexlo::xml::find_node(verdel::location_xml(location), "farm/shop/buy");
@@ -44,13 +44,13 @@ std::vector<std::string> shop_list(const std::string& location) {
     return items ? properties::split_semicolon_list(to_narrow_string(items->value())) : std::vector<std::string>{};
 }
 
-std::string language_value(const std::string& path, const std::string& name) {
+std::string shop_language_value(const std::string& path, const std::string& name) {
     const properties::Properties* set = vexlo::language_property_manager()->find_properties(path);
     const properties::Property* property = set ? set->own_property(name) : nullptr;
     return property ? property->value() : "";
 }
 
-bool text_exists(const std::string& key) { return vexlo::skin()->text(key) != to_wide_string(key); }
+bool shop_text_exists(const std::string& key) { return vexlo::skin()->text(key) != to_wide_string(key); }
 
 // A balloon's looks on the farm: its backgrounds in the resource group
 // "shop", its button's place and label; the affordable background, drawn at
@@ -59,15 +59,15 @@ void check_balloon(Kavo::Graphics& g, const std::string& location, const std::st
                    bool priced, const math::Point2<int>* at = nullptr) {
     SCOPED_TRACE(name);
     const std::string path = "root/locations/" + location + "/shop_control/click_obj_buttons/" + name;
-    Kavo::Image* background = verdel::ResourceManager::instance()->image("shop", language_value(path, "buy_img"));
+    Kavo::Image* background = verdel::ResourceManager::instance()->image("shop", shop_language_value(path, "buy_img"));
     EXPECT_NE(background, nullptr);
     if (priced) {
-        EXPECT_NE(verdel::ResourceManager::instance()->image("shop", language_value(path, "cant_buy_img")), nullptr);
-        EXPECT_NE(language_value(path + "/price", "font"), "");
+        EXPECT_NE(verdel::ResourceManager::instance()->image("shop", shop_language_value(path, "cant_buy_img")), nullptr);
+        EXPECT_NE(shop_language_value(path + "/price", "font"), "");
     }
-    EXPECT_NE(language_value(path + "/button", "position"), "");
-    EXPECT_TRUE(text_exists(std::string("root/button/") + label + "/@label")) << label;
-    const math::Point2<int> corner = at ? *at : vexlo::read_point(language_value(path, "position"));
+    EXPECT_NE(shop_language_value(path + "/button", "position"), "");
+    EXPECT_TRUE(shop_text_exists(std::string("root/button/") + label + "/@label")) << label;
+    const math::Point2<int> corner = at ? *at : vexlo::read_point(shop_language_value(path, "position"));
     if (background)
         g.DrawImage(background, corner.x(), corner.y());
 }
@@ -75,7 +75,7 @@ void check_balloon(Kavo::Graphics& g, const std::string& location, const std::st
 math::Point2<int> beside(const verdel::ChangeCapacityObject& picture, const std::string& location,
                          const std::string& name) {
     const math::Vector2<int> offset = vexlo::read_offset(
-        language_value("root/locations/" + location + "/shop_control/click_obj_buttons/" + name, "offset"));
+        shop_language_value("root/locations/" + location + "/shop_control/click_obj_buttons/" + name, "offset"));
     return {picture.position().x() + offset.x(), picture.position().y() + offset.y()};
 }
 
@@ -87,7 +87,7 @@ TEST_F(FarmShopEntries, EveryFarmsShopOffersTheWellTheBarrelAndTheBox) {
         game.set_mark(mark);
     Kavo::MemoryImage frame;
     frame.Create(800, 600);
-    for (const std::string& location : kLocations) {
+    for (const std::string& location : kShopLocations) {
         SCOPED_TRACE(location);
         game.set_location(location);
         const std::vector<std::string> names = shop_list(location);
@@ -99,8 +99,8 @@ TEST_F(FarmShopEntries, EveryFarmsShopOffersTheWellTheBarrelAndTheBox) {
         EXPECT_TRUE(well->can_buy(game));
         EXPECT_NE(well->picture(), nullptr);
         EXPECT_GT(well->price(), 0);
-        EXPECT_TRUE(text_exists("root/item_names/@" + well->well_name()));
-        EXPECT_TRUE(text_exists("root/shop_screen_farm/desc/@" + well->well_name()));
+        EXPECT_TRUE(shop_text_exists("root/item_names/@" + well->well_name()));
+        EXPECT_TRUE(shop_text_exists("root/shop_screen_farm/desc/@" + well->well_name()));
         const auto barrel = std::dynamic_pointer_cast<verdel::WaterStorageShopItem>(
             find_shop_item(game.shop_items(), "water_storage"));
         ASSERT_NE(barrel, nullptr);

@@ -26,9 +26,9 @@ using namespace tarvo::vexlo;
 namespace {
 
 const char* const kFamilies[] = {"big_green", "green", "orange", "red", "blue"};
-const char* const kStates[] = {"normal", "active", "selected", "disabled"};
+const char* const kButtonStates[] = {"normal", "active", "selected", "disabled"};
 
-uint32_t pixel(Kavo::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
+uint32_t gallery_pixel(Kavo::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.GetWidth() + x]; }
 int red(uint32_t p) { return int(p >> 16 & 0xFF); }
 int green(uint32_t p) { return int(p >> 8 & 0xFF); }
 int blue(uint32_t p) { return int(p & 0xFF); }
@@ -65,7 +65,7 @@ protected:
 
         for (int f = 0; f < 5; ++f) {
             for (int s = 0; s < 4; ++s) {
-                Kavo::Image* image = main.find_image(std::string("buttons/") + kFamilies[f] + "/" + kStates[s]);
+                Kavo::Image* image = main.find_image(std::string("buttons/") + kFamilies[f] + "/" + kButtonStates[s]);
                 const Kavo::Rect at = cell(f, s);
                 const int width = f == 0 ? 150 : image->GetWidth(); // the big one shown at the others' width
                 const int height = f == 0 ? 46 : image->GetHeight();
@@ -74,7 +74,7 @@ protected:
                 centred(g, button, f == 0 ? L"Play" : L"Button", at.mX + width / 2, at.mY + (s == 2 ? 11 : 9));
                 if (f == 4) {
                     g.SetColor(main.color("root/gallery/label"));
-                    centred(g, small, main.text(std::string("root/gallery/@") + kStates[s]), at.mX + width / 2,
+                    centred(g, small, main.text(std::string("root/gallery/@") + kButtonStates[s]), at.mX + width / 2,
                             at.mY + height + 4);
                 }
             }
@@ -144,23 +144,23 @@ TEST(GalleryScreenshot, ShowsEveryButtonStateADialogATooltipAndAParticleBurst) {
     ASSERT_TRUE(write_screenshot(frame, "gallery.png"));
 
     // The sky of the background at the top left; cream paper in the dialog's middle.
-    EXPECT_GT(blue(pixel(frame, 4, 4)), 200);
+    EXPECT_GT(blue(gallery_pixel(frame, 4, 4)), 200);
     const auto dialog_at = skin()->position("root/gallery/dialog");
-    const uint32_t paper = pixel(frame, dialog_at.x() + 150, dialog_at.y() + 60);
+    const uint32_t paper = gallery_pixel(frame, dialog_at.x() + 150, dialog_at.y() + 60);
     EXPECT_GT(red(paper), 230);
     EXPECT_GT(green(paper), 220);
     // The four states of a family read differently at the middle of the face.
     for (int f = 1; f < 5; ++f)
         for (int s = 1; s < 4; ++s) {
             const Kavo::Rect a = GalleryScreen::cell(f, 0), b = GalleryScreen::cell(f, s);
-            EXPECT_NE(pixel(frame, a.mX + 10, a.mY + 30), pixel(frame, b.mX + 10, b.mY + 30))
-                << kFamilies[f] << " " << kStates[s] << " looks like normal";
+            EXPECT_NE(gallery_pixel(frame, a.mX + 10, a.mY + 30), gallery_pixel(frame, b.mX + 10, b.mY + 30))
+                << kFamilies[f] << " " << kButtonStates[s] << " looks like normal";
         }
     // The burst brightens the sky around its centre.
     int bright = 0;
     for (int y = burst_at.y() - 40; y < burst_at.y() + 80; ++y)
         for (int x = burst_at.x() - 60; x < burst_at.x() + 60; ++x)
             bright +=
-                red(pixel(frame, x, y)) > 240 && green(pixel(frame, x, y)) > 200 && blue(pixel(frame, x, y)) < 200;
+                red(gallery_pixel(frame, x, y)) > 240 && green(gallery_pixel(frame, x, y)) > 200 && blue(gallery_pixel(frame, x, y)) < 200;
     EXPECT_GT(bright, 20);
 }

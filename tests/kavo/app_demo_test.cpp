@@ -20,6 +20,7 @@
 #include "support/recording_widget.h"
 #include "support/write_faults.h"
 #include "tarvo/log_file_buf.h"
+#include "support/mouse_point.h"
 
 using namespace Kavo;
 using namespace platform;
@@ -38,8 +39,6 @@ void WriteLongCommand(Buffer& stream, int delay, int code) {
     stream.WriteNumBits(0, 1);
     stream.WriteNumBits(code, 5);
 }
-
-int64_t MousePoint(int x, int y) { return (int64_t(uint16_t(y)) << 16) | uint16_t(x); }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -9,13 +9,12 @@
 #include "support/scoped_screen_saver_settings.h"
 #include "platform/system_screen_saver.h"
 #include "platform/window_messages.h"
+#include "support/mouse_point.h"
 
 using namespace Kavo;
 using namespace platform;
 
 namespace {
-
-int64_t MousePoint(int x, int y) { return (int64_t(uint16_t(y)) << 16) | uint16_t(x); }
 
 bool CloseDeferred(const KavoAppBase& app) {
     return !app.mDeferredMessages.empty() && app.mDeferredMessages.back().message == WM_CLOSE;

@@ -14,6 +14,7 @@
 #include "platform/window.h"
 #include "platform/window_messages.h"
 #include "support/recording_widget.h"
+#include "support/mouse_point.h"
 
 // The window timer's ticks as the main loop takes them: the pointer leaving the window, the idle
 // clock of the screen-saver pause and the verdict on a URL open.
@@ -21,8 +22,6 @@ using namespace Kavo;
 using namespace platform;
 
 namespace {
-
-int64_t MousePoint(int x, int y) { return (int64_t(uint16_t(y)) << 16) | uint16_t(x); }
 
 // A headless application with its window (and the window's timer), inside its main loop.
 class TimerApp : public KavoAppBase {

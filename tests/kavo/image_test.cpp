@@ -8,7 +8,7 @@ using namespace Kavo;
 
 namespace {
 
-class RecordingImage : public Image {
+class DrawCountingImage : public Image {
 public:
     std::vector<Rect> mFills;
     void FillRect(const Rect& rect, const Color&, int) override { mFills.push_back(rect); }
@@ -28,7 +28,7 @@ TEST(Image, DefaultsAndCells) {
 }
 
 TEST(Image, DrawRectAndScanLinesUseFillRect) {
-    RecordingImage image;
+    DrawCountingImage image;
     image.DrawRect(Rect(1, 2, 0, 0), Color::White, 0);
     const std::vector<Rect> outline = {{1, 2, 1, 1}, {1, 2, 1, 1}, {1, 3, 1, -1}, {1, 3, 1, -1}};
     EXPECT_EQ(image.mFills, outline);

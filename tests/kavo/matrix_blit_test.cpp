@@ -163,7 +163,7 @@ TEST_F(MatrixBlitTest, TexturedTriangles) {
     EXPECT_EQ(Pixel(dest, 9, 9), kBackground);
 
     // A source that is not a memory image cannot be read: nothing is drawn.
-    struct Foreign : Image {
+    struct Foreign : Kavo::Image {
     } foreign;
     Fill(dest, 10, 10, kBackground);
     dest.BltTrianglesTex(&foreign, quad, 2, Rect(0, 0, 10, 10), Color::White, 0, 2, 3, false);

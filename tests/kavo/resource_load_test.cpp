@@ -59,9 +59,9 @@ public:
     std::vector<std::string> mCalls;
 };
 
-class Manager : public ResourceManager {
+class LoadingManager : public ResourceManager {
 public:
-    explicit Manager(Kavo::KavoAppBase* app) : ResourceManager(app) {}
+    explicit LoadingManager(Kavo::KavoAppBase* app) : ResourceManager(app) {}
     ImageRes& Image(const std::string& id) { return static_cast<ImageRes&>(*GetImageMap().at(id)); }
     SoundRes& Sound(const std::string& id) { return static_cast<SoundRes&>(*GetSoundMap().at(id)); }
     std::vector<std::string> loaded;
@@ -122,7 +122,7 @@ protected:
     TempDir dir;
     Kavo::KavoAppBase app;
     RecordingSounds* sounds; // owned by the application
-    Manager manager{&app};
+    LoadingManager manager{&app};
 };
 
 TEST_F(ResourceLoad, AGroupStopsAtItsFirstMissingFile) {

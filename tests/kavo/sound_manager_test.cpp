@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using Kavo::DSoundManager;
 using Kavo::SoundInstance;
 
-const int kWindow = 0; // any non-null address stands for the main window
+const int kSoundWindow = 0; // any non-null address stands for the main window
 
 class SoundManagerTest : public ::testing::Test {
 protected:
@@ -45,7 +45,7 @@ TEST(SoundVolume, VolumeToDecibels) {
 TEST_F(SoundManagerTest, IdsAreTakenFromTheTopAndNamesStay) {
     MakeWav("a.wav", 100);
     MakeWav("b.wav", 100);
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     ASSERT_TRUE(manager.Initialized());
     EXPECT_EQ(manager.LoadSound("a"), 255);
     EXPECT_EQ(manager.LoadSound("b"), 254);
@@ -74,7 +74,7 @@ TEST_F(SoundManagerTest, IdsAreTakenFromTheTopAndNamesStay) {
 }
 
 TEST_F(SoundManagerTest, IdsOutOfRangeAreRejected) {
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     EXPECT_EQ(manager.GetSoundInstance(256), nullptr);
     EXPECT_EQ(manager.GetSoundInstance(-1), nullptr);
     EXPECT_FALSE(manager.LoadSoundFile(256, "a"));
@@ -100,7 +100,7 @@ TEST_F(SoundManagerTest, WithoutAWindowEverythingIsSilent) {
 
 TEST_F(SoundManagerTest, AFinishedAutoReleasedChannelIsReused) {
     MakeWav("short.wav", 441); // 10 ms
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     const int id = manager.LoadSound("short");
     ASSERT_GE(id, 0);
     SoundInstance* first = manager.GetSoundInstance(id);
@@ -133,7 +133,7 @@ TEST_F(SoundManagerTest, DecodedSoundsAreCachedUntilTheSourceChanges) {
 
     uint32_t dataSize = 0;
     {
-        DSoundManager manager(&kWindow, false);
+        DSoundManager manager(&kSoundWindow, false);
         const int id = manager.LoadSound("sounds\\chime1");
         ASSERT_EQ(id, 255);
         dataSize = manager.GetDataSize(id);
@@ -152,21 +152,21 @@ TEST_F(SoundManagerTest, DecodedSoundsAreCachedUntilTheSourceChanges) {
     WriteFile(source, Bytes(ogg.size(), 'x'));
     fs::last_write_time(source, written);
     {
-        DSoundManager manager(&kWindow, false);
+        DSoundManager manager(&kSoundWindow, false);
         EXPECT_EQ(manager.LoadSound("sounds\\chime1"), 255);
         EXPECT_EQ(manager.GetDataSize(255), dataSize);
     }
     // Miss: a new time makes the cached copy stale; the garbage source then fails.
     fs::last_write_time(source, written + std::chrono::seconds(10));
     {
-        DSoundManager manager(&kWindow, false);
+        DSoundManager manager(&kSoundWindow, false);
         EXPECT_EQ(manager.LoadSound("sounds\\chime1"), -1);
     }
     // A good source with the new time is decoded again and the cache rewritten.
     WriteFile(source, ogg);
     fs::last_write_time(source, written + std::chrono::seconds(20));
     {
-        DSoundManager manager(&kWindow, false);
+        DSoundManager manager(&kSoundWindow, false);
         EXPECT_EQ(manager.LoadSound("sounds\\chime1"), 255);
     }
     file = ReadFile(cached);
@@ -179,7 +179,7 @@ TEST_F(SoundManagerTest, OnlyRelativeNamesOfMoreThanTwoCharactersAreCached) {
     WriteFile(folders.Work() / "ab.ogg", ogg);
     WriteFile(folders.Work() / "abs" / "tone.ogg", ogg);
     WriteFile(folders.Work() / "plain.wav", PcmWav(1, 22050, {1, 2, 3}));
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     EXPECT_GE(manager.LoadSound("ab"), 0);
     EXPECT_GE(manager.LoadSound((folders.Work() / "abs" / "tone").string()), 0);
     EXPECT_FALSE(fs::exists(folders.Cache()));
@@ -192,10 +192,10 @@ TEST_F(SoundManagerTest, OnlyRelativeNamesOfMoreThanTwoCharactersAreCached) {
 TEST_F(SoundManagerTest, Mp3SoundsLoadOnTheFModRoadAndPlay) {
     WriteFile(folders.Work() / "tone.mp3", ReadFile(DataFile("tone.mp3")));
     {
-        DSoundManager without(&kWindow, false);
+        DSoundManager without(&kSoundWindow, false);
         EXPECT_EQ(without.LoadSound("tone"), -1);
     }
-    DSoundManager manager(&kWindow, true);
+    DSoundManager manager(&kSoundWindow, true);
     const int id = manager.LoadSound("tone");
     ASSERT_EQ(id, 255);
     // 4410 samples at 22050 Hz, 16-bit mono, and the encoder's padding of less than three frames.
@@ -219,7 +219,7 @@ TEST_F(SoundManagerTest, AuSoundsLoadAndAreCached) {
         PutBigU32(au, v);
     au.insert(au.end(), {0xFF, 0x80, 0x00, 0x7F});
     WriteFile(folders.Work() / "click.au", au);
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     const int id = manager.LoadSound("click");
     ASSERT_EQ(id, 255);
     EXPECT_EQ(manager.GetDataSize(id), 8u);
@@ -239,7 +239,7 @@ TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
     ASSERT_NE(GetPakInterface(), nullptr);
     ASSERT_TRUE(GetPakInterface()->AddPakFile(archivePath.string()));
 
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     EXPECT_EQ(manager.LoadSound("paksnd/BEEP"), 255); // archive names match in any case
     EXPECT_EQ(manager.GetDataSize(255), 12u);
     EXPECT_FALSE(fs::exists(folders.Cache() / "paksnd" / "BEEP.wav")); // plain WAV: nothing cached
@@ -253,7 +253,7 @@ TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
     EXPECT_EQ(GetU32(cached, 65), 0u);
 
     // The cached copy is read back through the same functions and stays in use.
-    DSoundManager again(&kWindow, false);
+    DSoundManager again(&kSoundWindow, false);
     EXPECT_EQ(again.LoadSound("paksnd\\tone"), 255);
     EXPECT_EQ(again.GetDataSize(255), 2205u * 2);
 }
@@ -276,13 +276,13 @@ TEST_F(SoundManagerTest, TheCacheLivesUnderTheUsersApplicationDataFolder) {
         PutBigU32(au, v);
     au.insert(au.end(), {0xFF, 0x80, 0x00, 0x7F});
     WriteFile(folders.Work() / "fx" / "pop.au", au);
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     ASSERT_EQ(manager.LoadSound("fx\\pop"), 255);
     EXPECT_TRUE(fs::exists(appData / "cached" / "fx" / "pop.wav"));
 }
 
 TEST_F(SoundManagerTest, MasterVolumeIsTheProcessWideGain) {
-    DSoundManager manager(&kWindow, false);
+    DSoundManager manager(&kSoundWindow, false);
     manager.SetMasterVolume(0.5);
     EXPECT_DOUBLE_EQ(manager.GetMasterVolume(), 32767 / 65535.0);
     manager.SetMasterVolume(1.0);

@@ -101,7 +101,7 @@ struct TestSource {
     SurfaceBltSource source;
 };
 
-uint32_t Rgb565(uint32_t r, uint32_t g, uint32_t b) { return r << 11 | g << 5 | b; }
+uint32_t pack565(uint32_t r, uint32_t g, uint32_t b) { return r << 11 | g << 5 | b; }
 
 } // namespace
 
@@ -221,14 +221,14 @@ TEST(SurfaceLoops, BlitWorkedValues) {
         {"transparent", k565, Alpha, 0x00FFFFFF, white, 0x1234, 0x1234},
         {"partial white on 4-4-4 masks", k444, Alpha, 0x80FFFFFF, white, 0x0000, 0x0888},
         {"partial white over white on 4-4-4", k444, Alpha, 0x80FFFFFF, white, 0x0FFF, 0x0FFF},
-        {"volatile opaque white", k565, Volatile, 0xFFFFFFFF, white, 0x0000, Rgb565(30, 61, 30)},
-        {"volatile opaque black", k565, Volatile, 0xFF000000, white, 0xFFFF, Rgb565(0, 1, 0)},
+        {"volatile opaque white", k565, Volatile, 0xFFFFFFFF, white, 0x0000, pack565(30, 61, 30)},
+        {"volatile opaque black", k565, Volatile, 0xFF000000, white, 0xFFFF, pack565(0, 1, 0)},
         {"volatile transparent", k565, Volatile, 0x00FFFFFF, white, 0x1234, 0x1234},
-        {"volatile without channel order", kBgr565, Volatile, 0xFFFFFFFF, white, 0x0000, Rgb565(30, 62, 30)},
+        {"volatile without channel order", kBgr565, Volatile, 0xFFFFFFFF, white, 0x0000, pack565(30, 62, 30)},
         {"volatile on 4-4-4 masks", k444, Volatile, 0xFFFFFFFF, white, 0x0000, 0x0EEE},
         {"volatile opaque white 32", k888, Volatile, 0xFFFFFFFF, white, 0x00000000, 0x00FEFEFE},
         {"volatile black half 32", k888, Volatile, 0x80000000, white, 0xAAFFFFFF, 0x007F7F7F},
-        {"multiply white", k565, Multiply, 0xFFFFFFFF, white, 0xFFFF, Rgb565(30, 62, 30)},
+        {"multiply white", k565, Multiply, 0xFFFFFFFF, white, 0xFFFF, pack565(30, 62, 30)},
         {"multiply grey", k565, Multiply, 0xFF808080, white, 0xFFFF, 0x7BEF},
         {"multiply grey tinted", k565, Multiply, 0xFF808080, Color(1, 2, 3, 4), 0xFFFF, 0x7BEF},
         {"multiply black", k565, Multiply, 0xFF000000, white, 0x1234, 0x1234},
@@ -239,7 +239,7 @@ TEST(SurfaceLoops, BlitWorkedValues) {
         // A tint of alpha 255 scales opaque runs and leaves nothing of the destination...
         {"grey tint over white", k888, Alpha, 0xFFFFFFFF, Color(200, 200, 200, 255), 0x00FFFFFF, 0x00C7C7C7},
         {"grey tint over black", k888, Alpha, 0xFFFFFFFF, Color(200, 200, 200, 255), 0x00000000, 0x00C7C7C7},
-        {"grey tint 565", k565, Alpha, 0xFFFFFFFF, Color(200, 200, 200, 255), 0x0000, Rgb565(24, 49, 24)},
+        {"grey tint 565", k565, Alpha, 0xFFFFFFFF, Color(200, 200, 200, 255), 0x0000, pack565(24, 49, 24)},
         // ... below 255 it blends and keeps 2/256 of the destination.
         {"tint 254 over black", k888, Alpha, 0xFFFFFFFF, Color(255, 255, 255, 254), 0x00000000, 0x00FDFDFD},
         {"tint 254 over white", k888, Alpha, 0xFFFFFFFF, Color(255, 255, 255, 254), 0x00FFFFFF, 0x00FFFFFF},

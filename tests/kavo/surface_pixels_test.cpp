@@ -12,9 +12,9 @@ NativeDisplay Display(int bits, uint32_t red, uint32_t green, uint32_t blue) {
     return d;
 }
 
-const NativeDisplay k565 = Display(16, 0xF800, 0x07E0, 0x001F);
-const NativeDisplay k555 = Display(16, 0x7C00, 0x03E0, 0x001F);
-const NativeDisplay k888 = Display(32, 0xFF0000, 0x00FF00, 0x0000FF);
+const NativeDisplay kDisplay565 = Display(16, 0xF800, 0x07E0, 0x001F);
+const NativeDisplay kDisplay555 = Display(16, 0x7C00, 0x03E0, 0x001F);
+const NativeDisplay kDisplay888 = Display(32, 0xFF0000, 0x00FF00, 0x0000FF);
 
 } // namespace
 
@@ -24,7 +24,7 @@ TEST(SurfacePixels, ChannelWidthsShiftsAndTables) {
         int rs, gs, bs, rb, gb, bb;
     };
     for (const Case& c :
-         {Case{&k565, 11, 5, 0, 5, 6, 5}, Case{&k555, 10, 5, 0, 5, 5, 5}, Case{&k888, 16, 8, 0, 8, 8, 8}}) {
+         {Case{&kDisplay565, 11, 5, 0, 5, 6, 5}, Case{&kDisplay555, 10, 5, 0, 5, 5, 5}, Case{&kDisplay888, 16, 8, 0, 8, 8, 8}}) {
         EXPECT_EQ(c.d->mRedShift, c.rs);
         EXPECT_EQ(c.d->mGreenShift, c.gs);
         EXPECT_EQ(c.d->mBlueShift, c.bs);
@@ -32,17 +32,17 @@ TEST(SurfacePixels, ChannelWidthsShiftsAndTables) {
         EXPECT_EQ(c.d->mGreenBits, c.gb);
         EXPECT_EQ(c.d->mBlueBits, c.bb);
     }
-    const std::vector<int> red565 = BuildSaturationTable(k565.mRedBits);
+    const std::vector<int> red565 = BuildSaturationTable(kDisplay565.mRedBits);
     ASSERT_EQ(red565.size(), 63u);
     EXPECT_EQ(red565[40], 31);
     EXPECT_EQ(red565[17], 17);
-    EXPECT_EQ(BuildSaturationTable(k565.mGreenBits).size(), 127u);
-    EXPECT_EQ(BuildSaturationTable(k555.mGreenBits).size(), 63u);
+    EXPECT_EQ(BuildSaturationTable(kDisplay565.mGreenBits).size(), 127u);
+    EXPECT_EQ(BuildSaturationTable(kDisplay555.mGreenBits).size(), 63u);
 
     int red[256], green[256], green555[256];
-    BuildFrom8BitTable(k565.mRedMask, red);
-    BuildFrom8BitTable(k565.mGreenMask, green);
-    BuildFrom8BitTable(k555.mGreenMask, green555);
+    BuildFrom8BitTable(kDisplay565.mRedMask, red);
+    BuildFrom8BitTable(kDisplay565.mGreenMask, green);
+    BuildFrom8BitTable(kDisplay555.mGreenMask, green555);
     EXPECT_EQ(red[128], 0x7800);
     EXPECT_EQ(red[255], 0xF800);
     EXPECT_EQ(green[8], 0x20);
@@ -62,12 +62,12 @@ TEST(SurfacePixels, ConversionsInAndOutOfEachFormat) {
         uint32_t argb, surface, back;
     };
     for (const Case& c : {
-             Case{&k565, 0xFFFFFFFF, 0xFFFF, 0xFFF8FCF8}, // white reads back as (248, 252, 248)
-             Case{&k555, 0xFFFFFFFF, 0x7FFF, 0xFFF8F8F8},
-             Case{&k888, 0xFFFFFFFF, 0xFFFFFF, 0xFFFFFFFF},
-             Case{&k565, 0x00123456, 0x11AA, 0xFF103450}, // alpha dropped, low bits lost
-             Case{&k555, 0x80123456, 0x08CA, 0xFF103050},
-             Case{&k888, 0x40123456, 0x123456, 0xFF123456},
+             Case{&kDisplay565, 0xFFFFFFFF, 0xFFFF, 0xFFF8FCF8}, // white reads back as (248, 252, 248)
+             Case{&kDisplay555, 0xFFFFFFFF, 0x7FFF, 0xFFF8F8F8},
+             Case{&kDisplay888, 0xFFFFFFFF, 0xFFFFFF, 0xFFFFFFFF},
+             Case{&kDisplay565, 0x00123456, 0x11AA, 0xFF103450}, // alpha dropped, low bits lost
+             Case{&kDisplay555, 0x80123456, 0x08CA, 0xFF103050},
+             Case{&kDisplay888, 0x40123456, 0x123456, 0xFF123456},
          }) {
         const uint32_t s = ArgbToSurface(c.argb, *c.d, c.d->mRedMask, c.d->mGreenMask, c.d->mBlueMask);
         EXPECT_EQ(s, c.surface) << std::hex << c.argb;
@@ -76,10 +76,10 @@ TEST(SurfacePixels, ConversionsInAndOutOfEachFormat) {
 }
 
 TEST(SurfacePixels, NativeValuesPremultiply) {
-    EXPECT_EQ(NativeValue(0xFFFFFFFF, k565), 0xFF00FFFFu);
-    EXPECT_EQ(NativeValue(0x80FFFFFF, k565), 0x80008410u);
-    EXPECT_EQ(NativeValue(0x00FFFFFF, k565) & 0xFFFFFFu, 0u);
-    EXPECT_EQ(NativeValue(0xFF123456, k888), 0xFF123456u);
+    EXPECT_EQ(NativeValue(0xFFFFFFFF, kDisplay565), 0xFF00FFFFu);
+    EXPECT_EQ(NativeValue(0x80FFFFFF, kDisplay565), 0x80008410u);
+    EXPECT_EQ(NativeValue(0x00FFFFFF, kDisplay565) & 0xFFFFFFu, 0u);
+    EXPECT_EQ(NativeValue(0xFF123456, kDisplay888), 0xFF123456u);
 }
 
 TEST(SurfacePixels, PackingAndSpreadForms) {

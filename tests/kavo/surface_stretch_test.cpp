@@ -16,7 +16,7 @@ std::vector<uint32_t> Columns(int width) {
     return bits;
 }
 
-const Rect kAll(0, 0, 64, 64);
+const Rect kWholeClip(0, 0, 64, 64);
 
 } // namespace
 
@@ -46,7 +46,7 @@ TEST_F(SurfaceStretchTest, StepsRepeatAndSkipColumns) {
     for (const Case& c : cases) {
         auto source = Source(Columns(c.sourceWidth), c.sourceWidth, 1);
         auto image = Surface(16, 2, 0);
-        image->StretchBlt(source.get(), Rect(0, 0, c.destWidth, 1), Rect(0, 0, c.sourceWidth, 1), kAll, Color::White,
+        image->StretchBlt(source.get(), Rect(0, 0, c.destWidth, 1), Rect(0, 0, c.sourceWidth, 1), kWholeClip, Color::White,
                           DRAWMODE_NORMAL, true);
         EXPECT_EQ(ShownColumns(*image, 0, c.destWidth), c.shown) << c.sourceWidth << " into " << c.destWidth;
         EXPECT_EQ(Raw(*image, 0, 0), 0xFF000008u) << "the opaque native value is copied whole, alpha included";
@@ -93,7 +93,7 @@ TEST_F(SurfaceStretchTest, Blends) {
         Open(c.format);
         auto source = Source(std::vector<uint32_t>(4, c.source), 2, 2);
         auto image = Surface(4, 4, c.destination);
-        image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, c.color, c.drawMode, true);
+        image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kWholeClip, c.color, c.drawMode, true);
         const uint32_t expected =
             c.format == PixelFormat::XRGB8888
                 ? c.expected
@@ -110,7 +110,7 @@ TEST_F(SurfaceStretchTest, DirectDrawRoadUnderAHeldLock) {
     auto image = Surface(8, 8, 0);
     ASSERT_TRUE(image->LockSurface());
     const int locks = image->GetSurface()->lock_calls();
-    image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, Color::White, DRAWMODE_NORMAL, true);
+    image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kWholeClip, Color::White, DRAWMODE_NORMAL, true);
     EXPECT_EQ(image->GetLockCount(), 1);
     EXPECT_TRUE(image->GetSurface()->locked());
     EXPECT_EQ(image->GetSurface()->lock_calls(), locks + 1) << "let go around the blit and taken again";
@@ -129,16 +129,16 @@ TEST_F(SurfaceStretchTest, FailedRelockLeavesTheLoopsNoPixels) {
     image->GetBits();
     ASSERT_TRUE(image->LockSurface());
     image->GetSurface()->fail_next_locks(1);
-    image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kAll, Color::White, DRAWMODE_NORMAL, true);
+    image->StretchBlt(source.get(), Rect(0, 0, 4, 4), Rect(0, 0, 2, 2), kWholeClip, Color::White, DRAWMODE_NORMAL, true);
     EXPECT_TRUE(image->HasBits()) << "the call returns without dropping the copies";
     EXPECT_EQ(image->GetLockedSurfaceDesc().lpSurface, nullptr) << "no stale description";
     // Loops run under the caller's lock now see no pixels and draw nothing.
     image->NormalDrawLine(0, 7, 7, 5, Color(255, 0, 0));
     image->NormalDrawLineAA(0, 7, 7, 5, Color(255, 0, 0));
     auto memorySource = Source(std::vector<uint32_t>(16, 0xFFFF0000u), 4, 4);
-    image->StretchBlt(memorySource.get(), Rect(4, 4, 4, 4), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL,
+    image->StretchBlt(memorySource.get(), Rect(4, 4, 4, 4), Rect(0, 0, 4, 4), kWholeClip, Color::White, DRAWMODE_NORMAL,
                       true);
-    image->BltRotated(memorySource.get(), 4, 4, Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
+    image->BltRotated(memorySource.get(), 4, 4, Rect(0, 0, 4, 4), kWholeClip, Color::White, DRAWMODE_NORMAL, 0.0, 0, 0);
     image->UnlockSurface();
     EXPECT_EQ(Raw(*image, 7, 5), 0u);
     EXPECT_EQ(Raw(*image, 5, 5), 0u);
@@ -150,7 +150,7 @@ TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture) {
     auto image = Surface(16, 16, 0);
     image->GetBits();
     for (int round = 0; round < 2; ++round) // the second reuses the scratch picture
-        image->StretchBlt(source.get(), Rect(2, 2, 10, 10), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL,
+        image->StretchBlt(source.get(), Rect(2, 2, 10, 10), Rect(0, 0, 4, 4), kWholeClip, Color::White, DRAWMODE_NORMAL,
                           false);
     EXPECT_FALSE(image->HasBits());
     // The filter's fixed-point weights lose a step of a channel.
@@ -166,7 +166,7 @@ TEST_F(SurfaceStretchTest, FilteredRoadBlitsAScratchPicture) {
     std::vector<uint32_t> bits(64, 0xFF000000u);
     bits[0] = 0;
     keyed->SetBits(bits.data(), 8, 8);
-    keyed->StretchBlt(source.get(), Rect(2, 2, 4, 4), Rect(0, 0, 4, 4), kAll, Color::White, DRAWMODE_NORMAL, false);
+    keyed->StretchBlt(source.get(), Rect(2, 2, 4, 4), Rect(0, 0, 4, 4), kWholeClip, Color::White, DRAWMODE_NORMAL, false);
     ASSERT_TRUE(keyed->HasBits());
     near(keyed->GetBits()[3 * 8 + 3], 0x2080C0u);
 }
@@ -180,7 +180,7 @@ TEST_F(SurfaceStretchTest, NothingLeftToDraw) {
                       true);
     EXPECT_TRUE(image->HasBits()) << "a clip that misses keeps the copies";
     // A source rectangle reaching past its image would read outside it: nothing is drawn.
-    image->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(2, 0, 4, 1), kAll, Color::White, DRAWMODE_NORMAL, true);
+    image->StretchBlt(source.get(), Rect(0, 0, 8, 8), Rect(2, 0, 4, 1), kWholeClip, Color::White, DRAWMODE_NORMAL, true);
     EXPECT_TRUE(Changed(*image, 0).empty());
 }
 

@@ -15,7 +15,7 @@ using namespace KavoTest;
 
 namespace {
 
-constexpr uint32_t kWhite = 0xFFFFFFFF;
+constexpr uint32_t kWhitePixel = 0xFFFFFFFF;
 
 struct InkBox {
     int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN; // inclusive
@@ -30,7 +30,7 @@ protected:
     // A white surface image of the given size, its surface made.
     std::unique_ptr<DDImage> SurfaceImage(int width, int height) {
         auto image = std::make_unique<DDImage>(&mFixture.Display());
-        std::vector<uint32_t> bits(static_cast<size_t>(width) * height, kWhite);
+        std::vector<uint32_t> bits(static_cast<size_t>(width) * height, kWhitePixel);
         image->SetBits(bits.data(), width, height);
         EXPECT_NE(image->GetSurface(), nullptr);
         return image;
@@ -44,7 +44,7 @@ protected:
         InkBox box;
         for (int y = 0; y < image.mHeight; ++y)
             for (int x = 0; x < image.mWidth; ++x)
-                if (Pixel(image, x, y) != kWhite) {
+                if (Pixel(image, x, y) != kWhitePixel) {
                     box.left = std::min(box.left, x);
                     box.right = std::max(box.right, x);
                     box.top = std::min(box.top, y);
@@ -138,7 +138,7 @@ TEST_F(SysFontTest, DrawingKeepsToTheClipAndToSurfaceImages) {
     Graphics measuring;
     font.DrawString(&measuring, 0, 10, "Hello", Color::Black, Rect(0, 0, 100, 100));
     MemoryImage memory;
-    std::vector<uint32_t> bits(120 * 40, kWhite);
+    std::vector<uint32_t> bits(120 * 40, kWhitePixel);
     memory.SetBits(bits.data(), 120, 40);
     Graphics onMemory(&memory);
     font.DrawString(&onMemory, 10, 20, "Hello", Color::Black, onMemory.GetClipRect());

@@ -1,5 +1,6 @@
 #include "platform/audio/sound_device.h"
 #include "platform/clock.h"
+#include "support/output_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 
 namespace platform::audio {
 namespace {
-
-// Output frames in `ms` milliseconds of the null device.
-size_t frames_in_ms(uint64_t ms) { return size_t(ms * kOutputRate / 1000); }
 
 class MixerTest : public ::testing::Test {
 protected:

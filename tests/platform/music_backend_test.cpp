@@ -1,5 +1,6 @@
 #include "platform/audio/music_backend.h"
 #include "platform/clock.h"
+#include "support/output_frames.h"
 #include "support/music_files.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@
 
 namespace platform::audio {
 namespace {
-
-size_t frames_in_ms(uint64_t ms) { return size_t(ms * kOutputRate / 1000); }
 
 class MusicBackendTest : public ::testing::Test {
 protected:

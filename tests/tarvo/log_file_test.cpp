@@ -12,7 +12,7 @@ using tarvo::Logger;
 
 namespace {
 
-std::string read_file(const fs::path& path) {
+std::string read_log_file(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -92,7 +92,7 @@ TEST_P(LogFile, MatchesExpectedFile) {
         TestLog log(path);
         write_script(log);
     }
-    EXPECT_EQ(read_file(path), read_file(data_dir() / (name + ".log"))) << name;
+    EXPECT_EQ(read_log_file(path), read_log_file(data_dir() / (name + ".log"))) << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(RuleSets, LogFile,
@@ -129,7 +129,7 @@ TEST_F(LogFile, LongEntrySpillsOverThePutArea) {
         log.screen.entry() << line << "\n" << line << std::endl;
     }
     const std::string indent(15, ' ');
-    EXPECT_EQ(read_file(path), "[ScreenSystem] " + line + "\n" + indent + line + "\n");
+    EXPECT_EQ(read_log_file(path), "[ScreenSystem] " + line + "\n" + indent + line + "\n");
 }
 
 // A thread may make an entry while it holds another (the nested entry used to take
@@ -150,7 +150,7 @@ TEST_F(LogFile, NestedEntriesAndThreadsDoNotDeadlockOrInterleave) {
         a.join();
         b.join();
     }
-    std::istringstream lines(read_file(path));
+    std::istringstream lines(read_log_file(path));
     std::string line;
     int count = 0;
     while (std::getline(lines, line)) {

@@ -26,13 +26,13 @@ using tarvo::test::MemoryIn;
 using tarvo::test::MemoryOut;
 using tarvo::test::Node;
 
-constexpr const char* node_name = "class tarvo::test::Node";
+constexpr const char* read_node_class = "class tarvo::test::Node";
 
 Bytes lone_node(int32_t handle, bool first_use = true, bool sized = true) {
     Bytes b;
     b.i32(handle);
     if (first_use)
-        b.new_factory(node_name);
+        b.new_factory(read_node_class);
     else
         b.i32(1);
     if (sized)
@@ -116,7 +116,7 @@ TEST_F(StreamRead, LegacyStreamsReadFromTheFirstByte) {
     // No header, the legacy factory reference (length and name, later 0 and
     // the identifier) and no sizes.
     const Bytes body = Bytes().i32(0).i32(6).wstr(u"").i32(0).i32(0).i32(0);
-    const Bytes bytes = Bytes().i32(2).str(node_name).raw(body.data).i32(3).i32(0).i32(1).raw(body.data).i32(2);
+    const Bytes bytes = Bytes().i32(2).str(read_node_class).raw(body.data).i32(3).i32(0).i32(1).raw(body.data).i32(2);
     MemoryIn in(bytes.data);
     in.stream.read_header();
     EXPECT_EQ(in.stream.state(), 0u);
@@ -338,7 +338,7 @@ TEST_F(StreamRead, UnknownClassesAreSkippedBySize) {
                      .i32(4)
                      .i32(99)
                      .i32(3)
-                     .new_factory(node_name)
+                     .new_factory(read_node_class)
                      .i32(24)
                      .raw(std::string(24, '\0'))
                      .i32(4)
@@ -394,15 +394,15 @@ std::string big_name(size_t n) { return Bytes().header().i32(2).i32(0).i32(int32
 
 TEST_F(StreamRead, FailuresGiveTheirTextAndException) {
     const FailureCase cases[] = {
-        {"short read", Bytes().header().i32(2).new_factory(node_name).i32(24).i32(0).data, read_one_object,
+        {"short read", Bytes().header().i32(2).new_factory(read_node_class).i32(24).i32(0).data, read_one_object,
          "i/o error ('class std::", nullptr},
         {"flags word cut short", Bytes().raw("tarvo::io::Stream").raw("\2\0").data, [](IStream&) {}, "i/o error",
          nullptr},
         {"object reads less than its size",
-         Bytes().header().i32(2).new_factory(node_name).i32(26).raw(std::string(26, '\0')).data, read_one_object,
+         Bytes().header().i32(2).new_factory(read_node_class).i32(26).raw(std::string(26, '\0')).data, read_one_object,
          "i/o error", "|error|Object: class tarvo::test::Node - loaded less than must"},
         {"object reads more than its size",
-         Bytes().header().i32(2).new_factory(node_name).i32(20).raw(std::string(24, '\0')).data, read_one_object,
+         Bytes().header().i32(2).new_factory(read_node_class).i32(20).raw(std::string(24, '\0')).data, read_one_object,
          "i/o error", "|error|Object: class tarvo::test::Node - loaded more than must"},
         {"skipping without sizes", Bytes().header(0).i32(2).new_factory("class Gone").i32(0).data, read_one_object,
          "i/o error", "tarvo.io|error|Failed to skip object."},

@@ -14,8 +14,8 @@ namespace {
 using Task = QuestJournal::Task;
 
 const std::string pictures = "data\\game\\towns\\quests\\miniimages\\";
-const Kavo::Color white(255, 255, 255, 255);
-const Kavo::Color green(0, 255, 0, 255);
+const Kavo::Color kPanelWhite(255, 255, 255, 255);
+const Kavo::Color kPanelGreen(0, 255, 0, 255);
 
 // A catalogue item that is not kept on a farm.
 class Apple : public InventoryItem {
@@ -66,14 +66,14 @@ TEST_F(QuestPanelsTest, CountsShowTheStockBesideTheRequirementUntilItSuffices) {
         const wchar_t* text;
         Kavo::Color colour;
     } cases[] = {
-        {"apple", 10, 3, 0, 1, L"3/10", white},
-        {"apple", 10, 3, 0, 0, L"10", white},
-        {"apple", 10, 0, 0, 1, L"0/10", white},
-        {"apple", 10, 10, 0, 1, L"10", green},
-        {"apple", 10, 12, 0, 0, L"10", green},
-        {"money", 1500, 0, 2000, 1, L"1,500", green},
-        {"crystal", 1500, 0, 1000, 1, L"1,000/1,500", white},
-        {"feather", 5, 0, 0, 1, L"5", white}, // neither in the catalogue nor a wallet
+        {"apple", 10, 3, 0, 1, L"3/10", kPanelWhite},
+        {"apple", 10, 3, 0, 0, L"10", kPanelWhite},
+        {"apple", 10, 0, 0, 1, L"0/10", kPanelWhite},
+        {"apple", 10, 10, 0, 1, L"10", kPanelGreen},
+        {"apple", 10, 12, 0, 0, L"10", kPanelGreen},
+        {"money", 1500, 0, 2000, 1, L"1,500", kPanelGreen},
+        {"crystal", 1500, 0, 1000, 1, L"1,000/1,500", kPanelWhite},
+        {"feather", 5, 0, 0, 1, L"5", kPanelWhite}, // neither in the catalogue nor a wallet
     };
     for (const auto& c : cases) {
         Game game;

@@ -14,7 +14,7 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const char* const skin_xml = R"(<root>
+const char* const weather_skin_xml = R"(<root>
   <game_screen><whether_time_ctrl position="10,10" dimensions="100,80"/></game_screen>
 </root>)";
 
@@ -46,7 +46,7 @@ struct WhetherTimeControlTest : ::testing::Test {
         return call_summaries(target);
     }
 
-    HudEnvironment hud{skin_xml};
+    HudEnvironment hud{weather_skin_xml};
     vexlo::Control field;
 };
 
@@ -146,7 +146,7 @@ TEST_F(WhetherTimeControlTest, SmallModeShowsOnlyTheWeatherAtTheRightEdge) {
 }
 
 TEST(WhetherTimeControlFailure, AMissingDialPictureFailsTheConstruction) {
-    HudEnvironment bare{skin_xml};
+    HudEnvironment bare{weather_skin_xml};
     bare.install();
     EXPECT_THROW(WhetherTimeControl(nullptr, "root/game_screen/whether_time_ctrl"), std::exception);
 }

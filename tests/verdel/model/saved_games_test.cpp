@@ -41,7 +41,7 @@ struct SavedGamesTest : FarmItemsFixture {
 };
 
 // The object-stream header as every file of ours starts.
-std::string stream_header() {
+std::string saved_stream_header() {
     MemoryOut out;
     out.stream.write_header();
     return out.bytes();
@@ -73,7 +73,7 @@ TEST_F(SavedGamesTest, SavingSlot2WritesTheSlotIndex) {
     const uint64_t saved_at = file_time_of(file(3));
     ASSERT_NE(saved_at, 0u);
     Bytes expected;
-    expected.raw(stream_header()).i32(0).i32(5);
+    expected.raw(saved_stream_header()).i32(0).i32(5);
     for (int slot = 0; slot < 5; ++slot) {
         if (slot == 2)
             expected.i32(0).i32(1).i32(1).i32(int32_t(uint32_t(saved_at))).i32(int32_t(uint32_t(saved_at >> 32)));
@@ -106,7 +106,7 @@ TEST_F(SavedGamesTest, TheSlotIndexReadsWhatItHolds) {
 
     // The container's -2 marker, then three records.
     Bytes three;
-    three.raw(stream_header()).i32(0).i32(-2).i32(3);
+    three.raw(saved_stream_header()).i32(0).i32(-2).i32(3);
     for (int32_t day : {4, 5, 6})
         three.i32(0).i32(1).i32(day).i32(7).i32(0);
     fs::create_directories(fs::path(slots_file()).parent_path());
@@ -206,7 +206,7 @@ TEST_F(SavedGamesTest, ANewerSaveIsLeftAsItIs) {
     new_game_with(100);
     saves.save();
     std::string bytes = read_raw(file(0));
-    const size_t version_at = stream_header().size();
+    const size_t version_at = saved_stream_header().size();
     ASSERT_EQ(bytes[version_at], 7);
     bytes[version_at] = 8;
     write_raw(file(0), bytes);

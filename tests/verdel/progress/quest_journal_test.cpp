@@ -26,7 +26,7 @@ std::vector<std::string> keys_of(const QuestJournal& journal) {
     return keys;
 }
 
-QuestJournal read_back(const std::string& bytes) {
+QuestJournal read_back_journal(const std::string& bytes) {
     MemoryIn in(bytes);
     QuestJournal journal;
     journal.add_task("stale", "entry"); // the reader starts from an empty journal
@@ -105,7 +105,7 @@ TEST(QuestJournal, TheCurrentFormRoundTripsTitlesOutsideTheCodePage) {
 
     MemoryOut out;
     write_quest_journal(out.stream, journal);
-    const QuestJournal read = read_back(out.bytes());
+    const QuestJournal read = read_back_journal(out.bytes());
     EXPECT_TRUE(read.has_unread());
     EXPECT_EQ(keys_of(read), keys_of(journal));
     for (const auto& [key, entry] : journal.entries()) {
@@ -129,7 +129,7 @@ TEST(QuestJournal, OlderFormsLeaveTheMissingFieldsEmpty) {
     older.i32(0).i32(2);                                                        // journal version 0, two entries
     older.str("k0").i32(0).str("p0").i32(-2).i32(1).raw(task.data).wstr(u"T0"); // entry v0, list escape
     older.str("k1").i32(1).str("p1").i32(0).wstr(u"T1").str("q1");              // entry v1
-    const QuestJournal read = read_back(older.data);
+    const QuestJournal read = read_back_journal(older.data);
     EXPECT_FALSE(read.has_unread());
     ASSERT_EQ(keys_of(read), (std::vector<std::string>{"k0", "k1"}));
     const auto& first = read.entries().at("k0");

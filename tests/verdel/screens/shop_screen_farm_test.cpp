@@ -15,7 +15,7 @@ using namespace tarvo::verdel;
 
 namespace {
 
-constexpr int escape_key = 27;
+constexpr int shop_escape_key = 27;
 
 struct FarmShop : GameDayFixture {
     FarmShop() {
@@ -117,7 +117,7 @@ TEST_F(FarmShop, YesStartsTheDayNoAndEscLeaveThePlayerInTheShop) {
     ShopScreenFarm& again = open();
     again.on_start_day_click();
     settle();
-    key(escape_key); // Esc answers no
+    key(shop_escape_key); // Esc answers no
     steps(2);
     EXPECT_EQ(top<ShopScreenFarm>(), &again);
     EXPECT_EQ(days_started, 1);
@@ -130,7 +130,7 @@ TEST_F(FarmShop, EscGoesToTownLikeTheButton) {
         ShopScreenFarm& screen = open();
         EXPECT_FALSE(screen.left_to_town());
         if (by_key) {
-            key(escape_key);
+            key(shop_escape_key);
         } else {
             screen.to_town_button().set_position({100, 500});
             click(105, 505);

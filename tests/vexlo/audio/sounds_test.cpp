@@ -15,14 +15,14 @@ using sound_test::WriteFile;
 
 namespace {
 
-const int window = 0; // any non-null address stands for the main window
+const int main_window_stand_in = 0; // any non-null address stands for the main window
 
 // An application with a sound manager on the null device, in a working folder of its own.
 class SoundsTest : public ::testing::Test {
 protected:
     SoundsTest() {
         setenv("VERDEL_HEADLESS", "1", 1);
-        app.mSoundManager.reset(manager = new Kavo::DSoundManager(&window, false));
+        app.mSoundManager.reset(manager = new Kavo::DSoundManager(&main_window_stand_in, false));
     }
     void make_wav(const std::string& name) {
         std::filesystem::create_directories((folders.Work() / name).parent_path());

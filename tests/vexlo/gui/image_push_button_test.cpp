@@ -14,7 +14,7 @@ namespace tarvo::vexlo {
 namespace {
 
 // 20 x 20 buttons at (10, 10).
-const char* const skin_xml = R"(<root>
+const char* const image_push_button_skin_xml = R"(<root>
   <push position="10,10" dimensions="20,20"/>
   <check position="10,10" dimensions="20,20"/>
   <bare position="10,10" dimensions="20,20"/>
@@ -40,7 +40,7 @@ protected:
     // The colour drawn at (2, 2) of the button.
     static uint32_t drawn(Control& button) { return drawn_pixels(button, 20, 20)[2 * 20 + 2]; }
 
-    SkinResources skin{skin_xml};
+    SkinResources skin{image_push_button_skin_xml};
     Control root;
 };
 

@@ -15,7 +15,7 @@
 namespace tarvo::vexlo {
 namespace {
 
-const char* const skin_xml = R"(<root>
+const char* const list_box_skin_xml = R"(<root>
   <list position="10,20" dimensions="200,100">
     <scrollbar dimensions="16,100"><thumb dimensions="16,12"/></scrollbar>
   </list>
@@ -38,7 +38,7 @@ protected:
     ~ListBoxTest() override { set_data_folder("data/"); }
 
     GuiTestApp app;
-    InstalledSkin installed{skin_xml};
+    InstalledSkin installed{list_box_skin_xml};
     Kavo::Widget parent;
 };
 

@@ -15,7 +15,7 @@
 namespace tarvo::vexlo {
 namespace {
 
-const char* const skin_xml = R"(<root>
+const char* const skinned_widgets_skin_xml = R"(<root>
   <edit position="5,6" dimensions="100,20">
     <background color="1,2,3"/><border color="4,5,6"/><text color="7,8,9"/>
   </edit>
@@ -44,7 +44,7 @@ protected:
     }
 
     GuiTestApp app;
-    InstalledSkin installed{skin_xml};
+    InstalledSkin installed{skinned_widgets_skin_xml};
     Kavo::Widget parent;
 };
 

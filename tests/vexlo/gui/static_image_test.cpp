@@ -17,7 +17,7 @@ namespace {
 
 using math::Dimensions2;
 
-const char* const skin_xml = R"(<root>
+const char* const static_image_skin_xml = R"(<root>
   <big position="1,2" dimensions="10,10" path="pic.png"/>
   <small dimensions="2,2" path="pic.png"/>
   <resource dimensions="3,3"/>
@@ -49,7 +49,7 @@ protected:
     static int count(const std::vector<uint32_t>& pixels, uint32_t colour) { return count_colour(pixels, colour); }
 
     GuiTestApp app;
-    InstalledSkin installed{skin_xml};
+    InstalledSkin installed{static_image_skin_xml};
 };
 
 TEST_F(StaticImageTest, ThePictureIsCutToTheSkinSizeAndNeverRepeated) {

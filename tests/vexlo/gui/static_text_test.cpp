@@ -22,7 +22,7 @@ namespace {
 using math::Dimensions2;
 using Draws = std::vector<std::string>;
 
-const char* const skin_xml = R"(<root>
+const char* const static_text_skin_xml = R"(<root>
   <label dimensions="200,50" color="255,0,0"><font id="FONT_T"/></label>
   <plain dimensions="60,30"/>
 </root>)";
@@ -57,7 +57,7 @@ protected:
         set->add(std::make_shared<properties::Property>(name, value));
     }
 
-    SkinResources skin{skin_xml, R"(<root><label>Hello</label></root>)"};
+    SkinResources skin{static_text_skin_xml, R"(<root><label>Hello</label></root>)"};
 };
 
 TEST_F(StaticTextTest, SkinModeReadsSizeTextFontAndColour) {

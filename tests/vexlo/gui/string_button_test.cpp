@@ -30,16 +30,16 @@ namespace {
 using math::Dimensions2;
 using Strings = std::vector<std::string>;
 
-const char* const skin_xml = R"(<root>
+const char* const string_button_skin_xml = R"(<root>
   <plain position="5,5" dimensions="100,40" button_style="styles/plain"/>
   <centred position="5,5" dimensions="100,40"/>
   <backed position="5,5" dimensions="100,40"/>
   <nostyle position="5,5" dimensions="100,40"/>
 </root>)";
 
-constexpr uint32_t red = 0xFFFF0000u;
+constexpr uint32_t kRedPixel = 0xFFFF0000u;
 constexpr uint32_t green = 0xFF00FF00u;
-constexpr uint32_t blue = 0xFF0000FFu;
+constexpr uint32_t kBluePixel = 0xFF0000FFu;
 
 // Fonts a test hands in by id, in place of the skin's.
 class TableFontLoader : public StringButtonFontLoader {
@@ -111,7 +111,7 @@ protected:
     }
 
     GuiTestApp app;
-    InstalledSkin installed{skin_xml};
+    InstalledSkin installed{string_button_skin_xml};
     std::map<std::string, FixedWidthFont*> fonts;
     Control root;
     Input input;
@@ -148,7 +148,7 @@ TEST_F(StringButtonTest, CentredLabelKeepsTheSizeAndCentresItsLines) {
 
 TEST_F(StringButtonTest, StateImagesFollowTheStatesInTheirFontsAndColours) {
     auto button = make("root/plain", L"ab");
-    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), red));
+    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), kRedPixel));
     input.set_cursor_position({10, 10});
     PositionEvent over(input, {0, 0});
     button->process_event(over);
@@ -168,18 +168,18 @@ TEST_F(StringButtonTest, StateImagesFollowTheStatesInTheirFontsAndColours) {
     button->process_event(release);
     button->disable();
     EXPECT_TRUE(button->is_activated());
-    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), blue));
+    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), kBluePixel));
     EXPECT_EQ(app.sounds->loaded, (Strings{"b\\activated", "b\\selected", "b\\deselected"}));
 }
 
 TEST_F(StringButtonTest, ChangingAStyleValueRendersAgainOnTheNextDraw) {
     auto button = make("root/plain", L"ab");
-    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), red));
+    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), kRedPixel));
     // The style's values reach the button through its own set.
     properties::Property* colour = language().find_properties("root/plain")->find_property("normal_color");
     ASSERT_NE(colour, nullptr);
     colour->set_value("0; 0; 255");
-    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), blue));
+    EXPECT_TRUE(same_colour(at(draw(*button), 5, 5), kBluePixel));
 }
 
 TEST_F(StringButtonTest, EmptyLabels) {
@@ -201,12 +201,12 @@ TEST_F(StringButtonTest, BackOffsetAndAngleOfTheLabel) {
     auto button = make("root/plain", L"a");
     const std::vector<uint32_t> pixels = draw(*button);
     EXPECT_EQ(at(pixels, 6, 3), 0u);
-    EXPECT_TRUE(same_colour(at(pixels, 7, 3), red));
+    EXPECT_TRUE(same_colour(at(pixels, 7, 3), kRedPixel));
     // A half turn about the offset takes the label's lower part away from under it.
     language().find_properties("root/plain")->find_property("angle")->set_value("3.14159265");
     const std::vector<uint32_t> turned = draw(*button);
     EXPECT_EQ(at(turned, 8, 20), 0u);
-    EXPECT_NE(count_colour(turned, red), 0);
+    EXPECT_NE(count_colour(turned, kRedPixel), 0);
 }
 
 TEST_F(StringButtonTest, WithoutAStyleTheDefaultsHold) {

@@ -20,7 +20,7 @@ namespace {
 using math::Dimensions2;
 using math::Point2;
 
-const char* const skin_xml = R"(<root>
+const char* const tooltip_skin_xml = R"(<root>
   <tip><border left="5" top="6" right="7" bottom="8"/></tip>
   <balloon><border left="10" top="5" right="20" bottom="5"/></balloon>
   <wide><border left="30" top="2" right="30" bottom="40"/></wide>
@@ -28,7 +28,7 @@ const char* const skin_xml = R"(<root>
   <texttip><text color="0,0,255"/></texttip>
 </root>)";
 
-const char* const strings_xml = R"(<root><texttip><text>From the strings</text></texttip>
+const char* const tooltip_strings_xml = R"(<root><texttip><text>From the strings</text></texttip>
   <hint>A hint</hint></root>)";
 
 constexpr int frame_width = 40;
@@ -72,7 +72,7 @@ protected:
         return pixels;
     }
 
-    SkinResources skin{skin_xml, strings_xml};
+    SkinResources skin{tooltip_skin_xml, tooltip_strings_xml};
 };
 
 TEST_F(TooltipFrameTest, BordersAndPaddingsPlaceTheContentAndSizeTheTooltip) {

@@ -17,7 +17,7 @@ using Points = PathPointList;
 
 namespace {
 
-PositionsPath path_of(const Points& points) {
+PositionsPath positions_path_of(const Points& points) {
     PositionsPath path;
     path.add_positions(points.data(), int(points.size()));
     return path;
@@ -32,7 +32,7 @@ TEST(PositionsPathTest, ReadsPointsFromAnImage) {
     EXPECT_EQ(points_of(PositionsPath(&ordered)), (Points{{2, 1}, {1, 2}, {0, 0}})) << "by blue value";
 
     const Kavo::MemoryImage empty = path_picture({});
-    PositionsPath path = path_of({{5, 5}});
+    PositionsPath path = positions_path_of({{5, 5}});
     path.set_image(&empty);
     EXPECT_EQ(path.size(), 0);
     path.set_image(nullptr);
@@ -41,7 +41,7 @@ TEST(PositionsPathTest, ReadsPointsFromAnImage) {
 }
 
 TEST(PositionsPathTest, EditsAndTransforms) {
-    PositionsPath path = path_of({{1, 0}, {2, 0}});
+    PositionsPath path = positions_path_of({{1, 0}, {2, 0}});
     path.insert_front({0, 0});
     path.add_position({3, 0});
     EXPECT_EQ(points_of(path), (Points{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
@@ -70,7 +70,7 @@ TEST(PositionsPathTest, EditsAndTransforms) {
 }
 
 TEST(PositionsPathTest, MissingPositionThrows) {
-    PositionsPath path = path_of({{1, 1}});
+    PositionsPath path = positions_path_of({{1, 1}});
     EXPECT_THROW(path.position(1), std::runtime_error);
     PathFollower follower(&path);
     path.clear();
@@ -78,7 +78,7 @@ TEST(PositionsPathTest, MissingPositionThrows) {
 }
 
 TEST(PathFollowerTest, TwoPointsReachTheEndThenFinish) {
-    const PositionsPath path = path_of({{0, 0}, {100, 0}});
+    const PositionsPath path = positions_path_of({{0, 0}, {100, 0}});
     PathFollower follower(&path);
     EXPECT_TRUE(follower.is_finished()) << "never started";
     follower.update(1);
@@ -99,7 +99,7 @@ TEST(PathFollowerTest, TwoPointsReachTheEndThenFinish) {
 }
 
 TEST(PathFollowerTest, OnePointAndZeroLengths) {
-    const PositionsPath one = path_of({{7, 8}});
+    const PositionsPath one = positions_path_of({{7, 8}});
     PathFollower follower(&one);
     follower.start(false);
     EXPECT_EQ(follower.progress(), 0.0f);
@@ -108,7 +108,7 @@ TEST(PathFollowerTest, OnePointAndZeroLengths) {
     EXPECT_EQ(follower.position(), Vector2<float>(7, 8));
     EXPECT_EQ(follower.progress(), 1.0f) << "no 0 / 0 on a path of no length";
 
-    const PositionsPath same = path_of({{3, 3}, {3, 3}, {9, 3}});
+    const PositionsPath same = positions_path_of({{3, 3}, {3, 3}, {9, 3}});
     PathFollower on_same(&same);
     on_same.start(false);
     on_same.update(0);
@@ -116,7 +116,7 @@ TEST(PathFollowerTest, OnePointAndZeroLengths) {
     on_same.update(2);
     EXPECT_EQ(on_same.position(), Vector2<float>(5, 3)) << "the empty segment passed at once";
 
-    const PositionsPath two_same = path_of({{4, 4}, {4, 4}});
+    const PositionsPath two_same = positions_path_of({{4, 4}, {4, 4}});
     PathFollower spinning(&two_same);
     spinning.set_looped(true);
     spinning.start(false);
@@ -125,7 +125,7 @@ TEST(PathFollowerTest, OnePointAndZeroLengths) {
 }
 
 TEST(PathFollowerTest, LoopsAndRunsBackwards) {
-    const PositionsPath path = path_of({{0, 0}, {10, 0}, {10, 10}});
+    const PositionsPath path = positions_path_of({{0, 0}, {10, 0}, {10, 10}});
     PathFollower looped(&path);
     looped.set_speed(10);
     looped.set_looped(true);

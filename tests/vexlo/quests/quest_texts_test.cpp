@@ -16,7 +16,7 @@ using test::record;
 
 namespace {
 
-const std::string data_dir = std::string(VERDEL_TEST_DATA_DIR) + "/quests/";
+const std::string quest_data_dir = std::string(VERDEL_TEST_DATA_DIR) + "/quests/";
 const std::string prefix = "root/quests/town";
 
 std::shared_ptr<QuestDialogQuestion> make_question(SubQuest* owner, const std::string& talker,
@@ -70,7 +70,7 @@ struct KeyTown {
 
 TEST(QuestTexts, KeysFollowTheTreeAndMissingOnesKeepTheText) {
     KeyTown town;
-    ASSERT_TRUE(load_quest_texts(data_dir + "strings.xml", prefix, town.map));
+    ASSERT_TRUE(load_quest_texts(quest_data_dir + "strings.xml", prefix, town.map));
     EXPECT_EQ(town.q->header(), L"Quest title");
     EXPECT_EQ(town.s->header(), L"Step \x0410");
     EXPECT_EQ(town.dialog->phrase(0)->text, L"One");
@@ -88,9 +88,9 @@ TEST(QuestTexts, KeysFollowTheTreeAndMissingOnesKeepTheText) {
 
 TEST(QuestTexts, AnUnreadableFileOrAMissingPrefixChangesNothing) {
     for (const auto& [file, prefix_used, loaded] :
-         {std::tuple{data_dir + "no_such_strings.xml", prefix, false},
-          std::tuple{data_dir + "strings.xml", std::string("root/quests/elsewhere"), true},
-          std::tuple{data_dir + "strings.xml", prefix + "/", true}}) {
+         {std::tuple{quest_data_dir + "no_such_strings.xml", prefix, false},
+          std::tuple{quest_data_dir + "strings.xml", std::string("root/quests/elsewhere"), true},
+          std::tuple{quest_data_dir + "strings.xml", prefix + "/", true}}) {
         KeyTown town;
         EXPECT_EQ(load_quest_texts(file, prefix_used, town.map), loaded) << prefix_used;
         EXPECT_EQ(town.q->header(), L"file") << prefix_used;
@@ -115,7 +115,7 @@ void number_texts(KeyTown& town) {
 TEST(QuestTexts, ExportedTextsLoadBack) {
     TempDir dir;
     const std::string strings = dir / "strings.xml";
-    write_raw(strings, read_raw(data_dir + "strings.xml"));
+    write_raw(strings, read_raw(quest_data_dir + "strings.xml"));
     KeyTown exported;
     number_texts(exported);
     ASSERT_TRUE(export_quest_texts(strings, prefix, exported.map));
@@ -195,7 +195,7 @@ TEST(QuestXmlWriter, WritesTheGoldenText) {
     const QuestMap map = writer_town();
     std::ostringstream out;
     write_quests_xml(out, map, true);
-    EXPECT_EQ(out.str(), read_raw(data_dir + "written_quests.xml"));
+    EXPECT_EQ(out.str(), read_raw(quest_data_dir + "written_quests.xml"));
 
     std::ostringstream empty;
     write_quests_xml(empty, QuestMap{}, true);
