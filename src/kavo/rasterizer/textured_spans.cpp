@@ -83,12 +83,15 @@ __attribute__((target("avx2"))) inline __m256i StraightTerm(__m256i s, int shift
     return _mm256_and_si256(_mm256_mullo_epi32(c, alpha), _mm256_set1_epi32(0xFF00));
 }
 
+// The texels at the whole parts of (u, v).
+__attribute__((target("avx2"))) inline __m256i NearestTexels(__m256i u, __m256i v, __m256i width, const Texels& texels) {
+    return texels.At(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16)));
+}
+
 // Nearest texel, colour straight: each term is ((c * alpha) >> 8) << 8.
 __attribute__((target("avx2"))) inline __m256i NearestEight(__m256i d, __m256i u, __m256i v, __m256i width,
                                                             const Texels& texels) {
-    const __m256i index =
-        _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
-    const __m256i s = texels.At(index);
+    const __m256i s = NearestTexels(u, v, width, texels);
     const __m256i alpha = _mm256_srli_epi32(s, 24);
     const __m256i rgb = _mm256_and_si256(s, _mm256_set1_epi32(0xFFFFFF));
     return Write(d, rgb, alpha, Blend(d, StraightTerm(s, 16, alpha), StraightTerm(s, 8, alpha), StraightTerm(s, 0, alpha), alpha));
@@ -137,9 +140,7 @@ __attribute__((target("avx2"))) inline __m256i Rgb888Eight(__m256i d, __m256i u,
         alpha = s.coverage;
         source = rgb;
     } else {
-        const __m256i index =
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
-        const __m256i texel = texels.At(index);
+        const __m256i texel = NearestTexels(u, v, width, texels);
         rgb = _mm256_and_si256(texel, _mm256_set1_epi32(0xFFFFFF));
         alpha = _mm256_srli_epi32(texel, 24);
         source = ScaleRgbEight(rgb, alpha);
@@ -174,9 +175,7 @@ __attribute__((target("avx2"))) inline __m256i Rgb16Eight(__m256i d, __m256i u, 
         alpha = s.coverage;
         source = k.Pack(rgb);
     } else {
-        const __m256i index =
-            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), width), _mm256_srli_epi32(u, 16));
-        const __m256i texel = texels.At(index);
+        const __m256i texel = NearestTexels(u, v, width, texels);
         rgb = _mm256_and_si256(texel, _mm256_set1_epi32(0xFFFFFF));
         alpha = _mm256_srli_epi32(texel, 24);
         source = k.Pack(ScaleRgbEight(rgb, alpha));
