@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "kavo/graphics/cpu_features.h"
+#include "kavo/graphics/lane_divide.h"
 
 namespace Kavo::BlendRows {
 
@@ -13,12 +14,6 @@ namespace {
 // floor(x / 255) for x below 65536.
 __attribute__((target("avx2"))) inline __m256i DivideBy255(__m256i x) {
     return _mm256_srli_epi32(_mm256_mullo_epi32(x, _mm256_set1_epi32(0x8081)), 23);
-}
-
-// floor(n / d) for n below 2^24 and d of 1..256: the float quotient is correctly rounded and lies closer to n / d
-// than any fraction n / d has to the next whole number, so truncation gives the integer quotient.
-__attribute__((target("avx2"))) inline __m256i Divide(__m256i n, __m256i d) {
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
 }
 
 __attribute__((target("avx2"))) inline __m256i Channel(__m256i p, int shift) {
@@ -65,7 +60,7 @@ __attribute__((target("avx2"))) void GreyTintRowAvx2(uint32_t* d, const uint32_t
         }
         const __m256i newAlpha = _mm256_add_epi32(da, DivideBy255(_mm256_mullo_epi32(_mm256_sub_epi32(full, da), alpha)));
         // Where the source is transparent the out alpha may be 0: divide by 1 there, the pixel is kept anyway.
-        const __m256i w = Divide(_mm256_mullo_epi32(alpha, full), _mm256_max_epi32(newAlpha, _mm256_set1_epi32(1)));
+        const __m256i w = DivideLanes(_mm256_mullo_epi32(alpha, full), _mm256_max_epi32(newAlpha, _mm256_set1_epi32(1)));
         const __m256i nw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
         const __m256i red = _mm256_srli_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(Channel(p, 16), v), 8), w),

@@ -5,11 +5,13 @@
 #include <limits>
 
 #include "kavo/graphics/bilinear_lanes.h"
+#include "kavo/graphics/lane_divide.h"
 
 namespace Kavo::raster {
 
 namespace {
 
+using BlendRows::DivideLanes;
 using BlendRows::Samples8;
 
 // The texels at eight linear indices; an index at or past the texel count reads as 0.
@@ -40,17 +42,11 @@ struct LaneCoords {
     }
 };
 
-// floor(n / d) for n below 2^24 and d of 1..256: the float quotient is correctly rounded and lies closer to
-// n / d than any fraction n / d has to the next whole number, so truncation gives the integer quotient.
-__attribute__((target("avx2"))) inline __m256i Divide(__m256i n, __m256i d) {
-    return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(d)));
-}
-
 // (term + keep * ((c * da) >> 8)) / outAlpha
 __attribute__((target("avx2"))) inline __m256i BlendChannel(__m256i c, __m256i da, __m256i keep, __m256i term,
                                                             __m256i outAlpha) {
     const __m256i kept = _mm256_mullo_epi32(keep, _mm256_srli_epi32(_mm256_mullo_epi32(c, da), 8));
-    return Divide(_mm256_add_epi32(term, kept), outAlpha);
+    return DivideLanes(_mm256_add_epi32(term, kept), outAlpha);
 }
 
 // Argb8888::Blend of eight pixels, its source terms per channel (already scaled by 256) given.

@@ -9,6 +9,7 @@
 
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
+#include "kavo/graphics/image_cast.h"
 #include "kavo/graphics/memory_image.h"
 #include "tarvo/logger.h"
 #include "tarvo/properties/value_updater.h"
@@ -126,7 +127,7 @@ std::shared_ptr<Kavo::MemoryImage> make_mirrored_image(Kavo::Image& image) {
     auto mirror = std::make_shared<Kavo::MemoryImage>();
     const int width = image.GetWidth();
     mirror->Create(width, image.GetHeight());
-    auto* source = dynamic_cast<Kavo::MemoryImage*>(&image);
+    Kavo::MemoryImage* source = Kavo::AsMemoryImage(&image);
     // A palettised source keeps its small form: it is drawn as it stands rather than expanded here.
     const uint32_t* pixels = source != nullptr && source->GetColorTable() == nullptr ? source->GetBits() : nullptr;
     uint32_t* row = mirror->GetBits();
