@@ -396,6 +396,12 @@ struct OverOpaqueWideConstants {
           opaque(_mm512_set1_epi16(255)),
           one(_mm512_set1_epi16(1)),
           shown(_mm512_set1_epi32(0x01000000)) {}
+
+    // Keeps them in registers across rows, where the optimiser would otherwise build them again at each row.
+    __attribute__((target("avx512f,avx512bw"))) void Pin() {
+        asm("" : "+v"(evenBytes), "+v"(blueKeep), "+v"(green), "+v"(topBits), "+v"(full), "+v"(spreadAlpha),
+            "+v"(opaque), "+v"(one), "+v"(shown));
+    }
 };
 
 // Sixteen pixels of OverOpaqueEight's arithmetic; the caller keeps the transparent ones out by its mask.
@@ -418,7 +424,8 @@ OverOpaqueSixteen(__m512i src, __m512i dest, const OverOpaqueWideConstants& k) {
 // Wider rows keep the AVX2 body: its whole stores cost less than masked ones.
 __attribute__((target("avx512f,avx512bw"))) void OverOpaqueNarrowRectAvx512(uint32_t* d, int dPitch, const uint32_t* s,
                                                                             int sPitch, int count, int height) {
-    const OverOpaqueWideConstants k;
+    OverOpaqueWideConstants k;
+    k.Pin();
     const auto row = static_cast<__mmask16>((1u << count) - 1);
     for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
         const __m512i src = _mm512_maskz_loadu_epi32(row, s);
