@@ -13,6 +13,7 @@
 #include "vexlo/app/user_paths.h"
 #include "verdel/model/data_archives.h"
 #include "verdel/model/game_paths.h"
+#include "verdel/model/resource_manager.h"
 #include "verdel/model/start_up_files.h"
 
 namespace tarvo::verdel {
@@ -31,7 +32,12 @@ App::App() : screen_system_(mWidgetManager.get(), resource_manager(), &cursor_ma
     vexlo::set_user_path_postfix(mCompanyName + "/" + mProductName + "/" + publisher_folder());
 }
 
-App::~App() = default;
+App::~App() {
+    // The game's resource cache holds images of this application's display and asks this
+    // application for new ones: it ends here, while the display still stands, and a later
+    // application starts a cache of its own.
+    ResourceManager::set_instance(nullptr);
+}
 
 void App::PreTerminate() {
     // A callback may add or remove registrations: the copy runs as it was.

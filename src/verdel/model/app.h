@@ -4,7 +4,7 @@
 // game's cursor manager, screen system and music play list, keeps the pause
 // request that focus loss raises, runs the shutdown callbacks of open screens
 // in the framework's pre-terminate hook and draws the custom mouse cursor
-// over every frame.
+// over every frame. The game's resource cache ends with it.
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "kavo/graphics/dd_image.h"
 #include "kavo/support/app_environment.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/cursor.h"
@@ -199,4 +204,49 @@ TEST_F(GameApp, TheCustomCursorHidesTheSystemOneOverTheWindowAndStaysOnTop) {
     app->cursor_manager().enable_custom_cursor(false);
     app->farm_screen_system().update();
     EXPECT_EQ(platform::cursor_display_count(), shown);
+}
+
+namespace {
+
+// A game whose cursor pictures all exist (2 x 2, on its own display), with the names it was asked
+// for recorded.
+class CursorPicturesApp : public App {
+public:
+    Kavo::DDImage* GetImage(const std::string& name, bool, int32_t) override {
+        requests.push_back(name);
+        if (name.find("cursors/") == std::string::npos)
+            return nullptr;
+        auto* image = new Kavo::DDImage(mDDInterface.get());
+        std::vector<uint32_t> white(4, 0xFFFFFFFFu);
+        image->SetBits(white.data(), 2, 2);
+        return image;
+    }
+    std::vector<std::string> requests;
+};
+
+} // namespace
+
+// Games made one after another in one process, as a test binary makes them, with nothing reset
+// between them: each asks itself for its cursor pictures, never a game that has ended, and each
+// one's pictures go with it. Each game has storage of its own, so that a later one never stands
+// where an ended one stood.
+TEST(GamesOneAfterAnother, EachLoadsItsCursorsFromItself) {
+    AppEnvironment environment;
+    tarvo::ScopedModuleFilePath program{environment.dir.path() + "/program/verdel"};
+    InMemoryPropertyManagers managers;
+    std::optional<CursorPicturesApp> games[3];
+    for (size_t game = 0; game < std::size(games); ++game) {
+        CursorPicturesApp& app = games[game].emplace();
+        managers.install();
+        app.cursor_manager().enable_custom_cursor(true);
+        const auto* shown = app.cursor_manager().current_cursor();
+        ASSERT_NE(shown, nullptr) << "game " << game;
+        EXPECT_NE(shown->image, nullptr) << "game " << game;
+        EXPECT_EQ(app.cursor_manager().area().mWidth, 2) << "game " << game;
+        EXPECT_TRUE(std::any_of(app.requests.begin(), app.requests.end(),
+                                [](const std::string& name) { return name.find("cursors/normal") != std::string::npos; }))
+            << "game " << game;
+        games[game].reset();
+        EXPECT_EQ(tarvo::verdel::ResourceManager::instance_ptr(), nullptr) << "game " << game;
+    }
 }

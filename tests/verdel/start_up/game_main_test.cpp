@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -153,6 +154,20 @@ TEST_F(StartUp, ReadsTheStartUpFilesAndShutsDownCleanly) {
     }
     // Written when the application went.
     EXPECT_NE(read_file(user_file()).find("full_screen="), std::string::npos);
+}
+
+// A second game after the first ended, in the same process and with nothing reset between them:
+// it starts, shows its own cursors and ends as the first did. Each game has storage of its own,
+// so that the second never stands where the first stood.
+TEST_F(StartUp, ASecondGameAfterTheFirstRunsAsTheFirst) {
+    std::optional<StartUpApp> games[2];
+    for (size_t game = 0; game < std::size(games); ++game) {
+        StartUpApp& app = games[game].emplace();
+        EXPECT_EQ(run(app), 0) << "game " << game;
+        EXPECT_TRUE(requested(app, "cursors/normal")) << "game " << game;
+        EXPECT_TRUE(boxes.records().empty()) << "game " << game;
+        games[game].reset();
+    }
 }
 
 TEST_F(StartUp, WithoutTheLoadProgressCommonIsLoadedAtOnce) {
