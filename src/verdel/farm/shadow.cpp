@@ -9,7 +9,7 @@
 namespace tarvo::verdel {
 
 Shadow::Shadow(Bug* bug)
-    : bug_(bug), holder_(std::make_shared<vexlo::VexloPropertyHolder>("root/bugs/" + bug->kind(), true)) {
+    : holder_(std::make_shared<vexlo::VexloPropertyHolder>("root/bugs/" + bug->kind(), true)) {
     holder_->offset_value("shadow_offset", {0, 0}, properties::make_vector2_updater(offset_));
     image_ = vexlo::skin()->find_image(image_id(bug->kind()));
 }

@@ -32,7 +32,6 @@ public:
     const math::Vector2<int>& offset() const { return offset_; }
 
 private:
-    Bug* bug_;
     Kavo::Image* image_ = nullptr;
     math::Vector2<int> offset_;
     std::shared_ptr<vexlo::VexloPropertyHolder> holder_;

@@ -20,8 +20,7 @@ QuestScreen::QuestScreen(App& app, Game& game)
       header_(control(), screen_path + "/header_text", "common"),
       ok_button_({control(), screen_path + "/ok", "root/button_styles/normal", nullptr}),
       game_(game),
-      app_(app),
-      input_handler_(std::make_shared<InputHandler>(control(), app)),
+      input_handler_(std::make_shared<InputHandler>(control())),
       next_button_(control(), screen_path + "/next"),
       prev_button_(control(), screen_path + "/prev"),
       next_place_(next_button_, screen_path + "/next", false),
@@ -85,7 +84,7 @@ void QuestScreen::close() {
 
 void QuestScreen::on_draw(Kavo::Graphics& g) { header_.spot().draw(&g); }
 
-QuestScreen::InputHandler::InputHandler(vexlo::Control& parent, App& app) : Control(parent, ""), app_(app) {}
+QuestScreen::InputHandler::InputHandler(vexlo::Control& parent) : Control(parent, "") {}
 
 vexlo::AcceptResult QuestScreen::InputHandler::accepts_event(const vexlo::events::Event& event) {
     const bool wanted = dynamic_cast<const vexlo::KeyPressEvent*>(&event) != nullptr ||

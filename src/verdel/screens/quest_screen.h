@@ -50,7 +50,6 @@ private:
     TextSpotProp header_;
     vexlo::StringButton ok_button_;
     Game& game_;
-    App& app_;
     std::shared_ptr<InputHandler> input_handler_;
     vexlo::ImagePushButton next_button_;
     vexlo::ImagePushButton prev_button_;
@@ -65,12 +64,9 @@ private:
 // the journal.
 class QuestScreen::InputHandler : public vexlo::Control {
 public:
-    InputHandler(vexlo::Control& parent, App& app);
+    explicit InputHandler(vexlo::Control& parent);
 
     vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
-
-private:
-    App& app_;
 };
 
 } // namespace tarvo::verdel
