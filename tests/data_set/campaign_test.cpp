@@ -34,6 +34,7 @@
 #include "verdel/farm/storages.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/farm/way_map.h"
+#include "verdel/farm/weather_factors.h"
 #include "verdel/items/inventory_item.h"
 #include "verdel/items/weapon.h"
 #include "verdel/model/anim_image.h"
@@ -1090,6 +1091,14 @@ TEST_F(CampaignTest, EveryTextTheScreensShowByAFixedKeyIsInTheEnglishStrings) {
     for (const char* bonus :
          {"fast_pour", "fast_pour_good", "fast_pour_best", "fast_gather", "fast_gather_good", "fast_gather_best"})
         EXPECT_TRUE(text_exists(std::string("root/bonus_events/@") + bonus)) << bonus;
+}
+
+// The weather the player sees over the field: the sun dries the beds sooner than a normal day
+// does, and rain keeps them wet longer.
+TEST_F(CampaignTest, TheSunDriesTheBedsSoonerAndRainKeepsThemWetLonger) {
+    const verdel::WeatherFactors weather;
+    EXPECT_LT(weather.hungry_k(1), weather.hungry_k(0)) << "sun";
+    EXPECT_GT(weather.hungry_k(2), weather.hungry_k(0)) << "rain";
 }
 
 // The hard difficulty asks more of the player on the first farm than the easy one, which a

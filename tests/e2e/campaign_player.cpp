@@ -75,6 +75,8 @@ constexpr int32_t campaign_update_limit = 300000;
 constexpr int32_t sell_dialog_wait = 60;
 // Water is bought only with this much left over for the next plants.
 constexpr int money_kept_for_plants = 5;
+// The farm's weather kind of a sunny day.
+constexpr int sunny = 1;
 // A farm upgrade (the well, a bigger barrel or crate) is bought only with this much left over
 // for the day's plants and water.
 constexpr int money_kept_for_the_day = 60;
@@ -145,10 +147,11 @@ std::string state_of(Game& game) {
 // Updates a balloon may stay up before the player counts it as one that cannot be closed.
 constexpr int32_t balloon_limit = 900;
 
-// The day's time left, the water, the pests and each bed's plant (life, "T" when thirsty, seconds of
-// water left), for traces.
+// The day's time left and weather kind, the water, the pests and each bed's plant (life, "T" when
+// thirsty, seconds of water left), for traces.
 std::string field_state(Farm& farm) {
-    std::string state = std::to_string(int(farm.time_left())) + " s left, water " +
+    std::string state = std::to_string(int(farm.time_left())) + " s left, weather " +
+                        std::to_string(farm.weather_kind()) + ", water " +
                         std::to_string(water_held(*farm.game())) + ", pests " + std::to_string(farm.bugs().size()) +
                         ", beds";
     for (const auto& ridge : farm.ridges()) {
@@ -357,14 +360,17 @@ private:
     }
 
     // Without a well the day's water is what the barrels hold: a plant more is planted only while
-    // every plant, the new one with them, has two pours of it.
+    // every plant, the new one with them, has two pours of it, three in the valley, whose thirstier
+    // plants drink its dear water over a long day, and one more under the sun, which dries the
+    // beds sooner.
     static bool water_for_another_plant(Farm& farm) {
         if (farm.well() != nullptr)
             return true;
         int plants = 0;
         for (const auto& ridge : farm.ridges())
             plants += ridge->vegetation() != nullptr;
-        return water_held(*farm.game()) >= 2 * (plants + 1);
+        const int pours = (farm.location() == "location_5" ? 3 : 2) + (farm.weather_kind() == sunny ? 1 : 0);
+        return water_held(*farm.game()) >= pours * (plants + 1);
     }
 
     // A plant the quests ask for grows in no bed and every bed is taken (watered daisies outlive

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "kavo/support/recording_image.h"
+#include "platform/crt_random.h"
 #include "tarvo/stream_bytes.h"
 #include "verdel/farm/plant_fixture.h"
 #include "verdel/items/water.h"
@@ -163,6 +164,30 @@ TEST_F(PlantLife, ThirstyBelowHalfItsWater) {
     rose.draw(g);
     ASSERT_EQ(screen.mCalls.size(), 2u);
     EXPECT_EQ(screen.mCalls[1], "Blt 221,322 (0,0,8,6) #ffffffff") << "the 8 x 6 water pot centred on the ridge";
+}
+
+// The day's weather stretches how long one watering lasts by its "hungry" factor: here the sun
+// halves it and rain makes it half as long again. Weather comes from day five on.
+TEST_F(PlantLife, TheDaysWeatherStretchesHowLongAWateringLasts) {
+    managers.set_common("root/common/whether/sun", "hungry", "0.5");
+    managers.set_common("root/common/whether/rain", "hungry", "1.5");
+    while (game.day() <= 4)
+        game.end_day();
+    const struct {
+        int weather;
+        float water;
+    } days[] = {{1, 5.0f}, {0, 10.0f}, {2, 15.0f}};
+    for (const auto& day : days) {
+        game.end_day();
+        {
+            const platform::ForcedCrtRand forced(std::vector<int>(8, day.weather));
+            farm.start_day();
+        }
+        ASSERT_EQ(farm.weather_kind(), day.weather);
+        const Vegetation& rose = watered_plant();
+        EXPECT_EQ(rose.full_water_time(), day.water) << "weather " << day.weather;
+        EXPECT_EQ(rose.water_time(), day.water) << "weather " << day.weather;
+    }
 }
 
 TEST_F(PlantLife, AClickWatersWithin24PixelsAndThePouredEventComesWithTheNextStep) {
