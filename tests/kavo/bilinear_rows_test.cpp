@@ -35,6 +35,23 @@ std::vector<uint32_t> RandomSource(std::mt19937& random) {
     return src;
 }
 
+// A sprite's kind of source: blocks of 6 x 6 wholly opaque, wholly transparent or of any alpha, so that whole
+// vector steps sample only opaque or only transparent corners.
+std::vector<uint32_t> BlockSource(std::mt19937& random) {
+    constexpr int kBlock = 6, kBlocks = (kSize + kBlock - 1) / kBlock;
+    std::vector<uint32_t> kinds(size_t(kBlocks) * kBlocks);
+    for (uint32_t& kind : kinds)
+        kind = uint32_t(random() % 3);
+    std::vector<uint32_t> src(size_t(kSize) * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const uint32_t p = uint32_t(random());
+            const uint32_t kind = kinds[size_t(y / kBlock) * kBlocks + size_t(x / kBlock)];
+            src[size_t(y) * kSize + size_t(x)] = kind == 0 ? p | 0xFF000000u : kind == 1 ? p & 0xFFFFFF : p;
+        }
+    return src;
+}
+
 // Runs `row` on random rows of every length over random walks and compares each pixel with `pixel` of its four
 // corners and position. Every third row's destination is of any alpha; the others are opaque.
 template <typename Pixel, typename RowFn, typename PixelFn>
@@ -93,48 +110,60 @@ TEST(BilinearRows, RowsMatchTheirScalarFormulas) {
 // few vector steps, some rows skipped, each row's destination opaque or of any alpha, so that steps shared by
 // several rows mix both. Every span pixel matches `pixel`; every pixel outside the spans is left as it was.
 template <typename SpansFn, typename PixelFn>
-void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
+void ExpectSpansMatchOn(std::mt19937& random, const std::vector<uint32_t>& src, const uint32_t* quads, Road road,
+                        SpansFn spans, PixelFn pixel) {
     constexpr int kRows = 40, kWidth = 48;
-    std::mt19937 random(seed);
-    const std::vector<uint32_t> src = RandomSource(random);
-    for (const Road road : {Road::Sse2, Road::Avx2, Road::Best}) {
-        if (!HasRoad(road))
-            continue;
-        for (int trial = 0; trial < 30; ++trial) {
-            const int64_t du = int64_t(random() % 131073) - 65536, dv = int64_t(random() % 131073) - 65536;
-            std::vector<uint32_t> before(size_t(kRows) * kWidth);
-            std::vector<uint32_t> dest(before.size());
-            std::vector<BilinearSpan> rows;
-            for (int r = 0; r < kRows; ++r) {
-                const bool opaque = random() % 4 != 0;
-                for (int x = 0; x < kWidth; ++x) {
-                    const uint32_t p = RandomPixel(random);
-                    before[size_t(r) * kWidth + size_t(x)] = opaque ? p | 0xFF000000 : p;
-                }
-                if (random() % 8 == 0)
-                    continue;
-                // Up to 37 pixels about a start up to 20 pixels from the source's middle.
-                const int count = int(random() % 38), first = int(random() % uint32_t(kWidth - count + 1));
-                const int64_t u = (int64_t(kSize / 2 - 20) << 16) + int64_t(random() % (40 << 16)) - count / 2 * du;
-                const int64_t v = (int64_t(kSize / 2 - 20) << 16) + int64_t(random() % (40 << 16)) - count / 2 * dv;
-                rows.push_back({dest.data() + size_t(r) * kWidth + size_t(first), count, u, v});
+    for (int trial = 0; trial < 30; ++trial) {
+        const int64_t du = int64_t(random() % 131073) - 65536, dv = int64_t(random() % 131073) - 65536;
+        std::vector<uint32_t> before(size_t(kRows) * kWidth);
+        std::vector<uint32_t> dest(before.size());
+        std::vector<BilinearSpan> rows;
+        for (int r = 0; r < kRows; ++r) {
+            const bool opaque = random() % 4 != 0;
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t p = RandomPixel(random);
+                before[size_t(r) * kWidth + size_t(x)] = opaque ? p | 0xFF000000 : p;
             }
-            std::copy(before.begin(), before.end(), dest.begin());
-            spans(BilinearSpans{src.data(), kSize, kSize, du, dv, rows.data(), int(rows.size())}, road);
-
-            std::vector<uint32_t> expected = before;
-            for (const BilinearSpan& row : rows) {
-                const size_t at = size_t(row.d - dest.data());
-                for (int j = 0; j < row.count; ++j) {
-                    const int64_t u = row.u + j * du, v = row.v + j * dv;
-                    const uint32_t* s = src.data() + (v >> 16) * kSize + (u >> 16);
-                    expected[at + size_t(j)] = pixel(before[at + size_t(j)], s[0], s[1], s[kSize], s[kSize + 1], u, v);
-                }
-            }
-            for (size_t i = 0; i < dest.size(); ++i)
-                ASSERT_EQ(dest[i], expected[i])
-                    << "road " << int(road) << " trial " << trial << " row " << i / kWidth << " column " << i % kWidth;
+            if (random() % 8 == 0)
+                continue;
+            // Up to 37 pixels about a start up to 20 pixels from the source's middle.
+            const int count = int(random() % 38), first = int(random() % uint32_t(kWidth - count + 1));
+            const int64_t u = (int64_t(kSize / 2 - 20) << 16) + int64_t(random() % (40 << 16)) - count / 2 * du;
+            const int64_t v = (int64_t(kSize / 2 - 20) << 16) + int64_t(random() % (40 << 16)) - count / 2 * dv;
+            rows.push_back({dest.data() + size_t(r) * kWidth + size_t(first), count, u, v});
         }
+        std::copy(before.begin(), before.end(), dest.begin());
+        spans(BilinearSpans{src.data(), kSize, kSize, du, dv, rows.data(), int(rows.size()), quads}, road);
+
+        std::vector<uint32_t> expected = before;
+        for (const BilinearSpan& row : rows) {
+            const size_t at = size_t(row.d - dest.data());
+            for (int j = 0; j < row.count; ++j) {
+                const int64_t u = row.u + j * du, v = row.v + j * dv;
+                const uint32_t* s = src.data() + (v >> 16) * kSize + (u >> 16);
+                expected[at + size_t(j)] = pixel(before[at + size_t(j)], s[0], s[1], s[kSize], s[kSize + 1], u, v);
+            }
+        }
+        for (size_t i = 0; i < dest.size(); ++i)
+            ASSERT_EQ(dest[i], expected[i]) << "road " << int(road) << " quads " << (quads != nullptr) << " trial "
+                                            << trial << " row " << i / kWidth << " column " << i % kWidth;
+    }
+}
+
+// The spans over a source of random pixels and over one of blocks, each read from its pixels and from its corner
+// quads, on every road.
+template <typename SpansFn, typename PixelFn>
+void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
+    std::mt19937 random(seed);
+    for (const bool blocks : {false, true}) {
+        const std::vector<uint32_t> src = blocks ? BlockSource(random) : RandomSource(random);
+        std::vector<uint32_t> quads(src.size() * 4);
+        BuildBilinearQuads(src.data(), kSize, kSize, quads.data());
+        const uint32_t* const quadsOrNone[] = {nullptr, quads.data()};
+        for (const uint32_t* corners : quadsOrNone)
+            for (const Road road : {Road::Sse2, Road::Avx2, Road::Best})
+                if (HasRoad(road))
+                    ExpectSpansMatchOn(random, src, corners, road, spans, pixel);
     }
 }
 

@@ -169,3 +169,69 @@ TEST_F(RotatedBlitTest, EveryTurnDrawsThePixelsOfTheRule) {
         EXPECT_GT(count, c.clip.mWidth == kWidth ? 60 : 20) << "angle " << c.angle;
     }
 }
+
+// The rotated blits read a source's corner quads once it has been drawn twice with the same pixels; every change
+// of the pixels must reach the next draw as if the source were new.
+TEST_F(RotatedBlitTest, DrawsTheSourcesCurrentPixels) {
+    constexpr int kWidth = 64, kHeight = 48, kSrcW = 23, kSrcH = 17;
+    std::mt19937 random(7);
+    std::vector<uint32_t> background(size_t(kWidth) * kHeight);
+    for (uint32_t& p : background)
+        p = uint32_t(random()) | 0xFF000000u;
+    std::vector<uint32_t> pixels(size_t(kSrcW) * kSrcH);
+    for (uint32_t& p : pixels)
+        p = random() % 3 == 0 ? uint32_t(random()) : uint32_t(random()) | 0xFF000000u;
+    MemoryImage src;
+    src.SetBits(pixels.data(), kSrcW, kSrcH);
+
+    // The source drawn at a few turns and tints onto the background, against a copy of its pixels drawn the same.
+    auto expectSameAsFresh = [&](const char* after) {
+        MemoryImage fresh;
+        fresh.SetBits(src.GetBits(), kSrcW, kSrcH);
+        for (const Color& color : {Color::White, Color(200, 120, 40, 180)})
+            for (const double angle : {0.3, 2.2, -1.1}) {
+                MemoryImage ours, theirs;
+                ours.SetBits(background.data(), kWidth, kHeight);
+                theirs.SetBits(background.data(), kWidth, kHeight);
+                const Rect clip(0, 0, kWidth, kHeight), whole(0, 0, kSrcW, kSrcH);
+                ours.BltRotated(&src, 20.5f, 14, whole, clip, color, 0, angle, 11, 8);
+                theirs.BltRotated(&fresh, 20.5f, 14, whole, clip, color, 0, angle, 11, 8);
+                ASSERT_TRUE(std::equal(ours.GetBits(), ours.GetBits() + background.size(), theirs.GetBits()))
+                    << after << ", angle " << angle;
+            }
+    };
+    expectSameAsFresh("first draws");
+    src.FillRect(Rect(4, 3, 9, 7), Color(10, 250, 90, 255), 0);
+    expectSameAsFresh("a fill");
+    src.GetBits()[5 * kSrcW + 6] = 0x80FF0000u;
+    src.BitsChanged();
+    expectSameAsFresh("a pixel written");
+    std::reverse(pixels.begin(), pixels.end());
+    src.SetBits(pixels.data(), kSrcW, kSrcH);
+    expectSameAsFresh("new bits");
+}
+
+// Corner quads are made when asked a second time for the same pixels, and only for 32-bit images of a bounded
+// size.
+TEST_F(RotatedBlitTest, CornerQuadsComeOnTheSecondAsk) {
+    MemoryImage image;
+    Fill(image, 8, 8, 0xFF102030u);
+    EXPECT_EQ(image.GetBilinearQuads(), nullptr);
+    const uint32_t* quads = image.GetBilinearQuads();
+    ASSERT_NE(quads, nullptr);
+    EXPECT_EQ(image.GetBilinearQuads(), quads);
+    image.BitsChanged();
+    EXPECT_EQ(image.GetBilinearQuads(), nullptr);
+    EXPECT_NE(image.GetBilinearQuads(), nullptr);
+
+    MemoryImage palettised;
+    Fill(palettised, 8, 8, 0xFF102030u);
+    ASSERT_TRUE(palettised.Palletize());
+    MemoryImage large;
+    Fill(large, 513, 512, 0xFF102030u);
+    ASSERT_GT(large.GetPixelCount(), MemoryImage::kMaxBilinearQuadPixels);
+    for (MemoryImage* none : {&palettised, &large}) {
+        EXPECT_EQ(none->GetBilinearQuads(), nullptr);
+        EXPECT_EQ(none->GetBilinearQuads(), nullptr);
+    }
+}

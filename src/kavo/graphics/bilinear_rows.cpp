@@ -63,6 +63,11 @@ struct CornerPairs {
         const __m256i alphas = _mm256_or_si256(top.a, bottom.a);
         return _mm256_testz_si256(alphas, alphas);
     }
+
+    // Every corner is of alpha 255 (each alpha a 16-bit half, `bytes` 0x00FF00FF).
+    __attribute__((target("avx2"))) bool Opaque(__m256i bytes) const {
+        return _mm256_testc_si256(_mm256_and_si256(top.a, bottom.a), bytes);
+    }
 };
 
 __attribute__((target("avx2"), always_inline)) inline CornerPairs LoadCorners(const SampleConstants& k,
@@ -75,19 +80,49 @@ __attribute__((target("avx2"), always_inline)) inline CornerPairs LoadCorners(co
     return {LoadPairs(src, at, k.bytes), LoadPairs(src + pitch, at, k.bytes)};
 }
 
-// Eight samples whose top left corners are the source indices `corner`.
-template <bool kTinted>
-__attribute__((target("avx2"), always_inline)) inline Samples8
-SampleEightAt(const SampleConstants& k, const uint32_t* src, int pitch, __m256i corner, __m256i u, __m256i v,
-              __m256i tintAlpha) {
-    const CornerPairs pairs = LoadCorners(k, src, pitch, corner);
-    return SamplePairs<kTinted>(k, pairs.top, pairs.bottom, u, v, tintAlpha);
+// The same from the source's corner quads (see BuildBilinearQuads): one 16-byte read a sample, and an unzip of the
+// words of four samples at a time puts each word of the eight quads in a register of its own.
+__attribute__((target("avx2"), always_inline)) inline CornerPairs LoadQuads(const SampleConstants& k,
+                                                                           const uint32_t* quads, __m256i corner) {
+    // Four words a quad; read back from memory as LoadCorners does.
+    alignas(32) uint32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_slli_epi32(corner, 2));
+    asm("" : "+m"(at));
+    auto quad = [quads](uint32_t low, uint32_t high) __attribute__((target("avx2"))) {
+        return _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(quads + low)),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads + high)));
+    };
+    const __m256i q0 = quad(at[0], at[4]), q1 = quad(at[1], at[5]), q2 = quad(at[2], at[6]), q3 = quad(at[3], at[7]);
+    // The top words of samples 0, 1 (4, 5 in the upper half) and 2, 3 (6, 7), then their bottom words.
+    const __m256i top01 = _mm256_unpacklo_epi32(q0, q1), top23 = _mm256_unpacklo_epi32(q2, q3);
+    const __m256i bottom01 = _mm256_unpackhi_epi32(q0, q1), bottom23 = _mm256_unpackhi_epi32(q2, q3);
+    return {SplitPairs(_mm256_unpacklo_epi64(top01, top23), _mm256_unpackhi_epi64(top01, top23), k.bytes),
+            SplitPairs(_mm256_unpacklo_epi64(bottom01, bottom23), _mm256_unpackhi_epi64(bottom01, bottom23),
+                       k.bytes)};
 }
+
+// Where a step reads its corners: the pixels, or the quads made of them.
+struct PixelCorners {
+    const uint32_t* src;
+    int pitch;
+    __attribute__((target("avx2"), always_inline)) CornerPairs Load(const SampleConstants& k, __m256i corner) const {
+        return LoadCorners(k, src, pitch, corner);
+    }
+};
+
+struct QuadCorners {
+    const uint32_t* quads;
+    __attribute__((target("avx2"), always_inline)) CornerPairs Load(const SampleConstants& k, __m256i corner) const {
+        return LoadQuads(k, quads, corner);
+    }
+};
 
 __attribute__((target("avx2"))) inline Samples8 SampleEight(__m256i u, __m256i v, const BilinearWalk& w) {
     const __m256i corner = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(w.pitch)),
                                             _mm256_srli_epi32(u, 16));
-    return SampleEightAt<false>(SampleConstants(), w.src, w.pitch, corner, u, v, __m256i());
+    const SampleConstants k;
+    const CornerPairs pairs = LoadCorners(k, w.src, w.pitch, corner);
+    return SamplePairs<false>(k, pairs.top, pairs.bottom, u, v, __m256i());
 }
 
 // p + (n x >> 8) in 16-bit lanes (n x below 65536).
@@ -247,12 +282,19 @@ struct OverLanes : Over {
 
     // Eight samples of transparent corners only leave the destination as it is, as the blend would: sprites
     // turned on the screen have transparent corners of their own.
-    __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const uint32_t* src, int pitch,
+    template <typename Corners>
+    __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const Corners& corners,
                                                                        __m256i corner, __m256i u, __m256i v) const {
-        const CornerPairs pairs = LoadCorners(k.sample, src, pitch, corner);
+        const CornerPairs pairs = corners.Load(k.sample, corner);
         if (pairs.Transparent())
             return dest;
-        return OverOpaqueEight(k, dest, SamplePairs<false>(k.sample, pairs.top, pairs.bottom, u, v, __m256i()));
+        const Samples8 s = SamplePairs<false>(k.sample, pairs.top, pairs.bottom, u, v, __m256i());
+        // Four corners of alpha 255 weigh at least 251 together (the fractions' four products sum to 65536 and
+        // lose under 4 truncated, the weights under 4 more: above 255 * 65533 / 65536 - 4), so the sample
+        // replaces the pixel: the inside of an opaque sprite needs neither the coverage nor the destination.
+        if (pairs.Opaque(k.sample.bytes))
+            return _mm256_or_si256(_mm256_or_si256(s.even, _mm256_slli_epi32(s.odd, 8)), k.opaque);
+        return OverOpaqueEight(k, dest, s);
     }
 };
 
@@ -279,9 +321,11 @@ struct TintedOverLanes : TintedOver {
           evenMul(_mm256_set1_epi32(static_cast<int>(tint.mul[2] | tint.mul[0] << 16))),
           oddMul(_mm256_set1_epi32(static_cast<int>(tint.mul[1]))) {}
 
-    __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const uint32_t* src, int pitch,
+    template <typename Corners>
+    __attribute__((target("avx2"), always_inline)) __m256i OpaqueEight(__m256i dest, const Corners& corners,
                                                                        __m256i corner, __m256i u, __m256i v) const {
-        Samples8 s = SampleEightAt<true>(k.sample, src, pitch, corner, u, v, alpha);
+        const CornerPairs pairs = corners.Load(k.sample, corner);
+        Samples8 s = SamplePairs<true>(k.sample, pairs.top, pairs.bottom, u, v, alpha);
         // (c mul) / 256 in 16-bit lanes: blue and red in the even lanes, green in the odd.
         s.even = _mm256_srli_epi16(_mm256_mullo_epi16(s.even, evenMul), 8);
         s.odd = _mm256_srli_epi16(_mm256_mullo_epi16(s.odd, oddMul), 8);
@@ -314,13 +358,14 @@ inline uint32_t* Behind(uint32_t* d, int lanes) {
 
 // The blend of eight lanes, the first `used` of which are pixels; the rest sample inside the source over an
 // opaque pixel. Positions and indices are in 32-bit lanes, every coordinate below 32768.
-template <typename Blend>
-__attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const Blend& blend, const uint32_t* src,
-                                                                         int pitch, __m256i pitchAndOne, __m256i dest,
-                                                                         __m256i u, __m256i v, int used) {
+template <typename Blend, typename Corners>
+__attribute__((target("avx2"), always_inline)) inline __m256i BlendLanes(const Blend& blend, const Corners& corners,
+                                                                         const uint32_t* src, int pitch,
+                                                                         __m256i pitchAndOne, __m256i dest, __m256i u,
+                                                                         __m256i v, int used) {
     const __m256i corner = _mm256_madd_epi16(_mm256_blend_epi16(_mm256_srli_epi32(u, 16), v, 0xAA), pitchAndOne);
     if (AllOpaque(dest)) [[likely]]
-        return blend.OpaqueEight(dest, src, pitch, corner, u, v);
+        return blend.OpaqueEight(dest, corners, corner, u, v);
     alignas(32) uint32_t px[8];
     alignas(32) uint32_t at[8];
     alignas(32) int32_t pu[8], pv[8];
@@ -359,13 +404,21 @@ __attribute__((target("avx2"), always_inline)) inline void StartRow(const Biline
         last = Load8(d + left - 8);
 }
 
+// A row's last four pixels as they were before the row began, with their sample positions in the low lanes, kept
+// for a step they share with another row's.
+struct Tail {
+    uint32_t* d;
+    __m128i dest, u, v;
+};
+
 // Steps of eight lanes: whole steps straight along a row while it has eight pixels left. The rest of a row of eight
 // or more is one step over its last eight pixels, blended from what they were before the row began, as the other
-// rows end; a row of fewer than eight shares a step with the first pixels of the rows after it (a rotated sprite
-// has short rows at its tips). Lane l of part k of a shared step is pixel l of `base[k]`. Lane l of (u, v) is
-// where pixel l from `d` on samples.
-template <typename Blend>
-__attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans) {
+// rows end; a rest of four or fewer is such a step over the last four, which two rows take together (a small
+// sprite's rows are mostly one whole step and a little). A row of fewer than eight shares a step with the first
+// pixels of the rows after it (a rotated sprite has short rows at its tips). Lane l of part k of a shared step is
+// pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples.
+template <typename Blend, typename Corners>
+__attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans, const Corners& corners) {
     const typename Blend::Lanes blend(over);
     const uint32_t* const src = spans.src;
     const int pitch = spans.pitch;
@@ -380,17 +433,30 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
     int left = 0;
     __m256i u = zero, v = zero, last = zero;
     bool longRow = false;
+    Tail waiting{};
+    bool tailWaits = false;
+    // The last four pixels of two rows, or of one row twice, as one step.
+    auto tails = [&](const Tail& low, const Tail& high) __attribute__((target("avx2"), always_inline)) {
+        const __m256i out =
+            BlendLanes(blend, corners, src, pitch, pitchAndOne, _mm256_setr_m128i(low.dest, high.dest),
+                       _mm256_setr_m128i(low.u, high.u), _mm256_setr_m128i(low.v, high.v), 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(low.d), _mm256_castsi256_si128(out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(high.d), _mm256_extracti128_si256(out, 1));
+    };
     for (;;) {
         if (left == 0) {
-            if (row == end)
+            if (row == end) {
+                if (tailWaits)
+                    tails(waiting, waiting);
                 return;
+            }
             longRow = row->count >= 8;
             StartRow(*row++, stepU, stepV, d, left, u, v, last);
         }
         // Whole steps straight along the row, in a loop of their own: most pixels of a sprite go this way.
         if (left >= 8) {
             do {
-                Store8(d, BlendLanes(blend, src, pitch, pitchAndOne, Load8(d), u, v, 8));
+                Store8(d, BlendLanes(blend, corners, src, pitch, pitchAndOne, Load8(d), u, v, 8));
                 d += 8;
                 left -= 8;
                 u = _mm256_add_epi32(u, stepU.times[8]);
@@ -398,10 +464,23 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
             } while (left >= 8);
             continue;
         }
+        if (longRow && left <= 4) {
+            const int back = 4 - left;
+            const Tail tail{d - back, _mm256_extracti128_si256(last, 1),
+                            _mm256_castsi256_si128(_mm256_sub_epi32(u, stepU.times[back])),
+                            _mm256_castsi256_si128(_mm256_sub_epi32(v, stepV.times[back]))};
+            if (tailWaits)
+                tails(waiting, tail);
+            else
+                waiting = tail;
+            tailWaits = !tailWaits;
+            left = 0;
+            continue;
+        }
         if (longRow) {
             const int back = 8 - left;
             d -= back;
-            Store8(d, BlendLanes(blend, src, pitch, pitchAndOne, last, _mm256_sub_epi32(u, stepU.times[back]),
+            Store8(d, BlendLanes(blend, corners, src, pitch, pitchAndOne, last, _mm256_sub_epi32(u, stepU.times[back]),
                                  _mm256_sub_epi32(v, stepV.times[back]), 8));
             left = 0;
             continue;
@@ -435,7 +514,7 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
             pv = _mm256_blendv_epi8(pv, _mm256_permutevar8x32_epi32(pv, zero), spare);
             dest = _mm256_or_si256(dest, spare);
         }
-        const __m256i out = BlendLanes(blend, src, pitch, pitchAndOne, dest, pu, pv, used);
+        const __m256i out = BlendLanes(blend, corners, src, pitch, pitchAndOne, dest, pu, pv, used);
         for (int k = 0; k < parts; ++k)
             _mm256_maskstore_epi32(reinterpret_cast<int*>(base[k]), mask[k], out);
     }
@@ -444,9 +523,12 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
 template <typename Blend>
 void Spans(const Blend& blend, const BilinearSpans& spans, Road road) {
     const bool lanes = spans.pitch < 32768 && spans.height < 32768;
-    if (lanes && road != Road::Sse2 && HasRoad(Road::Avx2))
-        SpansAvx2(blend, spans);
-    else
+    if (lanes && road != Road::Sse2 && HasRoad(Road::Avx2)) {
+        if (spans.quads)
+            SpansAvx2(blend, spans, QuadCorners{spans.quads});
+        else
+            SpansAvx2(blend, spans, PixelCorners{spans.src, spans.pitch});
+    } else
         SpansScalar(blend, spans);
 }
 
@@ -458,6 +540,20 @@ void BilinearOnto888Row(uint32_t* d, int count, const BilinearWalk& walk, Road r
 
 void BilinearOnto565Row(uint16_t* d, int count, const BilinearWalk& walk, Road road) {
     Row(Onto565(), d, count, walk, road);
+}
+
+void BuildBilinearQuads(const uint32_t* src, int width, int height, uint32_t* quads) {
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* top = src + size_t(y) * size_t(width);
+        const uint32_t* bottom = y + 1 < height ? top + width : top;
+        for (int x = 0; x < width; ++x, quads += 4) {
+            const int right = x + 1 < width ? x + 1 : x;
+            quads[0] = (top[right] & 0xFFFF) | top[x] << 16;
+            quads[1] = top[right] >> 16 | (top[x] & 0xFFFF0000u);
+            quads[2] = (bottom[right] & 0xFFFF) | bottom[x] << 16;
+            quads[3] = bottom[right] >> 16 | (bottom[x] & 0xFFFF0000u);
+        }
+    }
 }
 
 void BilinearOverSpans(const BilinearSpans& spans, Road road) { Spans(Over(), spans, road); }

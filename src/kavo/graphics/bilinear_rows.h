@@ -136,14 +136,22 @@ struct BilinearSpan {
 
 // The rows of one blit through one source of 32-bit pixels (pitch in pixels, `height` rows from `src`), all
 // stepping (du, dv) a pixel. The caller keeps every sample and its right and lower neighbours inside the source;
-// the rows overlap neither one another nor the source.
+// the rows overlap neither one another nor the source. `quads`, when given, are the source's corner quads
+// (BuildBilinearQuads) from the quad of `src` on, which the vector road reads in place of the pixels.
 struct BilinearSpans {
     const uint32_t* src;
     int pitch, height;
     int64_t du, dv;
     const BilinearSpan* rows;
     int count;
+    const uint32_t* quads = nullptr;
 };
+
+// The corner quads of a source of width x height pixels (pitch = width), four words a pixel into `quads`: for the
+// pixel tl with tr right of it and bl, br below them, the low 16 bits of tr and of tl as one word (tr's low),
+// their high 16 bits as the next, then the same of br and bl. A bilinear sample reads its four corners as one
+// quad. Neighbours past the last column or row repeat the pixel's own (no sample reads them).
+void BuildBilinearQuads(const uint32_t* src, int width, int height, uint32_t* quads);
 
 // The over blends of the memory images along the rows. Under AVX2 the pixels of short rows share vector steps
 // with the rows after them (a rotated sprite is mostly short rows); without it, or for sources of 32768 pixels

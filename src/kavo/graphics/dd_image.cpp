@@ -351,6 +351,7 @@ uint32_t* DDImage::ReadBackBits() {
         return nullptr;
     mBits = std::make_unique_for_overwrite<uint32_t[]>(count + 1);
     mBits[count] = kBitsMarker;
+    ForgetBilinearQuads();
     uint32_t* out = mBits.get();
     const DDSURFACEDESC& desc = mLockedSurfaceDesc;
     const NativeDisplay layout = LayoutOf(desc);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/bilinear_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/premultiply_rows.h"
 #include "kavo/graphics/quantize_colors.h"
@@ -172,6 +173,7 @@ void MemoryImage::AllocBits() {
     const size_t pixels = GetPixelCount();
     mBits = std::make_unique_for_overwrite<uint32_t[]>(pixels + 1);
     mBits[pixels] = kBitsMarker;
+    ForgetBilinearQuads();
 }
 
 uint32_t* MemoryImage::GetBits() {
@@ -200,6 +202,7 @@ void MemoryImage::BitsChanged() {
     mBitsChanged = true;
     ++mBitsChangedCount;
     mExpandedColors.reset();
+    ForgetBilinearQuads();
     KeepForm(mNativeAlphaData, mKeptNativeAlpha);
     KeepForm(mRLAlphaData, mKeptRLAlpha);
     mRLAdditiveData.reset();
@@ -208,6 +211,9 @@ void MemoryImage::BitsChanged() {
 void MemoryImage::DropKeptBuffers() {
     mKeptNativeAlpha.mData.reset();
     mKeptRLAlpha.mData.reset();
+    mBilinearQuads.reset();
+    mBilinearQuadPixels = 0;
+    ForgetBilinearQuads();
 }
 
 void MemoryImage::CommitBits() {
@@ -256,6 +262,33 @@ const uint32_t* MemoryImage::GetExpandedColors() {
     for (size_t i = 0; i < pixels; ++i)
         mExpandedColors[i] = mColorTable[mColorIndices[i]];
     return mExpandedColors.get();
+}
+
+const uint32_t* MemoryImage::GetBilinearQuads() {
+    if (mColorTable)
+        return nullptr;
+    // Bits dropped (a surface image drawn on, a purge) come back as new ones.
+    if (!mBits)
+        ForgetBilinearQuads();
+    else if (mQuadsState == QuadsState::Built)
+        return mBilinearQuads.get();
+    const size_t pixels = GetPixelCount();
+    if (pixels == 0 || pixels > kMaxBilinearQuadPixels)
+        return nullptr;
+    if (mQuadsState == QuadsState::Unasked) {
+        mQuadsState = QuadsState::Asked;
+        return nullptr;
+    }
+    const uint32_t* bits = GetBits();
+    if (bits == nullptr)
+        return nullptr;
+    if (mBilinearQuadPixels != pixels) {
+        mBilinearQuads = std::make_unique_for_overwrite<uint32_t[]>(pixels * 4);
+        mBilinearQuadPixels = pixels;
+    }
+    BlendRows::BuildBilinearQuads(bits, mWidth, mHeight, mBilinearQuads.get());
+    mQuadsState = QuadsState::Built;
+    return mBilinearQuads.get();
 }
 
 bool MemoryImage::PixelsReadable() { return mColorTable != nullptr || GetBits() != nullptr; }

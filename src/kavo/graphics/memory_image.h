@@ -14,7 +14,8 @@ class KavoAppBase;
 // An image whose pixels live in memory. The master form is an array of 0xAARRGGBB pixels followed by
 // the marker word; from it the image builds on demand, once until the pixels change, the derived
 // forms that blitters and the display need: an 8-bit palettised form, a premultiplied copy in the
-// display's layout, and run-length tables of alpha and additive classes. BitsChanged drops them.
+// display's layout, run-length tables of alpha and additive classes, and the corner quads of the
+// rotated blits. BitsChanged drops them.
 class MemoryImage : public Image {
 public:
     static constexpr uint32_t kBitsMarker = 0x4BEEFADE;
@@ -40,6 +41,12 @@ public:
     // palettised or has more than kMaxExpandedPixels pixels, whose palettised form saves that memory.
     const uint32_t* GetExpandedColors();
     static constexpr size_t kMaxExpandedPixels = size_t(1) << 18;
+    // The 32-bit bits as bilinear corner quads (BlendRows::BuildBilinearQuads), four words a pixel, which the
+    // rotated blits read in place of the pixels. Built when asked a second time for the same bits, so that an
+    // image changed at every draw never pays for them; kept until the bits change. Null until then, and for an
+    // image without bits, palettised, or of more than kMaxBilinearQuadPixels pixels.
+    const uint32_t* GetBilinearQuads();
+    static constexpr size_t kMaxBilinearQuadPixels = size_t(1) << 18;
     // Some pixel has alpha 0; some pixel has alpha strictly between 0 and 255 (as of CommitBits).
     bool HasTrans() const { return mHasTrans; }
     bool HasAlpha() const { return mHasAlpha; }
@@ -166,6 +173,11 @@ protected:
     std::unique_ptr<uint32_t[]> mNativeAlphaData; // premultiplied, per pixel or per colour-table entry
     std::unique_ptr<uint8_t[]> mRLAlphaData;
     std::unique_ptr<uint8_t[]> mRLAdditiveData;
+    // The corner quads and how far they follow the bits; the buffer outlives a change of the bits.
+    enum class QuadsState : uint8_t { Unasked, Asked, Built };
+    std::unique_ptr<uint32_t[]> mBilinearQuads;
+    size_t mBilinearQuadPixels = 0;
+    QuadsState mQuadsState = QuadsState::Unasked;
     bool mBitsChanged = false; // the transparency flags are out of date
     KavoAppBase* mApp = nullptr;
 
@@ -181,6 +193,9 @@ protected:
     KeptBuffer<uint8_t> mKeptRLAlpha;
     // Frees the kept buffers with the forms (a purge of memory).
     void DropKeptBuffers();
+
+    // The bits were made anew: the corner quads no longer follow them.
+    void ForgetBilinearQuads() { mQuadsState = QuadsState::Unasked; }
 
     // Drops the palettised form with what is derived from it alone.
     void DropPalettisedForm();

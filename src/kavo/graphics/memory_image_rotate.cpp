@@ -68,10 +68,11 @@ void RotateRowPixels(const BlendRows::BilinearSpan& row, const Src& src, size_t 
     }
 }
 
+// `quads` are the source's corner quads or null; they serve the batched blends.
 template <RotateMode kMode, typename Src>
-void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin, int srcPitch, int srcWidth,
-                int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy, const Tint& tint,
-                bool selfBlit) {
+void RotateRows(uint32_t* dest, int destWidth, const Src& src, const uint32_t* quads, size_t srcOrigin, int srcPitch,
+                int srcWidth, int srcHeight, const FRect& area, float x, float y, double angle, float cx, float cy,
+                const Tint& tint, bool selfBlit) {
     const int x0 = static_cast<int>(area.mX), y0 = static_cast<int>(area.mY);
     const RotatedRows walk(angle, x, y, cx, cy, x0, y0, static_cast<int64_t>(area.mWidth - 1), srcWidth, srcHeight);
     const int64_t du = walk.Du(), dv = walk.Dv();
@@ -87,7 +88,8 @@ void RotateRows(uint32_t* dest, int destWidth, const Src& src, size_t srcOrigin,
         const int count = walk.Clip(from, std::min(kBatch, rows - from), corner, destWidth, spans);
         if constexpr (kBatched) {
             if (!selfBlit) {
-                const BlendRows::BilinearSpans batch{src.mBits + srcOrigin, srcPitch, srcHeight, du, dv, spans, count};
+                const BlendRows::BilinearSpans batch{src.mBits + srcOrigin, srcPitch, srcHeight, du,
+                                                     dv,   spans, count, quads ? quads + 4 * srcOrigin : nullptr};
                 if constexpr (kMode == RotateMode::Normal)
                     BlendRows::BilinearOverSpans(batch);
                 else
@@ -104,9 +106,12 @@ template <RotateMode kMode>
 void RotateWith(MemoryImage& dest, MemoryImage& src, const Rect& srcRect, const FRect& area, float x, float y,
                 double angle, float cx, float cy, const Tint& tint) {
     const size_t origin = static_cast<size_t>(srcRect.mY) * src.mWidth + srcRect.mX;
+    const bool selfBlit = &dest == &src;
+    constexpr bool kBatched = kMode == RotateMode::Normal || kMode == RotateMode::NormalTinted;
+    const uint32_t* quads = kBatched && !selfBlit ? src.GetBilinearQuads() : nullptr;
     WithPixelSource(src, [&](const auto& pixels) {
-        RotateRows<kMode>(dest.GetBits(), dest.mWidth, pixels, origin, src.mWidth, srcRect.mWidth, srcRect.mHeight,
-                          area, x, y, angle, cx, cy, tint, &dest == &src);
+        RotateRows<kMode>(dest.GetBits(), dest.mWidth, pixels, quads, origin, src.mWidth, srcRect.mWidth,
+                          srcRect.mHeight, area, x, y, angle, cx, cy, tint, selfBlit);
     });
 }
 
