@@ -201,11 +201,14 @@ bool KavoAppBase::TimedStep(bool allowSleep) {
                 if (!allowSleep)
                     return false;
                 ++mSleepCount;
+                // The loader's throttle weighs each sleep against the loop's own time.
+                const uint32_t wait =
+                    static_cast<uint32_t>(ms) + (mLoadingThrottle ? 0 : IdleOversleepMs(static_cast<uint32_t>(ms)));
                 if (mMainWindow != nullptr)
-                    mMainWindow->wait_for_event(static_cast<uint32_t>(ms));
+                    mMainWindow->wait_for_event(wait);
                 else
-                    platform::sleep_ms(static_cast<uint32_t>(ms));
-                slept = static_cast<uint32_t>(ms);
+                    platform::sleep_ms(wait);
+                slept = wait;
             }
         }
         if (mLoadingThrottle) {
