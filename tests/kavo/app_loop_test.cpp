@@ -120,6 +120,12 @@ TEST(MainLoop, AnIdleLoopSleepsPastTheNextUpdateAsAskedThenRunsTheDueUpdatesBack
         app.mOversleepMs = 0;
         RunUntilSleep(app);
         EXPECT_EQ(RunUntilSleep(app), "UD") << "one wake-up per update again";
+        // No longer than the catch-up cap of 200 ms keeps every update.
+        app.mOversleepMs = 1000;
+        const uint64_t before = clock.now_ns();
+        RunUntilSleep(app);
+        EXPECT_EQ(clock.now_ns() - before, uint64_t(200) * 1000000u);
+        EXPECT_EQ(RunUntilSleep(app), "UUUUUUUUUDUUUUUUUUUDUUD") << "20 updates";
     }
 }
 

@@ -201,9 +201,12 @@ bool KavoAppBase::TimedStep(bool allowSleep) {
                 if (!allowSleep)
                     return false;
                 ++mSleepCount;
-                // The loader's throttle weighs each sleep against the loop's own time.
+                // The loader's throttle weighs each sleep against the loop's own time; past the
+                // catch-up cap, updates would be lost.
+                const uint32_t room = static_cast<uint32_t>(std::max(0.0, kMaxAccumulatedMs - period));
                 const uint32_t wait =
-                    static_cast<uint32_t>(ms) + (mLoadingThrottle ? 0 : IdleOversleepMs(static_cast<uint32_t>(ms)));
+                    static_cast<uint32_t>(ms) +
+                    (mLoadingThrottle ? 0 : std::min(IdleOversleepMs(static_cast<uint32_t>(ms)), room));
                 if (mMainWindow != nullptr)
                     mMainWindow->wait_for_event(wait);
                 else
