@@ -152,8 +152,16 @@ void Window::hide() {
 }
 
 void Window::raise() {
-    if (window_ == nullptr)
+    if (window_ == nullptr) {
+        // Active as the queued activations leave it.
+        bool active = headless_active_;
+        for (const WindowMessage& waiting : messages_)
+            if (waiting.message == WM_ACTIVATEAPP)
+                active = waiting.w_param != 0;
+        if (!active)
+            messages_.push_back({this, WM_ACTIVATEAPP, 1, 0});
         return;
+    }
     if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0)
         SDL_RestoreWindow(window_);
     SDL_RaiseWindow(window_);
@@ -179,6 +187,8 @@ bool Window::next_message(WindowMessage& message) {
     while (!messages_.empty()) {
         message = messages_.front();
         messages_.pop_front();
+        if (message.message == WM_ACTIVATEAPP)
+            headless_active_ = message.w_param != 0;
         if (message.message == WM_MOUSEMOVE) {
             mouse_seen_ = true;
             last_mouse_move_ns_ = clock().now_ns();

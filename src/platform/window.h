@@ -60,7 +60,9 @@ public:
     int y() const { return y_; }
     // Hides the window; headless nothing.
     void hide();
-    // Restores the window when minimised and brings it to the front; headless nothing.
+    // Restores the window when minimised, brings it to the front and gives it the keyboard focus
+    // (SetForegroundWindow): on screen the window system's focus event follows; headless, where no
+    // other window holds the focus, a WM_ACTIVATEAPP(1) is queued unless the window is active.
     void raise();
 
     // The next waiting message: posted ones first, then the window's own events as records.
@@ -132,6 +134,8 @@ private:
         uint64_t due_ns;
     };
     std::vector<Timer> timers_;
+    // Whether a headless window has the focus, by the last WM_ACTIVATEAPP that left its queue.
+    bool headless_active_ = false;
     bool leave_armed_ = false;
     bool pointer_inside_ = false;
     bool hover_armed_ = false;

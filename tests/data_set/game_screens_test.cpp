@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "data_set/game_screens_fixture.h"
 #include "kavo/graphics/dd_image.h"
@@ -329,6 +330,28 @@ TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {
     EXPECT_GT(loading->pest()->position().y(), 400) << "below the bar, on the grass";
     ASSERT_TRUE(write_screenshot(frame, "screen_loading.png"));
     EXPECT_GT(lit_share(frame), 0.5) << "the meadow, not plain black";
+}
+
+// Past its fade the loading screen's frame is its own: whatever lay under it, the same frame
+// comes out (a picture drawn at any translucency would let the underlay through).
+TEST_F(GameScreens, TheLoadingScreensFrameDoesNotDependOnWhatLayUnderIt) {
+    verdel::show_loading_screen(*session);
+    steps(40);
+    auto* loading = dynamic_cast<verdel::LoadingScreen*>(screens().top_screen());
+    ASSERT_NE(loading, nullptr);
+    std::vector<std::vector<uint32_t>> frames;
+    for (const Kavo::Color under : {Kavo::Color(0, 0, 0), Kavo::Color(255, 0, 255), Kavo::Color(40, 200, 90, 128)}) {
+        // The screen draws only when marked: the same step again.
+        loading->control().mark_dirty();
+        Kavo::Graphics g(&frame);
+        g.SetColor(under);
+        g.FillRect(0, 0, 800, 600);
+        app->mWidgetManager->DrawWidgetsTo(g);
+        const uint32_t* bits = frame.GetBits();
+        frames.emplace_back(bits, bits + 800 * 600);
+    }
+    EXPECT_EQ(frames[1], frames[0]) << "drawn over magenta";
+    EXPECT_EQ(frames[2], frames[0]) << "drawn over a translucent green";
 }
 
 TEST_F(GameScreens, TheFarmsLoadingScreenShowsItsPictureWhileThePestsLoad) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "kavo/app/kavo_app_base.h"
@@ -85,6 +86,46 @@ TEST(MainLoop, StallCatchUpIsCappedAndDrawsAreAttemptedBetweenRuns) {
         EXPECT_EQ(RunUntilSleep(app), c.events) << c.multiplier << " " << c.stallMs;
         // Idle: the loop sleeps until the next update is due, updates, attempts a draw, sleeps.
         EXPECT_EQ(RunUntilSleep(app), "UD") << c.multiplier;
+    }
+}
+
+TEST(MainLoop, AnIdleLoopSleepsPastTheNextUpdateAsAskedThenRunsTheDueUpdatesBackToBack) {
+    struct OversleepingApp : LoopApp {
+        uint32_t IdleOversleepMs(uint32_t nextUpdateMs) override {
+            mAsked.push_back(nextUpdateMs);
+            return mOversleepMs;
+        }
+        uint32_t mOversleepMs = 24;
+        std::vector<uint32_t> mAsked;
+    };
+    for (const bool throttled : {false, true}) {
+        platform::ManualClock clock(uint64_t(10000) * 1000000u);
+        platform::ScopedClock scoped(clock);
+        OversleepingApp app;
+        app.mLoadingCompletedHandled = true;
+        app.mLoadingThrottle = throttled;
+        app.ResetFrameTimer();
+        const uint64_t start = clock.now_ns();
+        EXPECT_EQ(RunUntilSleep(app), "D") << "the first frame";
+        if (throttled) {
+            // The loader's throttle weighs each sleep against the loop's time: not lengthened.
+            RunUntilSleep(app);
+            EXPECT_TRUE(app.mAsked.empty());
+            continue;
+        }
+        EXPECT_EQ(clock.now_ns() - start, uint64_t(34) * 1000000u) << "10 ms to the update, 24 past it";
+        EXPECT_EQ(RunUntilSleep(app), "UUUD");
+        EXPECT_EQ(RunUntilSleep(app), "UUUD") << "one wake-up per three updates";
+        EXPECT_EQ(app.mAsked, (std::vector<uint32_t>{10, 6, 6})) << "4 ms are left over each time";
+        app.mOversleepMs = 0;
+        RunUntilSleep(app);
+        EXPECT_EQ(RunUntilSleep(app), "UD") << "one wake-up per update again";
+        // No longer than the catch-up cap of 200 ms keeps every update.
+        app.mOversleepMs = 1000;
+        const uint64_t before = clock.now_ns();
+        RunUntilSleep(app);
+        EXPECT_EQ(clock.now_ns() - before, uint64_t(200) * 1000000u);
+        EXPECT_EQ(RunUntilSleep(app), "UUUUUUUUUDUUUUUUUUUDUUD") << "20 updates";
     }
 }
 

@@ -28,6 +28,8 @@ class TimerApp : public KavoAppBase {
 public:
     TimerApp() {
         MakeWindow();
+        // The new window comes up with the focus: that activation is taken before a test's own input.
+        Pump();
         mInMainLoop = true;
     }
     ~TimerApp() override { allow_system_screen_saver(true); }

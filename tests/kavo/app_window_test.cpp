@@ -160,6 +160,28 @@ TEST(WindowProc, TheLoopPumpsWindowMessagesAndADeferredCloseShutsDown) {
     EXPECT_FALSE(app.RunLoopStep(updated));
 }
 
+// Headless as on a desktop, the program's new window comes up with the focus: active after the
+// loop's first message pass. A played demo's activity is its stream's alone.
+TEST(WindowProc, TheMadeWindowComesUpActiveUnlessADemoPlays) {
+    AppEnvironment environment;
+    for (const bool playing : {false, true}) {
+        WindowApp app;
+        app.mPlayingDemo = playing;
+        app.MakeWindow();
+        ASSERT_TRUE(app.mMainWindow->headless());
+        EXPECT_FALSE(app.mActive);
+        bool updated = false;
+        app.mStepState = 0;
+        EXPECT_TRUE(app.RunLoopStep(updated));
+        EXPECT_EQ(app.mActive, !playing) << playing;
+        EXPECT_EQ(app.mHasFocus, !playing) << playing;
+        EXPECT_EQ(app.mTrace, playing ? "" : "AutoUnmute GotFocus ") << playing;
+        app.mStepState = 0;
+        EXPECT_TRUE(app.RunLoopStep(updated));
+        EXPECT_TRUE(app.mDeferredMessages.empty());
+    }
+}
+
 TEST(WindowProc, WindowedWindowsOpenCentredOrAtAPreferredPlaceInsideTheWorkArea) {
     platform::ScopedDesktopMode desktop(platform::DesktopMode{1024, 768, platform::PixelFormat::XRGB8888, 60});
     struct Case {

@@ -251,6 +251,8 @@ void KavoAppBase::MakeWindowAndDisplay() {
         mMainWindow->move_to(x, y);
     }
     mMainWindow->set_timer(kWindowTimerId, static_cast<uint32_t>(mFrameTime));
+    // A program's new window comes up in front with the focus, as a player starts it.
+    mMainWindow->raise();
     if (mDDInterface == nullptr)
         mDDInterface = std::make_unique<DDInterface>(this);
     mDisplayResult = InitDisplay();

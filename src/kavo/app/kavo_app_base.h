@@ -72,6 +72,9 @@ public:
     virtual bool Process(bool allowSleep = true);
     // One fixed update: the widgets, the music's fades and the shared-image clean-up.
     virtual void UpdateFrames();
+    // How long an idle loop, whose next update is due in `nextUpdateMs`, may sleep past it; the
+    // updates that fall due meanwhile then run back to back. 0: it wakes for each update.
+    virtual uint32_t IdleOversleepMs(uint32_t /*nextUpdateMs*/) { return 0; }
     // An update unless the program must not update now; whether one ran.
     virtual bool RunOneUpdate();
     // The smooth update between fixed ones, in vertical-sync pacing only.

@@ -201,11 +201,17 @@ bool KavoAppBase::TimedStep(bool allowSleep) {
                 if (!allowSleep)
                     return false;
                 ++mSleepCount;
+                // The loader's throttle weighs each sleep against the loop's own time; past the
+                // catch-up cap, updates would be lost.
+                const uint32_t room = static_cast<uint32_t>(std::max(0.0, kMaxAccumulatedMs - period));
+                const uint32_t wait =
+                    static_cast<uint32_t>(ms) +
+                    (mLoadingThrottle ? 0 : std::min(IdleOversleepMs(static_cast<uint32_t>(ms)), room));
                 if (mMainWindow != nullptr)
-                    mMainWindow->wait_for_event(static_cast<uint32_t>(ms));
+                    mMainWindow->wait_for_event(wait);
                 else
-                    platform::sleep_ms(static_cast<uint32_t>(ms));
-                slept = static_cast<uint32_t>(ms);
+                    platform::sleep_ms(wait);
+                slept = wait;
             }
         }
         if (mLoadingThrottle) {

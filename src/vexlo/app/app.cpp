@@ -133,6 +133,8 @@ struct App_Impl_ {
     void tick();
     // The steps the accumulator holds, each with the queued input first.
     void run_steps();
+    // Milliseconds of the clock until the next step is due; 0 when it is.
+    uint64_t ms_to_next_step();
     // One framework update of a demo: the game clock moves by the update's time.
     void demo_update(uint64_t ms);
     void send_input();
@@ -181,6 +183,11 @@ void App_Impl_::tick() {
     }
     if (application.is_finished())
         application.Shutdown();
+}
+
+uint64_t App_Impl_::ms_to_next_step() {
+    const uint64_t held = accumulator + (tick_stopwatch.time_ms() - last_time);
+    return held < step ? step - held : 0;
 }
 
 void App_Impl_::run_steps() {
@@ -270,6 +277,13 @@ bool App::UpdateApp() {
     if (!mActive && int32_t(platform::tick_count() - impl_->inactive_since) > 5000)
         platform::sleep_ms(10);
     return true;
+}
+
+uint32_t App::IdleOversleepMs(uint32_t nextUpdateMs) {
+    if (mMainWindow == nullptr || !mMainWindow->headless() || InDemo())
+        return 0;
+    const uint64_t step_ms = impl_->ms_to_next_step();
+    return step_ms > nextUpdateMs ? uint32_t(step_ms - nextUpdateMs) : 0;
 }
 
 bool App::WindowProc(const platform::WindowMessage& message) {

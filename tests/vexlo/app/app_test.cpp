@@ -157,6 +157,29 @@ TEST_F(GuiApp, StepsRunOnlyOnceTheirTimeIsMadeUpAndAtMostFivePerTick) {
     EXPECT_EQ(take_trace().size(), 0u);
 }
 
+// Headless, an idle loop sleeps on to the game clock's next step rather than waking for each
+// framework update; in a demo (whose clock follows the updates) it wakes for each.
+TEST_F(GuiApp, AnIdleHeadlessLoopMaySleepOnToTheNextStep) {
+    init();
+    ASSERT_NE(app->mMainWindow, nullptr);
+    ASSERT_TRUE(app->mMainWindow->headless());
+    tick_at(0);
+    tick_at(10);
+    // The 33 ms step is due in 23 ms.
+    struct Case {
+        uint32_t nextUpdateMs;
+        uint32_t oversleepMs;
+    };
+    for (const Case& c : {Case{10, 13}, Case{0, 23}, Case{23, 0}, Case{30, 0}})
+        EXPECT_EQ(app->IdleOversleepMs(c.nextUpdateMs), c.oversleepMs) << c.nextUpdateMs;
+    tick_at(40);
+    EXPECT_EQ(take_trace().size(), 1u) << "the step ran";
+    EXPECT_EQ(app->IdleOversleepMs(10), 16u) << "7 ms of it were left over: the next is due in 26";
+    app->mRecordingDemo = true;
+    EXPECT_EQ(app->IdleOversleepMs(10), 0u);
+    app->mRecordingDemo = false;
+}
+
 TEST_F(GuiApp, QueuedInputGoesOutInTheFirstStepOfATick) {
     write_app_config("<root><app dt=\"0.03\"/></root>");
     init();
