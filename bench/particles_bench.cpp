@@ -206,6 +206,9 @@ struct BlendsOnly {
 
     BlendsOnly() {
         const Kavo::Rect source(0, 0, kParticleSize, kParticleSize), screen(0, 0, bench::kScreenW, bench::kScreenH);
+        // The corner quads the draw reads, as its second draw of the particle has them made.
+        f.particle.GetBilinearQuads();
+        const uint32_t* quads = f.particle.GetBilinearQuads();
         const float half = kParticleSize / 2;
         std::vector<size_t> firstRow;
         for (int e = 0; e < f.manager.count(); ++e) {
@@ -226,7 +229,7 @@ struct BlendsOnly {
                                             bench::kScreenW, rows.data() + firstRow.back());
                 rows.resize(firstRow.back() + size_t(count));
                 blits.push_back({f.particle.GetBits(), kParticleSize, kParticleSize, walk.Du(), walk.Dv(), nullptr,
-                                 count});
+                                 count, quads});
             }
         }
         for (size_t k = 0; k < blits.size(); ++k)
