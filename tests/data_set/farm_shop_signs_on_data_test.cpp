@@ -1,12 +1,13 @@
-// The first farm's shop as a player meets it, on the built data set: once
-// with every sign offered (a planted bed, empty beds, beds for sale, the next
-// barrel and crate, water, selling, the well and every power-up), once with
-// every purchase made, and on a new game's first day with its first-seeds
-// tip. No sign or tip lies over another sign, a button, a bed or the status
-// panel, and every sign and button reacts at its visible centre. The shops
-// are written as screen_farm_shop_every_sign.png,
-// screen_farm_shop_every_purchase.png and screen_farm_shop_first_tip.png
-// into the build's screenshot folder.
+// The farm shops as a player meets them, on the built data set: the first
+// farm's once with every sign offered (a planted bed, empty beds, beds for
+// sale, the next barrel and crate, water, selling, the well and every
+// power-up), once with every purchase made, and on a new game's first day
+// with its first-seeds tip; every later town's with its beds planted but one
+// and every sign offered. No sign or tip lies over another sign, a button, a
+// bed, a plant or the status panel, and every sign and button reacts at its
+// visible centre. The shops are written as screen_farm_shop_every_sign.png,
+// screen_farm_shop_every_purchase.png, screen_farm_shop_first_tip.png and
+// screen_farm_shop_location_N.png into the build's screenshot folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,10 +15,14 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/obstacle.h"
+#include "verdel/farm/ridge.h"
+#include "verdel/farm/vegetation.h"
 #include "verdel/items/power_up_object.h"
 #include "verdel/items/product.h"
 #include "verdel/items/ridges_shop_item.h"
@@ -72,6 +77,7 @@ protected:
         int bed = 0;
         for (const auto& node : ridges->nodes())
             check.add_target("bed " + std::to_string(++bed), node->hot_spot(), bed_radius);
+        keep_beds_and_plants_clear(check, *ridges);
         const Kavo::Rect panel = verdel::status_panel_area();
         check.add_keep_clear("the status panel", {panel.mX, panel.mY}, {panel.mWidth, panel.mHeight});
         for (const std::string& fault : check.faults())
@@ -79,6 +85,26 @@ protected:
         expect_clickables_react(shop.control(), name);
         screens().pop_screen();
         screens().update();
+    }
+
+    // Every bed's picture and every plant's: no sign covers them.
+    static void keep_beds_and_plants_clear(ScreenLayoutCheck& check, verdel::RidgesShopItem& ridges) {
+        int bed = 0;
+        for (const auto& node : ridges.nodes()) {
+            const std::string name = "bed " + std::to_string(++bed);
+            verdel::Ridge& ridge = *node->ridge();
+            if (const verdel::Obstacle* picture = ridge.obstacle_const(); picture && picture->image())
+                check.add_keep_clear(name,
+                                     {picture->position().x() + picture->image_offset().x(),
+                                      picture->position().y() + picture->image_offset().y()},
+                                     {picture->image()->GetWidth(), picture->image()->GetHeight()});
+            verdel::Vegetation* plant = ridge.vegetation();
+            if (const Kavo::MemoryImage* picture = plant ? plant->image() : nullptr)
+                check.add_keep_clear("the plant of " + name,
+                                     {ridge.position().x() + plant->image_offset().x(),
+                                      ridge.position().y() + plant->image_offset().y()},
+                                     {picture->GetWidth(), picture->GetHeight()});
+        }
     }
 
     verdel::Game& game;
@@ -120,6 +146,21 @@ TEST_F(FarmShopSigns, EveryPurchaseMadeLeavesEveryBedFree) {
     for (int bed = 0; bed < 3; ++bed)
         ASSERT_TRUE(plant_on_farm(game, "romashka"));
     check_shop("farm_shop_every_purchase");
+}
+
+// Every later town's shop with every sign offered: a sign for the empty bed, one to sell the first
+// plant, one for the next bed for sale and every power-up's. They stand clear of every bed and plant.
+TEST_F(FarmShopSigns, InEveryTownNoSignLiesOverABedOrAPlant) {
+    for (const char* location : {"location_2", "location_3", "location_4", "location_5"}) {
+        SCOPED_TRACE(location);
+        game.set_location(location);
+        game.enter_town();
+        verdel::Farm& farm = *game.current_farm();
+        ASSERT_FALSE(farm.uninstalled_ridges().empty());
+        for (size_t bed = 1; bed < farm.ridges().size(); ++bed)
+            ASSERT_TRUE(plant_on_farm(game, "romashka"));
+        check_shop(std::string("farm_shop_") + location);
+    }
 }
 
 // Day 1 as a new player meets it: the first-seeds tip stands beside the free beds and the plant

@@ -1,11 +1,13 @@
 #include "verdel/items/ridges_shop_item.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
+#include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/input.h"
 #include "vexlo/gui/screen_system.h"
 #include "vexlo/gui/string_button.h"
@@ -43,8 +45,8 @@ constexpr int hit_radius = 15;
 // 60 % of full alpha, rounded.
 constexpr int pale_alpha = 153;
 constexpr int screen_width = 800;
-// Below the bed's centre.
-constexpr int holder_drop = 20;
+// Between a sign and the beds above it, and between two lanes of signs.
+constexpr int sign_gap = 4;
 const math::Point2<int> off_screen(-100, -100);
 const std::string dialog_frame = "root/buy_shop_item_screen/rubber_back";
 const std::string balloon_frame = "root/buy_shop_item_screen/buy_veg_baloon";
@@ -73,12 +75,15 @@ Kavo::Rect picture_area(const Ridge& ridge) {
             picture->position().y() + picture->image_offset().y(), image->GetWidth(), image->GetHeight()};
 }
 
-// A click-menu holder's place: centred under the node's bed.
-math::Point2<int> holder_place(const ShopButtonCtrl& holder, const ShopRidgeNode& node) {
-    // A bed kept for a kind of its own is not traded: its buttons leave the screen.
-    if (!node.ridge()->veg_name().empty())
-        return off_screen;
-    return {node.hot_spot().x() - holder.dimensions().width() / 2, node.hot_spot().y() + holder_drop};
+// The lowest point of the bed's picture and of its plant's; the hot spot without pictures.
+int bottom_of_bed(const ShopRidgeNode& node) {
+    Ridge& ridge = *node.ridge();
+    const Kavo::Rect bed = picture_area(ridge);
+    int bottom = bed.mHeight > 0 ? bed.mY + bed.mHeight : node.hot_spot().y();
+    Vegetation* plant = ridge.vegetation();
+    if (const Kavo::MemoryImage* picture = plant ? plant->image() : nullptr)
+        bottom = std::max(bottom, ridge.position().y() + plant->image_offset().y() + picture->GetHeight());
+    return bottom;
 }
 
 std::shared_ptr<vexlo::StringButton> make_button(vexlo::Control& holder, const std::string& path,
@@ -112,6 +117,28 @@ int base_ridge_price(const std::string& location) {
 }
 
 } // namespace
+
+math::Point2<int> RidgesShopItem::holder_place(const ShopButtonCtrl& holder, const ShopRidgeNode& node) const {
+    // A bed kept for a kind of its own is not traded: its buttons leave the screen.
+    if (!node.ridge()->veg_name().empty())
+        return off_screen;
+    // Below every bed and plant, so that a sign covers none of them, centred under its own bed. Each
+    // bed has one sign at most; the signs of a higher row of beds hang one lane lower, so that signs of
+    // beds above one another keep apart.
+    int field_bottom = node.hot_spot().y();
+    int rows_below = 0;
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const ShopRidgeNode& other = *nodes_[i];
+        field_bottom = std::max(field_bottom, bottom_of_bed(other));
+        const int row = other.hot_spot().y();
+        const bool row_counted = std::any_of(nodes_.begin(), nodes_.begin() + std::ptrdiff_t(i),
+                                             [row](const auto& earlier) { return earlier->hot_spot().y() == row; });
+        if (row > node.hot_spot().y() && !row_counted)
+            ++rows_below;
+    }
+    return {node.hot_spot().x() - holder.dimensions().width() / 2,
+            field_bottom + sign_gap + rows_below * (sign_lane_height_ + sign_gap)};
+}
 
 ShopRidgeNode::ShopRidgeNode(Ridge* ridge, int price, bool installed)
     : ridge_(ridge), installed_(installed), price_(price), hot_spot_(picture_centre(*ridge)) {}
@@ -257,8 +284,16 @@ void RidgesShopItem::set_ridge_price_text() {
 std::shared_ptr<ShopButtonCtrl> RidgesShopItem::make_holder() {
     auto holder = std::make_shared<ShopButtonCtrl>();
     shop_control_->add_child(*holder);
-    if (!button_looks_)
+    if (!button_looks_) {
         button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
+        // A lane of signs is as tall as the tallest of them, whichever shows there.
+        sign_lane_height_ = 0;
+        for (const char* picture :
+             {"buy_veg_img", "cant_buy_veg_img", "sell_veg_img", "buy_rig_img", "cant_buy_rig_img"})
+            if (const Kavo::Image* image =
+                    ResourceManager::instance()->image("shop", button_looks_->value(picture, "")))
+                sign_lane_height_ = std::max(sign_lane_height_, image->GetHeight());
+    }
     return holder;
 }
 
@@ -661,7 +696,8 @@ void RidgesShopItem::buy_vegetation(const std::shared_ptr<Vegetation>& plant, Sh
     game_->add_money(-effective_buy_price(*plant, game_->skills()));
     on_deselect();
     refresh();
-    if (plant_holder_ && plant_holder_->is_visible() && sell_holder_ && !sell_holder_->is_visible())
+    // The plant button leaves the bed just planted for the next empty one, or goes.
+    if (plant_holder_)
         build_plant_button();
     if (sell_holder_ && !sell_holder_->is_visible())
         build_sell_button();

@@ -128,7 +128,9 @@ private:
     ShopRidgeNode* node_at(const math::Point2<int>& point) const;
     bool farm_sells_vegetation() const;
     bool can_afford_any_vegetation() const;
-    // Hangs the holder centred 20 px below the bed (off the screen for a reserved bed).
+    // Where the holder of the node's bed hangs: under the field's beds and plants, centred under its
+    // bed, one lane lower for each row of beds below it (off the screen for a reserved bed).
+    math::Point2<int> holder_place(const ShopButtonCtrl& holder, const ShopRidgeNode& node) const;
     void place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once);
     // A new click-menu holder on the panel; the button looks are bound with the first.
     std::shared_ptr<ShopButtonCtrl> make_holder();
@@ -179,6 +181,7 @@ private:
     std::shared_ptr<TextSpotProp> ridge_price_text_;
     Ridge* ridge_ridge_ = nullptr;
     std::shared_ptr<vexlo::VexloPropertyHolder> button_looks_;
+    int sign_lane_height_ = 0;
     int last_money_;
 };
 

@@ -45,9 +45,15 @@ struct RidgeTradesTest : ShopPanelFixture {
         const auto& dialog = ridges().dialog();
         return dialog && dialog->parent() ? dynamic_cast<BuyShopItemControl*>(dialog->content().get()) : nullptr;
     }
-    // Where a holder hangs under a bed's hot spot.
-    static Point2<int> under(const ShopButtonCtrl& holder, Point2<int> hot_spot) {
-        return {hot_spot.x() - holder.dimensions().width() / 2, hot_spot.y() + 20};
+    // Where a holder of a bed hangs: centred under the bed's hot spot, 4 px below the lowest bed or
+    // plant picture of the field (the beds are one row, their pictures 20 x 10 from y 0).
+    Point2<int> under(const ShopButtonCtrl& holder, Point2<int> hot_spot) {
+        int bottom = 10;
+        for (const auto& ridge : farm->ridges())
+            if (Vegetation* plant = ridge->vegetation())
+                bottom =
+                    std::max(bottom, ridge->position().y() + plant->image_offset().y() + plant->image()->GetHeight());
+        return {hot_spot.x() - holder.dimensions().width() / 2, bottom + 4};
     }
     // A click on the strip's column of the kind.
     void choose(const std::string& kind) {
@@ -221,6 +227,29 @@ TEST_F(RidgeTradesTest, APlantedBedOpensTheSellDialogOnlyWithTheMark) {
     EXPECT_FALSE(bed(0).vegetation());
     EXPECT_FALSE(ridges().sell_holder()->is_visible());
     EXPECT_EQ(played("data\\sounds\\vegetation_sell"), 1);
+}
+
+// With the sell button already showing, the plant button still leaves the bed just planted.
+TEST_F(RidgeTradesTest, ThePlantButtonLeavesTheBedJustPlantedWhileTheSellButtonShows) {
+    start();
+    plant_on(bed(0), "rose");
+    game->set_mark("shop_vegetation");
+    game->set_money(1000);
+    open();
+    const ShopButtonCtrl& plant = *ridges().plant_holder();
+    ASSERT_TRUE(ridges().sell_holder()->is_visible());
+    ASSERT_EQ(plant.position(), under(plant, {110, 5}));
+    click(110, 5);
+    ASSERT_TRUE(ridges().has_open_popup());
+    choose("tulip");
+    ASSERT_TRUE(bed(1).vegetation());
+    EXPECT_EQ(plant.target(), under(plant, {210, 5})) << "on to the next empty bed";
+    EXPECT_TRUE(plant.is_visible());
+
+    click(210, 5);
+    ASSERT_TRUE(ridges().has_open_popup());
+    choose("tulip");
+    EXPECT_FALSE(plant.is_visible()) << "no empty bed left";
 }
 
 TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRight) {
