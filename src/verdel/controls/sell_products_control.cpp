@@ -154,8 +154,8 @@ void SellProductsControl::Slot::set_items(ProductGroup items) {
     Product& first = *items_.front();
     Game& game = *panel_.game();
     vexlo::Skin& skin = *vexlo::skin();
-    // The price shown leaves out the difficulty, which the money paid includes.
-    const int price = scaled_price(first.sell_price(), game.skills().factor("sell_goods"), 1.0f);
+    // The price shown is what a sale pays.
+    const int price = effective_sell_price(first, game.skills());
     const vexlo::TextParams params{{L"%price%", format_thousands(price, skin.text("root/delimiter/@text"))}};
     fit_to_text(price_text_, skin.text_with("root/shop_screen_farm/sell_prod/@price", params));
     const std::string name = first.name();

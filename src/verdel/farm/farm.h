@@ -183,6 +183,9 @@ public:
     BouquetOrder& bouquet(int i) { return bouquets_[size_t(i)]; }
     // Pays for the order (when it is one of the farm's) and replaces it.
     void submit_bouquet(const BouquetOrder& order);
+    // What handing the order in pays: its price scaled by the "sell_goods"
+    // skill and the difficulty's sell factor. The order's label shows this.
+    int bouquet_payment(const BouquetOrder& order) const;
     void clear_bouquets();
     // Four orders at least, every empty one filled.
     void refill_bouquets();

@@ -5,6 +5,7 @@
 #include "vexlo/audio/sounds.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/farm.h"
+#include "verdel/items/inventory_item.h"
 #include "verdel/items/product.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/game.h"
@@ -112,16 +113,19 @@ void Farm::submit_bouquet(const BouquetOrder& order) {
         if (&bouquets_[size_t(i)] != &order)
             continue;
         vexlo::play_sound("data/sounds/bouquet_submited");
-        const DifficultyTable* difficulties = difficulty_table();
-        const double sell_k = difficulties ? difficulties->sell_price_k() : 1.0;
-        const double skill = game_ ? game_->skills_const().factor("sell_goods") : 1.0;
-        const int money = static_cast<int>(sell_k * (skill * double(order.price())) + 0.5);
+        const int money = bouquet_payment(order);
         if (game_) {
             game_->add_money(money);
             game_->events().goods_sold(money);
         }
         make_bouquet(i);
     }
+}
+
+int Farm::bouquet_payment(const BouquetOrder& order) const {
+    const DifficultyTable* difficulties = difficulty_table();
+    return scaled_price(order.price(), game_ ? game_->skills_const().factor("sell_goods") : 1.0,
+                        difficulties ? difficulties->sell_price_k() : 1.0f);
 }
 
 void Farm::clear_bouquets() {

@@ -129,10 +129,13 @@ void BouquetsScreen::update_price_label(const BouquetOrder& order) {
     vexlo::StringSpot* label = price_label(order);
     if (!label)
         return;
-    const int price = int(float(order.price()) * game().skills_const().factor("sell_goods") + 0.5f);
+    // What handing the order in pays, in the currency the location pays in.
+    const int price = farm().bouquet_payment(order);
     const vexlo::TextParams params{{L"%price%", std::to_wstring(price)}};
+    const bool crystals = game().current_place().location == "location_5";
     const vexlo::Skin* skin = vexlo::skin();
-    label->set_text(skin ? skin->text_with("root/bouquet/@price", params) : std::to_wstring(price));
+    label->set_text(skin ? skin->text_with(crystals ? "root/bouquet_loc5/@price" : "root/bouquet/@price", params)
+                         : std::to_wstring(price));
     label->set_dimensions(label->text_dimensions());
     label->set_position({order.position().x(), order.position().y() - 8});
 }

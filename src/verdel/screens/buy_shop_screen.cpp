@@ -130,8 +130,8 @@ void BuyShopScreen::GoodsUnit::update_count_text() {
 }
 
 void BuyShopScreen::GoodsUnit::update_price_text() {
-    // The difficulty's factor is left out of the shown price, as always.
-    const int price = scaled_price(item_->buy_price(), game_.skills().factor("buy_goods"), 1.0f);
+    // The price shown is what the purchase costs.
+    const int price = effective_buy_price(*item_, game_.skills());
     set_measured_text(price_, price > 0 ? shop_price_text(price) : std::wstring());
     update_buy_button();
 }

@@ -85,9 +85,8 @@ SellShopScreen::GoodsUnit::GoodsUnit(Game& game, std::list<InventoryItemPtr> ite
     const InventoryItem& first = *items_.front();
     set_measured_text(name_, skin_text("root/item_names/@" + first.name()));
     update_count_text();
-    // The difficulty's factor is left out of the shown price, as always.
-    set_measured_text(price_,
-                      shop_price_text(scaled_price(first.sell_price(), game_.skills().factor("sell_goods"), 1.0f)));
+    // The price shown is what a sale pays.
+    set_measured_text(price_, shop_price_text(effective_sell_price(first, game_.skills())));
 
     vexlo::LayoutTable table(skin_file_path(), "root/shop_screens/sell_shop_screen/item_table");
     if (picture_)

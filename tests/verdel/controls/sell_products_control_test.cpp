@@ -1,5 +1,5 @@
-// The sell panel over the farm's products: sorting, paging, prices with and
-// without the difficulty, selling one and all, the picture fit and the
+// The sell panel over the farm's products: sorting, paging, the price shown
+// and paid with the difficulty, selling one and all, the picture fit and the
 // debug count.
 #include "verdel/controls/sell_products_control.h"
 
@@ -161,7 +161,7 @@ TEST_F(SellPanel, SellingTheLastNameOfPageTwoGoesBackToPageOne) {
     game.current_farm()->inventory().remove_listener(id);
 }
 
-TEST_F(SellPanel, ThePriceShownLeavesOutTheDifficultyWhichTheMoneyPaidIncludes) {
+TEST_F(SellPanel, ThePriceShownIsWhatASalePaysWithTheDifficulty) {
     DifficultyTable table;
     table.set_difficulty(1);
     set_difficulty_table(&table);
@@ -169,7 +169,7 @@ TEST_F(SellPanel, ThePriceShownLeavesOutTheDifficultyWhichTheMoneyPaidIncludes) 
     auto panel = make_panel();
     const int id = listen(*panel);
     SellProductsControl::Slot& slot = *panel->slots()[0];
-    EXPECT_EQ(slot.price_text().text(), L"1 001 coins");
+    EXPECT_EQ(slot.price_text().text(), L"1 251 coins"); // 1001 x 1.25 = 1251.25
     EXPECT_EQ(slot.count_text().text(), L"2");
     EXPECT_TRUE(slot.sell_button().is_visible() && slot.sell_all_button().is_visible());
     EXPECT_FALSE(panel->slots()[1]->sell_button().is_visible());

@@ -48,7 +48,7 @@ struct ScopedDifficulties {
 struct Bouquets : GameDayFixture {
     Bouquets() {
         skin_xml = skin;
-        strings_xml = R"(<root><bouquet price="%price%"/></root>)";
+        strings_xml = R"(<root><bouquet price="%price% coins"/><bouquet_loc5 price="%price% crystals"/></root>)";
         skin_image("root/bouquets_screen/background", 800, 600, 0xFF00FF00u);
         skin_image("root/bouquets_screen_loc5/background", 800, 600, 0xFF0000FFu);
         for (const char* location : {"location_1", "location_5"})
@@ -115,12 +115,12 @@ struct Bouquets : GameDayFixture {
 
 } // namespace
 
-TEST_F(Bouquets, ThePriceLabelTakesTheTradeSkillButNotTheDifficultyAndIsRenewedForTheNextOrder) {
+TEST_F(Bouquets, ThePriceLabelShowsWhatTheOrderPaysAndIsRenewedForTheNextOrder) {
     game().tutorials().set_enabled(false);
     game().skills() = Skills(fixture_document(
         R"(<character><skills><trade><level><sell_goods k="0.1"/></level></trade></skills></character>)"));
     game().skills().raise("sell_goods", 0.1f);
-    // A hard game pays less for goods, which the label does not tell.
+    // A hard game pays less for goods, and the label tells what is paid.
     managers.set_common("root/difficult/dif_1_hardcore", "sell_price", "0.8");
     const ScopedDifficulties difficulties;
     game().set_difficulty(1);
@@ -128,7 +128,7 @@ TEST_F(Bouquets, ThePriceLabelTakesTheTradeSkillButNotTheDifficultyAndIsRenewedF
     BouquetsScreen& shop = open();
     ASSERT_EQ(order(0).price(), 45);
     ASSERT_NE(shop.price_label(order(0)), nullptr);
-    EXPECT_EQ(shop.price_label(order(0))->text(), L"50");
+    EXPECT_EQ(shop.price_label(order(0))->text(), L"40 coins"); // 45 x 1.1 x 0.8 = 39.6
     EXPECT_EQ(shop.price_label(order(0))->position(), Point2<int>(100, 92));
 
     // The new order in the same place keeps the label; its text follows the new price.
@@ -141,7 +141,23 @@ TEST_F(Bouquets, ThePriceLabelTakesTheTradeSkillButNotTheDifficultyAndIsRenewedF
         drag(flowers[size_t(i)], place(0, i));
     EXPECT_EQ(game().money(), money + 40);
     EXPECT_EQ(shop.price_label(order(0)), label);
-    EXPECT_EQ(label->text(), std::to_wstring(int(float(order(0).price()) * 1.1f + 0.5f)));
+    EXPECT_EQ(label->text(), L"53 coins"); // 60 x 1.1 x 0.8 = 52.8
+}
+
+TEST_F(Bouquets, TheFifthLocationsLabelsNameTheCrystalsItPays) {
+    screen.reset();
+    start_on("location_5");
+    game().tutorials().set_enabled(false);
+    add_products(daisy, 3);
+    BouquetsScreen& shop = open();
+    ASSERT_NE(shop.price_label(order(0)), nullptr);
+    EXPECT_EQ(shop.price_label(order(0))->text(), L"45 crystals");
+    const int crystals = game().money();
+    const auto flowers = lay_out_flowers(daisy);
+    ASSERT_EQ(flowers.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        drag(flowers[size_t(i)], place(0, i));
+    EXPECT_EQ(game().money(), crystals + 45);
 }
 
 TEST_F(Bouquets, TheFifthLocationHasABackgroundOfItsOwnAndTheShopBelowStaysBright) {

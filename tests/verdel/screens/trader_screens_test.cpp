@@ -11,6 +11,7 @@
 #include "platform/host_path.h"
 #include "verdel/items/inventory_manager.h"
 #include "verdel/items/item_creator.h"
+#include "verdel/model/difficulty_table.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/progress/trader.h"
 #include "verdel/screens/buy_shop_screen.h"
@@ -217,6 +218,47 @@ TEST_F(TraderScreens, TheSellTableSellsOneOrAllAtTheEffectivePrice) {
     shop.rows().front()->sell_one();
     step();
     EXPECT_EQ(shop.rows().size(), 1u);
+    screens().pop_all_screens();
+    step();
+}
+
+// On a hard game the buy and sell rows show what the trade then charges and pays: the
+// difficulty's factors included, as in the money.
+TEST_F(TraderScreens, OnAHardGameEveryPriceShownIsWhatTheTradeChargesOrPays) {
+    managers.set_common("root/difficult/dif_1_hardcore", "buy_price", "1.25");
+    managers.set_common("root/difficult/dif_1_hardcore", "sell_price", "0.85");
+    struct HardTable {
+        HardTable() {
+            table.set_difficulty(1);
+            set_difficulty_table(&table);
+        }
+        ~HardTable() { set_difficulty_table(nullptr); }
+        DifficultyTable table;
+    } hard;
+    const Ware::Kind saw{.name = "saw", .buy = 8, .slot = "saw"};
+    const Ware::Kind rose{.name = "rose", .sell = 20};
+    offer(saw);
+    trader.buy_list.insert({"ware", "saw"});
+    trader.sell_list.insert({"ware", "rose"});
+    own(rose, 1);
+    game->set_money(10);
+    {
+        BuyShopScreen shop(*session, trader);
+        show(shop);
+        ASSERT_EQ(shop.shown_rows().size(), 1u);
+        EXPECT_EQ(shop.shown_rows().front()->price_spot().text(), L"costs 10"); // 8 x 1.25
+        EXPECT_TRUE(shop.shown_rows().front()->buy_button().is_enabled());
+        shop.shown_rows().front()->buy_button().set_selected(true);
+        EXPECT_EQ(game->money(), 0);
+        screens().pop_all_screens();
+        step();
+    }
+    SellShopScreen shop(*session, trader);
+    show(shop);
+    ASSERT_EQ(shop.rows().size(), 1u);
+    EXPECT_EQ(shop.rows().front()->price_spot().text(), L"costs 17"); // 20 x 0.85
+    shop.rows().front()->sell_one();
+    EXPECT_EQ(game->money(), 17);
     screens().pop_all_screens();
     step();
 }
