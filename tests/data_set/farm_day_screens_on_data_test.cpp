@@ -11,7 +11,9 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
+#include "tarvo/code_page.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/resources/skin.h"
@@ -29,6 +31,7 @@
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
+#include "verdel/model/difficulty_table.h"
 #include "verdel/progress/quest_manager.h"
 #include "verdel/progress/town.h"
 #include "verdel/screens/bouquets_screen.h"
@@ -167,6 +170,74 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
         }
     }
     EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
+}
+
+// On a hard game the flower shop pays less for bouquets and flowers; an order's label and a kind's
+// price in the sell panel tell what handing it in or selling one then pays.
+TEST_F(FarmDayScreensOnData, OnAHardGameTheFlowerShopsLabelsShowWhatItPays) {
+    struct HardTable {
+        HardTable() { verdel::set_difficulty_table(&table); }
+        ~HardTable() { verdel::set_difficulty_table(nullptr); }
+        verdel::DifficultyTable table;
+    } hard;
+    game.set_difficulty(1);
+    ASSERT_LT(hard.table.sell_price_k(), 1.0f);
+    game.tutorials().set_enabled(false);
+    add_products("p_romashka_1", 4);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_hard");
+    verdel::Farm& farm = *game.current_farm();
+    ASSERT_GT(farm.bouquet_count(), 0);
+    vexlo::StringSpot* label = flowers.price_label(farm.bouquet(0));
+    ASSERT_NE(label, nullptr);
+    const int promised = std::stoi(label->text());
+    int money = game.money();
+    farm.submit_bouquet(farm.bouquet(0));
+    EXPECT_EQ(game.money() - money, promised)
+        << "the order's label reads \"" << tarvo::to_narrow_string(label->text()) << "\"";
+
+    verdel::SellProductsControl::Slot& daisies = *flowers.sell_panel().slots()[0];
+    const int each = std::stoi(daisies.price_text().text());
+    money = game.money();
+    daisies.sell_one();
+    EXPECT_EQ(game.money() - money, each)
+        << "the daisies read \"" << tarvo::to_narrow_string(daisies.price_text().text()) << "\"";
+    screens().pop_screen();
+    screens().update();
+}
+
+// Each place of every order, for every size an order takes, lies on the order board's plain paper in
+// both flower shops' rooms: nothing of the room (the basket's handle, the board's rim) runs under a
+// requested flower.
+TEST_F(FarmDayScreensOnData, EveryPlaceOfEveryOrderLiesOnTheBoardsPlainPaper) {
+    vexlo::Skin& skin = *vexlo::skin();
+    // The middle of a requested flower's picture, where a line of the room would cross it.
+    constexpr int half_box = 8;
+    for (const char* room : {"root/bouquets_screen/background", "root/bouquets_screen_loc5/background"}) {
+        SCOPED_TRACE(room);
+        Kavo::MemoryImage* picture = skin.find_image(room);
+        ASSERT_NE(picture, nullptr);
+        const uint32_t* bits = picture->GetBits();
+        ASSERT_NE(bits, nullptr);
+        for (int order = 1; order <= 4; ++order) {
+            const auto corner = skin.position("root/bouquets_screen/bouquet_points/bp" + std::to_string(order));
+            for (int count = 1; count <= 5; ++count) {
+                for (int place = 1; place <= count; ++place) {
+                    const auto offset = skin.position("root/bouquets_screen/bouquet_points/c" + std::to_string(count) +
+                                                      "/p" + std::to_string(place));
+                    const int cx = corner.x() + offset.x();
+                    const int cy = corner.y() + offset.y();
+                    const uint32_t paper = bits[cy * picture->GetWidth() + cx];
+                    int other = 0;
+                    for (int y = cy - half_box; y <= cy + half_box; ++y)
+                        for (int x = cx - half_box; x <= cx + half_box; ++x)
+                            other += bits[y * picture->GetWidth() + x] != paper;
+                    EXPECT_EQ(other, 0) << "order " << order << ", " << count << " flowers, place " << place << " at "
+                                        << cx << ", " << cy;
+                }
+            }
+        }
+    }
 }
 
 // Selling one kind out deals the kinds left to the first slots again: the other kind comes to the
