@@ -210,6 +210,9 @@ TEST_F(FarmDayScreensOnData, OnAHardGameTheFlowerShopsLabelsShowWhatItPays) {
 // both flower shops' rooms: nothing of the room (the basket's handle, the board's rim) runs under a
 // requested flower.
 TEST_F(FarmDayScreensOnData, EveryPlaceOfEveryOrderLiesOnTheBoardsPlainPaper) {
+    game.tutorials().set_enabled(false);
+    // The shop loads its rooms' pictures.
+    const verdel::BouquetsScreen shop(*session);
     vexlo::Skin& skin = *vexlo::skin();
     // The middle of a requested flower's picture, where a line of the room would cross it.
     constexpr int half_box = 8;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/draw_mode.h"
@@ -122,22 +123,40 @@ math::Point2<int> RidgesShopItem::holder_place(const ShopButtonCtrl& holder, con
     // A bed kept for a kind of its own is not traded: its buttons leave the screen.
     if (!node.ridge()->veg_name().empty())
         return off_screen;
-    // Below every bed and plant, so that a sign covers none of them, centred under its own bed. Each
-    // bed has one sign at most; the signs of a higher row of beds hang one lane lower, so that signs of
-    // beds above one another keep apart.
-    int field_bottom = node.hot_spot().y();
+    // Below the beds and plants of its block of rows, so that a sign covers none of them, centred
+    // under its own bed. Each bed has one sign at most; the signs of a higher row hang one lane lower,
+    // so that signs of beds above one another keep apart. A row further down, with room for those
+    // lanes above it, starts a block of its own.
+    const int lane = sign_lane_height_ + sign_gap;
+    int row = node.hot_spot().y();
+    int block_bottom = row;
+    for (const auto& other : nodes_)
+        if (other->hot_spot().y() == row)
+            block_bottom = std::max(block_bottom, bottom_of_bed(*other));
     int rows_below = 0;
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        const ShopRidgeNode& other = *nodes_[i];
-        field_bottom = std::max(field_bottom, bottom_of_bed(other));
-        const int row = other.hot_spot().y();
-        const bool row_counted = std::any_of(nodes_.begin(), nodes_.begin() + std::ptrdiff_t(i),
-                                             [row](const auto& earlier) { return earlier->hot_spot().y() == row; });
-        if (row > node.hot_spot().y() && !row_counted)
-            ++rows_below;
+    for (;;) {
+        int next = std::numeric_limits<int>::max();
+        for (const auto& other : nodes_)
+            if (other->hot_spot().y() > row)
+                next = std::min(next, other->hot_spot().y());
+        if (next == std::numeric_limits<int>::max())
+            break;
+        int top = next;
+        int bottom = next;
+        for (const auto& other : nodes_) {
+            if (other->hot_spot().y() != next)
+                continue;
+            const Kavo::Rect bed = picture_area(*other->ridge());
+            top = std::min(top, bed.mHeight > 0 ? bed.mY : other->hot_spot().y());
+            bottom = std::max(bottom, bottom_of_bed(*other));
+        }
+        if (top >= block_bottom + (rows_below + 1) * lane + sign_gap)
+            break;
+        block_bottom = std::max(block_bottom, bottom);
+        ++rows_below;
+        row = next;
     }
-    return {node.hot_spot().x() - holder.dimensions().width() / 2,
-            field_bottom + sign_gap + rows_below * (sign_lane_height_ + sign_gap)};
+    return {node.hot_spot().x() - holder.dimensions().width() / 2, block_bottom + sign_gap + rows_below * lane};
 }
 
 ShopRidgeNode::ShopRidgeNode(Ridge* ridge, int price, bool installed)

@@ -128,8 +128,8 @@ private:
     ShopRidgeNode* node_at(const math::Point2<int>& point) const;
     bool farm_sells_vegetation() const;
     bool can_afford_any_vegetation() const;
-    // Where the holder of the node's bed hangs: under the field's beds and plants, centred under its
-    // bed, one lane lower for each row of beds below it (off the screen for a reserved bed).
+    // Where the holder of the node's bed hangs: under the beds and plants of its block of rows, centred
+    // under its bed, one lane lower for each row of the block below it (off the screen for a reserved bed).
     math::Point2<int> holder_place(const ShopButtonCtrl& holder, const ShopRidgeNode& node) const;
     void place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once);
     // A new click-menu holder on the panel; the button looks are bound with the first.
