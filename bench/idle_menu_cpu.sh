@@ -16,9 +16,19 @@ done
 
 work=$(mktemp -d)
 xvfb_pid='' game_pid=''
+# Ends a process of ours and waits for it: the game writes its settings and log into the folder
+# as it ends, so the folder goes only once nothing writes into it any more.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop "$game_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -45,7 +55,14 @@ xdotool key --window "$window" Return
 xdotool mousemove --window "$window" 5 590
 sleep 3
 
-ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+# The game must still run when it is measured: a game that ended tells no idle cost.
+ticks() {
+  awk '{print $14 + $15}' "/proc/$game_pid/stat" 2>/dev/null || {
+    echo "the game ended before it was measured; its output:" >&2
+    cat "$work/game.out" >&2
+    exit 1
+  }
+}
 hz=$(getconf CLK_TCK)
 before=$(ticks)
 sleep 10
