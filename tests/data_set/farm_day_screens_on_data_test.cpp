@@ -39,6 +39,7 @@
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/global_map_screen.h"
+#include "verdel/screens/message_screen.h"
 #include "verdel/screens/quest_dialog_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/text_with_button.h"
@@ -127,6 +128,22 @@ TEST_F(FarmDayScreensOnData, TheFarmShopShowsItsPanelItsButtonsAndTheStartDayBal
     for (const std::string& fault : check.faults())
         ADD_FAILURE() << fault;
     ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_buy_water.png"));
+}
+
+// Before a day the farm shop may warn and ask Yes or No: Yes starts the day, No stays in the shop,
+// and the words say so, whichever warning it is.
+TEST_F(FarmDayScreensOnData, EachFarmWarningSaysWhatYesAndNoDo) {
+    for (const char* warning : {"low_water", "low_storage_capacity", "full_storage"}) {
+        SCOPED_TRACE(warning);
+        const std::wstring text = vexlo::skin()->text(std::string("root/farm_warning/@") + warning);
+        EXPECT_NE(text.find(L"Start the day anyway?"), std::wstring::npos) << "what Yes does";
+        EXPECT_NE(text.find(L"No stays in the shop"), std::wstring::npos) << "what No does";
+        verdel::MessageScreen question(*app, 1, text, nullptr);
+        show(question, std::string("farm_warning_") + warning);
+        expect_button(question.yes_button(), "yes");
+        expect_button(question.no_button(), "no");
+        close();
+    }
 }
 
 TEST_F(FarmDayScreensOnData, TheDayShowsItsSignsOverTheField) {

@@ -111,7 +111,7 @@ bool BouquetItems::pick_loose_at(const math::Point2<int>& point) {
     for (const FlowerPtr& flower : flowers_) {
         const int d = point_distance(point, flower->offset());
         const int radius = flower->radius();
-        if (d > radius || (preferred_ && preferred_ != flower.get()) || d >= best)
+        if (d > radius || (preferred_ && !flower->is_same_kind(*preferred_)) || d >= best)
             continue;
         choice = flower;
         best = d;

@@ -53,6 +53,7 @@ public:
 
     const FlowerPtr& held() const { return held_; }
     bool has_target_slot() const { return target_order_ != nullptr; }
+    // While one is set, only loose flowers of its kind can be taken, and no placed one but itself.
     void set_preferred(const BouquetItem* flower) { preferred_ = flower; }
     const BouquetItem* preferred() const { return preferred_; }
     const std::list<FlowerPtr>& flowers() const { return flowers_; }

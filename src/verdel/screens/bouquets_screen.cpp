@@ -148,6 +148,7 @@ void BouquetsScreen::submit_order(BouquetOrder& order) {
     update_price_label(order);
     sell_panel_->refresh();
     auto_bouquet_control_.refresh();
+    queue_level_lesson();
 }
 
 void BouquetsScreen::close() { screen_system().pop_screen(); }

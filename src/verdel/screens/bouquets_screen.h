@@ -6,8 +6,9 @@
 // flowers fly in); a completed order is handed in for money. A status panel,
 // the auto-bouquet indicator, page buttons for the panel and a back button
 // complete it. On the first visit to the first location a guided tutorial
-// runs: only the preferred starter flower can be taken, the panel is off, and
-// balloons show what to take, where to drop it, the panel and the way back.
+// runs: only flowers of the starter kind can be taken, the panel is off, and
+// balloons show what to take, where to drop it, the panel and the way back;
+// the lesson on the shop's level follows the first bouquet handed in.
 //
 // The farm shop's storage entry builds one for each visit and pushes it modal.
 #include <cstdint>
@@ -110,6 +111,7 @@ private:
     void fill_basket();
     void set_up_tutorial();
     void queue_tutorial_hints();
+    void queue_level_lesson();
     void end_tutorial();
     void abandon_tutorial();
     void update_sell_balloon();

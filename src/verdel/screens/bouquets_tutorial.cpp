@@ -25,6 +25,7 @@ const std::string tutorial_page = "bouquets";
 const std::string tutorial_over = "bouquets";
 const std::string full_bouquet = "full_bouquet";
 const std::string sell_shown = "bouquet_sell_showed";
+const std::string level_lesson = "auto_fill_bouquet";
 // The flower every step of the tutorial asks for, and how many the basket gets.
 const std::string tutorial_product = "p_romashka_1";
 constexpr int starter_flowers = 4;
@@ -62,8 +63,14 @@ void BouquetsScreen::set_up_tutorial() {
 }
 
 void BouquetsScreen::queue_tutorial_hints() {
-    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet"})
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4"})
         game().tutorials().queue_hint(tutorial_page, hint);
+}
+
+void BouquetsScreen::queue_level_lesson() {
+    // The shop's level tells of flowers put in bouquets: it comes once the first bouquet was handed in.
+    if (!hint_shown(level_lesson))
+        game().tutorials().queue_hint(tutorial_page, level_lesson);
 }
 
 void BouquetsScreen::update_tutorial() {
@@ -150,7 +157,7 @@ void BouquetsScreen::update_sell_balloon() {
     player().add_shown_hint(sell_shown);
     if (!game().tutorials().is_enabled())
         return;
-    // Its tail points up and right, at the panel.
+    // Its tail points up and right, at the panel's first Sell button.
     sell_balloon_ = make_tutorial_balloon("bouquet_show_sell_button", true);
     sell_balloon_->flip_vertically();
     control().add_child(*sell_balloon_);

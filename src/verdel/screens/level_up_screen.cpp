@@ -1,6 +1,7 @@
 #include "verdel/screens/level_up_screen.h"
 
 #include "tarvo/properties/value_updater.h"
+#include "vexlo/gui/events.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"
@@ -22,10 +23,16 @@ LevelUpScreen::LevelUpScreen(GameSession& session, bool view_only)
     : BasicScreen(session.app()->farm_screen_system(), ""),
       session_(session),
       level_up_control_(session, view_only),
-      fader_(*this, *session.app(), 0.25f) {
+      fader_(*this, *session.app(), 0.25f),
+      click_guard_left_(view_only ? 0.0f : click_guard_seconds) {
     control().add_child(level_up_control_);
     control().set_dimensions({800, 600});
     level_up_control_.center_on_parent();
+    // The page the player opened himself needs no guard.
+    click_guard_.set_position({0, 0});
+    click_guard_.set_dimensions(control().dimensions());
+    click_guard_.set_visible(!view_only);
+    control().add_child(click_guard_);
 }
 
 LevelUpScreen::~LevelUpScreen() {
@@ -56,9 +63,20 @@ void LevelUpScreen::show_balloon_once() {
     control().add_child(*balloon_);
 }
 
+void LevelUpScreen::count_down_click_guard() {
+    if (!click_guard_.is_visible())
+        return;
+    // Game steps, not the wall clock: a replayed demo meets the same guard.
+    click_guard_left_ -= float(session_.app()->update_step()) / 1000.0f;
+    if (click_guard_left_ <= 0.0f)
+        click_guard_.set_visible(false);
+}
+
 void LevelUpScreen::on_calculate() {
-    if (screen_system().top_screen() == this)
+    if (screen_system().top_screen() == this) {
         show_balloon_once();
+        count_down_click_guard();
+    }
     BasicScreen::on_calculate();
     if (level_up_control_.accept_pressed() || level_up_control_.cancel_pressed())
         screen_system().pop_screen();
@@ -71,5 +89,14 @@ void LevelUpScreen::on_cancel() {
 }
 
 void LevelUpScreen::on_accept() { on_cancel(); }
+
+vexlo::AcceptResult LevelUpScreen::ClickGuard::accepts_event(const vexlo::events::Event& event) {
+    return vexlo::AcceptResult(dynamic_cast<const vexlo::CursorEvent*>(&event) != nullptr &&
+                               dynamic_cast<const vexlo::PositionEvent*>(&event) == nullptr);
+}
+
+vexlo::ProcessResult LevelUpScreen::ClickGuard::process_event(const vexlo::events::Event& event) {
+    return vexlo::ProcessResult(event.taker() == nullptr);
+}
 
 } // namespace tarvo::verdel

@@ -4,6 +4,9 @@
 // The page's accept or OK button closes the screen; Esc and Enter close it
 // only once the page is finished. The first time a player sees it, the
 // level-up hint is recorded and, with tutorial hints on, shown as a balloon.
+// The level-up page opens by itself in the middle of a day, under a pointer
+// busy with the field: for its first moments on top it takes no click, so
+// that a click meant for a plant neither picks a skill nor spends the point.
 #include <memory>
 
 #include "vexlo/gui/tooltip.h"
@@ -18,6 +21,9 @@ class GameSession;
 
 class LevelUpScreen : public vexlo::BasicScreen {
 public:
+    // Game time on top during which a page that spends a point takes no click.
+    static constexpr float click_guard_seconds = 0.6f;
+
     LevelUpScreen(GameSession& session, bool view_only);
     ~LevelUpScreen() override;
 
@@ -27,6 +33,7 @@ public:
     LevelUpControl& level_up_control() { return level_up_control_; }
     // Null until the balloon was made.
     vexlo::Tooltip* balloon() const { return balloon_.get(); }
+    bool takes_clicks() const { return !click_guard_.is_visible(); }
 
 protected:
     void on_calculate() override;
@@ -35,13 +42,24 @@ protected:
     vexlo::PushScreenEffect* create_effect() override { return &fader_; }
 
 private:
+    // Takes every press and release over the window while it is shown.
+    class ClickGuard : public vexlo::Control {
+    public:
+        vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
+        vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
+    };
+
     void show_balloon_once();
+    void count_down_click_guard();
 
     std::shared_ptr<vexlo::Tooltip> balloon_;
     std::unique_ptr<vexlo::VexloPropertyHolder> balloon_place_;
     GameSession& session_;
     LevelUpControl level_up_control_;
     FaderPushScreenEffect fader_;
+    float click_guard_left_;
+    // Over the page: added after it, it sees the clicks first.
+    ClickGuard click_guard_;
 };
 
 } // namespace tarvo::verdel

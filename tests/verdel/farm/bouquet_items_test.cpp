@@ -71,7 +71,7 @@ TEST_F(Basket, APressTakesALooseFlowerWithinItsRadius) {
     EXPECT_EQ(sounds->loaded, (std::vector<std::string>{"data\\sounds\\flower_get", "data\\sounds\\flower_get"}));
 }
 
-TEST_F(Basket, TheNearerFlowerWinsUnlessOneIsWellInsideAndAPreferredOneBlocksTheOthers) {
+TEST_F(Basket, TheNearerFlowerWinsUnlessOneIsWellInsideAndAPreferredOneBlocksOtherKinds) {
     struct Case {
         Point2<int> press;
         const char* preferred;
@@ -80,19 +80,20 @@ TEST_F(Basket, TheNearerFlowerWinsUnlessOneIsWellInsideAndAPreferredOneBlocksThe
     const Case cases[] = {
         {{415, 350}, nullptr, "back"},  // 15 from the top one, 5 from the one under it
         {{411, 350}, nullptr, "top"},   // 11 from the top one: under half its radius
-        {{415, 350}, "top", "top"},
-        {{480, 350}, "top", nullptr},   // 60 from the top one
+        {{415, 350}, "top", "top"},     // the nearer lily is of another kind
+        {{480, 350}, "top", "third"},   // on another rose, far from the top one: any of its kind will do
+        {{428, 350}, "top", nullptr},   // 28 from the top one, on the lily only
     };
     for (const Case& c : cases) {
         BouquetItems own(&game);
         const auto top = loose("rose", {400, 350}, &own);
-        const auto back = loose("rose", {420, 350}, &own);
-        loose("rose", {480, 355}, &own);
+        const auto back = loose("lily", {420, 350}, &own);
+        const auto third = loose("rose", {480, 355}, &own);
         if (c.preferred)
             own.set_preferred(top.get());
         std::shared_ptr<ProductBouquetItem> expected;
         if (c.taken)
-            expected = std::string(c.taken) == "top" ? top : back;
+            expected = std::string(c.taken) == "top" ? top : std::string(c.taken) == "back" ? back : third;
         EXPECT_EQ(own.pick_at(c.press), expected != nullptr) << c.press.x();
         EXPECT_EQ(own.held(), expected) << c.press.x();
         if (expected) {

@@ -320,8 +320,8 @@ TEST_F(Bouquets, AClickOnAPlaceFliesFittingFlowersInAsTheAutoBouquetLevelAllows)
 TEST_F(Bouquets, TheTutorialTakesThreeStarterFlowersIntoTheFirstOrderThenFreesThePanel) {
     BouquetsScreen& shop = open();
     User& player = *session->user();
-    // Its five hints show one after another.
-    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet"}) {
+    // Its four hints show one after another.
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4"}) {
         auto* shown = top<TutorialScreen>();
         ASSERT_NE(shown, nullptr) << hint;
         EXPECT_EQ(shown->hint(), hint);
@@ -355,6 +355,51 @@ TEST_F(Bouquets, TheTutorialTakesThreeStarterFlowersIntoTheFirstOrderThenFreesTh
     EXPECT_TRUE(shop.sell_panel().is_enabled());
     EXPECT_EQ(shop.drag_balloon(), nullptr);
     EXPECT_EQ(shop.pending_order(), &order(0)) << "the first bouquet waits for its hint";
+}
+
+TEST_F(Bouquets, DuringTheTutorialAnyDaisyCanBeTakenButNoFlowerOfAnotherKind) {
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4"})
+        session->user()->add_shown_hint(hint);
+    add_products("p_bell_1", 1);
+    BouquetsScreen& shop = open();
+    const auto daisies = lay_out_flowers(daisy);
+    const auto bells = lay_out_flowers("p_bell_1", 460);
+    ASSERT_EQ(daisies.size(), 4u);
+    ASSERT_EQ(bells.size(), 1u);
+    ASSERT_NE(daisies.back().get(), shop.bouquet_items().preferred()) << "not the one the balloon shows";
+    press(bells.front()->offset());
+    EXPECT_EQ(shop.bouquet_items().held(), nullptr) << "the lesson's order asks for daisies";
+    release(bells.front()->offset());
+    drag(daisies.back(), place(0, 0));
+    EXPECT_EQ(order(0).slot(0), daisies.back());
+    EXPECT_EQ(shop.tutorial_slot(), 1);
+}
+
+// Each lesson comes when the player meets what it tells of: the bouquet's tip before it is
+// paid, the shop's level once a bouquet has raised it, the sell panel's balloon last.
+TEST_F(Bouquets, TheFirstBouquetIsPaidWhenItsTipClosesThenTheLevelLessonAndTheSellBalloonFollow) {
+    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4"})
+        session->user()->add_shown_hint(hint);
+    InMemoryPropertyManagers::set(managers.language(), "root/tutorial/bouquet_screen", "sell_flower_tt_pos", "600; 100");
+    BouquetsScreen& shop = open();
+    EXPECT_EQ(top<TutorialScreen>(), nullptr) << "the level lesson waits for a bouquet";
+    for (int slot = 0; slot < 3; ++slot)
+        drag(lay_out_flowers(daisy).front(), place(0, slot));
+    settle();
+    auto* hint = top<TutorialScreen>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->hint(), "full_bouquet");
+    EXPECT_EQ(game().money(), 0);
+    screens().pop_screen();
+    settle();
+    EXPECT_EQ(game().money(), 45) << "closing the tip hands the bouquet in";
+    hint = top<TutorialScreen>();
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->hint(), "auto_fill_bouquet");
+    EXPECT_EQ(shop.sell_balloon(), nullptr);
+    screens().pop_screen();
+    settle();
+    EXPECT_NE(shop.sell_balloon(), nullptr);
 }
 
 TEST_F(Bouquets, TheTutorialIsAbandonedForAFirstOrderOfAnotherFlowerAndEndsEarlyForATwoFlowerOne) {

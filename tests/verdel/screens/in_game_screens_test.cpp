@@ -5,8 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "platform/crt_random.h"
 #include "platform/window_messages.h"
 #include "vexlo/gui/static_text.h"
+#include "verdel/controls/level_up_control.h"
+#include "verdel/progress/skills.h"
 #include "verdel/progress/tutorial_hint_manager.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_menu_screen.h"
@@ -15,6 +18,8 @@
 #include "verdel/screens/pause_screen.h"
 #include "verdel/screens/quest_screen.h"
 #include "verdel/screens/screen_fixture.h"
+#include "verdel/support/experience_steps.h"
+#include "verdel/support/fixture_document.h"
 
 using namespace tarvo::verdel;
 
@@ -215,6 +220,65 @@ TEST_F(InGameScreens, TheLevelUpBalloonIsRecordedOnceEvenWithHintsOffAndEscWaits
     EXPECT_EQ(again.balloon(), nullptr);
     screens().pop_all_screens();
     step();
+}
+
+// The page opens by itself mid-day under a pointer busy with the field: a click in its first
+// moments neither picks a skill nor spends the point; later ones do.
+TEST_F(InGameScreens, ALevelUpPageTakesNoClickInItsFirstMoments) {
+    Game& game = start_game();
+    game.tutorials().set_enabled(false);
+    game.skills() = Skills(fixture_document(R"(<character><skills>
+      <fight><level><attack k="0.2"/></level></fight>
+      <trade><level><sell_goods k="0.1"/></level></trade>
+    </skills></character>)"));
+    const ExperienceSteps levels({10});
+    game.set_difficulty(0);
+    game.add_experience(10);
+    ASSERT_EQ(game.skill_points(), 1);
+    int x = 10;
+    for (const char* skill : {"fight", "trade"}) {
+        const std::string path = std::string("root/level_up/progresses/") + skill;
+        InMemoryPropertyManagers::set(managers.language(), path, "position", std::to_string(x) + "; 100");
+        InMemoryPropertyManagers::set(managers.language(), path, "dimensions", "50; 20");
+        x += 60;
+    }
+    const int guard_steps = int(LevelUpScreen::click_guard_seconds * 1000.0f / float(app->update_step())) + 1;
+    enum class Target { row, accept };
+    struct Case {
+        Target target;
+        bool late;
+    };
+    // The one point is spent last.
+    for (const Case& c : {Case{Target::row, false}, Case{Target::accept, false}, Case{Target::row, true},
+                          Case{Target::accept, true}}) {
+        SCOPED_TRACE(std::string(c.target == Target::row ? "row" : "accept") + (c.late ? ", late" : ", at once"));
+        std::unique_ptr<LevelUpScreen> level_up;
+        {
+            platform::ForcedCrtRand preselect({0});
+            level_up = std::make_unique<LevelUpScreen>(*session, false);
+        }
+        LevelUpControl& page = level_up->level_up_control();
+        page.accept_button().set_dimensions({100, 30});
+        LevelUpControl::SkillSelecter* fight = page.selecter("fight");
+        LevelUpControl::SkillSelecter* trade = page.selecter("trade");
+        ASSERT_NE(trade, nullptr);
+        ASSERT_EQ(page.selection(), fight);
+        // Shown and faded in, yet within its first moments.
+        show_over_day(*level_up);
+        ASSERT_TRUE(level_up->control().is_visible());
+        ASSERT_LT(10, guard_steps);
+        if (c.late)
+            steps(guard_steps - 10);
+        EXPECT_EQ(level_up->takes_clicks(), c.late);
+        click_on(c.target == Target::row ? static_cast<tarvo::vexlo::Control&>(*trade) : page.accept_button());
+        steps(2);
+        const bool spent = c.late && c.target == Target::accept;
+        EXPECT_EQ(game.skill_points(), spent ? 0 : 1);
+        EXPECT_EQ(page.selection(), c.late && c.target == Target::row ? trade : fight);
+        EXPECT_EQ(top<LevelUpScreen>() == level_up.get(), !spent);
+        screens().pop_all_screens();
+        step();
+    }
 }
 
 TEST_F(InGameScreens, AViewOnlyLevelUpPageClosesWithEscOrItsOkButton) {
