@@ -113,13 +113,15 @@ int game_main(App& app) {
     app.mWidth = 800;
     app.mHeight = 600;
     app.mAutoEnable3D = true;
+    // Before the framework starts: its single-instance lock lies beside the player's data, so
+    // that two copies on one profile see each other whatever their runtime folders.
+    Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
     app.Init();
     // Only the copy that holds the profile's lock may judge its half-written files.
     if (app.mInstanceMutex && app.mInstanceMutex->acquired() && !Kavo::GetAppDataPath().empty())
         sweep_player_files(Kavo::GetAppDataPath());
     set_class_icon();
     app.MakeWindow();
-    Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
     set_publisher_folder(read_publisher_folder().c_str());
     vexlo::set_user_path_postfix(app.mCompanyName + "/" + app.mProductName + "/" + publisher_folder() + "/");
     load_properties(app);

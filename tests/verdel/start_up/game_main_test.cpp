@@ -16,6 +16,7 @@
 #include "kavo/support/app_environment.h"
 #include "kavo/graphics/dd_image.h"
 #include "platform/host_path.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tarvo/paths.h"
@@ -72,6 +73,10 @@ public:
         }
         if (disk_full_from_start && !disk_full)
             disk_full.emplace(platform::ReplaceStep::rename, 1, ENOSPC, true);
+        if (!lock_folder_to_try.empty() && !lock_tried) {
+            lock_tried = true;
+            lock_held_elsewhere = platform::InstanceLock(mProductName + "Mutex", lock_folder_to_try).held_elsewhere();
+        }
         if (fail_in_loop)
             throw std::runtime_error("a screen failed");
         return App::UpdateApp();
@@ -87,6 +92,10 @@ public:
     bool disk_full_from_start = false;
     bool scored = false;
     std::optional<WriteFaults> disk_full;
+    // Whether another copy taking the single-instance lock in this folder finds it held, in the first update.
+    std::string lock_folder_to_try;
+    bool lock_tried = false;
+    bool lock_held_elsewhere = false;
 };
 
 // The data folder "xml" in the working folder: language "en", publisher "pub", a title, one
@@ -285,4 +294,25 @@ TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {
     EXPECT_EQ(run(app), 0);
     // The default: the logo screen first, then the loading screen.
     EXPECT_TRUE(requested(app, "images/bar"));
+}
+
+// The profile's lock and the sweep of what cut writes left act in the game's own start: the lock
+// lies beside the player's data, whatever the runtime folder (another copy with another one still
+// finds it held), and the temporary files there are gone before the menu, the whole files beside
+// them kept.
+TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
+    const std::filesystem::path product = environment.dir / "data/Tarvo/Verdel";
+    const std::filesystem::path properties = product / "pub/xml/properties.xml";
+    write(properties, "<root/>");
+    write(properties.string() + ".tmp", "<ro");               // beside its whole file
+    write(product / "pub/profiles/1/adventure.game.tmp", ""); // cut before its first byte
+    write(product / "pub/profiles/1/scores.xml.tmp", "<ro");  // the only copy: kept for its reader
+    StartUpApp app;
+    app.lock_folder_to_try = product.string() + "/";
+    EXPECT_EQ(run(app), 0);
+    EXPECT_TRUE(app.lock_held_elsewhere);
+    EXPECT_EQ(read_file(properties), "<root/>");
+    EXPECT_FALSE(std::filesystem::exists(properties.string() + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/adventure.game.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(product / "pub/profiles/1/scores.xml.tmp"));
 }
