@@ -27,6 +27,7 @@
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/file_notices.h"
 #include "verdel/model/high_score_table.h"
+#include "verdel/model/user_options.h"
 #include "verdel/progress/user_registry.h"
 
 using tarvo::verdel::App;
@@ -73,6 +74,8 @@ public:
         }
         if (disk_full_from_start && !disk_full)
             disk_full.emplace(platform::ReplaceStep::rename, 1, ENOSPC, true);
+        if (music_volume_in_loop >= 0)
+            tarvo::verdel::set_option_music_volume(music_volume_in_loop);
         if (!lock_folder_to_try.empty() && !lock_tried) {
             lock_tried = true;
             lock_held_elsewhere = platform::InstanceLock(mProductName + "Mutex", lock_folder_to_try).held_elsewhere();
@@ -90,6 +93,8 @@ public:
     bool disk_full_at_exit = false;
     // Nothing is written from the first update to the end.
     bool disk_full_from_start = false;
+    // The player sets the music volume in the first update: the options have something to write at exit.
+    int32_t music_volume_in_loop = -1;
     bool scored = false;
     std::optional<WriteFaults> disk_full;
     // Whether another copy taking the single-instance lock in this folder finds it held, in the first update.
@@ -251,6 +256,7 @@ TEST_F(StartUp, OptionsThatCannotBeWrittenAtExitAreToldInTheLastBox) {
     {
         StartUpApp app;
         app.disk_full_from_start = true;
+        app.music_volume_in_loop = 8;
         EXPECT_EQ(run(app), 0);
         const std::vector<platform::MessageBoxRecord> records = boxes.records();
         ASSERT_EQ(records.size(), 1u);
