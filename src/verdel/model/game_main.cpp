@@ -137,7 +137,8 @@ int game_main(App& app) {
     vexlo::set_common_skin_file(data_dir() + "/common_skin.xml");
     vexlo::create_common_skin();
     apply_options(app);
-    // The texts are there now.
+    // The texts are there now. A data folder that cannot be written in covers every write's failure.
+    tell_player_if_data_folder_unwritable(vexlo::product_path());
     tell_player_of_configuration(app.start_up_configuration());
 
     app.mWindowTitle = skin.text("root/app/@title");
