@@ -13,6 +13,13 @@
 #   --nest=PLACE               writes an XML document nested deeper than a reader follows to PLACE
 #   --fail=CALLS:ERROR:PLACE   in the checked run, every call of CALLS (strace's names, joined by
 #                              commas) on PLACE fails with ERROR; without strace the case is skipped
+#   --empty=PLACE              puts an empty file at PLACE
+#   --read-only=PLACE          in the checked run, the folder PLACE is mounted read-only (writes
+#                              fail with EROFS, for root as well); without user namespaces the case
+#                              is skipped
+#   --running                  another copy of the game runs on the same profile through the
+#                              checked run, with runtime and state folders of its own
+#   --drop=PAK:ARCHIVE:NAME    rebuilds program/ARCHIVE without its entry NAME with the pak tool PAK
 # The checked run is the next start to the main menu (headless, --quit-at-menu); its expectations:
 #   --exit=N                   its exit code (default 0)
 #   --menu / --no-menu         it reached the main menu (the default) or not
@@ -20,6 +27,8 @@
 #                              screen) matches; --not-told=REGEX: none does
 #   --log=REGEX                a line of the game's log matches
 #   --whole=PLACE              the file at PLACE is byte for byte what the preparation left
+#   --gone=PLACE               nothing is at PLACE after the run
+#   --same=PLACE               the folder PLACE holds the same files, of the same sizes and times
 # and always: no message names a file by its host path (the home's folder).
 # Exit 0 when every expectation holds, 77 when a needed tool is missing, 1 otherwise.
 set -uo pipefail
@@ -57,8 +66,8 @@ run() {
     timeout -s KILL 300 "$@" "$program/verdel" --headless --quit-at-menu >"$output" 2>&1 || status=$?
 }
 
-exit_code=0 menu=1
-told=() not_told=() logs=() whole=() faults=()
+exit_code=0 menu=1 other=
+told=() not_told=() logs=() whole=() faults=() gone=() same=() read_only=()
 for step in "$@"; do
   value=${step#*=}
   case "$step" in
@@ -90,6 +99,34 @@ for step in "$@"; do
     --fail=*)
       IFS=: read -r calls error rel <<<"$value"
       faults+=(-P "$(place "$rel")" -e "inject=$calls:error=$error") ;;
+    --empty=*)
+      target=$(place "$value")
+      mkdir -p "$(dirname "$target")" && : >"$target" ;;
+    --read-only=*)
+      unshare -rm true 2>/dev/null || { echo "player_start: user namespaces are needed for this case"; exit 77; }
+      mkdir -p "$(place "$value")" && read_only+=("$(place "$value")") ;;
+    --running)
+      mkdir -p "$home/runtime-other" "$home/state-other" && chmod 700 "$home/runtime-other"
+      env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state-other" \
+        XDG_RUNTIME_DIR="$home/runtime-other" HOME="$home" \
+        timeout -s KILL 300 "$program/verdel" --headless >"$work/other.txt" 2>&1 &
+      other=$!
+      # Past its single-instance check once its log names the per-user folders.
+      for _ in $(seq 600); do
+        grep -qs "product path" "$home/state-other/verdel/verdel.log" && break
+        sleep 0.1
+      done ;;
+    --drop=*)
+      IFS=: read -r pak archive name <<<"$value"
+      source=$(readlink -f "$program/$archive")
+      rm -rf "$work/unpacked" "$program/$archive"
+      "$pak" list "$source" >"$work/listing.txt" || fail "cannot list $archive"
+      while read -r entry _; do
+        file=$work/unpacked/${entry//\\//}
+        [ "$file" = "$work/unpacked/${name//\\//}" ] && continue
+        mkdir -p "$(dirname "$file")" && "$pak" cat "$source" "$entry" >"$file" || fail "cannot take out $entry"
+      done <"$work/listing.txt"
+      "$pak" pack "$work/unpacked" "$program/$archive" >/dev/null || fail "cannot pack $archive" ;;
     --exit=*) exit_code=$value ;;
     --menu) menu=1 ;;
     --no-menu) menu=0 ;;
@@ -97,6 +134,8 @@ for step in "$@"; do
     --not-told=*) not_told+=("$value") ;;
     --log=*) logs+=("$value") ;;
     --whole=*) whole+=("$value") ;;
+    --gone=*) gone+=("$value") ;;
+    --same=*) same+=("$value") ;;
     *) echo "player_start: unknown step $step" >&2; exit 2 ;;
   esac
 done
@@ -109,12 +148,31 @@ for rel in "${whole[@]}"; do
   mkdir -p "$(dirname "$work/before/$rel")" && cp "$(place "$rel")" "$work/before/$rel"
 done
 
+# Every entry below a folder with its size and time.
+listing() { (cd "$(place "$1")" && find . -printf '%p %s %T@\n' | sort); }
+for rel in "${same[@]}"; do
+  mkdir -p "$work/listings/$rel" && listing "$rel" >"$work/listings/$rel/before"
+done
+
 wrapper=()
 if [ ${#faults[@]} -gt 0 ]; then
   command -v strace >/dev/null || { echo "player_start: strace is needed for this case"; exit 77; }
   wrapper=(strace -f -qq -o "$work/strace.txt" "${faults[@]}")
 fi
+if [ ${#read_only[@]} -gt 0 ]; then
+  # Each folder bound onto itself, then made read-only, in a mount namespace of the run's own.
+  mounts=
+  for folder in "${read_only[@]}"; do
+    mounts+="mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && "
+  done
+  wrapper=(unshare -rm sh -c "$mounts exec \"\$@\"" sh "${wrapper[@]}")
+fi
 run "$work/out.txt" "${wrapper[@]}"
+if [ -n "$other" ]; then
+  kill -0 "$other" 2>/dev/null || fail "the copy that ran first ended with the checked run"
+  kill -TERM "$other" 2>/dev/null
+  wait "$other"
+fi
 log=$home/state/verdel/verdel.log
 
 [ "$status" = "$exit_code" ] || fail "the game ended with $status, not $exit_code"
@@ -137,6 +195,13 @@ for regex in "${logs[@]}"; do
 done
 for rel in "${whole[@]}"; do
   cmp -s "$work/before/$rel" "$(place "$rel")" || fail "$rel is not what it was"
+done
+for rel in "${gone[@]}"; do
+  [ ! -e "$(place "$rel")" ] || fail "$rel is still there"
+done
+for rel in "${same[@]}"; do
+  listing "$rel" | diff "$work/listings/$rel/before" - >"$work/listings/$rel/diff" ||
+    fail "the files in $rel changed: $(cat "$work/listings/$rel/diff")"
 done
 if [ "$failed" != 0 ]; then
   echo "--- what the player was told:"; cat "$work/told.txt"
