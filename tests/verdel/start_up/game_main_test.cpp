@@ -322,3 +322,20 @@ TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
     EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/adventure.game.tmp"));
     EXPECT_TRUE(std::filesystem::exists(product / "pub/profiles/1/scores.xml.tmp"));
 }
+
+// A data folder that cannot be written in (here a file stands where it would be made): the game
+// runs and ends as ever, and the player hears once that nothing is kept, not once a file.
+TEST_F(StartUp, ADataFolderThatCannotBeWrittenIsToldOnceAndNothingElseIs) {
+    tarvo::verdel::forget_file_notices();
+    write(environment.dir / "data", "not a folder");
+    {
+        StartUpApp app;
+        EXPECT_EQ(run(app), 0);
+    }
+    // Told in the message screen or in the last box; no write's failure besides.
+    EXPECT_FALSE(tarvo::verdel::has_file_notices());
+    for (const platform::MessageBoxRecord& record : boxes.records())
+        for (const char* failure : {"Properties was not saved", "Options not saved", "Not saved"})
+            EXPECT_EQ(record.text.find(failure), std::string::npos) << record.text;
+    tarvo::verdel::forget_file_notices();
+}
