@@ -165,7 +165,11 @@ TEST(Config, TheStartReportsTheWritesThatFailed) {
 // that takes nothing fails none of its writes, and the files stay as they were.
 TEST(Config, AStartThatChangesNothingWritesNothing) {
     TempDir dir;
-    load_start_up_configuration(dir / "config.cfg.xml", dir / "user.cfg.xml", dir / "fallback.cfg.xml");
+    app_config().sections.clear();
+    user_config().sections.clear();
+    // A first start writes the defaults in table order, the next one in the order the file reads in.
+    for (int start = 0; start < 2; ++start)
+        load_start_up_configuration(dir / "config.cfg.xml", dir / "user.cfg.xml", dir / "fallback.cfg.xml");
     const std::string app_file = read_raw(dir / "config.cfg.xml");
     const std::string user_file = read_raw(dir / "user.cfg.xml");
     const WriteFaults disk_full(platform::ReplaceStep::create, 1, ENOSPC, true);
