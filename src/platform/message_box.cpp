@@ -100,10 +100,14 @@ const std::string& answer_label(const ButtonSet& set, int answer) {
 }
 
 void log_box(const std::string& text, const std::string& caption, const std::string& answer) {
-    std::fprintf(stderr, "[message box] %s: %s -> %s\n", caption.c_str(), text.c_str(), answer.c_str());
+    print_headless_message("box", caption + ": " + text + " -> " + answer);
 }
 
 } // namespace
+
+void print_headless_message(std::string_view kind, std::string_view line) {
+    std::fprintf(stderr, "[message %.*s] %.*s\n", int(kind.size()), kind.data(), int(line.size()), line.data());
+}
 
 struct MessageBoxRecording {
     static bool record(const std::string& text, const std::string& caption, unsigned type, const ButtonSet& set,

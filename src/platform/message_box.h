@@ -69,6 +69,10 @@ int message_box(std::wstring_view text, std::wstring_view caption, unsigned type
 int message_box(std::string_view text, std::string_view caption, unsigned type,
                 const std::vector<std::string>& button_labels);
 
+// One line on stderr, "[message KIND] LINE" (UTF-8): how a headless run shows what the player
+// would have read, a box's or the game's own message screen's.
+void print_headless_message(std::string_view kind, std::string_view line);
+
 struct MessageBoxRecord {
     std::string text;    // UTF-8
     std::string caption; // UTF-8

@@ -3,8 +3,9 @@
 // by its name there, before the framework's initialisation makes that folder
 // the working folder. "--headless" makes the platform headless before
 // anything starts; every other option is the framework's, which reads the
-// command line itself. Without its data archives whole the game does not
-// start: the player is told which file is at fault and the exit code is 1.
+// command line itself. Without its data archives whole, or without a file
+// every farm reads from them, the game does not start: the player is told
+// which file is at fault and the exit code is 1.
 #include <cstring>
 #include <string>
 
@@ -29,9 +30,9 @@ int main(int argc, char** argv) {
         platform::set_current_directory(program.substr(0, slash == 0 ? 1 : slash));
         folder = platform::narrow_path(program.substr(0, slash + 1));
     }
-    const std::string damaged = tarvo::verdel::first_damaged_archive(folder);
-    if (!damaged.empty()) {
-        tarvo::verdel::show_damaged_archive(folder, damaged);
+    const tarvo::verdel::DataSetCheck data_set(folder);
+    if (!data_set.complete()) {
+        data_set.show();
         return 1;
     }
     // A logout or a kill ends the game as its window's close button does.

@@ -9,6 +9,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/code_page.h"
 #include "platform/window.h"
+#include "tarvo/logger.h"
 #include "vexlo/audio/sounds.h"
 #include "vexlo/app/user_paths.h"
 #include "verdel/model/data_archives.h"
@@ -100,6 +101,12 @@ void App::request_quit() {
 bool App::reached(Landmark landmark) {
     if (quit_at_ != landmark)
         return false;
+    // Once: the screen may be drawn again before the close is carried out.
+    if (!quit_requested_) {
+        static constexpr const char* names[] = {"the main menu", "a farm chosen", "a farm's step"};
+        default_info_channel.entry() << "Reached " << names[int(landmark)] << ": the program ends as asked"
+                                     << std::endl;
+    }
     request_quit();
     return true;
 }

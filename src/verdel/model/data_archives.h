@@ -1,20 +1,38 @@
 #pragma once
 // The archives beside the program that hold the game's data. Without them
-// whole the game cannot start: the player is told which file is at fault,
-// under the game's title, and the program ends with a failure.
+// whole, or without a file every farm of the campaign reads from them, the
+// game cannot start: the player is told which file is at fault, under the
+// game's title, and the program ends with a failure.
 #include <string>
+#include <vector>
 
 namespace tarvo::verdel {
 
 // The game's title where no data can give it.
 inline constexpr const char* game_title = "Verdel";
 
-// The first of "main.pak" and "xml.pak" in `folder` (a narrow name with its
-// separator, or empty for the working folder) that is missing or damaged;
-// empty when both are whole.
-std::string first_damaged_archive(const std::string& folder);
+// The data files every farm of the campaign reads ("xml/locations/location_1.xml", ...).
+const std::vector<std::string>& campaign_data_files();
 
-// The player's box for that archive (logged as well).
-void show_damaged_archive(const std::string& folder, const std::string& archive);
+// What the data set in `folder` (a narrow name with its separator, or empty
+// for the working folder) lacks, judged from the archives' tables, read once.
+class DataSetCheck {
+public:
+    explicit DataSetCheck(const std::string& folder);
+
+    // The first of "main.pak" and "xml.pak" that is missing or damaged; empty when both are whole.
+    const std::string& damaged_archive() const { return damaged_archive_; }
+    // The first campaign data file that neither the whole archives nor the folder itself hold;
+    // empty when none is missing.
+    const std::string& missing_file() const { return missing_file_; }
+    bool complete() const { return damaged_archive_.empty() && missing_file_.empty(); }
+    // The player's box for what is at fault (logged as well).
+    void show() const;
+
+private:
+    std::string folder_;
+    std::string damaged_archive_;
+    std::string missing_file_;
+};
 
 } // namespace tarvo::verdel

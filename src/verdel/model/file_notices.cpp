@@ -15,6 +15,7 @@ namespace {
 std::mutex notices_lock;
 std::set<std::string> told_files;
 std::vector<FileNotice> queued;
+std::string unwritable_folder; // with forward slashes and a trailing one
 
 } // namespace
 
@@ -50,6 +51,21 @@ void forget_file_notices() {
     std::lock_guard lock(notices_lock);
     told_files.clear();
     queued.clear();
+    unwritable_folder.clear();
+}
+
+void set_unwritable_folder(const std::string& folder) {
+    std::string shown = path_for_player(folder);
+    if (!shown.empty() && shown.back() != '/')
+        shown += '/';
+    std::lock_guard lock(notices_lock);
+    unwritable_folder = std::move(shown);
+}
+
+bool in_unwritable_folder(const std::string& file) {
+    const std::string shown = path_for_player(file);
+    std::lock_guard lock(notices_lock);
+    return !unwritable_folder.empty() && shown.starts_with(unwritable_folder);
 }
 
 } // namespace tarvo::verdel

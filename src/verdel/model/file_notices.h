@@ -26,6 +26,11 @@ bool has_file_notices();
 // Lets every file be told of again (a test's fresh run).
 void forget_file_notices();
 
+// A folder no file of this run can be written in, told of as a whole: the
+// writes under it that fail later are not told of again.
+void set_unwritable_folder(const std::string& folder);
+bool in_unwritable_folder(const std::string& file);
+
 // A path as the player reads it: forward slashes throughout.
 std::string path_for_player(std::string path);
 

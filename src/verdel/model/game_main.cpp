@@ -81,6 +81,14 @@ bool run_guarded(App& app, GameSession& session) {
     }
 }
 
+// The player heard at the start that nothing of this run can be kept: the properties are not
+// tried again as the program ends.
+void drop_property_changes() {
+    for (properties::PropertyManager* manager : {vexlo::language_property_manager(), vexlo::common_property_manager()})
+        if (manager)
+            manager->set_changed(false);
+}
+
 void release_screens() {
     release_logo_screen();
     release_loading_screen();
@@ -113,13 +121,15 @@ int game_main(App& app) {
     app.mWidth = 800;
     app.mHeight = 600;
     app.mAutoEnable3D = true;
+    // Before the framework starts: its single-instance lock lies beside the player's data, so
+    // that two copies on one profile see each other whatever their runtime folders.
+    Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
     app.Init();
     // Only the copy that holds the profile's lock may judge its half-written files.
     if (app.mInstanceMutex && app.mInstanceMutex->acquired() && !Kavo::GetAppDataPath().empty())
         sweep_player_files(Kavo::GetAppDataPath());
     set_class_icon();
     app.MakeWindow();
-    Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
     set_publisher_folder(read_publisher_folder().c_str());
     vexlo::set_user_path_postfix(app.mCompanyName + "/" + app.mProductName + "/" + publisher_folder() + "/");
     load_properties(app);
@@ -135,7 +145,8 @@ int game_main(App& app) {
     vexlo::set_common_skin_file(data_dir() + "/common_skin.xml");
     vexlo::create_common_skin();
     apply_options(app);
-    // The texts are there now.
+    // The texts are there now. A data folder that cannot be written in covers every write's failure.
+    const bool nothing_kept = tell_player_if_data_folder_unwritable(vexlo::product_path());
     tell_player_of_configuration(app.start_up_configuration());
 
     app.mWindowTitle = skin.text("root/app/@title");
@@ -158,6 +169,8 @@ int game_main(App& app) {
         release_screens();
         ResourceManager::instance()->clear();
     } // the session writes the profile and the game as it goes
+    if (nothing_kept)
+        drop_property_changes();
     // The screens are done and every file written: what the player was not told yet goes in a box.
     show_file_notices_in_box();
     return app.mDemoStalled || !ran ? 1 : 0;

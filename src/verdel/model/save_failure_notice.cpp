@@ -2,15 +2,17 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/message_box.h"
+#include "platform/writable_folder.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
+#include "tarvo/logger.h"
 #include "verdel/model/data_archives.h"
 #include "verdel/model/file_notices.h"
 
 namespace tarvo::verdel {
 
 void tell_player_if_not_saved(const SaveResult& result, const std::string& kind) {
-    if (result)
+    if (result || in_unwritable_folder(result.file_name))
         return;
     // The replacing write leaves the file as it was: a copy from before only where there was one.
     tell_player_of_file(result.file_name, kind + (file_exists(result.file_name) ? "not_saved" : "not_saved_first"),
@@ -30,6 +32,16 @@ void tell_player_of_configuration(const vexlo::StartUpConfiguration& configurati
     }
     for (const SaveResult& failed : configuration.failed_writes)
         tell_player_if_not_saved(failed, "options_");
+}
+
+bool tell_player_if_data_folder_unwritable(const std::string& folder) {
+    if (platform::may_write_in_folder(folder))
+        return false;
+    default_warning_channel.entry() << "The data folder " << folder
+                                    << " cannot be written in: nothing of this run is kept" << std::endl;
+    tell_player_of_file(folder, "data_folder_unwritable");
+    set_unwritable_folder(folder);
+    return true;
 }
 
 void show_file_notices_in_box() {

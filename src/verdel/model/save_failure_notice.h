@@ -17,6 +17,12 @@ void tell_player_if_not_saved(const SaveResult& result, const std::string& kind 
 // kept) and the configuration writes of the start that failed.
 void tell_player_of_configuration(const vexlo::StartUpConfiguration& configuration);
 
+// When the per-user data folder cannot be written in (read-only, or not
+// there and not to be made), the player hears once, at the start, that
+// nothing of this run can be kept, and plays on; the failed writes that
+// follow are only logged. True when it was so.
+bool tell_player_if_data_folder_unwritable(const std::string& folder);
+
 // Shows the file notices not shown yet in a message box of the game's title:
 // where the game's screens are gone (shutdown).
 void show_file_notices_in_box();

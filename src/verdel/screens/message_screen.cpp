@@ -1,6 +1,9 @@
 #include "verdel/screens/message_screen.h"
 
 #include "kavo/graphics/dd_image.h"
+#include "platform/code_page.h"
+#include "platform/headless.h"
+#include "platform/message_box.h"
 #include "tarvo/exception.h"
 #include "vexlo/screens/screen_control.h"
 #include "verdel/model/app.h"
@@ -88,6 +91,13 @@ bool MessageScreen::get_answer(int32_t& value) const {
 }
 
 const std::wstring& MessageScreen::text() const { return message_text_.spot().text(); }
+
+void MessageScreen::after_attach() {
+    BasicScreen::after_attach();
+    // Headless, the text goes where a message box's goes: a run without a window still tells it.
+    if (platform::is_headless())
+        platform::print_headless_message("screen", platform::cp1251::wide_to_utf8(text()));
+}
 
 void MessageScreen::on_cancel() { answer(key_answer(button_set_, true)); }
 

@@ -39,6 +39,7 @@ public:
     vexlo::StringButton& no_button() { return no_button_; }
 
 protected:
+    void after_attach() override;
     void on_cancel() override;
     void on_accept() override;
     void on_draw(Kavo::Graphics& g) override;

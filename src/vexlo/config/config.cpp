@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/keep_aside.h"
 #include "tarvo/code_page.h"
+#include "tarvo/file_holds.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
@@ -146,7 +147,12 @@ std::string Config::text() const {
     return out;
 }
 
-SaveResult Config::save(const std::string& file_name) const { return save_player_file(file_name, text()); }
+SaveResult Config::save(const std::string& file_name) const {
+    const std::string written = text();
+    if (file_holds(file_name, written))
+        return {file_name, {}};
+    return save_player_file(file_name, written);
+}
 
 void Config::unregister_value(BasicConfigValue* value) { std::erase(values, value); }
 

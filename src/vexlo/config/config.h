@@ -34,7 +34,8 @@ public:
     // at an element deeper than xml::max_document_depth (what was read stays).
     bool read_xml(Kavo::XMLParser& parser);
     // Writes the file (root "root", CR LF lines, values escaped) through a
-    // temporary file; a failure is logged with its reason.
+    // temporary file; a failure is logged with its reason. A file that holds
+    // those bytes already is left alone.
     SaveResult save(const std::string& file_name) const;
     // The bytes save writes.
     std::string text() const;

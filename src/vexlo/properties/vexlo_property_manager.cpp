@@ -12,6 +12,7 @@
 #include "kavo/resources/xml_parser.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
+#include "tarvo/file_holds.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
 #include "tarvo/player_file.h"
@@ -295,13 +296,13 @@ void VexloPropertyManager::open_reading(const std::string& read_name, const std:
 
 void VexloPropertyManager::load(const std::string& name) {
     const std::string& file_name = read_name_.empty() ? name : read_name_;
-    if (file_name.empty())
-        return;
-    recover_player_file(file_name, xml::xml_file_reads);
-    Kavo::XMLParser parser;
-    if (!xml::open_document(parser, file_name))
-        return;
-    read_sets_(parser, file_name);
+    if (!file_name.empty()) {
+        recover_player_file(file_name, xml::xml_file_reads);
+        Kavo::XMLParser parser;
+        if (xml::open_document(parser, file_name))
+            read_sets_(parser, file_name);
+    }
+    kept_text_ = file_text();
 }
 
 void VexloPropertyManager::read_text(std::string_view bytes, const std::string& file_name) {
@@ -310,6 +311,7 @@ void VexloPropertyManager::read_text(std::string_view bytes, const std::string& 
     parser.OpenBuffer(bytes, file_name);
     read_sets_(parser, file_name);
     set_changed(false);
+    kept_text_ = file_text();
 }
 
 void VexloPropertyManager::read_sets_(Kavo::XMLParser& parser, const std::string& file_name) {
@@ -320,6 +322,11 @@ void VexloPropertyManager::read_sets_(Kavo::XMLParser& parser, const std::string
 std::string VexloPropertyManager::file_text() const { return PropertiesFileWriter(*this).text(); }
 
 bool VexloPropertyManager::save(const std::string& file_name) {
+    std::string text = file_text();
+    if (file_name == this->file_name() && (text == kept_text_ || file_holds(file_name, text))) {
+        kept_text_ = std::move(text);
+        return true;
+    }
     if (platform::path_exists(file_name) && platform::is_read_only(file_name))
         platform::set_read_only(file_name, false);
     // The file saved before stays beside as ".bak": a second name for it, which the replace below
@@ -330,12 +337,14 @@ bool VexloPropertyManager::save(const std::string& file_name) {
         default_warning_channel.entry() << "Could not keep " << backup << std::endl;
     SaveResult saved;
     try {
-        saved = save_player_file(file_name, file_text());
+        saved = save_player_file(file_name, text);
     } catch (const std::exception& e) {
         saved = save_failure(file_name, e.what());
     }
     if (!saved)
         platform::message_box("Properties was not saved: " + file_name, "Error", platform::MB_ICONINFORMATION);
+    else if (file_name == this->file_name())
+        kept_text_ = std::move(text);
     return saved.ok();
 }
 

@@ -25,7 +25,9 @@ public:
     // manager empty, a syntax error keeps the sets before it (logged).
     void load(const std::string& file_name) override;
     // Writes the file through save_player_file; false, with the old file
-    // intact and the failure logged, when that fails.
+    // intact and the failure logged, when that fails. The manager's own file
+    // is not written when its text is what was read or last written: a run
+    // that changed nothing writes nothing.
     bool save(const std::string& file_name) override;
     // The text save writes: the sets with properties as elements, byte-wise
     // ordered, CR LF line ends.
@@ -42,6 +44,8 @@ private:
     void read_sets_(Kavo::XMLParser& parser, const std::string& file_name);
 
     std::string read_name_;
+    // The text of the manager's file as read or last written.
+    std::string kept_text_;
 };
 
 } // namespace tarvo::vexlo

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "verdel/model/file_notices.h"
 
 using namespace tarvo::verdel;
@@ -41,5 +43,27 @@ TEST(ConfigurationNotice, NamesTheOptionsFileWhatWasResetAndWhatWasKept) {
         if (c.state != UserFile::read)
             EXPECT_EQ(told[0].file, "/u/config/o.cfg.xml");
     }
+    forget_file_notices();
+}
+
+// A data folder no file can be written in is told once, at the start; the writes under it that
+// fail later are only logged, those elsewhere are told as ever. A folder that takes files is not
+// told of.
+TEST(DataFolderNotice, AnUnwritableDataFolderIsToldOnceAndCoversItsFailedWrites) {
+    TempDir dir;
+    forget_file_notices();
+    EXPECT_FALSE(tell_player_if_data_folder_unwritable(dir.path() + "/"));
+    EXPECT_FALSE(has_file_notices());
+
+    // Not there and not to be made (its parent is a file): nothing can be written in it.
+    { std::ofstream(dir / "file") << "x"; }
+    const std::string folder = dir / "file/Tarvo/";
+    EXPECT_TRUE(tell_player_if_data_folder_unwritable(folder));
+    tell_player_if_not_saved({folder + "profiles/users.id", "create: Read-only file system"});
+    tell_player_if_not_saved({dir / "elsewhere.xml", "create: No space left on device"});
+    const std::vector<FileNotice> told = take_file_notices();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].key, "data_folder_unwritable");
+    EXPECT_EQ(told[1].file, dir / "elsewhere.xml");
     forget_file_notices();
 }

@@ -16,6 +16,7 @@
 #include "kavo/support/app_environment.h"
 #include "kavo/graphics/dd_image.h"
 #include "platform/host_path.h"
+#include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "tarvo/paths.h"
@@ -26,6 +27,7 @@
 #include "verdel/model/difficulty_table.h"
 #include "verdel/model/file_notices.h"
 #include "verdel/model/high_score_table.h"
+#include "verdel/model/user_options.h"
 #include "verdel/progress/user_registry.h"
 
 using tarvo::verdel::App;
@@ -72,6 +74,12 @@ public:
         }
         if (disk_full_from_start && !disk_full)
             disk_full.emplace(platform::ReplaceStep::rename, 1, ENOSPC, true);
+        if (music_volume_in_loop >= 0)
+            tarvo::verdel::set_option_music_volume(music_volume_in_loop);
+        if (!lock_folder_to_try.empty() && !lock_tried) {
+            lock_tried = true;
+            lock_held_elsewhere = platform::InstanceLock(mProductName + "Mutex", lock_folder_to_try).held_elsewhere();
+        }
         if (fail_in_loop)
             throw std::runtime_error("a screen failed");
         return App::UpdateApp();
@@ -85,8 +93,14 @@ public:
     bool disk_full_at_exit = false;
     // Nothing is written from the first update to the end.
     bool disk_full_from_start = false;
+    // The player sets the music volume in the first update: the options have something to write at exit.
+    int32_t music_volume_in_loop = -1;
     bool scored = false;
     std::optional<WriteFaults> disk_full;
+    // Whether another copy taking the single-instance lock in this folder finds it held, in the first update.
+    std::string lock_folder_to_try;
+    bool lock_tried = false;
+    bool lock_held_elsewhere = false;
 };
 
 // The data folder "xml" in the working folder: language "en", publisher "pub", a title, one
@@ -242,6 +256,7 @@ TEST_F(StartUp, OptionsThatCannotBeWrittenAtExitAreToldInTheLastBox) {
     {
         StartUpApp app;
         app.disk_full_from_start = true;
+        app.music_volume_in_loop = 8;
         EXPECT_EQ(run(app), 0);
         const std::vector<platform::MessageBoxRecord> records = boxes.records();
         ASSERT_EQ(records.size(), 1u);
@@ -285,4 +300,42 @@ TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {
     EXPECT_EQ(run(app), 0);
     // The default: the logo screen first, then the loading screen.
     EXPECT_TRUE(requested(app, "images/bar"));
+}
+
+// The profile's lock and the sweep of what cut writes left act in the game's own start: the lock
+// lies beside the player's data, whatever the runtime folder (another copy with another one still
+// finds it held), and the temporary files there are gone before the menu, the whole files beside
+// them kept.
+TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
+    const std::filesystem::path product = environment.dir / "data/Tarvo/Verdel";
+    const std::filesystem::path properties = product / "pub/xml/properties.xml";
+    write(properties, "<root/>");
+    write(properties.string() + ".tmp", "<ro");               // beside its whole file
+    write(product / "pub/profiles/1/adventure.game.tmp", ""); // cut before its first byte
+    write(product / "pub/profiles/1/scores.xml.tmp", "<ro");  // the only copy: kept for its reader
+    StartUpApp app;
+    app.lock_folder_to_try = product.string() + "/";
+    EXPECT_EQ(run(app), 0);
+    EXPECT_TRUE(app.lock_held_elsewhere);
+    EXPECT_EQ(read_file(properties), "<root/>");
+    EXPECT_FALSE(std::filesystem::exists(properties.string() + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/adventure.game.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(product / "pub/profiles/1/scores.xml.tmp"));
+}
+
+// A data folder that cannot be written in (here a file stands where it would be made): the game
+// runs and ends as ever, and the player hears once that nothing is kept, not once a file.
+TEST_F(StartUp, ADataFolderThatCannotBeWrittenIsToldOnceAndNothingElseIs) {
+    tarvo::verdel::forget_file_notices();
+    write(environment.dir / "data", "not a folder");
+    {
+        StartUpApp app;
+        EXPECT_EQ(run(app), 0);
+    }
+    // Told in the message screen or in the last box; no write's failure besides.
+    EXPECT_FALSE(tarvo::verdel::has_file_notices());
+    for (const platform::MessageBoxRecord& record : boxes.records())
+        for (const char* failure : {"Properties was not saved", "Options not saved", "Not saved"})
+            EXPECT_EQ(record.text.find(failure), std::string::npos) << record.text;
+    tarvo::verdel::forget_file_notices();
 }

@@ -161,6 +161,28 @@ TEST(Config, TheStartReportsTheWritesThatFailed) {
     EXPECT_EQ(report.failed_writes[1].reason, "rename: No space left on device");
 }
 
+// A start whose options and settings are what their files hold already writes nothing: a disk
+// that takes nothing fails none of its writes, and the files stay as they were.
+TEST(Config, AStartThatChangesNothingWritesNothing) {
+    TempDir dir;
+    app_config().sections.clear();
+    user_config().sections.clear();
+    // A first start writes the defaults in table order, the next one in the order the file reads in.
+    for (int start = 0; start < 2; ++start)
+        load_start_up_configuration(dir / "config.cfg.xml", dir / "user.cfg.xml", dir / "fallback.cfg.xml");
+    const std::string app_file = read_raw(dir / "config.cfg.xml");
+    const std::string user_file = read_raw(dir / "user.cfg.xml");
+    const WriteFaults disk_full(platform::ReplaceStep::create, 1, ENOSPC, true);
+    const StartUpConfiguration report =
+        load_start_up_configuration(dir / "config.cfg.xml", dir / "user.cfg.xml", dir / "fallback.cfg.xml");
+    EXPECT_TRUE(report.failed_writes.empty());
+    EXPECT_EQ(read_raw(dir / "config.cfg.xml"), app_file);
+    EXPECT_EQ(read_raw(dir / "user.cfg.xml"), user_file);
+    // A changed option is written as ever.
+    standard_config_values().music_volume.set(standard_config_values().music_volume.value() == 7 ? 8 : 7);
+    EXPECT_FALSE(user_config().save(dir / "user.cfg.xml"));
+}
+
 TEST(Config, UnconvertibleTextIsLoggedAndTheDefaultUsed) {
     Config config;
     config.set_value("app/@step", "fast");

@@ -311,6 +311,48 @@ TEST(VexloPropertyManager, WritesItsFileWhenDestroyedChanged) {
     EXPECT_EQ(read_raw(dir / "p.xml"), declaration + "<a\r\n  x=\"1\"\r\n  y=\"2\"\r\n/>\r\n\r\n");
 }
 
+// Marked changed with nothing different from what was read or last written, the manager's own file
+// is not written (nor kept aside as .bak); another file name is written all the same.
+TEST(VexloPropertyManager, ASaveOfWhatItsFileHoldsWritesNothing) {
+    TempDir dir;
+    const std::string file = dir / "p.xml";
+    write_raw(file, "<a x=\"1\"/>");
+    VexloPropertyManager manager;
+    manager.open(file);
+    // The property given again with the value it had: changed, yet the same text.
+    add(manager, "a", "x", "1");
+    ASSERT_TRUE(manager.changed());
+    manager.save_if_changed();
+    EXPECT_FALSE(manager.changed());
+    EXPECT_EQ(read_raw(file), "<a x=\"1\"/>");
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+
+    add(manager, "a", "y", "2");
+    manager.save_if_changed();
+    const std::string written = read_raw(file);
+    EXPECT_NE(written.find("y=\"2\""), std::string::npos);
+    std::filesystem::remove(file + ".bak");
+    // What was just written is what it holds now.
+    manager.set_changed();
+    manager.save_if_changed();
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    EXPECT_EQ(read_raw(file), written);
+
+    EXPECT_TRUE(manager.save(dir / "other.xml"));
+    EXPECT_EQ(read_raw(dir / "other.xml"), written);
+
+    // Read from one file and saved to another that holds its text already (the copy an earlier run
+    // wrote): nothing is written there either.
+    write_raw(dir / "source.xml", "<a x=\"1\"/>");
+    VexloPropertyManager copy;
+    copy.open_reading(dir / "source.xml", file);
+    add(copy, "a", "y", "2");
+    copy.save_if_changed();
+    EXPECT_FALSE(copy.changed());
+    EXPECT_FALSE(std::filesystem::exists(file + ".bak"));
+    EXPECT_EQ(read_raw(file), written);
+}
+
 namespace {
 
 // Set "p" in both managers: "x" in the common one only, "y" in both.
