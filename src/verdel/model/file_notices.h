@@ -26,7 +26,8 @@ bool has_file_notices();
 // Lets every file be told of again (a test's fresh run).
 void forget_file_notices();
 
-// A path as the player reads it: forward slashes throughout.
+// A path as the player reads it: forward slashes throughout, and a file of the player's data
+// folder (or of the settings' folder) named by its place there.
 std::string path_for_player(std::string path);
 
 } // namespace tarvo::verdel
