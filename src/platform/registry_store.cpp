@@ -295,6 +295,9 @@ struct ParsedFile {
     FileStamp stamp;
     bool trusted = false;
     std::vector<RegistryStore::Key> keys;
+    // The disk failed every read of it: it is neither read again nor written over in this process.
+    bool left_alone = false;
+    bool refusal_reported = false;
 };
 
 std::map<std::string, ParsedFile>& parsed_files() {
@@ -381,7 +384,7 @@ bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys, std::ve
     return whole;
 }
 
-std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage) const {
+std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bool& left_alone) const {
     std::vector<Key> keys;
     recover_replaced_host_file(path_, [](const std::string& file) {
         std::string text;
@@ -394,8 +397,18 @@ std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage) co
         return keys;
     std::string text;
     int error = 0;
-    if (!read_text(path_, text, error)) {
-        // Kept out of the way, so that the next write neither fails on it nor replaces what it holds.
+    // A disk that failed one read may give the next.
+    bool read = read_text(path_, text, error) || (error != EISDIR && read_text(path_, text, error));
+    if (!read && error != EISDIR) {
+        // What it holds is unknown, and may be whole: the settings start from their defaults and
+        // the file stays as it is.
+        left_alone = true;
+        report(path_ + " could not be read (" + error_text(error) +
+               "): the settings start from their defaults; the file is left as it is and not written over");
+        return keys;
+    }
+    if (!read) {
+        // A folder in its place: kept out of the way, so that the next write does not fail on it.
         const std::string kept = keep_aside_host(path_);
         report(path_ + " could not be read (" + error_text(error) + "): the settings start from their defaults; " +
                (kept.empty() ? "the file could not be kept aside" : "the file is kept as " + kept));
@@ -413,11 +426,13 @@ std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage) co
 
 std::vector<RegistryStore::Key>& RegistryStore::file_keys_() const {
     ParsedFile& parsed = parsed_files()[path_];
+    if (parsed.left_alone)
+        return parsed.keys;
     const FileStamp stamp = stamp_of(path_);
     if (!parsed.trusted || stamp != parsed.stamp) {
         const int64_t started = now_ns();
         // A version of the file parsed before has had its damage reported.
-        parsed.keys = read_file_(!parsed.stamp.exists || stamp != parsed.stamp);
+        parsed.keys = read_file_(!parsed.stamp.exists || stamp != parsed.stamp, parsed.left_alone);
         parsed.stamp = stamp_of(path_);
         parsed.trusted = !parsed.stamp.exists || started - parsed.stamp.changed_ns > stamp_tick_ns;
     }
@@ -433,6 +448,12 @@ std::vector<RegistryStore::Key>& RegistryStore::current_keys_() const {
 bool RegistryStore::write_file_(const std::vector<Key>& keys) const {
     if (path_.empty())
         return false;
+    if (ParsedFile& parsed = parsed_files()[path_]; parsed.left_alone) {
+        if (!parsed.refusal_reported)
+            report(path_ + " is left as it is in this run: the settings changed are not written");
+        parsed.refusal_reported = true;
+        return false;
+    }
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
     const ReplaceResult written = replace_host_file_contents(path_, format(keys));
@@ -449,6 +470,12 @@ bool RegistryStore::write_file_(const std::vector<Key>& keys) const {
     parsed.stamp = stamp_of(path_);
     parsed.trusted = true;
     return true;
+}
+
+bool RegistryStore::left_alone() const {
+    const std::lock_guard lock(held_mutex);
+    const auto found = parsed_files().find(path_);
+    return found != parsed_files().end() && found->second.left_alone;
 }
 
 std::vector<RegistryStore::Key> RegistryStore::load() const {
@@ -478,8 +505,7 @@ bool RegistryStore::read(std::string_view key, std::string_view name, uint32_t& 
     return true;
 }
 
-bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t type, const void* data,
-                          size_t length) {
+bool RegistryStore::write(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t length) {
     const std::lock_guard lock(held_mutex);
     HeldFile* held = held_file(path_);
     std::vector<Key>& keys = current_keys_();

@@ -4,8 +4,9 @@
 // (ASCII and Cyrillic, Windows-1251). The file is parsed once (settling a temporary file an
 // interrupted write left) and again only when it changed on disk; every change is written through
 // replace_host_file_contents (file_replace.h), unless the file is held. Lines that cannot be read
-// are dropped and reported, the rest is kept; a file that cannot be read at all (a read error, a
-// folder in its place) is kept aside (keep_aside.h), reported, and the store starts empty.
+// are dropped and reported, the rest is kept. A file the disk fails to read (twice) is reported and
+// left as it is: the store starts empty and nothing is written over the file in this process. A
+// folder in its place is kept aside (keep_aside.h), reported, and the store starts empty.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -53,6 +54,9 @@ public:
 
     // The whole store as the file holds it: every line that reads (empty for a missing file).
     std::vector<Key> load() const;
+    // The disk failed the file's reads: it is left as it is, and every write fails, for the rest of the
+    // process.
+    bool left_alone() const;
     bool save(const std::vector<Key>& keys) const;
 
     // The file's text for the keys, and its parse: the keys and values of every line that reads;
@@ -69,7 +73,8 @@ private:
     std::vector<Key>& file_keys_() const;
     // The held keys while the file is held, else the file's.
     std::vector<Key>& current_keys_() const;
-    std::vector<Key> read_file_(bool report_damage) const;
+    // `left_alone` turns true when the disk failed the reads.
+    std::vector<Key> read_file_(bool report_damage, bool& left_alone) const;
     bool write_file_(const std::vector<Key>& keys) const;
 
     std::string path_;

@@ -42,3 +42,25 @@ player_start(ReadOnlyDataFolder --start --read-only=data --told=nothing.of.this.
              --not-told=could.not.be|not.saved --whole=${OPTIONS})
 # A start that changes nothing writes nothing in the player's data folder.
 player_start(StartThatChangesNothing --start --same=data --not-told=.)
+# A damaged options file: the game starts on what could be read and the defaults, and says so once.
+player_start(OptionsCutInHalf --put=config_user.cfg.xml:${OPTIONS} --cut=${OPTIONS} "--told=options file .*damaged")
+player_start(OptionsFolderInPlace --folder=${OPTIONS} "--told=options file .*could not be read")
+player_start(OptionsNestedTooDeeply --nest=${OPTIONS} "--told=options file .*damaged")
+# Options that cannot be written: the game plays on and says once that they are not kept.
+player_start(OptionsFolderIsAFile --file=${PRODUCT}/config --whole=${PRODUCT}/config
+             "--told=options cannot be saved.*the file verdel/config is in the way")
+player_start(OptionsDiskFull --put=config_user.cfg.xml:${OPTIONS} --fail=write:ENOSPC:${OPTIONS}.tmp
+             --whole=${OPTIONS} "--told=options cannot be saved.*No space left")
+player_start(OptionsFolderNotWritable --put=config_user.cfg.xml:${OPTIONS} --fail=openat:EACCES:${OPTIONS}.tmp
+             --whole=${OPTIONS} "--told=options cannot be saved.*Permission denied")
+# A disk that fails every read of a file: the file is left as it is and nothing is written over it.
+player_start(OptionsReadError --put=config_user.cfg.xml:${OPTIONS} --fail=read:EIO:${OPTIONS} --whole=${OPTIONS}
+             "--told=options file .*could not be read" "--log=config_user.cfg.xml.*could not be read")
+player_start(RegistryReadError --start --fail=read:EIO:${REGISTRY} --whole=${REGISTRY}
+             "--told=settings file .*could not be read" "--log=registry.reg.*could not be read")
+# A file in the way of a folder is named as such.
+player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
+             --put=last_logged_user.dat:${PROFILES}/last_logged_user.dat --file=${PROFILES}/0 --whole=${PROFILES}/0
+             "--told=progress could not be saved: verdel/profiles/0/user.dat .*the file verdel/profiles/0 is in the way"
+             "--not-told=Free some disk space")
+

@@ -33,7 +33,7 @@
 # Exit 0 when every expectation holds, 77 when a needed tool is missing, 1 otherwise.
 set -uo pipefail
 [ $# -ge 2 ] || { echo "usage: player_start.sh WORK GAME [STEP...]" >&2; exit 2; }
-work=$1 game=$2
+work=$1 game=$(realpath "$2")
 shift 2
 fixtures=$(cd "$(dirname "$0")/player_start" && pwd)
 home=$work/home
@@ -92,9 +92,9 @@ for step in "$@"; do
       target=$(place "$value")
       mkdir -p "$(dirname "$target")"
       { printf '<?xml version="1.0"?>\r\n<root>'
-        for _ in $(seq 400); do printf '<a>'; done
+        for _ in $(seq 1200); do printf '<a>'; done
         printf '<options music_volume="17"/>'
-        for _ in $(seq 400); do printf '</a>'; done
+        for _ in $(seq 1200); do printf '</a>'; done
         printf '</root>\r\n'; } >"$target" ;;
     --fail=*)
       IFS=: read -r calls error rel <<<"$value"
@@ -157,6 +157,8 @@ done
 wrapper=()
 if [ ${#faults[@]} -gt 0 ]; then
   command -v strace >/dev/null || { echo "player_start: strace is needed for this case"; exit 77; }
+  # LeakSanitizer cannot work under ptrace.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   wrapper=(strace -f -qq -o "$work/strace.txt" "${faults[@]}")
 fi
 if [ ${#read_only[@]} -gt 0 ]; then

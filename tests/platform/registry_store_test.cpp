@@ -37,12 +37,12 @@ TEST(RegistryStore, ValuesKeepTheirTypeAndExactBytesAcrossTheFile) {
     };
     const Case cases[] = {
         {"Dword", 4, std::string("\x1c\0\0\0", 4)},
-        {"Text", 1, "ab\"c%]"},                         // no terminator: the length stays 6
-        {"Terminated", 1, std::string("x\0", 2)},       // a written terminator stays too
-        {"Cyrillic \xC6", 1, "\xC0\xE1\x98\x7F\n"},     // code-page bytes, 0x98 and controls
+        {"Text", 1, "ab\"c%]"},                     // no terminator: the length stays 6
+        {"Terminated", 1, std::string("x\0", 2)},   // a written terminator stays too
+        {"Cyrillic \xC6", 1, "\xC0\xE1\x98\x7F\n"}, // code-page bytes, 0x98 and controls
         {"Binary", 3, std::string("\x00\xFF\x10", 3)},
         {"Empty", 3, ""},
-        {"ShortDword", 4, "\x01\x02"},                  // a DWORD of the wrong size keeps its bytes
+        {"ShortDword", 4, "\x01\x02"}, // a DWORD of the wrong size keeps its bytes
         {"Multi", 7, std::string("a\0b\0\0", 5)},
     };
     for (const Case& c : cases)
@@ -140,8 +140,9 @@ TEST(RegistryStore, LinesThatDoNotReadAreDroppedAndTheNextWriteLeavesThemOut) {
 TEST(RegistryStore, OneFlippedByteLosesAtMostTheLineItIsOnAndIsReported) {
     TempDir dir;
     const std::string path = dir / "registry.reg";
-    std::vector<RegistryStore::Key> keys = {{"SOFTWARE\\A", {{"One", 4, std::string("\1\0\0\0", 4)}, {"Two", 1, "text"}}},
-                                            {"SOFTWARE\\B", {{"Three", 3, "\xff\x00"}, {"Four", 1, "more"}}}};
+    std::vector<RegistryStore::Key> keys = {
+        {"SOFTWARE\\A", {{"One", 4, std::string("\1\0\0\0", 4)}, {"Two", 1, "text"}}},
+        {"SOFTWARE\\B", {{"Three", 3, "\xff\x00"}, {"Four", 1, "more"}}}};
     const std::string text = RegistryStore::format(keys);
     const auto value_count = [](const std::vector<RegistryStore::Key>& read) {
         size_t count = 0;
@@ -240,15 +241,23 @@ TEST(RegistryStore, HeldChangesReachTheFileInOneReplacingWriteAtRelease) {
     EXPECT_EQ(data, "1");
 }
 
-// A store that cannot be read at all is the damaged store it is: the settings start from their
-// defaults, the file is kept aside for the player and the complaint names it.
-TEST(RegistryStore, AStoreThatCannotBeReadStartsEmptyAndIsKeptAside) {
+// A folder in the store's place is kept aside for the player and the settings start from their
+// defaults. A disk that fails one read gives the store on the second; one that fails every read
+// leaves the file as it is: the settings start from their defaults and nothing is written over it.
+TEST(RegistryStore, AStoreThatCannotBeReadIsKeptAsideOrLeftAlone) {
     const std::string stored = RegistryStore::format({{"K", {{"V", 1, "kept"}}}});
-    for (const bool folder : {true, false}) {
-        SCOPED_TRACE(folder ? "a folder in its place" : "a read error");
+    enum Case {
+        folder,
+        one_read_error,
+        every_read_fails
+    };
+    for (const Case kind : {folder, one_read_error, every_read_fails}) {
+        SCOPED_TRACE(kind == folder           ? "a folder in its place"
+                     : kind == one_read_error ? "one read error"
+                                              : "every read");
         TempDir dir;
         const std::string path = dir / "registry.reg";
-        if (folder)
+        if (kind == folder)
             std::filesystem::create_directory(path);
         else
             std::ofstream(path, std::ios::binary) << stored;
@@ -257,17 +266,31 @@ TEST(RegistryStore, AStoreThatCannotBeReadStartsEmptyAndIsKeptAside) {
         uint32_t type = 0;
         std::string data;
         {
-            const ReadFaults faults("registry.reg", 1);
-            EXPECT_FALSE(store.read("K", "V", type, data));
+            const ReadFaults faults("registry.reg", 1, EIO, kind == every_read_fails);
+            EXPECT_EQ(store.read("K", "V", type, data), kind == one_read_error);
+        }
+        if (kind == one_read_error) {
+            EXPECT_EQ(data, "kept");
+            EXPECT_TRUE(complaints.empty());
+            continue;
         }
         ASSERT_EQ(complaints.size(), 1u);
-        EXPECT_NE(complaints[0].find(folder ? "Is a directory" : "Input/output error"), std::string::npos)
+        EXPECT_NE(complaints[0].find(kind == folder ? "Is a directory" : "Input/output error"), std::string::npos)
             << complaints[0];
+        if (kind == every_read_fails) {
+            EXPECT_NE(complaints[0].find("left as it is"), std::string::npos) << complaints[0];
+            EXPECT_TRUE(store.left_alone());
+            // Not read again, and never written over in this process: the refusal is told once.
+            EXPECT_FALSE(store.write("K", "W", 1, "new", 3));
+            EXPECT_FALSE(store.write("K", "W", 1, "newer", 5));
+            EXPECT_FALSE(store.read("K", "V", type, data));
+            EXPECT_EQ(FileText(path), stored);
+            EXPECT_EQ(complaints.size(), 2u);
+            continue;
+        }
         EXPECT_NE(complaints[0].find("kept as " + path + ".bad"), std::string::npos) << complaints[0];
-        if (folder)
-            EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
-        else
-            EXPECT_EQ(FileText(path + ".bad"), stored);
+        EXPECT_TRUE(std::filesystem::is_directory(path + ".bad"));
+        EXPECT_FALSE(store.left_alone());
         ASSERT_TRUE(store.write("K", "W", 1, "new", 3));
         EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[K]\n\"W\"=sz:\"new\"\n");
     }

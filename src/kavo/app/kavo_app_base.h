@@ -140,6 +140,9 @@ public:
     bool RegistryWriteBoolean(const std::string& name, bool value);
     // Deletes the value; no demo interplay.
     void RegistryEraseValue(const std::wstring& name);
+    // The store's file (a narrow name) when the disk failed its reads: it is left as it is and
+    // nothing is written to it in this run; empty otherwise.
+    std::string RegistryFileLeftAlone() const;
     // Values read and written straight in the store, outside the demo whether one is recorded or
     // played (the 3D test's stored results, the playback dialogs' own value): a replay does not
     // repeat them. The string reader answers empty when there is no REG_SZ value.

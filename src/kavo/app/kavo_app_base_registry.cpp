@@ -6,6 +6,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/app/registry_write_hold.h"
 #include "platform/code_page.h"
+#include "platform/host_path.h"
 #include "kavo/log_line.h"
 #include "platform/registry_store.h"
 
@@ -31,6 +32,13 @@ RegistryWriteHold::RegistryWriteHold(const KavoAppBase& app) {
 RegistryWriteHold::~RegistryWriteHold() {
     if (!mRegistryKey.empty())
         StoreOf(mRegistryKey).release();
+}
+
+std::string KavoAppBase::RegistryFileLeftAlone() const {
+    if (mRegistryKey.empty())
+        return {};
+    const platform::RegistryStore store = StoreOf(mRegistryKey);
+    return store.left_alone() ? platform::narrow_path(store.path()) : std::string();
 }
 
 std::pair<std::string, std::string> KavoAppBase::RegistryPath(const std::string& name) const {
@@ -218,4 +226,3 @@ void KavoAppBase::WriteToRegistry() {
 }
 
 } // namespace Kavo
-

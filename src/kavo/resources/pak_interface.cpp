@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 struct PakFind {
     std::string mPattern; // normalised, for archive entries
@@ -422,3 +423,5 @@ int PakFEof(PakFile* file) {
         return pak->FEof(file);
     return file ? Kavo::PakDisk::Eof(file) : 1;
 }
+
+int PakFError(PakFile* file) { return file && file->mStream ? std::ferror(file->mStream) : 0; }

@@ -160,3 +160,5 @@ int PakFGetWC(PakFile* file);
 int PakUnGetC(int character, PakFile* file);
 char* PakFGetS(char* buffer, int length, PakFile* file);
 int PakFEof(PakFile* file);
+// Non-zero when a read of a disk file failed (the disk's error, not its end); archive entries never fail.
+int PakFError(PakFile* file);

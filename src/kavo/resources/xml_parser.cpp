@@ -94,6 +94,7 @@ void XMLParser::StartText() {
 
 bool XMLParser::OpenFile(const std::string& file_name) {
     StartText();
+    mReadFailed = false;
     mFile = PakFOpen(file_name.c_str(), "r");
     if (mFile == nullptr) {
         mLineNum = 0;
@@ -121,6 +122,14 @@ bool XMLParser::OpenFile(const std::string& file_name) {
         mBytes.resize(filled + wanted);
         got = PakFRead(mBytes.data() + filled, 1, wanted, mFile);
         mBytes.resize(filled + got);
+    }
+    if (PakFError(mFile)) {
+        // A short read that is no end: parsing what came would take a part for the whole.
+        CloseFile();
+        mBytes.clear();
+        mReadFailed = true;
+        mLineNum = 0;
+        return Fail(L"Unable to read file " + StringToWString(file_name));
     }
     Reset(file_name);
     return true;
@@ -499,7 +508,9 @@ TARVO_UNCHECKED_DYNAMIC_TYPE std::optional<bool> XMLParser::ReadPlainTag(XMLElem
     }
     element->mKind = XMLElement::KIND_START;
     if (mGivesPlainAttributes) {
-        const auto view = [](const Span& span) { return std::string_view(reinterpret_cast<const char*>(span.at), span.length); };
+        const auto view = [](const Span& span) {
+            return std::string_view(reinterpret_cast<const char*>(span.at), span.length);
+        };
         mPlainAttributes.clear();
         mPlainName = view(Span{name, name_length});
         for (size_t i = 0; i < count; ++i)

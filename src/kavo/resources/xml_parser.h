@@ -81,7 +81,8 @@ public:
     XMLParser& operator=(const XMLParser&) = delete;
 
     // Opens the file through the pak-aware file functions; false with the
-    // error "Unable to open file <name>" when it is found nowhere.
+    // error "Unable to open file <name>" when it is found nowhere, or
+    // "Unable to read file <name>" when the disk failed a read (ReadFailed).
     bool OpenFile(const std::string& file_name);
     // Parses bytes held in memory (copied) as if they were the named file.
     void OpenBuffer(std::string_view bytes, const std::string& file_name);
@@ -90,6 +91,8 @@ public:
     TARVO_UNCHECKED_DYNAMIC_TYPE bool NextElement(XMLElement* element);
 
     bool HasFailed() const { return mHasFailed; }
+    // The last OpenFile met a read error: the file may be whole, what it holds is unknown.
+    bool ReadFailed() const { return mReadFailed; }
     const std::wstring& GetErrorText() const { return mErrorText; }
     int GetCurrentLineNum() const { return mLineNum; }
     std::string GetFileName() const { return mFileName; }
@@ -214,6 +217,7 @@ private:
     std::string mFileName;
     std::wstring mErrorText;
     bool mHasFailed = false;
+    bool mReadFailed = false;
     int mLineNum = 0;
     PakFile* mFile = nullptr;
     // The whole text, read at opening; mPos is the next byte.

@@ -31,7 +31,8 @@ void forget_file_notices();
 void set_unwritable_folder(const std::string& folder);
 bool in_unwritable_folder(const std::string& file);
 
-// A path as the player reads it: forward slashes throughout.
+// A path as the player reads it: forward slashes throughout, and a file of the player's data
+// folder (or of the settings' folder) named by its place there.
 std::string path_for_player(std::string path);
 
 } // namespace tarvo::verdel

@@ -21,6 +21,7 @@
 #include "vexlo/app/written_back_file.h"
 #include "verdel/model/app.h"
 #include "verdel/model/difficulty_table.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/model/game_paths.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/high_score_table.h"
@@ -148,6 +149,8 @@ int game_main(App& app) {
     // The texts are there now. A data folder that cannot be written in covers every write's failure.
     const bool nothing_kept = tell_player_if_data_folder_unwritable(vexlo::product_path());
     tell_player_of_configuration(app.start_up_configuration());
+    if (const std::string settings = app.RegistryFileLeftAlone(); !settings.empty())
+        tell_player_of_file(settings, "settings_unreadable_in_place");
 
     app.mWindowTitle = skin.text("root/app/@title");
     if (app.mMainWindow)

@@ -43,12 +43,13 @@ public:
     std::unique_ptr<MessageScreen> message_screen;
     vexlo::BasicScreen* return_screen = nullptr;
     bool leave_game = false;
+    bool start_up_over = false;
     int32_t pending_load = -1;
     GameSession* owner;
 };
 
 void GameSession::Impl::show_file_notices() {
-    if (!has_file_notices())
+    if (!start_up_over || !has_file_notices())
         return;
     vexlo::ScreenSystem& screens = app->farm_screen_system();
     if (screens.is_empty() || !screens.has_no_requests() || (message_screen && screens.contains(message_screen.get())))
@@ -170,6 +171,8 @@ void GameSession::show_message(std::wstring text) {
     impl_->message_screen = std::make_unique<MessageScreen>(*impl_->app, 0, std::move(text), [](int32_t) {});
     impl_->app->farm_screen_system().push_modal_screen(impl_->message_screen.get());
 }
+
+void GameSession::end_start_up() { impl_->start_up_over = true; }
 
 bool GameSession::leave_game_requested() const { return impl_->leave_game; }
 void GameSession::set_leave_game(bool leave) { impl_->leave_game = leave; }

@@ -42,6 +42,9 @@ public:
     void show_saved_message();
     // A message box with an OK button over whatever screen is on top.
     void show_message(std::wstring text);
+    // The start-up screens (logos, loading) are over: the file notices waiting show from the next
+    // update on. Shown over those screens, a notice would take the place their end pops.
+    void end_start_up();
 
     bool leave_game_requested() const;
     void set_leave_game(bool leave);

@@ -1,6 +1,7 @@
 #include "verdel/model/save_failure_notice.h"
 
 #include "kavo/app/kavo_app_base.h"
+#include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/writable_folder.h"
 #include "tarvo/code_page.h"
@@ -11,9 +12,33 @@
 
 namespace tarvo::verdel {
 
+namespace {
+
+// The file that stands where a folder of the path should be, or empty: a write there fails
+// whatever room or rights the disk has.
+std::string file_in_folders_way(std::string path) {
+    for (;;) {
+        const size_t slash = path.find_last_of("/\\");
+        if (slash == std::string::npos || slash == 0)
+            return {};
+        path.resize(slash);
+        if (platform::is_directory(path))
+            return {};
+        if (file_exists(path))
+            return path;
+    }
+}
+
+} // namespace
+
 void tell_player_if_not_saved(const SaveResult& result, const std::string& kind) {
     if (result || in_unwritable_folder(result.file_name))
         return;
+    if (const std::string in_the_way = file_in_folders_way(result.file_name); !in_the_way.empty()) {
+        tell_player_of_file(result.file_name, kind + "not_saved_blocked",
+                            {{L"%folder%", to_wide_string(path_for_player(in_the_way))}});
+        return;
+    }
     // The replacing write leaves the file as it was: a copy from before only where there was one.
     tell_player_of_file(result.file_name, kind + (file_exists(result.file_name) ? "not_saved" : "not_saved_first"),
                         {{L"%reason%", to_wide_string(result.reason)}});

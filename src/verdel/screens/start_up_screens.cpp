@@ -92,8 +92,7 @@ void LoadingScreen::check_failure() {
     if (!state.failed.load(std::memory_order_acquire))
         return;
     const std::string text = state.error_text.empty() ? "Can't load resources" : state.error_text;
-    throw_runtime_error({"verdel/screens/start_up_screens.cpp", __LINE__, "LoadingScreen::on_calculate"},
-                        text.c_str());
+    throw_runtime_error({"verdel/screens/start_up_screens.cpp", __LINE__, "LoadingScreen::on_calculate"}, text.c_str());
 }
 
 void LoadingScreen::finish() {
@@ -165,6 +164,7 @@ void release_loading_screen() { loading_holder.reset(); }
 void show_main_menu(GameSession& session) {
     MainMenuScreen& screen = main_menu_holder.reset(std::make_unique<MainMenuScreen>(session));
     session.app()->farm_screen_system().push_screen(&screen);
+    session.end_start_up();
 }
 
 void release_main_menu() { main_menu_holder.reset(); }

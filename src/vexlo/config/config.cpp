@@ -81,13 +81,17 @@ StandardConfigValues& standard_config_values() { return configs().values; }
 bool Config::load(const std::string& file_name) {
     sections.clear();
     read_whole = true;
+    read_failed = false;
     recover_player_file(file_name, xml::xml_file_reads);
     // A folder opens as a file of no bytes, which would read as an empty configuration.
     if (platform::is_directory(file_name))
         return false;
     Kavo::XMLParser parser;
-    if (!parser.OpenFile(file_name))
+    // A disk that failed one read may give the next.
+    if (!parser.OpenFile(file_name) && !(parser.ReadFailed() && parser.OpenFile(file_name))) {
+        read_failed = parser.ReadFailed();
         return false;
+    }
     read_whole = read_xml(parser) && !parser.HasFailed();
     if (!read_whole && !parser.HasFailed())
         default_error_channel.entry() << "Configuration file '" << file_name << "' is nested too deeply at line "
@@ -193,8 +197,7 @@ StartUpConfiguration load_start_up_configuration(const std::string& app_file, co
 }
 
 StartUpConfiguration load_start_up_configuration(const std::string& app_file, const std::string& app_save_file,
-                                                 const std::string& user_file,
-                                                 const std::string& fallback_user_file) {
+                                                 const std::string& user_file, const std::string& fallback_user_file) {
     StartUpConfiguration report;
     report.user_file_name = user_file;
     const auto written = [&report](SaveResult result) {
@@ -209,9 +212,16 @@ StartUpConfiguration load_start_up_configuration(const std::string& app_file, co
 
     Config& user = user_config();
     const bool user_loaded = user.load(user_file);
-    if ((user_loaded && !user.read_whole) || (!user_loaded && file_exists(user_file))) {
-        report.user_file = user_loaded ? StartUpConfiguration::UserFile::damaged
-                                       : StartUpConfiguration::UserFile::unreadable;
+    if (user.read_failed) {
+        // What it holds is unknown and may be whole: it is neither kept aside nor written over.
+        report.user_file = StartUpConfiguration::UserFile::unreadable;
+        default_error_channel.entry() << "User configuration file '" << user_file
+                                      << "' could not be read from the disk: the options start from their defaults; "
+                                         "it is left as it is and not written over"
+                                      << std::endl;
+    } else if ((user_loaded && !user.read_whole) || (!user_loaded && file_exists(user_file))) {
+        report.user_file =
+            user_loaded ? StartUpConfiguration::UserFile::damaged : StartUpConfiguration::UserFile::unreadable;
         // The save below writes the options over it: the player's file stays under a second name.
         report.kept = platform::keep_aside_until_replaced(user_file);
         default_error_channel.entry() << "User configuration file '" << user_file << "' "

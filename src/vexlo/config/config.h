@@ -25,9 +25,9 @@ class Config {
 public:
     using Entry = std::pair<std::string, ConfigAttribute>;
 
-    // Clears the sections and reads the file; false when it cannot be opened (or is a folder).
-    // A syntax error is logged and keeps what was read before it; read_whole
-    // then turns false.
+    // Clears the sections and reads the file; false when it cannot be opened (or is a folder), or
+    // when the disk fails its reads twice (read_failed). A syntax error is logged and keeps what
+    // was read before it; read_whole then turns false.
     bool load(const std::string& file_name);
     // Adds the sections of the parser's elements: every start tag with
     // attributes is a section named by its path below the root. Stops, false,
@@ -66,6 +66,8 @@ public:
     std::map<std::string, std::vector<Entry>, std::less<>> sections;
     // The last load read its file to the end (no syntax error, not nested too deeply).
     bool read_whole = true;
+    // The last load met read errors of the disk: the file may be whole, what it holds is unknown.
+    bool read_failed = false;
     // Not owned; in registration order.
     std::vector<BasicConfigValue*> values;
 
@@ -99,7 +101,7 @@ struct StartUpConfiguration {
     enum class UserFile {
         read,       // read whole, or missing (a first start)
         damaged,    // read up to an error: the options read are kept, the others are defaults
-        unreadable, // there but not to be opened: the options are the defaults
+        unreadable, // there but not to be opened or read: the options are the defaults
     };
     UserFile user_file = UserFile::read;
     std::string user_file_name;
@@ -115,7 +117,8 @@ struct StartUpConfiguration {
 // Start-up: loads the application file, syncs its values and writes it back
 // when a default was added; loads the user file (the fall-back when that
 // fails), syncs its values and writes it back to `user_file`: a damaged or
-// unreadable user file is first kept aside, or else left alone. Failed loads
+// unreadable user file is first kept aside, or else left alone; one the disk
+// fails to read is always left alone. Failed loads
 // are logged ("Cannot load application configuration file", "Cannot load
 // user configuration file").
 StartUpConfiguration load_start_up_configuration(const std::string& app_file, const std::string& user_file,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -65,5 +66,31 @@ TEST(DataFolderNotice, AnUnwritableDataFolderIsToldOnceAndCoversItsFailedWrites)
     ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].key, "data_folder_unwritable");
     EXPECT_EQ(told[1].file, dir / "elsewhere.xml");
+    forget_file_notices();
+}
+
+// A file standing where a folder of the path should be is named as what is in the way; a write
+// that failed for another reason keeps the advice on room and rights.
+TEST(SaveFailureNotice, NamesAFileInTheWayOfAFolder) {
+    TempDir dir;
+    std::ofstream(dir / "profiles") << "in the way";
+    std::filesystem::create_directory(dir / "scores");
+    struct Case {
+        std::string file;
+        std::string kind;
+        std::string key;
+    } cases[] = {
+        {dir / "profiles/1/user.dat", "", "not_saved_blocked"},
+        {dir / "profiles/config/o.cfg.xml", "options_", "options_not_saved_blocked"},
+        {dir / "scores/table.hs", "", "not_saved_first"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        forget_file_notices();
+        tell_player_if_not_saved({c.file, "open: Not a directory"}, c.kind);
+        const std::vector<FileNotice> told = take_file_notices();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].key, c.key);
+    }
     forget_file_notices();
 }

@@ -260,7 +260,8 @@ TEST_F(StartUp, OptionsThatCannotBeWrittenAtExitAreToldInTheLastBox) {
         EXPECT_EQ(run(app), 0);
         const std::vector<platform::MessageBoxRecord> records = boxes.records();
         ASSERT_EQ(records.size(), 1u);
-        EXPECT_EQ(records[0].text, "Options not saved: " + user_file().string());
+        // Named by its place under the game's data folder, not by the host's path.
+        EXPECT_EQ(records[0].text, "Options not saved: pub/config/config_user.cfg.xml");
     }
     // The start wrote every option; the exit's write failed.
     const std::string written = read_file(user_file());
