@@ -260,10 +260,10 @@ TEST_F(FarmDayScreensOnData, EveryPlaceOfEveryOrderLiesOnTheBoardsPlainPaper) {
     }
 }
 
-// Selling one kind out deals the kinds left to the first slots again: the other kind comes to the
-// emptied slot with its Sell all, which stands where the kind is drawn and takes the second click at
-// the same place; the place the kind left takes none. Written as bouquets_one_kind_sold.png.
-TEST_F(FarmDayScreensOnData, SellingOneKindOutBringsTheOtherWithItsSellAllToTheEmptiedSlot) {
+// Selling one kind out leaves the other kind where it is: a second click at the same place, on the
+// emptied slot, sells nothing; the other kind's Sell all, where it was, sells it. Written as
+// bouquets_one_kind_sold.png.
+TEST_F(FarmDayScreensOnData, SellingOneKindOutLeavesTheOtherKindInItsSlot) {
     game.tutorials().set_enabled(false);
     add_products("p_romashka_1", 3);
     add_products("p_bell_1", 2);
@@ -289,20 +289,18 @@ TEST_F(FarmDayScreensOnData, SellingOneKindOutBringsTheOtherWithItsSellAllToTheE
     press_at(first_sell_all);
     const int after_daisies = game.money();
     EXPECT_GT(after_daisies, money) << "the daisies are sold";
-    ASSERT_EQ(first.items().size(), 2u) << "the bells come to the first slot";
-    EXPECT_EQ(first.items().front()->name(), "p_bell_1");
-    EXPECT_TRUE(second.items().empty());
-    EXPECT_FALSE(second.sell_all_button().is_visible());
+    EXPECT_TRUE(first.items().empty());
+    EXPECT_FALSE(first.sell_all_button().is_visible());
+    ASSERT_EQ(second.items().size(), 2u) << "the bells stay in the second slot";
     draw();
     ASSERT_TRUE(write_screenshot(frame, "bouquets_one_kind_sold.png"));
     expect_layout(flowers.control(), "one kind sold");
     expect_clickables_react(flowers.control(), "one kind sold");
 
-    // The place the bells left sells nothing; their Sell all, where the daisies' was, sells them.
-    press_at(second_sell_all);
-    EXPECT_EQ(game.money(), after_daisies);
-    EXPECT_EQ(first.items().size(), 2u);
     press_at(first_sell_all);
+    EXPECT_EQ(game.money(), after_daisies) << "a second click at the same place sells nothing";
+    EXPECT_EQ(second.items().size(), 2u);
+    press_at(second_sell_all);
     EXPECT_GT(game.money(), after_daisies) << "the bells are sold";
     for (const auto& slot : panel.slots())
         EXPECT_TRUE(slot->items().empty());

@@ -9,6 +9,7 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "kavo/graphics/dd_image.h"
+#include "vexlo/config/standard_config_values.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/auto_bouquet_level_control.h"
 #include "verdel/controls/item_stat_control.h"
@@ -293,6 +294,7 @@ TEST_F(GameScreens, TheFieldsDialSignsSkillNoticeAndBouquetLevelStandInPlace) {
 
 TEST_F(GameScreens, TheJournalShowsEachQuestsGiverTasksAndCounts) {
     verdel::Game& game = start_game();
+    vexlo::standard_config_values().show_capacity.set(1); // the user configuration's default
     verdel::QuestJournal& journal = game.quest_journal();
     journal.add_entry("location_1/a_first_daisies", "granny_ula", L"Daisies for Granny", "a_first_daisies",
                       "location_1");
@@ -305,8 +307,14 @@ TEST_F(GameScreens, TheJournalShowsEachQuestsGiverTasksAndCounts) {
     show(screen, "journal_entries");
     ASSERT_NE(screen.panel(), nullptr);
     ASSERT_EQ(screen.panel()->entries().size(), 2u);
+    EXPECT_FALSE(screen.empty_line().is_visible());
+    // No flower has grown yet in this game: the catalogue does not know the kinds, and none is held.
+    std::vector<std::wstring> counts;
     int y = -1;
     for (const auto& entry : screen.panel()->entries()) {
+        for (const auto& task : entry->task_pictures())
+            if (task.count_text)
+                counts.push_back(task.count_text->text());
         EXPECT_GT(entry->position().y(), y) << "entries stack downwards";
         y = entry->position().y();
         EXPECT_NE(entry->portrait().image(), nullptr);
@@ -319,6 +327,21 @@ TEST_F(GameScreens, TheJournalShowsEachQuestsGiverTasksAndCounts) {
         }
         EXPECT_LE(entry->dimensions().width(), screen.frame()->dimensions().width());
     }
+    EXPECT_EQ(counts, (std::vector<std::wstring>{L"0/3", L"0/4", L"0/2"}));
+}
+
+TEST_F(GameScreens, AnEmptyJournalSaysSo) {
+    verdel::Game& game = start_game();
+    push_backdrop();
+    verdel::QuestScreen screen(*app, game);
+    show(screen, "journal_empty");
+    ASSERT_TRUE(screen.empty_line().is_visible());
+    expect_text(screen.empty_line(), "empty journal line");
+    const auto frame_at = screen.frame()->absolute_position();
+    const auto frame_size = screen.frame()->dimensions();
+    const int line_x = screen.control().absolute_position().x() + screen.empty_line().position().x();
+    EXPECT_GE(line_x, frame_at.x()) << "the line stands in the journal's frame";
+    EXPECT_LE(line_x + screen.empty_line().dimensions().width(), frame_at.x() + frame_size.width());
 }
 
 TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {

@@ -199,7 +199,8 @@ TEST_F(HudPanelsOnData, TheJournalButtonShowsABookAndABookWithNews) {
     EXPECT_GT(book, 120) << "a book, not a letter";
     ASSERT_TRUE(write_screenshot(frame, "status_panel_journal.png"));
 
-    game.quest_journal().set_unread(true);
+    game.quest_journal().add_entry("location_1/a_first_daisies", "granny_ula", L"Daisies for Granny", "a_first_daisies",
+                                   "location_1");
     panel.update_quest_button();
     EXPECT_EQ(button.label(), L"w");
     draw_at(g, panel, {0, 0});

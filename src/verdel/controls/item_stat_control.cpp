@@ -164,8 +164,14 @@ bool ItemStatControl::show_counter(vexlo::StringSpot& counter, const std::wstrin
     return true;
 }
 
+void ItemStatControl::show_day_to_come() {
+    day_to_come_ = true;
+    refresh_day();
+}
+
 void ItemStatControl::refresh_day() {
-    const int day = std::max(game_->day(), 1);
+    // A day counts as begun when the player enters the field.
+    const int day = day_to_come_ ? game_->day() + 1 : std::max(game_->day(), 1);
     if (day == shown_day_)
         return;
     shown_day_ = day;

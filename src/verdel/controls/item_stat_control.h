@@ -56,6 +56,10 @@ public:
     // The centre of the girl picture; also kept as the item target point.
     math::Point2<int> item_target_point();
 
+    // Between days (the town, the shops) the day counter names the day the
+    // player prepares for, one past the days begun; on the field, the day in play.
+    void show_day_to_come();
+
     // Each rebuilds its counter only when the value or text changed.
     void refresh_day();
     void refresh_money();
@@ -129,6 +133,7 @@ private:
     vexlo::StringButton quest_button_;
     int shown_money_ = -1;
     int shown_day_ = -1;
+    bool day_to_come_ = false;
     bool menu_requested_ = false;
     math::Point2<int> experience_position_;
     math::Dimensions2<int> experience_dimensions_;

@@ -20,17 +20,14 @@ constexpr int second_row_gap = 20;
 constexpr int count_layout_width = 200;
 
 // The stock of a task's item: the held count of a catalogue item, the
-// wallet for "money" and "crystal", else -1 (unknown).
+// wallet for "money" and "crystal". The catalogue learns a flower's name when
+// the first one grows, and holds every item the player has, so an item it
+// does not know yet is held none of.
 int stock_of(Game& game, const std::string& item_name) {
-    int stock = -1;
-    if (game.item_creator().has_item(item_name)) {
-        const InventoryItemPtr item = game.item_creator().create_item(item_name);
-        if (item)
-            stock = game.inventory_for(*item).item_count(*item);
-    }
     if (item_name == "money" || item_name == "crystal")
-        stock = game.money();
-    return stock;
+        return game.money();
+    const InventoryItemPtr item = game.item_creator().create_item(item_name);
+    return item ? game.inventory_for(*item).item_count(*item) : 0;
 }
 
 } // namespace
@@ -113,12 +110,10 @@ std::shared_ptr<vexlo::TextSpot> QuestsInfoControl::make_count_text(Game& game, 
     std::wstring text = format_thousands(task.count, style.separator);
     Kavo::Color colour = style.colour;
     const int stock = stock_of(game, task.item);
-    if (stock >= 0) {
-        if (stock >= task.count)
-            colour = style.complete_colour;
-        else if (vexlo::standard_config_values().show_capacity.value() != 0)
-            text = format_thousands(stock, style.separator) + L"/" + text;
-    }
+    if (stock >= task.count)
+        colour = style.complete_colour;
+    else if (vexlo::standard_config_values().show_capacity.value() != 0)
+        text = format_thousands(stock, style.separator) + L"/" + text;
     auto count = std::make_shared<vexlo::TextSpot>();
     count->set_text(text);
     count->set_color(colour);

@@ -95,9 +95,29 @@ void SellProductsControl::refresh() {
         page_start_ = std::max(page_start_ - page_size, 0);
     has_next_page_ = count > page_start_ + page_size;
     has_previous_page_ = page_start_ > 0;
-    size_t slot = 0;
-    for (int i = page_start_; i < count && slot < slots_.size(); ++i, ++slot)
-        slots_[slot]->set_items(std::move(groups[size_t(i)]));
+    // On the page dealt before, a kind keeps its slot while it lasts, and a slot a kind sold out of
+    // stays empty: a sale moves no other kind under the pointer, where the next click would sell it.
+    if (page_start_ != dealt_page_start_ || dealt_kinds_.size() != slots_.size())
+        dealt_kinds_.assign(slots_.size(), std::string());
+    dealt_page_start_ = page_start_;
+    const int page_end = std::min(count, page_start_ + int(slots_.size()));
+    std::vector<ProductGroup*> newcomers;
+    for (int i = page_start_; i < page_end; ++i) {
+        ProductGroup& group = groups[size_t(i)];
+        const auto kept = std::find(dealt_kinds_.begin(), dealt_kinds_.end(), group.front()->name());
+        if (kept == dealt_kinds_.end())
+            newcomers.push_back(&group);
+        else
+            slots_[size_t(kept - dealt_kinds_.begin())]->set_items(std::move(group));
+    }
+    // Kinds new to the page take the slots no kind held first, in order, then those a kind left.
+    for (const bool left_by_a_kind : {false, true})
+        for (size_t slot = 0; slot < slots_.size() && !newcomers.empty(); ++slot)
+            if (slots_[slot]->items().empty() && dealt_kinds_[slot].empty() != left_by_a_kind) {
+                dealt_kinds_[slot] = newcomers.front()->front()->name();
+                slots_[slot]->set_items(std::move(*newcomers.front()));
+                newcomers.erase(newcomers.begin());
+            }
 }
 
 void SellProductsControl::next_page() {

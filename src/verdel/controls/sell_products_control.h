@@ -46,6 +46,8 @@ public:
 
     // Fills the slots from the game's products for the current page and
     // recomputes the page flags; without a "product" category only empties them.
+    // While the page stays, each kind stays in its slot; a slot a kind sold out
+    // of stays empty until a kind new to the page needs it.
     void refresh();
     // Move the page start by a page; neither refreshes.
     void next_page();
@@ -70,6 +72,10 @@ private:
     std::vector<std::shared_ptr<Slot>> slots_;
     std::vector<std::shared_ptr<Slot>> kept_slots_;
     int32_t page_start_ = 0;
+    // The page start the slots were last filled for (-1 before the first filling), and the kind each
+    // slot was given there, kept after the kind sold out.
+    int32_t dealt_page_start_ = -1;
+    std::vector<std::string> dealt_kinds_;
     bool has_previous_page_ = false;
     bool has_next_page_ = false;
     vexlo::PropertyControlHolder holder_;

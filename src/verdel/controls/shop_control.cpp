@@ -16,6 +16,7 @@
 #include "verdel/controls/popup_animation.h"
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/field_areas.h"
 #include "verdel/items/price_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/shop_item.h"
@@ -149,8 +150,12 @@ void ShopControl::place_first_vegetation_balloon(const math::Point2<int>& ridge)
     const auto on_panel = [&corner](const Kavo::Rect& area) {
         return Kavo::Rect(area.mX - corner.x(), area.mY - corner.y(), area.mWidth, area.mHeight);
     };
-    move_balloon_off(balloon, ridges_item_->planting_area(),
-                     {on_panel(status_panel_area()), on_panel(day_clock_area())});
+    // The plants already on the farm (on harder levels it starts with some) stay in sight too.
+    std::vector<Kavo::Rect> plants = plant_areas(*farm_);
+    for (Kavo::Rect& plant : plants)
+        plant = on_panel(plant);
+    move_balloon_off_keeping_in_sight(balloon, ridges_item_->planting_area(),
+                                      {on_panel(status_panel_area()), on_panel(day_clock_area())}, plants);
 }
 
 void ShopControl::build_sell_products_balloon() {

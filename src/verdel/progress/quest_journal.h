@@ -47,7 +47,8 @@ public:
     // done in the library; at most one per call.
     void remove_done_entry(const vexlo::quests::QuestMap& quests, const std::string& location);
 
-    bool has_unread() const { return unread_; }
+    // An empty journal has nothing to read, whatever was removed from it.
+    bool has_unread() const { return unread_ && !entries_.empty(); }
     void set_unread(bool unread) { unread_ = unread; }
     const Entries& entries() const { return entries_; }
 

@@ -124,6 +124,7 @@ void SimpleTown::attach_view(vexlo::Control* parent) {
 void SimpleTown::attach_status_panel(vexlo::Control* parent) {
     status_panel_.reset();
     status_panel_ = std::make_shared<ItemStatControl>(parent, game());
+    status_panel_->show_day_to_come();
 }
 
 void SimpleTown::detach_view() {

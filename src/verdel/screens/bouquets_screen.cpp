@@ -1,6 +1,7 @@
 #include "verdel/screens/bouquets_screen.h"
 
 #include <string>
+#include <vector>
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
@@ -23,6 +24,7 @@
 #include "verdel/screens/gain_medal_screen.h"
 #include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/skin_text.h"
+#include "verdel/screens/tutorial_screen.h"
 
 namespace tarvo::verdel {
 
@@ -53,6 +55,7 @@ BouquetsScreen::BouquetsScreen(GameSession& session)
       fader_(*this, *session.app(), 0.25f),
       auto_bouquet_control_(session.game().current_farm()->auto_bouquet_level()) {
     status_panel_ = std::make_unique<ItemStatControl>(&control(), &game());
+    status_panel_->show_day_to_come();
     farm().refill_bouquets();
 
     // The screen draws its background itself: the one of the location's look.
@@ -201,8 +204,20 @@ void BouquetsScreen::on_calculate() {
     const bool on_top = screen_system().top_screen() == this;
     if (on_top && game().has_gained_medal() && show_gained_medal(*game_session_, medal_screen_))
         return;
-    if (!on_top || game().tutorials().show_pending(*game_session_, tutorial_page))
+    if (!on_top)
         return;
+    if (game().tutorials().show_pending(*game_session_, tutorial_page)) {
+        // A lesson leaves the orders in sight besides the one it points at.
+        if (TutorialScreen* lesson = game().tutorials().current_screen()) {
+            std::vector<Kavo::Rect> orders;
+            for (int i = 0; i < farm().bouquet_count(); ++i) {
+                const BouquetOrder& order = farm().bouquet(i);
+                orders.emplace_back(order.position().x(), order.position().y(), order.size().x(), order.size().y());
+            }
+            lesson->keep_in_sight(std::move(orders));
+        }
+        return;
+    }
     if (!drag_balloon_)
         show_drag_balloon(false);
     update_sell_balloon();

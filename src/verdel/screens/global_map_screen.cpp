@@ -81,6 +81,12 @@ bool raise_game_complete(Medal& medal, int position) {
     return medal.level() != before;
 }
 
+// The height of the town's name, which shows over the town under the pointer.
+int hover_label_height(const vexlo::ImagePushButton& town) {
+    const std::shared_ptr<vexlo::Control> label = town.vexlo::Control::tooltip();
+    return label ? label->dimensions().height() : 0;
+}
+
 } // namespace
 
 std::string location_of_number(int number) { return "location_" + std::to_string(number); }
@@ -325,9 +331,8 @@ void GlobalMapScreen::show_first_town_balloon() {
         return;
     first_town_balloon_ = make_tutorial_balloon(first_town_hint);
     const vexlo::ImagePushButton& first = *towns_.front()->button;
-    const math::Point2<int> at = first.position();
-    place_balloon(*first_town_balloon_, at.x() + first.dimensions().width() / 2, at.y(), balloon_gap);
     control().add_child(*first_town_balloon_);
+    place_balloon_beside(*first_town_balloon_, first, balloon_gap, hover_label_height(first));
 }
 
 void GlobalMapScreen::show_town_balloon() {
@@ -341,8 +346,8 @@ void GlobalMapScreen::show_town_balloon() {
                                                 "root/tutorial/@global_map_show_town_baloon", math::Dimensions2<int>(800, 0));
     balloon->take_text();
     control().add_child(*balloon);
-    const math::Point2<int> anchor = control_centre(*(*found)->button);
-    place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
+    const vexlo::ImagePushButton& town = *(*found)->button;
+    place_balloon_beside(*balloon, town, balloon_gap, hover_label_height(town));
     town_balloon_ = std::move(balloon);
 }
 

@@ -73,7 +73,22 @@ void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block) {
         balloon.set_position({at.x(), block.mY + block.mHeight});
 }
 
-void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks) {
+bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks) {
+    return move_balloon_off(balloon, pointed, std::vector<Kavo::Rect>(blocks));
+}
+
+void move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
+                                       std::initializer_list<Kavo::Rect> blocks,
+                                       const std::vector<Kavo::Rect>& in_sight) {
+    std::vector<Kavo::Rect> all(blocks);
+    for (const Kavo::Rect& area : in_sight)
+        if (!area.Intersects(pointed))
+            all.push_back(area);
+    if (!move_balloon_off(balloon, pointed, all))
+        move_balloon_off(balloon, pointed, blocks);
+}
+
+bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks) {
     const math::Point2<int> at = balloon.position();
     const int w = balloon.dimensions().width();
     const int h = balloon.dimensions().height();
@@ -85,7 +100,7 @@ void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
                std::none_of(blocks.begin(), blocks.end(), [&](const Kavo::Rect& block) { return box.Intersects(block); });
     };
     if (free_at(at.x(), at.y()))
-        return;
+        return true;
     const auto slid = [&](int x) { return std::clamp(x, 0, std::max(0, window_width - w)); };
     const int above = pointed.mY - h;
     const int below = pointed.mY + pointed.mHeight;
@@ -102,7 +117,7 @@ void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
     for (const math::Point2<int>& place : places)
         if (free_at(place.x(), place.y())) {
             balloon.set_position(place);
-            return;
+            return true;
         }
     // Blocks on both sides of the area: the nearest free place above or below it, sliding sideways.
     constexpr int slide_step = 8;
@@ -111,14 +126,30 @@ void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
             for (const int x : {at.x() + shift, at.x() - shift})
                 if (free_at(x, y)) {
                     balloon.set_position({x, y});
-                    return;
+                    return true;
                 }
+    return false;
 }
 
 math::Point2<int> control_centre(const vexlo::Control& control) {
     const math::Point2<int> at = control.absolute_position();
     const math::Dimensions2<int> size = control.dimensions();
     return {at.x() + size.width() / 2, at.y() + size.height() / 2};
+}
+
+Kavo::Rect control_area(const vexlo::Control& control) {
+    const math::Point2<int> at = control.absolute_position();
+    const math::Dimensions2<int> size = control.dimensions();
+    return {at.x(), at.y(), size.width(), size.height()};
+}
+
+void place_balloon_beside(vexlo::Tooltip& balloon, const vexlo::Control& control, int gap, int label_room) {
+    const Kavo::Rect area = control_area(control);
+    const int top = area.mY - label_room;
+    const int bottom = area.mY + area.mHeight;
+    // A balloon that hangs down from its point points at the control's bottom edge, else at its top.
+    place_balloon(balloon, area.mX + area.mWidth / 2, balloon.is_flipped_vertically() ? bottom : top, gap);
+    move_balloon_off(balloon, Kavo::Rect(area.mX, top, area.mWidth, bottom - top), {});
 }
 
 } // namespace tarvo::verdel

@@ -4,6 +4,7 @@
 // left or top edge is flipped (its tail points the other way) and placed by
 // the flipped rule, which it keeps from then on.
 #include <initializer_list>
+#include <vector>
 
 #include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
@@ -24,9 +25,23 @@ void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
 // above or below the area (the side it stands on first), slid sideways into
 // the window; beside the area when neither fits; else above or below it,
 // slid sideways past the blocks. It stays where it is when no place inside
-// the window is free of all of them.
-void move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
+// the window is free of all of them; true when it stands on a free place.
+bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks);
+bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
+// move_balloon_off with the blocks, and what to leave in sight that lies
+// apart from the pointed area; with the blocks alone where no place is free
+// of everything.
+void move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
+                                       std::initializer_list<Kavo::Rect> blocks,
+                                       const std::vector<Kavo::Rect>& in_sight);
 // The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
 math::Point2<int> control_centre(const vexlo::Control& control);
+// A control's place and size on the screen.
+Kavo::Rect control_area(const vexlo::Control& control);
+// A balloon that asks the player to click a control: placed by the rule at the
+// middle of the control's top edge (of its bottom edge when the balloon hangs
+// down), above the `label_room` pixels where the control's hover label shows,
+// then moved off the control and that room where it still lies over them.
+void place_balloon_beside(vexlo::Tooltip& balloon, const vexlo::Control& control, int gap, int label_room);
 
 } // namespace tarvo::verdel

@@ -18,6 +18,7 @@ constexpr int scroll_step = 25;
 QuestScreen::QuestScreen(App& app, Game& game)
     : BasicScreen(app.farm_screen_system(), screen_path),
       header_(control(), screen_path + "/header_text", "common"),
+      empty_line_(control(), screen_path + "/empty_text", "common"),
       ok_button_({control(), screen_path + "/ok", "root/button_styles/normal", nullptr}),
       game_(game),
       input_handler_(std::make_shared<InputHandler>(control())),
@@ -34,6 +35,8 @@ QuestScreen::QuestScreen(App& app, Game& game)
     prev_button_.set_on_click([this] { scroll_up(); });
     game_.quest_journal().set_unread(false);
     header_.spot().set_text(skin_text("root/quest/header/@text"));
+    empty_line_.spot().set_text(skin_text("root/quest/empty/@text"));
+    empty_line_.spot().set_visible(game_.quest_journal().entries().empty());
     prev_button_.disable();
     next_button_.set_enabled(panel_->dimensions().height() > frame_->dimensions().height());
 }
@@ -82,7 +85,11 @@ void QuestScreen::close() {
     screen_system().pop_screen();
 }
 
-void QuestScreen::on_draw(Kavo::Graphics& g) { header_.spot().draw(&g); }
+void QuestScreen::on_draw(Kavo::Graphics& g) {
+    header_.spot().draw(&g);
+    if (empty_line_.spot().is_visible())
+        empty_line_.spot().draw(&g);
+}
 
 QuestScreen::InputHandler::InputHandler(vexlo::Control& parent) : Control(parent, "") {}
 

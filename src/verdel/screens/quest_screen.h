@@ -1,7 +1,8 @@
 #pragma once
 // The quest journal: a header, the journal panel scrolling in a frame with
 // next and previous buttons (25 pixels a press, stopping at both ends) and
-// an OK button that closes it. Opening it marks the journal as read.
+// an OK button that closes it. Opening it marks the journal as read; an
+// empty journal says so in a line of its own.
 #include <memory>
 
 #include "vexlo/gui/control.h"
@@ -38,6 +39,8 @@ public:
     vexlo::ImagePushButton& next_button() { return next_button_; }
     vexlo::ImagePushButton& prev_button() { return prev_button_; }
     vexlo::TextSpot& header() const { return header_.spot(); }
+    // Drawn only while the journal holds no quest.
+    vexlo::TextSpot& empty_line() const { return empty_line_.spot(); }
     // Null once the screen closed.
     vexlo::Control* frame() const { return frame_.get(); }
     QuestScreenControl* panel() const { return panel_.get(); }
@@ -48,6 +51,7 @@ protected:
 
 private:
     TextSpotProp header_;
+    TextSpotProp empty_line_;
     vexlo::StringButton ok_button_;
     Game& game_;
     std::shared_ptr<InputHandler> input_handler_;

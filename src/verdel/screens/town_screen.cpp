@@ -80,6 +80,8 @@ bool TownScreen::has_hint(const std::string& hint) const {
 
 bool TownScreen::hints_enabled() const { return game_.tutorials().is_enabled(); }
 
+bool TownScreen::journal_empty() const { return game_.quest_journal().entries().empty(); }
+
 void TownScreen::enable_farm_shop_button() {
     farm_shop_button_.set_enabled(game_.farm_enabled(game_.current_place().location));
 }
@@ -182,7 +184,7 @@ void TownScreen::on_calculate() {
         return;
     }
     if (!game_.tutorials().show_pending(session_, tutorial_page_)) {
-        if (farm_balloon_pending_ && has_hint(quest_button_hint)) {
+        if (farm_balloon_pending_ && (has_hint(quest_button_hint) || journal_empty())) {
             farm_balloon_pending_ = false;
             show_farm_balloon();
         }
@@ -200,7 +202,7 @@ void TownScreen::on_calculate() {
         if (large_holder_->fully_shown() && !talker_balloon_)
             show_talker_balloon();
     }
-    if (has_hint(quest_button_hint))
+    if (has_hint(quest_button_hint) || journal_empty())
         quest_balloon_.reset();
     show_quest_balloon();
     for (const std::shared_ptr<QuestHolderControl>& holder : holders_)
@@ -391,13 +393,13 @@ void TownScreen::show_farm_balloon() {
     balloon->flip_vertically();
     balloon->take_text();
     control().add_child(*balloon);
-    const math::Point2<int> anchor = control_centre(farm_shop_button_);
-    place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
+    place_balloon_beside(*balloon, farm_shop_button_, balloon_gap, 0);
     farm_balloon_ = std::move(balloon);
 }
 
 void TownScreen::show_quest_balloon() {
-    if (quest_balloon_ || has_hint(quest_button_hint) || !has_hint(talker_hint) || !hints_enabled())
+    if (quest_balloon_ || has_hint(quest_button_hint) || !has_hint(talker_hint) || !hints_enabled() ||
+        journal_empty())
         return;
     auto balloon = std::make_unique<TipBalloon>("root/tutorial/quest_tooltip", "root/tutorial/@quest_tooltip",
                                                 math::Dimensions2<int>(800, 800));

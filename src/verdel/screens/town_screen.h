@@ -99,6 +99,8 @@ private:
     bool is_top() const;
     bool has_hint(const std::string& hint) const;
     bool hints_enabled() const;
+    // The journal tip waits for a quest to point at.
+    bool journal_empty() const;
     void enable_farm_shop_button();
     // The status panel anew over everything, and the quest balloon over it.
     void raise_status_panel();

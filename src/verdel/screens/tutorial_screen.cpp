@@ -149,6 +149,12 @@ void TutorialScreen::set_balloon_position(const math::Point2<int>& point) {
 
 void TutorialScreen::request_close() { close_requested_ = true; }
 
+void TutorialScreen::keep_in_sight(std::vector<Kavo::Rect> areas) {
+    in_sight_ = std::move(areas);
+    build_balloon();
+    place_balloon_now();
+}
+
 void TutorialScreen::build_balloon() {
     if (balloon_)
         balloon_->remove_from_parent();
@@ -168,7 +174,11 @@ void TutorialScreen::place_balloon_now() {
     if (has_stored_position_) {
         const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
                                  pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
-        move_balloon_off(*balloon_, pointed, {status_panel_area(), day_clock_area()});
+        move_balloon_off_keeping_in_sight(*balloon_, pointed, {status_panel_area(), day_clock_area()}, in_sight_);
+    } else if (!in_sight_.empty()) {
+        // A balloon at a place of the data keeps off the beds, plants and the well apart from the point.
+        move_balloon_off_keeping_in_sight(*balloon_, Kavo::Rect(anchor.x(), anchor.y(), 1, 1),
+                                          {status_panel_area(), day_clock_area()}, in_sight_);
     }
     // Whatever the point, the balloon's text starts inside the window: a hint without a place of
     // its own points at the window's corner, where the rule would flip it past the left edge.

@@ -6,8 +6,10 @@
 // a change of one of them while the screen exists applies at once.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kavo/graphics/memory_image.h"
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/screens/basic_screen.h"
@@ -32,6 +34,9 @@ public:
     void set_balloon_position(const math::Point2<int>& point);
     // The balloon's close: the screen pops itself at its next step.
     void request_close();
+    // What the balloon leaves in sight besides what it points at (the farm's beds, plants and well,
+    // on the screen), where the window has room for it.
+    void keep_in_sight(std::vector<Kavo::Rect> areas);
 
     const std::string& hint() const { return hint_; }
     vexlo::Tooltip& balloon() const { return *balloon_; }
@@ -64,6 +69,7 @@ private:
     math::Point2<int> pointed_to_;
     math::Point2<int> stored_position_;
     bool has_stored_position_ = false;
+    std::vector<Kavo::Rect> in_sight_;
     std::string balloon_base_;
     std::shared_ptr<vexlo::Tooltip> balloon_;
     FaderPushScreenEffect fader_;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
@@ -156,6 +157,24 @@ TEST_F(StatusPanel, CountersShowTheDayTheWalletAndTheStoragesOnceFilled) {
     EXPECT_EQ(panel->day_counter().text(), std::to_wstring(game.day()));
 }
 
+// The field's panel names the day in play (a day begins as the field opens); the town's and the
+// shops' panel the day the player prepares for.
+TEST_F(StatusPanel, BetweenDaysTheDayCounterNamesTheDayToCome) {
+    Game& game = begin();
+    auto field = make_panel();
+    auto shop = make_panel();
+    shop->show_day_to_come();
+    for (const auto& [days_begun, in_field, in_shop] :
+         {std::tuple{0, L"1", L"1"}, std::tuple{1, L"1", L"2"}, std::tuple{2, L"2", L"3"}}) {
+        while (game.day() < days_begun)
+            game.end_day();
+        draw(*field);
+        draw(*shop);
+        EXPECT_EQ(field->day_counter().text(), in_field) << days_begun << " days begun";
+        EXPECT_EQ(shop->day_counter().text(), in_shop) << days_begun << " days begun";
+    }
+}
+
 TEST_F(StatusPanel, AnEmptySeparatorAndTheCapacityOptionOffShowBareNumbers) {
     set_show_capacity(0);
     Game& game = begin("");
@@ -247,6 +266,9 @@ TEST_F(StatusPanel, TheQuestGlyphFollowsTheJournalsNews) {
     Game& game = begin();
     auto panel = make_panel();
     game.quest_journal().set_unread(true);
+    panel->update_quest_button();
+    EXPECT_EQ(panel->quest_button_label(), L"q") << "an empty journal has no news";
+    game.quest_journal().add_entry("location_1/a", "anna", L"Apples", "a", "location_1");
     panel->update_quest_button();
     EXPECT_EQ(panel->quest_button_label(), L"w");
     panel->update_quest_button();

@@ -73,7 +73,7 @@ TEST_F(QuestPanelsTest, CountsShowTheStockBesideTheRequirementUntilItSuffices) {
         {"apple", 10, 12, 0, 0, L"10", kPanelGreen},
         {"money", 1500, 0, 2000, 1, L"1,500", kPanelGreen},
         {"crystal", 1500, 0, 1000, 1, L"1,000/1,500", kPanelWhite},
-        {"feather", 5, 0, 0, 1, L"5", kPanelWhite}, // neither in the catalogue nor a wallet
+        {"feather", 5, 0, 0, 1, L"0/5", kPanelWhite}, // not in the catalogue yet: none held
     };
     for (const auto& c : cases) {
         Game game;

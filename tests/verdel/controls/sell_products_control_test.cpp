@@ -161,6 +161,31 @@ TEST_F(SellPanel, SellingTheLastNameOfPageTwoGoesBackToPageOne) {
     game.current_farm()->inventory().remove_listener(id);
 }
 
+// A kind sold out leaves its slot empty: the next kind does not move under the pointer, where a
+// second click would sell it too. A kind new to the page takes a slot no kind held; a page move
+// or a new panel deals in order again.
+TEST_F(SellPanel, SellingAKindOutMovesNoOtherKind) {
+    add("pa", 1);
+    add("pb", 2);
+    add("pc", 1);
+    auto panel = make_panel();
+    const int id = listen(*panel);
+    using Names = std::vector<std::string>;
+    const Names dealt{"pa", "pb", "pc", "", "", "", "", "", ""};
+    ASSERT_EQ(shown(*panel), dealt);
+    panel->slots()[0]->sell_all();
+    EXPECT_EQ(shown(*panel), (Names{"", "pb", "pc", "", "", "", "", "", ""}));
+    EXPECT_FALSE(panel->slots()[0]->sell_all_button().is_visible());
+    panel->slots()[0]->sell_all(); // the second click at the same place
+    EXPECT_EQ(product_count(), 3) << "sells nothing";
+    panel->slots()[1]->sell_one();
+    EXPECT_EQ(shown(*panel), (Names{"", "pb", "pc", "", "", "", "", "", ""}));
+    add("pd", 1);
+    EXPECT_EQ(shown(*panel), (Names{"", "pb", "pc", "pd", "", "", "", "", ""}));
+    game.current_farm()->inventory().remove_listener(id);
+    EXPECT_EQ(shown(*make_panel()), (Names{"pb", "pc", "pd", "", "", "", "", "", ""}));
+}
+
 TEST_F(SellPanel, ThePriceShownIsWhatASalePaysWithTheDifficulty) {
     DifficultyTable table;
     table.set_difficulty(1);

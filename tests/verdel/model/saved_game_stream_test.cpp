@@ -106,7 +106,7 @@ TEST_F(SavedGameStream, AGameRoundTrips) {
     game.queue_gained_medal("bug_kill");
     game.queue_gained_medal("trade");
     game.set_first_comics_shown(true);
-    game.quest_journal().set_unread(true);
+    game.quest_journal().add_entry("location_1/bread", "baker", L"Bread", "bread", "location_1"); // news
     managers.set_common("root/combo_set", "combos_count", "1");
     managers.set_common("root/combo_set/combo.00001", "comobos_count", "4");
     managers.set_common("root/combo_set/combo.00001", "damage", "2.5");

@@ -72,6 +72,20 @@ TEST(QuestJournal, EditsCreateMissingEntriesAndMarkTheJournalUnread) {
     EXPECT_EQ(keys_of(journal), (std::vector<std::string>{"k", "location_1/bread"}));
 }
 
+TEST(QuestJournal, AnEmptiedJournalHasNothingUnread) {
+    QuestJournal journal;
+    journal.add_entry("location_5/a", "p", L"A", "a", "location_5");
+    journal.add_entry("location_5/b", "p", L"B", "b", "location_5");
+    journal.set_unread(false);
+    journal.remove_entry("location_5/a");
+    EXPECT_TRUE(journal.has_unread()) << "a quest struck out while another stays";
+    journal.set_unread(false);
+    journal.remove_entry("location_5/b");
+    EXPECT_FALSE(journal.has_unread());
+    journal.add_task_count("location_5/c", "p_bell_1", 2);
+    EXPECT_TRUE(journal.has_unread());
+}
+
 TEST(QuestJournal, PruningRemovesOneDoneQuestOfTheLocationPerCall) {
     QuestMap quests;
     add_quest(quests, "alpha", 1);

@@ -112,7 +112,7 @@ TEST_F(TownTest, ThePanelIsReplacedByAttachingAndDroppedByDetaching) {
     EXPECT_NE(town->status_panel(), nullptr);
     EXPECT_NE(town->status_panel(), first);
 
-    game.quest_journal().set_unread(true);
+    game.quest_journal().add_entry("location_1/a", "anna", L"Apples", "a", "location_1"); // news to read
     town->update_with_journal(0.033f);
     EXPECT_EQ(town->status_panel()->quest_button_label(), L"w");
     game.quest_journal().set_unread(false);

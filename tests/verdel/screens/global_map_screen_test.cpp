@@ -58,6 +58,11 @@ struct WorldMap : WorldFixture {
         step();
     }
     void click_town(int n) { click(n * 130 + 50, 420); }
+    // The height of the town's name, shown over the town under the pointer.
+    static int hover_label_height(GlobalMapScreen& world, size_t town) {
+        const auto label = world.towns()[town]->button->tarvo::vexlo::Control::tooltip();
+        return label ? label->dimensions().height() : 0;
+    }
     void back_to_map() {
         ASSERT_NE(top<TownScreen>(), nullptr);
         top<TownScreen>()->to_global_map();
@@ -103,9 +108,10 @@ TEST_F(WorldMap, ANewGameOpensWithItsComicsThenTheFirstTownBalloonAndEachTownsCo
     EXPECT_EQ(screens().top_screen(), &world);
     tarvo::vexlo::Tooltip* balloon = world.first_town_balloon();
     ASSERT_NE(balloon, nullptr);
-    // Its tail at the middle of town 1's top edge (130 + 100 / 2, 380).
+    // Its tail over the middle of town 1 (130 + 100 / 2), the balloon above the town's top edge (380)
+    // and above the town's name, which shows there under the pointer.
     EXPECT_EQ(balloon->position().x() + balloon->dimensions().width() - 20, 180);
-    EXPECT_EQ(balloon->position().y() + balloon->dimensions().height(), 380);
+    EXPECT_LE(balloon->position().y() + balloon->dimensions().height(), 380 - hover_label_height(world, 0u));
     EXPECT_TRUE(session->user()->has_shown_hint("first_town"));
 
     click_town(1);
@@ -150,7 +156,8 @@ TEST_F(WorldMap, TownsFollowTheGameFarmsStayDisabledAndTheIdleBalloonPointsAtThe
     tarvo::vexlo::Tooltip* balloon = world.town_balloon();
     ASSERT_NE(balloon, nullptr);
     EXPECT_EQ(balloon->position().x() + balloon->dimensions().width() - 20, 390 + 50) << "town 3's middle";
-    EXPECT_EQ(balloon->position().y() + balloon->dimensions().height(), 380 + 40);
+    EXPECT_LE(balloon->position().y() + balloon->dimensions().height(), 380 - hover_label_height(world, 2u))
+        << "above the town and its name, not over its roof";
 
     // Without an enabled town nothing shows, and the countdown starts over.
     game().disable_town("location_1");

@@ -196,6 +196,7 @@ TEST_F(TownScreens, WithHintsOnTheTalkerBalloonLeadsToTheQuestBalloon) {
     steps(35);
     ASSERT_NE(town.talker_balloon(), nullptr) << "the portrait is fully shown";
     EXPECT_EQ(town.quest_balloon(), nullptr);
+    game().quest_journal().add_entry("location_1/qa", "anna", L"Apples", "qa", "location_1"); // the talk's quest
     talk_through_portrait(*this, town);
     EXPECT_EQ(town.talker_balloon(), nullptr);
     EXPECT_TRUE(session->user()->has_shown_hint("town_talker_large"));
@@ -204,6 +205,26 @@ TEST_F(TownScreens, WithHintsOnTheTalkerBalloonLeadsToTheQuestBalloon) {
     step();
     EXPECT_EQ(town.quest_balloon(), nullptr);
     EXPECT_NE(town.farm_balloon(), nullptr) << "after the first talk, once the quest button was used";
+}
+
+// A talk that gave no quest leaves the journal empty: no tip points at it, and the farm's tip comes
+// at once; a quest done and struck out of the journal takes its tip away.
+TEST_F(TownScreens, TheQuestBalloonPointsAtAJournalWithQuestsOnly) {
+    game().tutorials().set_enabled(true);
+    session->user()->add_shown_hint("town_talker");
+    TownScreen& town = enter_town();
+    steps(35);
+    talk_through_portrait(*this, town);
+    EXPECT_EQ(town.quest_balloon(), nullptr);
+    EXPECT_NE(town.farm_balloon(), nullptr);
+
+    game().quest_journal().add_entry("location_1/qa", "anna", L"Apples", "qa", "location_1");
+    step();
+    EXPECT_NE(town.quest_balloon(), nullptr);
+    game().quest_journal().remove_entry("location_1/qa");
+    step();
+    EXPECT_EQ(town.quest_balloon(), nullptr);
+    EXPECT_FALSE(game().quest_journal().has_unread()) << "nothing to read in an empty journal";
 }
 
 } // namespace

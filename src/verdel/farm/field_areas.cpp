@@ -1,0 +1,41 @@
+#include "verdel/farm/field_areas.h"
+
+#include "kavo/graphics/memory_image.h"
+#include "verdel/controls/well_control.h"
+#include "verdel/farm/farm.h"
+#include "verdel/farm/obstacle.h"
+#include "verdel/farm/ridge.h"
+#include "verdel/farm/vegetation.h"
+
+namespace tarvo::verdel {
+
+std::vector<Kavo::Rect> plant_areas(Farm& farm) {
+    std::vector<Kavo::Rect> areas;
+    for (const std::shared_ptr<Ridge>& ridge : farm.ridges()) {
+        Vegetation* plant = ridge->is_installed() ? ridge->vegetation() : nullptr;
+        const Kavo::MemoryImage* picture = plant ? plant->image() : nullptr;
+        if (!picture)
+            continue;
+        const math::Point2<int> at = shifted(ridge->position(), plant->image_offset());
+        areas.emplace_back(at.x(), at.y(), picture->GetWidth(), picture->GetHeight());
+    }
+    return areas;
+}
+
+std::vector<Kavo::Rect> field_areas(Farm& farm) {
+    std::vector<Kavo::Rect> areas = plant_areas(farm);
+    for (const std::shared_ptr<Ridge>& ridge : farm.ridges()) {
+        const Obstacle* bed = ridge->is_installed() ? ridge->obstacle_const() : nullptr;
+        if (!bed || !bed->image())
+            continue;
+        areas.emplace_back(bed->position().x() + bed->image_offset().x(), bed->position().y() + bed->image_offset().y(),
+                           bed->image()->GetWidth(), bed->image()->GetHeight());
+    }
+    if (const WellControl* well = farm.well(); well && well->is_visible()) {
+        const math::Point2<int> at = well->absolute_position();
+        areas.emplace_back(at.x(), at.y(), well->dimensions().width(), well->dimensions().height());
+    }
+    return areas;
+}
+
+} // namespace tarvo::verdel

@@ -1,0 +1,17 @@
+#pragma once
+// What a tip over the farm leaves in sight, in field coordinates: the
+// pictures of the installed beds, of the plants on them and of the well.
+#include <vector>
+
+#include "kavo/graphics/rect.h"
+
+namespace tarvo::verdel {
+
+class Farm;
+
+// The picture of each plant on an installed bed.
+std::vector<Kavo::Rect> plant_areas(Farm& farm);
+// Each installed bed's picture, the plants' and the well's while it stands on the field.
+std::vector<Kavo::Rect> field_areas(Farm& farm);
+
+} // namespace tarvo::verdel
