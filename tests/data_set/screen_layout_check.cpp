@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/basic_button.h"
@@ -124,7 +125,13 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         not_over_balloons(box, "label");
     } else if (auto* board = dynamic_cast<vexlo::Tooltip*>(&control); board && is_dialog_board(*board)) {
         inside_window(box);
-        inner_frame = &box;
+        // The board hides what lies under it: its parts are held to each other only.
+        std::vector<Box> under = std::exchange(clickables_, {});
+        for (Kavo::Widget* widget : control.impl()->mWidgets)
+            if (vexlo::Control* child = vexlo::Control::owner_of(widget))
+                walk(*child, box.what, &box);
+        clickables_ = std::move(under);
+        return;
     } else if (dynamic_cast<vexlo::Tooltip*>(&control)) {
         inside_window(box);
         clear_of_clickables(box);

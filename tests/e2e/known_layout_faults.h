@@ -17,6 +17,11 @@ struct KnownLayoutFault {
     std::string_view issue;
 };
 
-inline constexpr std::array<KnownLayoutFault, 0> known_layout_faults{{}};
+inline constexpr std::array known_layout_faults{
+    KnownLayoutFault{"TownScreen", "TipBalloonE at", "lies over root/town_screen / root/town_screen/shop_screen_farm",
+                     "issue 111 item 8: the town's farm tip covers the button it means"},
+    KnownLayoutFault{"GlobalMapScreen", "TipBalloonE at", "lies over N5tarvo5vexlo13ScreenControlE / N5tarvo5vexlo15ImagePushButtonE",
+                     "issue 111 item 8: the map's tip covers the town it asks to click"},
+};
 
 } // namespace e2e

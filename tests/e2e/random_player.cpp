@@ -24,6 +24,7 @@
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/town_screen.h"
 
 namespace e2e {
 
@@ -66,6 +67,7 @@ constexpr int field_chance = 70;
 constexpr int farm_shop_chance = 40;
 constexpr int flower_shop_chance = 50;
 constexpr int day_end_chance = 30;
+constexpr int town_to_farm_chance = 25;
 
 } // namespace
 
@@ -199,6 +201,11 @@ bool RandomPlayer::play_the_farm(CampaignDriver& driver) {
         const auto to = order.item_position(uniform(0, order.flower_count() - 1));
         driver.drag(clamp_x(corner.x() + flower.offset().x()), clamp_y(corner.y() + flower.offset().y()),
                     clamp_x(corner.x() + to.x()), clamp_y(corner.y() + to.y()));
+        return true;
+    }
+    if (auto* town = dynamic_cast<TownScreen*>(top);
+        town != nullptr && chance < town_to_farm_chance && town->farm_shop_button().is_visible()) {
+        driver.click(town->farm_shop_button());
         return true;
     }
     if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top); day_end != nullptr && chance < day_end_chance &&

@@ -2,14 +2,15 @@
 // The random player: from a seed, one input after the other, each chosen by
 // chance and weighted toward what the screen on top shows: a click on one of
 // its controls, a click anywhere in the window, Esc, Enter, typed letters, a
-// wait, a drag, a move of the mouse. On the farm's screens it mostly plays
-// them as a player would: the shop's beds and its start of the day, the day's
-// plants (watered and picked), pests and well, the flower shop's drags of
-// flowers onto orders, the day's end. Its steps run in a CampaignDriver, so
-// every input goes through the window's normal input path and into the
-// demo. Between the inputs it watches for what no player may meet: a text
-// shown as its key, a message box, and a trap, a top screen that a long
-// stretch of input outside a farm day has not changed.
+// wait, a drag, a move of the mouse. On the way to the farm and on its
+// screens it mostly plays as a player would: the town's way to the farm, the
+// shop's beds and its start of the day, the day's plants (watered and
+// picked), pests and well, the flower shop's drags of flowers onto orders,
+// the day's end. Its steps run in a CampaignDriver, so every input goes
+// through the window's normal input path and into the demo. Between the
+// inputs it watches for what no player may meet: a text shown as its key, a
+// message box, and a trap, a top screen that a long stretch of input outside
+// a farm day has not changed.
 #include <cstdint>
 #include <random>
 #include <set>
