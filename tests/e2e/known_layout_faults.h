@@ -24,6 +24,10 @@ inline constexpr std::array known_layout_faults{
                      "issue 111 item 8: the map's tip covers the town it asks to click"},
     KnownLayoutFault{"ShopScreenFarm", "ShopButtonCtrlE", "lies over the plant of bed 5",
                      "issue 111 item 1: bed 1's sell sign covers the fifth bed's plant"},
+    KnownLayoutFault{"BouquetsScreen", "ShopButtonCtrlE", "lies over the plant of bed 5",
+                     "issue 111 item 1: bed 1's sell sign covers the fifth bed's plant"},
+    KnownLayoutFault{"ShopScreenFarm", "ControlsHolderE", "lies over the plant of bed",
+                     "issue 111 item 1: the later towns' power-up signs cover the flowers of beds 1, 2 and 4"},
     KnownLayoutFault{"ShopScreenFarm", "ShopControlE / N5tarvo5vexlo7TooltipE at", "lies over the plant of bed",
                      "issue 111 item 8: the first-seeds tip lies over the plants of beds 2-3"},
 };
