@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # play-long.sh [HOURS] [JOBS]: a long campaign of the random player outside CI. JOBS (default 1)
 # players at a time play seed after seed for HOURS (default 1), each from a new profile or from
-# the saved game of a location in turn. Each failing seed's demo and log are kept under
+# the saved game of a location in turn. Each failing seed's demo, log and (for a broken layout
+# rule) the frame's picture are kept under
 # VERDEL_PLAY_HOME (default $XDG_CACHE_HOME/verdel-play)/findings; a summary of seeds, inputs,
-# screens reached and failures ends the run.
+# the share of updates in farm days and shops, screens reached and failures ends the run.
 #   VERDEL_PLAY_CPUS    comma-separated cores; job slot N runs pinned to the Nth (default: no pinning)
 #   VERDEL_PLAY_BUILD   the build folder (default build/test, the sanitizer build)
 #   VERDEL_PLAY_INPUTS  inputs per seed (default 1500)
@@ -59,10 +60,12 @@ play_slot() {
     start=$(start_of "$n")
     local run=$campaign/seed_$seed status=0 from=()
     [ "$start" = new ] || from=(--start="$saves/$start")
-    "${pin[@]}" "$player" --seed="$seed" --inputs="$inputs" "${from[@]}" -record -demofile="$run.dmo" \
+    "${pin[@]}" "$player" --seed="$seed" --inputs="$inputs" "${from[@]}" --shots="$run.shots" -record -demofile="$run.dmo" \
       >"$run.out" 2>"$run.log" || status=$?
     local summary
-    summary=$(sed -n 's/^random player: seed .*, \([0-9]*\) inputs, \([0-9]*\) updates, [0-9]* screens: \(.*\)$/\1 \2 \3/p' \
+    local farm
+    farm=$(sed -n 's/^random player: \([0-9]*\) of [0-9]* updates in farm days and shops.*/\1/p' "$run.out" | tail -1)
+    summary=$(sed -n "s/^random player: seed .*, \([0-9]*\) inputs, \([0-9]*\) updates, [0-9]* screens: \(.*\)$/\1 \2 ${farm:-0} \3/p" \
       "$run.out" | tail -1)
     if [ "$status" -ne 0 ]; then
       local reason
@@ -71,13 +74,14 @@ play_slot() {
       mkdir -p "$findings/seed_$seed"
       cp "$run.out" "$run.log" "$findings/seed_$seed/"
       [ -f "$run.dmo" ] && cp "$run.dmo" "$findings/seed_$seed/"
+      [ -d "$run.shots" ] && cp "$run.shots"/* "$findings/seed_$seed/"
       echo "$start" >"$findings/seed_$seed/start"
       echo "play-long: seed $seed ($start) failed: $reason"
-      echo "$seed $start failed ${summary:-0 0 -} | $reason" >>"$campaign/$slot.results"
+      echo "$seed $start failed ${summary:-0 0 0 -} | $reason" >>"$campaign/$slot.results"
     else
-      echo "$seed $start passed ${summary:-0 0 -}" >>"$campaign/$slot.results"
+      echo "$seed $start passed ${summary:-0 0 0 -}" >>"$campaign/$slot.results"
     fi
-    rm -f "$run.dmo" "$run.out" "$run.log"
+    rm -rf "$run.dmo" "$run.out" "$run.log" "$run.shots"
     n=$((n + jobs))
   done
 }
@@ -88,11 +92,12 @@ wait
 summary=$campaign/summary.txt
 cat "$campaign"/*.results >"$campaign/results.txt" 2>/dev/null || true
 {
-  awk '{ seeds++; inputs += $4; updates += $5; if ($3 == "failed") failed++ }
-       END { printf "seeds %d, inputs %d, updates %d, failed %d\n", seeds, inputs, updates, failed }' \
+  awk '{ seeds++; inputs += $4; updates += $5; farm += $6; if ($3 == "failed") failed++ }
+       END { printf "seeds %d, inputs %d, updates %d, failed %d; %d%% of the updates in farm days and shops\n",
+                    seeds, inputs, updates, failed, updates ? farm * 100 / updates : 0 }' \
     "$campaign/results.txt"
-  echo "screens reached:"
-  awk '{ sub(/ \|.*/, ""); for (i = 6; i <= NF; ++i) print "  " $i }' "$campaign/results.txt" | sort | uniq -c | sort -rn
+  echo "screens reached (seeds):"
+  awk '{ sub(/ \|.*/, ""); for (i = 7; i <= NF; ++i) print "  " $i }' "$campaign/results.txt" | sort | uniq -c | sort -rn
   echo "failures (seed, start, reason):"
   awk -F' [|] ' '/ failed / { split($1, f, " "); print "  " f[1] " " f[2] ": " $2 }' "$campaign/results.txt"
 } | tee "$summary"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/basic_button.h"
@@ -86,6 +87,14 @@ ScreenLayoutCheck::Box inked_rows(vexlo::StringPushButton& line, const ScreenLay
     return {box.what, {box.at.x(), box.at.y() + top}, {box.size.width(), bottom - top + 1}};
 }
 
+// A shop's dialog is drawn on a tooltip's board: the player opened it over the farm on purpose, so
+// only its own parts are held to it.
+bool is_dialog_board(const vexlo::Tooltip& tooltip) {
+    const std::string& frame = tooltip.frame_path();
+    const std::string board = "/rubber_back";
+    return frame.size() >= board.size() && frame.compare(frame.size() - board.size(), board.size(), board) == 0;
+}
+
 } // namespace
 
 void ScreenLayoutCheck::add_controls(vexlo::Control& root) { walk(root, "", nullptr); }
@@ -113,9 +122,20 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         inside_window(box);
         inside_frame(box, frame);
         fits(box.what, text->text_spot().text_dimensions(), box.size);
+        not_over_balloons(box, "label");
+    } else if (auto* board = dynamic_cast<vexlo::Tooltip*>(&control); board && is_dialog_board(*board)) {
+        inside_window(box);
+        // The board hides what lies under it: its parts are held to each other only.
+        std::vector<Box> under = std::exchange(clickables_, {});
+        for (Kavo::Widget* widget : control.impl()->mWidgets)
+            if (vexlo::Control* child = vexlo::Control::owner_of(widget))
+                walk(*child, box.what, &box);
+        clickables_ = std::move(under);
+        return;
     } else if (dynamic_cast<vexlo::Tooltip*>(&control)) {
         inside_window(box);
         clear_of_clickables(box);
+        not_over_balloons(box, "balloon");
         covers_.push_back(box);
         floating_.push_back(box);
         balloons_.push_back(box);
@@ -150,6 +170,13 @@ void ScreenLayoutCheck::clear_of_clickables(const Box& balloon) {
         if (!part_of(other.what, balloon.what) && overlap(balloon.at, balloon.size, other.at, other.size))
             fault("balloon " + balloon.what + " at " + place(balloon.at, balloon.size) + " lies over " + other.what +
                   " at " + place(other.at, other.size));
+}
+
+void ScreenLayoutCheck::not_over_balloons(const Box& box, const char* kind) {
+    for (const Box& balloon : balloons_)
+        if (!part_of(box.what, balloon.what) && overlap(box.at, box.size, balloon.at, balloon.size))
+            fault(std::string(kind) + " " + box.what + " at " + place(box.at, box.size) + " is drawn over balloon " +
+                  balloon.what + " at " + place(balloon.at, balloon.size));
 }
 
 void ScreenLayoutCheck::add_loose_text(const std::string& what, const Point2<int>& at, const Dimensions2<int>& size) {

@@ -5,10 +5,11 @@
 // own font, every text and button of a balloon or dialog stays inside it, no
 // sign, button or balloon covers what the player must click, no balloon
 // lies over a button or sign, covers the point it refers to or stands far
-// from it, none lies over the status panel or the day clock, no two texts
-// drawn on their own over the field overlap or touch, and text buttons
-// stacked one under another (a dialog's answers, a list of choices) leave a
-// gap between them so they read as separate lines. Each fault is one line.
+// from it, no label or other balloon is drawn over a balloon, none lies over
+// the status panel or the day clock, no two texts drawn on their own over
+// the field overlap or touch, and text buttons stacked one under another (a
+// dialog's answers, a list of choices) leave a gap between them so they read
+// as separate lines. Each fault is one line.
 #include <string>
 #include <vector>
 
@@ -69,6 +70,8 @@ private:
     void apart_from_others(const Box& box, const char* kind);
     // A balloon against the signs and buttons met before, leaving out its own parts.
     void clear_of_clickables(const Box& balloon);
+    // A label or a balloon drawn after a balloon, not one of its parts, must leave it readable.
+    void not_over_balloons(const Box& box, const char* kind);
     // The rows a text button's letters colour, against those of the text buttons above or below it.
     void spaced_from_lines(const Box& box);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,

@@ -2,9 +2,10 @@
 // window or cannot hold their labels, a dialog whose button or text sticks
 // out of it, a sign over a bed, a balloon over its point, far from it or over
 // the status panel, a button under a balloon that takes its clicks, a
-// balloon over a button, a button past the paper of its page, two notices
-// that touch and text buttons stacked with no gap between their lines, each
-// fail it; the same controls set apart pass.
+// balloon over a button, a label or a second balloon drawn over a balloon, a
+// button past the paper of its page, two notices that touch and text buttons
+// stacked with no gap between their lines, each fail it; the same controls
+// set apart pass.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/gui/static_text.h"
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/resources/skin.h"
@@ -197,6 +199,28 @@ TEST_F(ScreenLayoutChecks, ABalloonOverAButtonTextsThatTouchAndAButtonPastItsPap
         texts.add_loose_text("\"Perfect harvest\"", {300, 180}, {160, 20});
         texts.add_loose_text("\"+8\"", {360, c.points_top}, {40, 20});
         EXPECT_EQ(any_fault(texts.faults(), "touches"), c.fails) << c.points_top;
+    }
+}
+
+// A town's hover label or another balloon drawn after a balloon hides its words where they meet.
+TEST_F(ScreenLayoutChecks, ALabelOrABalloonDrawnOverABalloonFails) {
+    vexlo::Tooltip tip("root/tutorial/baloon");
+    tip.set_dimensions({200, 60});
+    root.add_child(tip);
+    tip.set_position({200, 200});
+    vexlo::StaticText label(root);
+    label.set_text(L"The mill");
+    label.set_dimensions({120, 30});
+    vexlo::Tooltip other("root/tutorial/baloon");
+    other.set_dimensions({100, 40});
+    root.add_child(other);
+    for (vexlo::Control* drawn_later : {static_cast<vexlo::Control*>(&label), static_cast<vexlo::Control*>(&other)}) {
+        label.set_visible(drawn_later == &label);
+        other.set_visible(drawn_later == &other);
+        drawn_later->set_position({350, 230});
+        EXPECT_TRUE(any_fault(check_screen_layout(root, "over"), "is drawn over balloon")) << drawn_later->skin_path();
+        drawn_later->set_position({420, 300});
+        EXPECT_EQ(check_screen_layout(root, "beside"), std::vector<std::string>{}) << drawn_later->skin_path();
     }
 }
 

@@ -10,6 +10,9 @@
 // the tips off (first_day_without_tips_steps), as NewPlayer.FirstDayWithTipsOff does.
 // "--digest[=N]" adds the random generator's state every N updates (1 when not given), to find
 // the first update where a replay leaves its recording.
+// Every new screen state the script reaches is held to the layout rules (layout_watch.h): a
+// fault not in the known faults' table fails the run, the frame's picture written to
+// verdel_layout_shots in the system's temporary folder.
 // The clock is a manual one that moves whenever the program waits, so the
 // recording runs as fast as the program can; the demo holds update numbers,
 // not times, and plays back the same.
@@ -22,6 +25,7 @@
 
 #include "e2e/campaign_driver.h"
 #include "e2e/campaign_steps.h"
+#include "e2e/layout_watch.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/window.h"
@@ -37,7 +41,8 @@ namespace {
 class RecordingApp : public tarvo::verdel::App {
 public:
     RecordingApp()
-        : driver_(std::make_unique<e2e::CampaignDriver>(*this, e2e::campaign_steps(), e2e::campaign_interruptions())) {}
+        : layout_((std::filesystem::temp_directory_path() / "verdel_layout_shots").string()),
+          driver_(std::make_unique<e2e::CampaignDriver>(*this, e2e::campaign_steps(), e2e::campaign_interruptions())) {}
 
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
         if (name == "--new-player" || name == "--tips-off") {
@@ -61,6 +66,8 @@ public:
     void UpdateFrames() override {
         App::UpdateFrames();
         driver_->watch();
+        if (!layout_.watch(*driver_) && driver_->failure().empty())
+            driver_->fail(layout_.failure());
     }
 
     bool UpdateApp() override {
@@ -74,8 +81,10 @@ public:
     }
 
     const e2e::CampaignDriver& driver() const { return *driver_; }
+    const e2e::LayoutWatch& layout() const { return layout_; }
 
 private:
+    e2e::LayoutWatch layout_;
     std::unique_ptr<e2e::CampaignDriver> driver_;
     bool closing_ = false;
 };
@@ -85,6 +94,9 @@ int record() {
     RecordingApp app;
     app.mProgramFolder = VERDEL_GAME_DIR;
     tarvo::verdel::game_main(app);
+    std::fprintf(stderr, "%d screen states held to the layout rules\n", app.layout().states_checked());
+    for (const auto& [fault, states] : app.layout().known_faults_met())
+        std::fprintf(stderr, "a known layout fault in %d states: %s\n", states, fault.c_str());
     if (app.mPlayingDemo)
         return 0;
     if (!app.driver().failure().empty()) {

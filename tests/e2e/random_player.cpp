@@ -1,14 +1,30 @@
 #include "e2e/random_player.h"
 
 #include <algorithm>
+#include <iterator>
 #include <typeinfo>
+#include <vector>
 
 #include "vexlo/gui/control.h"
 #include "vexlo/resources/missing_texts.h"
 #include "vexlo/screens/basic_screen.h"
+#include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/shop_control.h"
+#include "verdel/controls/well_control.h"
+#include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_items.h"
+#include "verdel/farm/bouquet_order.h"
+#include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/ridge.h"
+#include "verdel/items/ridges_shop_item.h"
+#include "verdel/model/game.h"
+#include "verdel/screens/bouquets_screen.h"
+#include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/main_menu_screen.h"
+#include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/town_screen.h"
 
 namespace e2e {
 
@@ -39,6 +55,20 @@ bool in_farm_day(tarvo::vexlo::BasicScreen* top) {
     return day != nullptr && !day->farm().day_time_over();
 }
 
+// A farm day, the farm's shop or the flower shop: where the game is played.
+bool in_farm_or_shop(tarvo::vexlo::BasicScreen* top) {
+    using namespace tarvo::verdel;
+    return dynamic_cast<GameScreen*>(top) != nullptr || dynamic_cast<ShopScreenFarm*>(top) != nullptr ||
+           dynamic_cast<BouquetsScreen*>(top) != nullptr;
+}
+
+// Out of 100: how often an input on the farm's screens plays them rather than pokes at them.
+constexpr int field_chance = 70;
+constexpr int farm_shop_chance = 40;
+constexpr int flower_shop_chance = 50;
+constexpr int day_end_chance = 30;
+constexpr int town_to_farm_chance = 25;
+
 } // namespace
 
 RandomPlayer::RandomPlayer(uint32_t seed, int32_t inputs, const platform::MessageBoxRecorder& boxes)
@@ -59,6 +89,8 @@ bool RandomPlayer::watch(CampaignDriver& driver, bool acting) {
     if (!failure_.empty())
         return false;
     tarvo::vexlo::BasicScreen* top = driver.top_screen();
+    ++updates_watched_;
+    farm_updates_ += in_farm_or_shop(top);
     if (top != top_) {
         top_ = top;
         top_since_ = driver.updates();
@@ -86,6 +118,8 @@ bool RandomPlayer::watch(CampaignDriver& driver, bool acting) {
 void RandomPlayer::act(CampaignDriver& driver) {
     ++inputs_sent_;
     ++inputs_on_top_;
+    if (play_the_farm(driver))
+        return;
     int total = 0;
     for (const int weight : input_weights)
         total += weight;
@@ -131,6 +165,85 @@ void RandomPlayer::act(CampaignDriver& driver) {
     case input_kinds:
         break;
     }
+}
+
+bool RandomPlayer::play_the_farm(CampaignDriver& driver) {
+    using namespace tarvo::verdel;
+    tarvo::vexlo::BasicScreen* top = driver.top_screen();
+    const int chance = uniform(0, 99);
+    if (in_farm_day(top) && chance < field_chance)
+        return tend_the_field(driver);
+    if (auto* shop = dynamic_cast<ShopScreenFarm*>(top); shop != nullptr && chance < farm_shop_chance) {
+        // A bed (its seeds' balloon, or a bed for sale), else the day's start.
+        RidgesShopItem* beds = shop->shop_panel().ridges_item();
+        if (beds != nullptr && !beds->nodes().empty() && uniform(0, 2) != 0) {
+            const auto at = beds->nodes()[size_t(uniform(0, int(beds->nodes().size()) - 1))]->hot_spot();
+            driver.click_at(clamp_x(at.x()), clamp_y(at.y()));
+            return true;
+        }
+        if (!shop->start_day_button().is_visible())
+            return false;
+        driver.click(shop->start_day_button());
+        return true;
+    }
+    if (auto* flowers = dynamic_cast<BouquetsScreen*>(top); flowers != nullptr && chance < flower_shop_chance) {
+        // A loose flower dragged onto a place of an order.
+        Game* game = flowers->sell_panel().game();
+        Farm* farm = game != nullptr ? game->current_farm().get() : nullptr;
+        if (farm == nullptr || farm->bouquet_count() == 0 || flowers->bouquet_items().flowers().empty())
+            return false;
+        const auto& loose = flowers->bouquet_items().flowers();
+        const BouquetItem& flower = **std::next(loose.begin(), uniform(0, int(loose.size()) - 1));
+        const BouquetOrder& order = farm->bouquet(uniform(0, farm->bouquet_count() - 1));
+        if (order.flower_count() == 0)
+            return false;
+        const auto corner = flowers->input_handler().absolute_position();
+        const auto to = order.item_position(uniform(0, order.flower_count() - 1));
+        driver.drag(clamp_x(corner.x() + flower.offset().x()), clamp_y(corner.y() + flower.offset().y()),
+                    clamp_x(corner.x() + to.x()), clamp_y(corner.y() + to.y()));
+        return true;
+    }
+    if (auto* town = dynamic_cast<TownScreen*>(top);
+        town != nullptr && chance < town_to_farm_chance && town->farm_shop_button().is_visible()) {
+        driver.click(town->farm_shop_button());
+        return true;
+    }
+    if (auto* day_end = dynamic_cast<ContinueDayScreen*>(top); day_end != nullptr && chance < day_end_chance &&
+                                                               day_end->leave_button().is_visible()) {
+        driver.click(day_end->leave_button());
+        return true;
+    }
+    return false;
+}
+
+// A plant (a pour when thirsty, a pick where its flowers hang), a pest or the well.
+bool RandomPlayer::tend_the_field(CampaignDriver& driver) {
+    const tarvo::verdel::Farm& farm = dynamic_cast<tarvo::verdel::GameScreen*>(driver.top_screen())->farm();
+    const int choice = uniform(0, 9);
+    if (choice == 0 && !farm.bugs().empty()) {
+        const auto& bug = *std::next(farm.bugs().begin(), uniform(0, int(farm.bugs().size()) - 1));
+        driver.quick_click_at(clamp_x(int(bug->position().x())), clamp_y(int(bug->position().y())));
+        return true;
+    }
+    if (choice == 1 && farm.well() != nullptr) {
+        const auto at = farm.well()->absolute_position();
+        const auto size = farm.well()->dimensions();
+        driver.click_at(clamp_x(at.x() + size.width() / 2), clamp_y(at.y() + size.height() / 2));
+        return true;
+    }
+    std::vector<const tarvo::verdel::Ridge*> planted;
+    for (const auto& ridge : farm.ridges())
+        if (ridge->vegetation() != nullptr)
+            planted.push_back(ridge.get());
+    if (planted.empty())
+        return false;
+    // Flowers hang up to 120 px above their bed's middle and 50 px to either side.
+    const auto at = planted[size_t(uniform(0, int(planted.size()) - 1))]->position();
+    if (uniform(0, 2) == 0)
+        driver.quick_click_at(clamp_x(at.x()), clamp_y(at.y()));
+    else
+        driver.quick_click_at(clamp_x(at.x() + uniform(-50, 50)), clamp_y(at.y() + uniform(-120, 20)));
+    return true;
 }
 
 void RandomPlayer::click_control(CampaignDriver& driver) {

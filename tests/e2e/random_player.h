@@ -2,11 +2,15 @@
 // The random player: from a seed, one input after the other, each chosen by
 // chance and weighted toward what the screen on top shows: a click on one of
 // its controls, a click anywhere in the window, Esc, Enter, typed letters, a
-// wait, a drag, a move of the mouse. Its steps run in a CampaignDriver, so
-// every input goes through the window's normal input path and into the
-// demo. Between the inputs it watches for what no player may meet: a text
-// shown as its key, a message box, and a trap, a top screen that a long
-// stretch of input outside a farm day has not changed.
+// wait, a drag, a move of the mouse. On the way to the farm and on its
+// screens it mostly plays as a player would: the town's way to the farm, the
+// shop's beds and its start of the day, the day's plants (watered and
+// picked), pests and well, the flower shop's drags of flowers onto orders,
+// the day's end. Its steps run in a CampaignDriver, so every input goes
+// through the window's normal input path and into the demo. Between the
+// inputs it watches for what no player may meet: a text shown as its key, a
+// message box, and a trap, a top screen that a long stretch of input outside
+// a farm day has not changed.
 #include <cstdint>
 #include <random>
 #include <set>
@@ -34,11 +38,18 @@ public:
     bool watch(CampaignDriver& driver, bool acting);
 
     int32_t inputs_sent() const { return inputs_sent_; }
+    // Updates watched, and those among them spent in a farm day, the farm's shop or the flower shop.
+    int32_t updates_watched() const { return updates_watched_; }
+    int32_t farm_updates() const { return farm_updates_; }
     const std::set<std::string>& screens_reached() const { return screens_; }
     const std::string& failure() const { return failure_; }
 
 private:
     void act(CampaignDriver& driver);
+    // An input that plays the farm's screen on top; false when the top is no farm screen or
+    // chance leaves it to the other inputs.
+    bool play_the_farm(CampaignDriver& driver);
+    bool tend_the_field(CampaignDriver& driver);
     void click_control(CampaignDriver& driver);
     void type_letters(CampaignDriver& driver);
     // A point of the window, or of a shown control of the top screen.
@@ -48,6 +59,8 @@ private:
     std::mt19937 random_;
     int32_t inputs_;
     int32_t inputs_sent_ = 0;
+    int32_t updates_watched_ = 0;
+    int32_t farm_updates_ = 0;
     std::set<std::string> screens_;
     const void* top_ = nullptr;
     int32_t inputs_on_top_ = 0;

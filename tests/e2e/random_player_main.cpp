@@ -9,13 +9,17 @@
 //   --updates=N      at most so many updates (default 200000)
 //   --start=DIR      a per-user data folder to start from (a copy of it; default a first run's)
 //   --trace          each change of the screen on top, on the standard error
+//   --shots=DIR      where the picture of a screen state that breaks a layout rule goes (default
+//                    verdel_layout_shots in the system's temporary folder)
 // With "-play" in place of "-record" the player stays idle: the demo replays on the same start and
-// the same faults are looked for, which is how a failing seed is looked at again.
+// the same faults are looked for, which is how a failing seed is looked at again. Every new screen
+// state the run reaches is held to the layout rules (layout_watch.h), in a replay too.
 //   --keep-saves=DIR with "-play": the per-user data folder is copied to DIR/<location> at the
 //                    first autosave in each location, the starts the random player is given later
 //                    (the campaign's demo reaches every location); the replay ends after the last.
 // The last lines on the standard output sum the run up: seed, start, inputs, updates, screens
-// reached and the result.
+// reached, the updates spent in farm days and shops, the screen states checked and the known
+// layout faults met, and the result.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define VERDEL_SANITIZED 1
@@ -27,6 +31,7 @@
 #include <sanitizer/common_interface_defs.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +43,7 @@
 #include <utility>
 
 #include "e2e/campaign_driver.h"
+#include "e2e/layout_watch.h"
 #include "e2e/random_player.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
@@ -66,6 +72,7 @@ struct Options {
     int32_t updates = 200000;
     std::string start;
     std::string keep_saves;
+    std::string shots = (fs::temp_directory_path() / "verdel_layout_shots").string();
     bool trace = false;
 };
 
@@ -136,7 +143,7 @@ RandomPlayingApp* playing_app = nullptr;
 class RandomPlayingApp : public tarvo::verdel::App {
 public:
     RandomPlayingApp(const Options& options, const platform::MessageBoxRecorder& boxes, const std::string& data)
-        : options_(options), player_(options.seed, options.inputs, boxes),
+        : options_(options), player_(options.seed, options.inputs, boxes), layout_(options.shots),
           driver_(*this, player_.steps()) {
         driver_.trace_screens(options.trace);
         if (!options.keep_saves.empty())
@@ -144,8 +151,8 @@ public:
     }
 
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
-        static const std::set<std::string> ours = {"--seed", "--inputs", "--updates", "--start", "--keep-saves",
-                                                   "--trace"};
+        static const std::set<std::string> ours = {"--seed",       "--inputs", "--updates", "--start",
+                                                   "--keep-saves", "--shots",  "--trace"};
         if (!ours.contains(name))
             App::HandleCommandLineOption(name, value);
     }
@@ -160,6 +167,8 @@ public:
         driver_.watch();
         if (!player_.watch(driver_, !mPlayingDemo))
             driver_.fail(player_.failure());
+        if (!layout_.watch(driver_) && driver_.failure().empty())
+            driver_.fail(layout_.failure());
         if (keeper_) {
             keeper_->watch(driver_.top_screen(), driver_.updates());
             if (keeper_->done() && !mShutDown)
@@ -189,10 +198,12 @@ public:
 
     const e2e::CampaignDriver& driver() const { return driver_; }
     const e2e::RandomPlayer& player() const { return player_; }
+    const e2e::LayoutWatch& layout() const { return layout_; }
 
 private:
     const Options& options_;
     e2e::RandomPlayer player_;
+    e2e::LayoutWatch layout_;
     e2e::CampaignDriver driver_;
     std::unique_ptr<SaveKeeper> keeper_;
     bool closing_ = false;
@@ -221,7 +232,7 @@ Options parse_options(int argc, char** argv) {
             options.trace = true;
         parse_option(argument, "--seed", options.seed) || parse_option(argument, "--inputs", options.inputs) ||
             parse_option(argument, "--updates", options.updates) || parse_option(argument, "--start", options.start) ||
-            parse_option(argument, "--keep-saves", options.keep_saves);
+            parse_option(argument, "--keep-saves", options.keep_saves) || parse_option(argument, "--shots", options.shots);
     }
     return options;
 }
@@ -233,6 +244,12 @@ std::string joined(const std::set<std::string>& names) {
     return text;
 }
 
+void print_layout_summary(const e2e::LayoutWatch& layout) {
+    std::printf("random player: %d screen states held to the layout rules\n", layout.states_checked());
+    for (const auto& [fault, states] : layout.known_faults_met())
+        std::printf("random player: a known layout fault in %d states: %s\n", states, fault.c_str());
+}
+
 int play(const Options& options, const std::string& home) {
     platform::MessageBoxRecorder boxes;
     RandomPlayingApp app(options, boxes, home + "/data");
@@ -241,11 +258,14 @@ int play(const Options& options, const std::string& home) {
     tarvo::verdel::game_main(app);
     playing_app = nullptr;
 
+    print_layout_summary(app.layout());
     if (!options.keep_saves.empty()) {
-        // The campaign's own test looks at its faults; here only the starts count.
+        // The campaign's own test looks at its other faults; here the starts and the layout count.
         if (!app.player().failure().empty())
             std::printf("the replay met: %s\n", app.player().failure().c_str());
-        return fs::exists(fs::path(options.keep_saves) / "location_1") ? 0 : 1;
+        if (!app.layout().failure().empty())
+            std::fprintf(stderr, "the replay met: %s\n", app.layout().failure().c_str());
+        return fs::exists(fs::path(options.keep_saves) / "location_1") && app.layout().failure().empty() ? 0 : 1;
     }
     std::string failure = app.driver().failure().empty() ? app.player().failure() : app.driver().failure();
     const std::vector<std::string> errors = log_error_lines(read_raw(home + "/state/verdel/verdel.log"));
@@ -255,6 +275,9 @@ int play(const Options& options, const std::string& home) {
                 options.start.empty() ? "new" : fs::path(options.start).filename().c_str(),
                 app.player().inputs_sent(), app.driver().updates(), app.player().screens_reached().size(),
                 joined(app.player().screens_reached()).c_str());
+    const int32_t watched = std::max(app.player().updates_watched(), 1);
+    std::printf("random player: %d of %d updates in farm days and shops (%d%%)\n", app.player().farm_updates(),
+                app.player().updates_watched(), int(int64_t(app.player().farm_updates()) * 100 / watched));
     if (!failure.empty()) {
         std::printf("random player: failed\n");
         std::fprintf(stderr, "random player: failed: %s\n", failure.c_str());
