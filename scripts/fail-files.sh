@@ -7,10 +7,11 @@
 # menu runs on a copy of them once for each of its reads of a player file with that read failed
 # (EIO). Last, the demo plays once more for each kill, killed at a moment drawn inside the play's
 # measured length; a kill that comes after the game ended is drawn again.
-# Every run that is not killed must end as the fault-free one does (exit 0). After every run the
-# files are checked: the game starts again on them to its main menu with nothing damaged or
-# unreadable in its log, every object-stream file starts with the stream header and no temporary
-# file is left. A file kept aside (.bad) passes only where its bytes are really damaged: the game,
+# Every run that is not killed must end as the fault-free one does (exit 0), or, a play whose
+# fault the game answered in a way the demo's input does not follow, with the demo's mismatch
+# (exit 1). After every run the files are checked: the game starts again on them to its main
+# menu, exit 0, with nothing damaged or unreadable in its log, every object-stream file starts
+# with the stream header and no temporary file is left. A file kept aside (.bad) passes only where its bytes are really damaged: the game,
 # started with them back in their place, keeps them aside again; a whole file kept aside is a
 # loss. Each failure's folder is kept under the work folder; a campaign that passes removes its
 # own folders. Exit 0 when everything passed, 1 on a failure, 2 on a wrong call, 77 (skipped)
@@ -129,7 +130,7 @@ check() {
   return 1
 }
 
-failed=0 runs=0
+failed=0 runs=0 drifted=0
 # failure NAME HOME REASON: a failed run, its folder kept.
 failure() {
   echo "FAIL $1: $3 (folder $2)"
@@ -193,6 +194,12 @@ for call in "${calls[@]}"; do
     ended=$(run "$home" "$what" strace -f -qq -o /dev/null -e trace="$call" \
       -e inject="$call:error=$error:when=$n" "${watch[@]}")
     runs=$((runs + 1))
+    # A fault the game answers otherwise than the fault-free play did (a notice to close, say)
+    # leaves the demo's input behind: the play stops there, exit 1, and its files are checked.
+    if [ "$ended" = "exit 1" ] && grep -q "The demo no longer matches the program" "$home/out.txt"; then
+      drifted=$((drifted + 1))
+      ended="exit 0"
+    fi
     # Nothing kills these runs but the time limit; a fault the game meets ends nothing.
     if [ "$ended" != "exit 0" ]; then
       failure "$name" "$home" "the game ended with $ended, not exit 0 (see out.txt)"
@@ -241,7 +248,7 @@ for ((k = 1; k <= kills; k++)); do
   fi
 done
 
-echo "fail-files: $runs runs, $failed failed"
+echo "fail-files: $runs runs, $failed failed; $drifted faulted plays left the demo where the game answered the fault"
 if [ "$failed" -eq 0 ]; then
   rm -rf "$base" "$folder"
   $own_work && rmdir "$work"
