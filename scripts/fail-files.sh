@@ -38,6 +38,9 @@ else
   work=$(mktemp -d -t verdel-fail-XXXXXX) own_work=true
 fi
 export VERDEL_HEADLESS=1
+# A sanitizer build's leak check cannot work under strace and would end every traced run with an
+# error; leaks are the other tests' business.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # A program folder of the campaign's own: the program beside the data set.
 folder=$work/program
