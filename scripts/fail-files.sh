@@ -87,10 +87,11 @@ damage_in_log() {
     head -3 | tr '\n' ' '
 }
 
-# kept_whole HOME FILE: true when FILE, a file the run kept aside, holds a whole file: the game,
-# started to its main menu with FILE's bytes in the place of the file it was kept from (and no
-# other kept file), does not keep them aside again.
-kept_whole() {
+# judge_kept HOME FILE: how FILE, a file the run kept aside, stands: the game starts to its main
+# menu with FILE's bytes in the place of the file it was kept from (and no other kept file);
+# prints "damaged" where it keeps them aside again, "whole" where it reads them and does not,
+# "unread" where that start does not open the file.
+judge_kept() {
   local home=$1 file=$2
   local judge=$home/judge rel=${file#"$1"/}
   local original=${rel%.bad*}
@@ -99,11 +100,15 @@ kept_whole() {
   cp -a "$home/data" "$home/config" "$judge/" 2>/dev/null || true
   find "$judge/data" "$judge/config" \( -name '*.bad' -o -name '*.bad[0-9]' \) -delete 2>/dev/null || true
   cp "$file" "$judge/$original"
-  run "$judge" to_menu >/dev/null
-  local whole=true
-  [ -e "$judge/$original.bad" ] && whole=false
+  run "$judge" to_menu strace -f -qq -o "$judge/opens" -e trace=openat -P "$judge/$original" >/dev/null
+  if [ -e "$judge/$original.bad" ]; then
+    echo damaged
+  elif [ -s "$judge/opens" ]; then
+    echo whole
+  else
+    echo unread
+  fi
   rm -rf "$judge"
-  $whole
 }
 
 # check HOME: the files pass, or a reason is printed and the answer is false.
@@ -113,7 +118,10 @@ check() {
     case "$file" in
       *.tmp) problems+="left temporary $file; " ;;
       *.bad | *.bad[0-9])
-        kept_whole "$home" "$file" && problems+="a whole file kept aside as $file; " ;;
+        case $(judge_kept "$home" "$file") in
+          whole) problems+="a whole file kept aside as $file; " ;;
+          unread) problems+="kept aside $file, which a start to the main menu does not read: look at it by hand; " ;;
+        esac ;;
       *.id | *.dat | *.hs | *.game)
         [ "$(head -c 17 "$file")" = "tarvo::io::Stream" ] || problems+="no stream header in $file; " ;;
     esac
