@@ -11,11 +11,12 @@
 # fault the game answered in a way the demo's input does not follow, with the demo's mismatch
 # (exit 1). After every run the files are checked: the game starts again on them to its main
 # menu, exit 0, with nothing damaged or unreadable in its log, every object-stream file starts
-# with the stream header and no temporary file is left. A file kept aside (.bad) passes only where its bytes are really damaged: the game,
-# started with them back in their place, keeps them aside again; a whole file kept aside is a
-# loss. Each failure's folder is kept under the work folder; a campaign that passes removes its
-# own folders. Exit 0 when everything passed, 1 on a failure, 2 on a wrong call, 77 (skipped)
-# without strace.
+# with the stream header and no temporary file is left. A file kept aside (.bad) passes only
+# where its bytes are really damaged: the game, started with them back in their place, keeps them
+# aside again; a whole file kept aside is a loss, and one that start does not open fails too, to
+# be looked at by hand. Each failure's folder is kept under the work folder; a campaign that
+# passes removes its own folders. Exit 0 when everything passed, 1 on a failure, 2 on a wrong
+# call, 77 (skipped) without strace.
 #   BUILD                   the build folder of the game (default build/release)
 #   VERDEL_FAIL_WORK        where the runs' folders go (default a new temporary folder)
 #   VERDEL_FAIL_STRIDE      try every Nth call of each kind only (default 1: all of them)
