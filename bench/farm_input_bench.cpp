@@ -20,14 +20,17 @@ void BM_FarmCursorKindAt_EmptySpot(benchmark::State& state) {
 }
 BENCHMARK(BM_FarmCursorKindAt_EmptySpot)->Unit(benchmark::kMicrosecond);
 
-// Reference row: over the last pest, which the pests' walk meets first.
-void BM_FarmCursorKindAt_Reference_OnAPest(benchmark::State& state) {
+// Over the last pest, which the pests' walk meets first: a lighter case of the same call, under the same goal
+// (no reference: nothing outside the game does this work).
+void BM_FarmCursorKindAt_OnAPest(benchmark::State& state) {
     bench::FarmScene scene;
     tarvo::verdel::Farm& farm = scene.farm();
     const tarvo::math::Point2<int> at = tarvo::verdel::round_to_point(farm.bugs().back()->position());
+    const auto ask = [&] { benchmark::DoNotOptimize(farm.cursor_kind_at(at)); };
     for (auto _ : state)
-        benchmark::DoNotOptimize(farm.cursor_kind_at(at));
+        ask();
+    bench::ReportBudget(state, 200, 10e-6, ask);
 }
-BENCHMARK(BM_FarmCursorKindAt_Reference_OnAPest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FarmCursorKindAt_OnAPest)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -2,8 +2,9 @@
 // cursor benchmark (24 planted ridges, 60 pests, 40 products on the ground):
 // with 60 running controllers and the helper at work (goal: at most 200 us),
 // and with 50 pests and no plant on the field, so that every pest looks for
-// a target at every step and finds none (goal: at most 3 ms). The reference
-// row is the scene's own step.
+// a target at every step and finds none (goal: at most 3 ms); and the scene's
+// own step (goal: at most 200 us). None has a reference: nothing outside the
+// game does this work.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,20 +33,19 @@ private:
     float phase_ = 0;
 };
 
-// `budget` is the row's goal in seconds; the reference row has none.
-void run_steps(benchmark::State& state, Farm& farm, double budget = 0) {
+// `budget` is the row's goal in seconds.
+void run_steps(benchmark::State& state, Farm& farm, double budget) {
     const auto step = [&] { farm.update(step_seconds); };
     for (auto _ : state)
         step();
-    if (budget > 0)
-        bench::ReportBudget(state, 5, budget, step);
+    bench::ReportBudget(state, 5, budget, step);
 }
 
-void BM_FarmStep_Reference_Scene(benchmark::State& state) {
+void BM_FarmStep_Scene(benchmark::State& state) {
     bench::FarmScene scene;
-    run_steps(state, scene.farm());
+    run_steps(state, scene.farm(), 200e-6);
 }
-BENCHMARK(BM_FarmStep_Reference_Scene)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FarmStep_Scene)->Unit(benchmark::kMicrosecond);
 
 void BM_FarmStep_HelperAnd60Controllers(benchmark::State& state) {
     bench::FarmScene scene;

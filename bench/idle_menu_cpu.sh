@@ -16,9 +16,25 @@ done
 
 work=$(mktemp -d)
 xvfb_pid='' game_pid=''
+# Ends a process of ours and waits for it: the game writes its settings and log into the folder
+# as it ends, so the folder goes only once nothing writes into it any more.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || true
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
+  wait "$pid" 2>/dev/null || true
+}
+# A step that failed, said with the game's own output.
+fail() {
+  echo "$1; the game's output:" >&2
+  cat "$work/game.out" >&2
+  exit 1
+}
 cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  stop "$game_pid"
+  stop "$xvfb_pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -34,18 +50,21 @@ unset VERDEL_HEADLESS
 
 "$game" >"$work/game.out" 2>&1 &
 game_pid=$!
-timeout 60 xdotool search --sync --name '^Verdel$' >/dev/null
+timeout 60 xdotool search --sync --name '^Verdel$' >/dev/null || fail "no game window came up within 60 s"
 # Loading and the logo screen, then the name dialog of a new player (the
 # window may be made again on the way, so it is looked up afterwards).
 sleep 15
-window=$(xdotool search --name '^Verdel$' | tail -1)
+window=$(xdotool search --name '^Verdel$' | tail -1) || fail "the game's window went away"
 xdotool mousemove --window "$window" 300 270 click 1 type --delay 50 Idle
 xdotool key --window "$window" Return
 # Out of every button's way, then let the menu settle.
 xdotool mousemove --window "$window" 5 590
 sleep 3
 
-ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
+# The game must still run when it is measured: a game that ended tells no idle cost.
+ticks() {
+  awk '{print $14 + $15}' "/proc/$game_pid/stat" 2>/dev/null || fail "the game ended before it was measured"
+}
 hz=$(getconf CLK_TCK)
 before=$(ticks)
 sleep 10

@@ -1,10 +1,12 @@
 // Software blitters of memory images, each beside a reference measured in the same run:
-// memcpy for the opaque copy, pixman for alpha compositing and bilinear rotation. Goal of the rows
-// beside pixman in the same run (fill, additive, stretch, rotation): at most pixman's time.
+// memcpy for the opaque copy, pixman for alpha compositing, scaling and bilinear rotation. Goal of the
+// rows beside pixman in the same run (fill, additive, stretch, shrink, palettised stretch, rotation): at
+// most pixman's time.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -316,6 +318,156 @@ void BM_Stretch_Reference_Pixman(benchmark::State& state) {
     SetPixels(state, 128 * 96);
 }
 BENCHMARK(BM_Stretch_Reference_Pixman)->Arg(0)->Arg(1);
+
+// A shrink through the filter: a 256 x 256 picture into 128 x 96, beside pixman's separable convolution with box
+// kernels, the same averaging of every source pixel under each destination pixel.
+struct ShrinkScene {
+    MemoryImage picture;
+    std::unique_ptr<MemoryImage> premultiplied;
+    ShrinkScene() {
+        const std::vector<uint32_t> pixels = SpritePixels(256, 0x3080C0);
+        picture.SetBits(pixels.data(), 256, 256);
+        premultiplied = Premultiplied(picture);
+    }
+};
+
+ShrinkScene& GetShrinkScene() {
+    static ShrinkScene scene;
+    return scene;
+}
+
+struct Shrink {
+    Scene& s = GetScene();
+    MemoryImage& picture = GetShrinkScene().picture;
+    void operator()() {
+        s.screen.StretchBlt(&picture, Rect(100, 100, 128, 96), Rect(0, 0, 256, 256), Rect(0, 0, kScreenW, kScreenH),
+                            Color::White, 0, false);
+    }
+};
+
+struct PixmanShrink {
+    PixmanImage src{*GetShrinkScene().premultiplied};
+    PixmanImage dst{GetScene().screen};
+    PixmanShrink() {
+        const double sx = 256.0 / 128, sy = 256.0 / 96;
+        pixman_f_transform f;
+        pixman_f_transform_init_scale(&f, sx, sy);
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src.image, &t);
+        int count = 0;
+        pixman_fixed_t* params = pixman_filter_create_separable_convolution(
+            &count, pixman_double_to_fixed(sx), pixman_double_to_fixed(sy), PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX,
+            PIXMAN_KERNEL_BOX, PIXMAN_KERNEL_BOX, 1, 1);
+        pixman_image_set_filter(src.image, PIXMAN_FILTER_SEPARABLE_CONVOLUTION, params, count);
+        free(params);
+    }
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, 100, 100, 128, 96);
+    }
+};
+
+void BM_Stretch_Shrink(benchmark::State& state) {
+    PixmanShrink reference;
+    if (!RequireSameWork(state, Shrink{}, std::ref(reference)))
+        return;
+    Shrink shrink;
+    for (auto _ : state)
+        shrink();
+    SetPixels(state, 128 * 96);
+    bench::ReportRatio(state, 20, shrink, std::ref(reference), bench::AtMostTimesReference(1));
+}
+BENCHMARK(BM_Stretch_Shrink);
+
+void BM_Stretch_Shrink_Reference_PixmanBox(benchmark::State& state) {
+    PixmanShrink shrink;
+    for (auto _ : state)
+        shrink();
+    SetPixels(state, 128 * 96);
+}
+BENCHMARK(BM_Stretch_Shrink_Reference_PixmanBox);
+
+// The sprite palettised, as the game keeps its pictures, stretched as the stretch row does, beside pixman
+// stretching an indexed copy whose palette holds the premultiplied colours.
+struct PalettisedScene {
+    MemoryImage sprite{GetScene().sprite};
+    std::vector<uint8_t> indices;
+    pixman_indexed_t palette{};
+    PalettisedScene() {
+        if (!sprite.Palletize())
+            return;
+        indices.assign(sprite.GetColorIndices(), sprite.GetColorIndices() + sprite.GetPixelCount());
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t p = sprite.GetColorTable()[i], a = p >> 24;
+            auto ch = [&](int shift) { return (((p >> shift) & 0xFF) * a / 255) << shift; };
+            palette.rgba[i] = (a << 24) | ch(16) | ch(8) | ch(0);
+        }
+    }
+};
+
+PalettisedScene& GetPalettisedScene() {
+    static PalettisedScene scene;
+    return scene;
+}
+
+struct PalettisedStretch {
+    Scene& s = GetScene();
+    MemoryImage& sprite = GetPalettisedScene().sprite;
+    bool fast;
+    void operator()() {
+        s.screen.StretchBlt(&sprite, Rect(100, 100, 128, 96), Rect(0, 0, kSprite, kSprite),
+                            Rect(0, 0, kScreenW, kScreenH), Color::White, 0, fast);
+    }
+};
+
+struct PixmanPalettisedStretch {
+    pixman_image_t* src;
+    PixmanImage dst{GetScene().screen};
+    explicit PixmanPalettisedStretch(bool fast) {
+        PalettisedScene& p = GetPalettisedScene();
+        src = pixman_image_create_bits(PIXMAN_c8, kSprite, kSprite, reinterpret_cast<uint32_t*>(p.indices.data()),
+                                       kSprite);
+        pixman_image_set_indexed(src, &p.palette);
+        pixman_f_transform f;
+        pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
+        pixman_transform t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(src, &t);
+        pixman_image_set_filter(src, fast ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    }
+    ~PixmanPalettisedStretch() { pixman_image_unref(src); }
+    PixmanPalettisedStretch(const PixmanPalettisedStretch&) = delete;
+    PixmanPalettisedStretch& operator=(const PixmanPalettisedStretch&) = delete;
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst.image, 0, 0, 0, 0, 100, 100, 128, 96);
+    }
+};
+
+// Arg: 1 for the unfiltered stretch (beside pixman's nearest scale), 0 for the filtered one (its bilinear scale).
+void BM_Stretch_Palettised(benchmark::State& state) {
+    const bool fast = state.range(0) != 0;
+    if (!GetPalettisedScene().sprite.GetColorTable()) {
+        state.SkipWithError("the sprite did not palettise");
+        return;
+    }
+    PixmanPalettisedStretch reference(fast);
+    if (!RequireSameWork(state, PalettisedStretch{GetScene(), GetPalettisedScene().sprite, fast}, std::ref(reference)))
+        return;
+    PalettisedStretch stretch{GetScene(), GetPalettisedScene().sprite, fast};
+    for (auto _ : state)
+        stretch();
+    SetPixels(state, 128 * 96);
+    bench::ReportRatio(state, 20, stretch, std::ref(reference), bench::AtMostTimesReference(1));
+}
+BENCHMARK(BM_Stretch_Palettised)->Arg(0)->Arg(1);
+
+void BM_Stretch_Palettised_Reference_Pixman(benchmark::State& state) {
+    PixmanPalettisedStretch stretch(state.range(0) != 0);
+    for (auto _ : state)
+        stretch();
+    SetPixels(state, 128 * 96);
+}
+BENCHMARK(BM_Stretch_Palettised_Reference_Pixman)->Arg(0)->Arg(1);
 
 // pixman's bilinear OVER of the premultiplied sprite, rotated about its centre to the same place: the
 // transform is in screen coordinates, so the source origin is the box's own corner.

@@ -1,15 +1,16 @@
 // A town's quests read from its quest file and given their texts from the
 // strings file, as a town load does inside a game step: five towns of 40
 // quests of 5 sub-quests with dialogs of 10 entries. The reference row is
-// expat parsing the strings file once per town, as each town's text load does;
-// the towns' row gives its ratio to it.
+// expat parsing each town's quest file and the strings file, as each town's
+// load reads them, keeping each element as the framework parser does; the
+// towns' row gives its ratio to it.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "support/expat_records.h"
 #include "support/ratio.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
@@ -110,48 +111,48 @@ bool ReadAndTextTowns(const Data& files, size_t& quests) {
     return true;
 }
 
-// Expat over the strings file once per town, counting start tags; false when it rejects the file.
-bool ExpatTowns(const Data& files, int& elements) {
-    elements = 0;
+// Expat over each town's quest file and the strings file, as each town's load reads them, keeping each
+// element as the framework parser does; the quests found (the quest file root's children), or -1 when expat
+// rejects a file.
+int ExpatTowns(const Data& files, Kavo::XMLElement& record) {
+    int quests = 0;
+    bench::ExpatCounts counts;
     for (int town = 0; town < town_count; ++town) {
-        const std::string text = read_raw(files.strings);
         // Expat knows no windows-1251; one byte per character parses the same.
-        XML_Parser parser = XML_ParserCreate("ISO-8859-1");
-        XML_SetUserData(parser, &elements);
-        XML_SetElementHandler(
-            parser, [](void* count, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(count); },
-            [](void*, const XML_Char*) {});
-        const bool ok = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
-        XML_ParserFree(parser);
-        if (!ok)
-            return false;
+        if (!bench::ExpatRecords(read_raw(files.quest_file(town)), "ISO-8859-1", record, counts))
+            return -1;
+        quests += counts.atDepth;
+        if (!bench::ExpatRecords(read_raw(files.strings), "ISO-8859-1", record, counts))
+            return -1;
     }
-    return true;
+    return quests;
 }
 
 void BM_QuestTownsReadAndTexted(benchmark::State& state) {
     const Data& files = data();
     size_t quests = 0;
+    Kavo::XMLElement record;
+    if (!ReadAndTextTowns(files, quests) || ExpatTowns(files, record) != int(quests)) {
+        state.SkipWithError("expat and the reader found different quests");
+        return;
+    }
     for (auto _ : state) {
         if (!ReadAndTextTowns(files, quests))
             state.SkipWithError("no strings file");
         benchmark::DoNotOptimize(quests);
     }
-    int elements = 0;
     bench::ReportRatio(
         state, 1, [&] { benchmark::DoNotOptimize(ReadAndTextTowns(files, quests)); },
-        [&] { benchmark::DoNotOptimize(ExpatTowns(files, elements)); });
+        [&] { benchmark::DoNotOptimize(ExpatTowns(files, record)); });
 }
 BENCHMARK(BM_QuestTownsReadAndTexted)->Unit(benchmark::kMillisecond);
 
 void BM_QuestTownsReferenceExpat(benchmark::State& state) {
     const Data& files = data();
-    int elements = 0;
-    for (auto _ : state) {
-        if (!ExpatTowns(files, elements))
-            state.SkipWithError("expat rejected the strings file");
-        benchmark::DoNotOptimize(elements);
-    }
+    Kavo::XMLElement record;
+    for (auto _ : state)
+        if (ExpatTowns(files, record) < 0)
+            state.SkipWithError("expat rejected a file");
 }
 BENCHMARK(BM_QuestTownsReferenceExpat)->Unit(benchmark::kMillisecond);
 

@@ -1,14 +1,16 @@
 // A 384 x 384 texture drawn as a quad rotated by 30 degrees into an 800 x 600
 // destination, through the software triangle rasterizer in every destination
-// format, beside pixman's affine composite of the same transform (reference
-// rows). Items are the quad's own pixels in every row; pixman walks the
-// quad's bounding box to cover them. Goal: at most pixman's time.
+// format, beside pixman's affine composite of the same transform into a
+// destination of the same format (reference rows), which must change the
+// pixels the row changes. Items are the quad's own pixels in every row; pixman
+// walks the quad's bounding box to cover them. Goal: at most pixman's time.
 #include "kavo/rasterizer/draw_triangle_list.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include "support/ratio.h"
+#include "support/same_work.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,24 @@ void Corner(double sx, double sy, float& x, float& y) {
     y = float(kCy - dx * std::sin(kAngle) + dy * std::cos(kAngle));
 }
 
+// pixman's destination format for the rasterizer's.
+pixman_format_code_t PixmanFormat(int32_t format) {
+    switch (format) {
+    case Kavo::kFormatArgb8888:
+        return PIXMAN_a8r8g8b8;
+    case Kavo::kFormatRgb888:
+        return PIXMAN_x8r8g8b8;
+    case Kavo::kFormatRgb565:
+        return PIXMAN_r5g6b5;
+    default:
+        return PIXMAN_x1r5g5b5;
+    }
+}
+
+uint32_t BytesPerPixel(int32_t format) {
+    return format == Kavo::kFormatArgb8888 || format == Kavo::kFormatRgb888 ? 4u : 2u;
+}
+
 // The quad drawn by the rasterizer into a destination of the format.
 struct RasterQuad {
     int32_t format;
@@ -59,8 +79,7 @@ struct RasterQuad {
     RasterQuad(int32_t formatCode, bool filter, bool translucent)
         : format(formatCode), filtered(filter), texels(MakeTexture(translucent)),
           texture{texels.data(), kSize, kSize, translucent},
-          pitch(uint32_t(kDestW) *
-                (format == Kavo::kFormatArgb8888 || format == Kavo::kFormatRgb888 ? 4u : 2u)),
+          pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40) {
         Kavo::InitTriangleDrawTable();
         const double corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
@@ -79,18 +98,22 @@ struct RasterQuad {
     }
 };
 
-// pixman's OVER composite of the same transform, a8r8g8b8 into a8r8g8b8, over the quad's bounding box.
+// pixman's OVER composite of the same transform, a8r8g8b8 into the row's destination format, over the quad's
+// bounding box.
 struct PixmanQuad {
     std::vector<uint32_t> texels;
-    std::vector<uint32_t> dest;
+    uint32_t pitch;
+    std::vector<uint8_t> dest;
     pixman_image_t* src;
     pixman_image_t* dst;
     int x0 = 0, y0 = 0, w = 0, h = 0;
 
-    PixmanQuad(bool filtered, bool translucent)
-        : texels(MakeTexture(translucent)), dest(size_t(kDestW) * kDestH, 0x40404040u),
+    PixmanQuad(int32_t format, bool filtered, bool translucent)
+        : texels(MakeTexture(translucent)), pitch(uint32_t(kDestW) * BytesPerPixel(format)),
+          dest(size_t(pitch) * kDestH, 0x40),
           src(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4)),
-          dst(pixman_image_create_bits(PIXMAN_a8r8g8b8, kDestW, kDestH, dest.data(), kDestW * 4)) {
+          dst(pixman_image_create_bits(PixmanFormat(format), kDestW, kDestH, reinterpret_cast<uint32_t*>(dest.data()),
+                                       int(pitch))) {
         // Destination to source: rotate back about the centre, then into texture space.
         const double c = std::cos(kAngle), s = std::sin(kAngle);
         pixman_transform_t t;
@@ -124,16 +147,29 @@ struct PixmanQuad {
     }
 };
 
-// Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture.
+// Each side drawn once onto its fresh destination: the pixels of the destination it changed.
+template <typename Quad>
+size_t PixelsChanged(Quad& quad, uint32_t pixelBytes) {
+    const std::vector<uint8_t> fresh(quad.dest.size(), 0x40);
+    return bench::PixelsChangedBy(quad.dest.data(), fresh.data(), fresh.size(), pixelBytes, quad);
+}
+
+// Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture
+// into the same format, both taken in batches after a draw that warms their caches.
 void BM_TriangleRotatedQuad(benchmark::State& state) {
+    const int32_t format = int32_t(state.range(0));
     const bool filtered = state.range(1) != 0;
     const bool translucent = state.range(2) != 0;
-    RasterQuad quad(int32_t(state.range(0)), filtered, translucent);
+    RasterQuad quad(format, filtered, translucent);
+    PixmanQuad reference(format, filtered, translucent);
+    if (!bench::RequireSameWork(state, PixelsChanged(quad, BytesPerPixel(format)),
+                                PixelsChanged(reference, BytesPerPixel(format))))
+        return;
     for (auto _ : state)
         quad();
     state.SetItemsProcessed(state.iterations() * kQuadPixels);
-    PixmanQuad reference(filtered, translucent);
-    bench::ReportRatio(state, 1, std::ref(quad), std::ref(reference), bench::AtMostTimesReference(1));
+    reference();
+    bench::ReportRatio(state, 4, std::ref(quad), std::ref(reference), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_TriangleRotatedQuad)
     ->ArgNames({"format", "filtered", "translucent"})
@@ -141,13 +177,17 @@ BENCHMARK(BM_TriangleRotatedQuad)
                    {0, 1},
                    {0, 1}});
 
-// Reference: pixman's composite alone.
+// Reference: pixman's composite alone, into each destination format.
 void BM_TriangleRotatedQuad_Reference_Pixman(benchmark::State& state) {
-    PixmanQuad quad(state.range(0) != 0, state.range(1) != 0);
+    PixmanQuad quad(int32_t(state.range(0)), state.range(1) != 0, state.range(2) != 0);
     for (auto _ : state)
         quad();
     state.SetItemsProcessed(state.iterations() * kQuadPixels);
 }
-BENCHMARK(BM_TriangleRotatedQuad_Reference_Pixman)->ArgNames({"filtered", "translucent"})->ArgsProduct({{0, 1}, {0, 1}});
+BENCHMARK(BM_TriangleRotatedQuad_Reference_Pixman)
+    ->ArgNames({"format", "filtered", "translucent"})
+    ->ArgsProduct({{Kavo::kFormatArgb8888, Kavo::kFormatRgb888, Kavo::kFormatRgb565, Kavo::kFormatRgb555},
+                   {0, 1},
+                   {0, 1}});
 
 } // namespace

@@ -1,14 +1,15 @@
 // The GUI layer's XML files: a 500 KB document loaded into its node tree and
 // saved (goals 50 ms and 30 ms), and a properties file of 40,000 properties
 // loaded and saved (goal 150 ms each). Reference rows: the framework parser
-// alone and expat over the same document bytes; the load and the parser rows
-// give their ratio to expat.
+// alone and expat over the same file, keeping what each keeps (a tree of nodes
+// for the load, a record of each element for the parser); the load and the
+// parser rows give their ratio to expat.
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <string>
 
 #include "kavo/resources/xml_parser.h"
+#include "support/expat_records.h"
 #include "support/ratio.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
@@ -43,18 +44,26 @@ const DocumentFile& SharedDocumentFile() {
     return file;
 }
 
-// Expat over the same bytes, counting start and end tags; -1 when it rejects them.
-int ExpatCount(const std::string& text) {
+// Expat over the file's bytes, read from the file as the readers read it, into a tree of nodes; the number of
+// nodes, or -1 when expat rejects the bytes.
+int ExpatLoad(const std::string& path) {
     // Expat knows no Windows-1251; one byte per character reads the same markup.
-    XML_Parser parser = XML_ParserCreate("ISO-8859-1");
     int count = 0;
-    XML_SetUserData(parser, &count);
-    XML_SetElementHandler(
-        parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
-        [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
-    const bool ok = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return ok ? count : -1;
+    return bench::ExpatTree(read_raw(path), "ISO-8859-1", count) ? count : -1;
+}
+
+// Expat over the file's bytes into one record per element, as the framework parser fills its element; false
+// when it rejects them.
+bool ExpatParse(const std::string& path, Kavo::XMLElement& record) {
+    bench::ExpatCounts counts;
+    return bench::ExpatRecords(read_raw(path), "ISO-8859-1", record, counts);
+}
+
+int CountNodes(const tarvo::vexlo::xml::NodeList& nodes) {
+    int count = 0;
+    for (const auto& node : nodes)
+        count += 1 + CountNodes(node->children);
+    return count;
 }
 
 size_t LoadDocument(const std::string& path) {
@@ -73,12 +82,16 @@ int ParseDocument(const std::string& path, Kavo::XMLElement& element) {
 
 void BM_XmlDocumentLoad(benchmark::State& state) {
     const std::string path = SharedDocumentFile().dir / "doc.xml";
+    if (ExpatLoad(path) != CountNodes(tarvo::vexlo::xml::XmlNodeReader(path).nodes())) {
+        state.SkipWithError("expat and the document found different nodes");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadDocument(path));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
     bench::ReportRatio(
         state, 1, [&] { benchmark::DoNotOptimize(LoadDocument(path)); },
-        [&] { benchmark::DoNotOptimize(ExpatCount(DocumentBytes())); }, bench::AtMostSeconds(50e-3));
+        [&] { benchmark::DoNotOptimize(ExpatLoad(path)); }, bench::AtMostSeconds(50e-3));
 }
 BENCHMARK(BM_XmlDocumentLoad)->Unit(benchmark::kMillisecond);
 
@@ -95,23 +108,23 @@ BENCHMARK(BM_XmlDocumentSave)->Unit(benchmark::kMillisecond);
 // Reference row: the framework parser alone over the same file, with its ratio to expat.
 void BM_XmlDocumentReferenceParser(benchmark::State& state) {
     const std::string path = SharedDocumentFile().dir / "doc.xml";
-    Kavo::XMLElement element;
+    Kavo::XMLElement element, record;
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseDocument(path, element));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
     bench::ReportRatio(
         state, 1, [&] { benchmark::DoNotOptimize(ParseDocument(path, element)); },
-        [&] { benchmark::DoNotOptimize(ExpatCount(DocumentBytes())); });
+        [&] { benchmark::DoNotOptimize(ExpatParse(path, record)); });
 }
 BENCHMARK(BM_XmlDocumentReferenceParser)->Unit(benchmark::kMillisecond);
 
-// Reference row: expat over the same bytes.
+// Reference row: expat over the same file into a tree of nodes.
 void BM_XmlDocumentLoad_Reference_Expat(benchmark::State& state) {
-    const std::string& text = DocumentBytes();
+    const std::string path = SharedDocumentFile().dir / "doc.xml";
     for (auto _ : state)
-        if (ExpatCount(text) < 0)
+        if (ExpatLoad(path) < 0)
             state.SkipWithError("expat rejected the document");
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(DocumentBytes().size()));
 }
 BENCHMARK(BM_XmlDocumentLoad_Reference_Expat)->Unit(benchmark::kMillisecond);
 

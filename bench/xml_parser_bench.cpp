@@ -1,12 +1,13 @@
 // The XML parser over a generated 1 MB document, with expat parsing the same
-// bytes as the reference row.
+// bytes as the reference row, keeping each element's name, attributes and text
+// as wide strings as the parser does.
 #include "kavo/resources/xml_parser.h"
 
 #include <benchmark/benchmark.h>
-#include <expat.h>
 
 #include <string>
 
+#include "support/expat_records.h"
 #include "support/ratio.h"
 
 namespace {
@@ -41,36 +42,40 @@ int ParseAll(const std::string& text, Kavo::XMLElement& element) {
     return count;
 }
 
-// Reference: expat over the same bytes, counting elements and text runs.
-int ExpatParseAll(const std::string& text) {
-    XML_Parser parser = XML_ParserCreate(nullptr);
-    int count = 0;
-    XML_SetUserData(parser, &count);
-    XML_SetElementHandler(
-        parser, [](void* data, const XML_Char*, const XML_Char**) { ++*static_cast<int*>(data); },
-        [](void* data, const XML_Char*) { ++*static_cast<int*>(data); });
-    XML_SetCharacterDataHandler(parser, [](void* data, const XML_Char*, int) { ++*static_cast<int*>(data); });
-    const bool ok = XML_Parse(parser, text.data(), int(text.size()), XML_TRUE) == XML_STATUS_OK;
-    XML_ParserFree(parser);
-    return ok ? count : -1;
+// The start tags the framework parser gives.
+int CountStarts(const std::string& text, Kavo::XMLElement& element) {
+    Kavo::XMLParser parser;
+    parser.OpenBuffer(text, "bench.xml");
+    int starts = 0;
+    while (parser.NextElement(&element))
+        starts += element.mKind == Kavo::XMLElement::KIND_START;
+    return starts;
 }
 
 void BM_XMLParser(benchmark::State& state) {
     const std::string& text = Document();
-    Kavo::XMLElement element;
+    Kavo::XMLElement element, record;
+    bench::ExpatCounts counts;
+    if (!bench::ExpatRecords(text, nullptr, record, counts) || counts.elements != CountStarts(text, element)) {
+        state.SkipWithError("expat and the parser found different elements");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(ParseAll(text, element));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     bench::ReportRatio(
         state, 1, [&] { benchmark::DoNotOptimize(ParseAll(text, element)); },
-        [&] { benchmark::DoNotOptimize(ExpatParseAll(text)); });
+        [&] { benchmark::DoNotOptimize(bench::ExpatRecords(text, nullptr, record, counts)); });
 }
 BENCHMARK(BM_XMLParser)->Unit(benchmark::kMillisecond);
 
+// Reference: expat over the same bytes, keeping each element and text as the parser does.
 void BM_XMLParserReferenceExpat(benchmark::State& state) {
     const std::string& text = Document();
+    Kavo::XMLElement record;
+    bench::ExpatCounts counts;
     for (auto _ : state)
-        if (ExpatParseAll(text) < 0)
+        if (!bench::ExpatRecords(text, nullptr, record, counts))
             state.SkipWithError("expat rejected the document");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }

@@ -224,4 +224,10 @@ std::string host_path(std::string_view windows_name) {
 
 std::string narrow_path(std::string_view host) { return cp1251::from_utf8(host); }
 
+std::string shown_path(std::string_view name) {
+    std::string shown(name);
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
+
 } // namespace platform

@@ -22,6 +22,9 @@ std::string exact_host_path(std::string_view windows_name);
 // the code page cannot hold become '?'.
 std::string narrow_path(std::string_view host_path);
 
+// A name as messages and logs show it: the program's names and host paths alike with '/' only.
+std::string shown_path(std::string_view name);
+
 // Lower-case form of one Windows-1251 byte (ASCII and Cyrillic letters).
 char fold_case_cp1251(char c);
 // The same for every byte of a text.

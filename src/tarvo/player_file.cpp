@@ -1,6 +1,5 @@
 #include "tarvo/player_file.h"
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/file_replace.h"
@@ -12,10 +11,7 @@
 namespace tarvo {
 
 std::string SaveResult::message() const {
-    // Names are built from Windows-style parts and host paths alike: shown with one kind of slash.
-    std::string shown = file_name;
-    std::replace(shown.begin(), shown.end(), '\\', '/');
-    return "Could not write " + shown + ": " + reason;
+    return "Could not write " + platform::shown_path(file_name) + ": " + reason;
 }
 
 SaveResult save_failure(const std::string& file_name, const std::string& reason) {

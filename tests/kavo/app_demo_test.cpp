@@ -199,10 +199,11 @@ TEST(DemoFile, LongVersionTextsAreCutSoTheFileStaysReadable) {
 TEST(DemoFile, ApplicationReadsItsFileOrSaysWhy) {
     AppEnvironment environment;
     KavoAppBase app;
-    app.mDemoFileName = environment.dir / "missing.dmo";
+    // The program's names mix Windows-style parts with host paths: the message shows '/' only.
+    app.mDemoFileName = environment.dir / "tests\\missing.dmo";
     std::string error;
     EXPECT_FALSE(app.ReadDemoFile(error));
-    EXPECT_EQ(error, "Demo file not found: " + app.mDemoFileName);
+    EXPECT_EQ(error, "Demo file not found: " + (environment.dir / "tests/missing.dmo"));
 
     DemoFile demo;
     demo.mVersionText = app.mProductVersion;

@@ -102,17 +102,18 @@ TEST(AppInit, StepsRunInOrderAndShutdownRunsOnce) {
 TEST(AppInit, AWindowTheWorkAreaCannotHoldPlaysFullScreen) {
     AppEnvironment environment;
     struct Case {
-        int width, height;
+        platform::WorkArea work;
         bool forced;
     };
-    // The game is 640 x 480; headless, the work area is the whole desktop.
-    for (const Case& c : {Case{1024, 768, false}, Case{640, 768, true}, Case{1024, 480, true}}) {
-        const platform::ScopedDesktopMode desktop({c.width, c.height, platform::PixelFormat::XRGB8888, 60});
+    // The game is 640 x 480 on a 1024 x 768 desktop: what decides is the room its panels leave.
+    for (const Case& c : {Case{{0, 24, 1024, 744}, false}, Case{{0, 0, 1024, 480}, true},
+                          Case{{100, 0, 640, 768}, true}, Case{{0, 0, 1024, 300}, true}}) {
+        const platform::ScopedDesktopMode desktop({1024, 768, platform::PixelFormat::XRGB8888, 60}, c.work);
         TraceApp app;
         app.mWindowed = true;
         app.Init();
-        EXPECT_EQ(app.mFullScreenForced, c.forced) << c.width << " x " << c.height;
-        EXPECT_EQ(app.mWindowedNow, !c.forced) << c.width << " x " << c.height;
+        EXPECT_EQ(app.mFullScreenForced, c.forced) << c.work.width << " x " << c.work.height;
+        EXPECT_EQ(app.mWindowedNow, !c.forced) << c.work.width << " x " << c.work.height;
     }
 }
 

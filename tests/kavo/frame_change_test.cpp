@@ -168,3 +168,38 @@ TEST(FrameChange, AFramePresentedWithTheCursorIsCopiedAgainWithoutIt) {
     ASSERT_TRUE(d.Redraw(nullptr));
     EXPECT_EQ(f.mApp.mMainWindow->last_frame()[underCursor] & 0xFFFFFFu, Pattern(100, 100) & 0xFFFFFFu);
 }
+
+TEST(FrameChange, WhileTheLoaderRunsAFrameThatWouldNotBePresentedIsNotDrawn) {
+    platform::ManualClock clock(uint64_t(5000) * 1000000u);
+    platform::ScopedClock scoped(clock);
+    DisplayFixture f;
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    KavoAppBase& app = f.mApp;
+    app.mWidgetManager->mImage = f.Display().GetScreenImage();
+    // Each draw fills another colour: every drawn frame is new.
+    struct Counting : Fill {
+        int mDraws = 0;
+        void Draw(Graphics& g) override {
+            mFill = Color(++mDraws, 0, 0);
+            Fill::Draw(g);
+        }
+    } fill;
+    fill.Resize(0, 0, 800, 600);
+    app.mWidgetManager->AddWidget(&fill);
+    app.mLoadingThreadStarted = true;
+    app.mLoadingThreadDone = false;
+
+    fill.MarkDirty();
+    EXPECT_TRUE(app.DrawChangedScreen());
+    EXPECT_EQ(fill.mDraws, 1);
+    // The loader is left at least 50 ms between presents: a frame asked for sooner waits, still marked.
+    fill.MarkDirty();
+    clock.advance_ms(20);
+    EXPECT_FALSE(app.DrawChangedScreen());
+    EXPECT_EQ(fill.mDraws, 1);
+    clock.advance_ms(40);
+    EXPECT_TRUE(app.DrawChangedScreen());
+    EXPECT_EQ(fill.mDraws, 2);
+    app.mLoadingThreadStarted = false;
+    app.mWidgetManager->RemoveWidget(&fill);
+}

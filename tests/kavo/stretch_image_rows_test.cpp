@@ -1,6 +1,6 @@
 // The row forms of the memory-image stretches against the plain ones, every pixel, on each road: random sources
 // (transparent, opaque and partial samples), opaque and translucent destinations, and clips that leave fractional
-// source rectangles.
+// source rectangles. A palettised source stretches as its 32-bit twin does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,16 +40,23 @@ struct Case {
     FRect s;
 };
 
-// A stretch of a random source part to a random place, enlarging when asked, clipped by a random clip.
-bool RandomCase(std::mt19937& random, bool enlarge, Case& c) {
+// How a random stretch scales its source part: larger both ways, any size, or no larger either way.
+enum class Size { Enlarge, Any, Shrink };
+
+// A stretch of a random source part to a random place, scaled as asked, clipped by a random clip.
+bool RandomCase(std::mt19937& random, Size size, Case& c) {
     c.srcW = 1 + int(random() % 70);
     c.srcH = 1 + int(random() % 50);
     c.source = RandomPixels(random, size_t(c.srcW) * size_t(c.srcH), false);
     c.dest = RandomPixels(random, size_t(kDestW) * kDestH, random() % 2 == 0);
     const int x = int(random() % uint32_t(c.srcW)), y = int(random() % uint32_t(c.srcH));
     const Rect part(x, y, 1 + int(random() % uint32_t(c.srcW - x)), 1 + int(random() % uint32_t(c.srcH - y)));
-    const int w = enlarge ? part.mWidth + 1 + int(random() % 100) : 1 + int(random() % 140);
-    const int h = enlarge ? part.mHeight + 1 + int(random() % 70) : 1 + int(random() % 80);
+    const int w = size == Size::Enlarge  ? part.mWidth + 1 + int(random() % 100)
+                  : size == Size::Shrink ? 1 + int(random() % uint32_t(part.mWidth))
+                                         : 1 + int(random() % 140);
+    const int h = size == Size::Enlarge  ? part.mHeight + 1 + int(random() % 70)
+                  : size == Size::Shrink ? 1 + int(random() % uint32_t(part.mHeight))
+                                         : 1 + int(random() % 80);
     const Rect destRect(int(random() % 120) - 20, int(random() % 70) - 20, w, h);
     const Rect clip(int(random() % 40), int(random() % 30), 40 + int(random() % 120), 30 + int(random() % 70));
     return MemoryImage::StretchBltClipHelper(part, clip.Intersection(Rect(0, 0, kDestW, kDestH)), destRect, c.s, c.d);
@@ -57,11 +64,11 @@ bool RandomCase(std::mt19937& random, bool enlarge, Case& c) {
 
 // `compared` counts the stretches the rows drew on a road.
 template <typename Rows, typename Plain>
-void ExpectRowsDrawAsPlain(uint32_t seed, bool enlarge, Rows rows, Plain plain, int& compared) {
+void ExpectRowsDrawAsPlain(uint32_t seed, Size size, Rows rows, Plain plain, int& compared) {
     std::mt19937 random(seed);
     for (int trial = 0; trial < 100; ++trial) {
         Case c;
-        if (!RandomCase(random, enlarge, c))
+        if (!RandomCase(random, size, c))
             continue;
         std::vector<uint32_t> expected = c.dest;
         plain(expected.data(), BitsSource{c.source.data()}, c);
@@ -86,7 +93,7 @@ TEST(StretchImageRows, NearestDrawsAsThePlainStretch) {
     for (const bool enlarge : {true, false}) {
         int compared = 0;
         ExpectRowsDrawAsPlain(
-            91 + enlarge, enlarge,
+            91 + enlarge, enlarge ? Size::Enlarge : Size::Any,
             [](const BlendRows::ImageStretch& a, Road road) {
                 BlendRows::NearestStretchRows(a, road);
                 return true;
@@ -102,7 +109,7 @@ TEST(StretchImageRows, NearestDrawsAsThePlainStretch) {
 TEST(StretchImageRows, FilteredEnlargementDrawsAsThePlainStretch) {
     int compared = 0;
     ExpectRowsDrawAsPlain(
-        93, true, [](const BlendRows::ImageStretch& a, Road road) { return BlendRows::FilteredEnlargeRows(a, road); },
+        93, Size::Enlarge, [](const BlendRows::ImageStretch& a, Road road) { return BlendRows::FilteredEnlargeRows(a, road); },
         [](uint32_t* dest, const BitsSource& src, const Case& c) {
             StretchPlain::FilteredStretch(dest, kDestW, src, c.srcW, c.srcW, c.srcH, c.d, c.s);
         },
@@ -110,7 +117,69 @@ TEST(StretchImageRows, FilteredEnlargementDrawsAsThePlainStretch) {
     EXPECT_GT(compared, 150);
 }
 
-TEST(StretchImageRows, FilteredShrinkIsLeftToThePlainStretch) {
+TEST(StretchImageRows, FilteredShrinkDrawsAsThePlainStretch) {
+    int compared = 0;
+    for (const uint32_t seed : {95u, 96u})
+        ExpectRowsDrawAsPlain(
+            seed, Size::Shrink, [](const BlendRows::ImageStretch& a, Road road) { return BlendRows::FilteredShrinkRows(a, road); },
+            [](uint32_t* dest, const BitsSource& src, const Case& c) {
+                StretchPlain::FilteredStretch(dest, kDestW, src, c.srcW, c.srcW, c.srcH, c.d, c.s);
+            },
+            compared);
+    EXPECT_GT(compared, 100);
+}
+
+TEST(StretchImageRows, FilteredEnlargementOneWayIsLeftToThePlainStretch) {
+    std::vector<uint32_t> dest(32, 0x12345678), source(64, 0xFF808080);
+    const std::vector<uint32_t> before = dest;
+    EXPECT_FALSE(
+        BlendRows::FilteredShrinkRows({dest.data(), 16, Rect(0, 0, 16, 2), source.data(), 8, 8, FRect(0, 0, 8, 8)}));
+    EXPECT_EQ(dest, before);
+}
+
+// Stretches of a palettised picture and of its 32-bit twin onto the same background draw the same pixels: a small
+// picture (whose pixels the image keeps as words) and one too large to keep them, each enlarged, shrunk and
+// clipped, with and without the filter.
+TEST(StretchImageRows, PalettisedSourceStretchesAsItsTwin) {
+    std::mt19937 random(99);
+    std::vector<uint32_t> colours(200);
+    for (uint32_t& c : colours)
+        c = uint32_t(random());
+    colours[0] = 0;
+    colours[1] |= 0xFF000000;
+    for (const int side : {40, 520}) {
+        std::vector<uint32_t> pixels(size_t(side) * size_t(side));
+        for (uint32_t& p : pixels)
+            p = colours[random() % colours.size()];
+        MemoryImage twin, palettised;
+        twin.SetBits(pixels.data(), side, side);
+        palettised.SetBits(pixels.data(), side, side);
+        ASSERT_TRUE(palettised.Palletize());
+        EXPECT_EQ(palettised.GetExpandedColors() != nullptr, side == 40);
+        const std::vector<uint32_t> background = RandomPixels(random, size_t(kDestW) * kDestH, true);
+        struct Stretch {
+            Rect dest, source, clip;
+        };
+        const Stretch stretches[] = {
+            {Rect(5, 7, 140, 80), Rect(0, 0, side, side), Rect(0, 0, kDestW, kDestH)},          // whole picture
+            {Rect(-9, -4, 3 * side, 2 * side), Rect(3, 2, side / 2, side / 3), Rect(10, 5, 90, 60)}, // part, clipped
+            {Rect(20, 10, 11, 9), Rect(1, side / 2, side - 2, side / 2), Rect(0, 0, kDestW, kDestH)}, // lower rows
+        };
+        for (const Stretch& st : stretches)
+            for (const bool fast : {true, false}) {
+                MemoryImage a, b;
+                a.SetBits(background.data(), kDestW, kDestH);
+                b.SetBits(background.data(), kDestW, kDestH);
+                a.StretchBlt(&twin, st.dest, st.source, st.clip, Color::White, 0, fast);
+                b.StretchBlt(&palettised, st.dest, st.source, st.clip, Color::White, 0, fast);
+                ASSERT_TRUE(std::equal(a.GetBits(), a.GetBits() + a.GetPixelCount(), b.GetBits()))
+                    << "side " << side << " to " << st.dest.mWidth << "x" << st.dest.mHeight << (fast ? " fast" : "");
+                ASSERT_FALSE(std::equal(a.GetBits(), a.GetBits() + a.GetPixelCount(), background.begin()));
+            }
+    }
+}
+
+TEST(StretchImageRows, FilteredEnlargementRowsLeaveAShrink) {
     std::vector<uint32_t> dest(16, 0x12345678), source(64, 0xFF808080);
     const std::vector<uint32_t> before = dest;
     EXPECT_FALSE(

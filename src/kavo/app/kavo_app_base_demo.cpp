@@ -324,7 +324,7 @@ double KavoAppBase::GetLoadingThreadProgress() { return mLoadingCompletedHandled
 bool KavoAppBase::ReadDemoFile(std::string& error) {
     std::FILE* file = std::fopen(platform::host_path(mDemoFileName).c_str(), "rb");
     if (file == nullptr) {
-        error = "Demo file not found: " + mDemoFileName;
+        error = "Demo file not found: " + platform::shown_path(mDemoFileName);
         return false;
     }
     // The chunks are read straight into the stack, without a stdio buffer in between.

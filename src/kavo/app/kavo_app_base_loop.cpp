@@ -300,6 +300,10 @@ bool KavoAppBase::DrawChangedScreen() {
         Redraw(nullptr);
         return skip();
     }
+    // A frame that would not be presented is not drawn either: the screen stays marked and draws at the next
+    // present, and animations that advance with the frames drawn advance with the frames seen.
+    if (TicksSince(start, mNextDrawTime) < 0)
+        return skip();
     mDrawing = true;
     UpdateOverlays();
     const bool drew = mWidgetManager->DrawScreen();
@@ -307,7 +311,7 @@ bool KavoAppBase::DrawChangedScreen() {
     mDrawing = false;
     const uint32_t now = platform::tick_count();
     const bool secondPassed = TicksSince(now, mLastDrawTime) >= 1000;
-    if (!(drew || secondPassed || mForceRedraw) || TicksSince(now, mNextDrawTime) < 0)
+    if (!(drew || secondPassed || mForceRedraw))
         return skip();
     // A frame drawn exactly as the one on screen is not presented again (an idle screen that
     // redraws itself at every update then costs only its drawing).

@@ -1,5 +1,9 @@
-// Stretched blits: an unfiltered fast path and a separable filtered slow path. Sources of 32-bit bits go row by
-// row; palettised sources, a stretch of an image onto itself and the filter's shrinking go pixel by pixel.
+// Stretched blits: an unfiltered fast path and a separable filtered slow path. Sources go row by row, a
+// palettised one through its pixels as words; a stretch of an image onto itself and the
+// filter's shrinking one way while enlarging the other go pixel by pixel.
+#include <algorithm>
+#include <cmath>
+
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/pixel_source.h"
 #include "kavo/graphics/stretch_image_rows.h"
@@ -22,6 +26,20 @@ bool ClipStretch(const Rect& srcRect, const Rect& clip, const Rect& destRect, bo
                        srcRect.mWidth + (clippedDest.mWidth - destRect.mWidth) * fx,
                        srcRect.mHeight + (clippedDest.mHeight - destRect.mHeight) * fy);
     return clippedSrc.mWidth > 0 && clippedSrc.mHeight > 0;
+}
+
+// The stretch's source bits: the image's own, a palettised image's words, or, for a palettised image too large
+// to keep them, the rows that the clipped source rectangle reaches (with the row after it, which the samples may
+// touch) in scratch memory.
+const uint32_t* SourceBits(MemoryImage& src, const FRect& s) {
+    if (!src.GetColorTable())
+        return src.GetBits();
+    if (const uint32_t* expanded = src.GetExpandedColors())
+        return expanded;
+    const int firstRow = std::clamp(static_cast<int>(std::floor(s.mY)), 0, src.mHeight - 1);
+    const int lastRow = std::clamp(static_cast<int>(std::ceil(s.mY + s.mHeight)), firstRow, src.mHeight - 1);
+    return BlendRows::PaletteRowsAsBits(src.GetColorIndices(), src.GetColorTable(), src.mWidth, src.mHeight, firstRow,
+                                        lastRow);
 }
 
 } // namespace
@@ -60,8 +78,9 @@ void MemoryImage::FastStretchBlt(MemoryImage* src, const Rect& destRect, const F
     uint32_t* bits = GetBits();
     if (bits == nullptr || !src->PixelsReadable())
         return;
-    if (src != this && !src->GetColorTable())
-        BlendRows::NearestStretchRows({bits, mWidth, destRect, src->GetBits(), src->mWidth, src->mHeight, srcRect});
+    if (src != this)
+        BlendRows::NearestStretchRows(
+            {bits, mWidth, destRect, SourceBits(*src, srcRect), src->mWidth, src->mHeight, srcRect});
     else
         WithPixelSource(*src, [&](const auto& pixels) {
             StretchPlain::NearestStretch(bits, mWidth, pixels, src->mWidth, src->mWidth, src->mHeight, destRect,
@@ -74,8 +93,12 @@ void MemoryImage::SlowStretchBlt(MemoryImage* src, const Rect& destRect, const F
     uint32_t* bits = GetBits();
     if (bits == nullptr || !src->PixelsReadable())
         return;
-    if (src == this || src->GetColorTable() ||
-        !BlendRows::FilteredEnlargeRows({bits, mWidth, destRect, src->GetBits(), src->mWidth, src->mHeight, srcRect}))
+    const auto rows = [&] {
+        const BlendRows::ImageStretch a{bits,         mWidth,       destRect, SourceBits(*src, srcRect),
+                                        src->mWidth, src->mHeight, srcRect};
+        return BlendRows::FilteredEnlargeRows(a) || BlendRows::FilteredShrinkRows(a);
+    };
+    if (src == this || !rows())
         WithPixelSource(*src, [&](const auto& pixels) {
             StretchPlain::FilteredStretch(bits, mWidth, pixels, src->mWidth, src->mWidth, src->mHeight, destRect,
                                           srcRect);

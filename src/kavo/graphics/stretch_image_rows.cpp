@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kavo/graphics/pixel_blend.h"
+#include "kavo/graphics/stretch_plain.h"
 
 namespace Kavo::BlendRows {
 
@@ -25,6 +26,16 @@ struct StretchTables {
     std::vector<int32_t> below;
     std::vector<uint16_t> topWeight;
     std::vector<uint16_t> filtered;
+    // The shrink's spread of each source column (and row) over its cell and the next: the cell and both weights.
+    std::vector<int32_t> acrossCell;
+    std::vector<uint32_t> acrossFirst;
+    std::vector<uint32_t> acrossSecond;
+    std::vector<int32_t> downCell;
+    std::vector<uint32_t> downFirst;
+    std::vector<uint32_t> downSecond;
+    std::vector<uint32_t> acrossSums; // one source row's cells, four channel sums each
+    std::vector<uint32_t> downSums;   // two destination rows' cells, taken in turn
+    std::vector<uint32_t> paletteBits;
 };
 
 StretchTables& Tables() {
@@ -170,38 +181,142 @@ __attribute__((target("avx2"))) inline __m256i ChannelSums(__m256i pairs, __m256
     return _mm256_min_epi32(_mm256_srli_epi32(v, 16), _mm256_set1_epi32(255));
 }
 
-// Four pixels a step. The channel sums come from one multiply-add of the biased cells with (wt, 256 - wt): the
-// bias then counts 32768 * 256, added back. The new alpha's division by 255 is (x * 32897) >> 23, exact for
-// x up to 255 * 255.
-__attribute__((target("avx2"))) void FilterDownAvx2(uint32_t* p, const uint16_t* top, const uint16_t* below,
-                                                    uint32_t wt, int count) {
-    const __m256i weights = _mm256_set1_epi32(int(wt | (256 - wt) << 16));
+// Four destination pixels under their filtered samples, whose channel sums (cut at 255) are the words of `s`, in
+// pixel order, blue first. The new alpha's division by 255 is (x * 32897) >> 23, exact for x up to 255 * 255.
+__attribute__((target("avx2"))) inline void BlendSumsFour(uint32_t* p, __m256i s) {
     const __m256i alphaWords = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6,
                                                 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15);
     const __m256i w256 = _mm256_set1_epi16(256), w255 = _mm256_set1_epi16(255);
+    const __m256i o = _mm256_shuffle_epi8(s, alphaWords);
+    if (_mm256_testz_si256(o, o))
+        return;
+    __m128i* at = reinterpret_cast<__m128i*>(p);
+    const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
+    const __m256i colour =
+        _mm256_min_epu16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(w256, o)), 8),
+                                          _mm256_srli_epi16(_mm256_mullo_epi16(s, o), 8)),
+                         w255);
+    const __m256i gained = _mm256_mullo_epi16(_mm256_sub_epi16(w255, d), o);
+    const __m256i alpha =
+        _mm256_add_epi16(d, _mm256_srli_epi16(_mm256_mulhi_epu16(gained, _mm256_set1_epi16(short(32897))), 7));
+    const __m256i words = _mm256_blend_epi16(colour, alpha, 0x88);
+    const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
+    _mm_storeu_si128(at, _mm256_castsi256_si128(bytes));
+}
+
+// Four pixels a step. The channel sums come from one multiply-add of the biased cells with (wt, 256 - wt): the
+// bias then counts 32768 * 256, added back.
+__attribute__((target("avx2"))) void FilterDownAvx2(uint32_t* p, const uint16_t* top, const uint16_t* below,
+                                                    uint32_t wt, int count) {
+    const __m256i weights = _mm256_set1_epi32(int(wt | (256 - wt) << 16));
     int j = 0;
     for (; j + 4 <= count; j += 4) {
         const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + j * 4));
         const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(below + j * 4));
-        const __m256i s = _mm256_packus_epi32(ChannelSums(_mm256_unpacklo_epi16(t, b), weights),
-                                              ChannelSums(_mm256_unpackhi_epi16(t, b), weights));
-        const __m256i o = _mm256_shuffle_epi8(s, alphaWords);
-        if (_mm256_testz_si256(o, o))
-            continue;
-        __m128i* at = reinterpret_cast<__m128i*>(p + j);
-        const __m256i d = _mm256_cvtepu8_epi16(_mm_loadu_si128(at));
-        const __m256i colour =
-            _mm256_min_epu16(_mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(w256, o)), 8),
-                                              _mm256_srli_epi16(_mm256_mullo_epi16(s, o), 8)),
-                             w255);
-        const __m256i gained = _mm256_mullo_epi16(_mm256_sub_epi16(w255, d), o);
-        const __m256i alpha =
-            _mm256_add_epi16(d, _mm256_srli_epi16(_mm256_mulhi_epu16(gained, _mm256_set1_epi16(short(32897))), 7));
-        const __m256i words = _mm256_blend_epi16(colour, alpha, 0x88);
-        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(words, words), 0x08);
-        _mm_storeu_si128(at, _mm256_castsi256_si128(bytes));
+        BlendSumsFour(p + j, _mm256_packus_epi32(ChannelSums(_mm256_unpacklo_epi16(t, b), weights),
+                                                 ChannelSums(_mm256_unpackhi_epi16(t, b), weights)));
     }
     FilterDown(p, top, below, wt, j, count);
+}
+
+// ---- Filtered shrink ----
+//
+// Each source column adds its pixel, weighted, to one cell of its row's sums or to two neighbours; each source
+// row adds its cells, weighted, to one destination row or two. Integer sums come out the same in any order, so
+// the rows stream through: a destination row is written once no later source row reaches it.
+
+// The spread of `count` inputs as the plain stretch's pass works it out: input k adds to cell[k] with first[k]
+// and to the cell after with second[k] (0 when it reaches one cell).
+void SpreadTable(int count, double outSize, double inSize, double blockOffset, uint32_t unit,
+                 std::vector<int32_t>& cell, std::vector<uint32_t>& first, std::vector<uint32_t>& second) {
+    AtLeast(cell, size_t(count));
+    AtLeast(first, size_t(count));
+    std::fill_n(AtLeast(second, size_t(count)), count, 0u);
+    int last = -1;
+    StretchPlain::ShrinkPass(count, outSize, inSize, blockOffset, unit, [&](int k, int to, uint32_t w) {
+        if (k != last) {
+            cell[size_t(k)] = to;
+            first[size_t(k)] = w;
+            last = k;
+        } else {
+            second[size_t(k)] = w;
+        }
+    });
+}
+
+void SpreadAcross(uint32_t* sums, const uint32_t* row, const StretchTables& t, int count) {
+    for (int k = 0; k < count; ++k) {
+        uint32_t* at = sums + size_t(t.acrossCell[size_t(k)]) * 4;
+        const uint32_t pixel = row[k], w0 = t.acrossFirst[size_t(k)], w1 = t.acrossSecond[size_t(k)];
+        for (int c = 0; c < 4; ++c) {
+            const uint32_t channel = (pixel >> (8 * c)) & 0xFF;
+            at[c] += channel * w0;
+            at[4 + c] += channel * w1;
+        }
+    }
+}
+
+// The cell being filled and the next stay in registers until the spread moves past them.
+__attribute__((target("sse4.1"))) void SpreadAcrossSse41(uint32_t* sums, const uint32_t* row, const StretchTables& t,
+                                                         int count) {
+    int at = t.acrossCell[0];
+    __m128i here = _mm_setzero_si128(), next = _mm_setzero_si128();
+    for (int k = 0; k < count; ++k) {
+        const int cell = t.acrossCell[size_t(k)];
+        if (cell != at) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(at) * 4), here);
+            if (cell == at + 1) {
+                here = next;
+            } else {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(at + 1) * 4), next);
+                here = _mm_setzero_si128();
+            }
+            next = _mm_setzero_si128();
+            at = cell;
+        }
+        const __m128i channels = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(row[k])));
+        here = _mm_add_epi32(here, _mm_mullo_epi32(channels, _mm_set1_epi32(int(t.acrossFirst[size_t(k)]))));
+        next = _mm_add_epi32(next, _mm_mullo_epi32(channels, _mm_set1_epi32(int(t.acrossSecond[size_t(k)]))));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(at) * 4), here);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums + size_t(at + 1) * 4), next);
+}
+
+void SpreadDown(uint32_t* out, const uint32_t* in, uint32_t w, int count) {
+    for (int i = 0; i < count; ++i)
+        out[i] += in[i] * w;
+}
+
+__attribute__((target("avx2"))) void SpreadDownAvx2(uint32_t* out, const uint32_t* in, uint32_t w, int count) {
+    const __m256i weight = _mm256_set1_epi32(int(w));
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(out + i);
+        const __m256i sum = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        _mm256_storeu_si256(at, _mm256_add_epi32(_mm256_loadu_si256(at), _mm256_mullo_epi32(sum, weight)));
+    }
+    SpreadDown(out + i, in + i, w, count - i);
+}
+
+void WriteShrunk(uint32_t* p, const uint32_t* sums, int from, int to) {
+    for (int j = from; j < to; ++j) {
+        const uint32_t* c = sums + size_t(j) * 4;
+        p[j] = StretchPlain::FilteredPixel(p[j], StretchPlain::Cell{c[0], c[1], c[2], c[3]});
+    }
+}
+
+// Four pixels a step: the sums in 1/65536 units, cut at 255, as the words the blend takes.
+__attribute__((target("avx2"))) void WriteShrunkAvx2(uint32_t* p, const uint32_t* sums, int count) {
+    const __m256i most = _mm256_set1_epi32(255);
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + size_t(j) * 4));
+        const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sums + size_t(j) * 4 + 8));
+        const __m256i a = _mm256_min_epu32(_mm256_srli_epi32(_mm256_permute2x128_si256(first, second, 0x20), 16), most);
+        const __m256i b = _mm256_min_epu32(_mm256_srli_epi32(_mm256_permute2x128_si256(first, second, 0x31), 16), most);
+        BlendSumsFour(p + j, _mm256_packus_epi32(a, b));
+    }
+    WriteShrunk(p, sums, j, count);
 }
 
 } // namespace
@@ -308,6 +423,71 @@ bool FilteredEnlargeRows(const ImageStretch& a, Road road) {
             FilterDown(p, top, below, t.topWeight[size_t(i)], 0, d.mWidth);
     }
     return true;
+}
+
+bool FilteredShrinkRows(const ImageStretch& a, Road road) {
+    const Rect& d = a.d;
+    const FRect& s = a.s;
+    if (d.mWidth > s.mWidth || d.mHeight > s.mHeight)
+        return false;
+    const int x0 = std::max(0, static_cast<int>(std::floor(s.mX)));
+    const int cols = std::min(static_cast<int>(std::ceil(s.mX - std::floor(s.mX) + s.mWidth)), a.srcWidth - x0);
+    const int y0 = std::max(0, static_cast<int>(std::floor(s.mY)));
+    const int rows = std::min(static_cast<int>(std::ceil(s.mY - std::floor(s.mY) + s.mHeight)), a.srcHeight - y0);
+    if (cols < 1 || rows < 1)
+        return true;
+
+    // Cells as the plain stretch numbers them: destination column j is cell j + 1, row i is row i + 1.
+    StretchTables& t = Tables();
+    SpreadTable(cols, d.mWidth, s.mWidth, x0 - s.mX, 257, t.acrossCell, t.acrossFirst, t.acrossSecond);
+    SpreadTable(rows, d.mHeight, s.mHeight, y0 - s.mY, 256, t.downCell, t.downFirst, t.downSecond);
+    const size_t cellWords = size_t(d.mWidth + 4) * 4;
+    uint32_t* across = AtLeast(t.acrossSums, cellWords);
+    uint32_t* down = AtLeast(t.downSums, cellWords * 2);
+    std::fill_n(down, cellWords * 2, 0u);
+    const bool vectors = UseAvx2(d.mWidth, road);
+    const auto sumsOf = [&](int destRow) { return down + cellWords * size_t(destRow & 1); };
+    const auto finish = [&](int destRow) {
+        uint32_t* sums = sumsOf(destRow);
+        if (destRow >= 1 && destRow <= d.mHeight) {
+            uint32_t* p = a.dest + static_cast<size_t>(d.mY + destRow - 1) * a.destPitch + d.mX;
+            if (vectors)
+                WriteShrunkAvx2(p, sums + 4, d.mWidth);
+            else
+                WriteShrunk(p, sums + 4, 0, d.mWidth);
+        }
+        std::fill_n(sums, cellWords, 0u);
+    };
+
+    int pending = t.downCell[0];
+    for (int k = 0; k < rows; ++k) {
+        const int destRow = t.downCell[size_t(k)];
+        for (; pending < destRow; ++pending)
+            finish(pending);
+        std::fill_n(across, cellWords, 0u);
+        const uint32_t* row = a.src + static_cast<size_t>(y0 + k) * a.srcWidth + x0;
+        if (vectors) {
+            SpreadAcrossSse41(across, row, t, cols);
+            SpreadDownAvx2(sumsOf(destRow), across, t.downFirst[size_t(k)], int(cellWords));
+            if (t.downSecond[size_t(k)] != 0)
+                SpreadDownAvx2(sumsOf(destRow + 1), across, t.downSecond[size_t(k)], int(cellWords));
+        } else {
+            SpreadAcross(across, row, t, cols);
+            SpreadDown(sumsOf(destRow), across, t.downFirst[size_t(k)], int(cellWords));
+            SpreadDown(sumsOf(destRow + 1), across, t.downSecond[size_t(k)], int(cellWords));
+        }
+    }
+    finish(pending);
+    finish(pending + 1);
+    return true;
+}
+
+const uint32_t* PaletteRowsAsBits(const uint8_t* indices, const uint32_t* table, int width, int height,
+                                  int firstRow, int lastRow) {
+    uint32_t* bits = AtLeast(Tables().paletteBits, size_t(width) * size_t(height));
+    for (size_t i = size_t(firstRow) * size_t(width), end = size_t(lastRow + 1) * size_t(width); i < end; ++i)
+        bits[i] = table[indices[i]];
+    return bits;
 }
 
 } // namespace Kavo::BlendRows

@@ -28,4 +28,13 @@ void NearestStretchRows(const ImageStretch& a, Road road = Road::Best);
 // drawn, for every other stretch.
 bool FilteredEnlargeRows(const ImageStretch& a, Road road = Road::Best);
 
+// The filtered stretch where it shrinks both ways (or keeps a size); false, with nothing drawn, for every other
+// stretch.
+bool FilteredShrinkRows(const ImageStretch& a, Road road = Road::Best);
+
+// A palettised image's pixels as 32-bit bits, for the stretches above, in scratch memory of this thread that
+// the next call reuses. Only rows firstRow to lastRow are filled: the others hold whatever they held.
+const uint32_t* PaletteRowsAsBits(const uint8_t* indices, const uint32_t* table, int width, int height,
+                                  int firstRow, int lastRow);
+
 } // namespace Kavo::BlendRows

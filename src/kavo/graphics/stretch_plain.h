@@ -43,6 +43,20 @@ inline void AddWeighted(Cell& cell, const Cell& from, uint32_t weight) {
     cell.a += from.a * weight;
 }
 
+// A destination pixel under the filtered sample whose channel sums are `cell`, in 1/65536 units.
+inline uint32_t FilteredPixel(uint32_t dp, const Cell& cell) {
+    const uint32_t o = std::min<uint32_t>(cell.a >> 16, 255);
+    if (o == 0)
+        return dp;
+    const uint32_t a = Alpha(dp);
+    const uint32_t keep = 256 - o;
+    auto channel = [&](uint32_t dc, uint32_t sum) {
+        return std::min<uint32_t>(((dc * keep) >> 8) + ((std::min<uint32_t>(sum >> 16, 255) * o) >> 8), 255);
+    };
+    return Pack(a + (255 - a) * o / 255, channel(Red(dp), cell.r), channel(Green(dp), cell.g),
+                channel(Blue(dp), cell.b));
+}
+
 // Spreads `count` inputs of relative position k (0-based, block starting at `blockStart`) over output
 // cells, one pass of the separable filter. `add(input, cell, weight)` accumulates.
 template <typename Add>
@@ -125,24 +139,11 @@ void FilteredStretch(uint32_t* dest, int destWidth, const Src& src, int srcPitch
         }
     }
 
-    // Write: the sums are in 1/65536 units.
     for (int i = 0; i < d.mHeight; ++i) {
         const Cell* cells = vertical + static_cast<size_t>(i + 1) * cellsPerRow + 1;
         uint32_t* p = dest + static_cast<size_t>(d.mY + i) * destWidth + d.mX;
-        for (int j = 0; j < d.mWidth; ++j) {
-            const Cell& cell = cells[j];
-            const uint32_t o = std::min<uint32_t>(cell.a >> 16, 255);
-            if (o == 0)
-                continue;
-            const uint32_t dp = p[j];
-            const uint32_t a = Alpha(dp);
-            const uint32_t keep = 256 - o;
-            auto channel = [&](uint32_t dc, uint32_t sum) {
-                return std::min<uint32_t>(((dc * keep) >> 8) + ((std::min<uint32_t>(sum >> 16, 255) * o) >> 8), 255);
-            };
-            p[j] = Pack(a + (255 - a) * o / 255, channel(Red(dp), cell.r), channel(Green(dp), cell.g),
-                        channel(Blue(dp), cell.b));
-        }
+        for (int j = 0; j < d.mWidth; ++j)
+            p[j] = FilteredPixel(p[j], cells[j]);
     }
 }
 

@@ -15,6 +15,11 @@ std::optional<DesktopMode>& installed_mode() {
     return mode;
 }
 
+std::optional<WorkArea>& installed_work_area() {
+    static std::optional<WorkArea> area;
+    return area;
+}
+
 } // namespace
 
 DesktopMode desktop_mode() {
@@ -36,6 +41,9 @@ DesktopMode desktop_mode() {
 }
 
 WorkArea work_area() {
+    if (installed_work_area()) {
+        return *installed_work_area();
+    }
     const DesktopMode desktop = desktop_mode();
     WorkArea area{0, 0, desktop.width, desktop.height};
     if (installed_mode() || is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -49,9 +57,11 @@ WorkArea work_area() {
     return area;
 }
 
-ScopedDesktopMode::ScopedDesktopMode(const DesktopMode& mode)
-    : had_previous_(installed_mode().has_value()), previous_(installed_mode().value_or(DesktopMode{})) {
+ScopedDesktopMode::ScopedDesktopMode(const DesktopMode& mode, std::optional<WorkArea> work)
+    : had_previous_(installed_mode().has_value()), previous_(installed_mode().value_or(DesktopMode{})),
+      previous_work_(installed_work_area()) {
     installed_mode() = mode;
+    installed_work_area() = work;
 }
 
 ScopedDesktopMode::~ScopedDesktopMode() {
@@ -60,6 +70,7 @@ ScopedDesktopMode::~ScopedDesktopMode() {
     } else {
         installed_mode().reset();
     }
+    installed_work_area() = previous_work_;
 }
 
 } // namespace platform

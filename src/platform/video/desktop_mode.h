@@ -1,6 +1,8 @@
 #pragma once
 // The desktop the display starts from: its size, pixel format and refresh rate.
 // Headless runs see a fixed desktop that tests may replace.
+#include <optional>
+
 #include "platform/video/pixel_format.h"
 
 namespace platform {
@@ -18,7 +20,7 @@ struct DesktopMode {
 DesktopMode desktop_mode();
 
 // The part of the desktop that windows may cover (the desktop less panels and task bars). Headless,
-// or with a desktop installed by a test, the whole desktop.
+// or with a desktop installed by a test, the whole desktop unless the test gave a work area too.
 struct WorkArea {
     int x = 0;
     int y = 0;
@@ -27,10 +29,11 @@ struct WorkArea {
 };
 WorkArea work_area();
 
-// For tests: while alive, desktop_mode() answers `mode`.
+// For tests: while alive, desktop_mode() answers `mode`, and work_area() answers `work` (the whole
+// desktop when not given).
 class ScopedDesktopMode {
 public:
-    explicit ScopedDesktopMode(const DesktopMode& mode);
+    explicit ScopedDesktopMode(const DesktopMode& mode, std::optional<WorkArea> work = std::nullopt);
     ~ScopedDesktopMode();
     ScopedDesktopMode(const ScopedDesktopMode&) = delete;
     ScopedDesktopMode& operator=(const ScopedDesktopMode&) = delete;
@@ -38,6 +41,7 @@ public:
 private:
     bool had_previous_;
     DesktopMode previous_;
+    std::optional<WorkArea> previous_work_;
 };
 
 } // namespace platform

@@ -1,9 +1,9 @@
 #include "verdel/model/game_paths.h"
 
-#include <algorithm>
 #include <mutex>
 
 #include "kavo/paths.h"
+#include "platform/host_path.h"
 #include "tarvo/file_system.h"
 #include "vexlo/resources/skin.h"
 
@@ -65,20 +65,9 @@ const std::string& data_dir() {
     return dir;
 }
 
-namespace {
+std::string profiles_dir() { return platform::shown_path(make_profiles_dir(Kavo::GetAppDataPath(), publisher())); }
 
-// The application-data folder ends in Windows-style parts: the profile paths built on it, which the
-// log and the player's boxes show, keep to one kind of slash.
-std::string with_forward_slashes(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
-} // namespace
-
-std::string profiles_dir() { return with_forward_slashes(make_profiles_dir(Kavo::GetAppDataPath(), publisher())); }
-
-std::string old_profiles_dir() { return with_forward_slashes(make_old_profiles_dir(Kavo::GetAppDataPath())); }
+std::string old_profiles_dir() { return platform::shown_path(make_old_profiles_dir(Kavo::GetAppDataPath())); }
 
 std::string high_score_path(const std::string& table_name) {
     std::string path = profiles_dir() + "/" + table_name + ".hs";
