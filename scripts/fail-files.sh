@@ -1,19 +1,26 @@
 #!/usr/bin/env bash
-# fail-files.sh [BUILD] [DEMO]: a kill-and-fail run outside CI. The game plays DEMO (default the
-# end-to-end campaign) headless from a fresh profile once to learn its player files and how often
-# it writes, flushes, renames and opens them; then once more for each of those calls with that one
-# call failed (strace's fault injection: ENOSPC for writes and renames, EIO for opens and flushes).
-# The demo's files are read by the next start: that start to the main menu runs on a copy of them
-# once for each of its reads of a player file with that read failed (EIO). Last, the demo plays
-# once more for a sample of moments with the game killed. After every run the files are
-# checked: the game starts again on them to its main menu with nothing damaged or unreadable in
-# its log, every object-stream file starts with the stream header, no temporary file is left and
-# nothing was kept aside. A run that ends in a signal of its own, or files that do not pass,
-# fail the campaign; each failure's folder is kept under its work folder.
+# fail-files.sh [BUILD] [DEMO]: a kill-and-fail run. The game plays DEMO (default the end-to-end
+# campaign) headless from a fresh profile once to learn its player files, how long the play takes
+# and how often it writes, flushes, renames and opens those files; then once more for each of
+# those calls with that one call failed (strace's fault injection: ENOSPC for writes and renames,
+# EIO for opens and flushes). The demo's files are read by the next start: that start to the main
+# menu runs on a copy of them once for each of its reads of a player file with that read failed
+# (EIO). Last, the demo plays once more for each kill, killed at a moment drawn inside the play's
+# measured length; a kill that comes after the game ended is drawn again.
+# Every run that is not killed must end as the fault-free one does (exit 0), or, a play whose
+# fault the game answered in a way the demo's input does not follow, with the demo's mismatch
+# (exit 1). After every run the files are checked: the game starts again on them to its main
+# menu, exit 0, with nothing damaged or unreadable in its log, every object-stream file starts
+# with the stream header and no temporary file is left. A file kept aside (.bad) passes only
+# where its bytes are really damaged: the game, started with them back in their place, keeps them
+# aside again; a whole file kept aside is a loss, and one that start does not open fails too, to
+# be looked at by hand. Each failure's folder is kept under the work folder; a campaign that
+# passes removes its own folders. Exit 0 when everything passed, 1 on a failure, 2 on a wrong
+# call, 77 (skipped) without strace.
 #   BUILD                   the build folder of the game (default build/release)
 #   VERDEL_FAIL_WORK        where the runs' folders go (default a new temporary folder)
 #   VERDEL_FAIL_STRIDE      try every Nth call of each kind only (default 1: all of them)
-#   VERDEL_FAIL_KILLS       how many runs are killed at a random moment (default 10)
+#   VERDEL_FAIL_KILLS       how many plays are killed (default 10)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$top/build/release}
@@ -21,11 +28,20 @@ demo=$(realpath "${2:-$top/tests/e2e/campaign.dmo}")
 program=$build/src/verdel/verdel
 stride=${VERDEL_FAIL_STRIDE:-1}
 kills=${VERDEL_FAIL_KILLS:-10}
-work=${VERDEL_FAIL_WORK:-$(mktemp -d -t verdel-fail-XXXXXX)}
-command -v strace >/dev/null || { echo "fail-files: strace is needed (apt-get install strace)"; exit 2; }
+command -v strace >/dev/null || { echo "fail-files: skipped: strace is needed (apt-get install strace)"; exit 77; }
 [ -x "$program" ] || { echo "fail-files: no game at $program (build the verdel_game target)"; exit 2; }
-mkdir -p "$work"
+[[ "$stride" =~ ^[1-9][0-9]*$ && "$kills" =~ ^[0-9]+$ ]] ||
+  { echo "fail-files: VERDEL_FAIL_STRIDE must be a whole number from 1, VERDEL_FAIL_KILLS from 0"; exit 2; }
+if [ -n "${VERDEL_FAIL_WORK:-}" ]; then
+  work=$VERDEL_FAIL_WORK own_work=false
+  mkdir -p "$work"
+else
+  work=$(mktemp -d -t verdel-fail-XXXXXX) own_work=true
+fi
 export VERDEL_HEADLESS=1
+# A sanitizer build's leak check cannot work under strace and would end every traced run with an
+# error; leaks are the other tests' business.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 # A program folder of the campaign's own: the program beside the data set.
 folder=$work/program
@@ -33,23 +49,29 @@ mkdir -p "$folder"
 ln -f "$program" "$folder/verdel" 2>/dev/null || cp "$program" "$folder/verdel"
 for data in main.pak xml.pak data; do ln -sfn "$(dirname "$program")/$data" "$folder/$data"; done
 
-# What a run asks of the game: the play of the demo, or (the read faults) a start to the main menu.
+# What a run asks of the game: the play of the demo, or (the read faults, the checks) a start to
+# the main menu.
+# shellcheck disable=SC2034 # read through run's name reference
 play=(--headless -play "-demofile=$demo")
+# shellcheck disable=SC2034 # the same
 to_menu=(--headless --quit-at-menu)
-game_args=("${play[@]}")
 
-# run HOME [STRACE OPTIONS...]: one headless run of the game (game_args) with its per-user folders
-# in HOME; prints how it ended ("exit N" or "signal N").
+# run HOME WHAT [PREFIX...]: one headless run of the game with its per-user folders in HOME, WHAT
+# naming its arguments (play or to_menu), started under PREFIX (strace, timeout); prints how it
+# ended ("exit N" or "signal N"). Its output goes to HOME/out.txt, its log to HOME/state.
 run() {
-  local home=$1
-  shift
+  local home=$1 what=$2
+  shift 2
+  local -n args=$what
   mkdir -p "$home"
   local status=0
   env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
     XDG_RUNTIME_DIR="$home" HOME="$home" \
-    timeout -s KILL 600 "$@" "$folder/verdel" "${game_args[@]}" >"$home/out.txt" 2>&1 || status=$?
+    timeout -s KILL 600 "$@" "$folder/verdel" "${args[@]}" >"$home/out.txt" 2>&1 || status=$?
   if [ "$status" -gt 128 ]; then echo "signal $((status - 128))"; else echo "exit $status"; fi
 }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # with_base_files HOME: HOME holds a copy of the player files the demo left.
 with_base_files() {
@@ -60,40 +82,84 @@ with_base_files() {
 # The player files a run leaves: everything under the per-user data and configuration folders.
 player_files() { find "$1/data" "$1/config" -type f 2>/dev/null | sort; }
 
+# damage_in_log HOME: the lines of HOME's game log that name a damaged or unreadable file.
+damage_in_log() {
+  grep -Ei "damaged|could not be read|unreadable|kept as|rebuilt" "$1/state/verdel/verdel.log" 2>/dev/null |
+    head -3 | tr '\n' ' '
+}
+
+# judge_kept HOME FILE: how FILE, a file the run kept aside, stands: the game starts to its main
+# menu with FILE's bytes in the place of the file it was kept from (and no other kept file);
+# prints "damaged" where it keeps them aside again, "whole" where it reads them and does not,
+# "unread" where that start does not open the file.
+judge_kept() {
+  local home=$1 file=$2
+  local judge=$home/judge rel=${file#"$1"/}
+  local original=${rel%.bad*}
+  rm -rf "$judge"
+  mkdir -p "$judge"
+  cp -a "$home/data" "$home/config" "$judge/" 2>/dev/null || true
+  find "$judge/data" "$judge/config" \( -name '*.bad' -o -name '*.bad[0-9]' \) -delete 2>/dev/null || true
+  cp "$file" "$judge/$original"
+  run "$judge" to_menu strace -f -qq -o "$judge/opens" -e trace=openat -P "$judge/$original" >/dev/null
+  if [ -e "$judge/$original.bad" ]; then
+    echo damaged
+  elif [ -s "$judge/opens" ]; then
+    echo whole
+  else
+    echo unread
+  fi
+  rm -rf "$judge"
+}
+
 # check HOME: the files pass, or a reason is printed and the answer is false.
 check() {
-  local home=$1 file problems=""
+  local home=$1 file problems="" ended found
   for file in $(player_files "$home"); do
     case "$file" in
       *.tmp) problems+="left temporary $file; " ;;
-      *.bad | *.bad[0-9]) problems+="kept aside $file; " ;;
+      *.bad | *.bad[0-9])
+        case $(judge_kept "$home" "$file") in
+          whole) problems+="a whole file kept aside as $file; " ;;
+          unread) problems+="kept aside $file, which a start to the main menu does not read: look at it by hand; " ;;
+        esac ;;
       *.id | *.dat | *.hs | *.game)
         [ "$(head -c 17 "$file")" = "tarvo::io::Stream" ] || problems+="no stream header in $file; " ;;
     esac
   done
   # The game starts again on the files; its log must name nothing damaged.
   local again=$home/again
-  rm -rf "$again" && cp -a "$home" "$again" 2>/dev/null || true
-  rm -rf "$again/state"
-  env XDG_DATA_HOME="$again/data" XDG_CONFIG_HOME="$again/config" XDG_STATE_HOME="$again/state" \
-    XDG_RUNTIME_DIR="$again" HOME="$again" \
-    timeout -s KILL 300 "$folder/verdel" --headless --quit-at-menu >"$again/out.txt" 2>&1 ||
-    problems+="the start on the files failed ($?); "
-  if grep -Eiq "damaged|could not be read|unreadable|kept as|rebuilt" "$again/state/verdel/verdel.log" 2>/dev/null; then
-    problems+="the start found: $(grep -Ei "damaged|could not be read|unreadable|kept as|rebuilt" \
-      "$again/state/verdel/verdel.log" | head -3 | tr '\n' ' '); "
-  fi
+  rm -rf "$again"
+  mkdir -p "$again"
+  cp -a "$home/data" "$home/config" "$again/" 2>/dev/null || true
+  ended=$(run "$again" to_menu)
+  [ "$ended" = "exit 0" ] || problems+="the start on the files ended with $ended; "
+  found=$(damage_in_log "$again")
+  [ -z "$found" ] || problems+="the start found: $found; "
   rm -rf "$again"
   [ -z "$problems" ] && return 0
   echo "$problems"
   return 1
 }
 
-# The baseline: the files the demo writes, and how often each call meets them.
+failed=0 runs=0 drifted=0
+# failure NAME HOME REASON: a failed run, its folder kept.
+failure() {
+  echo "FAIL $1: $3 (folder $2)"
+  failed=$((failed + 1))
+}
+
+# The baseline: the files the demo writes and how long its play takes.
 base=$work/base
 echo "fail-files: learning the demo's player files in $base"
-ended=$(run "$base")
-[ "$ended" = "exit 0" ] || { echo "fail-files: the demo itself ended with $ended"; exit 1; }
+started=$(now_ms)
+ended=$(run "$base" play)
+shortest=$(($(now_ms) - started))
+[ "$ended" = "exit 0" ] || { echo "fail-files: the demo itself ended with $ended (see $base/out.txt)"; exit 1; }
+if ! reason=$(check "$base"); then
+  echo "fail-files: the demo's own files do not pass: $reason"
+  exit 1
+fi
 rels=()
 for file in $(player_files "$base"); do rels+=("${file#"$base"/}"); done
 # watch_in HOME: the array `watch` gets strace's options that pick HOME's player files and their
@@ -103,81 +169,102 @@ watch_in() {
   local rel
   for rel in "${rels[@]}"; do watch+=(-P "$1/$rel" -P "$1/$rel.tmp"); done
 }
-declare -A counts
-calls=(write fsync rename openat read)
-for call in "${calls[@]}"; do
-  trace=$work/trace-$call
-  home=$work/count-$call
-  game_args=("${play[@]}")
-  if [ "$call" = read ]; then
-    with_base_files "$home"
-    game_args=("${to_menu[@]}")
-  fi
-  watch_in "$home"
-  run "$home" strace -f -qq -o "$trace" -e trace="$call" "${watch[@]}" >/dev/null || true
-  # grep -c prints its 0 and fails where nothing matched.
-  counts[$call]=$(grep -c "^[0-9]* *$call(" "$trace" 2>/dev/null) || counts[$call]=0
-  rm -rf "$home"
-done
-echo "fail-files: calls on player files: $(for c in "${calls[@]}"; do printf '%s %s  ' "$c" "${counts[$c]}"; done)"
 
-failed=0 runs=0
-# fail_run NAME HOME STRACE...: one run with a fault; its folder goes unless it failed.
-fail_run() {
-  local name=$1 home=$2
-  shift 2
-  local ended reason
-  ended=$(run "$home" "$@")
-  runs=$((runs + 1))
-  # Nothing kills these runs but the time limit: a KILL is a game that hung.
-  if [[ "$ended" == signal* ]]; then
-    echo "FAIL $name: the game ended with $ended (see $home/out.txt)"
-    failed=$((failed + 1))
-    return
-  fi
-  if ! reason=$(check "$home"); then
-    echo "FAIL $name: $reason"
-    failed=$((failed + 1))
-    return
-  fi
-  rm -rf "$home"
-}
+# How often each call meets the player files: one traced play for the play's calls, one traced
+# start on the demo's files for the reads.
+declare -A counts
+play_calls=(write fsync rename openat)
+calls=("${play_calls[@]}" read)
+home=$work/count-play
+watch_in "$home"
+run "$home" play strace -f -qq -o "$work/trace-play" -e trace="$(IFS=,; echo "${play_calls[*]}")" "${watch[@]}" >/dev/null
+rm -rf "$home"
+home=$work/count-read
+with_base_files "$home"
+watch_in "$home"
+run "$home" to_menu strace -f -qq -o "$work/trace-read" -e trace=read "${watch[@]}" >/dev/null
+rm -rf "$home"
+for call in "${calls[@]}"; do
+  trace=$work/trace-play
+  [ "$call" = read ] && trace=$work/trace-read
+  # grep -c prints its 0 and fails where nothing matched.
+  counts[$call]=$(grep -c "^[0-9]* *$call(" "$trace") || counts[$call]=0
+done
+rm -f "$work/trace-play" "$work/trace-read"
+echo "fail-files: calls on player files: $(for c in "${calls[@]}"; do printf '%s %s  ' "$c" "${counts[$c]}"; done)"
+echo "fail-files: the play takes $((shortest / 1000)).$(printf %03d $((shortest % 1000))) s"
 
 for call in "${calls[@]}"; do
   case $call in write | rename) error=ENOSPC ;; *) error=EIO ;; esac
+  what=play
+  [ "$call" = read ] && what=to_menu
   for ((n = 1; n <= counts[$call]; n += stride)); do
-    home=$work/$call-$n
-    game_args=("${play[@]}")
-    if [ "$call" = read ]; then
-      with_base_files "$home"
-      game_args=("${to_menu[@]}")
-    fi
+    name="$call #$n ($error)" home=$work/$call-$n
+    [ "$call" = read ] && with_base_files "$home"
     mkdir -p "$home"
     watch_in "$home"
-    fail_run "$call #$n ($error)" "$home" strace -f -qq -o /dev/null -e trace="$call" \
-      -e inject="$call:error=$error:when=$n" "${watch[@]}"
+    ended=$(run "$home" "$what" strace -f -qq -o /dev/null -e trace="$call" \
+      -e inject="$call:error=$error:when=$n" "${watch[@]}")
+    runs=$((runs + 1))
+    # A fault the game answers otherwise than the fault-free play did (a notice to close, say)
+    # leaves the demo's input behind: the play stops there, exit 1, and its files are checked.
+    if [ "$ended" = "exit 1" ] && grep -q "The demo no longer matches the program" "$home/out.txt"; then
+      drifted=$((drifted + 1))
+      ended="exit 0"
+    fi
+    # Nothing kills these runs but the time limit; a fault the game meets ends nothing.
+    if [ "$ended" != "exit 0" ]; then
+      failure "$name" "$home" "the game ended with $ended, not exit 0 (see out.txt)"
+    elif ! reason=$(check "$home"); then
+      failure "$name" "$home" "$reason"
+    else
+      rm -rf "$home"
+    fi
   done
 done
 
-# Kills at random moments of the play, the files checked the same way.
+# Kills at moments drawn inside the play: from a twentieth to four fifths of the shortest play
+# seen, so that a run as fast as that one is still running. A play that ends before its kill
+# teaches a shorter length and is drawn again, up to three times.
 for ((k = 1; k <= kills; k++)); do
-  home=$work/kill-$k
-  mkdir -p "$home"
-  delay=$(awk -v s="$RANDOM" 'BEGIN { srand(s); printf "%.2f", 0.5 + rand() * 20 }')
-  (
-    env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
-      XDG_RUNTIME_DIR="$home" HOME="$home" \
-      timeout -s KILL "$delay" "$folder/verdel" --headless -play "-demofile=$demo" >"$home/out.txt" 2>&1 || true
-  ) 2>/dev/null # the shell's word on the kill
+  name="kill $k" home=$work/kill-$k
+  landed=false
+  for _ in 1 2 3; do
+    rm -rf "$home"
+    delay_ms=$(awk -v s="$RANDOM$k" -v length_ms="$shortest" \
+      'BEGIN { srand(s); printf "%d", length_ms * (0.05 + rand() * 0.75) }')
+    delay=$((delay_ms / 1000)).$(printf %03d $((delay_ms % 1000)))
+    started=$(now_ms)
+    ended=$(run "$home" play timeout -s KILL "$delay" 2>/dev/null)
+    took=$(($(now_ms) - started))
+    if [ "$ended" = "signal 9" ]; then
+      landed=true
+      break
+    fi
+    [ "$ended" = "exit 0" ] || break
+    echo "fail-files: $name: the play ended after ${took} ms, before its kill at $delay s; drawn again"
+    [ "$took" -lt "$shortest" ] && shortest=$took
+  done
   runs=$((runs + 1))
-  if ! reason=$(check "$home"); then
-    echo "FAIL kill after ${delay}s: $reason"
-    failed=$((failed + 1))
+  if ! $landed; then
+    if [ "$ended" = "exit 0" ]; then
+      failure "$name" "$home" "the play ended before each of three kills"
+    else
+      failure "$name" "$home" "the game ended with $ended before its kill at $delay s (see out.txt)"
+    fi
+  elif ! reason=$(check "$home"); then
+    failure "$name at $delay s" "$home" "$reason"
   else
+    echo "fail-files: $name at $delay s of a play of at least $((shortest / 1000)).$(printf %03d $((shortest % 1000))) s: killed while running, files pass"
     rm -rf "$home"
   fi
 done
 
-echo "fail-files: $runs runs, $failed failed; folders of failures under $work"
-echo "$((runs - failed)) passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "fail-files: $runs runs, $failed failed; $drifted faulted plays left the demo where the game answered the fault"
+if [ "$failed" -eq 0 ]; then
+  rm -rf "$base" "$folder"
+  $own_work && rmdir "$work"
+  exit 0
+fi
+echo "fail-files: folders of failures under $work"
+exit 1
