@@ -6,7 +6,6 @@
 
 #include "kavo/buffer.h"
 #include "kavo/graphics/graphics.h"
-#include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/properties/vexlo_property_holder.h"
@@ -22,16 +21,6 @@ namespace {
 constexpr int layout_width = 800;
 constexpr int layout_height = 600;
 const std::string loading_path = "root/loading";
-
-// Whether the picture, drawn at the origin, covers a window of that size with opaque pixels: its
-// transparency flags, measured from its pixels, say none is transparent or translucent.
-bool picture_hides(Kavo::Image* picture, int width, int height) {
-    auto* image = dynamic_cast<Kavo::MemoryImage*>(picture);
-    if (!image || image->GetWidth() < width || image->GetHeight() < height || image->IsForcedMode())
-        return false;
-    image->CommitBits();
-    return !image->HasAlpha() && !image->HasTrans();
-}
 
 } // namespace
 
@@ -145,9 +134,6 @@ void LoadingProgressScreen::place_text() {
 }
 
 void LoadingProgressScreen::fill_black(Kavo::Graphics& g) {
-    App& app = *session_.app();
-    if (fade_ >= 1.0f && picture_hides(background_, app.mWidth, app.mHeight))
-        return;
     const Kavo::Color previous = g.GetColor();
     g.SetColor(Kavo::Color(0, 0, 0));
     g.FillRect(0, 0, session_.app()->mWidth, session_.app()->mHeight);

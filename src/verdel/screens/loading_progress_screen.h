@@ -65,8 +65,7 @@ protected:
     void update_text();
     // The text placed right of the pest, vertically centred on it.
     void place_text();
-    // Fills the window black (the context's colour kept), unless the loading picture, drawn straight onto the
-    // window once the fade is over, covers the window with opaque pixels.
+    // Fills the window black (the context's colour kept).
     void fill_black(Kavo::Graphics& g);
     // The loading picture ("root/loading/background"), when the skin has one.
     void draw_background(Kavo::Graphics& g);
