@@ -150,9 +150,8 @@ TEST_F(FarmShopSigns, EveryPurchaseMadeLeavesEveryBedFree) {
 
 // The later towns' shops with every sign offered: a sign for the empty bed, one to sell the first
 // plant, one for the next bed for sale and every power-up's. They stand clear of every bed and plant.
-// (The fifth farm's third row of beds for sale lies under the altar's sign: not yet laid out.)
 TEST_F(FarmShopSigns, InTheLaterTownsNoSignLiesOverABedOrAPlant) {
-    for (const char* location : {"location_2", "location_3", "location_4"}) {
+    for (const char* location : {"location_2", "location_3", "location_4", "location_5"}) {
         SCOPED_TRACE(location);
         game.set_location(location);
         game.enter_town();
