@@ -352,15 +352,30 @@ void NearestStretchRows(const ImageStretch& a, Road road) {
     }
 }
 
+namespace {
+
+// The source columns and rows a filtered stretch reads: from the whole pixel under the rectangle's
+// start to the one under its end, inside the image.
+struct SourceSpan {
+    int x0, cols, y0, rows;
+};
+
+SourceSpan CoveredSource(const ImageStretch& a) {
+    const FRect& s = a.s;
+    const int x0 = std::max(0, static_cast<int>(std::floor(s.mX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(s.mY)));
+    return {x0, std::min(static_cast<int>(std::ceil(s.mX - std::floor(s.mX) + s.mWidth)), a.srcWidth - x0), y0,
+            std::min(static_cast<int>(std::ceil(s.mY - std::floor(s.mY) + s.mHeight)), a.srcHeight - y0)};
+}
+
+} // namespace
+
 bool FilteredEnlargeRows(const ImageStretch& a, Road road) {
     const Rect& d = a.d;
     const FRect& s = a.s;
     if (d.mWidth <= s.mWidth || d.mHeight <= s.mHeight)
         return false;
-    const int x0 = std::max(0, static_cast<int>(std::floor(s.mX)));
-    const int cols = std::min(static_cast<int>(std::ceil(s.mX - std::floor(s.mX) + s.mWidth)), a.srcWidth - x0);
-    const int y0 = std::max(0, static_cast<int>(std::floor(s.mY)));
-    const int rows = std::min(static_cast<int>(std::ceil(s.mY - std::floor(s.mY) + s.mHeight)), a.srcHeight - y0);
+    const auto [x0, cols, y0, rows] = CoveredSource(a);
     if (cols < 1 || rows < 1)
         return true;
 
@@ -430,10 +445,7 @@ bool FilteredShrinkRows(const ImageStretch& a, Road road) {
     const FRect& s = a.s;
     if (d.mWidth > s.mWidth || d.mHeight > s.mHeight)
         return false;
-    const int x0 = std::max(0, static_cast<int>(std::floor(s.mX)));
-    const int cols = std::min(static_cast<int>(std::ceil(s.mX - std::floor(s.mX) + s.mWidth)), a.srcWidth - x0);
-    const int y0 = std::max(0, static_cast<int>(std::floor(s.mY)));
-    const int rows = std::min(static_cast<int>(std::ceil(s.mY - std::floor(s.mY) + s.mHeight)), a.srcHeight - y0);
+    const auto [x0, cols, y0, rows] = CoveredSource(a);
     if (cols < 1 || rows < 1)
         return true;
 
