@@ -1,11 +1,11 @@
 #include "verdel/model/file_notices.h"
 
-#include <algorithm>
 #include <mutex>
 #include <set>
 #include <utility>
 
 #include "kavo/paths.h"
+#include "platform/host_path.h"
 #include "platform/registry_store.h"
 #include "tarvo/code_page.h"
 #include "verdel/screens/skin_text.h"
@@ -22,11 +22,10 @@ std::string unwritable_folder; // with forward slashes and a trailing one
 } // namespace
 
 std::string path_for_player(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
+    path = platform::shown_path(path);
     // The place under the game's folder of the player's data, or of the settings' store: the
     // host's folders above it say nothing to the player, and make the text too long to read.
-    std::string data_folder = Kavo::GetAppDataPath();
-    std::replace(data_folder.begin(), data_folder.end(), '\\', '/');
+    const std::string data_folder = platform::shown_path(Kavo::GetAppDataPath());
     const std::string store = platform::RegistryStore::user_store_path("");
     const std::string config_folder = store.substr(0, store.find_last_of('/') + 1);
     for (const std::string& folder : {data_folder, config_folder})
