@@ -106,6 +106,8 @@ public:
     void type(const std::string& text);
     // Nothing for `updates` updates.
     void wait(int updates);
+    // Input queued and not yet sent.
+    bool input_queued() const { return !input_.empty(); }
     // The player closes the window.
     void close_window();
 

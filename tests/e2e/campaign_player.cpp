@@ -163,6 +163,21 @@ std::string field_state(Farm& farm) {
     return state;
 }
 
+// The game the screen on top plays; null for the other screens.
+Game* game_on(tarvo::vexlo::BasicScreen* top) {
+    if (auto* town = dynamic_cast<TownScreen*>(top))
+        return &town->game();
+    if (auto* shop = dynamic_cast<ShopScreenFarm*>(top))
+        return shop->shop_panel().farm().game();
+    if (auto* day = dynamic_cast<GameScreen*>(top))
+        return day->farm().game();
+    if (auto* flowers = dynamic_cast<BouquetsScreen*>(top))
+        return flowers->sell_panel().game();
+    if (auto* tip = dynamic_cast<TutorialScreen*>(top))
+        return &tip->session().game();
+    return nullptr;
+}
+
 class Player {
 public:
     // A player of the whole campaign.
@@ -174,13 +189,20 @@ public:
     };
     explicit Player(FirstDay day)
         : reached_([](Game&) { return false; }), by_the_tips_(day.by_the_tips), first_day_only_(true) {}
+    // The random player's guide: it plays on for as long as it is asked and blames the game for
+    // nothing, since the inputs of another between its own may undo what it waits for.
+    struct Guide {};
+    explicit Player(Guide) : reached_([](Game&) { return false; }), guiding_(true) {}
 
     bool operator()(CampaignDriver& driver) {
-        if (driver.updates() > campaign_update_limit)
+        if (driver.updates() > campaign_update_limit && !guiding_)
             return driver.fail("the campaign goes round in circles at " + (game_ ? state_of(*game_) : "the start"));
         tarvo::vexlo::BasicScreen* top = driver.top_screen();
         if (top == nullptr)
             return false;
+        // Another game may be started or loaded in place of the one known at any time between the guide's inputs.
+        if (guiding_)
+            game_ = game_on(top);
         // Noted as soon as it comes up: the campaign's interruptions close balloons with a button.
         if (auto* balloon = dynamic_cast<TutorialScreen*>(top))
             tips_.insert(balloon->hint());
@@ -203,7 +225,7 @@ public:
         // the others wait for the player to pick or water the plant they show.
         if (auto* balloon = dynamic_cast<TutorialScreen*>(top)) {
             if (driver.top_screen_age() > balloon_limit)
-                return driver.fail("the balloon \"" + balloon->hint() + "\" could not be closed:\n" +
+                return fault(driver, "the balloon \"" + balloon->hint() + "\" could not be closed:\n" +
                                    driver.describe_top_screen());
             if (by_the_tips_)
                 do_as_the_balloon_asks(driver, balloon->hint());
@@ -273,14 +295,14 @@ private:
             large != nullptr && large->fully_shown() && !talked_.count(large->holder_name())) {
             talked_.insert(large->holder_name());
             if (!driver.click_opaque(*large, large->picture()))
-                driver.fail("the giver's portrait has no opaque pixel");
+                fault(driver, "the giver's portrait has no opaque pixel");
             return;
         }
         for (const auto& holder : town.holders())
             if (holder->is_visible() && holder->alpha() >= 1.0f && !talked_.count(holder->holder_name())) {
                 talked_.insert(holder->holder_name());
                 if (!driver.click_opaque(*holder, holder->picture()))
-                    driver.fail("the giver's figure has no opaque pixel");
+                    fault(driver, "the giver's figure has no opaque pixel");
                 return;
             }
         const Game& game = town.game();
@@ -357,6 +379,12 @@ private:
         }
         if (shown(shop.start_day_button()))
             driver.click(shop.start_day_button());
+        // Another's inputs between the guide's may have closed the balloon of the bed it clicked, or
+        // kept the day from starting: it looks at the shop afresh next time.
+        if (guiding_) {
+            shop_done_ = false;
+            bed_clicked_ = false;
+        }
     }
 
     // Without a well the day's water is what the barrels hold: a plant more is planted only while
@@ -672,7 +700,7 @@ private:
             for (const auto& [ridge, before] : watched_beds_) {
                 const auto found = now.find(ridge);
                 if (before.second < 1.0f && (found == now.end() || found->second.first != before.first))
-                    driver.fail("a plant dried for want of water at location_5: " + field_state(farm));
+                    fault(driver, "a plant dried for want of water at location_5: " + field_state(farm));
             }
         watched_beds_ = std::move(now);
     }
@@ -756,7 +784,7 @@ private:
         for (const auto& ridge : farm ? farm->ridges() : std::list<std::shared_ptr<Ridge>>{})
             plants += ridge->vegetation() != nullptr;
         if (plants == 0)
-            return driver.fail("the first day ended with no plants left");
+            return fault(driver, "the first day ended with no plants left");
         std::string tips;
         for (const std::string& tip : tips_)
             tips += " " + tip;
@@ -765,7 +793,11 @@ private:
         return true;
     }
 
+    // A fault of the game, for the campaign's players; the guide goes on.
+    bool fault(CampaignDriver& driver, const std::string& reason) { return guiding_ ? false : driver.fail(reason); }
+
     std::function<bool(Game&)> reached_;
+    bool guiding_ = false;
     bool by_the_tips_ = false;
     bool first_day_only_ = false;
     // The tips whose balloons came up.
@@ -790,6 +822,8 @@ private:
 Step play_until(const std::string& what, std::function<bool(Game&)> reached) {
     return {"play until " + what, Player(std::move(reached))};
 }
+
+Step guide_for_the_random_player() { return {"play along", Player(Player::Guide{})}; }
 
 Step play_first_day_by_the_tips() {
     return {"play the first day as the tips ask", Player(Player::FirstDay{true})};

@@ -32,6 +32,9 @@ Step play_until(const std::string& what, std::function<bool(tarvo::verdel::Game&
 // the well drawn), each balloon closed by doing what it asks; fails on a balloon that stays up,
 // and at the first day's end when no plant is left.
 Step play_first_day_by_the_tips();
+// The campaign's player as the random player's guide: asked once for each input the random
+// player leaves to it, it plays on for good and fails nothing.
+Step guide_for_the_random_player();
 // A player who knows the game, with the tips off: the campaign's player's first day; fails at its
 // end when no plant is left.
 Step play_first_day_without_tips();

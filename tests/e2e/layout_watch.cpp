@@ -211,9 +211,12 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
         seen != nullptr && driver.app().farm_screen_system().contains(seen) && seen->control().is_visible())
         farm_screen = seen;
     // A dialog covers the screens under it and is checked on its own; a tip's balloon with what it lies on.
+    // So is the popup the player opened at the pointer (a bed's seeds): it goes as soon as the pointer
+    // leaves it, so what it lies on for that moment is no fault.
+    const Kavo::Widget* pointer_popup = driver.app().mWidgetManager->mPopupCommandWidget;
     std::vector<std::vector<vexlo::Control*>> layers;
     for (vexlo::Control* root : shown_roots(driver.app()))
-        if (layers.empty() || !is_balloon_layer(*root))
+        if (layers.empty() || !is_balloon_layer(*root) || root->impl() == pointer_popup)
             layers.push_back({root});
         else
             layers.back().push_back(root);

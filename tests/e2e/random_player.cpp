@@ -5,6 +5,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "e2e/campaign_player.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/resources/missing_texts.h"
 #include "vexlo/screens/basic_screen.h"
@@ -23,6 +24,9 @@
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/main_menu_screen.h"
+#include "verdel/screens/new_or_continue_game_screen.h"
+#include "verdel/screens/profile_screens.h"
+#include "verdel/screens/select_difficult_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/town_screen.h"
 
@@ -62,6 +66,8 @@ bool in_farm_or_shop(tarvo::vexlo::BasicScreen* top) {
            dynamic_cast<BouquetsScreen*>(top) != nullptr;
 }
 
+// Out of 100: how often an input goes the guide's way.
+constexpr int guided_chance = 70;
 // Out of 100: how often an input on the farm's screens plays them rather than pokes at them.
 constexpr int field_chance = 70;
 constexpr int farm_shop_chance = 40;
@@ -72,7 +78,7 @@ constexpr int town_to_farm_chance = 25;
 } // namespace
 
 RandomPlayer::RandomPlayer(uint32_t seed, int32_t inputs, const platform::MessageBoxRecorder& boxes)
-    : random_(seed), inputs_(inputs), boxes_(boxes) {}
+    : random_(seed), guide_(guide_for_the_random_player()), inputs_(inputs), boxes_(boxes) {}
 
 int RandomPlayer::uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
@@ -118,6 +124,8 @@ bool RandomPlayer::watch(CampaignDriver& driver, bool acting) {
 void RandomPlayer::act(CampaignDriver& driver) {
     ++inputs_sent_;
     ++inputs_on_top_;
+    if (uniform(0, 99) < guided_chance)
+        return follow_the_guide(driver);
     if (play_the_farm(driver))
         return;
     int total = 0;
@@ -165,6 +173,45 @@ void RandomPlayer::act(CampaignDriver& driver) {
     case input_kinds:
         break;
     }
+}
+
+void RandomPlayer::follow_the_guide(CampaignDriver& driver) {
+    if (go_through_the_menus(driver))
+        return;
+    guide_.run(driver);
+    // The guide waits (a screen coming up, figures fading in): so does the player, a little.
+    if (!driver.input_queued())
+        driver.wait(uniform(5, 30));
+}
+
+bool RandomPlayer::go_through_the_menus(CampaignDriver& driver) {
+    using namespace tarvo::verdel;
+    tarvo::vexlo::BasicScreen* top = driver.top_screen();
+    const char* way = nullptr;
+    if (dynamic_cast<MainMenuScreen*>(top) != nullptr)
+        way = "main_menu/adventure";
+    else if (dynamic_cast<NewOrContinueGameScreen*>(top) != nullptr)
+        way = uniform(0, 4) == 0 ? "new_or_continue_game/new_game" : "new_or_continue_game/continue_game";
+    else if (dynamic_cast<SelectDifficultScreen*>(top) != nullptr)
+        way = uniform(0, 1) == 0 ? "select_difficult_screen/casual" : "select_difficult_screen/hardcore";
+    else if (dynamic_cast<SelectUserScreen*>(top) != nullptr)
+        way = "select_user/ok";
+    else if (dynamic_cast<NewUserScreen*>(top) != nullptr)
+        way = "new_user/ok";
+    if (way == nullptr)
+        return false;
+    // The screen is let come up first.
+    if (driver.top_screen_age() < settle_updates) {
+        driver.wait(settle_updates - driver.top_screen_age() + 1);
+        return true;
+    }
+    if (dynamic_cast<NewUserScreen*>(top) != nullptr)
+        driver.type("Ann");
+    Control* control = driver.find_control(way);
+    if (control == nullptr)
+        return false;
+    driver.click(*control);
+    return true;
 }
 
 bool RandomPlayer::play_the_farm(CampaignDriver& driver) {

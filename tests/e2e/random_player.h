@@ -1,12 +1,13 @@
 #pragma once
-// The random player: from a seed, one input after the other, each chosen by
-// chance and weighted toward what the screen on top shows: a click on one of
-// its controls, a click anywhere in the window, Esc, Enter, typed letters, a
-// wait, a drag, a move of the mouse. On the way to the farm and on its
-// screens it mostly plays as a player would: the town's way to the farm, the
-// shop's beds and its start of the day, the day's plants (watered and
-// picked), pests and well, the flower shop's drags of flowers onto orders,
-// the day's end. Its steps run in a CampaignDriver, so every input goes
+// The random player: from a seed, one input after the other. Most go the way
+// the campaign's player would go (through the menus to a new or continued
+// adventure on either difficulty, the towns' givers, the farm's shop, its
+// days and the flower shop), so that a run spends most of its time where the
+// game is played; the others are chosen by chance and weighted toward what
+// the screen on top shows: a click on one of its controls, a click anywhere
+// in the window, Esc, Enter, typed letters, a wait, a drag, a move of the
+// mouse, and on the farm's screens a bed, a plant, a pest, the well, a
+// flower dragged onto an order. Its steps run in a CampaignDriver, so every input goes
 // through the window's normal input path and into the demo. Between the
 // inputs it watches for what no player may meet: a text shown as its key, a
 // message box, and a trap, a top screen that a long stretch of input outside
@@ -46,6 +47,9 @@ public:
 
 private:
     void act(CampaignDriver& driver);
+    // An input the guide would give: the menus' ways into the adventure, else the campaign's player's.
+    void follow_the_guide(CampaignDriver& driver);
+    bool go_through_the_menus(CampaignDriver& driver);
     // An input that plays the farm's screen on top; false when the top is no farm screen or
     // chance leaves it to the other inputs.
     bool play_the_farm(CampaignDriver& driver);
@@ -57,6 +61,7 @@ private:
     int uniform(int low, int high);
 
     std::mt19937 random_;
+    Step guide_;
     int32_t inputs_;
     int32_t inputs_sent_ = 0;
     int32_t updates_watched_ = 0;

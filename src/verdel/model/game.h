@@ -121,7 +121,9 @@ public:
     const std::set<std::string>& marks() const { return marks_; }
     bool first_comics_shown() const { return first_comics_shown_; }
     void set_first_comics_shown(bool shown) { first_comics_shown_ = shown; }
-    Vegetation* tutorial_vegetation() const { return tutorial_vegetation_; }
+    // The plant a tip means, while it is still in a bed of the current farm: one sold, dug out or
+    // dried since it was noted is gone, and its memory with it.
+    Vegetation* tutorial_vegetation() const;
     void set_tutorial_vegetation(Vegetation* plant) { tutorial_vegetation_ = plant; }
 
     // Quest items.

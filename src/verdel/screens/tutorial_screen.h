@@ -39,6 +39,7 @@ public:
     void keep_in_sight(std::vector<Kavo::Rect> areas);
 
     const std::string& hint() const { return hint_; }
+    GameSession& session() const { return session_; }
     vexlo::Tooltip& balloon() const { return *balloon_; }
     TextWithButton& balloon_content() const;
     const Kavo::MemoryImage& shade() const { return shade_; }

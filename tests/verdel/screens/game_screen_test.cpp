@@ -298,6 +298,20 @@ TEST_F(GameDay, APlantHintWhosePlantChangedBeforeItShowsIsDroppedUnshownInsteadO
     }
 }
 
+TEST_F(GameDay, ThePlantATipMeansIsForgottenOnceItLeavesItsBedSoNoBalloonReadsItFreed) {
+    plant(1);
+    tarvo::verdel::Ridge& ridge = *farm().ridges().front();
+    auto held = std::make_shared<tarvo::verdel::Vegetation>();
+    held->set_kind("romashka");
+    ridge.set_vegetation(held);
+    held->set_ridge(&ridge);
+    game().set_tutorial_vegetation(held.get());
+    EXPECT_EQ(game().tutorial_vegetation(), held.get());
+    ridge.remove_vegetation();
+    held.reset();
+    EXPECT_EQ(game().tutorial_vegetation(), nullptr);
+}
+
 TEST_F(GameDay, TwoRaisedSkillsShowOneAfterTheOtherPointsNoSkillTakesGoFirstAndTheDayEndClearsThem) {
     GameScreen& day = open();
     game().skill_events().load_config(fixture_document(R"(<character><events>
