@@ -170,15 +170,20 @@ void TutorialScreen::place_balloon_now() {
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
     place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
     // A balloon at a place on the field, which the data cannot foresee, leaves what it points
-    // at in sight and the status panel and the day clock readable.
+    // at in sight and the status panel and the day clock readable; one at a place of the data
+    // keeps off the beds, plants and the well apart from its point.
+    const Kavo::Rect point(anchor.x(), anchor.y(), 1, 1);
+    const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
+                             pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
+    aim_.reset();
     if (has_stored_position_) {
-        const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
-                                 pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
-        move_balloon_off_keeping_in_sight(*balloon_, pointed, {status_panel_area(), day_clock_area()}, in_sight_);
-    } else if (!in_sight_.empty()) {
-        // A balloon at a place of the data keeps off the beds, plants and the well apart from the point.
-        move_balloon_off_keeping_in_sight(*balloon_, Kavo::Rect(anchor.x(), anchor.y(), 1, 1),
-                                          {status_panel_area(), day_clock_area()}, in_sight_);
+        aim_ = pointed.mWidth > 0 && pointed.mHeight > 0 ? pointed : point;
+        move_balloon_off_keeping_in_sight(*balloon_, *aim_, {status_panel_area(), day_clock_area()}, in_sight_);
+    } else {
+        if (anchor != math::Point2<int>(0, 0))
+            aim_ = point;
+        if (!in_sight_.empty())
+            move_balloon_off_keeping_in_sight(*balloon_, point, {status_panel_area(), day_clock_area()}, in_sight_);
     }
     // Whatever the point, the balloon's text starts inside the window: a hint without a place of
     // its own points at the window's corner, where the rule would flip it past the left edge.

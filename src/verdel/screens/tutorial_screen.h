@@ -5,6 +5,7 @@
 // properties under "root/tutorial/" + hint place the balloon and the spot;
 // a change of one of them while the screen exists applies at once.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     void keep_in_sight(std::vector<Kavo::Rect> areas);
 
     const std::string& hint() const { return hint_; }
+    // What the balloon points at on the screen: the area about the stored point that the hint's
+    // properties name, else its point; none for a hint without a place, whose balloon stands in the corner.
+    const std::optional<Kavo::Rect>& aim() const { return aim_; }
     vexlo::Tooltip& balloon() const { return *balloon_; }
     TextWithButton& balloon_content() const;
     const Kavo::MemoryImage& shade() const { return shade_; }
@@ -70,6 +74,7 @@ private:
     math::Point2<int> stored_position_;
     bool has_stored_position_ = false;
     std::vector<Kavo::Rect> in_sight_;
+    std::optional<Kavo::Rect> aim_;
     std::string balloon_base_;
     std::shared_ptr<vexlo::Tooltip> balloon_;
     FaderPushScreenEffect fader_;
