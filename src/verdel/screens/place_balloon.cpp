@@ -69,8 +69,9 @@ std::vector<int> starts(int length, int window, int current, int pointed_at, int
 }
 
 // The balloon leaves its place only when it covers something there: for the first free one of
-// the places above, below and beside the pointed area, else for the place in the window that
-// covers the least, nearest the area and then nearest where it was. True when that place is free.
+// the places above, below and beside the pointed area or slid sideways from above or below it,
+// else for the place in the window that covers the least, nearest the area and then nearest where
+// it was. True when that place is free.
 bool move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks,
               const std::vector<Kavo::Rect>& in_sight) {
     const math::Point2<int> at = balloon.position();
@@ -105,6 +106,15 @@ bool move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vec
             balloon.set_position(place);
             return true;
         }
+    // Blocks on both sides of the area: the nearest free place above or below it, sliding sideways.
+    constexpr int slide_step = 8;
+    for (int shift = slide_step; shift < window_width; shift += slide_step)
+        for (const int y : {stands_below ? below : above, stands_below ? above : below})
+            for (const int x : {at.x() + shift, at.x() - shift})
+                if (inside(x, y) && cover_at(x, y).free()) {
+                    balloon.set_position({x, y});
+                    return true;
+                }
     // Then every place of the window, all around the area and at any distance.
     const std::vector<int> xs = starts(w, window_width, at.x(), pointed.mX, pointed.mWidth, blocks, in_sight,
                                        &Kavo::Rect::mX, &Kavo::Rect::mWidth);

@@ -40,8 +40,9 @@ public:
     void keep_in_sight(std::vector<Kavo::Rect> areas);
 
     const std::string& hint() const { return hint_; }
-    // What the balloon points at on the screen: the area about the stored point that the hint's
-    // properties name, else its point; none for a hint without a place, whose balloon stands in the corner.
+    // What the balloon points at on the screen: the area the hint's properties name (about the
+    // stored point where there is one), else its point; none for a hint without a place, whose
+    // balloon stands in the corner.
     const std::optional<Kavo::Rect>& aim() const { return aim_; }
     vexlo::Tooltip& balloon() const { return *balloon_; }
     TextWithButton& balloon_content() const;

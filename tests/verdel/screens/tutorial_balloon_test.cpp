@@ -232,6 +232,18 @@ TEST_F(Balloons, TheHintsPropertiesBuildTheBalloonAndTheShadeAndFollowChanges) {
         EXPECT_EQ(balloon.position().x() + balloon.dimensions().width(), 420);
         EXPECT_EQ(balloon.position().y() + balloon.dimensions().height(), 300);
         EXPECT_EQ(screen.aim(), Kavo::Rect(400, 300, 1, 1)) << "the point of the data";
+        // An area of the data around its point (the well and its sign): the balloon leaves it free.
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_from", "380; 260");
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_to", "440; 320");
+        screen.keep_in_sight({{0, 500, 10, 10}});
+        const Kavo::Rect area(380, 260, 60, 60);
+        EXPECT_EQ(screen.aim(), area);
+        const Kavo::Rect box(screen.balloon().position().x(), screen.balloon().position().y(),
+                             screen.balloon().dimensions().width(), screen.balloon().dimensions().height());
+        EXPECT_FALSE(box.Intersects(area));
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_from", "0; 0");
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_to", "0; 0");
+        screen.keep_in_sight({});
 
         // The shade: half black, with the hole at the unfade position (no stored point).
         Kavo::MemoryImage& shade = const_cast<Kavo::MemoryImage&>(screen.shade());
