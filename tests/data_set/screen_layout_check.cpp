@@ -48,13 +48,6 @@ bool part_of(const std::string& part, const std::string& whole) {
            part.compare(whole.size(), 3, " / ") == 0;
 }
 
-// How far the point lies outside the box, along the farther axis; 0 inside.
-int distance(const Point2<int>& at, const Dimensions2<int>& size, const Point2<int>& point) {
-    const int dx = std::max({at.x() - point.x(), 0, point.x() - (at.x() + size.width())});
-    const int dy = std::max({at.y() - point.y(), 0, point.y() - (at.y() + size.height())});
-    return std::max(dx, dy);
-}
-
 std::string name_of(const vexlo::Control& control, const std::string& path) {
     std::string text = control.skin_path();
     if (text.empty())
@@ -237,17 +230,30 @@ void ScreenLayoutCheck::add_text_inside(vexlo::TextSpot& text, const vexlo::Cont
 
 void ScreenLayoutCheck::add_pointed(const vexlo::Tooltip& balloon, const Point2<int>& point, int radius,
                                     const std::string& what, int max_gap) {
+    add_pointed_area(balloon, {point.x() - radius, point.y() - radius}, {2 * radius + 1, 2 * radius + 1}, what,
+                     max_gap);
+}
+
+void ScreenLayoutCheck::add_pointed_area(const vexlo::Tooltip& balloon, const Point2<int>& at,
+                                         const Dimensions2<int>& size, const std::string& what,
+                                         std::optional<int> max_gap) {
     if (!balloon.is_visible())
         return;
-    const Point2<int> corner(point.x() - radius, point.y() - radius);
-    const Dimensions2<int> area(2 * radius + 1, 2 * radius + 1);
-    if (overlap(balloon.absolute_position(), balloon.dimensions(), corner, area))
-        fault("balloon " + what + " at " + place(balloon.absolute_position(), balloon.dimensions()) +
-              " covers the point it refers to, " + place(corner, area));
-    const int gap = distance(balloon.absolute_position(), balloon.dimensions(), point) - radius;
-    if (gap > max_gap)
-        fault("balloon " + what + " at " + place(balloon.absolute_position(), balloon.dimensions()) + " stands " +
-              std::to_string(gap) + " px from what it refers to, " + place(corner, area));
+    const Point2<int> balloon_at = balloon.absolute_position();
+    if (overlap(balloon_at, balloon.dimensions(), at, size))
+        fault("balloon " + what + " at " + place(balloon_at, balloon.dimensions()) +
+              " covers the point it refers to, " + place(at, size));
+    if (!max_gap)
+        return;
+    // From the balloon's edge to the area's last pixel on each axis: for a circle's square, from its centre less the radius.
+    const Dimensions2<int> extent = balloon.dimensions();
+    const int dx = std::max({at.x() - (balloon_at.x() + extent.width()), balloon_at.x() - (at.x() + size.width() - 1), 0});
+    const int dy =
+        std::max({at.y() - (balloon_at.y() + extent.height()), balloon_at.y() - (at.y() + size.height() - 1), 0});
+    const int gap = std::max(dx, dy);
+    if (gap > *max_gap)
+        fault("balloon " + what + " at " + place(balloon_at, balloon.dimensions()) + " stands " +
+              std::to_string(gap) + " px from what it refers to, " + place(at, size));
 }
 
 void ScreenLayoutCheck::add_target(const std::string& what, const Point2<int>& centre, int radius) {

@@ -10,6 +10,7 @@
 // the field overlap or touch, and text buttons stacked one under another (a
 // dialog's answers, a list of choices) leave a gap between them so they read
 // as separate lines. Each fault is one line.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,11 @@ public:
     // and stand beside it: within `max_gap` pixels of that area.
     void add_pointed(const tarvo::vexlo::Tooltip& balloon, const tarvo::math::Point2<int>& point, int radius,
                      const std::string& what, int max_gap = 60);
+    // add_pointed for an area: the balloon must leave it free, and stand within
+    // `max_gap` pixels of it where one is given.
+    void add_pointed_area(const tarvo::vexlo::Tooltip& balloon, const tarvo::math::Point2<int>& at,
+                          const tarvo::math::Dimensions2<int>& size, const std::string& what,
+                          std::optional<int> max_gap = std::nullopt);
     // What the player must click (a bed, a pest, a flower): no sign, button or
     // balloon added before lies over its circle.
     void add_target(const std::string& what, const tarvo::math::Point2<int>& centre, int radius);

@@ -1,14 +1,15 @@
 // The layout check itself: a screen whose buttons or signs overlap, leave the
 // window or cannot hold their labels, a dialog whose button or text sticks
-// out of it, a sign over a bed, a balloon over its point, far from it or over
-// the status panel, a button under a balloon that takes its clicks, a
-// balloon over a button, a label or a second balloon drawn over a balloon, a
-// button past the paper of its page, two notices that touch and text buttons
-// stacked with no gap between their lines, each fail it; the same controls
-// set apart pass.
+// out of it, a sign over a bed, a balloon over its point or the area it
+// points at, far from it or over the status panel, a button under a balloon
+// that takes its clicks, a balloon over a button, a label or a second
+// balloon drawn over a balloon, a button past the paper of its page, two
+// notices that touch and text buttons stacked with no gap between their
+// lines, each fail it; the same controls set apart pass.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
@@ -78,6 +79,30 @@ TEST_F(ScreenLayoutChecks, OverlappingCutOffAndCoveringLayoutsFailAndTheSameSetA
     clear.add_controls(root);
     clear.add_pointed(balloon, {450, 480}, 10, "hint");
     EXPECT_EQ(clear.faults(), std::vector<std::string>{});
+    // A tip's aim is an area (a button, a pest's square): the balloon (400, 400) 200x60 against it.
+    struct Aim {
+        const char* name;
+        tarvo::math::Point2<int> at;
+        tarvo::math::Dimensions2<int> size;
+        std::optional<int> max_gap;
+        const char* fault; // none when null
+    };
+    const Aim aims[] = {
+        {"over the button it asks for", {550, 440}, {80, 40}, std::nullopt, "covers the point it refers to"},
+        {"over one corner pixel of it", {599, 459}, {80, 40}, std::nullopt, "covers the point it refers to"},
+        {"touching it", {600, 460}, {80, 40}, 0, nullptr},
+        {"ten rows under it, ten allowed", {400, 470}, {80, 40}, 10, nullptr},
+        {"eleven rows under it, ten allowed", {400, 471}, {80, 40}, 10, "px from what it refers to"},
+        {"far, with no limit", {0, 0}, {10, 10}, std::nullopt, nullptr},
+    };
+    for (const Aim& aim : aims) {
+        ScreenLayoutCheck check_aim(aim.name);
+        check_aim.add_pointed_area(balloon, aim.at, aim.size, "tip", aim.max_gap);
+        if (aim.fault)
+            EXPECT_TRUE(any_fault(check_aim.faults(), aim.fault)) << aim.name;
+        else
+            EXPECT_EQ(check_aim.faults(), std::vector<std::string>{}) << aim.name;
+    }
 }
 
 TEST_F(ScreenLayoutChecks, SignsOverBedsOrEachOtherAndDialogsTooSmallForTheirPartsFail) {

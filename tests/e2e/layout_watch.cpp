@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 
 #include "data_set/screen_layout_check.h"
@@ -34,6 +35,7 @@
 #include "verdel/screens/bouquets_screen.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
+#include "verdel/screens/tutorial_screen.h"
 
 namespace e2e {
 
@@ -93,6 +95,13 @@ void add_farm(ScreenLayoutCheck& check, vexlo::BasicScreen& farm_screen) {
     for (const auto& [what, area] : {std::pair{"the status panel", verdel::status_panel_area()},
                                      std::pair{"the day clock", verdel::day_clock_area()}})
         check.add_keep_clear(what, {area.mX, area.mY}, {area.mWidth, area.mHeight});
+}
+
+// A tip's balloon leaves what it points at in sight.
+void add_aim(ScreenLayoutCheck& check, const verdel::TutorialScreen& tip) {
+    if (const std::optional<Kavo::Rect>& aim = tip.aim())
+        check.add_pointed_area(tip.balloon(), {aim->mX, aim->mY}, {aim->mWidth, aim->mHeight},
+                               "of the tip \"" + tip.hint() + "\"");
 }
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -210,6 +219,7 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
     if (auto* seen = static_cast<vexlo::BasicScreen*>(const_cast<void*>(last_farm_screen_));
         seen != nullptr && driver.app().farm_screen_system().contains(seen) && seen->control().is_visible())
         farm_screen = seen;
+    auto* tip = dynamic_cast<verdel::TutorialScreen*>(driver.top_screen());
     // A dialog covers the screens under it and is checked on its own; a tip's balloon with what it lies on.
     // So is the popup the player opened at the pointer (a bed's seeds): it goes as soon as the pointer
     // leaves it, so what it lies on for that moment is no fault.
@@ -227,6 +237,9 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
             check.add_controls(*root);
         if (farm_screen != nullptr && layer.front() == &farm_screen->control())
             add_farm(check, *farm_screen);
+        for (vexlo::Control* root : layer)
+            if (tip != nullptr && root == &tip->control())
+                add_aim(check, *tip);
         faults.insert(faults.end(), check.faults().begin(), check.faults().end());
     }
     report(driver, screen, faults);

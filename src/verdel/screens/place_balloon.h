@@ -23,14 +23,15 @@ void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap);
 void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
 // A balloon over the area it points at, or over one of the blocks, moves
 // above or below the area (the side it stands on first), slid sideways into
-// the window; beside the area when neither fits; else above or below it,
-// slid sideways past the blocks. It stays where it is when no place inside
-// the window is free of all of them; true when it stands on a free place.
+// the window, or beside it; where none of these is free, to the free place
+// of the window nearest the area, on any side and at any distance. Where no
+// place is free it takes the one that covers least (of the area first, then
+// of the blocks); true when it stands on a free place.
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks);
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
-// move_balloon_off with the blocks, and what to leave in sight that lies
-// apart from the pointed area; with the blocks alone where no place is free
-// of everything.
+// move_balloon_off, also leaving in sight the areas that lie apart from the
+// pointed one; where no place is free of everything, the place free of the
+// area and the blocks that covers the least of them.
 void move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
                                        std::initializer_list<Kavo::Rect> blocks,
                                        const std::vector<Kavo::Rect>& in_sight);

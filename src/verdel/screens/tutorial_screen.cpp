@@ -95,7 +95,7 @@ TutorialScreen::TutorialScreen(GameSession& session, std::string hint)
             unfade_image_position_ = vexlo::read_point(v, unfade_image_position_);
             shade_changed();
         }));
-    // What the balloon points at, around the stored point: the corners of the area it leaves free.
+    // What the balloon points at, around the stored point or on the screen: the corners of the area it leaves free.
     pointed_from_ = hint_properties_.point_value(
         "pointed_from", {0, 0}, make_callback_updater<const std::string&>([this](const std::string& v) {
             pointed_from_ = vexlo::read_point(v, pointed_from_);
@@ -170,16 +170,19 @@ void TutorialScreen::place_balloon_now() {
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
     place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
     // A balloon at a place on the field, which the data cannot foresee, leaves what it points
-    // at in sight and the status panel and the day clock readable.
-    if (has_stored_position_) {
-        const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
-                                 pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
-        move_balloon_off_keeping_in_sight(*balloon_, pointed, {status_panel_area(), day_clock_area()}, in_sight_);
-    } else if (!in_sight_.empty()) {
-        // A balloon at a place of the data keeps off the beds, plants and the well apart from the point.
-        move_balloon_off_keeping_in_sight(*balloon_, Kavo::Rect(anchor.x(), anchor.y(), 1, 1),
-                                          {status_panel_area(), day_clock_area()}, in_sight_);
-    }
+    // at in sight and the status panel and the day clock readable; one at a place of the data
+    // keeps off the beds, plants and the well apart from what it points at.
+    const Kavo::Rect point(anchor.x(), anchor.y(), 1, 1);
+    const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
+                             pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
+    aim_.reset();
+    if (pointed.mWidth > 0 && pointed.mHeight > 0)
+        aim_ = pointed;
+    else if (has_stored_position_ || anchor != math::Point2<int>(0, 0))
+        aim_ = point;
+    if (has_stored_position_ || !in_sight_.empty())
+        move_balloon_off_keeping_in_sight(*balloon_, aim_ ? *aim_ : point, {status_panel_area(), day_clock_area()},
+                                          in_sight_);
     // Whatever the point, the balloon's text starts inside the window: a hint without a place of
     // its own points at the window's corner, where the rule would flip it past the left edge.
     const math::Dimensions2<int> window = control().dimensions();

@@ -5,6 +5,7 @@
 // properties under "root/tutorial/" + hint place the balloon and the spot;
 // a change of one of them while the screen exists applies at once.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,10 @@ public:
 
     const std::string& hint() const { return hint_; }
     GameSession& session() const { return session_; }
+    // What the balloon points at on the screen: the area the hint's properties name (about the
+    // stored point where there is one), else its point; none for a hint without a place, whose
+    // balloon stands in the corner.
+    const std::optional<Kavo::Rect>& aim() const { return aim_; }
     vexlo::Tooltip& balloon() const { return *balloon_; }
     TextWithButton& balloon_content() const;
     const Kavo::MemoryImage& shade() const { return shade_; }
@@ -71,6 +76,7 @@ private:
     math::Point2<int> stored_position_;
     bool has_stored_position_ = false;
     std::vector<Kavo::Rect> in_sight_;
+    std::optional<Kavo::Rect> aim_;
     std::string balloon_base_;
     std::shared_ptr<vexlo::Tooltip> balloon_;
     FaderPushScreenEffect fader_;

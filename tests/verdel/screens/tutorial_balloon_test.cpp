@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "kavo/graphics/memory_image.h"
@@ -130,7 +132,7 @@ TEST_F(Balloons, ABalloonOverWhatItPointsAtOrThePanelMovesOffBoth) {
         {"over the pest and the panel, above it the panel: below the pest", pest(250, 200), {170, 150}, {170, 232}},
         {"slid into the window", pest(770, 300), {720, 250}, {700, 218}},
         {"over the panel only: off it above the pest", pest(400, 300), {150, 100}, {150, 218}},
-        {"nowhere free: stays", Kavo::Rect(0, 0, 800, 600), {10, 10}, {10, 10}},
+        {"nowhere free: off the panel, nearest where it was", Kavo::Rect(0, 0, 800, 600), {10, 10}, {10, 158}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -138,6 +140,43 @@ TEST_F(Balloons, ABalloonOverWhatItPointsAtOrThePanelMovesOffBoth) {
         balloon.set_dimensions({100, 50});
         balloon.set_position(c.from);
         move_balloon_off(balloon, c.pointed, {panel});
+        EXPECT_EQ(balloon.position(), c.to);
+    }
+}
+
+TEST_F(Balloons, OnACrowdedFieldABalloonFindsTheFreePlaceOrCoversTheLeast) {
+    // A 100 x 50 balloon over a pest's square at (368, 268), beds and plants all around it with
+    // 10 clear pixels next to the pest; the panel in the top left corner.
+    const Kavo::Rect panel(0, 0, 200, 158);
+    const Kavo::Rect pest(368, 268, 64, 64);
+    const std::vector<Kavo::Rect> around = {{0, 0, 800, 258}, {0, 258, 358, 84}, {442, 258, 358, 84},
+                                            {0, 342, 600, 258}, {700, 342, 100, 258}};
+    std::vector<Kavo::Rect> one_hole = around;
+    one_hole.insert(one_hole.end(), {{600, 342, 100, 158}, {600, 550, 100, 50}});
+    std::vector<Kavo::Rect> no_hole = around;
+    no_hole.push_back({600, 342, 100, 258});
+    // Two beds 30 rows apart, the point between them: every place covers 20 of the balloon's rows.
+    const Kavo::Rect point(400, 315, 1, 1);
+    const std::vector<Kavo::Rect> band = {{0, 0, 800, 300}, {0, 330, 800, 270}};
+    struct Case {
+        const char* name;
+        Kavo::Rect pointed;
+        const std::vector<Kavo::Rect>* in_sight;
+        Point2<int> from, to;
+    };
+    const Case cases[] = {
+        {"the one free place, far from the pest", pest, &one_hole, {320, 250}, {600, 500}},
+        {"nowhere free: the pest and the panel free, the least of the beds covered", point, &band, {350, 290},
+         {300, 290}},
+        {"nowhere free around the pest: above it, 16 columns over the plants beside it", pest, &no_hole,
+         {320, 250}, {342, 218}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tarvo::vexlo::Tooltip balloon("");
+        balloon.set_dimensions({100, 50});
+        balloon.set_position(c.from);
+        move_balloon_off_keeping_in_sight(balloon, c.pointed, {panel}, *c.in_sight);
         EXPECT_EQ(balloon.position(), c.to);
     }
 }
@@ -192,6 +231,19 @@ TEST_F(Balloons, TheHintsPropertiesBuildTheBalloonAndTheShadeAndFollowChanges) {
         const tarvo::vexlo::Tooltip& balloon = screen.balloon();
         EXPECT_EQ(balloon.position().x() + balloon.dimensions().width(), 420);
         EXPECT_EQ(balloon.position().y() + balloon.dimensions().height(), 300);
+        EXPECT_EQ(screen.aim(), Kavo::Rect(400, 300, 1, 1)) << "the point of the data";
+        // An area of the data around its point (the well and its sign): the balloon leaves it free.
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_from", "380; 260");
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_to", "440; 320");
+        screen.keep_in_sight({{0, 500, 10, 10}});
+        const Kavo::Rect area(380, 260, 60, 60);
+        EXPECT_EQ(screen.aim(), area);
+        const Kavo::Rect box(screen.balloon().position().x(), screen.balloon().position().y(),
+                             screen.balloon().dimensions().width(), screen.balloon().dimensions().height());
+        EXPECT_FALSE(box.Intersects(area));
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_from", "0; 0");
+        InMemoryPropertyManagers::set(managers.language(), set, "pointed_to", "0; 0");
+        screen.keep_in_sight({});
 
         // The shade: half black, with the hole at the unfade position (no stored point).
         Kavo::MemoryImage& shade = const_cast<Kavo::MemoryImage&>(screen.shade());
@@ -204,6 +256,7 @@ TEST_F(Balloons, TheHintsPropertiesBuildTheBalloonAndTheShadeAndFollowChanges) {
         // A stored point moves the balloon and the hole (by the point and the balloon position).
         screen.set_balloon_position({-300, -200});
         EXPECT_EQ(screen.balloon().position().x() + screen.balloon().dimensions().width(), 120);
+        EXPECT_EQ(screen.aim(), Kavo::Rect(100, 100, 1, 1)) << "the stored point moved by the data's";
         Kavo::MemoryImage& moved = const_cast<Kavo::MemoryImage&>(screen.shade());
         EXPECT_EQ(alpha_at(moved, 5, 6), 128u);
         EXPECT_EQ(alpha_at(moved, 105, 106), 0u);
@@ -222,6 +275,7 @@ TEST_F(Balloons, TheHintsPropertiesBuildTheBalloonAndTheShadeAndFollowChanges) {
 TEST_F(Balloons, ABalloonWithoutAPlaceStaysInsideTheWindow) {
     TutorialScreen screen(*session, "bug_1");
     EXPECT_EQ(screen.balloon().position(), Point2<int>(0, 0));
+    EXPECT_EQ(screen.aim(), std::nullopt);
     const auto window = screen.control().dimensions();
     for (const Point2<int> point : {Point2<int>(-500, -500), Point2<int>(2000, 2000)}) {
         screen.set_balloon_position(point);
@@ -231,6 +285,23 @@ TEST_F(Balloons, ABalloonWithoutAPlaceStaysInsideTheWindow) {
         EXPECT_GE(at.y(), 0);
         EXPECT_LE(at.x() + size.width(), window.width());
         EXPECT_LE(at.y() + size.height(), window.height());
+    }
+}
+
+// A pest's tip aims at the pest's square about its stored place and leaves it in sight.
+TEST_F(Balloons, ATipAtAPlaceOnTheFieldAimsAtTheAreaAboutIt) {
+    const std::string set = "root/tutorial/bug_1";
+    InMemoryPropertyManagers::set(managers.language(), set, "pointed_from", "-32; -32");
+    InMemoryPropertyManagers::set(managers.language(), set, "pointed_to", "32; 32");
+    TutorialScreen screen(*session, "bug_1");
+    for (const Point2<int> pest : {Point2<int>(400, 300), Point2<int>(60, 590), Point2<int>(790, 10)}) {
+        SCOPED_TRACE(std::to_string(pest.x()) + ", " + std::to_string(pest.y()));
+        screen.set_balloon_position(pest);
+        const Kavo::Rect square(pest.x() - 32, pest.y() - 32, 64, 64);
+        EXPECT_EQ(screen.aim(), square);
+        const auto at = screen.balloon().position();
+        const auto size = screen.balloon().dimensions();
+        EXPECT_FALSE(Kavo::Rect(at.x(), at.y(), size.width(), size.height()).Intersects(square));
     }
 }
 
