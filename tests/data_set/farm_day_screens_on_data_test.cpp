@@ -195,6 +195,13 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
     shelf.add_controls_inside(flowers.sell_panel(), {590, 104}, {202, 454});
     for (const std::string& fault : shelf.faults())
         ADD_FAILURE() << fault;
+    // So do each kind's count and price, whose letters end 10 pixels inside their picture.
+    for (const auto& slot : flowers.sell_panel().slots())
+        for (vexlo::StringSpot* words : {&slot->count_text(), &slot->price_text()})
+            if (!slot->items().empty())
+                EXPECT_LE(slot->absolute_position().x() + words->position().x() + words->text_dimensions().width() - 10,
+                          590 + 202)
+                    << std::string(words->text().begin(), words->text().end());
 }
 
 // On a hard game the flower shop pays less for bouquets and flowers; an order's label and a kind's
