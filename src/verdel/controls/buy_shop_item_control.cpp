@@ -53,7 +53,8 @@ BuyShopItemControl::BuyShopItemControl(Kavo::Image* picture, std::wstring name, 
 
     // The buttons stand under the description and under the picture: a short description would
     // leave a tall picture (the crate, the well) running under them.
-    const int picture_bottom = picture_ ? picture_rect().mY + picture_rect().mHeight : 0;
+    const Kavo::Rect picture_place = picture_rect();
+    const int picture_bottom = picture_ ? picture_place.mY + picture_place.mHeight : 0;
     const math::Point2<int> corner(desc_position.x() + width,
                                    std::max(desc_position.y() + description_->dimensions().height(), picture_bottom));
     const math::Dimensions2<int> buy = buy_button_->dimensions();
