@@ -27,6 +27,7 @@
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/field_areas.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/product.h"
@@ -187,6 +188,20 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
         }
     }
     EXPECT_EQ(flowers.bouquet_items().flowers().size(), 7u);
+
+    // Both columns of the sell panel (two kinds) lie on the shelf's paper, two pixels clear of its
+    // wooden frame (the paper: 588, 102 to 794, 560 in the shop's picture).
+    ScreenLayoutCheck shelf("flower shop shelf");
+    shelf.add_controls_inside(flowers.sell_panel(), {590, 104}, {202, 454});
+    for (const std::string& fault : shelf.faults())
+        ADD_FAILURE() << fault;
+    // So do each kind's count and price, whose letters end 10 pixels inside their picture.
+    for (const auto& slot : flowers.sell_panel().slots())
+        for (vexlo::StringSpot* words : {&slot->count_text(), &slot->price_text()})
+            if (!slot->items().empty())
+                EXPECT_LE(slot->absolute_position().x() + words->position().x() + words->text_dimensions().width() - 10,
+                          590 + 202)
+                    << std::string(words->text().begin(), words->text().end());
 }
 
 // On a hard game the flower shop pays less for bouquets and flowers; an order's label and a kind's
@@ -445,6 +460,35 @@ TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonLeavesTheStatusPanelReadable) 
         << "the balloon at " << balloon.absolute_position().x() << ", " << balloon.absolute_position().y()
         << " covers the status panel";
     expect_layout(day.control(), "first flower balloon");
+}
+
+// The first farm's mid-day tips with a place of their own (the crate is full, the water ran out)
+// stand clear of a raised skill's notice, which may be shown at the same moment.
+TEST_F(FarmDayScreensOnData, TheMidDayTipsStandClearOfTheSkillNotice) {
+    game.enter_farm();
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    verdel::GameScreen::SkillUpControl notice(game.skills(), "new_product_specific_romashka", 0.1f);
+    day.control().add_child(notice);
+    notice.update(1.0f);
+    for (const char* hint : {"first_no_room", "first_no_water"}) {
+        SCOPED_TRACE(hint);
+        verdel::TutorialScreen tip(*session, hint);
+        tip.keep_in_sight(verdel::field_areas(*game.current_farm()));
+        screens().push_modal_screen(&tip);
+        steps(12);
+        ScreenLayoutCheck check(hint);
+        check.add_controls(tip.control());
+        check.add_keep_clear("the skill notice", notice.absolute_position(), notice.dimensions());
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+        if (std::string(hint) == "first_no_room") {
+            draw();
+            ASSERT_TRUE(write_screenshot(frame, "field_tip_first_no_room.png"));
+        }
+        close();
+    }
 }
 
 // A tip that points at a place on the field leaves what it points at in sight and the status panel

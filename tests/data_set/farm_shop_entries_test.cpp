@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data_set/campaign_fixture.h"
+#include "data_set/screen_layout_check.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
@@ -22,7 +23,9 @@
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/properties/vexlo_property_holder.h"
+#include "vexlo/gui/tooltip.h"
 #include "vexlo/xml/xml_node_reader.h"
+#include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/items/product_storage_shop_item.h"
@@ -127,6 +130,21 @@ TEST_F(FarmShopEntries, EveryFarmsShopOffersTheWellTheBarrelAndTheBox) {
         const math::Point2<int> box_balloon = beside(*box->next_picture(), location, "product_storage/buy_box");
         check_balloon(g, location, "product_storage/buy_box", "buy_box", true, &box_balloon);
         check_balloon(g, location, "product_storage/sell_prod", "shop_button_sell_prod", false);
+
+        // Each entry's buy dialog, on the board the shop opens it on: its buttons stand clear of
+        // its picture.
+        for (verdel::ShopItem* entry : {static_cast<verdel::ShopItem*>(well.get()),
+                                        static_cast<verdel::ShopItem*>(barrel.get()),
+                                        static_cast<verdel::ShopItem*>(box.get())}) {
+            auto dialog = std::make_shared<verdel::BuyShopItemControl>(entry->picture(), entry->title(), L"100",
+                                                                       entry->description());
+            dialog->set_buy_handler([] {});
+            vexlo::Tooltip board("root/buy_shop_item_screen/rubber_back");
+            board.set_content(dialog);
+            board.set_position({200, 100});
+            for (const std::string& fault : check_screen_layout(board, "buy dialog"))
+                ADD_FAILURE() << fault;
+        }
     }
     EXPECT_TRUE(write_screenshot(frame, "farm_shop.png"));
 }

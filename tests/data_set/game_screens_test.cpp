@@ -274,6 +274,13 @@ TEST_F(GameScreens, TheFieldsDialSignsSkillNoticeAndBouquetLevelStandInPlace) {
     expect_text(notice.text(), "skill notice");
     EXPECT_EQ(notice.text().text().find(L'%'), std::wstring::npos) << "every placeholder is filled";
     EXPECT_GT(notice.progress_after(), notice.progress_before());
+    // The glass frames the whole track the bar fills: neither ends short of the other.
+    const auto& bar = notice.bar();
+    ASSERT_NE(bar.track(), nullptr);
+    ASSERT_NE(bar.glass(), nullptr);
+    EXPECT_EQ(bar.bar_offset(), math::Point2<int>(0, 0)) << "the glass stands on the track's corner";
+    EXPECT_EQ(bar.glass()->GetWidth(), bar.track()->GetWidth()) << "the glass is as long as the track";
+    EXPECT_EQ(bar.glass()->GetHeight(), bar.track()->GetHeight()) << "the glass is as high as the track";
 
     // The flower shop's level: two stages with pictures, half way through the first.
     farm.auto_bouquet_level().add_points(3);

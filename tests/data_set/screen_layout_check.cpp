@@ -1,8 +1,10 @@
 #include "data_set/screen_layout_check.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/basic_button.h"
@@ -13,6 +15,7 @@
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
+#include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/controls_holder.h"
 
 namespace vexlo = tarvo::vexlo;
@@ -26,6 +29,9 @@ constexpr int window_height = 600;
 // Clear rows between the drawn letters of two text buttons stacked one under the other, below
 // which they read as one paragraph.
 constexpr int min_line_gap = 12;
+// Rows from the line a label's letters stand on down to the last row of their plate: below 2 the
+// letters sit on the plate's rim.
+constexpr int min_plate_margin = 2;
 
 std::string place(const Point2<int>& at, const Dimensions2<int>& size) {
     return "(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") " + std::to_string(size.width()) + "x" +
@@ -62,19 +68,58 @@ std::string name_of(const vexlo::Control& control, const std::string& path) {
     return path.empty() ? text : path + " / " + text;
 }
 
+uint32_t alpha_at(Kavo::MemoryImage& picture, int x, int y) {
+    return picture.GetBits()[size_t(y) * size_t(picture.GetWidth()) + size_t(x)] >> 24;
+}
+
+// The first and last row of a picture that any pixel colours; (-1, -1) when none does.
+std::pair<int, int> inked_rows(Kavo::MemoryImage& picture) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            if (alpha_at(picture, x, y) != 0) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// The first and last row of a label's letters without their descenders and commas: the rows that
+// colour at least a quarter as many pixels as the fullest row; (-1, -1) when none is coloured.
+std::pair<int, int> letter_body_rows(Kavo::MemoryImage& picture) {
+    std::vector<int> inked(size_t(picture.GetHeight()), 0);
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            inked[size_t(y)] += alpha_at(picture, x, y) != 0 ? 1 : 0;
+    const int fullest = inked.empty() ? 0 : *std::max_element(inked.begin(), inked.end());
+    int top = -1, bottom = -1;
+    for (int y = 0; fullest > 0 && y < picture.GetHeight(); ++y)
+        if (4 * inked[size_t(y)] >= fullest) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
+// The first and last fully opaque row down a plate's middle column: the plate itself, without
+// the translucent shadow or glow around it; (-1, -1) when the column has none.
+std::pair<int, int> solid_rows(Kavo::MemoryImage& plate) {
+    int top = -1, bottom = -1;
+    for (int y = 0; y < plate.GetHeight(); ++y)
+        if (alpha_at(plate, plate.GetWidth() / 2, y) == 0xFF) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    return {top, bottom};
+}
+
 // The rows of a text button that its letters colour: the box, cut to its first and last inked row.
 ScreenLayoutCheck::Box inked_rows(vexlo::StringPushButton& line, const ScreenLayoutCheck::Box& box) {
     Kavo::MemoryImage* picture = line.current_picture();
     if (!picture)
         return box;
-    int top = -1, bottom = -1;
-    for (int y = 0; y < picture->GetHeight(); ++y)
-        for (int x = 0; x < picture->GetWidth(); ++x)
-            if (picture->GetBits()[size_t(y) * size_t(picture->GetWidth()) + size_t(x)] >> 24 != 0) {
-                top = top < 0 ? y : top;
-                bottom = y;
-                break;
-            }
+    const auto [top, bottom] = inked_rows(*picture);
     if (top < 0)
         return box;
     return {box.what, {box.at.x(), box.at.y() + top}, {box.size.width(), bottom - top + 1}};
@@ -109,8 +154,10 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         apart_from_others(box, "button");
         if (auto* line = dynamic_cast<vexlo::StringPushButton*>(button))
             spaced_from_lines(inked_rows(*line, box));
-        if (auto* labelled = dynamic_cast<vexlo::StringButton*>(button))
+        if (auto* labelled = dynamic_cast<vexlo::StringButton*>(button)) {
             fits(box.what + " label", labelled->label_text_dimensions(), box.size);
+            label_on_plate(box, *labelled);
+        }
     } else if (auto* text = dynamic_cast<vexlo::StaticText*>(&control)) {
         inside_window(box);
         inside_frame(box, frame);
@@ -133,6 +180,13 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         floating_.push_back(box);
         balloons_.push_back(box);
         inner_frame = &box;
+    } else if (auto* dialog = dynamic_cast<tarvo::verdel::BuyShopItemControl*>(&control)) {
+        // The dialog's picture is drawn under its buttons: none may lie over it.
+        const Kavo::Rect picture = dialog->picture_rect();
+        if (picture.mWidth > 0 && picture.mHeight > 0)
+            clickables_.push_back({box.what + " picture",
+                                   {box.at.x() + picture.mX, box.at.y() + picture.mY},
+                                   {picture.mWidth, picture.mHeight}});
     } else if (auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control); sign && sign->background()) {
         inside_window(box);
         apart_from_others(box, "sign");
@@ -180,6 +234,24 @@ void ScreenLayoutCheck::add_loose_text(const std::string& what, const Point2<int
             fault("text " + what + " at " + place(at, size) + " touches " + other.what + " at " +
                   place(other.at, other.size));
     loose_texts_.push_back(box);
+}
+
+void ScreenLayoutCheck::label_on_plate(const Box& box, vexlo::StringButton& button) {
+    Kavo::MemoryImage* plate = button.back_image();
+    Kavo::MemoryImage* label = button.current_image();
+    if (plate == nullptr || label == nullptr)
+        return;
+    const auto [plate_top, plate_bottom] = solid_rows(*plate);
+    const auto [body_top, body_bottom] = letter_body_rows(*label);
+    if (plate_top < 0 || body_top < 0)
+        return;
+    const int top = button.back_offset().y() + body_top;
+    const int bottom = button.back_offset().y() + body_bottom;
+    if (top < plate_top || plate_bottom - bottom < min_plate_margin)
+        fault("button " + box.what + " draws its letters on rows " + std::to_string(top) + " to " +
+              std::to_string(bottom) + " of its plate, which runs from row " + std::to_string(plate_top) + " to " +
+              std::to_string(plate_bottom) + ": they should stand on it, " + std::to_string(min_plate_margin) +
+              " rows or more above its last row");
 }
 
 void ScreenLayoutCheck::spaced_from_lines(const Box& box) {

@@ -7,9 +7,11 @@
 // lies over a button or sign, covers the point it refers to or stands far
 // from it, no label or other balloon is drawn over a balloon, none lies over
 // the status panel or the day clock, no two texts drawn on their own over
-// the field overlap or touch, and text buttons stacked one under another (a
+// the field overlap or touch, text buttons stacked one under another (a
 // dialog's answers, a list of choices) leave a gap between them so they read
-// as separate lines. Each fault is one line.
+// as separate lines, a label's letters stand on their plate clear of its
+// lower rim, and no button of a shop's buy dialog lies over its picture.
+// Each fault is one line.
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 
 namespace tarvo::vexlo {
 class Control;
+class StringButton;
 class TextSpot;
 class Tooltip;
 } // namespace tarvo::vexlo
@@ -80,6 +83,8 @@ private:
     void not_over_balloons(const Box& box, const char* kind);
     // The rows a text button's letters colour, against those of the text buttons above or below it.
     void spaced_from_lines(const Box& box);
+    // A label drawn on a plate: its letters (without descenders) stand on it, clear of its lower rim.
+    void label_on_plate(const Box& box, tarvo::vexlo::StringButton& button);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
     void fault(const std::string& text) { faults_.push_back(screen_ + ": " + text); }

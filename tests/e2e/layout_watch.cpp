@@ -73,7 +73,8 @@ bool is_balloon_layer(vexlo::Control& root) {
     return balloons;
 }
 
-// What the farm's screens leave free: the beds and their plants, the status panel and the day clock.
+// What the farm's screens leave free: the beds and their plants, the status panel, the day clock and
+// a skill's notice.
 void add_farm(ScreenLayoutCheck& check, vexlo::BasicScreen& farm_screen) {
     if (auto* shop = dynamic_cast<verdel::ShopScreenFarm*>(&farm_screen)) {
         if (verdel::RidgesShopItem* beds = shop->shop_panel().ridges_item()) {
@@ -90,6 +91,12 @@ void add_farm(ScreenLayoutCheck& check, vexlo::BasicScreen& farm_screen) {
             check.add_target("bed " + std::to_string(++bed), ridge->position(), bed_radius);
             if (ridge->vegetation() != nullptr)
                 add_plant(check, bed, ridge->position());
+        }
+        // A raised skill's notice, while shown, is read like the status panel.
+        if (!day->skill_up_queue().empty()) {
+            const vexlo::Control& notice = *day->skill_up_queue().front().control;
+            if (notice.parent() != nullptr && notice.is_visible())
+                check.add_keep_clear("the skill notice", notice.absolute_position(), notice.dimensions());
         }
     }
     for (const auto& [what, area] : {std::pair{"the status panel", verdel::status_panel_area()},

@@ -51,7 +51,12 @@ BuyShopItemControl::BuyShopItemControl(Kavo::Image* picture, std::wstring name, 
     description_->set_color(Kavo::Color(255, 255, 255));
     description_->fit_to_text();
 
-    const math::Point2<int> corner(desc_position.x() + width, desc_position.y() + description_->dimensions().height());
+    // The buttons stand under the description and under the picture: a short description would
+    // leave a tall picture (the crate, the well) running under them.
+    const Kavo::Rect picture_place = picture_rect();
+    const int picture_bottom = picture_ ? picture_place.mY + picture_place.mHeight : 0;
+    const math::Point2<int> corner(desc_position.x() + width,
+                                   std::max(desc_position.y() + description_->dimensions().height(), picture_bottom));
     const math::Dimensions2<int> buy = buy_button_->dimensions();
     const math::Dimensions2<int> cancel = cancel_button_->dimensions();
     buy_button_->set_position({corner.x() / 4 - buy.width() / 2, corner.y() + 10});

@@ -1,6 +1,7 @@
 #pragma once
 // The farm shop's buy dialog: the entry's picture fitted into a frame, its
-// name and price centred over the description, a buy and a cancel button.
+// name and price centred over the description, a buy and a cancel button
+// under the description and the picture.
 // Enter buys (only with a usable buy button), Esc cancels; it takes every
 // event it gets, so nothing behind it reacts while it is open.
 #include <functional>

@@ -201,6 +201,10 @@ public:
     float next_progress() const { return next_progress_; }
     const Kavo::Color& progress_color() const { return progress_color_; }
     const Kavo::Color& next_color() const { return next_color_; }
+    // The track under the bar, the glass over it, and where bar and glass stand on the track.
+    Kavo::Image* track() const { return back_; }
+    Kavo::Image* glass() const { return glass_; }
+    const math::Point2<int>& bar_offset() const { return bar_offset_; }
 
 protected:
     void on_draw(Kavo::Graphics* g) override;

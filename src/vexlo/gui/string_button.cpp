@@ -257,6 +257,10 @@ math::Dimensions2<int> StringButton::label_text_dimensions() const {
 
 Kavo::MemoryImage* StringButton::current_image() const { return impl_->current_image; }
 
+Kavo::MemoryImage* StringButton::back_image() const { return impl_->back_image.get(); }
+
+math::Point2<int> StringButton::back_offset() const { return {impl_->back_offset.x(), impl_->back_offset.y()}; }
+
 void StringButton::on_draw(Kavo::Graphics& g) {
     Impl& s = *impl_;
     s.render_if_invalid();

@@ -56,6 +56,9 @@ public:
     math::Dimensions2<int> label_text_dimensions() const;
     // The label image drawn now (null before the label is rendered).
     Kavo::MemoryImage* current_image() const;
+    // The plate drawn under the label (null without one), and where the label is drawn on it.
+    Kavo::MemoryImage* back_image() const;
+    math::Point2<int> back_offset() const;
 
     void on_draw(Kavo::Graphics& g) override;
 
