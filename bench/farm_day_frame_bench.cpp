@@ -4,7 +4,7 @@
 // one frame's blits and fills are recorded as the game draws them (picture, place, colour) and
 // composited by pixman in that order, the pictures premultiplied once beforehand and the opaque ones
 // told as such; both draw onto the same black frame and must change the same pixels. Goals: the step
-// and the frame at most twice pixman's drawing of the frame, and the drawing alone at most pixman's.
+// and the frame at most 1.5 times pixman's drawing of the frame, and the drawing alone at most pixman's.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -200,8 +200,10 @@ void FarmDayFrame(benchmark::State& state, bool withStep, bench::Goal goal) {
         state, 4, frameOnce, [&] { reference.Draw(); }, goal);
 }
 
-void BM_FarmDayFrame(benchmark::State& state) { FarmDayFrame(state, true, bench::AtMostTimesReference(2)); }
-BENCHMARK(BM_FarmDayFrame)->Unit(benchmark::kMicrosecond);
+void BM_FarmDayFrame(benchmark::State& state) { FarmDayFrame(state, true, bench::AtMostTimesReference(1.5)); }
+// The first day lasts 60 s of 33 ms steps: a thousand steps from its fifth second, and the ratio's
+// few after them, stay inside the running day.
+BENCHMARK(BM_FarmDayFrame)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_FarmDayFrame_DrawOnly(benchmark::State& state) { FarmDayFrame(state, false, bench::AtMostTimesReference(1)); }
 BENCHMARK(BM_FarmDayFrame_DrawOnly)->Unit(benchmark::kMicrosecond);

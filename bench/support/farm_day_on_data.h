@@ -22,7 +22,6 @@
 #include "platform/headless.h"
 #include "tarvo/paths.h"
 #include "tarvo/properties/property_manager.h"
-#include "vexlo/audio/sounds.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/properties/property_manager_registry.h"
 #include "vexlo/resources/skin.h"
@@ -39,7 +38,9 @@
 #include "verdel/screens/bugs_loading_screen.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/game_screens.h"
+#include "verdel/model/game_documents.h"
 #include "verdel/support/temp_profiles_folder.h"
+#include "verdel/support/verdel_process_state.h"
 
 namespace bench {
 
@@ -50,14 +51,14 @@ public:
             error_ = "the data set is not built beside the program";
             return;
         }
-        platform::crt_srand(1);
+        // As a new process, and as one again afterwards: the process-wide caches (the game's documents,
+        // paths, sounds) would otherwise carry the data set into later rows, or an earlier row into this.
+        forget_process_state();
         tarvo::vexlo::set_text_properties_enabled(true);
         app->mWidth = 800;
         app->mHeight = 600;
         app->set_update_step(32); // the game's configured step
         app->mSoundManager = std::make_unique<Kavo::DSoundManager>(&window_, false);
-        // A new manager may take the address of an earlier row's, whose instances died with it.
-        tarvo::vexlo::forget_playing_sounds();
         app->mMusicInterface = std::make_unique<Kavo::MusicInterface>();
         install_skins();
         tarvo::verdel::ResourceManager::set_instance(std::make_shared<tarvo::verdel::ResourceManager>());
@@ -106,6 +107,7 @@ public:
         tarvo::vexlo::set_screen_dimensions({0, 0});
         tarvo::vexlo::reset_user_paths();
         tarvo::vexlo::set_text_properties_enabled(false);
+        forget_process_state();
     }
     FarmDayOnData(const FarmDayOnData&) = delete;
     FarmDayOnData& operator=(const FarmDayOnData&) = delete;
@@ -138,6 +140,10 @@ public:
     }
 
 private:
+    static void forget_process_state() {
+        reset_verdel_process_state();
+        tarvo::verdel::forget_game_documents();
+    }
     // Start-up's order: the properties (their files not remembered, so nothing is written back),
     // then the skins over the manifest.
     static void install_skins() {
@@ -162,14 +168,22 @@ private:
         return game.current_farm()->plant_vegetation(vegetation);
     }
 
-    // Enters the program's folder before the application is made (it opens its archive there).
+    // Enters the program's folder before the application is made (it opens its archive there) and
+    // publishes the data set's archives for the day only: the process's archive layer is replaced by
+    // one with both archives, and by an empty one afterwards, so that later rows read their own files
+    // of the same names from their folders.
     struct InGameFolder {
         InGameFolder() {
             std::filesystem::current_path(VERDEL_GAME_DIR);
-            // Once a process: the archives stay open.
-            static const bool opened =
-                GetPakInterface()->AddPakFile("xml.pak") && GetPakInterface()->AddPakFile("main.pak");
-            ready = opened;
+            replace_archives();
+            ready = gPakInterface->AddPakFile("xml.pak") && gPakInterface->AddPakFile("main.pak");
+        }
+        ~InGameFolder() { replace_archives(); }
+        InGameFolder(const InGameFolder&) = delete;
+        InGameFolder& operator=(const InGameFolder&) = delete;
+        static void replace_archives() {
+            delete gPakInterface; // unpublishes it
+            gPakInterface = new PakInterface();
         }
         bool ready;
     };
