@@ -6,6 +6,7 @@
 #include "tarvo/logger.h"
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/resources/skin.h"
@@ -13,6 +14,7 @@
 #include "vexlo/xml/xml_node_reader.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/buy_water_control.h"
+#include "verdel/controls/controls_holder.h"
 #include "verdel/controls/popup_animation.h"
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
@@ -128,6 +130,16 @@ std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string
     if (flip)
         balloon->flip_vertically();
     place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
+    // Off the shop's signs but the one it points at, the status panel and the clock.
+    const math::Point2<int> corner = absolute_position();
+    std::vector<Kavo::Rect> blocks = {status_panel_area(), day_clock_area()};
+    for (Kavo::Widget* widget : impl()->mWidgets)
+        if (auto* sign = dynamic_cast<ControlsHolder*>(vexlo::Control::owner_of(widget));
+            sign != nullptr && sign->is_visible() && !sign->contains_point({corner.x() + anchor.x(), corner.y() + anchor.y()}))
+            blocks.push_back(control_area(*sign));
+    for (Kavo::Rect& block : blocks)
+        block = Kavo::Rect(block.mX - corner.x(), block.mY - corner.y(), block.mWidth, block.mHeight);
+    move_balloon_off(*balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
     add_child(*balloon);
     return balloon;
 }
@@ -150,12 +162,14 @@ void ShopControl::place_first_vegetation_balloon(const math::Point2<int>& ridge)
     const auto on_panel = [&corner](const Kavo::Rect& area) {
         return Kavo::Rect(area.mX - corner.x(), area.mY - corner.y(), area.mWidth, area.mHeight);
     };
-    // The plants already on the farm (on harder levels it starts with some) stay in sight too.
-    std::vector<Kavo::Rect> plants = plant_areas(*farm_);
-    for (Kavo::Rect& plant : plants)
+    // The plants already on the farm (on harder levels it starts with some) stay in sight too, also
+    // those between the empty beds, inside the area the balloon points at.
+    std::vector<Kavo::Rect> blocks = plant_areas(*farm_);
+    for (Kavo::Rect& plant : blocks)
         plant = on_panel(plant);
-    move_balloon_off_keeping_in_sight(balloon, ridges_item_->planting_area(),
-                                      {on_panel(status_panel_area()), on_panel(day_clock_area())}, plants);
+    blocks.push_back(on_panel(status_panel_area()));
+    blocks.push_back(on_panel(day_clock_area()));
+    move_balloon_off(balloon, ridges_item_->planting_area(), blocks);
 }
 
 void ShopControl::build_sell_products_balloon() {

@@ -24,7 +24,7 @@ class InventoryManager;
 class Product;
 class Ridge;
 
-class Vegetation : public InventoryItem, public VisualObject {
+class Vegetation : public InventoryItem, public VisualObject, public std::enable_shared_from_this<Vegetation> {
 public:
     static constexpr const char* class_name = "class tarvo::verdel::Vegetation";
 

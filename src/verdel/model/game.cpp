@@ -143,14 +143,8 @@ std::shared_ptr<Farm> Game::farm(const std::string& location) {
     return made_on_first_use(farms_, location, [&] { return std::make_shared<Farm>(this, location); });
 }
 
-Vegetation* Game::tutorial_vegetation() const {
-    const auto farm = farms_.find(current_place_.location);
-    if (tutorial_vegetation_ == nullptr || farm == farms_.end())
-        return nullptr;
-    for (const auto& ridge : farm->second->ridges())
-        if (ridge->vegetation() == tutorial_vegetation_)
-            return tutorial_vegetation_;
-    return nullptr;
+void Game::set_tutorial_vegetation(Vegetation* plant) {
+    tutorial_vegetation_ = plant != nullptr ? plant->weak_from_this() : std::weak_ptr<Vegetation>();
 }
 
 std::shared_ptr<Town> Game::town(const std::string& location) {

@@ -121,10 +121,10 @@ public:
     const std::set<std::string>& marks() const { return marks_; }
     bool first_comics_shown() const { return first_comics_shown_; }
     void set_first_comics_shown(bool shown) { first_comics_shown_ = shown; }
-    // The plant a tip means, while it is still in a bed of the current farm: one sold, dug out or
-    // dried since it was noted is gone, and its memory with it.
-    Vegetation* tutorial_vegetation() const;
-    void set_tutorial_vegetation(Vegetation* plant) { tutorial_vegetation_ = plant; }
+    // The plant a tip means, while it lives: one sold, dug out or dried and freed since it was
+    // noted is null here, never a dangling pointer. A plant no shared pointer owns is not noted.
+    Vegetation* tutorial_vegetation() const { return tutorial_vegetation_.lock().get(); }
+    void set_tutorial_vegetation(Vegetation* plant);
 
     // Quest items.
     void require_quest_item(const std::string& name, int count);
@@ -231,7 +231,7 @@ private:
     std::set<std::string> marks_;
     std::shared_ptr<Helper> helper_;
     std::shared_ptr<GameHolder> game_holder_;
-    Vegetation* tutorial_vegetation_ = nullptr;
+    std::weak_ptr<Vegetation> tutorial_vegetation_;
     // The medal counters live and die with the game, so they are made in one block.
     struct MedalManagers;
     std::unique_ptr<MedalManagers> medal_managers_;

@@ -298,7 +298,7 @@ TEST_F(GameDay, APlantHintWhosePlantChangedBeforeItShowsIsDroppedUnshownInsteadO
     }
 }
 
-TEST_F(GameDay, ThePlantATipMeansIsForgottenOnceItLeavesItsBedSoNoBalloonReadsItFreed) {
+TEST_F(GameDay, ThePlantATipMeansIsForgottenOnceItIsFreedSoNoBalloonReadsIt) {
     plant(1);
     tarvo::verdel::Ridge& ridge = *farm().ridges().front();
     auto held = std::make_shared<tarvo::verdel::Vegetation>();
