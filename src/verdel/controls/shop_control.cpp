@@ -19,6 +19,8 @@
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/field_areas.h"
+#include "verdel/farm/obstacle.h"
+#include "verdel/farm/ridge.h"
 #include "verdel/items/price_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/shop_item.h"
@@ -130,9 +132,16 @@ std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string
     if (flip)
         balloon->flip_vertically();
     place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
-    // Off the shop's signs but the one it points at, the status panel and the clock.
+    // Off the beds (those for sale too), the plants, the well, the shop's signs but the one it
+    // points at, the status panel and the clock.
     const math::Point2<int> corner = absolute_position();
-    std::vector<Kavo::Rect> blocks = {status_panel_area(), day_clock_area()};
+    std::vector<Kavo::Rect> blocks = field_areas(*farm_);
+    for (const std::shared_ptr<Ridge>& ridge : farm_->uninstalled_ridges())
+        if (const Obstacle* bed = ridge->obstacle_const(); bed != nullptr && bed->image() != nullptr)
+            blocks.emplace_back(bed->position().x() + bed->image_offset().x(), bed->position().y() + bed->image_offset().y(),
+                                bed->image()->GetWidth(), bed->image()->GetHeight());
+    blocks.push_back(status_panel_area());
+    blocks.push_back(day_clock_area());
     for (Kavo::Widget* widget : impl()->mWidgets)
         if (auto* sign = dynamic_cast<ControlsHolder*>(vexlo::Control::owner_of(widget));
             sign != nullptr && sign->is_visible() && !sign->contains_point({corner.x() + anchor.x(), corner.y() + anchor.y()}))
