@@ -205,9 +205,12 @@ bool RandomPlayer::go_through_the_menus(CampaignDriver& driver) {
         driver.wait(settle_updates - driver.top_screen_age() + 1);
         return true;
     }
-    if (dynamic_cast<NewUserScreen*>(top) != nullptr)
-        driver.type("Ann");
     Control* control = driver.find_control(way);
+    // The name's OK waits for a name it takes: one is typed, and OK clicked next time.
+    if (control == nullptr && dynamic_cast<NewUserScreen*>(top) != nullptr) {
+        driver.type("Ann");
+        return true;
+    }
     if (control == nullptr)
         return false;
     driver.click(*control);

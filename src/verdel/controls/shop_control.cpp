@@ -88,6 +88,12 @@ ShopControl::~ShopControl() {
 }
 
 void ShopControl::load_items() {
+    // An open popup belongs to the entries about to go (its buttons reach back into them): it goes
+    // with them, at once.
+    if (popup_frame_) {
+        popup_frame_->remove_from_parent();
+        popup_frame_.reset();
+    }
     items_.clear();
     hovered_ = nullptr;
     ridges_item_ = nullptr;

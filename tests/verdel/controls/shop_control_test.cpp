@@ -43,7 +43,8 @@ public:
     std::shared_ptr<vexlo::Control> click_control() override {
         if (!state_->sells_water)
             return nullptr;
-        return std::make_shared<BuyWaterControl>(*state_->game, [] {});
+        // As the barrel entry's: the purchase reaches back into the entry itself.
+        return std::make_shared<BuyWaterControl>(*state_->game, [this] { ++state_->performed; });
     }
     bool hit_test(const Point2<int>& p) override { return p.x() >= 600 && p.x() < 700 && p.y() >= 100 && p.y() < 200; }
     std::shared_ptr<ShopItem> clone() const override { return std::make_shared<MarkerEntry>(state_); }
@@ -190,6 +191,30 @@ TEST_F(ShopControlTest, OpeningTheWaterSellerRecordsItsHintAndDropsItsBalloonFor
     EXPECT_FALSE(shop.popup_frame()->parent()) << "the seller closes through the panel";
     shop.load_items();
     EXPECT_FALSE(shop.buy_water_balloon());
+}
+
+TEST_F(ShopControlTest, AReloadOfTheEntriesClosesTheWaterSellerThatReachesBackIntoThem) {
+    log_in().add_shown_hint("can_buy_water");
+    start_lane();
+    ShopControl& shop = open();
+    marker->sells_water = true;
+    click(650, 150);
+    ASSERT_TRUE(shop.popup_frame());
+    auto* seller = dynamic_cast<BuyWaterControl*>(shop.popup_frame()->content().get());
+    ASSERT_TRUE(seller);
+    run_animations();
+    // A warning answered while the seller shows brings the shop back, which reloads its entries.
+    shop.load_items();
+    EXPECT_EQ(shop.popup_frame(), nullptr);
+    run_animations();
+    click(650, 150);
+    ASSERT_TRUE(shop.popup_frame());
+    seller = dynamic_cast<BuyWaterControl*>(shop.popup_frame()->content().get());
+    ASSERT_TRUE(seller);
+    run_animations();
+    const int before = marker->performed;
+    seller->buy_one();
+    EXPECT_EQ(marker->performed, before + 1) << "the seller opened again reaches the entry there is";
 }
 
 TEST_F(ShopControlTest, TheFirstPlantBalloonFollowsTheSelectedBedOnTheFirstDayOnly) {
