@@ -117,6 +117,7 @@ void ShopControl::load_items() {
     build_first_vegetation_balloon();
     build_sell_products_balloon();
     build_buy_water_balloon();
+    shown_sign_areas(signs_at_placing_);
 }
 
 std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string& text_key,
@@ -137,9 +138,13 @@ std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string
     balloon->set_content(text);
     if (flip)
         balloon->flip_vertically();
-    place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
-    // Off the beds (those for sale too), the plants, the well, the shop's signs but the one it
-    // points at, the status panel and the clock.
+    place_hint_balloon(*balloon, anchor);
+    add_child(*balloon);
+    return balloon;
+}
+
+void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2<int>& anchor) {
+    place_balloon(balloon, anchor.x(), anchor.y(), balloon_gap);
     const math::Point2<int> corner = absolute_position();
     std::vector<Kavo::Rect> blocks = field_areas(*farm_);
     for (const std::shared_ptr<Ridge>& ridge : farm_->uninstalled_ridges())
@@ -148,15 +153,20 @@ std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string
                                 bed->image()->GetWidth(), bed->image()->GetHeight());
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
-    for (Kavo::Widget* widget : impl()->mWidgets)
-        if (auto* sign = dynamic_cast<ControlsHolder*>(vexlo::Control::owner_of(widget));
-            sign != nullptr && sign->is_visible() && !sign->contains_point({corner.x() + anchor.x(), corner.y() + anchor.y()}))
-            blocks.push_back(control_area(*sign));
+    shown_sign_areas(signs_now_);
+    for (const Kavo::Rect& sign : signs_now_)
+        if (!sign.Contains(corner.x() + anchor.x(), corner.y() + anchor.y()))
+            blocks.push_back(sign);
     for (Kavo::Rect& block : blocks)
         block = Kavo::Rect(block.mX - corner.x(), block.mY - corner.y(), block.mWidth, block.mHeight);
-    move_balloon_off(*balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
-    add_child(*balloon);
-    return balloon;
+    move_balloon_off(balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
+}
+
+void ShopControl::shown_sign_areas(std::vector<Kavo::Rect>& areas) {
+    areas.clear();
+    for (Kavo::Widget* widget : impl()->mWidgets)
+        if (auto* sign = dynamic_cast<ControlsHolder*>(vexlo::Control::owner_of(widget)); sign != nullptr && sign->is_visible())
+            areas.push_back(control_area(*sign));
 }
 
 void ShopControl::build_first_vegetation_balloon() {
@@ -213,6 +223,19 @@ void ShopControl::update(float dt) {
         if (item->update(dt))
             mark_dirty();
     controllers_.update(dt);
+    // A sign that moved (a planted bed hands its Buy sign on to the next) may now lie under a tip:
+    // the shop's tips are placed again whenever the signs shown change.
+    if (sell_products_balloon_ || buy_water_balloon_) {
+        shown_sign_areas(signs_now_);
+        if (signs_now_ != signs_at_placing_) {
+            signs_at_placing_ = signs_now_;
+            if (sell_products_balloon_)
+                place_hint_balloon(*sell_products_balloon_, tutorial_anchor("sell_prod"));
+            if (buy_water_balloon_)
+                place_hint_balloon(*buy_water_balloon_, tutorial_anchor("buy_water"));
+            mark_dirty();
+        }
+    }
     if (ridges_item_) {
         math::Point2<int> ridge;
         if (!first_vegetation_balloon_) {

@@ -93,6 +93,11 @@ private:
     void place_first_vegetation_balloon(const math::Point2<int>& ridge);
     void build_sell_products_balloon();
     void build_buy_water_balloon();
+    // Next to its anchor, off the beds, plants, well, signs (but the one it points at), the status
+    // panel and the clock.
+    void place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2<int>& anchor);
+    // The shown signs' places on the screen, into `areas`.
+    void shown_sign_areas(std::vector<Kavo::Rect>& areas);
     std::unique_ptr<vexlo::Tooltip> make_hint_balloon(const std::string& text_key, const math::Point2<int>& anchor,
                                                       bool flip);
 
@@ -105,6 +110,9 @@ private:
     Kavo::Image* background_ = nullptr;
     Kavo::Image* weather_overlay_ = nullptr;
     std::unique_ptr<vexlo::Tooltip> popup_frame_;
+    // The signs shown when the shop's tips were last placed, and a scratch list for the check.
+    std::vector<Kavo::Rect> signs_at_placing_;
+    std::vector<Kavo::Rect> signs_now_;
     std::unique_ptr<vexlo::Tooltip> first_vegetation_balloon_;
     std::unique_ptr<vexlo::Tooltip> sell_products_balloon_;
     std::unique_ptr<vexlo::Tooltip> buy_water_balloon_;
