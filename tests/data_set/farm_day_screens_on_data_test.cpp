@@ -36,6 +36,7 @@
 #include "verdel/progress/quest_manager.h"
 #include "verdel/progress/town.h"
 #include "verdel/screens/bouquets_screen.h"
+#include "verdel/screens/place_balloon.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/continue_day_screen.h"
 #include "verdel/screens/game_screens.h"
@@ -325,15 +326,29 @@ TEST_F(FarmDayScreensOnData, SellingOneKindOutLeavesTheOtherKindInItsSlot) {
     EXPECT_NE(screens().top_screen(), &flowers);
 }
 
-// Once a bouquet was complete, the flower shop's tip points at the sell panel from inside the window.
-TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindow) {
+// Once a bouquet was complete, the flower shop's tip points at the sell panel from inside the window,
+// and no kind on sale lies under it: not a second row, nor a kind that comes while it is shown.
+TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindowOffEveryKindOnSale) {
     for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet", "full_bouquet"})
         session->user()->add_shown_hint(hint);
     add_products("p_romashka_1", 5);
+    add_products("p_bell_1", 2);
     verdel::BouquetsScreen flowers(*session);
     show(flowers, "bouquets_sell_tip");
-    ASSERT_NE(flowers.sell_balloon(), nullptr);
-    expect_placed(*flowers.sell_balloon(), "sell tip");
+    const auto expect_off_the_kinds = [&](const std::string& what) {
+        ASSERT_NE(flowers.sell_balloon(), nullptr) << what;
+        expect_placed(*flowers.sell_balloon(), what);
+        const Kavo::Rect tip = verdel::control_area(*flowers.sell_balloon());
+        for (const auto& slot : flowers.sell_panel().slots())
+            if (!slot->items().empty())
+                EXPECT_FALSE(tip.Intersects(verdel::control_area(*slot))) << what << ": over a kind on sale";
+    };
+    expect_off_the_kinds("one row of kinds");
+    add_products("p_rose_1", 1); // a third kind, on the panel's second row
+    steps(1);
+    expect_off_the_kinds("a kind come while the tip is shown");
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "bouquets_sell_tip_two_rows.png"));
 }
 
 // The day as the program plays it on the first farm: from the world map into

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "data_set/game_screens_fixture.h"
+#include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
+#include "platform/video/direct_draw_surface.h"
 #include "vexlo/config/standard_config_values.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/auto_bouquet_level_control.h"
@@ -382,6 +384,64 @@ TEST_F(GameScreens, TheLoadingScreensFrameDoesNotDependOnWhatLayUnderIt) {
     }
     EXPECT_EQ(frames[1], frames[0]) << "drawn over magenta";
     EXPECT_EQ(frames[2], frames[0]) << "drawn over a translucent green";
+}
+
+// On the game's own 2D display, the faded-in loading screen draws again only where its pests,
+// text and bar were or are now; each such frame is the frame drawn whole over anything.
+TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWholeOne) {
+    app->mWindowed = true;
+    app->mDDInterface = std::make_unique<Kavo::DDInterface>(app.get());
+    app->MakeWindowAndDisplay();
+    ASSERT_EQ(app->mDisplayResult, Kavo::DDInterface::RESULT_OK);
+    ASSERT_FALSE(app->Is3DAccelerated());
+    app->mWidgetManager->mImage = app->mDDInterface->GetScreenImage();
+    verdel::show_loading_screen(*session);
+    screens().update();
+    auto* loading = dynamic_cast<verdel::LoadingScreen*>(screens().top_screen());
+    ASSERT_NE(loading, nullptr);
+    ASSERT_NE(loading->pest(), nullptr) << "the pests walk";
+    Kavo::DDImage& screen = *app->mDDInterface->GetScreenImage();
+    const auto shown = [&] {
+        platform::DirectDrawSurface* surface = app->mDDInterface->GetDrawSurface();
+        platform::DDSURFACEDESC desc;
+        EXPECT_EQ(surface->Lock(nullptr, &desc, platform::DDLOCK_WAIT | platform::DDLOCK_READONLY), platform::DD_OK);
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = 0; y < desc.dwHeight; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                                ptrdiff_t(y) * desc.lPitch);
+            pixels.insert(pixels.end(), row, row + desc.dwWidth);
+        }
+        surface->Unlock(nullptr);
+        return pixels;
+    };
+    int moving_only = 0;
+    // Frames ten steps apart, as a busy loop may draw them: the pests have walked well past where they were.
+    for (int step = 0; step < 240 && screens().top_screen() == loading; ++step) {
+        loading->worker_state().progress = 0.3f + float(step) / 400.0f; // the pair walks as the bar fills
+        if (step % 10 != 0) {
+            screens().update();
+            clock.advance_ms(app->update_step());
+            continue;
+        }
+        app->mWidgetManager->DrawScreen();
+        app->Redraw(nullptr);
+        if (loading->drew_moving_only()) {
+            ++moving_only;
+            if (moving_only % 4 == 1) {
+                const std::vector<uint32_t> drawn = shown();
+                Kavo::Graphics g(&screen);
+                g.SetColor(Kavo::Color(255, 0, 255));
+                g.FillRect(0, 0, 800, 600);
+                loading->control().mark_dirty();
+                app->mWidgetManager->DrawScreen();
+                ASSERT_FALSE(loading->drew_moving_only()) << "step " << step;
+                ASSERT_TRUE(drawn == shown()) << "step " << step;
+            }
+        }
+        screens().update();
+        clock.advance_ms(app->update_step());
+    }
+    EXPECT_GT(moving_only, 15);
 }
 
 TEST_F(GameScreens, TheFarmsLoadingScreenShowsItsPictureWhileThePestsLoad) {

@@ -17,6 +17,7 @@
 #include "vexlo/gui/tooltip.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/controls_holder.h"
+#include "support/type_name.h"
 
 namespace vexlo = tarvo::vexlo;
 using tarvo::math::Dimensions2;
@@ -57,7 +58,7 @@ bool part_of(const std::string& part, const std::string& whole) {
 std::string name_of(const vexlo::Control& control, const std::string& path) {
     std::string text = control.skin_path();
     if (text.empty())
-        text = typeid(control).name();
+        text = type_name(&control, typeid(control));
     if (const auto* button = dynamic_cast<const vexlo::StringButton*>(&control)) {
         const std::wstring& label = button->label();
         text += " \"" + std::string(label.begin(), label.end()) + "\"";

@@ -1,7 +1,5 @@
 #include "e2e/campaign_driver.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -44,15 +42,6 @@ bool visit_shown(Control& control, const Visit& visit) {
 }
 
 } // namespace
-
-std::string type_name(const void* object, const std::type_info& type) {
-    if (object == nullptr)
-        return "none";
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
-    return status == 0 && name ? name.get() : type.name();
-}
 
 CampaignDriver::CampaignDriver(tarvo::verdel::App& app, std::vector<Step> steps, std::vector<Step> interruptions)
     : app_(app), steps_(std::move(steps)), interruptions_(std::move(interruptions)) {}

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/window_messages.h"
+#include "support/type_name.h"
 
 namespace Kavo {
 class Image;
@@ -31,9 +32,6 @@ class App;
 namespace e2e {
 
 class CampaignDriver;
-
-// The demangled name of the object's type ("tarvo::verdel::TownScreen"); "none" for null.
-std::string type_name(const void* object, const std::type_info& type);
 
 // Updates a new top screen is left to come up (its fade) before the player acts on it.
 constexpr int32_t settle_updates = 80;

@@ -134,6 +134,12 @@ void DDImage::SetSurface(DirectDrawSurface* surface) {
     mVideoOnly = false;
 }
 
+std::optional<uint64_t> DDImage::SurfaceRevision() const {
+    if (mSurface == nullptr)
+        return std::nullopt;
+    return mSurface->revision();
+}
+
 DirectDrawSurface* DDImage::GetSurface() {
     if (mSurface == nullptr)
         GenerateDDSurface();

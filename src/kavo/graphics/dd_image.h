@@ -9,6 +9,8 @@
 // (LockedSurface), or the memory image's drawing on the bits.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/surface_canvas.h"
@@ -141,6 +143,15 @@ public:
     bool GenerateDDSurface();
     platform::DirectDrawSurface* GetSurface();
     bool HasSurface() const { return mSurface != nullptr; }
+    // The surface's revision; none without a surface.
+    std::optional<uint64_t> SurfaceRevision() const;
+    // A cursor drawn into the frame and taken out again: the surface at revision `after` holds the
+    // pixels it held at `before`.
+    void NoteRevisionRestored(uint64_t before, uint64_t after) { mRestoredRevision = {before, after}; }
+    // The earliest revision whose pixels the surface held at `revision`.
+    uint64_t FrameRevisionAt(uint64_t revision) const {
+        return revision == mRestoredRevision.second ? mRestoredRevision.first : revision;
+    }
     void DeleteDDSurface();
     void DeleteAllNonSurfaceData();
 
@@ -169,6 +180,8 @@ protected:
 private:
     DDInterface* mDDInterface;
     platform::DirectDrawSurface* mSurface = nullptr;
+    // The last restoration noted: {before, after}; none at first (no surface has revision 0 twice).
+    std::pair<uint64_t, uint64_t> mRestoredRevision{0, 0};
     bool mSurfaceSet = false;
     bool mVideoOnly = false;
     bool mVideoMemory = false;

@@ -58,15 +58,26 @@ void App::Redraw(const Kavo::Rect* rect) {
     cursor_manager_.follow_framework_cursor();
     shown_cursor_area_ = cursor_manager_.area();
     shown_cursor_ = cursor_manager_.current_cursor();
+    // Without a cursor to draw the frame is presented as drawn: nothing is written into it, so a
+    // screen's frame still stands there for its next draw.
+    if (shown_cursor_area_.mWidth <= 0 || shown_cursor_area_.mHeight <= 0) {
+        KavoAppBase::Redraw(rect);
+        return;
+    }
+    const std::optional<uint64_t> drawn = screen->SurfaceRevision();
     const bool kept = cursor_backing_.save(*screen, shown_cursor_area_);
     {
         Kavo::Graphics g(screen);
         cursor_manager_.draw(g);
     }
     KavoAppBase::Redraw(rect);
-    if (kept)
+    if (kept) {
         cursor_backing_.restore(*screen);
-    else if (shown_cursor_area_.mWidth > 0 && mWidgetManager != nullptr)
+        // Every cursor drawn since is taken out again.
+        const std::optional<uint64_t> restored = screen->SurfaceRevision();
+        if (drawn && restored)
+            screen->NoteRevisionRestored(*drawn, *restored);
+    } else if (shown_cursor_area_.mWidth > 0 && mWidgetManager != nullptr)
         mWidgetManager->MarkAllDirty(); // the cursor stays in the frame until drawn over
 }
 

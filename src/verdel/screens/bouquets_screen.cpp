@@ -181,6 +181,7 @@ void BouquetsScreen::previous_page() {
 void BouquetsScreen::on_inventory_changed() {
     sell_panel_->refresh();
     update_page_buttons();
+    place_sell_balloon();
 }
 
 void BouquetsScreen::on_product_sold(const std::shared_ptr<Product>& product) {

@@ -117,6 +117,9 @@ private:
     void update_sell_balloon();
     void update_back_balloon();
     void place_sell_balloon(const math::Point2<int>& point);
+    // At the data's point, or lower, under the lowest row of kinds on sale: a kind new to the panel
+    // never lies under it.
+    void place_sell_balloon();
     // Builds the balloon of the hint with its tail at the point, on the root control.
     std::shared_ptr<vexlo::Tooltip> show_balloon(const std::string& hint, const math::Point2<int>& point,
                                                  bool flipped = false);
@@ -153,6 +156,7 @@ private:
     std::shared_ptr<vexlo::Tooltip> back_balloon_;
     // After the balloon it places, so that its updater goes first.
     std::unique_ptr<vexlo::VexloPropertyHolder> sell_balloon_place_;
+    math::Point2<int> sell_balloon_point_;
     ScreenHolder<GainMedalScreen> medal_screen_;
     float back_balloon_timer_ = 0;
     BouquetOrder* pending_order_ = nullptr;

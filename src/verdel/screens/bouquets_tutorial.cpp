@@ -2,6 +2,7 @@
 // bouquets screen.
 #include <algorithm>
 
+#include "kavo/app/kavo_app_base.h"
 #include "tarvo/properties/value_updater.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/properties/vexlo_property_holder.h"
@@ -168,8 +169,22 @@ void BouquetsScreen::update_sell_balloon() {
 }
 
 void BouquetsScreen::place_sell_balloon(const math::Point2<int>& point) {
-    if (sell_balloon_)
-        place_balloon(*sell_balloon_, point.x(), point.y(), balloon_gap);
+    sell_balloon_point_ = point;
+    place_sell_balloon();
+}
+
+void BouquetsScreen::place_sell_balloon() {
+    if (!sell_balloon_)
+        return;
+    int top = sell_balloon_point_.y();
+    for (const std::shared_ptr<SellProductsControl::Slot>& slot : sell_panel_->slots())
+        if (!slot->items().empty()) {
+            const Kavo::Rect area = control_area(*slot);
+            top = std::max(top, area.mY + area.mHeight + 1);
+        }
+    const int window_height = Kavo::gKavoApp ? Kavo::gKavoApp->mHeight : top;
+    top = std::min(top, window_height - sell_balloon_->dimensions().height());
+    place_balloon(*sell_balloon_, sell_balloon_point_.x(), top, balloon_gap);
 }
 
 void BouquetsScreen::update_back_balloon() {

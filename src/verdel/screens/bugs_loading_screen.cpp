@@ -95,15 +95,22 @@ void BugsLoadingScreen::on_pest_step() {
 void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
     LoadingProgressScreen::on_draw(g);
     set_drawn();
-    fill_black(g);
     if (fade() >= 1.0f) {
-        draw_background(g);
+        std::vector<Kavo::Rect> moving = {bar_area(), area_of(percent_text_)};
         if (pest_)
-            draw_walking_pest(g, *pest_);
-        draw_bar(g);
-        percent_text_.draw(&g);
+            moving.push_back(area_of(*pest_));
+        draw_faded_in(g, std::move(moving), [this](Kavo::Graphics& to) {
+            fill_black(to);
+            draw_background(to);
+            if (pest_)
+                draw_walking_pest(to, *pest_);
+            draw_bar(to);
+            percent_text_.draw(&to);
+        });
         return;
     }
+    forget_drawn_frame();
+    fill_black(g);
     Kavo::Graphics layer(&clear_fade_layer());
     draw_background(layer);
     if (pest_)

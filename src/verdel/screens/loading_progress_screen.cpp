@@ -6,10 +6,13 @@
 
 #include "kavo/buffer.h"
 #include "kavo/graphics/graphics.h"
+#include "kavo/widgets/widget_manager.h"
 #include "vexlo/gui/control.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/app.h"
+#include "verdel/model/farm_screen_system.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/screens/walking_pest.h"
@@ -21,6 +24,34 @@ namespace {
 constexpr int layout_width = 800;
 constexpr int layout_height = 600;
 const std::string loading_path = "root/loading";
+// How far an animation's frame may stand off its spot.
+constexpr int frame_margin = 8;
+
+// The areas to draw again: each area where something was or is, grown by the margin and kept in
+// the window, with the overlapping ones joined into their bounds.
+std::vector<Kavo::Rect> areas_to_draw(const std::vector<Kavo::Rect>& then, const std::vector<Kavo::Rect>& now) {
+    const Kavo::Rect window(0, 0, layout_width, layout_height);
+    std::vector<Kavo::Rect> areas;
+    for (const std::vector<Kavo::Rect>* list : {&then, &now})
+        for (const Kavo::Rect& area : *list) {
+            const Kavo::Rect grown = Kavo::Rect(area.mX - frame_margin, area.mY - frame_margin,
+                                                area.mWidth + 2 * frame_margin, area.mHeight + 2 * frame_margin)
+                                         .Intersection(window);
+            if (grown.mWidth > 0 && grown.mHeight > 0)
+                areas.push_back(grown);
+        }
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t i = 0; i < areas.size() && !joined; ++i)
+            for (size_t j = i + 1; j < areas.size() && !joined; ++j)
+                if (areas[i].Intersects(areas[j])) {
+                    areas[i] = areas[i].Union(areas[j]);
+                    areas.erase(areas.begin() + ptrdiff_t(j));
+                    joined = true;
+                }
+    }
+    return areas;
+}
 
 } // namespace
 
@@ -148,6 +179,41 @@ void LoadingProgressScreen::draw_background(Kavo::Graphics& g) {
 void LoadingProgressScreen::draw_bar(Kavo::Graphics& g) {
     progress_bar_.set_time(shown_progress_);
     progress_bar_.draw(&g);
+}
+
+Kavo::Rect LoadingProgressScreen::area_of(const vexlo::BasicSpot& spot) {
+    const math::Point2<int> at = spot.position();
+    const math::Dimensions2<int> size = spot.dimensions();
+    return {at.x(), at.y(), size.width(), size.height()};
+}
+
+void LoadingProgressScreen::draw_faded_in(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,
+                                          const std::function<void(Kavo::Graphics&)>& draw_whole) {
+    const bool alone = shown_alone();
+    drew_moving_only_ = standing_.stands(g, alone);
+    if (drew_moving_only_) {
+        for (const Kavo::Rect& area : areas_to_draw(drawn_moving_, moving)) {
+            Kavo::Graphics part(g);
+            part.ClipRect(area);
+            draw_whole(part);
+        }
+    } else {
+        draw_whole(g);
+    }
+    drawn_moving_ = std::move(moving);
+    standing_.drawn(g, alone);
+}
+
+// Every shown top-level widget is the screen's own or the cursor's control, which draws nothing.
+bool LoadingProgressScreen::shown_alone() {
+    const Kavo::WidgetManager* widgets = screen_system().widget_manager();
+    if (widgets == nullptr)
+        return false;
+    const Kavo::Widget* root = control().impl();
+    const Kavo::Widget* cursor = session_.app()->farm_screen_system().cursor_control().impl();
+    return std::all_of(widgets->mWidgets.begin(), widgets->mWidgets.end(), [&](const Kavo::Widget* widget) {
+        return !widget->mVisible || widget == root || widget == cursor;
+    });
 }
 
 Kavo::MemoryImage& LoadingProgressScreen::clear_fade_layer() {

@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kavo/graphics/memory_image.h"
 #include "platform/worker_thread.h"
 #include "vexlo/gui/animation_spot.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/screens/basic_screen.h"
+#include "verdel/screens/standing_frame.h"
 
 namespace tarvo::verdel {
 
@@ -35,6 +37,8 @@ public:
     ~LoadingProgressScreen() override;
 
     float shown_progress() const { return shown_progress_; }
+    // Whether the last frame drew only where something moved.
+    bool drew_moving_only() const { return drew_moving_only_; }
     float fade() const { return fade_; }
     vexlo::AnimationSpot* pest() const { return pest_.get(); }
     const vexlo::StringSpot& percent_text() const { return percent_text_; }
@@ -74,6 +78,16 @@ protected:
     Kavo::MemoryImage& clear_fade_layer();
     // The layer drawn onto `g` at the fade's opacity.
     void draw_fade_layer(Kavo::Graphics& g);
+    // The frame once faded in, drawn by `draw_whole`: whole, or, while the screen's last frame
+    // still stands on the surface, only over the areas where what moves (`moving`, in the window)
+    // was then or is now. The picture behind stays as it was drawn.
+    void draw_faded_in(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,
+                       const std::function<void(Kavo::Graphics&)>& draw_whole);
+    // A frame drawn otherwise (fading): the next is drawn whole.
+    void forget_drawn_frame() { standing_.forget(); }
+    Kavo::Rect bar_area() const { return area_of(progress_bar_); }
+    // Where a spot stands in the window (an animation's frames may stand a little off it).
+    static Kavo::Rect area_of(const vexlo::BasicSpot& spot);
 
     GameSession& session_;
     const float step_seconds_;
@@ -88,6 +102,7 @@ private:
     // at the step its recording did; a replay waits for a worker that the
     // recording saw ended.
     WorkerView observed_worker();
+    bool shown_alone();
 
     const float fill_time_;
     float fade_ = 0.0f;
@@ -105,6 +120,9 @@ protected:
 
 private:
     Kavo::MemoryImage fade_layer_;
+    StandingFrame standing_;
+    std::vector<Kavo::Rect> drawn_moving_;
+    bool drew_moving_only_ = false;
     LoadingWorkerState state_;
     // Last: it goes first, while the state still exists.
     platform::WorkerThread worker_;

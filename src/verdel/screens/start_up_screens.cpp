@@ -129,21 +129,31 @@ void LoadingScreen::draw_pests(Kavo::Graphics& g, int lead_x) {
 void LoadingScreen::on_draw(Kavo::Graphics& g) {
     LoadingProgressScreen::on_draw(g);
     set_drawn();
-    fill_black(g);
     const int lead_x = place_pair();
     if (fade() < 1.0f) {
+        forget_drawn_frame();
+        fill_black(g);
         Kavo::Graphics layer(&clear_fade_layer());
         draw_background(layer);
         percent_text_.draw(&layer);
         draw_bar(layer);
         draw_fade_layer(g);
         draw_pests(g, lead_x);
-    } else {
-        draw_background(g);
-        draw_pests(g, lead_x);
-        draw_bar(g);
-        percent_text_.draw(&g);
+        return;
     }
+    std::vector<Kavo::Rect> moving = {bar_area(), area_of(percent_text_)};
+    if (pest_) {
+        const Kavo::Rect trailing = area_of(*pest_);
+        moving.push_back(trailing);
+        moving.push_back({lead_x, trailing.mY, trailing.mWidth, trailing.mHeight});
+    }
+    draw_faded_in(g, std::move(moving), [this, lead_x](Kavo::Graphics& to) {
+        fill_black(to);
+        draw_background(to);
+        draw_pests(to, lead_x);
+        draw_bar(to);
+        percent_text_.draw(&to);
+    });
 }
 
 void show_logo_screen(GameSession& session) {
