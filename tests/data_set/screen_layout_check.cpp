@@ -17,6 +17,7 @@
 #include "vexlo/gui/tooltip.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/controls_holder.h"
+#include "verdel/controls/sell_shop_vegetation.h"
 
 namespace vexlo = tarvo::vexlo;
 using tarvo::math::Dimensions2;
@@ -182,11 +183,9 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         inner_frame = &box;
     } else if (auto* dialog = dynamic_cast<tarvo::verdel::BuyShopItemControl*>(&control)) {
         // The dialog's picture is drawn under its buttons: none may lie over it.
-        const Kavo::Rect picture = dialog->picture_rect();
-        if (picture.mWidth > 0 && picture.mHeight > 0)
-            clickables_.push_back({box.what + " picture",
-                                   {box.at.x() + picture.mX, box.at.y() + picture.mY},
-                                   {picture.mWidth, picture.mHeight}});
+        add_picture(box, dialog->picture_rect());
+    } else if (auto* sale = dynamic_cast<tarvo::verdel::SellShopVegetation*>(&control)) {
+        add_picture(box, sale->picture_rect());
     } else if (auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control); sign && sign->background()) {
         inside_window(box);
         apart_from_others(box, "sign");
@@ -196,6 +195,13 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
     for (Kavo::Widget* widget : control.impl()->mWidgets)
         if (vexlo::Control* child = vexlo::Control::owner_of(widget))
             walk(*child, box.what, inner_frame);
+}
+
+void ScreenLayoutCheck::add_picture(const Box& dialog, const Kavo::Rect& picture) {
+    if (picture.mWidth > 0 && picture.mHeight > 0)
+        clickables_.push_back({dialog.what + " picture",
+                               {dialog.at.x() + picture.mX, dialog.at.y() + picture.mY},
+                               {picture.mWidth, picture.mHeight}});
 }
 
 void ScreenLayoutCheck::apart_from_others(const Box& box, const char* kind) {

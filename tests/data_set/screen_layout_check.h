@@ -10,7 +10,7 @@
 // the field overlap or touch, text buttons stacked one under another (a
 // dialog's answers, a list of choices) leave a gap between them so they read
 // as separate lines, a label's letters stand on their plate clear of its
-// lower rim, and no button of a shop's buy dialog lies over its picture.
+// lower rim, and no button of a shop's buy or sale dialog lies over its picture.
 // Each fault is one line.
 #include <optional>
 #include <string>
@@ -18,6 +18,10 @@
 
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
+
+namespace Kavo {
+class Rect;
+} // namespace Kavo
 
 namespace tarvo::vexlo {
 class Control;
@@ -75,6 +79,8 @@ private:
     void walk(tarvo::vexlo::Control& control, const std::string& path, const Box* frame);
     void inside_window(const Box& box);
     void inside_frame(const Box& box, const Box* frame);
+    // A shop dialog's picture, in the dialog's coordinates: no button of the dialog may lie over it.
+    void add_picture(const Box& dialog, const Kavo::Rect& picture);
     // A sign or a button against the signs, buttons and balloons met before, leaving out its own parts.
     void apart_from_others(const Box& box, const char* kind);
     // A balloon against the signs and buttons met before, leaving out its own parts.
