@@ -15,6 +15,7 @@
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
+#include "vexlo/screens/screen_control.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/controls/sell_shop_vegetation.h"
@@ -361,6 +362,67 @@ void ScreenLayoutCheck::fits(const std::string& what, const Dimensions2<int>& te
     if (text.width() > box.width() || text.height() > box.height())
         fault(what + ": its text needs " + std::to_string(text.width()) + "x" + std::to_string(text.height()) +
               " but its box is " + std::to_string(box.width()) + "x" + std::to_string(box.height()));
+}
+
+namespace {
+
+// The rows a thin rule of the picture runs along: across most of its middle four fifths, each
+// pixel differs from the two equal opaque pixels three rows above and three rows below it.
+std::vector<int> rule_rows(Kavo::MemoryImage& picture) {
+    const int width = picture.GetWidth();
+    const uint32_t* bits = picture.GetBits();
+    const auto at = [&](int x, int y) { return bits[size_t(y) * size_t(width) + size_t(x)]; };
+    std::vector<int> rows;
+    for (int y = 3; y + 3 < picture.GetHeight(); ++y) {
+        int along = 0;
+        int spanned = 0;
+        for (int x = width / 10; x < width - width / 10; ++x, ++spanned) {
+            const uint32_t above = at(x, y - 3);
+            along += at(x, y) != above && above == at(x, y + 3) && (above >> 24) == 0xFF;
+        }
+        if (spanned > 0 && along * 5 >= spanned * 3)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+// Every shown button, and every control holding others (a scrolling frame), under the control.
+void rule_crossers(vexlo::Control& control, const std::string& path, std::vector<ScreenLayoutCheck::Box>& out) {
+    for (Kavo::Widget* widget : control.impl()->mWidgets) {
+        vexlo::Control* child = vexlo::Control::owner_of(widget);
+        if (!child || !child->is_visible())
+            continue;
+        const std::string what = name_of(*child, path);
+        if (dynamic_cast<vexlo::BasicButton*>(child) || !child->impl()->mWidgets.empty())
+            out.push_back({what, child->absolute_position(), child->dimensions()});
+        if (!dynamic_cast<vexlo::BasicButton*>(child))
+            rule_crossers(*child, what, out);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> check_board_rules(vexlo::Control& root, const std::string& screen) {
+    std::vector<std::string> faults;
+    auto* screen_root = dynamic_cast<vexlo::ScreenControl*>(&root);
+    auto* board = screen_root ? dynamic_cast<Kavo::MemoryImage*>(screen_root->background()) : nullptr;
+    if (!board || board->GetBits() == nullptr)
+        return faults;
+    const std::vector<int> rows = rule_rows(*board);
+    std::vector<ScreenLayoutCheck::Box> boxes;
+    rule_crossers(root, "", boxes);
+    const Point2<int> origin = root.absolute_position();
+    for (const ScreenLayoutCheck::Box& box : boxes) {
+        const int top = box.at.y() - origin.y();
+        const int bottom = top + box.size.height();
+        for (const int row : rows)
+            if (top < row && row < bottom - 1) {
+                faults.push_back(screen + ": " + box.what + " at " + place(box.at, box.size) +
+                                 " crosses the rule of its board at row " + std::to_string(row + origin.y()));
+                break;
+            }
+    }
+    return faults;
 }
 
 std::vector<std::string> check_screen_layout(vexlo::Control& root, const std::string& screen) {

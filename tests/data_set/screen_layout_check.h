@@ -113,3 +113,6 @@ private:
 
 // The shown controls of the screen's root checked at once; the faults.
 std::vector<std::string> check_screen_layout(tarvo::vexlo::Control& root, const std::string& screen);
+// The buttons and frames of a screen drawn on a board picture (the screen's background) that
+// cross one of the board's rules, the thin lines that part its header and foot from its middle.
+std::vector<std::string> check_board_rules(tarvo::vexlo::Control& root, const std::string& screen);
