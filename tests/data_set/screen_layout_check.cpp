@@ -34,6 +34,9 @@ constexpr int min_line_gap = 12;
 // Rows from the line a label's letters stand on down to the last row of their plate: below 2 the
 // letters sit on the plate's rim.
 constexpr int min_plate_margin = 2;
+// Columns between a label's first or last letter and the end of its plate, measured where the
+// letters' middle row crosses the plate: below this the letters run onto the plate's rounded end.
+constexpr int min_plate_side = 6;
 
 std::string place(const Point2<int>& at, const Dimensions2<int>& size) {
     return "(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") " + std::to_string(size.width()) + "x" +
@@ -102,6 +105,31 @@ std::pair<int, int> letter_body_rows(Kavo::MemoryImage& picture) {
             bottom = y;
         }
     return {top, bottom};
+}
+
+// The first and last fully opaque column along a row of a plate; (-1, -1) when the row has none
+// or lies outside the plate.
+std::pair<int, int> solid_columns(Kavo::MemoryImage& plate, int y) {
+    int left = -1, right = -1;
+    for (int x = 0; y >= 0 && y < plate.GetHeight() && x < plate.GetWidth(); ++x)
+        if (alpha_at(plate, x, y) == 0xFF) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    return {left, right};
+}
+
+// The first and last column of a picture that any pixel colours; (-1, -1) when none does.
+std::pair<int, int> inked_columns(Kavo::MemoryImage& picture) {
+    int left = -1, right = -1;
+    for (int x = 0; x < picture.GetWidth(); ++x)
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            if (alpha_at(picture, x, y) != 0) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+    return {left, right};
 }
 
 // The first and last fully opaque row down a plate's middle column: the plate itself, without
@@ -259,6 +287,19 @@ void ScreenLayoutCheck::label_on_plate(const Box& box, vexlo::StringButton& butt
               std::to_string(bottom) + " of its plate, which runs from row " + std::to_string(plate_top) + " to " +
               std::to_string(plate_bottom) + ": they should stand on it, " + std::to_string(min_plate_margin) +
               " rows or more above its last row");
+    // Across, the letters keep off the plate's ends, measured on the middle row of the letters.
+    const int middle = (top + bottom) / 2;
+    const auto [plate_left, plate_right] = solid_columns(*plate, middle);
+    const auto [ink_left, ink_right] = inked_columns(*label);
+    if (plate_left < 0 || ink_left < 0)
+        return;
+    const int left = button.back_offset().x() + ink_left;
+    const int right = button.back_offset().x() + ink_right;
+    if (left - plate_left < min_plate_side || plate_right - right < min_plate_side)
+        fault("button " + box.what + " draws its letters on columns " + std::to_string(left) + " to " +
+              std::to_string(right) + " of its plate, which runs from column " + std::to_string(plate_left) +
+              " to " + std::to_string(plate_right) + ": they should keep " + std::to_string(min_plate_side) +
+              " columns or more off its ends");
 }
 
 void ScreenLayoutCheck::spaced_from_lines(const Box& box) {

@@ -9,7 +9,7 @@
 // the status panel or the day clock, no two texts drawn on their own over
 // the field overlap or touch, text buttons stacked one under another (a
 // dialog's answers, a list of choices) leave a gap between them so they read
-// as separate lines, a label's letters stand on their plate clear of its
+// as separate lines, a label's letters stand on their plate clear of its ends and
 // lower rim, and no button of a shop's buy or sale dialog lies over its picture.
 // Each fault is one line.
 #include <optional>
@@ -89,7 +89,7 @@ private:
     void not_over_balloons(const Box& box, const char* kind);
     // The rows a text button's letters colour, against those of the text buttons above or below it.
     void spaced_from_lines(const Box& box);
-    // A label drawn on a plate: its letters (without descenders) stand on it, clear of its lower rim.
+    // A label drawn on a plate: its letters (without descenders) stand on it, clear of its lower rim and its ends.
     void label_on_plate(const Box& box, tarvo::vexlo::StringButton& button);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
