@@ -147,7 +147,7 @@ protected:
         shoot(screen, name);
     }
     // Lets the fade of the pushed screen run and writes the picture "screen_" + name;
-    // the screen lies inside the window.
+    // the screen lies inside the window, and none of its buttons crosses a rule of its board.
     void shoot(tarvo::vexlo::BasicScreen& screen, const std::string& name) {
         steps(12);
         draw();
@@ -159,6 +159,8 @@ protected:
         EXPECT_LE(root.x() + size.width(), 800) << name;
         EXPECT_LE(root.y() + size.height(), 600) << name;
         expect_layout(screen.control(), name);
+        for (const std::string& fault : check_board_rules(screen.control(), name))
+            ADD_FAILURE() << fault;
     }
     // Nothing of the screen reaches outside the window, overlaps another button or is cut off.
     static void expect_layout(tarvo::vexlo::Control& root, const std::string& name) {

@@ -10,12 +10,14 @@
 #include <string>
 
 #include "data_set/campaign_fixture.h"
+#include "data_set/screen_layout_check.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/config/config.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/tooltip.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/controls/item_stat_control.h"
 #include "verdel/controls/sell_products_control.h"
@@ -154,6 +156,15 @@ TEST_F(HudPanelsOnData, TheStatusPanelTheWellTheSellPanelAndTheSaleDialogOfTheFi
     draw_at(g, dialog.sell_button(), dialog.position());
     draw_at(g, dialog.cancel_button(), dialog.position());
     EXPECT_TRUE(write_screenshot(frame, "hud_panels.png"));
+
+    // On the board a bed opens it on, its buttons stand clear of the plant's picture.
+    vexlo::Tooltip board("root/buy_shop_item_screen/rubber_back");
+    board.set_content(std::make_shared<verdel::SellShopVegetation>(
+        vexlo::skin()->image("root/vegetations/romashka"), vexlo::skin()->text("root/item_names/@romashka"),
+        vexlo::skin()->text_with("root/shop_screen_farm/sell_item_price/@text", price)));
+    board.set_position({200, 100});
+    for (const std::string& fault : check_screen_layout(board, "sale dialog"))
+        ADD_FAILURE() << fault;
 }
 
 } // namespace

@@ -15,8 +15,10 @@
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
+#include "vexlo/screens/screen_control.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/controls_holder.h"
+#include "verdel/controls/sell_shop_vegetation.h"
 #include "support/type_name.h"
 
 namespace vexlo = tarvo::vexlo;
@@ -33,6 +35,9 @@ constexpr int min_line_gap = 12;
 // Rows from the line a label's letters stand on down to the last row of their plate: below 2 the
 // letters sit on the plate's rim.
 constexpr int min_plate_margin = 2;
+// Columns between a label's first or last letter and the end of its plate, measured where the
+// letters' middle row crosses the plate: below this the letters run onto the plate's rounded end.
+constexpr int min_plate_side = 6;
 
 std::string place(const Point2<int>& at, const Dimensions2<int>& size) {
     return "(" + std::to_string(at.x()) + ", " + std::to_string(at.y()) + ") " + std::to_string(size.width()) + "x" +
@@ -101,6 +106,31 @@ std::pair<int, int> letter_body_rows(Kavo::MemoryImage& picture) {
             bottom = y;
         }
     return {top, bottom};
+}
+
+// The first and last fully opaque column along a row of a plate; (-1, -1) when the row has none
+// or lies outside the plate.
+std::pair<int, int> solid_columns(Kavo::MemoryImage& plate, int y) {
+    int left = -1, right = -1;
+    for (int x = 0; y >= 0 && y < plate.GetHeight() && x < plate.GetWidth(); ++x)
+        if (alpha_at(plate, x, y) == 0xFF) {
+            left = left < 0 ? x : left;
+            right = x;
+        }
+    return {left, right};
+}
+
+// The first and last column of a picture that any pixel colours; (-1, -1) when none does.
+std::pair<int, int> inked_columns(Kavo::MemoryImage& picture) {
+    int left = -1, right = -1;
+    for (int x = 0; x < picture.GetWidth(); ++x)
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            if (alpha_at(picture, x, y) != 0) {
+                left = left < 0 ? x : left;
+                right = x;
+                break;
+            }
+    return {left, right};
 }
 
 // The first and last fully opaque row down a plate's middle column: the plate itself, without
@@ -183,11 +213,9 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         inner_frame = &box;
     } else if (auto* dialog = dynamic_cast<tarvo::verdel::BuyShopItemControl*>(&control)) {
         // The dialog's picture is drawn under its buttons: none may lie over it.
-        const Kavo::Rect picture = dialog->picture_rect();
-        if (picture.mWidth > 0 && picture.mHeight > 0)
-            clickables_.push_back({box.what + " picture",
-                                   {box.at.x() + picture.mX, box.at.y() + picture.mY},
-                                   {picture.mWidth, picture.mHeight}});
+        add_picture(box, dialog->picture_rect());
+    } else if (auto* sale = dynamic_cast<tarvo::verdel::SellShopVegetation*>(&control)) {
+        add_picture(box, sale->picture_rect());
     } else if (auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control); sign && sign->background()) {
         inside_window(box);
         apart_from_others(box, "sign");
@@ -197,6 +225,13 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
     for (Kavo::Widget* widget : control.impl()->mWidgets)
         if (vexlo::Control* child = vexlo::Control::owner_of(widget))
             walk(*child, box.what, inner_frame);
+}
+
+void ScreenLayoutCheck::add_picture(const Box& dialog, const Kavo::Rect& picture) {
+    if (picture.mWidth > 0 && picture.mHeight > 0)
+        clickables_.push_back({dialog.what + " picture",
+                               {dialog.at.x() + picture.mX, dialog.at.y() + picture.mY},
+                               {picture.mWidth, picture.mHeight}});
 }
 
 void ScreenLayoutCheck::apart_from_others(const Box& box, const char* kind) {
@@ -253,6 +288,19 @@ void ScreenLayoutCheck::label_on_plate(const Box& box, vexlo::StringButton& butt
               std::to_string(bottom) + " of its plate, which runs from row " + std::to_string(plate_top) + " to " +
               std::to_string(plate_bottom) + ": they should stand on it, " + std::to_string(min_plate_margin) +
               " rows or more above its last row");
+    // Across, the letters keep off the plate's ends, measured on the middle row of the letters.
+    const int middle = (top + bottom) / 2;
+    const auto [plate_left, plate_right] = solid_columns(*plate, middle);
+    const auto [ink_left, ink_right] = inked_columns(*label);
+    if (plate_left < 0 || ink_left < 0)
+        return;
+    const int left = button.back_offset().x() + ink_left;
+    const int right = button.back_offset().x() + ink_right;
+    if (left - plate_left < min_plate_side || plate_right - right < min_plate_side)
+        fault("button " + box.what + " draws its letters on columns " + std::to_string(left) + " to " +
+              std::to_string(right) + " of its plate, which runs from column " + std::to_string(plate_left) +
+              " to " + std::to_string(plate_right) + ": they should keep " + std::to_string(min_plate_side) +
+              " columns or more off its ends");
 }
 
 void ScreenLayoutCheck::spaced_from_lines(const Box& box) {
@@ -356,6 +404,67 @@ void ScreenLayoutCheck::fits(const std::string& what, const Dimensions2<int>& te
     if (text.width() > box.width() || text.height() > box.height())
         fault(what + ": its text needs " + std::to_string(text.width()) + "x" + std::to_string(text.height()) +
               " but its box is " + std::to_string(box.width()) + "x" + std::to_string(box.height()));
+}
+
+namespace {
+
+// The rows a thin rule of the picture runs along: across most of its middle four fifths, each
+// pixel differs from the two equal opaque pixels three rows above and three rows below it.
+std::vector<int> rule_rows(Kavo::MemoryImage& picture) {
+    const int width = picture.GetWidth();
+    const uint32_t* bits = picture.GetBits();
+    const auto at = [&](int x, int y) { return bits[size_t(y) * size_t(width) + size_t(x)]; };
+    std::vector<int> rows;
+    for (int y = 3; y + 3 < picture.GetHeight(); ++y) {
+        int along = 0;
+        int spanned = 0;
+        for (int x = width / 10; x < width - width / 10; ++x, ++spanned) {
+            const uint32_t above = at(x, y - 3);
+            along += at(x, y) != above && above == at(x, y + 3) && (above >> 24) == 0xFF;
+        }
+        if (spanned > 0 && along * 5 >= spanned * 3)
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+// Every shown button, and every control holding others (a scrolling frame), under the control.
+void rule_crossers(vexlo::Control& control, const std::string& path, std::vector<ScreenLayoutCheck::Box>& out) {
+    for (Kavo::Widget* widget : control.impl()->mWidgets) {
+        vexlo::Control* child = vexlo::Control::owner_of(widget);
+        if (!child || !child->is_visible())
+            continue;
+        const std::string what = name_of(*child, path);
+        if (dynamic_cast<vexlo::BasicButton*>(child) || !child->impl()->mWidgets.empty())
+            out.push_back({what, child->absolute_position(), child->dimensions()});
+        if (!dynamic_cast<vexlo::BasicButton*>(child))
+            rule_crossers(*child, what, out);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> check_board_rules(vexlo::Control& root, const std::string& screen) {
+    std::vector<std::string> faults;
+    auto* screen_root = dynamic_cast<vexlo::ScreenControl*>(&root);
+    auto* board = screen_root ? dynamic_cast<Kavo::MemoryImage*>(screen_root->background()) : nullptr;
+    if (!board || board->GetBits() == nullptr)
+        return faults;
+    const std::vector<int> rows = rule_rows(*board);
+    std::vector<ScreenLayoutCheck::Box> boxes;
+    rule_crossers(root, "", boxes);
+    const Point2<int> origin = root.absolute_position();
+    for (const ScreenLayoutCheck::Box& box : boxes) {
+        const int top = box.at.y() - origin.y();
+        const int bottom = top + box.size.height();
+        for (const int row : rows)
+            if (top < row && row < bottom - 1) {
+                faults.push_back(screen + ": " + box.what + " at " + place(box.at, box.size) +
+                                 " crosses the rule of its board at row " + std::to_string(row + origin.y()));
+                break;
+            }
+    }
+    return faults;
 }
 
 std::vector<std::string> check_screen_layout(vexlo::Control& root, const std::string& screen) {

@@ -9,8 +9,8 @@
 // the status panel or the day clock, no two texts drawn on their own over
 // the field overlap or touch, text buttons stacked one under another (a
 // dialog's answers, a list of choices) leave a gap between them so they read
-// as separate lines, a label's letters stand on their plate clear of its
-// lower rim, and no button of a shop's buy dialog lies over its picture.
+// as separate lines, a label's letters stand on their plate clear of its ends and
+// lower rim, and no button of a shop's buy or sale dialog lies over its picture.
 // Each fault is one line.
 #include <optional>
 #include <string>
@@ -18,6 +18,10 @@
 
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
+
+namespace Kavo {
+class Rect;
+} // namespace Kavo
 
 namespace tarvo::vexlo {
 class Control;
@@ -75,6 +79,8 @@ private:
     void walk(tarvo::vexlo::Control& control, const std::string& path, const Box* frame);
     void inside_window(const Box& box);
     void inside_frame(const Box& box, const Box* frame);
+    // A shop dialog's picture, in the dialog's coordinates: no button of the dialog may lie over it.
+    void add_picture(const Box& dialog, const Kavo::Rect& picture);
     // A sign or a button against the signs, buttons and balloons met before, leaving out its own parts.
     void apart_from_others(const Box& box, const char* kind);
     // A balloon against the signs and buttons met before, leaving out its own parts.
@@ -83,7 +89,7 @@ private:
     void not_over_balloons(const Box& box, const char* kind);
     // The rows a text button's letters colour, against those of the text buttons above or below it.
     void spaced_from_lines(const Box& box);
-    // A label drawn on a plate: its letters (without descenders) stand on it, clear of its lower rim.
+    // A label drawn on a plate: its letters (without descenders) stand on it, clear of its lower rim and its ends.
     void label_on_plate(const Box& box, tarvo::vexlo::StringButton& button);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
@@ -107,3 +113,6 @@ private:
 
 // The shown controls of the screen's root checked at once; the faults.
 std::vector<std::string> check_screen_layout(tarvo::vexlo::Control& root, const std::string& screen);
+// The buttons and frames of a screen drawn on a board picture (the screen's background) that
+// cross one of the board's rules, the thin lines that part its header and foot from its middle.
+std::vector<std::string> check_board_rules(tarvo::vexlo::Control& root, const std::string& screen);

@@ -36,11 +36,23 @@ SellShopVegetation::SellShopVegetation(Kavo::Image* image, std::wstring name, st
 
 SellShopVegetation::~SellShopVegetation() = default;
 
+Kavo::Rect SellShopVegetation::picture_rect() const {
+    if (!image_)
+        return {};
+    // Each side held to the frame by itself: the picture is squeezed, not scaled.
+    const int width = std::min(image_->GetWidth(), image_dimensions_.width());
+    const int height = std::min(image_->GetHeight(), image_dimensions_.height());
+    return {image_position_.x() + (image_dimensions_.width() - width) / 2,
+            image_position_.y() + (image_dimensions_.height() - height) / 2, width, height};
+}
+
 void SellShopVegetation::lay_out() {
     const int left = image_position_.x() + image_dimensions_.width() + 20;
     const int right = std::max(left + name_font_->StringWidth(name_), left + price_font_->StringWidth(price_text_));
     const int width = right;
-    int height = price_position_.y() + price_font_->GetHeight();
+    // The buttons stand under the price and under the picture, which a one-line price would leave running under them.
+    const Kavo::Rect picture = picture_rect();
+    int height = std::max(price_position_.y() + price_font_->GetHeight(), picture.mY + picture.mHeight);
     const int centre = left + (right - left) / 2;
     name_position_ = {centre, name_position_.y()};
     price_position_ = {centre, price_position_.y()};
@@ -79,11 +91,8 @@ vexlo::ProcessResult SellShopVegetation::process_event(const vexlo::events::Even
 
 void SellShopVegetation::on_draw(Kavo::Graphics& g) {
     if (image_) {
-        // Each side held to the frame by itself: the picture is squeezed, not scaled.
-        const int width = std::min(image_->GetWidth(), image_dimensions_.width());
-        const int height = std::min(image_->GetHeight(), image_dimensions_.height());
-        g.DrawImageStretched(image_, image_position_.x() + (image_dimensions_.width() - width) / 2,
-                             image_position_.y() + (image_dimensions_.height() - height) / 2, width, height);
+        const Kavo::Rect picture = picture_rect();
+        g.DrawImageStretched(image_, picture.mX, picture.mY, picture.mWidth, picture.mHeight);
     }
     draw_popup_title(g, name_font_, name_, name_position_);
     draw_popup_title(g, price_font_, price_text_, price_position_);

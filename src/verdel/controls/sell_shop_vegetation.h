@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/dimensions2.h"
 #include "tarvo/math/point2.h"
 #include "vexlo/gui/control.h"
@@ -36,6 +37,8 @@ public:
     vexlo::StringPushButton& cancel_button() { return cancel_button_; }
     const math::Point2<int>& name_position() const { return name_position_; }
     const math::Point2<int>& price_position() const { return price_position_; }
+    // Where the picture is drawn, in the dialog's coordinates; empty without a picture.
+    Kavo::Rect picture_rect() const;
 
     vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
     vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;

@@ -1,8 +1,8 @@
 #pragma once
 // The quest journal: a header, the journal panel scrolling in a frame with
 // next and previous buttons (25 pixels a press, stopping at both ends) and
-// an OK button that closes it. Opening it marks the journal as read; an
-// empty journal says so in a line of its own.
+// an OK button that closes it, as Esc and Enter do. Opening it marks the
+// journal as read; an empty journal says so in a line of its own.
 #include <memory>
 
 #include "vexlo/gui/control.h"
@@ -48,6 +48,9 @@ public:
 protected:
     void on_draw(Kavo::Graphics& g) override;
     vexlo::PushScreenEffect* create_effect() override { return &fader_; }
+    // Like the game menu that opens it, the journal goes with Esc; Enter answers its only button.
+    void on_cancel() override { close(); }
+    void on_accept() override { close(); }
 
 private:
     TextSpotProp header_;
@@ -64,8 +67,8 @@ private:
     FaderPushScreenEffect fader_;
 };
 
-// Wants key presses and left releases and takes none: keys do nothing on
-// the journal.
+// Wants key presses and left releases and takes none, so that Esc and
+// Enter reach the screen.
 class QuestScreen::InputHandler : public vexlo::Control {
 public:
     explicit InputHandler(vexlo::Control& parent);

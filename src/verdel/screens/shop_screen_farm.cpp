@@ -58,6 +58,8 @@ ShopScreenFarm::ShopScreenFarm(GameSession& session, std::function<void()> on_st
       fader_(*this, *session.app(), 0.25f),
       tutorial_page_("shop_" + session.game().current_place().location) {
     control().add_child(*input_handler_);
+    // Between days the panel names the day the player prepares for, as in the town.
+    shop_panel_.status_panel().show_day_to_come();
     to_town_button_.set_on_click([this] { go_to_town(); });
     to_town_button_.set_label(skin_text("root/button/to_town_from_shop/@label"));
     start_day_button_.set_on_click([this] { on_start_day_click(); });

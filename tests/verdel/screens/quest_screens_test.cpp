@@ -273,6 +273,19 @@ TEST_F(QuestScreens, TheJournalScrolls25PixelsAndStopsAtBothEnds) {
     }
 }
 
+TEST_F(QuestScreens, EscAndEnterCloseTheJournalAsItsOkDoes) {
+    Game& game = start_game();
+    for (const int code : {platform::VK_ESCAPE, platform::VK_RETURN}) {
+        SCOPED_TRACE(code);
+        QuestScreen journal(*app, game);
+        show(journal);
+        key(code);
+        step();
+        EXPECT_EQ(screens().top_screen(), nullptr);
+        EXPECT_EQ(journal.frame(), nullptr) << "the panel was let go";
+    }
+}
+
 TEST_F(QuestScreens, TheQuestListShowsOpenedQuestsWithDetailsDoneOnesInBlue) {
     Game& game = start_game();
     Town& town = *game.town("location_1");

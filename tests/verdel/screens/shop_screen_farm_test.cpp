@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "vexlo/gui/tooltip.h"
 #include "verdel/model/user_options.h"
@@ -139,6 +140,16 @@ TEST_F(FarmShop, EscGoesToTownLikeTheButton) {
         step();
         EXPECT_EQ(screens().top_screen(), nullptr);
         EXPECT_EQ(days_started, 0);
+    }
+}
+
+TEST_F(FarmShop, ThePanelNamesTheDayToComeAsTheTownDoes) {
+    for (const auto& [days_begun, shown] : {std::pair{0, L"1"}, std::pair{1, L"2"}, std::pair{2, L"3"}}) {
+        shop.reset();
+        while (game().day() < days_begun)
+            game().end_day();
+        ShopScreenFarm& screen = open();
+        EXPECT_EQ(screen.shop_panel().status_panel().day_counter().text(), shown) << days_begun << " days begun";
     }
 }
 
