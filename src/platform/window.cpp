@@ -44,6 +44,11 @@ WindowIcon& class_icon() {
     return icon;
 }
 
+std::string sdl_failure() {
+    const char* reason = SDL_GetError();
+    return reason != nullptr && *reason != '\0' ? reason : "no reason given";
+}
+
 } // namespace
 
 void set_window_class_icon(std::vector<uint32_t> pixels, int width, int height) {
@@ -65,7 +70,10 @@ bool video_available() {
 Window::Window(const std::string& title, int width, int height, bool full_screen)
     : full_screen_(full_screen), title_(title), width_(width), height_(height) {
     has_icon_ = !class_icon().pixels.empty();
-    if (is_headless() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (is_headless())
+        return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        failure_ = sdl_failure();
         return;
     }
     video_started_ = true;
@@ -76,7 +84,8 @@ Window::Window(const std::string& title, int width, int height, bool full_screen
         apply_class_icon();
     }
     if (renderer_ == nullptr) {
-        // No way to show anything: carry on headless rather than fail the program.
+        // No way to show anything: the display set-up fails on a window without one.
+        failure_ = sdl_failure();
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
             window_ = nullptr;

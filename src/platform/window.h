@@ -43,6 +43,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool headless() const { return window_ == nullptr; }
+    // Why a window asked for on a display was not made (SDL's error); empty when it was, or headless by choice.
+    const std::string& failure() const { return failure_; }
     bool full_screen() const { return full_screen_; }
     int client_width() const { return width_; }
     int client_height() const { return height_; }
@@ -157,6 +159,7 @@ private:
     bool video_started_ = false;
     bool full_screen_;
     std::string title_;
+    std::string failure_;
     bool has_icon_ = false;
     int x_ = 0;
     int y_ = 0;

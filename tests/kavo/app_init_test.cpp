@@ -10,6 +10,7 @@
 #include <vector>
 #include <unistd.h>
 
+#include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/paths.h"
 #include "kavo/sound/music_interface.h"
@@ -17,6 +18,7 @@
 #include "platform/process.h"
 #include "platform/video/desktop_mode.h"
 #include "support/app_environment.h"
+#include "support/scoped_environment_value.h"
 
 using namespace Kavo;
 
@@ -115,6 +117,21 @@ TEST(AppInit, AWindowTheWorkAreaCannotHoldPlaysFullScreen) {
         EXPECT_EQ(app.mFullScreenForced, c.forced) << c.work.width << " x " << c.work.height;
         EXPECT_EQ(app.mWindowedNow, !c.forced) << c.work.width << " x " << c.work.height;
     }
+}
+
+// A window asked for on a display that cannot be had fails the display's set-up, with the reason,
+// instead of leaving the game running where nobody sees it.
+TEST(AppInit, AWindowThatCannotBeMadeFailsTheDisplay) {
+    AppEnvironment environment;
+    const ScopedEnvironmentValue shown("VERDEL_HEADLESS", "0");
+    const ScopedEnvironmentValue display("DISPLAY", ":9999");
+    const ScopedEnvironmentValue driver("SDL_VIDEODRIVER", "x11");
+    TraceApp app;
+    app.mWindowed = true;
+    app.MakeWindowAndDisplay();
+    EXPECT_EQ(app.mDisplayResult, DDInterface::RESULT_DD_CREATE_FAIL);
+    EXPECT_NE(app.mDDInterface->GetErrorText().find("The window could not be made: "), std::string::npos)
+        << app.mDDInterface->GetErrorText();
 }
 
 TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest) {

@@ -285,6 +285,11 @@ int DDInterface::Init(Window* window, bool windowed) {
 
     if (RecordFailure(created, "DirectDrawCreate"))
         return RESULT_DD_CREATE_FAIL;
+    // Where a display was asked for, a window that could not be made would leave the game running unseen.
+    if (window != nullptr && !window->failure().empty()) {
+        mErrorText = "The window could not be made: " + window->failure();
+        return RESULT_DD_CREATE_FAIL;
+    }
 
     const int modeResult = windowed ? InitWindowed() : InitFullScreen();
     if (modeResult != RESULT_OK)
