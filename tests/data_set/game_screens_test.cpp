@@ -386,8 +386,9 @@ TEST_F(GameScreens, TheLoadingScreensFrameDoesNotDependOnWhatLayUnderIt) {
     EXPECT_EQ(frames[2], frames[0]) << "drawn over a translucent green";
 }
 
-// On the game's own 2D display, the faded-in loading screen draws again only where its pests,
-// text and bar were or are now; each such frame is the frame drawn whole over anything.
+// On the game's own 2D display, the loading screen draws again only where its pests, text and bar
+// were or are now (on its fading layer while it fades in); each such frame is the frame drawn whole
+// over anything.
 TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWholeOne) {
     app->mWindowed = true;
     app->mDDInterface = std::make_unique<Kavo::DDInterface>(app.get());
@@ -425,6 +426,14 @@ TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWhol
         }
         app->mWidgetManager->DrawScreen();
         app->Redraw(nullptr);
+        if (loading->fade() < 1.0f) {
+            // While it fades in, its layer too is drawn again only where something moved.
+            const std::vector<uint32_t> drawn = shown();
+            loading->draw_whole_next();
+            loading->control().mark_dirty();
+            app->mWidgetManager->DrawScreen();
+            ASSERT_TRUE(drawn == shown()) << "fading, step " << step;
+        }
         if (loading->drew_moving_only()) {
             ++moving_only;
             if (moving_only % 4 == 1) {
@@ -432,6 +441,7 @@ TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWhol
                 Kavo::Graphics g(&screen);
                 g.SetColor(Kavo::Color(255, 0, 255));
                 g.FillRect(0, 0, 800, 600);
+                loading->draw_whole_next();
                 loading->control().mark_dirty();
                 app->mWidgetManager->DrawScreen();
                 ASSERT_FALSE(loading->drew_moving_only()) << "step " << step;

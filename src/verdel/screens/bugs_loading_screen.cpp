@@ -111,13 +111,16 @@ void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
     }
     forget_drawn_frame();
     fill_black(g);
-    Kavo::Graphics layer(&clear_fade_layer());
-    draw_background(layer);
+    std::vector<Kavo::Rect> moving = {bar_area(), area_of(percent_text_)};
     if (pest_)
-        draw_walking_pest(layer, *pest_);
-    percent_text_.draw(&layer);
-    draw_bar(layer);
-    draw_fade_layer(g);
+        moving.push_back(area_of(*pest_));
+    draw_fading(g, std::move(moving), [this](Kavo::Graphics& layer) {
+        draw_background(layer);
+        if (pest_)
+            draw_walking_pest(layer, *pest_);
+        percent_text_.draw(&layer);
+        draw_bar(layer);
+    });
 }
 
 void show_bugs_loading_screen(GameSession& session, const std::set<std::string>& kinds) {

@@ -216,12 +216,22 @@ bool LoadingProgressScreen::shown_alone() {
     });
 }
 
-Kavo::MemoryImage& LoadingProgressScreen::clear_fade_layer() {
-    fade_layer_.Clear();
-    return fade_layer_;
-}
-
-void LoadingProgressScreen::draw_fade_layer(Kavo::Graphics& g) {
+void LoadingProgressScreen::draw_fading(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,
+                                        const std::function<void(Kavo::Graphics&)>& draw_content) {
+    if (!fade_layer_drawn_) {
+        fade_layer_.Clear();
+        Kavo::Graphics layer(&fade_layer_);
+        draw_content(layer);
+        fade_layer_drawn_ = true;
+    } else {
+        for (const Kavo::Rect& area : areas_to_draw(fade_layer_moving_, moving)) {
+            fade_layer_.ClearRect(area);
+            Kavo::Graphics layer(&fade_layer_);
+            layer.ClipRect(area);
+            draw_content(layer);
+        }
+    }
+    fade_layer_moving_ = std::move(moving);
     const Kavo::Color previous = g.GetColor();
     const bool colorized = g.GetColorizeImages();
     g.SetColor(Kavo::Color(255, 255, 255, int(fade_ * 255.0f + 0.5f)));

@@ -39,6 +39,11 @@ public:
     float shown_progress() const { return shown_progress_; }
     // Whether the last frame drew only where something moved.
     bool drew_moving_only() const { return drew_moving_only_; }
+    // The next frame, and the fading layer, are drawn whole (after a frame drawn elsewhere).
+    void draw_whole_next() {
+        standing_.forget();
+        fade_layer_drawn_ = false;
+    }
     float fade() const { return fade_; }
     vexlo::AnimationSpot* pest() const { return pest_.get(); }
     const vexlo::StringSpot& percent_text() const { return percent_text_; }
@@ -74,16 +79,17 @@ protected:
     // The loading picture ("root/loading/background"), when the skin has one.
     void draw_background(Kavo::Graphics& g);
     void draw_bar(Kavo::Graphics& g);
-    // The reused, cleared 800 x 600 layer that fading content is drawn into.
-    Kavo::MemoryImage& clear_fade_layer();
-    // The layer drawn onto `g` at the fade's opacity.
-    void draw_fade_layer(Kavo::Graphics& g);
+    // The fading content, drawn by `draw_content` onto the reused 800 x 600 layer, drawn onto `g`
+    // at the fade's opacity. The layer is drawn whole at first, then only over the areas where
+    // what moves in it (`moving`) was or is now: the picture behind stays as drawn.
+    void draw_fading(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,
+                     const std::function<void(Kavo::Graphics&)>& draw_content);
     // The frame once faded in, drawn by `draw_whole`: whole, or, while the screen's last frame
     // still stands on the surface, only over the areas where what moves (`moving`, in the window)
     // was then or is now. The picture behind stays as it was drawn.
     void draw_faded_in(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,
                        const std::function<void(Kavo::Graphics&)>& draw_whole);
-    // A frame drawn otherwise (fading): the next is drawn whole.
+    // A frame drawn otherwise (fading): the next faded-in frame is drawn whole.
     void forget_drawn_frame() { standing_.forget(); }
     Kavo::Rect bar_area() const { return area_of(progress_bar_); }
     // Where a spot stands in the window (an animation's frames may stand a little off it).
@@ -120,6 +126,8 @@ protected:
 
 private:
     Kavo::MemoryImage fade_layer_;
+    bool fade_layer_drawn_ = false;
+    std::vector<Kavo::Rect> fade_layer_moving_;
     StandingFrame standing_;
     std::vector<Kavo::Rect> drawn_moving_;
     bool drew_moving_only_ = false;

@@ -133,11 +133,11 @@ void LoadingScreen::on_draw(Kavo::Graphics& g) {
     if (fade() < 1.0f) {
         forget_drawn_frame();
         fill_black(g);
-        Kavo::Graphics layer(&clear_fade_layer());
-        draw_background(layer);
-        percent_text_.draw(&layer);
-        draw_bar(layer);
-        draw_fade_layer(g);
+        draw_fading(g, {bar_area(), area_of(percent_text_)}, [this](Kavo::Graphics& layer) {
+            draw_background(layer);
+            percent_text_.draw(&layer);
+            draw_bar(layer);
+        });
         draw_pests(g, lead_x);
         return;
     }
