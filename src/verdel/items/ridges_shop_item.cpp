@@ -564,7 +564,8 @@ Kavo::Rect RidgesShopItem::ridge_sign_area() const {
     if (!ridge_holder_ || !ridge_holder_->is_visible() || !ridge_ridge_)
         return {};
     for (const auto& node : nodes_) {
-        if (node->ridge() != ridge_ridge_)
+        // A bed kept for a kind of its own is not for sale: its sign stands off the screen.
+        if (node->ridge() != ridge_ridge_ || !ridge_ridge_->veg_name().empty())
             continue;
         // The place the sign stands on or fades towards, on the panel.
         const math::Point2<int> at = holder_place(*ridge_holder_, *node);
