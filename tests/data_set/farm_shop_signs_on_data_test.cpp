@@ -5,9 +5,13 @@
 // with its first-seeds tip; every later town's with its beds planted but one
 // and every sign offered. No sign or tip lies over another sign, a button, a
 // bed, a plant or the status panel, and every sign and button reacts at its
-// visible centre. The shops are written as screen_farm_shop_every_sign.png,
-// screen_farm_shop_every_purchase.png, screen_farm_shop_first_tip.png and
-// screen_farm_shop_location_N.png into the build's screenshot folder.
+// visible centre. The shop's tips, shown by the shop, stand beside what they
+// mean, the new-beds tip beside the sign of the bed for sale on every farm.
+// The shops are written as screen_farm_shop_every_sign.png,
+// screen_farm_shop_every_purchase.png, screen_farm_shop_first_tip.png,
+// screen_farm_shop_location_N.png, screen_farm_shop_owl_tip.png,
+// screen_farm_shop_horn_tip.png and screen_farm_shop_new_beds_location_N.png
+// into the build's screenshot folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -17,6 +21,7 @@
 #include "data_set/screen_layout_check.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
+#include "verdel/controls/shop_button_ctrl.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
@@ -85,6 +90,33 @@ protected:
         expect_clickables_react(shop.control(), name);
         screens().pop_screen();
         screens().update();
+    }
+
+    // The tip queued on the shown shop's page, as the shop shows it after the tips queued before it;
+    // null when it does not show.
+    verdel::TutorialScreen* show_tip(const std::string& hint) {
+        session->user()->forget_hint(hint);
+        game.tutorials().queue_hint("shop_" + game.current_place().location, hint);
+        for (int shown = 0; shown < 20; ++shown) {
+            steps(12);
+            verdel::TutorialScreen* tip = game.tutorials().current_screen();
+            if (tip == nullptr || tip->hint() == hint)
+                return tip;
+            close_tip(*tip);
+        }
+        return nullptr;
+    }
+
+    void close_tip(verdel::TutorialScreen& tip) {
+        tip.request_close();
+        steps(4);
+    }
+
+    static void keep_field_panel_and_clock_clear(ScreenLayoutCheck& check, verdel::RidgesShopItem& ridges) {
+        keep_beds_and_plants_clear(check, ridges);
+        for (const auto& [what, area] : {std::pair{"the status panel", verdel::status_panel_area()},
+                                         std::pair{"the day clock", verdel::day_clock_area()}})
+            check.add_keep_clear(what, {area.mX, area.mY}, {area.mWidth, area.mHeight});
     }
 
     // Every bed's picture and every plant's: no sign covers them.
@@ -203,42 +235,83 @@ TEST_F(FirstDayShop, TheFirstSeedsTipLeavesTheBedsThePlantButtonThePanelAndTheCl
     }
 }
 
-// Each tip of the shop stands beside what it talks about, leaving it, the status panel and the
-// day clock in sight.
+// Each tip of the shop, shown by the shop as a player meets it (the field, the beds for sale and the
+// signs kept in sight), stands beside what it talks about and covers neither it nor a bed, a plant,
+// a sign, the status panel or the day clock. With every sign offered, some tips find no free place
+// within the usual reach: their reach is the nearest free place there.
 TEST_F(FarmShopSigns, TheShopsTipsStandBesideWhatTheyMeanAndLeaveThePanelAndClockFree) {
     verdel::ShopScreenFarm shop(*session, [] {});
     screens().push_screen(&shop);
     steps(12);
+    // The shop's own balloons for these two stay away; each shows here as a tip.
+    for (const char* hint : {"sell_prod", "buy_water"})
+        session->user()->add_shown_hint(hint);
+    game.tutorials().set_enabled(true);
     struct Case {
         const char* hint;
         // The middle of what the tip talks about and half its size: a picture or a balloon of the shop.
         tarvo::math::Point2<int> at;
         int radius;
+        int reach = 60;
     };
     const Case cases[] = {
-        {"well", {620, 72}, 50},       {"barrel", {86, 376}, 30},     {"box", {735, 295}, 35},
-        {"owl", {720, 525}, 40},       {"altar", {230, 443}, 30},     {"neptun", {600, 525}, 40},
-        {"horn", {300, 75}, 40},       {"clock", {420, 75}, 40},      {"sell_prod", {740, 119}, 30},
-        {"buy_water", {136, 216}, 30}, {"start_day", {666, 567}, 20}, {"new_ridge", {245, 280}, 30},
+        {"well", {620, 72}, 50},
+        {"barrel", {86, 376}, 30},
+        {"box", {735, 295}, 35, 150},
+        {"owl", {720, 525}, 40, 80},
+        {"altar", {230, 443}, 30},
+        {"neptun", {600, 525}, 40},
+        {"horn", {300, 75}, 40},
+        {"clock", {420, 75}, 40, 190},
+        {"sell_prod", {740, 119}, 30},
+        {"buy_water", {136, 216}, 30, 170},
+        {"start_day", {666, 567}, 20, 100},
     };
-    const Kavo::Rect panel = verdel::status_panel_area();
-    const Kavo::Rect clock = verdel::day_clock_area();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hint);
-        verdel::TutorialScreen tip(*session, c.hint);
-        screens().push_modal_screen(&tip);
-        steps(12);
+        verdel::TutorialScreen* tip = show_tip(c.hint);
+        ASSERT_NE(tip, nullptr);
         ScreenLayoutCheck check(c.hint);
-        check.add_controls(tip.control());
-        check.add_pointed(tip.balloon(), c.at, c.radius, c.hint);
-        check.add_keep_clear("the status panel", {panel.mX, panel.mY}, {panel.mWidth, panel.mHeight});
-        check.add_keep_clear("the day clock", {clock.mX, clock.mY}, {clock.mWidth, clock.mHeight});
+        check.add_controls(shop.control());
+        check.add_controls(tip->control());
+        check.add_pointed(tip->balloon(), c.at, c.radius, c.hint, c.reach);
+        keep_field_panel_and_clock_clear(check, *shop.shop_panel().ridges_item());
         for (const std::string& fault : check.faults())
             ADD_FAILURE() << fault;
-        if (std::string(c.hint) == "owl") {
+        if (std::string(c.hint) == "owl" || std::string(c.hint) == "horn") {
             draw();
-            EXPECT_TRUE(write_screenshot(frame, "screen_farm_shop_owl_tip.png"));
+            EXPECT_TRUE(write_screenshot(frame, std::string("screen_farm_shop_") + c.hint + "_tip.png"));
         }
+        close_tip(*tip);
+    }
+}
+
+// The new-beds tip on every farm, as the shop shows it once beds are for sale: it stands beside the
+// sign of the bed for sale, which hangs under that farm's own rows of beds, without covering it.
+TEST_F(FarmShopSigns, TheNewBedsTipStandsBesideTheSignOfTheBedForSaleOnEveryFarm) {
+    game.tutorials().set_enabled(true);
+    for (const char* location : {"location_1", "location_2", "location_3", "location_4", "location_5"}) {
+        SCOPED_TRACE(location);
+        game.set_location(location);
+        game.enter_town();
+        verdel::ShopScreenFarm shop(*session, [] {});
+        screens().push_screen(&shop);
+        verdel::TutorialScreen* tip = show_tip("new_ridge");
+        ASSERT_NE(tip, nullptr);
+        verdel::RidgesShopItem& beds = *shop.shop_panel().ridges_item();
+        ASSERT_NE(beds.ridge_holder(), nullptr);
+        const vexlo::Control& sign = *beds.ridge_holder();
+        ASSERT_TRUE(sign.is_visible());
+        ScreenLayoutCheck check(location);
+        check.add_controls(shop.control());
+        check.add_controls(tip->control());
+        check.add_pointed_area(tip->balloon(), sign.absolute_position(), sign.dimensions(), "new beds", 60);
+        keep_field_panel_and_clock_clear(check, beds);
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+        draw();
+        EXPECT_TRUE(write_screenshot(frame, std::string("screen_farm_shop_new_beds_") + location + ".png"));
+        close_tip(*tip);
         screens().pop_screen();
         screens().update();
     }

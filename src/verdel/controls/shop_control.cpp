@@ -147,10 +147,8 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     place_balloon(balloon, anchor.x(), anchor.y(), balloon_gap);
     const math::Point2<int> corner = absolute_position();
     std::vector<Kavo::Rect> blocks = field_areas(*farm_);
-    for (const std::shared_ptr<Ridge>& ridge : farm_->uninstalled_ridges())
-        if (const Obstacle* bed = ridge->obstacle_const(); bed != nullptr && bed->image() != nullptr)
-            blocks.emplace_back(bed->position().x() + bed->image_offset().x(), bed->position().y() + bed->image_offset().y(),
-                                bed->image()->GetWidth(), bed->image()->GetHeight());
+    const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(*farm_);
+    blocks.insert(blocks.end(), for_sale.begin(), for_sale.end());
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
     shown_sign_areas(signs_now_);

@@ -68,6 +68,8 @@ public:
     const std::vector<std::shared_ptr<ShopItem>>& items() const { return items_; }
     ShopItem* hovered_item() const { return hovered_; }
     RidgesShopItem* ridges_item() const { return ridges_item_; }
+    // The shown signs' places on the screen, into `areas`.
+    void shown_sign_areas(std::vector<Kavo::Rect>& areas);
     Kavo::Image* background() const { return background_; }
     Kavo::Image* weather_overlay() const { return weather_overlay_; }
     // Null while no popup was opened; detached (no parent) once closed.
@@ -96,8 +98,6 @@ private:
     // Next to its anchor, off the beds, plants, well, signs (but the one it points at), the status
     // panel and the clock.
     void place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2<int>& anchor);
-    // The shown signs' places on the screen, into `areas`.
-    void shown_sign_areas(std::vector<Kavo::Rect>& areas);
     std::unique_ptr<vexlo::Tooltip> make_hint_balloon(const std::string& text_key, const math::Point2<int>& anchor,
                                                       bool flip);
 

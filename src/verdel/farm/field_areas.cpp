@@ -38,4 +38,14 @@ std::vector<Kavo::Rect> field_areas(Farm& farm) {
     return areas;
 }
 
+std::vector<Kavo::Rect> beds_for_sale_areas(Farm& farm) {
+    std::vector<Kavo::Rect> areas;
+    for (const std::shared_ptr<Ridge>& ridge : farm.uninstalled_ridges())
+        if (const Obstacle* bed = ridge->obstacle_const(); bed != nullptr && bed->image() != nullptr)
+            areas.emplace_back(bed->position().x() + bed->image_offset().x(),
+                               bed->position().y() + bed->image_offset().y(), bed->image()->GetWidth(),
+                               bed->image()->GetHeight());
+    return areas;
+}
+
 } // namespace tarvo::verdel

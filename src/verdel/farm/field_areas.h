@@ -13,5 +13,7 @@ class Farm;
 std::vector<Kavo::Rect> plant_areas(Farm& farm);
 // Each installed bed's picture, the plants' and the well's while it stands on the field.
 std::vector<Kavo::Rect> field_areas(Farm& farm);
+// The pictures of the beds not yet bought, which the farm shop shows for sale.
+std::vector<Kavo::Rect> beds_for_sale_areas(Farm& farm);
 
 } // namespace tarvo::verdel

@@ -560,6 +560,23 @@ Kavo::Rect RidgesShopItem::planting_area() const {
     return area;
 }
 
+Kavo::Rect RidgesShopItem::ridge_sign_area() const {
+    if (!ridge_holder_ || !ridge_holder_->is_visible() || !ridge_ridge_)
+        return {};
+    for (const auto& node : nodes_) {
+        // A bed kept for a kind of its own is not for sale: its sign stands off the screen.
+        if (node->ridge() != ridge_ridge_ || !ridge_ridge_->veg_name().empty())
+            continue;
+        // The place the sign stands on or fades towards, on the panel.
+        const math::Point2<int> at = holder_place(*ridge_holder_, *node);
+        const vexlo::Control* panel = ridge_holder_->parent();
+        const math::Point2<int> corner = panel ? panel->absolute_position() : math::Point2<int>(0, 0);
+        return {corner.x() + at.x(), corner.y() + at.y(), ridge_holder_->dimensions().width(),
+                ridge_holder_->dimensions().height()};
+    }
+    return {};
+}
+
 bool RidgesShopItem::has_open_popup() const { return balloon_ && balloon_->is_shown(); }
 
 bool RidgesShopItem::click(ShopControl& panel) {

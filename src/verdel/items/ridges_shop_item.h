@@ -87,6 +87,8 @@ public:
     Kavo::Rect planting_area() const;
     // The plant balloon is the screen system's tooltip now.
     bool has_open_popup() const;
+    // Where the sign of the bed for sale stands, or is going, on the screen; empty while none shows.
+    Kavo::Rect ridge_sign_area() const;
 
     // The trades. The dialogs grow out of the pointer point in 0.15 s.
     void show_ridge_dialog(const math::Point2<int>& point, ShopControl& panel);

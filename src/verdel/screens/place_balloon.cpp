@@ -4,6 +4,7 @@
 #include <compare>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "kavo/app/kavo_app_base.h"
 #include "vexlo/gui/control.h"
@@ -71,9 +72,9 @@ std::vector<int> starts(int length, int window, int current, int pointed_at, int
 // The balloon leaves its place only when it covers something there: for the first free one of
 // the places above, below and beside the pointed area or slid sideways from above or below it,
 // else for the place in the window that covers the least, nearest the area and then nearest where
-// it was. True when that place is free.
-bool move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks,
-              const std::vector<Kavo::Rect>& in_sight) {
+// it was. The clear pixels between that place and the pointed area when it is free.
+std::optional<int> move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks,
+                            const std::vector<Kavo::Rect>& in_sight) {
     const math::Point2<int> at = balloon.position();
     const int w = balloon.dimensions().width();
     const int h = balloon.dimensions().height();
@@ -86,7 +87,7 @@ bool move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vec
                      std::abs(x - at.x()) + std::abs(y - at.y())};
     };
     if (inside(at.x(), at.y()) && cover_at(at.x(), at.y()).free())
-        return true;
+        return cover_at(at.x(), at.y()).gap;
     // First the places a player expects: right above or below the area, or beside it.
     const auto slid = [&](int x) { return std::clamp(x, 0, std::max(0, window_width - w)); };
     const int above = pointed.mY - h;
@@ -102,18 +103,18 @@ bool move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vec
         {right_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
     };
     for (const math::Point2<int>& place : places)
-        if (inside(place.x(), place.y()) && cover_at(place.x(), place.y()).free()) {
+        if (const Cover cover = cover_at(place.x(), place.y()); inside(place.x(), place.y()) && cover.free()) {
             balloon.set_position(place);
-            return true;
+            return cover.gap;
         }
     // Blocks on both sides of the area: the nearest free place above or below it, sliding sideways.
     constexpr int slide_step = 8;
     for (int shift = slide_step; shift < window_width; shift += slide_step)
         for (const int y : {stands_below ? below : above, stands_below ? above : below})
             for (const int x : {at.x() + shift, at.x() - shift})
-                if (inside(x, y) && cover_at(x, y).free()) {
+                if (const Cover cover = cover_at(x, y); inside(x, y) && cover.free()) {
                     balloon.set_position({x, y});
-                    return true;
+                    return cover.gap;
                 }
     // Then every place of the window, all around the area and at any distance.
     const std::vector<int> xs = starts(w, window_width, at.x(), pointed.mX, pointed.mWidth, blocks, in_sight,
@@ -134,7 +135,9 @@ bool move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vec
             }
         }
     balloon.set_position(best_place);
-    return best_inside && best.free();
+    if (!best_inside || !best.free())
+        return std::nullopt;
+    return best.gap;
 }
 
 } // namespace
@@ -209,17 +212,22 @@ bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
 }
 
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks) {
-    return move_off(balloon, pointed, blocks, {});
+    return move_off(balloon, pointed, blocks, {}).has_value();
 }
 
-void move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
-                                       std::initializer_list<Kavo::Rect> blocks,
-                                       const std::vector<Kavo::Rect>& in_sight) {
+std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
+                                                     std::initializer_list<Kavo::Rect> blocks,
+                                                     const std::vector<Kavo::Rect>& in_sight) {
+    // An area whose middle lies in the pointed one, or that holds the pointed one's middle, is part of
+    // what the balloon points at; one that merely touches it (a button beside a picture) stays in sight.
+    const auto holds_middle_of = [](const Kavo::Rect& outer, const Kavo::Rect& inner) {
+        return outer.Contains(inner.mX + inner.mWidth / 2, inner.mY + inner.mHeight / 2);
+    };
     std::vector<Kavo::Rect> apart;
     for (const Kavo::Rect& area : in_sight)
-        if (!area.Intersects(pointed))
+        if (!holds_middle_of(pointed, area) && !holds_middle_of(area, pointed))
             apart.push_back(area);
-    move_off(balloon, pointed, std::vector<Kavo::Rect>(blocks), apart);
+    return move_off(balloon, pointed, std::vector<Kavo::Rect>(blocks), apart);
 }
 
 math::Point2<int> control_centre(const vexlo::Control& control) {

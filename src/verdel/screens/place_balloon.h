@@ -4,6 +4,7 @@
 // left or top edge is flipped (its tail points the other way) and placed by
 // the flipped rule, which it keeps from then on.
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 #include "kavo/graphics/rect.h"
@@ -29,12 +30,15 @@ void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
 // of the blocks); true when it stands on a free place.
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks);
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
-// move_balloon_off, also leaving in sight the areas that lie apart from the
-// pointed one; where no place is free of everything, the place free of the
-// area and the blocks that covers the least of them.
-void move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
-                                       std::initializer_list<Kavo::Rect> blocks,
-                                       const std::vector<Kavo::Rect>& in_sight);
+// move_balloon_off, also leaving in sight the areas that are no part of the
+// pointed one (a part holds its middle, or lies with its middle in it); where
+// no place is free of everything, the place free of the
+// area and the blocks that covers the least of them. The clear pixels between
+// the balloon and the pointed area where it stands free of everything; none
+// where it covers something.
+std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
+                                                     std::initializer_list<Kavo::Rect> blocks,
+                                                     const std::vector<Kavo::Rect>& in_sight);
 // The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
 math::Point2<int> control_centre(const vexlo::Control& control);
 // A control's place and size on the screen.

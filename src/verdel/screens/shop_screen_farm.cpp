@@ -6,8 +6,10 @@
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/tooltip.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/field_areas.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/items/product.h"
+#include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/water.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
@@ -17,7 +19,9 @@
 #include "verdel/screens/gain_medal_screen.h"
 #include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/message_screen.h"
+#include "verdel/screens/place_balloon.h"
 #include "verdel/screens/skin_text.h"
+#include "verdel/screens/tutorial_screen.h"
 
 namespace tarvo::verdel {
 
@@ -27,6 +31,7 @@ const std::string screen_path = "root/shop_screen_farm";
 const std::string button_style = "root/button_styles/normal";
 // The start-day balloon shows only on the days before this one.
 constexpr int first_day_without_balloon = 3;
+const std::string new_beds_hint = "new_ridge";
 
 // What the farm's storages hold before the day starts.
 struct FarmStock {
@@ -82,7 +87,9 @@ void ShopScreenFarm::on_calculate() {
         screen_system().push_modal_screen(&menu);
         return;
     }
-    game.tutorials().show_pending(*game_session_, tutorial_page_);
+    if (game.tutorials().show_pending(*game_session_, tutorial_page_))
+        if (TutorialScreen* tip = game.tutorials().current_screen())
+            fit_tip(*tip);
     if (reload_items_) {
         reload_items_ = false;
         shop_panel_.load_items();
@@ -94,6 +101,30 @@ void ShopScreenFarm::on_calculate() {
         balloon_countdown_ = balloon_period_;
         show_start_day_balloon();
     }
+}
+
+void ShopScreenFarm::fit_tip(TutorialScreen& tip) {
+    // A tip over the shop leaves its signs and buttons and the beds for sale in sight as well as the field.
+    std::vector<Kavo::Rect> areas = field_areas(shop_panel_.farm());
+    const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(shop_panel_.farm());
+    areas.insert(areas.end(), for_sale.begin(), for_sale.end());
+    std::vector<Kavo::Rect> signs;
+    shop_panel_.shown_sign_areas(signs);
+    areas.insert(areas.end(), signs.begin(), signs.end());
+    for (const vexlo::StringButton* button : {&to_town_button_, &start_day_button_})
+        if (button->is_visible())
+            areas.push_back(control_area(*button));
+    for (const vexlo::Tooltip* balloon : {shop_panel_.first_vegetation_balloon(), shop_panel_.sell_products_balloon(),
+                                          shop_panel_.buy_water_balloon(), start_balloon_.get()})
+        if (balloon != nullptr && balloon->parent() != nullptr && balloon->is_visible())
+            areas.push_back(control_area(*balloon));
+    tip.keep_in_sight(std::move(areas));
+    // The new-beds tip means the sign of the bed for sale, which hangs under its farm's beds.
+    if (tip.hint() != new_beds_hint)
+        return;
+    if (const RidgesShopItem* beds = shop_panel_.ridges_item())
+        if (const Kavo::Rect sign = beds->ridge_sign_area(); sign.mWidth > 0 && sign.mHeight > 0)
+            tip.aim_at(sign);
 }
 
 void ShopScreenFarm::on_show() {

@@ -33,6 +33,7 @@ class GameMenuScreen;
 class GameSession;
 class InventoryItem;
 class MessageScreen;
+class TutorialScreen;
 
 class ShopScreenFarm : public vexlo::BasicScreen {
 public:
@@ -76,6 +77,8 @@ private:
     void start_day();
     void show_start_day_balloon();
     void close_start_day_balloon();
+    // The tip just shown keeps off the shop's signs and buttons; the new-beds tip points at its sign.
+    void fit_tip(TutorialScreen& tip);
     // The farm-warning text; empty when the day may start without asking.
     std::wstring farm_warning() const;
 

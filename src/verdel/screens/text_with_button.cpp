@@ -74,6 +74,11 @@ void TextWithButton::layout() {
     set_dimensions({width, text.height() + button.height()});
 }
 
+void TextWithButton::wrap_text_at(int width) {
+    text_dimensions_ = {width, text_dimensions_.height()};
+    layout();
+}
+
 vexlo::AcceptResult TextWithButton::accepts_event(const vexlo::events::Event& event) {
     return vexlo::AcceptResult(!close_button_ && dynamic_cast<const vexlo::events::CursorEvent*>(&event) != nullptr);
 }

@@ -28,6 +28,10 @@ public:
     vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
     void on_draw(Kavo::Graphics& g) override;
 
+    // The width the text wraps at: the tutorial's common one until a balloon asks for a narrower one.
+    int text_width() const { return text_dimensions_.width(); }
+    void wrap_text_at(int width);
+
     vexlo::StringButton* close_button() const { return close_button_.get(); }
     vexlo::TextSpot& text_spot() { return text_spot_; }
     int cursor_kind() const { return cursor_kind_; }

@@ -22,6 +22,12 @@ namespace {
 // Only the two hints the player closes by acting on the plant go without a button.
 bool has_close_button(const std::string& hint) { return hint != "flower" && hint != "water"; }
 
+// A balloon this close to what it points at reads as pointing at it.
+constexpr int near_gap = 40;
+// How much narrower each try wraps the text, down to the narrowest lines tried.
+constexpr int narrowing_step = 20;
+constexpr int narrowest_text = 100;
+
 } // namespace
 
 void fill_shade(Kavo::MemoryImage& shade, float opacity) {
@@ -115,8 +121,7 @@ TutorialScreen::TutorialScreen(GameSession& session, std::string hint)
     balloon_gap_ = common.int_value("baloon_x_offset", 20);
 
     constructed_ = true;
-    build_balloon();
-    place_balloon_now();
+    show_balloon();
     rebuild_shade();
 }
 
@@ -128,10 +133,8 @@ TutorialScreen::~TutorialScreen() {
 TextWithButton& TutorialScreen::balloon_content() const { return static_cast<TextWithButton&>(*balloon_->content()); }
 
 void TutorialScreen::balloon_changed() {
-    if (!constructed_)
-        return;
-    build_balloon();
-    place_balloon_now();
+    if (constructed_)
+        show_balloon();
 }
 
 void TutorialScreen::shade_changed() {
@@ -142,8 +145,7 @@ void TutorialScreen::shade_changed() {
 void TutorialScreen::set_balloon_position(const math::Point2<int>& point) {
     stored_position_ = point;
     has_stored_position_ = true;
-    build_balloon();
-    place_balloon_now();
+    show_balloon();
     rebuild_shade();
 }
 
@@ -151,8 +153,12 @@ void TutorialScreen::request_close() { close_requested_ = true; }
 
 void TutorialScreen::keep_in_sight(std::vector<Kavo::Rect> areas) {
     in_sight_ = std::move(areas);
-    build_balloon();
-    place_balloon_now();
+    show_balloon();
+}
+
+void TutorialScreen::aim_at(const Kavo::Rect& area) {
+    learnt_aim_ = area;
+    show_balloon();
 }
 
 void TutorialScreen::build_balloon() {
@@ -164,25 +170,58 @@ void TutorialScreen::build_balloon() {
         game, hint_, skin_text("root/tutorial/@" + hint_), [this] { request_close(); }, has_close_button(hint_)));
 }
 
-void TutorialScreen::place_balloon_now() {
+void TutorialScreen::show_balloon() {
     math::Point2<int> anchor = balloon_position_;
     if (has_stored_position_)
         anchor = math::Point2<int>(anchor.x() + stored_position_.x(), anchor.y() + stored_position_.y());
-    place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
-    // A balloon at a place on the field, which the data cannot foresee, leaves what it points
-    // at in sight and the status panel and the day clock readable; one at a place of the data
-    // keeps off the beds, plants and the well apart from what it points at.
     const Kavo::Rect point(anchor.x(), anchor.y(), 1, 1);
     const Kavo::Rect pointed(stored_position_.x() + pointed_from_.x(), stored_position_.y() + pointed_from_.y(),
                              pointed_to_.x() - pointed_from_.x(), pointed_to_.y() - pointed_from_.y());
     aim_.reset();
-    if (pointed.mWidth > 0 && pointed.mHeight > 0)
+    if (learnt_aim_) {
+        aim_ = learnt_aim_;
+        anchor = {learnt_aim_->mX + learnt_aim_->mWidth / 2, learnt_aim_->mY};
+    } else if (pointed.mWidth > 0 && pointed.mHeight > 0) {
         aim_ = pointed;
-    else if (has_stored_position_ || anchor != math::Point2<int>(0, 0))
+    } else if (has_stored_position_ || anchor != math::Point2<int>(0, 0)) {
         aim_ = point;
-    if (has_stored_position_ || !in_sight_.empty())
-        move_balloon_off_keeping_in_sight(*balloon_, aim_ ? *aim_ : point, {status_panel_area(), day_clock_area()},
-                                          in_sight_);
+    }
+    build_balloon();
+    // A balloon at a place on the field, which the data cannot foresee, leaves what it points
+    // at in sight and the status panel and the day clock readable; one at a place of the data
+    // keeps off the beds, plants and the well apart from what it points at.
+    if (has_stored_position_ || !in_sight_.empty() || learnt_aim_) {
+        const Kavo::Rect target = aim_ ? *aim_ : point;
+        const auto place_at_width = [&](int width) {
+            build_balloon();
+            if (width != balloon_content().text_width()) {
+                balloon_content().wrap_text_at(width);
+                balloon_->fit_to_content();
+            }
+            place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
+            return move_balloon_off_keeping_in_sight(*balloon_, target, {status_panel_area(), day_clock_area()},
+                                                     in_sight_);
+        };
+        // Where the text's usual width finds no free place near what the balloon points at, narrower
+        // lines may fit between the beds, the signs and the window's edge before the balloon goes far.
+        const int usual = balloon_content().text_width();
+        int best_width = usual;
+        std::optional<int> best_gap;
+        int width = usual;
+        for (; width >= narrowest_text; width -= narrowing_step) {
+            const std::optional<int> gap = place_at_width(width);
+            if (gap && (!best_gap || *gap < *best_gap)) {
+                best_gap = gap;
+                best_width = width;
+            }
+            if (gap && *gap <= near_gap)
+                break;
+        }
+        if (width != best_width)
+            place_at_width(best_width);
+    } else {
+        place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
+    }
     // Whatever the point, the balloon's text starts inside the window: a hint without a place of
     // its own points at the window's corner, where the rule would flip it past the left edge.
     const math::Dimensions2<int> window = control().dimensions();

@@ -38,6 +38,9 @@ public:
     // What the balloon leaves in sight besides what it points at (the farm's beds, plants and well,
     // on the screen), where the window has room for it.
     void keep_in_sight(std::vector<Kavo::Rect> areas);
+    // What the balloon points at where only the running game knows its place (a sign hanging under
+    // its farm's beds): it stands for the data's area or point, and the balloon points at its top edge.
+    void aim_at(const Kavo::Rect& area);
 
     const std::string& hint() const { return hint_; }
     GameSession& session() const { return session_; }
@@ -56,7 +59,8 @@ protected:
 
 private:
     void build_balloon();
-    void place_balloon_now();
+    // Builds the balloon and places it by the hint's point, off what it must leave in sight.
+    void show_balloon();
     void rebuild_shade();
     // Builds and places the balloon again once the constructor has read every property.
     void balloon_changed();
@@ -77,6 +81,7 @@ private:
     bool has_stored_position_ = false;
     std::vector<Kavo::Rect> in_sight_;
     std::optional<Kavo::Rect> aim_;
+    std::optional<Kavo::Rect> learnt_aim_;
     std::string balloon_base_;
     std::shared_ptr<vexlo::Tooltip> balloon_;
     FaderPushScreenEffect fader_;
