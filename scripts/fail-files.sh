@@ -112,12 +112,13 @@ judge_kept() {
   rm -rf "$judge"
 }
 
-# check HOME: the files pass, or a reason is printed and the answer is false.
+# check HOME [killed]: the files pass, or a reason is printed and the answer is false. A killed
+# game may leave the temporary of a write it was in; the next start must take it away.
 check() {
-  local home=$1 file problems="" ended found
+  local home=$1 killed=${2:-} file problems="" ended found
   for file in $(player_files "$home"); do
     case "$file" in
-      *.tmp) problems+="left temporary $file; " ;;
+      *.tmp) [ "$killed" = killed ] || problems+="left temporary $file; " ;;
       *.bad | *.bad[0-9])
         case $(judge_kept "$home" "$file") in
           whole) problems+="a whole file kept aside as $file; " ;;
@@ -136,6 +137,11 @@ check() {
   [ "$ended" = "exit 0" ] || problems+="the start on the files ended with $ended; "
   found=$(damage_in_log "$again")
   [ -z "$found" ] || problems+="the start found: $found; "
+  for file in $(player_files "$again"); do
+    case "$file" in
+      *.tmp) problems+="the start after left temporary $file; " ;;
+    esac
+  done
   rm -rf "$again"
   [ -z "$problems" ] && return 0
   echo "$problems"
@@ -252,7 +258,7 @@ for ((k = 1; k <= kills; k++)); do
     else
       failure "$name" "$home" "the game ended with $ended before its kill at $delay s (see out.txt)"
     fi
-  elif ! reason=$(check "$home"); then
+  elif ! reason=$(check "$home" killed); then
     failure "$name at $delay s" "$home" "$reason"
   else
     echo "fail-files: $name at $delay s of a play of at least $((shortest / 1000)).$(printf %03d $((shortest % 1000))) s: killed while running, files pass"
