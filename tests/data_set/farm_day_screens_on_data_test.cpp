@@ -14,6 +14,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
 #include "tarvo/code_page.h"
+#include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/resources/skin.h"
@@ -327,12 +328,19 @@ TEST_F(FarmDayScreensOnData, SellingOneKindOutLeavesTheOtherKindInItsSlot) {
 }
 
 // Once a bouquet was complete, the flower shop's tip points at the sell panel from inside the window,
-// and no kind on sale lies under it: not a second row, nor a kind that comes while it is shown.
+// and no kind on sale lies under it: not a second row, nor a kind that comes while it is shown; nor
+// does it hide a flower of the basket, which reaches under the panel's left edge.
 TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindowOffEveryKindOnSale) {
-    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet", "full_bouquet"})
+    for (const char* hint : {"bouquets", "bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet",
+                             "full_bouquet"})
         session->user()->add_shown_hint(hint);
     add_products("p_romashka_1", 5);
     add_products("p_bell_1", 2);
+    // A daisy left on the basket's right rim, beside the panel's second row.
+    auto on_the_rim = std::make_shared<verdel::Product>();
+    on_the_rim->set_name("p_romashka_1");
+    on_the_rim->set_offset({570, 320});
+    game.add_item(on_the_rim);
     verdel::BouquetsScreen flowers(*session);
     show(flowers, "bouquets_sell_tip");
     const auto expect_off_the_kinds = [&](const std::string& what) {
@@ -342,6 +350,11 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopsSellTipStandsInsideTheWindowOffEveryK
         for (const auto& slot : flowers.sell_panel().slots())
             if (!slot->items().empty())
                 EXPECT_FALSE(tip.Intersects(verdel::control_area(*slot))) << what << ": over a kind on sale";
+        ScreenLayoutCheck check(what);
+        check.add_controls(flowers.control());
+        check.add_flower_shop(flowers);
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
     };
     expect_off_the_kinds("one row of kinds");
     add_products("p_rose_1", 1); // a third kind, on the panel's second row
@@ -646,15 +659,43 @@ TEST_F(FarmDayScreensOnData, TheGoldenPestWearsItsRingAroundItselfAndReactsInsid
     ASSERT_TRUE(write_screenshot(frame, "golden_pest.png"));
 }
 
-// The flower shop's tutorial, step by step as a player follows it: its balloon stands beside the
-// one flower it lets the player take, then beside the place it asks for, covering neither. Each
-// step is written as bouquets_tutorial_<step>.png.
-TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesTheFlowersItPointsAtInSight) {
-    for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4", "auto_fill_bouquet"})
-        session->user()->add_shown_hint(hint);
+// The flower shop's tutorial, step by step as a player follows it, with a basket as full as the
+// first farm's crate: each lesson's balloon stands beside its point, and the balloon that says what
+// to take, then where to drop it, beside that flower or place; none hides a flower of the basket or
+// the orders, an order's price or the status panel. Each lesson is written as bouquets_<lesson>.png,
+// each step as bouquets_tutorial_<step>.png and bouquets_tutorial_<step>_drag.png.
+TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesItsFlowersAndPricesInSight) {
+    session->user()->add_shown_hint("auto_fill_bouquet");
     add_products("p_romashka_1", 5);
+    add_products("p_bell_1", 4);
+    add_products("p_rose_1", 3);
     verdel::BouquetsScreen flowers(*session);
     show(flowers, "bouquets_tutorial");
+    const auto expect_shop_in_sight = [&](ScreenLayoutCheck& check) {
+        check.add_flower_shop(flowers);
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+    };
+    int lessons = 0;
+    for (verdel::TutorialScreen* lesson = shown_tip(); lesson; lesson = shown_tip()) {
+        SCOPED_TRACE(lesson->hint());
+        ++lessons;
+        draw();
+        ASSERT_TRUE(write_screenshot(frame, "bouquets_" + lesson->hint() + ".png"));
+        ScreenLayoutCheck check(lesson->hint());
+        check.add_controls(flowers.control());
+        check.add_controls(lesson->control());
+        ASSERT_TRUE(lesson->aim().has_value());
+        const Kavo::Rect& aim = *lesson->aim();
+        check.add_pointed_area(lesson->balloon(), {aim.mX, aim.mY}, {aim.mWidth, aim.mHeight}, "its point", 60);
+        expect_shop_in_sight(check);
+        vexlo::StringButton* got_it = lesson->balloon_content().close_button();
+        ASSERT_NE(got_it, nullptr);
+        click(verdel::control_centre(*got_it).x(), verdel::control_centre(*got_it).y());
+        steps(12);
+    }
+    EXPECT_EQ(lessons, 4);
+
     const verdel::BouquetOrder& order = game.current_farm()->bouquet(0);
     const auto press = [&](const tarvo::math::Point2<int>& at, unsigned message) {
         screens().on_message(message, message == platform::WM_LBUTTONDOWN ? 1 : 0, window_point(at.x(), at.y()));
@@ -671,17 +712,18 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesTheFlowersItPointsAtInS
         ScreenLayoutCheck take("take a flower");
         take.add_controls(flowers.control());
         take.add_pointed(*flowers.drag_balloon(), at, flower_radius, "the flower to take");
-        for (const std::string& fault : take.faults())
-            ADD_FAILURE() << fault;
+        expect_shop_in_sight(take);
 
         move_mouse(at.x(), at.y());
         press(at, platform::WM_LBUTTONDOWN);
         ASSERT_NE(flowers.drag_balloon(), nullptr);
         const tarvo::math::Point2<int> place = order.item_position(step);
         ScreenLayoutCheck drag("drag it");
+        drag.add_controls(flowers.control());
         drag.add_pointed(*flowers.drag_balloon(), place, flower_radius, "the place to fill");
-        for (const std::string& fault : drag.faults())
-            ADD_FAILURE() << fault;
+        expect_shop_in_sight(drag);
+        draw();
+        ASSERT_TRUE(write_screenshot(frame, "bouquets_tutorial_" + std::to_string(step + 1) + "_drag.png"));
         move_mouse(place.x(), place.y());
         steps(2);
         press(place, platform::WM_LBUTTONUP);

@@ -13,12 +13,21 @@
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_push_button.h"
+#include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/screens/screen_control.h"
 #include "verdel/controls/buy_shop_item_control.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/controls/sell_shop_vegetation.h"
+#include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/status_panel_area.h"
+#include "verdel/farm/bouquet_item.h"
+#include "verdel/farm/bouquet_items.h"
+#include "verdel/farm/bouquet_order.h"
+#include "verdel/farm/farm.h"
+#include "verdel/model/game.h"
+#include "verdel/screens/bouquets_screen.h"
 #include "support/type_name.h"
 
 namespace vexlo = tarvo::vexlo;
@@ -390,6 +399,44 @@ void ScreenLayoutCheck::add_keep_clear(const std::string& what, const Point2<int
     for (const Box& cover : floating_)
         if (overlap(cover.at, cover.size, at, size))
             fault(cover.what + " at " + place(cover.at, cover.size) + " lies over " + what + " at " + place(at, size));
+}
+
+void ScreenLayoutCheck::add_flower_shop(tarvo::verdel::BouquetsScreen& shop) {
+    // The shop draws them in its root control's coordinates.
+    const Point2<int> origin = shop.control().absolute_position();
+    const auto flower = [&](const std::string& what, const tarvo::verdel::BouquetItem& item,
+                            const Point2<int>& centre) {
+        const int radius = item.radius();
+        clear_of_balloons({what,
+                           {origin.x() + centre.x() - radius, origin.y() + centre.y() - radius},
+                           {2 * radius + 1, 2 * radius + 1}});
+    };
+    const tarvo::verdel::BouquetItems& basket = shop.bouquet_items();
+    int loose = 0;
+    for (const tarvo::verdel::BouquetItems::FlowerPtr& item : basket.flowers())
+        if (item != basket.held())
+            flower("basket flower " + std::to_string(++loose), *item, item->offset());
+    tarvo::verdel::Game* game = shop.sell_panel().game();
+    tarvo::verdel::Farm* farm = game != nullptr ? game->current_farm().get() : nullptr;
+    for (int o = 0; farm != nullptr && o < farm->bouquet_count(); ++o) {
+        const tarvo::verdel::BouquetOrder& order = farm->bouquet(o);
+        const std::string what = "order " + std::to_string(o + 1);
+        for (int i = 0; i < order.flower_count(); ++i)
+            flower(what + " flower " + std::to_string(i + 1), order.flower(i), order.item_position(i));
+        if (vexlo::StringSpot* label = shop.price_label(order))
+            clear_of_balloons({what + " price",
+                               {origin.x() + label->position().x(), origin.y() + label->position().y()},
+                               label->dimensions()});
+    }
+    const Kavo::Rect panel = tarvo::verdel::status_panel_area();
+    add_keep_clear("the status panel", {panel.mX, panel.mY}, {panel.mWidth, panel.mHeight});
+}
+
+void ScreenLayoutCheck::clear_of_balloons(const Box& box) {
+    for (const Box& balloon : balloons_)
+        if (overlap(balloon.at, balloon.size, box.at, box.size))
+            fault("balloon " + balloon.what + " at " + place(balloon.at, balloon.size) + " lies over " + box.what +
+                  " at " + place(box.at, box.size));
 }
 
 void ScreenLayoutCheck::inside_window(const Box& box) {

@@ -10,7 +10,8 @@
 // the field overlap or touch, text buttons stacked one under another (a
 // dialog's answers, a list of choices) leave a gap between them so they read
 // as separate lines, a label's letters stand on their plate clear of its ends and
-// lower rim, and no button of a shop's buy or sale dialog lies over its picture.
+// lower rim, no button of a shop's buy or sale dialog lies over its picture,
+// and no balloon hides a flower of the flower shop or an order's price.
 // Each fault is one line.
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ class StringButton;
 class TextSpot;
 class Tooltip;
 } // namespace tarvo::vexlo
+
+namespace tarvo::verdel {
+class BouquetsScreen;
+} // namespace tarvo::verdel
 
 class ScreenLayoutCheck {
 public:
@@ -61,6 +66,10 @@ public:
     void add_keep_clear(const std::string& what, const tarvo::math::Point2<int>& at,
                         const tarvo::math::Dimensions2<int>& size);
 
+    // The flower shop's flowers, in its basket (but the one in hand) and on its orders, the orders'
+    // price labels and the status panel: no balloon added before lies over them.
+    void add_flower_shop(tarvo::verdel::BouquetsScreen& shop);
+
     // A text drawn on its own over the screen (a notice rising over the field):
     // inside the window, and neither over nor touching another one added so.
     void add_loose_text(const std::string& what, const tarvo::math::Point2<int>& at,
@@ -91,6 +100,8 @@ private:
     void spaced_from_lines(const Box& box);
     // A label drawn on a plate: its letters (without descenders) stand on it, clear of its lower rim and its ends.
     void label_on_plate(const Box& box, tarvo::vexlo::StringButton& button);
+    // What a balloon must leave in sight: none added before lies over it.
+    void clear_of_balloons(const Box& box);
     void fits(const std::string& what, const tarvo::math::Dimensions2<int>& text,
               const tarvo::math::Dimensions2<int>& box);
     void fault(const std::string& text) { faults_.push_back(screen_ + ": " + text); }

@@ -16,12 +16,14 @@
 #include "kavo/widgets/widget_manager.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/static_fill_rect.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/screens/basic_screen.h"
+#include "vexlo/screens/screen_control.h"
 #include "verdel/controls/controls_holder.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/shop_control.h"
@@ -109,6 +111,12 @@ void add_aim(ScreenLayoutCheck& check, const verdel::TutorialScreen& tip) {
     if (const std::optional<Kavo::Rect>& aim = tip.aim())
         check.add_pointed_area(tip.balloon(), {aim->mX, aim->mY}, {aim->mWidth, aim->mHeight},
                                "of the tip \"" + tip.hint() + "\"");
+}
+
+// The flower shop whose root control this is; null for another screen's.
+verdel::BouquetsScreen* flower_shop_of(vexlo::Control& root) {
+    auto* screen_root = dynamic_cast<vexlo::ScreenControl*>(&root);
+    return screen_root != nullptr ? dynamic_cast<verdel::BouquetsScreen*>(&screen_root->screen()) : nullptr;
 }
 
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
@@ -231,12 +239,16 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
     // So is the popup the player opened at the pointer (a bed's seeds): it goes as soon as the pointer
     // leaves it, so what it lies on for that moment is no fault.
     const Kavo::Widget* pointer_popup = driver.app().mWidgetManager->mPopupCommandWidget;
+    // A modal screen's shade only dims what lies under it: a tip's balloons are held to that all the same.
     std::vector<std::vector<vexlo::Control*>> layers;
-    for (vexlo::Control* root : shown_roots(driver.app()))
+    for (vexlo::Control* root : shown_roots(driver.app())) {
+        if (dynamic_cast<vexlo::StaticFillRect*>(root) != nullptr)
+            continue;
         if (layers.empty() || !is_balloon_layer(*root) || root->impl() == pointer_popup)
             layers.push_back({root});
         else
             layers.back().push_back(root);
+    }
     std::vector<std::string> faults;
     for (const std::vector<vexlo::Control*>& layer : layers) {
         ScreenLayoutCheck check(screen);
@@ -244,6 +256,8 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
             check.add_controls(*root);
         if (farm_screen != nullptr && layer.front() == &farm_screen->control())
             add_farm(check, *farm_screen);
+        if (verdel::BouquetsScreen* shop = flower_shop_of(*layer.front()))
+            check.add_flower_shop(*shop);
         for (vexlo::Control* root : layer)
             if (tip != nullptr && root == &tip->control())
                 add_aim(check, *tip);

@@ -7,9 +7,10 @@
 // for a moment, so the check costs little next to the game's own updates:
 // every shown screen at once in drawing order (a balloon of a tip against
 // the buttons and signs under it), with the beds, the status panel, the day
-// clock and a shown skill notice of the farm's screens. In the flower shop
-// every payment is held to the labels shown just before: the money an order
-// or a sale pays is what one of them reads. A fault not in the known
+// clock and a shown skill notice of the farm's screens, and the flowers,
+// prices and status panel of the flower shop. In the flower shop every
+// payment is held to the labels shown just before: the money an order or a
+// sale pays is what one of them reads. A fault not in the known
 // faults' table fails the run with its lines, the screen's description and
 // the path of a picture of the frame.
 #include <cstdint>

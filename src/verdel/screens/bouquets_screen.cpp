@@ -23,6 +23,7 @@
 #include "verdel/progress/user.h"
 #include "verdel/screens/gain_medal_screen.h"
 #include "verdel/screens/game_menu_screen.h"
+#include "verdel/screens/place_balloon.h"
 #include "verdel/screens/skin_text.h"
 #include "verdel/screens/tutorial_screen.h"
 
@@ -208,15 +209,10 @@ void BouquetsScreen::on_calculate() {
     if (!on_top)
         return;
     if (game().tutorials().show_pending(*game_session_, tutorial_page)) {
-        // A lesson leaves the orders in sight besides the one it points at.
-        if (TutorialScreen* lesson = game().tutorials().current_screen()) {
-            std::vector<Kavo::Rect> orders;
-            for (int i = 0; i < farm().bouquet_count(); ++i) {
-                const BouquetOrder& order = farm().bouquet(i);
-                orders.emplace_back(order.position().x(), order.position().y(), order.size().x(), order.size().y());
-            }
-            lesson->keep_in_sight(std::move(orders));
-        }
+        // A lesson leaves the shop's flowers, prices and buttons in sight; in a full basket the free
+        // place nearest its point may lie on any side of it.
+        if (TutorialScreen* lesson = game().tutorials().current_screen())
+            lesson->keep_in_sight(balloon_free_areas(), BalloonSearch::nearest);
         return;
     }
     if (!drag_balloon_)
@@ -226,25 +222,27 @@ void BouquetsScreen::on_calculate() {
     input_handler_->update(step_seconds_);
 }
 
-void BouquetsScreen::on_draw(Kavo::Graphics& g) {
-    if (background_)
-        g.DrawImage(background_, 0, 0);
-    const bool first_draw = price_labels_.empty();
-    Kavo::Font* font = nullptr;
-    if (first_draw)
-        if (vexlo::Skin* skin = vexlo::skin())
-            font = skin->find_font("root/bouquets_shop/font");
+void BouquetsScreen::make_price_labels() {
+    if (!price_labels_.empty())
+        return;
+    vexlo::Skin* skin = vexlo::skin();
+    Kavo::Font* font = skin ? skin->find_font("root/bouquets_shop/font") : nullptr;
     for (int i = 0; i < farm().bouquet_count(); ++i) {
         const BouquetOrder& order = farm().bouquet(i);
-        order.draw(g);
-        if (!first_draw)
-            continue;
         auto label = std::make_shared<vexlo::StringSpot>();
         label->set_font(font);
         label->set_color(Kavo::Color(0, 0, 0));
         price_labels_[&order] = std::move(label);
         update_price_label(order);
     }
+}
+
+void BouquetsScreen::on_draw(Kavo::Graphics& g) {
+    if (background_)
+        g.DrawImage(background_, 0, 0);
+    make_price_labels();
+    for (int i = 0; i < farm().bouquet_count(); ++i)
+        farm().bouquet(i).draw(g);
     for (const TextSpotProp* caption : {&screen_caption_, &bouquet_shop_caption_, &own_basket_caption_,
                                         &bouquet_orders_caption_})
         caption->spot().draw(&g);

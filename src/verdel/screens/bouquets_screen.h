@@ -16,7 +16,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/gui/image_push_button.h"
@@ -83,7 +85,7 @@ public:
     SellProductsControl& sell_panel() { return *sell_panel_; }
     ItemStatControl* status_panel() const { return status_panel_.get(); }
     InputHandler& input_handler() const { return *input_handler_; }
-    // Null before the first draw.
+    // Null before the first draw or lesson.
     vexlo::StringSpot* price_label(const BouquetOrder& order) const;
     int tutorial_order() const { return tutorial_order_; }
     int tutorial_slot() const { return tutorial_slot_; }
@@ -118,11 +120,16 @@ private:
     void update_back_balloon();
     void place_sell_balloon(const math::Point2<int>& point);
     // At the data's point, or lower, under the lowest row of kinds on sale: a kind new to the panel
-    // never lies under it.
+    // never lies under it. Where a flower of the basket lies there, at the free place nearest the kinds.
     void place_sell_balloon();
     // Builds the balloon of the hint with its tail at the point, on the root control.
     std::shared_ptr<vexlo::Tooltip> show_balloon(const std::string& hint, const math::Point2<int>& point,
                                                  bool flipped = false);
+    // What the shop's balloons leave in sight: the flowers in the basket (but the one in hand) and on
+    // the orders, the orders' prices, the kinds on sale, the buttons and the shop's level.
+    std::vector<Kavo::Rect> balloon_free_areas();
+    // The orders' price labels, made once the skin's font can be had.
+    void make_price_labels();
     void update_price_label(const BouquetOrder& order);
     void update_page_buttons();
     void on_inventory_changed();

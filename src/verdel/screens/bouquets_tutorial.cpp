@@ -1,12 +1,17 @@
 // The bouquet tutorial of the first location and the balloons of the
 // bouquets screen.
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <vector>
 
 #include "kavo/app/kavo_app_base.h"
 #include "tarvo/properties/value_updater.h"
+#include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/sell_products_control.h"
+#include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_items.h"
 #include "verdel/farm/bouquet_order.h"
@@ -128,12 +133,38 @@ std::shared_ptr<vexlo::Tooltip> BouquetsScreen::show_balloon(const std::string& 
     return balloon;
 }
 
+std::vector<Kavo::Rect> BouquetsScreen::balloon_free_areas() {
+    std::vector<Kavo::Rect> areas;
+    const auto flower = [&](const math::Point2<int>& centre, int radius) {
+        areas.emplace_back(centre.x() - radius, centre.y() - radius, 2 * radius + 1, 2 * radius + 1);
+    };
+    for (const BouquetItems::FlowerPtr& loose : bouquet_items_->flowers())
+        if (loose != bouquet_items_->held())
+            flower(loose->offset(), loose->radius());
+    make_price_labels();
+    for (int o = 0; o < farm().bouquet_count(); ++o) {
+        const BouquetOrder& order = farm().bouquet(o);
+        for (int i = 0; i < order.flower_count(); ++i)
+            flower(order.item_position(i), order.flower(i).radius());
+        if (const vexlo::StringSpot* label = price_label(order))
+            areas.emplace_back(label->position().x(), label->position().y(), label->dimensions().width(),
+                               label->dimensions().height());
+    }
+    for (const std::shared_ptr<SellProductsControl::Slot>& slot : sell_panel_->slots())
+        if (!slot->items().empty())
+            areas.push_back(control_area(*slot));
+    for (const vexlo::Control* shown : std::initializer_list<const vexlo::Control*>{
+             &exit_button_, &next_button_, &prev_button_, &auto_bouquet_control_})
+        if (shown->is_visible())
+            areas.push_back(control_area(*shown));
+    return areas;
+}
+
 void BouquetsScreen::show_drag_balloon(bool dragging) {
     if (hint_shown(tutorial_over))
         return;
     drag_balloon_.reset();
-    math::Point2<int> point;
-    // The balloon stands on its point: the point is the top of the flower, so the flower stays in sight.
+    std::optional<math::Point2<int>> point;
     int flower_radius = 0;
     if (dragging) {
         const Farm& field = farm();
@@ -148,8 +179,18 @@ void BouquetsScreen::show_drag_balloon(bool dragging) {
         point = preferred->offset();
         flower_radius = preferred->radius();
     }
-    point = {point.x(), point.y() - flower_radius};
-    drag_balloon_ = show_balloon(dragging ? "bouquet_drag_to_target" : "bouquet_take_flower", point);
+    drag_balloon_ = make_tutorial_balloon(dragging ? "bouquet_drag_to_target" : "bouquet_take_flower");
+    // The balloon stands on the top of the flower, so the flower stays in sight; where it would hide
+    // another flower, a price, the kinds on sale or a button, it moves to the free place nearest the flower.
+    const math::Point2<int> at = point.value_or(math::Point2<int>(0, 0));
+    place_balloon(*drag_balloon_, at.x(), at.y() - flower_radius, balloon_gap);
+    if (point) {
+        const Kavo::Rect flower(at.x() - flower_radius, at.y() - flower_radius, 2 * flower_radius + 1,
+                                2 * flower_radius + 1);
+        move_balloon_off_keeping_in_sight(*drag_balloon_, flower, {status_panel_area()}, balloon_free_areas(),
+                                          BalloonSearch::nearest);
+    }
+    control().add_child(*drag_balloon_);
 }
 
 void BouquetsScreen::update_sell_balloon() {
@@ -177,14 +218,20 @@ void BouquetsScreen::place_sell_balloon() {
     if (!sell_balloon_)
         return;
     int top = sell_balloon_point_.y();
+    std::optional<Kavo::Rect> on_sale;
     for (const std::shared_ptr<SellProductsControl::Slot>& slot : sell_panel_->slots())
         if (!slot->items().empty()) {
             const Kavo::Rect area = control_area(*slot);
             top = std::max(top, area.mY + area.mHeight + 1);
+            on_sale = on_sale ? on_sale->Union(area) : area;
         }
     const int window_height = Kavo::gKavoApp ? Kavo::gKavoApp->mHeight : top;
     top = std::min(top, window_height - sell_balloon_->dimensions().height());
     place_balloon(*sell_balloon_, sell_balloon_point_.x(), top, balloon_gap);
+    // The basket reaches under the panel's left edge.
+    const Kavo::Rect pointed = on_sale ? *on_sale : Kavo::Rect(sell_balloon_point_.x(), sell_balloon_point_.y(), 1, 1);
+    move_balloon_off_keeping_in_sight(*sell_balloon_, pointed, {status_panel_area()}, balloon_free_areas(),
+                                      BalloonSearch::nearest);
 }
 
 void BouquetsScreen::update_back_balloon() {

@@ -69,12 +69,13 @@ std::vector<int> starts(int length, int window, int current, int pointed_at, int
     return places;
 }
 
-// The balloon leaves its place only when it covers something there: for the first free one of
-// the places above, below and beside the pointed area or slid sideways from above or below it,
-// else for the place in the window that covers the least, nearest the area and then nearest where
-// it was. The clear pixels between that place and the pointed area when it is free.
+// The balloon leaves its place only when it covers something there: searching rows first, for the
+// first free one of the places above, below and beside the pointed area or slid sideways from above
+// or below it; where none is free, or at once when searching the nearest, for the place in the
+// window that covers the least, nearest the area and then nearest where it was. The clear pixels
+// between that place and the pointed area when it is free.
 std::optional<int> move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks,
-                            const std::vector<Kavo::Rect>& in_sight) {
+                            const std::vector<Kavo::Rect>& in_sight, BalloonSearch search) {
     const math::Point2<int> at = balloon.position();
     const int w = balloon.dimensions().width();
     const int h = balloon.dimensions().height();
@@ -88,34 +89,36 @@ std::optional<int> move_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, 
     };
     if (inside(at.x(), at.y()) && cover_at(at.x(), at.y()).free())
         return cover_at(at.x(), at.y()).gap;
-    // First the places a player expects: right above or below the area, or beside it.
-    const auto slid = [&](int x) { return std::clamp(x, 0, std::max(0, window_width - w)); };
-    const int above = pointed.mY - h;
-    const int below = pointed.mY + pointed.mHeight;
-    const bool stands_below = at.y() + h / 2 > pointed.mY + pointed.mHeight / 2;
-    const int left_of = pointed.mX - w;
-    const int right_of = pointed.mX + pointed.mWidth;
-    const math::Point2<int> places[] = {
-        {slid(at.x()), stands_below ? below : above},  {slid(at.x()), stands_below ? above : below},
-        {slid(left_of), stands_below ? below : above}, {slid(right_of), stands_below ? below : above},
-        {slid(left_of), stands_below ? above : below}, {slid(right_of), stands_below ? above : below},
-        {left_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
-        {right_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
-    };
-    for (const math::Point2<int>& place : places)
-        if (const Cover cover = cover_at(place.x(), place.y()); inside(place.x(), place.y()) && cover.free()) {
-            balloon.set_position(place);
-            return cover.gap;
-        }
-    // Blocks on both sides of the area: the nearest free place above or below it, sliding sideways.
-    constexpr int slide_step = 8;
-    for (int shift = slide_step; shift < window_width; shift += slide_step)
-        for (const int y : {stands_below ? below : above, stands_below ? above : below})
-            for (const int x : {at.x() + shift, at.x() - shift})
-                if (const Cover cover = cover_at(x, y); inside(x, y) && cover.free()) {
-                    balloon.set_position({x, y});
-                    return cover.gap;
-                }
+    if (search == BalloonSearch::rows_first) {
+        // First the places a player expects: right above or below the area, or beside it.
+        const auto slid = [&](int x) { return std::clamp(x, 0, std::max(0, window_width - w)); };
+        const int above = pointed.mY - h;
+        const int below = pointed.mY + pointed.mHeight;
+        const bool stands_below = at.y() + h / 2 > pointed.mY + pointed.mHeight / 2;
+        const int left_of = pointed.mX - w;
+        const int right_of = pointed.mX + pointed.mWidth;
+        const math::Point2<int> places[] = {
+            {slid(at.x()), stands_below ? below : above},  {slid(at.x()), stands_below ? above : below},
+            {slid(left_of), stands_below ? below : above}, {slid(right_of), stands_below ? below : above},
+            {slid(left_of), stands_below ? above : below}, {slid(right_of), stands_below ? above : below},
+            {left_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
+            {right_of, std::clamp(at.y(), 0, std::max(0, window_height - h))},
+        };
+        for (const math::Point2<int>& place : places)
+            if (const Cover cover = cover_at(place.x(), place.y()); inside(place.x(), place.y()) && cover.free()) {
+                balloon.set_position(place);
+                return cover.gap;
+            }
+        // Blocks on both sides of the area: the nearest free place above or below it, sliding sideways.
+        constexpr int slide_step = 8;
+        for (int shift = slide_step; shift < window_width; shift += slide_step)
+            for (const int y : {stands_below ? below : above, stands_below ? above : below})
+                for (const int x : {at.x() + shift, at.x() - shift})
+                    if (const Cover cover = cover_at(x, y); inside(x, y) && cover.free()) {
+                        balloon.set_position({x, y});
+                        return cover.gap;
+                    }
+    }
     // Then every place of the window, all around the area and at any distance.
     const std::vector<int> xs = starts(w, window_width, at.x(), pointed.mX, pointed.mWidth, blocks, in_sight,
                                        &Kavo::Rect::mX, &Kavo::Rect::mWidth);
@@ -212,12 +215,12 @@ bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
 }
 
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks) {
-    return move_off(balloon, pointed, blocks, {}).has_value();
+    return move_off(balloon, pointed, blocks, {}, BalloonSearch::rows_first).has_value();
 }
 
 std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
                                                      std::initializer_list<Kavo::Rect> blocks,
-                                                     const std::vector<Kavo::Rect>& in_sight) {
+                                                     const std::vector<Kavo::Rect>& in_sight, BalloonSearch search) {
     // An area whose middle lies in the pointed one, or that holds the pointed one's middle, is part of
     // what the balloon points at; one that merely touches it (a button beside a picture) stays in sight.
     const auto holds_middle_of = [](const Kavo::Rect& outer, const Kavo::Rect& inner) {
@@ -227,7 +230,7 @@ std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, co
     for (const Kavo::Rect& area : in_sight)
         if (!holds_middle_of(pointed, area) && !holds_middle_of(area, pointed))
             apart.push_back(area);
-    return move_off(balloon, pointed, std::vector<Kavo::Rect>(blocks), apart);
+    return move_off(balloon, pointed, std::vector<Kavo::Rect>(blocks), apart, search);
 }
 
 math::Point2<int> control_centre(const vexlo::Control& control) {

@@ -30,6 +30,11 @@ void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
 // of the blocks); true when it stands on a free place.
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks);
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
+// Where a balloon that covers something looks for a free place: first on the
+// row above or below the area it points at and beside it, sliding sideways
+// (as move_balloon_off does); or at once at the free place nearest the area,
+// on any side, for a screen crowded all around what it points at.
+enum class BalloonSearch { rows_first, nearest };
 // move_balloon_off, also leaving in sight the areas that are no part of the
 // pointed one (a part holds its middle, or lies with its middle in it); where
 // no place is free of everything, the place free of the
@@ -38,7 +43,8 @@ bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
 // where it covers something.
 std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
                                                      std::initializer_list<Kavo::Rect> blocks,
-                                                     const std::vector<Kavo::Rect>& in_sight);
+                                                     const std::vector<Kavo::Rect>& in_sight,
+                                                     BalloonSearch search = BalloonSearch::rows_first);
 // The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
 math::Point2<int> control_centre(const vexlo::Control& control);
 // A control's place and size on the screen.

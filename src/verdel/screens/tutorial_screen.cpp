@@ -151,8 +151,9 @@ void TutorialScreen::set_balloon_position(const math::Point2<int>& point) {
 
 void TutorialScreen::request_close() { close_requested_ = true; }
 
-void TutorialScreen::keep_in_sight(std::vector<Kavo::Rect> areas) {
+void TutorialScreen::keep_in_sight(std::vector<Kavo::Rect> areas, BalloonSearch search) {
     in_sight_ = std::move(areas);
+    search_ = search;
     show_balloon();
 }
 
@@ -200,7 +201,7 @@ void TutorialScreen::show_balloon() {
             }
             place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
             return move_balloon_off_keeping_in_sight(*balloon_, target, {status_panel_area(), day_clock_area()},
-                                                     in_sight_);
+                                                     in_sight_, search_);
         };
         // Where the text's usual width finds no free place near what the balloon points at, narrower
         // lines may fit between the beds, the signs and the window's edge before the balloon goes far.

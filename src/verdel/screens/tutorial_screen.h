@@ -16,6 +16,7 @@
 #include "vexlo/screens/basic_screen.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/screens/fader_push_screen_effect.h"
+#include "verdel/screens/place_balloon.h"
 
 namespace Kavo {
 class Image;
@@ -36,8 +37,8 @@ public:
     // The balloon's close: the screen pops itself at its next step.
     void request_close();
     // What the balloon leaves in sight besides what it points at (the farm's beds, plants and well,
-    // on the screen), where the window has room for it.
-    void keep_in_sight(std::vector<Kavo::Rect> areas);
+    // on the screen), where the window has room for it, and how it looks for a free place.
+    void keep_in_sight(std::vector<Kavo::Rect> areas, BalloonSearch search = BalloonSearch::rows_first);
     // What the balloon points at where only the running game knows its place (a sign hanging under
     // its farm's beds): it stands for the data's area or point, and the balloon points at its top edge.
     void aim_at(const Kavo::Rect& area);
@@ -80,6 +81,7 @@ private:
     math::Point2<int> stored_position_;
     bool has_stored_position_ = false;
     std::vector<Kavo::Rect> in_sight_;
+    BalloonSearch search_ = BalloonSearch::rows_first;
     std::optional<Kavo::Rect> aim_;
     std::optional<Kavo::Rect> learnt_aim_;
     std::string balloon_base_;
