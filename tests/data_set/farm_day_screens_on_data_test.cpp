@@ -491,8 +491,9 @@ TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonLeavesTheStatusPanelReadable) 
 }
 
 // The first farm's mid-day tips with a place of their own (the crate is full, the water ran out)
-// stand clear of a raised skill's notice, which may be shown at the same moment.
-TEST_F(FarmDayScreensOnData, TheMidDayTipsStandClearOfTheSkillNotice) {
+// stand clear of the warning sign they tell of, not touching its rim, and of a raised skill's
+// notice, which may be shown at the same moment.
+TEST_F(FarmDayScreensOnData, TheMidDayTipsStandClearOfTheirSignsAndTheSkillNotice) {
     game.enter_farm();
     session->user()->add_shown_hint("first_flower");
     verdel::GameScreen day(*session);
@@ -500,21 +501,23 @@ TEST_F(FarmDayScreensOnData, TheMidDayTipsStandClearOfTheSkillNotice) {
     verdel::GameScreen::SkillUpControl notice(game.skills(), "new_product_specific_romashka", 0.1f);
     day.control().add_child(notice);
     notice.update(1.0f);
-    for (const char* hint : {"first_no_room", "first_no_water"}) {
+    for (const auto& [hint, sign_name] :
+         {std::pair{"first_no_room", "storage_full_sign"}, std::pair{"first_no_water", "no_water_sign"}}) {
         SCOPED_TRACE(hint);
+        verdel::StorageFullSignControl sign("location_1", sign_name);
+        day.control().add_child(sign);
         verdel::TutorialScreen tip(*session, hint);
         tip.keep_in_sight(verdel::field_areas(*game.current_farm()));
         screens().push_modal_screen(&tip);
         steps(12);
         ScreenLayoutCheck check(hint);
+        check.add_controls(sign);
         check.add_controls(tip.control());
         check.add_keep_clear("the skill notice", notice.absolute_position(), notice.dimensions());
         for (const std::string& fault : check.faults())
             ADD_FAILURE() << fault;
-        if (std::string(hint) == "first_no_room") {
-            draw();
-            ASSERT_TRUE(write_screenshot(frame, "field_tip_first_no_room.png"));
-        }
+        draw();
+        ASSERT_TRUE(write_screenshot(frame, std::string("field_tip_") + hint + ".png"));
         close();
     }
 }

@@ -22,6 +22,7 @@
 #include "verdel/controls/sell_shop_vegetation.h"
 #include "verdel/controls/sell_products_control.h"
 #include "verdel/controls/status_panel_area.h"
+#include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_items.h"
 #include "verdel/farm/bouquet_order.h"
@@ -225,6 +226,13 @@ void ScreenLayoutCheck::walk(vexlo::Control& control, const std::string& path, c
         add_picture(box, dialog->picture_rect());
     } else if (auto* sale = dynamic_cast<tarvo::verdel::SellShopVegetation*>(&control)) {
         add_picture(box, sale->picture_rect());
+    } else if (dynamic_cast<tarvo::verdel::StorageFullSignControl*>(&control)) {
+        // A warning sign over the field: a balloon must not even touch its rim, so it is held one
+        // pixel wider all round.
+        inside_window(box);
+        const Box rim{box.what, {box.at.x() - 1, box.at.y() - 1}, {box.size.width() + 2, box.size.height() + 2}};
+        apart_from_others(rim, "sign");
+        floating_.push_back(box);
     } else if (auto* sign = dynamic_cast<tarvo::verdel::ControlsHolder*>(&control); sign && sign->background()) {
         inside_window(box);
         apart_from_others(box, "sign");

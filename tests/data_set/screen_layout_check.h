@@ -11,6 +11,7 @@
 // dialog's answers, a list of choices) leave a gap between them so they read
 // as separate lines, a label's letters stand on their plate clear of its ends and
 // lower rim, no button of a shop's buy or sale dialog lies over its picture,
+// no balloon touches a warning sign over the field,
 // and no balloon hides a flower of the flower shop or an order's price.
 // Each fault is one line.
 #include <optional>
