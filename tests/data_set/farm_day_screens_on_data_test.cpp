@@ -16,6 +16,7 @@
 #include "tarvo/code_page.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/controls/buy_water_control.h"
@@ -43,6 +44,7 @@
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/global_map_screen.h"
 #include "verdel/screens/message_screen.h"
+#include "verdel/screens/pause_screen.h"
 #include "verdel/screens/quest_dialog_screen.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/text_with_button.h"
@@ -520,6 +522,40 @@ TEST_F(FarmDayScreensOnData, TheMidDayTipsStandClearOfTheirSignsAndTheSkillNotic
         ASSERT_TRUE(write_screenshot(frame, std::string("field_tip_") + hint + ".png"));
         close();
     }
+}
+
+// The pause's words stand centred across the window, where they hide no bed or plant of any farm
+// with every bed bought and planted. Written as farm_day_pause.png, over the last farm's day.
+TEST_F(FarmDayScreensOnData, ThePauseWordsHideNoBedOrPlantOfAnyFarm) {
+    game.tutorials().set_enabled(false);
+    verdel::PauseScreen pause(*app);
+    const vexlo::TextSpot& words = pause.pause_text();
+    const Kavo::Rect box(words.position().x(), words.position().y(), words.dimensions().width(),
+                         words.dimensions().height());
+    EXPECT_NEAR(box.mX + box.mWidth / 2, 400, 1) << "the words are centred across the window";
+    for (const char* location : {"location_1", "location_2", "location_3", "location_4", "location_5"}) {
+        SCOPED_TRACE(location);
+        game.set_location(location);
+        game.enter_town();
+        game.enter_farm();
+        verdel::Farm& farm = *game.current_farm();
+        while (!farm.uninstalled_ridges().empty())
+            ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
+        while (plant_on_farm(game, "romashka")) {
+        }
+        for (const Kavo::Rect& area : verdel::field_areas(farm))
+            EXPECT_FALSE(box.Intersects(area)) << "the words at " << box.mX << ", " << box.mY << " " << box.mWidth
+                                               << "x" << box.mHeight << " hide the bed or plant at " << area.mX
+                                               << ", " << area.mY << " " << area.mWidth << "x" << area.mHeight;
+    }
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    screens().push_modal_screen(&pause);
+    steps(12);
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "farm_day_pause.png"));
+    close();
 }
 
 // A tip that points at a place on the field leaves what it points at in sight and the status panel
