@@ -508,3 +508,41 @@ TEST_F(SurfaceRoadsTest, MatrixBlitsDrawOnTheSurfaceOrOnTheBitsForAnUnknownLayou
     ASSERT_TRUE(locked->HasBits());
     EXPECT_EQ(locked->GetBits()[4 * 8 + 4], 0xFF000000u);
 }
+
+TEST_F(SurfaceRoadsTest, AnOpaqueSourceIsBlendedFromItsOwnBitsWhereTheDisplayKeepsTheirLayout) {
+    // Each source is drawn twice, plainly and tinted and stretched, once as it comes and once with
+    // its premultiplied copy made beforehand: both must leave the same pixels.
+    struct Case {
+        const char* what;
+        PixelFormat format;
+        uint32_t corner; // one pixel of the source
+        bool copyMade;
+    };
+    const Case cases[] = {
+        {"opaque on 32 bits", PixelFormat::XRGB8888, 0xFF123456, false},
+        {"partly transparent", PixelFormat::XRGB8888, 0x80123456, true},
+        {"fully transparent pixel", PixelFormat::XRGB8888, 0x00123456, true},
+        {"opaque on 16 bits", PixelFormat::RGB565, 0xFF123456, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Open(c.format);
+        std::vector<uint32_t> bits(16 * 8);
+        for (size_t i = 0; i < bits.size(); ++i)
+            bits[i] = 0xFF000000u | uint32_t(i * 0x010305u);
+        bits[0] = c.corner;
+        const auto drawn = [&](bool prepared) {
+            auto source = Image(bits, 16);
+            if (prepared)
+                source->GetNativeAlphaData(*Display().GetScreenImage()->GetDisplay());
+            auto dest = Image(std::vector<uint32_t>(32 * 16, 0xFF405060u), 32);
+            EXPECT_TRUE(dest->GenerateDDSurface());
+            dest->Blt(source.get(), 1, 1, Rect(0, 0, 16, 8), Color::White, 0);
+            dest->StretchBlt(source.get(), Rect(2, 9, 24, 6), Rect(0, 0, 16, 8), Rect(0, 0, 32, 16), kTint, 0, true);
+            EXPECT_EQ(source->HasNativeAlphaData(), prepared || c.copyMade);
+            const uint32_t* pixels = dest->GetBits();
+            return std::vector<uint32_t>(pixels, pixels + 32 * 16);
+        };
+        EXPECT_EQ(drawn(false), drawn(true));
+    }
+}

@@ -198,6 +198,9 @@ TEST_F(SurfaceStretchTest, OneToOneStretchesMatchTheSampleLoop) {
         bits[i] = alpha << 24 | (random() & 0xFFFFFF);
         raw[i] = random();
     }
+    // A clear stretch of the picture, whole vector steps of it, coloured under its zero alpha.
+    for (int x = 3; x < 30; ++x)
+        bits[size_t(kWidth) + size_t(x)] &= 0x00FFFFFFu;
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             flipped[size_t(y) * kWidth + size_t(kWidth - 1 - x)] = bits[size_t(y) * kWidth + size_t(x)];

@@ -19,6 +19,12 @@ bool DDInterface::TakeFrameChange() {
     const uint64_t revision = mDrawSurface->revision();
     if (mSeenRevision == revision)
         return false;
+    // The first frame after a set-up is new to the display: there is nothing to compare it with,
+    // and a copy kept of it would be one more frame of memory to fill.
+    if (!mSeenRevision && !mShownFrame.mValid) {
+        mSeenRevision = revision;
+        return true;
+    }
     DDSURFACEDESC desc;
     if (dd_failed(mDrawSurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY)))
         return true;

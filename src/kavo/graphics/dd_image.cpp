@@ -350,6 +350,13 @@ uint32_t* DDImage::GetBits() {
     return ReadBackBits();
 }
 
+const uint32_t* DDImage::GetBlendColors(const NativeDisplay& display) {
+    // Bits read back from a surface carry no transparency flags of their own.
+    if (mSurface != nullptr)
+        return GetNativeAlphaData(display);
+    return MemoryImage::GetBlendColors(display);
+}
+
 uint32_t* DDImage::ReadBackBits() {
     const size_t count = GetPixelCount();
     // Nothing to read: none, while the surface keeps the pixels for a later read.

@@ -67,6 +67,7 @@ public:
     void DeleteNativeData() override;
     void Create(int width, int height) override;
     uint32_t* GetBits() override;
+    const uint32_t* GetBlendColors(const NativeDisplay& display) override;
     bool Palletize() override;
 
     // The surface loops (they draw nothing on a video-only image or when the lock fails).

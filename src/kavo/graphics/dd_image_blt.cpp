@@ -15,7 +15,7 @@ SurfaceBltSource NativeSource(MemoryImage& source, const NativeDisplay& display)
     SurfaceBltSource s;
     s.mWidth = source.mWidth;
     s.mHeight = source.mHeight;
-    s.mNative = source.GetNativeAlphaData(display);
+    s.mNative = source.GetBlendColors(display);
     if (source.GetColorTable())
         s.mIndices = source.GetColorIndices();
     return s;

@@ -81,7 +81,7 @@ void DDImage::SurfaceStretchBlt(Image* srcImage, const Rect& destRect, const Rec
         SurfaceBltSource source;
         source.mWidth = src->mWidth;
         source.mHeight = src->mHeight;
-        source.mNative = src->GetNativeAlphaData(*mDDInterface);
+        source.mNative = src->GetBlendColors(*mDDInterface);
         if (src->GetColorTable())
             source.mIndices = src->GetColorIndices();
         if (source.mNative == nullptr)

@@ -316,6 +316,15 @@ uint32_t* MemoryImage::GetNativeAlphaData(const NativeDisplay& display) {
     return mNativeAlphaData.get();
 }
 
+const uint32_t* MemoryImage::GetBlendColors(const NativeDisplay& display) {
+    if (!mNativeAlphaData && !mColorTable && mBits && !mForcedMode && IsLayout8888(display)) {
+        CommitBits();
+        if (!mHasAlpha && !mHasTrans)
+            return mBits.get();
+    }
+    return GetNativeAlphaData(display);
+}
+
 uint8_t* MemoryImage::GetRLAlphaData() {
     CommitBits();
     if (mRLAlphaData)

@@ -82,6 +82,9 @@ public:
     bool PixelsReadable();
 
     virtual uint32_t* GetNativeAlphaData(const NativeDisplay& display);
+    // The colours a software blit reads: an opaque picture's own bits where the display keeps their
+    // layout (premultiplying them changes nothing, so no copy is made), else GetNativeAlphaData.
+    virtual const uint32_t* GetBlendColors(const NativeDisplay& display);
     virtual uint8_t* GetRLAlphaData();
     virtual uint8_t* GetRLAdditiveData(const NativeDisplay& display);
     virtual void PurgeBits();

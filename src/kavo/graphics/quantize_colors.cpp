@@ -9,52 +9,33 @@ bool QuantizeColors(const uint32_t* pixels, int width, int height, uint8_t* indi
         return true;
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
 
-    // The distinct colours met so far, sorted, each with its palette index.
-    uint32_t sorted[256];
-    uint8_t sortedIndex[256];
-    int known = 1;
-    sorted[0] = pixels[0];
-    sortedIndex[0] = 0;
-    colorTable[0] = pixels[0];
-    indices[0] = 0;
+    // The colours met so far, by hash with linear probing: at most 256 of 512 slots are taken, so a
+    // look-up ends after a probe or two. A slot holds its palette index + 1; 0 is free.
+    constexpr unsigned kSlotBits = 9;
+    constexpr unsigned kSlotMask = (1u << kSlotBits) - 1;
+    uint32_t slotColor[1u << kSlotBits];
+    uint16_t slotIndex[1u << kSlotBits] = {};
+    int known = 0;
 
-    uint32_t lastColor = pixels[0];
+    uint32_t lastColor = pixels[0] + 1; // unlike the first pixel, so that it is looked up
     uint8_t lastIndex = 0;
-    for (size_t i = 1; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         const uint32_t color = pixels[i];
-        if (color == lastColor) {
-            indices[i] = lastIndex;
-            continue;
-        }
-        int low = 0;
-        int high = known - 1;
-        int found = -1;
-        while (low <= high) {
-            int probe = (low + high) / 2;
-            if (sorted[probe] == color) {
-                found = probe;
-                break;
+        if (color != lastColor) {
+            unsigned slot = (color * 0x9E3779B1u) >> (32 - kSlotBits);
+            while (slotIndex[slot] != 0 && slotColor[slot] != color)
+                slot = (slot + 1) & kSlotMask;
+            if (slotIndex[slot] == 0) {
+                if (known == 256)
+                    return false;
+                slotColor[slot] = color;
+                slotIndex[slot] = static_cast<uint16_t>(known + 1);
+                colorTable[known] = color;
+                ++known;
             }
-            if (sorted[probe] < color)
-                low = probe + 1;
-            else
-                high = probe - 1;
+            lastColor = color;
+            lastIndex = static_cast<uint8_t>(slotIndex[slot] - 1);
         }
-        if (found < 0) {
-            if (known == 256)
-                return false;
-            for (int k = known; k > low; --k) {
-                sorted[k] = sorted[k - 1];
-                sortedIndex[k] = sortedIndex[k - 1];
-            }
-            sorted[low] = color;
-            sortedIndex[low] = static_cast<uint8_t>(known);
-            colorTable[known] = color;
-            found = low;
-            ++known;
-        }
-        lastColor = color;
-        lastIndex = sortedIndex[found];
         indices[i] = lastIndex;
     }
     return true;

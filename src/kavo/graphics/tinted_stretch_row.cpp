@@ -50,10 +50,14 @@ __attribute__((target("avx2"))) int StepsAvx2(uint32_t* d, const uint32_t* s, in
     const __m256i factors =
         _mm256_set1_epi64x(int64_t(uint64_t(tint.k[2]) | uint64_t(tint.k[1]) << 16 | uint64_t(tint.k[0]) << 32));
     const __m256i colourBytes = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i alphaBytes = _mm256_set1_epi32(int(0xFF000000u));
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        // Eight transparent pixels leave the destination as it is: the clear parts of a picture cost a test.
+        if (_mm256_testz_si256(sv, alphaBytes))
+            continue;
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
         const __m256i x = _mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), colourAlpha);
         const __m256i t = _mm256_srli_epi32(_mm256_add_epi32(_mm256_add_epi32(x, one), _mm256_srli_epi32(x, 8)), 8);
         const __m256i keep = _mm256_cmpeq_epi32(t, zero);

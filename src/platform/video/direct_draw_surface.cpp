@@ -265,10 +265,13 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
         const int row_bytes = (d.right - d.left) * bytes_per_pixel_;
         const int sx = s.left + (d.left - (dst != nullptr ? dst->left : 0));
         const int sy0 = s.top + (d.top - (dst != nullptr ? dst->top : 0));
+        // The window's frame mostly repeats the one before: only its rows that differ are written.
+        const bool primary = (caps_ & DDSCAPS_PRIMARYSURFACE) != 0;
         for (int y = d.top; y < d.bottom; ++y) {
-            std::memcpy(pixels_.get() + ptrdiff_t(y) * pitch_ + ptrdiff_t(d.left) * bytes_per_pixel_,
-                        from_pixels + ptrdiff_t(sy0 + y - d.top) * from->pitch_ + ptrdiff_t(sx) * bytes_per_pixel_,
-                        size_t(row_bytes));
+            uint8_t* to = pixels_.get() + ptrdiff_t(y) * pitch_ + ptrdiff_t(d.left) * bytes_per_pixel_;
+            const uint8_t* row = from_pixels + ptrdiff_t(sy0 + y - d.top) * from->pitch_ + ptrdiff_t(sx) * bytes_per_pixel_;
+            if (!primary || std::memcmp(to, row, size_t(row_bytes)) != 0)
+                std::memcpy(to, row, size_t(row_bytes));
         }
     } else {
         const uint32_t mask = colour_bits();

@@ -2,6 +2,7 @@
 
 #include "kavo/graphics/color_updater.h"
 #include "tarvo/properties/value_updater.h"
+#include "vexlo/gui/events.h"
 #include "vexlo/gui/property_spot_holder.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_spot.h"
@@ -145,7 +146,12 @@ void BuyWaterControl::exit() { close(); }
 
 vexlo::AcceptResult BuyWaterControl::accepts_event(const vexlo::events::Event&) { return vexlo::AcceptResult(true); }
 
-vexlo::ProcessResult BuyWaterControl::process_event(const vexlo::events::Event&) { return vexlo::ProcessResult(true); }
+// Esc leaves the seller as Done does, as it leaves every other dialog of the shop.
+vexlo::ProcessResult BuyWaterControl::process_event(const vexlo::events::Event& event) {
+    if (const auto* key = dynamic_cast<const vexlo::KeyPressEvent*>(&event); key != nullptr && key->key() == 27)
+        exit();
+    return vexlo::ProcessResult(true);
+}
 
 void BuyWaterControl::on_draw(Kavo::Graphics& g) {
     title_->draw(&g);

@@ -77,7 +77,7 @@ void App::Redraw(const Kavo::Rect* rect) {
         const std::optional<uint64_t> restored = screen->SurfaceRevision();
         if (drawn && restored)
             screen->NoteRevisionRestored(*drawn, *restored);
-    } else if (shown_cursor_area_.mWidth > 0 && mWidgetManager != nullptr)
+    } else if (mWidgetManager != nullptr)
         mWidgetManager->MarkAllDirty(); // the cursor stays in the frame until drawn over
 }
 

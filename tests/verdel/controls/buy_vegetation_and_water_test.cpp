@@ -170,6 +170,20 @@ TEST_F(WaterSellerTest, BuyingAllStopsWhenTheMoneyOrTheRoomRunsOut) {
     EXPECT_EQ(closed, 1) << "full barrels close the popup";
 }
 
+TEST_F(WaterSellerTest, EscLeavesAsDoneDoesAndOtherKeysBuyNothing) {
+    start();
+    auto seller = open_seller();
+    game->set_money(100);
+    vexlo::Input input;
+    EXPECT_TRUE(seller->process_event(vexlo::KeyPressEvent(input, 13, false)).value());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(bought, 0);
+    EXPECT_TRUE(seller->process_event(vexlo::KeyPressEvent(input, 27, false)).value());
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(bought, 0);
+    EXPECT_EQ(game->money(), 100);
+}
+
 TEST_F(WaterSellerTest, TheLakeFarmShowsItsOwnTextsAndWallet) {
     start();
     game->set_money(5);
