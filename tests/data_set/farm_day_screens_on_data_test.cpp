@@ -708,6 +708,11 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesItsFlowersAndPricesInSi
     add_products("p_romashka_1", 5);
     add_products("p_bell_1", 4);
     add_products("p_rose_1", 3);
+    // A rose where the complete bouquet's tip used to stand.
+    auto under_the_tip = std::make_shared<verdel::Product>();
+    under_the_tip->set_name("p_rose_1");
+    under_the_tip->set_offset({413, 314});
+    game.add_item(under_the_tip);
     verdel::BouquetsScreen flowers(*session);
     show(flowers, "bouquets_tutorial");
     const auto expect_shop_in_sight = [&](ScreenLayoutCheck& check) {
@@ -768,4 +773,18 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesItsFlowersAndPricesInSi
         press(place, platform::WM_LBUTTONUP);
         EXPECT_NE(order.slot(step), nullptr) << "the flower is seated";
     }
+
+    // The complete bouquet's tip points at its order, clear of the basket's flowers.
+    steps(12);
+    verdel::TutorialScreen* complete = shown_tip();
+    ASSERT_NE(complete, nullptr);
+    EXPECT_EQ(complete->hint(), "full_bouquet");
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "bouquets_full_bouquet.png"));
+    ScreenLayoutCheck check("full_bouquet");
+    check.add_controls(flowers.control());
+    check.add_controls(complete->control());
+    check.add_pointed_area(complete->balloon(), {order.position().x(), order.position().y()},
+                           {order.size().x(), order.size().y()}, "the complete order", 60);
+    expect_shop_in_sight(check);
 }

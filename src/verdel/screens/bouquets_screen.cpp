@@ -211,8 +211,14 @@ void BouquetsScreen::on_calculate() {
     if (game().tutorials().show_pending(*game_session_, tutorial_page)) {
         // A lesson leaves the shop's flowers, prices and buttons in sight; in a full basket the free
         // place nearest its point may lie on any side of it.
-        if (TutorialScreen* lesson = game().tutorials().current_screen())
+        if (TutorialScreen* lesson = game().tutorials().current_screen()) {
             lesson->keep_in_sight(balloon_free_areas(), BalloonSearch::nearest);
+            // The complete bouquet's tip means the order it completes, not a point of the basket
+            // where a flower may lie.
+            if (pending_order_ && lesson->hint() == "full_bouquet")
+                lesson->aim_at(Kavo::Rect(pending_order_->position().x(), pending_order_->position().y(),
+                                          pending_order_->size().x(), pending_order_->size().y()));
+        }
         return;
     }
     if (!drag_balloon_)
