@@ -524,6 +524,34 @@ TEST_F(FarmDayScreensOnData, TheMidDayTipsStandClearOfTheirSignsAndTheSkillNotic
     }
 }
 
+// A tip over the field keeps off a warning sign it does not point at: the prize tip for a prize
+// dropped beside the no-water sign, where a player met it over the sign.
+TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheWarningSigns) {
+    game.enter_farm();
+    game.remove_item(verdel::Water(), 1000);
+    for (const char* hint : {"first_flower", "first_no_water", "can_buy_water"})
+        session->user()->add_shown_hint(hint);
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    steps(2);
+    verdel::StorageFullSignControl* sign = day.no_water_sign();
+    ASSERT_NE(sign, nullptr);
+    game.tutorials().queue_hint("farm_location_1", "prize");
+    game.tutorials().set_position("farm_location_1", "prize", {25, 270});
+    steps(12);
+    verdel::TutorialScreen* tip = shown_tip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->hint(), "prize");
+    ScreenLayoutCheck check("prize");
+    check.add_controls(*sign);
+    check.add_controls(tip->control());
+    for (const std::string& fault : check.faults())
+        ADD_FAILURE() << fault;
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "field_tip_prize_beside_a_sign.png"));
+    close();
+}
+
 // The pause's words stand centred across the window, where they hide no bed or plant of any farm
 // with every bed bought and planted. Written as farm_day_pause.png, over the last farm's day.
 TEST_F(FarmDayScreensOnData, ThePauseWordsHideNoBedOrPlantOfAnyFarm) {

@@ -10,6 +10,7 @@
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bug.h"
+#include "verdel/farm/field_areas.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
@@ -28,6 +29,7 @@
 #include "verdel/screens/place_balloon.h"
 #include "verdel/screens/tutorial_balloon.h"
 #include "verdel/screens/tutorial_plant_hints.h"
+#include "verdel/screens/tutorial_screen.h"
 
 namespace tarvo::verdel {
 
@@ -90,8 +92,11 @@ void GameScreen::on_calculate() {
         return;
     }
     drop_unreachable_plant_hints(*game_, *farm_, tutorial_page_);
-    if (game_->tutorials().show_pending(*game_session_, tutorial_page_))
+    if (game_->tutorials().show_pending(*game_session_, tutorial_page_)) {
+        if (TutorialScreen* tip = game_->tutorials().current_screen())
+            keep_signs_in_sight(*tip);
         return;
+    }
     if (game_->has_gained_medal() && show_gained_medal(*game_session_, medal_screen_))
         return;
     if (game_->skill_points() <= 0) {
@@ -164,6 +169,17 @@ void GameScreen::update_skill_up_queue(float dt) {
             control().add_child(*notice);
         skill_up_queue_.push_back({std::move(notice), notice_seconds});
     }
+}
+
+void GameScreen::keep_signs_in_sight(TutorialScreen& tip) {
+    std::vector<Kavo::Rect> areas = field_areas(*farm_);
+    for (const StorageFullSignControl* sign : {no_water_sign_.get(), storage_full_sign_.get()})
+        if (sign != nullptr && sign->is_visible()) {
+            // A pixel round its rim, which reads as part of the sign.
+            const Kavo::Rect area = control_area(*sign);
+            areas.emplace_back(area.mX - 1, area.mY - 1, area.mWidth + 2, area.mHeight + 2);
+        }
+    tip.keep_in_sight(std::move(areas));
 }
 
 void GameScreen::update_no_water_sign() {

@@ -52,6 +52,7 @@ class LevelUpScreen;
 class PauseScreen;
 class Skills;
 class StorageFullSignControl;
+class TutorialScreen;
 
 class GameScreen : public vexlo::BasicScreen {
 public:
@@ -98,6 +99,8 @@ protected:
 private:
     void check_pause();
     void update_skill_up_queue(float dt);
+    // A tip over the field leaves the warning signs readable besides the beds, plants and well.
+    void keep_signs_in_sight(TutorialScreen& tip);
     void update_no_water_sign();
     void update_storage_full_sign();
     // Shows the sign while it is wanted, advancing it each step; its listener
