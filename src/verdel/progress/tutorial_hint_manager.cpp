@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "tarvo/io/containers.h"
-#include "verdel/farm/farm.h"
-#include "verdel/farm/field_areas.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_session.h"
-#include "verdel/model/saved_games.h"
 #include "verdel/model/point_stream.h"
 #include "verdel/progress/user.h"
 #include "verdel/screens/tutorial_screen.h"
@@ -88,13 +85,8 @@ bool TutorialHintManager::try_show(GameSession& session, const std::string& page
         user->add_shown_hint(hint);
     if (!enabled_)
         return true;
+    // The screen that shows the page says what its tip leaves in sight.
     current_screen_ = std::make_unique<TutorialScreen>(session, hint);
-    // The farm's pages show their tips over the field or the farm shop, where the beds, plants and
-    // well the player tends stay in sight.
-    const bool has_game = session.saved_games() && session.saved_games()->has_game();
-    const std::shared_ptr<Farm> farm = has_game ? session.game().current_farm() : nullptr;
-    if (farm && (page.starts_with("farm_") || page.starts_with("shop_")))
-        current_screen_->keep_in_sight(field_areas(*farm));
     math::Point2<int> point;
     if (!page.empty() && find_position(page, hint, point))
         current_screen_->set_balloon_position(point);

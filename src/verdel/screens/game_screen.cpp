@@ -94,7 +94,7 @@ void GameScreen::on_calculate() {
     drop_unreachable_plant_hints(*game_, *farm_, tutorial_page_);
     if (game_->tutorials().show_pending(*game_session_, tutorial_page_)) {
         if (TutorialScreen* tip = game_->tutorials().current_screen())
-            keep_signs_in_sight(*tip);
+            fit_tip(*tip);
         return;
     }
     if (game_->has_gained_medal() && show_gained_medal(*game_session_, medal_screen_))
@@ -171,7 +171,7 @@ void GameScreen::update_skill_up_queue(float dt) {
     }
 }
 
-void GameScreen::keep_signs_in_sight(TutorialScreen& tip) {
+void GameScreen::fit_tip(TutorialScreen& tip) {
     std::vector<Kavo::Rect> areas = field_areas(*farm_);
     for (const StorageFullSignControl* sign : {no_water_sign_.get(), storage_full_sign_.get()})
         if (sign != nullptr && sign->is_visible()) {

@@ -99,8 +99,9 @@ protected:
 private:
     void check_pause();
     void update_skill_up_queue(float dt);
-    // A tip over the field leaves the warning signs readable besides the beds, plants and well.
-    void keep_signs_in_sight(TutorialScreen& tip);
+    // A tip over the field leaves the beds, plants and well the player tends in sight, and the
+    // warning signs readable.
+    void fit_tip(TutorialScreen& tip);
     void update_no_water_sign();
     void update_storage_full_sign();
     // Shows the sign while it is wanted, advancing it each step; its listener
