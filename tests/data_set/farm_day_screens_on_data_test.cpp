@@ -50,6 +50,7 @@
 #include "verdel/screens/text_with_button.h"
 #include "verdel/screens/town_screen.h"
 #include "verdel/screens/tutorial_screen.h"
+#include "verdel/support/power_up_steps.h"
 
 namespace verdel = tarvo::verdel;
 namespace vexlo = tarvo::vexlo;
@@ -552,8 +553,9 @@ TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheWarningSigns) {
     close();
 }
 
-// The pause's words stand centred across the window, where they hide no bed or plant of any farm
-// with every bed bought and planted. Written as farm_day_pause.png, over the last farm's day.
+// The pause's words stand centred across the window, where they hide no bed, plant or power-up of
+// any farm with every bed bought and planted and every power-up bought. Written as
+// farm_day_pause.png, over the last farm's day.
 TEST_F(FarmDayScreensOnData, ThePauseWordsHideNoBedOrPlantOfAnyFarm) {
     game.tutorials().set_enabled(false);
     verdel::PauseScreen pause(*app);
@@ -571,9 +573,12 @@ TEST_F(FarmDayScreensOnData, ThePauseWordsHideNoBedOrPlantOfAnyFarm) {
             ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
         while (plant_on_farm(game, "romashka")) {
         }
+        for (const char* name : {"owl", "altar", "neptun", "horn", "clock"})
+            if (power_up_of(farm, name).level() == 0)
+                power_up_of(farm, name).level_up();
         for (const Kavo::Rect& area : verdel::field_areas(farm))
             EXPECT_FALSE(box.Intersects(area)) << "the words at " << box.mX << ", " << box.mY << " " << box.mWidth
-                                               << "x" << box.mHeight << " hide the bed or plant at " << area.mX
+                                               << "x" << box.mHeight << " hide the bed, plant or power-up at " << area.mX
                                                << ", " << area.mY << " " << area.mWidth << "x" << area.mHeight;
     }
     session->user()->add_shown_hint("first_flower");

@@ -1,11 +1,15 @@
 #include "verdel/farm/field_areas.h"
 
+#include <initializer_list>
+
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/gui/animation_spot.h"
 #include "verdel/controls/well_control.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
+#include "verdel/items/power_up_object.h"
 
 namespace tarvo::verdel {
 
@@ -31,6 +35,11 @@ std::vector<Kavo::Rect> field_areas(Farm& farm) {
         areas.emplace_back(bed->position().x() + bed->image_offset().x(), bed->position().y() + bed->image_offset().y(),
                            bed->image()->GetWidth(), bed->image()->GetHeight());
     }
+    for (const PowerUpObject* power_up : std::initializer_list<const PowerUpObject*>{
+             &farm.owl(), &farm.altar(), &farm.neptun(), &farm.horn(), &farm.clock()})
+        if (const auto& spot = power_up->state_animation(); spot && power_up->level() > 0)
+            areas.emplace_back(spot->position().x(), spot->position().y(), spot->dimensions().width(),
+                               spot->dimensions().height());
     if (const WellControl* well = farm.well(); well && well->is_visible()) {
         const math::Point2<int> at = well->absolute_position();
         areas.emplace_back(at.x(), at.y(), well->dimensions().width(), well->dimensions().height());
