@@ -552,6 +552,35 @@ TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheWarningSigns) {
     close();
 }
 
+// A tip over the field keeps off the skill notice on screen: the golden pest's tip by a pest at the
+// path's left end, where a player met it over the notice.
+TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheSkillNotice) {
+    game.enter_farm();
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    for (int kill = 0; kill < 50 && day.skill_up_queue().empty(); ++kill) {
+        game.skill_events().count_event("attack_specific_beetle", "kill_bugs_specific", game.skills());
+        step();
+    }
+    ASSERT_FALSE(day.skill_up_queue().empty());
+    const vexlo::Control& notice = *day.skill_up_queue().front().control;
+    steps(seconds(1.0f));
+    game.tutorials().queue_hint("farm_location_1", "bug_1");
+    game.tutorials().set_position("farm_location_1", "bug_1", {100, 310});
+    steps(12);
+    verdel::TutorialScreen* tip = shown_tip();
+    ASSERT_NE(tip, nullptr);
+    ScreenLayoutCheck check("golden pest");
+    check.add_controls(tip->control());
+    check.add_keep_clear("the skill notice", notice.absolute_position(), notice.dimensions());
+    for (const std::string& fault : check.faults())
+        ADD_FAILURE() << fault;
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "field_tip_beside_the_skill_notice.png"));
+    close();
+}
+
 // The pause's words stand centred across the window, where they hide no bed or plant of any farm
 // with every bed bought and planted. Written as farm_day_pause.png, over the last farm's day.
 TEST_F(FarmDayScreensOnData, ThePauseWordsHideNoBedOrPlantOfAnyFarm) {
