@@ -5,6 +5,8 @@
 // is written into the build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -207,6 +209,61 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopShowsItsOrdersBasketAndSellPanel) {
                 EXPECT_LE(slot->absolute_position().x() + words->position().x() + words->text_dimensions().width() - 10,
                           590 + 202)
                     << std::string(words->text().begin(), words->text().end());
+}
+
+namespace {
+
+// The basket's body in the shop's picture: below the rim's front edge, above its bottom, between
+// its sides, which taper by 16 pixels over 140 (as measured off the picture).
+bool inside_basket_body(int x, int y) {
+    const int taper = (y - 320) * 16 / 140;
+    return y >= 325 && y <= 468 && x >= 328 + taper && x <= 583 - taper;
+}
+
+// The drawn part of a flower's pictures about its middle, at scale 1: the smallest box holding
+// every pixel that is not fully clear.
+Kavo::Rect drawn_box(verdel::BouquetItem& flower) {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    for (Kavo::Image* image : {flower.image(), flower.shadow_image()}) {
+        auto* picture = dynamic_cast<Kavo::MemoryImage*>(image);
+        if (!picture)
+            continue;
+        const uint32_t* bits = picture->GetBits();
+        const int width = picture->GetWidth();
+        const int height = picture->GetHeight();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (bits[y * width + x] >> 24 != 0) {
+                    left = std::min(left, flower.offset().x() - width / 2 + x);
+                    right = std::max(right, flower.offset().x() - width / 2 + x);
+                    top = std::min(top, flower.offset().y() - height / 2 + y);
+                    bottom = std::max(bottom, flower.offset().y() - height / 2 + y);
+                }
+    }
+    return left > right ? Kavo::Rect() : Kavo::Rect(left, top, right - left + 1, bottom - top + 1);
+}
+
+} // namespace
+
+// A full crate's flowers, laid into the basket, each lie whole inside the basket's body: none on its
+// rim or past its sides.
+TEST_F(FarmDayScreensOnData, EveryFlowerOfAFullCrateLiesInsideTheBasket) {
+    game.tutorials().set_enabled(false);
+    for (const char* kind : {"p_romashka_1", "p_bell_1", "p_rose_1", "p_cactus_1"})
+        add_products(kind, 8);
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_full_basket");
+    ASSERT_EQ(flowers.bouquet_items().flowers().size(), 32u);
+    for (const auto& flower : flowers.bouquet_items().flowers()) {
+        const Kavo::Rect box = drawn_box(*flower);
+        ASSERT_GT(box.mWidth, 0);
+        const int last_x = box.mX + box.mWidth - 1;
+        const int last_y = box.mY + box.mHeight - 1;
+        EXPECT_TRUE(inside_basket_body(box.mX, box.mY) && inside_basket_body(last_x, box.mY) &&
+                    inside_basket_body(box.mX, last_y) && inside_basket_body(last_x, last_y))
+            << "a flower at " << flower->offset().x() << ", " << flower->offset().y() << " drawn over "
+            << box.mX << ", " << box.mY << " to " << last_x << ", " << last_y;
+    }
 }
 
 // On a hard game the flower shop pays less for bouquets and flowers; an order's label and a kind's
@@ -550,6 +607,35 @@ TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheWarningSigns) {
         ADD_FAILURE() << fault;
     draw();
     ASSERT_TRUE(write_screenshot(frame, "field_tip_prize_beside_a_sign.png"));
+    close();
+}
+
+// A tip over the field keeps off the skill notice on screen: the golden pest's tip by a pest at the
+// path's left end, where a player met it over the notice.
+TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheSkillNotice) {
+    game.enter_farm();
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    for (int kill = 0; kill < 50 && day.skill_up_queue().empty(); ++kill) {
+        game.skill_events().count_event("attack_specific_beetle", "kill_bugs_specific", game.skills());
+        step();
+    }
+    ASSERT_FALSE(day.skill_up_queue().empty());
+    const vexlo::Control& notice = *day.skill_up_queue().front().control;
+    steps(seconds(1.0f));
+    game.tutorials().queue_hint("farm_location_1", "bug_1");
+    game.tutorials().set_position("farm_location_1", "bug_1", {100, 310});
+    steps(12);
+    verdel::TutorialScreen* tip = shown_tip();
+    ASSERT_NE(tip, nullptr);
+    ScreenLayoutCheck check("golden pest");
+    check.add_controls(tip->control());
+    check.add_keep_clear("the skill notice", notice.absolute_position(), notice.dimensions());
+    for (const std::string& fault : check.faults())
+        ADD_FAILURE() << fault;
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "field_tip_beside_the_skill_notice.png"));
     close();
 }
 

@@ -351,6 +351,16 @@ TEST_F(GameScreens, AnEmptyJournalSaysSo) {
     const int line_x = screen.control().absolute_position().x() + screen.empty_line().position().x();
     EXPECT_GE(line_x, frame_at.x()) << "the line stands in the journal's frame";
     EXPECT_LE(line_x + screen.empty_line().dimensions().width(), frame_at.x() + frame_size.width());
+    const std::wstring waiting = screen.empty_line().text();
+    close();
+
+    // In a won game, the line no longer promises more to come.
+    game.set_mark("win");
+    verdel::QuestScreen won(*app, game);
+    show(won, "journal_won");
+    ASSERT_TRUE(won.empty_line().is_visible());
+    expect_text(won.empty_line(), "won journal line");
+    EXPECT_NE(won.empty_line().text(), waiting);
 }
 
 TEST_F(GameScreens, ThePestOfTheLoadingScreenWalksOverTheGrass) {

@@ -253,6 +253,16 @@ TEST_F(SessionScreensOnData, TheQuestScreens) {
 
 // The paper of the dialog's board, inside its frame.
 const std::pair<tarvo::math::Point2<int>, tarvo::math::Dimensions2<int>> kDialogPaper{{170, 120}, {455, 360}};
+// Between the board's two rules, and as wide as they run.
+const std::pair<tarvo::math::Point2<int>, tarvo::math::Dimensions2<int>> kDialogRules{{190, 187}, {415, 226}};
+constexpr int kLowerRuleY = 413;
+
+// Pixels of the lower rule's row that differ from the rule's own end: what was drawn across it.
+int pixels_across_lower_rule(Kavo::MemoryImage& frame) {
+    const uint32_t* row = frame.GetBits() + size_t(kLowerRuleY) * size_t(frame.GetWidth());
+    const int last = kDialogRules.first.x() + kDialogRules.second.width() - 1;
+    return int(std::count_if(row + kDialogRules.first.x(), row + last, [&](uint32_t p) { return p != row[last]; }));
+}
 
 // Every talk of the campaign, at its last entry with the answers a new game offers, lays out
 // inside the paper of its board: title, words and answers uncut, a gap apart and clear of the
@@ -280,11 +290,13 @@ TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
                 expect_text(dialog.title(), "title");
                 ScreenLayoutCheck check(what);
                 check.add_controls_inside(dialog.control(), kDialogPaper.first, kDialogPaper.second);
-                check.add_text_inside(page.text(), dialog.control(), "words", kDialogPaper.first, kDialogPaper.second);
+                check.add_text_inside(page.text(), dialog.control(), "words", kDialogRules.first, kDialogRules.second);
                 check.add_text_inside(dialog.title(), dialog.control(), "title", kDialogPaper.first,
                                       kDialogPaper.second);
                 for (const std::string& fault : check.faults())
                     ADD_FAILURE() << fault;
+                draw();
+                EXPECT_EQ(pixels_across_lower_rule(frame), 0) << "the portrait or an answer crosses the lower rule";
                 // The answers stand apart from the talker's portrait, and a line apart from each other.
                 const auto& talker = page.talker();
                 const tarvo::vexlo::Control* above = nullptr;
@@ -297,6 +309,9 @@ TEST_F(SessionScreensOnData, EveryQuestDialogOfTheCampaignLaysOut) {
                     EXPECT_TRUE(at.x() >= talker.position().x() + talker.dimensions().width() ||
                                 at.y() >= talker.position().y() + talker.dimensions().height())
                         << "answer " << answers << " over the portrait";
+                    EXPECT_LE(at.x() + answer->dimensions().width(),
+                              kDialogRules.first.x() + kDialogRules.second.width())
+                        << "answer " << answers << " runs past the rules' end";
                     if (above)
                         EXPECT_GE(at.y(), above->absolute_position().y() + above->dimensions().height())
                             << "answer " << answers << " runs into the one above";

@@ -1,11 +1,13 @@
 #include "verdel/farm/bouquet_items.h"
 
 #include <algorithm>
+#include <string>
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/image.h"
 #include "tarvo/properties/property_text.h"
 #include "vexlo/audio/sounds.h"
+#include "vexlo/resources/skin.h"
 #include "verdel/farm/bouquet_item.h"
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/farm.h"
@@ -20,6 +22,7 @@ constexpr int no_distance = 999999;
 // Distances to loose flowers count up to this when looking for a free place.
 constexpr int far_away = 1000;
 constexpr int free_place_tries = 20;
+const std::string basket_area_path = "root/bouquets_screen/area";
 
 void draw_flower(Kavo::Graphics& g, BouquetItem& flower) {
     const float s = flower.scale();
@@ -37,7 +40,16 @@ void draw_flower(Kavo::Graphics& g, BouquetItem& flower) {
 
 } // namespace
 
-BouquetItems::BouquetItems(Game* game) : game_(game) {}
+BouquetItems::BouquetItems(Game* game) : game_(game), area_(basket_) {
+    vexlo::Skin* skin = vexlo::skin();
+    if (!skin)
+        return;
+    const math::Dimensions2<int> size = skin->dimensions(basket_area_path);
+    if (size.width() > 0 && size.height() > 0) {
+        const math::Point2<int> at = skin->position(basket_area_path);
+        area_ = {at.x(), at.y(), size.width(), size.height()};
+    }
+}
 
 void BouquetItems::add(const FlowerPtr& flower) {
     remove(flower.get());
@@ -235,8 +247,8 @@ void BouquetItems::take_out_of_order(BouquetOrder& order, const FlowerPtr& flowe
 }
 
 math::Point2<int> BouquetItems::random_basket_point() const {
-    const float y = properties::random_fraction() * float(basket_.mHeight) + float(basket_.mY);
-    const float x = properties::random_fraction() * float(basket_.mWidth) + float(basket_.mX);
+    const float y = properties::random_fraction() * float(area_.mHeight) + float(area_.mY);
+    const float x = properties::random_fraction() * float(area_.mWidth) + float(area_.mX);
     return {static_cast<int>(x + 0.5f), static_cast<int>(y + 0.5f)};
 }
 

@@ -80,7 +80,11 @@ private:
     std::list<FlowerPtr> flowers_;
     math::Point2<int> anchor_;
     const BouquetItem* anchor_flower_ = nullptr;
+    // A flower let go with its middle here stays in the basket.
     Kavo::Rect basket_{330, 290, 250, 185};
+    // Where a flower is given a free place: the skin's basket area, which keeps a whole flower
+    // inside the basket's picture; the basket itself without one.
+    Kavo::Rect area_;
     BouquetOrder* target_order_ = nullptr;
     int target_slot_ = 0;
     FlowerPtr held_;

@@ -179,6 +179,9 @@ void GameScreen::fit_tip(TutorialScreen& tip) {
             const Kavo::Rect area = control_area(*sign);
             areas.emplace_back(area.mX - 1, area.mY - 1, area.mWidth + 2, area.mHeight + 2);
         }
+    // The skill notice on screen stays readable under the tip.
+    if (!skill_up_queue_.empty())
+        areas.push_back(control_area(*skill_up_queue_.front().control));
     tip.keep_in_sight(std::move(areas));
 }
 

@@ -303,8 +303,11 @@ void QuestDialogScreen::DialogPage::draw(Kavo::Graphics& g) {
     text.set_color(colour);
     if (Kavo::Image* picture = talker_.image(); picture && talker_.is_visible()) {
         const float alpha = picture == pending_picture_ ? 1.0f : opacity_;
-        draw_image_alpha(g, picture, talker_.position().x(), talker_.position().y(), alpha, screen_.app().mWidth,
-                         screen_.app().mHeight);
+        // The talker stands on the answers' line: below it lies the board's rule.
+        Kavo::Graphics above_line(g);
+        above_line.ClipRect(0, 0, screen_.app().mWidth, answer_line_.y());
+        draw_image_alpha(above_line, picture, talker_.position().x(), talker_.position().y(), alpha,
+                         screen_.app().mWidth, answer_line_.y() + int(g.mTransY));
     }
     text.set_vertical_center(1);
     text.draw(&g);

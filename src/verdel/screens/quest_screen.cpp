@@ -35,7 +35,8 @@ QuestScreen::QuestScreen(App& app, Game& game)
     prev_button_.set_on_click([this] { scroll_up(); });
     game_.quest_journal().set_unread(false);
     header_.spot().set_text(skin_text("root/quest/header/@text"));
-    empty_line_.spot().set_text(skin_text("root/quest/empty/@text"));
+    // An empty journal in a won game has nothing more to come.
+    empty_line_.spot().set_text(skin_text(game_.has_mark("win") ? "root/quest/won/@text" : "root/quest/empty/@text"));
     empty_line_.spot().set_visible(game_.quest_journal().entries().empty());
     prev_button_.disable();
     next_button_.set_enabled(panel_->dimensions().height() > frame_->dimensions().height());
