@@ -227,7 +227,8 @@ public:
             if (driver.top_screen_age() > balloon_limit)
                 return fault(driver, "the balloon \"" + balloon->hint() + "\" could not be closed:\n" +
                                    driver.describe_top_screen());
-            if (by_the_tips_)
+            // The guide too: it wants no flower a balloon points at, and would leave the balloon up.
+            if (by_the_tips_ || guiding_)
                 do_as_the_balloon_asks(driver, balloon->hint());
             else if (Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr; plant && plant->ridge())
                 tend(driver, *plant, *plant->ridge(), game_->inventory_for(*plant));
@@ -766,8 +767,9 @@ private:
     // on the thirsty plant. Once a click went out and the balloon stays, the click is tried again later.
     void do_as_the_balloon_asks(CampaignDriver& driver, const std::string& hint) {
         Vegetation* plant = game_ ? game_->tutorial_vegetation() : nullptr;
+        Farm* farm = plant && plant->ridge() ? plant->ridge()->farm() : nullptr;
         tarvo::math::Point2<int> pointed;
-        if (!plant || !plant->ridge() || !game_->tutorials().find_position("farm_location_1", hint, pointed) ||
+        if (!farm || !game_->tutorials().find_position("farm_" + farm->location(), hint, pointed) ||
             !due(plant, field_cooldown, driver.updates()))
             return;
         if (hint == "water")

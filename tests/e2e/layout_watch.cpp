@@ -309,11 +309,15 @@ void LayoutWatch::report(CampaignDriver& driver, const std::string& screen, cons
             unknown += fault + "\n";
     if (unknown.empty())
         return;
+    failure_ = "the layout rules failed on a screen state:\n" + unknown + driver.describe_top_screen() +
+               picture_of(driver, "layout_" + screen);
+}
+
+std::string LayoutWatch::picture_of(CampaignDriver& driver, const std::string& name) {
     std::error_code error;
     std::filesystem::create_directories(shots_, error);
-    const std::string picture = shots_ + "/layout_" + screen + "_update_" + std::to_string(driver.updates()) + ".png";
-    failure_ = "the layout rules failed on a screen state:\n" + unknown + driver.describe_top_screen() +
-               (write_frame(driver.app(), picture) ? "the frame: " + picture : "the frame could not be written");
+    const std::string picture = shots_ + "/" + name + "_update_" + std::to_string(driver.updates()) + ".png";
+    return write_frame(driver.app(), picture) ? "the frame: " + picture : "the frame could not be written";
 }
 
 } // namespace e2e

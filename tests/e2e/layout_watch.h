@@ -37,6 +37,8 @@ public:
     bool watch(CampaignDriver& driver);
 
     const std::string& failure() const { return failure_; }
+    // Writes the frame as `name`_update_N.png among the shots; says where, or that it could not.
+    std::string picture_of(CampaignDriver& driver, const std::string& name);
     int32_t states_checked() const { return int32_t(checked_.size()); }
     // The known faults met, each with how many states showed it.
     const std::map<std::string, int32_t>& known_faults_met() const { return known_met_; }

@@ -165,8 +165,12 @@ public:
             mStepRedraw = true;
         App::UpdateFrames();
         driver_.watch();
-        if (!player_.watch(driver_, !mPlayingDemo))
-            driver_.fail(player_.failure());
+        if (!player_.watch(driver_, !mPlayingDemo)) {
+            std::string fault = player_.failure();
+            if (fault.back() != '\n')
+                fault += '\n';
+            driver_.fail(fault + layout_.picture_of(driver_, "fault"));
+        }
         if (!layout_.watch(driver_) && driver_.failure().empty())
             driver_.fail(layout_.failure());
         if (keeper_) {
