@@ -5,8 +5,6 @@
 // is written into the build's screenshot folder for a person to look at.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <climits>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -220,27 +218,21 @@ bool inside_basket_body(int x, int y) {
     return y >= 325 && y <= 468 && x >= 328 + taper && x <= 583 - taper;
 }
 
-// The drawn part of a flower's pictures about its middle, at scale 1: the smallest box holding
-// every pixel that is not fully clear.
+// The drawn part of a flower's pictures about its middle, at scale 1.
 Kavo::Rect drawn_box(verdel::BouquetItem& flower) {
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    Kavo::Rect box;
     for (Kavo::Image* image : {flower.image(), flower.shadow_image()}) {
         auto* picture = dynamic_cast<Kavo::MemoryImage*>(image);
         if (!picture)
             continue;
-        const uint32_t* bits = picture->GetBits();
-        const int width = picture->GetWidth();
-        const int height = picture->GetHeight();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                if (bits[y * width + x] >> 24 != 0) {
-                    left = std::min(left, flower.offset().x() - width / 2 + x);
-                    right = std::max(right, flower.offset().x() - width / 2 + x);
-                    top = std::min(top, flower.offset().y() - height / 2 + y);
-                    bottom = std::max(bottom, flower.offset().y() - height / 2 + y);
-                }
+        Kavo::Rect drawn = drawn_bounds(*picture);
+        if (drawn.mWidth <= 0)
+            continue;
+        drawn.mX += flower.offset().x() - picture->GetWidth() / 2;
+        drawn.mY += flower.offset().y() - picture->GetHeight() / 2;
+        box = box.mWidth > 0 ? box.Union(drawn) : drawn;
     }
-    return left > right ? Kavo::Rect() : Kavo::Rect(left, top, right - left + 1, bottom - top + 1);
+    return box;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -100,6 +101,21 @@ bool write_screenshot(Kavo::MemoryImage& frame, const std::string& name) {
     for (size_t i = 0; i < count; ++i)
         copy.GetBits()[i] |= 0xFF000000u; // the screen has no transparency
     return ImageLib::WritePNGImage(folder + "/" + name, copy);
+}
+
+Kavo::Rect drawn_bounds(Kavo::MemoryImage& picture) {
+    const int width = picture.GetWidth(), height = picture.GetHeight();
+    int left = width, top = height, right = -1, bottom = -1;
+    const uint32_t* bits = picture.GetBits();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (bits[size_t(y) * size_t(width) + size_t(x)] >> 24) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Kavo::Rect() : Kavo::Rect(left, top, right - left + 1, bottom - top + 1);
 }
 
 const ImageLib::Image* decoded_picture(const std::string& file, int32_t alpha_only_color) {

@@ -8,6 +8,7 @@
 
 #include "data_set/decoded_pictures.h"
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/rect.h"
 #include "vexlo/support/installed_property_managers.h"
 
 class GameData {
@@ -47,6 +48,8 @@ class MemoryImage;
 // Writes the frame, made opaque as the screen shows it, as `name` (a PNG) into the
 // build's screenshot folder; false when it cannot.
 bool write_screenshot(Kavo::MemoryImage& frame, const std::string& name);
+// The smallest rectangle holding every pixel of the picture that is not fully clear; empty when none is.
+Kavo::Rect drawn_bounds(Kavo::MemoryImage& picture);
 
 class PakInterface;
 // A file's bytes through one archive layer; empty when it is missing.

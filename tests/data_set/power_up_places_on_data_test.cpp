@@ -79,21 +79,12 @@ Kavo::Rect drawn_plant(verdel::Game& game, verdel::Ridge& bed, const std::string
     Kavo::Graphics g(&frame);
     plant->draw(g);
     bed.set_vegetation(nullptr);
-    int left = frame.GetWidth(), top = frame.GetHeight(), right = -1, bottom = -1;
-    const uint32_t* bits = frame.GetBits();
-    for (int y = 0; y < frame.GetHeight(); ++y)
-        for (int x = 0; x < frame.GetWidth(); ++x)
-            if (bits[size_t(y) * size_t(frame.GetWidth()) + size_t(x)] >> 24) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    if (right < 0)
+    const Kavo::Rect drawn = drawn_bounds(frame);
+    if (drawn.mWidth <= 0)
         return {};
     const math::Point2<int>& centre = bed.position();
-    return {left - kFlowerSway - centre.x(), top - kFlowerSway - centre.y(), right - left + 1 + 2 * kFlowerSway,
-            bottom - top + 1 + 2 * kFlowerSway};
+    return {drawn.mX - kFlowerSway - centre.x(), drawn.mY - kFlowerSway - centre.y(), drawn.mWidth + 2 * kFlowerSway,
+            drawn.mHeight + 2 * kFlowerSway};
 }
 
 // The farm of the location with every bed, storage, the well and every power-up bought.
