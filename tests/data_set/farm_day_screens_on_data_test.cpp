@@ -899,3 +899,38 @@ TEST_F(FarmDayScreensOnData, TheFlowerShopsTutorialLeavesItsFlowersAndPricesInSi
                            {order.size().x(), order.size().y()}, "the complete order", 60);
     expect_shop_in_sight(check);
 }
+
+// A random player's basket of eleven daisies: the one the lesson means lies with another daisy's middle
+// inside its box. The "take a daisy" balloon stood just below the meant flower, over that other one.
+TEST_F(FarmDayScreensOnData, TheTakeAFlowerBalloonKeepsOffADaisyLyingHalfOverTheOneItMeans) {
+    session->user()->add_shown_hint("auto_fill_bouquet");
+    // The first is the one the lesson means; the eighth lies half over it.
+    for (const tarvo::math::Point2<int> at :
+         {tarvo::math::Point2<int>{479, 419}, {425, 439}, {369, 354}, {435, 406}, {516, 348}, {474, 380}, {377, 383},
+          {464, 444}, {428, 348}, {367, 435}, {524, 409}}) {
+        auto daisy = std::make_shared<verdel::Product>();
+        daisy->set_name("p_romashka_1");
+        daisy->set_offset(at);
+        game.add_item(daisy);
+    }
+    verdel::BouquetsScreen flowers(*session);
+    show(flowers, "bouquets_overlapping_daisies");
+    for (verdel::TutorialScreen* lesson = shown_tip(); lesson; lesson = shown_tip()) {
+        vexlo::StringButton* got_it = lesson->balloon_content().close_button();
+        ASSERT_NE(got_it, nullptr);
+        click(verdel::control_centre(*got_it).x(), verdel::control_centre(*got_it).y());
+        steps(12);
+    }
+    const verdel::BouquetItem* meant = flowers.bouquet_items().preferred();
+    ASSERT_NE(meant, nullptr);
+    EXPECT_EQ(meant->offset(), (tarvo::math::Point2<int>{479, 419}));
+    ASSERT_NE(flowers.drag_balloon(), nullptr);
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "bouquets_overlapping_daisies.png"));
+    ScreenLayoutCheck take("take a daisy");
+    take.add_controls(flowers.control());
+    take.add_pointed(*flowers.drag_balloon(), meant->offset(), flower_radius, "the daisy to take");
+    take.add_flower_shop(flowers);
+    for (const std::string& fault : take.faults())
+        ADD_FAILURE() << fault;
+}

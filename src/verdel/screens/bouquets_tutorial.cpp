@@ -181,14 +181,17 @@ void BouquetsScreen::show_drag_balloon(bool dragging) {
     }
     drag_balloon_ = make_tutorial_balloon(dragging ? "bouquet_drag_to_target" : "bouquet_take_flower");
     // The balloon stands on the top of the flower, so the flower stays in sight; where it would hide
-    // another flower, a price, the kinds on sale or a button, it moves to the free place nearest the flower.
+    // another flower, a price, the kinds on sale, a button or the status panel, it moves to the free
+    // place nearest the flower. A basket flower lying half over this one is another flower all the same.
     const math::Point2<int> at = point.value_or(math::Point2<int>(0, 0));
     place_balloon(*drag_balloon_, at.x(), at.y() - flower_radius, balloon_gap);
     if (point) {
         const Kavo::Rect flower(at.x() - flower_radius, at.y() - flower_radius, 2 * flower_radius + 1,
                                 2 * flower_radius + 1);
-        move_balloon_off_keeping_in_sight(*drag_balloon_, flower, {status_panel_area()}, balloon_free_areas(),
-                                          BalloonSearch::nearest);
+        std::vector<Kavo::Rect> blocks = balloon_free_areas();
+        std::erase(blocks, flower);
+        blocks.push_back(status_panel_area());
+        move_balloon_off(*drag_balloon_, flower, blocks, BalloonSearch::nearest);
     }
     control().add_child(*drag_balloon_);
 }

@@ -214,8 +214,9 @@ bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::i
     return move_balloon_off(balloon, pointed, std::vector<Kavo::Rect>(blocks));
 }
 
-bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks) {
-    return move_off(balloon, pointed, blocks, {}, BalloonSearch::rows_first).has_value();
+bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks,
+                      BalloonSearch search) {
+    return move_off(balloon, pointed, blocks, {}, search).has_value();
 }
 
 std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,

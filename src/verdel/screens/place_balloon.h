@@ -22,19 +22,20 @@ void place_balloon(vexlo::Tooltip& balloon, int x, int y, int gap);
 // A balloon over the block moves just right of it, or just below it when it
 // would leave the window there.
 void move_balloon_clear_of(vexlo::Tooltip& balloon, const Kavo::Rect& block);
+// Where a balloon that covers something looks for a free place: first on the
+// row above or below the area it points at and beside it, sliding sideways;
+// or at once at the free place nearest the area, on any side, for a screen
+// crowded all around what it points at.
+enum class BalloonSearch { rows_first, nearest };
 // A balloon over the area it points at, or over one of the blocks, moves
 // above or below the area (the side it stands on first), slid sideways into
 // the window, or beside it; where none of these is free, to the free place
-// of the window nearest the area, on any side and at any distance. Where no
-// place is free it takes the one that covers least (of the area first, then
-// of the blocks); true when it stands on a free place.
-bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks);
+// of the window nearest the area, on any side and at any distance (searching
+// rows first). Where no place is free it takes the one that covers least (of
+// the area first, then of the blocks); true when it stands on a free place.
+bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, const std::vector<Kavo::Rect>& blocks,
+                      BalloonSearch search = BalloonSearch::rows_first);
 bool move_balloon_off(vexlo::Tooltip& balloon, const Kavo::Rect& pointed, std::initializer_list<Kavo::Rect> blocks);
-// Where a balloon that covers something looks for a free place: first on the
-// row above or below the area it points at and beside it, sliding sideways
-// (as move_balloon_off does); or at once at the free place nearest the area,
-// on any side, for a screen crowded all around what it points at.
-enum class BalloonSearch { rows_first, nearest };
 // move_balloon_off, also leaving in sight the areas that are no part of the
 // pointed one (a part holds its middle, or lies with its middle in it); where
 // no place is free of everything, the place free of the
