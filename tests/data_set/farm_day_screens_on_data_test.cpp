@@ -30,6 +30,7 @@
 #include "verdel/farm/bug.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/field_areas.h"
+#include "verdel/farm/product_on_vegetation.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/product.h"
@@ -933,4 +934,46 @@ TEST_F(FarmDayScreensOnData, TheTakeAFlowerBalloonKeepsOffADaisyLyingHalfOverThe
     take.add_flower_shop(flowers);
     for (const std::string& fault : take.faults())
         ADD_FAILURE() << fault;
+}
+
+// The flowers a player picks hang on the ends of the stems, above the plant's own picture. A tip
+// over the field keeps them in sight: the golden pest's tip by a pest above the beds, where a player
+// met it over a daisy, with every bed of the farm planted and in flower.
+TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheFlowersOnTheStems) {
+    game.set_location("location_3");
+    game.enter_town();
+    game.enter_farm();
+    verdel::Farm& farm = *game.current_farm();
+    while (!farm.uninstalled_ridges().empty())
+        ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
+    while (plant_on_farm(game, "romashka")) {
+    }
+    std::vector<Kavo::Rect> flowers;
+    for (const auto& bed : farm.ridges()) {
+        verdel::Vegetation* plant = bed->vegetation();
+        ASSERT_NE(plant, nullptr);
+        while (plant->products().has_free_node())
+            plant->products().grow("");
+        for (const Kavo::Rect& flower :
+             plant->products().product_areas(verdel::shifted(bed->position(), plant->image_offset())))
+            flowers.push_back(flower);
+    }
+    ASSERT_FALSE(flowers.empty());
+    session->user()->add_shown_hint("first_flower");
+    verdel::GameScreen day(*session);
+    ASSERT_TRUE(start_day(day));
+    game.tutorials().queue_hint("farm_location_3", "bug_1");
+    game.tutorials().set_position("farm_location_3", "bug_1", {440, 40});
+    steps(12);
+    verdel::TutorialScreen* tip = shown_tip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->hint(), "bug_1");
+    const Kavo::Rect balloon = verdel::control_area(tip->balloon());
+    for (const Kavo::Rect& flower : flowers)
+        EXPECT_FALSE(balloon.Intersects(flower))
+            << "the balloon at " << balloon.mX << ", " << balloon.mY << " " << balloon.mWidth << "x" << balloon.mHeight
+            << " covers the flower at " << flower.mX << ", " << flower.mY;
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "field_tip_over_flowers.png"));
+    close();
 }

@@ -30,7 +30,10 @@
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/bouquet_order.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/product_on_vegetation.h"
 #include "verdel/farm/ridge.h"
+#include "verdel/farm/vegetation.h"
+#include "verdel/farm/visual_object.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
@@ -53,12 +56,18 @@ constexpr int bed_radius = 14;
 // Balloons and signs count as moved when they moved this far.
 constexpr int place_step = 50;
 
-// A plant stands on its bed's middle; its flowers, what the player picks, hang above it.
-void add_plant(ScreenLayoutCheck& check, int bed, const tarvo::math::Point2<int>& bed_middle) {
+// A plant stands on its bed's middle; its flowers, what the player picks, hang above it, the grown
+// ones on the ends of its stems.
+void add_plant(ScreenLayoutCheck& check, int bed, verdel::Ridge& ridge) {
     constexpr int flowers_above = 45;
     constexpr int flowers_radius = 20;
+    const tarvo::math::Point2<int>& bed_middle = ridge.position();
     check.add_target("the plant of bed " + std::to_string(bed), {bed_middle.x(), bed_middle.y() - flowers_above},
                      flowers_radius);
+    verdel::Vegetation& plant = *ridge.vegetation();
+    for (const Kavo::Rect& flower : plant.products().product_areas(verdel::shifted(bed_middle, plant.image_offset())))
+        check.add_target("a flower of bed " + std::to_string(bed),
+                         {flower.mX + flower.mWidth / 2, flower.mY + flower.mHeight / 2}, flowers_radius);
 }
 
 // A screen whose shown content is balloons (a tip), or a balloon on its own: it lies over the screen under it.
@@ -84,7 +93,7 @@ void add_farm(ScreenLayoutCheck& check, vexlo::BasicScreen& farm_screen) {
             for (const auto& node : beds->nodes()) {
                 check.add_target("bed " + std::to_string(++bed), node->hot_spot(), bed_radius);
                 if (node->ridge() != nullptr && node->ridge()->vegetation() != nullptr)
-                    add_plant(check, bed, node->ridge()->position());
+                    add_plant(check, bed, *node->ridge());
             }
         }
     } else if (auto* day = dynamic_cast<verdel::GameScreen*>(&farm_screen)) {
@@ -92,7 +101,7 @@ void add_farm(ScreenLayoutCheck& check, vexlo::BasicScreen& farm_screen) {
         for (const auto& ridge : day->farm().ridges()) {
             check.add_target("bed " + std::to_string(++bed), ridge->position(), bed_radius);
             if (ridge->vegetation() != nullptr)
-                add_plant(check, bed, ridge->position());
+                add_plant(check, bed, *ridge);
         }
         // A raised skill's notice, while shown, is read like the status panel.
         if (!day->skill_up_queue().empty()) {

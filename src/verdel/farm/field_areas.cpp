@@ -22,6 +22,11 @@ std::vector<Kavo::Rect> plant_areas(Farm& farm) {
             continue;
         const math::Point2<int> at = shifted(ridge->position(), plant->image_offset());
         areas.emplace_back(at.x(), at.y(), picture->GetWidth(), picture->GetHeight());
+        // Flowers on the ends of the stems may reach past the plant's own picture.
+        const Kavo::Rect plant_picture = areas.back();
+        for (const Kavo::Rect& flower : plant->products().product_areas(at))
+            if (plant_picture.Intersection(flower) != flower)
+                areas.push_back(flower);
     }
     return areas;
 }

@@ -10,7 +10,7 @@ namespace tarvo::verdel {
 
 class Farm;
 
-// The picture of each plant on an installed bed.
+// The picture of each plant on an installed bed, and of its flowers where they reach past it.
 std::vector<Kavo::Rect> plant_areas(Farm& farm);
 // Each installed bed's picture, the plants', the bought power-ups' and the well's while it stands on the field.
 std::vector<Kavo::Rect> field_areas(Farm& farm);

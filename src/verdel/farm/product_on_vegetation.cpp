@@ -299,6 +299,48 @@ void ProductOnVegetation::draw(Kavo::Graphics& g, const math::Point2<int>& base)
     }
 }
 
+std::vector<Kavo::Rect> ProductOnVegetation::product_areas(const math::Point2<int>& base) {
+    // Drawn at most this much larger than the picture: the pulse on a grown product.
+    constexpr float largest_scale = 1.03f;
+    std::vector<Kavo::Rect> areas;
+    for (size_t i = 0; i < slots_.size() && i < nodes_.size(); ++i) {
+        Product* product = slots_[i].get();
+        if (!product)
+            continue;
+        NodeState& state = node_states_[i];
+        if (!state.picture)
+            state.picture = product_picture(*product, product->name());
+        if (!state.picture)
+            continue;
+        // As drawn: the picture's corner at the node plus the product's offset, turned about the
+        // picture's point that offset names from its middle, one way or the other.
+        const math::Vector2<int> offset = product->node_offset(product->name()).offset;
+        const math::Point2<int> corner = shifted(shifted(base, nodes_[i]->offset), offset);
+        const float w = float(state.picture->GetWidth());
+        const float h = float(state.picture->GetHeight());
+        const float pivot_x = float(corner.x()) + w / 2 + float(offset.x());
+        const float pivot_y = float(corner.y()) + h / 2 + float(offset.y());
+        const float turn = (product->orientation_to_zero() + nodes_[i]->base_angle) * std::numbers::pi_v<float> / 180.0f;
+        float left = float(corner.x()), top = float(corner.y()), right = left + w, bottom = top + h;
+        for (const float angle : {turn, -turn})
+            for (const float x : {float(corner.x()), float(corner.x()) + w})
+                for (const float y : {float(corner.y()), float(corner.y()) + h}) {
+                    const float dx = (x - pivot_x) * largest_scale;
+                    const float dy = (y - pivot_y) * largest_scale;
+                    const float turned_x = pivot_x + dx * std::cos(angle) - dy * std::sin(angle);
+                    const float turned_y = pivot_y + dx * std::sin(angle) + dy * std::cos(angle);
+                    left = std::min(left, turned_x);
+                    right = std::max(right, turned_x);
+                    top = std::min(top, turned_y);
+                    bottom = std::max(bottom, turned_y);
+                }
+        const int x0 = int(std::floor(left));
+        const int y0 = int(std::floor(top));
+        areas.emplace_back(x0, y0, int(std::ceil(right)) - x0, int(std::ceil(bottom)) - y0);
+    }
+    return areas;
+}
+
 void ProductOnVegetation::draw_product(Kavo::Graphics& g, Product& product, NodeState& state, float scale,
                                        const math::Point2<int>& point, float base_angle) {
     if (!state.picture)

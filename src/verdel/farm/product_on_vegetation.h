@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/math/vector2.h"
 #include "tarvo/stopwatch.h"
@@ -65,6 +66,8 @@ public:
     bool gather_at(const math::Point2<int>& point, const math::Point2<int>& base);
     int cursor_at(const math::Point2<int>& point, const math::Point2<int>& base) const;
     void draw(Kavo::Graphics& g, const math::Point2<int>& base);
+    // Where each hanging product's picture may be drawn, turned and pulsing, from the plant's base.
+    std::vector<Kavo::Rect> product_areas(const math::Point2<int>& base);
     void remove(const Product& product);
     bool has_products() const { return !hanging_.empty(); }
     bool has_storable_product() const;
