@@ -34,6 +34,7 @@
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/product.h"
+#include "verdel/items/shop_item.h"
 #include "verdel/items/water.h"
 #include "verdel/model/difficulty_table.h"
 #include "verdel/progress/quest_manager.h"
@@ -976,4 +977,95 @@ TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheFlowersOnTheStems) {
     draw();
     ASSERT_TRUE(write_screenshot(frame, "field_tip_over_flowers.png"));
     close();
+}
+
+// The well's balloon, once the full well's water fits the barrels, keeps off the beds, the plants
+// and the flowers hanging above them on every farm; a player met it over a flower of the second
+// farm, whose well stands above the beds.
+TEST_F(FarmDayScreensOnData, TheWellsBalloonKeepsOffTheBedsAndFlowersOfEveryFarm) {
+    game.tutorials().set_enabled(false);
+    session->user()->add_shown_hint("first_flower");
+    for (const char* location : {"location_1", "location_2", "location_3", "location_4", "location_5"}) {
+        SCOPED_TRACE(location);
+        game.set_location(location);
+        game.enter_town();
+        game.enter_farm();
+        verdel::Farm& farm = *game.current_farm();
+        game.set_money(1000000);
+        // The well, and barrels that hold its water.
+        for (const char* mark : {"shop_well", "shop_barrel"})
+            game.set_mark(mark);
+        for (const char* name : {"well", "water_storage"})
+            for (int i = 0; i < 8; ++i) {
+                const std::shared_ptr<verdel::ShopItem> entry = verdel::find_shop_item(game.shop_items(), name);
+                ASSERT_NE(entry, nullptr);
+                if (entry->nothing_to_buy())
+                    break;
+                entry->perform();
+            }
+        while (!farm.uninstalled_ridges().empty())
+            ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
+        while (plant_on_farm(game, "romashka")) {
+        }
+        for (const auto& bed : farm.ridges())
+            while (bed->vegetation() && bed->vegetation()->products().has_free_node())
+                bed->vegetation()->products().grow("");
+        game.remove_item(verdel::Water(), 1000);
+        verdel::GameScreen day(*session);
+        ASSERT_TRUE(start_day(day));
+        ASSERT_NE(farm.well(), nullptr);
+        farm.well()->fill_up();
+        // The day fades in as it is drawn; the balloon then waits five seconds, with nothing to draw.
+        steps(seconds(1.0f));
+        for (int i = seconds(5.0f); i > 0; --i) {
+            screens().update();
+            clock.advance_ms(app->update_step());
+        }
+        ASSERT_NE(day.well_balloon(), nullptr);
+        const Kavo::Rect balloon = verdel::control_area(*day.well_balloon());
+        const Kavo::Rect well = verdel::control_area(*farm.well());
+        for (const Kavo::Rect& area : verdel::field_areas(farm))
+            if (area != well)
+                EXPECT_FALSE(balloon.Intersects(area))
+                    << "the balloon at " << balloon.mX << ", " << balloon.mY << " " << balloon.mWidth << "x"
+                    << balloon.mHeight << " covers " << area.mX << ", " << area.mY << " " << area.mWidth << "x"
+                    << area.mHeight;
+        EXPECT_FALSE(balloon.Intersects(well)) << "the balloon covers the well";
+        draw();
+        ASSERT_TRUE(write_screenshot(frame, std::string("well_balloon_") + location + ".png"));
+        close();
+    }
+}
+
+// A flower that opens under the first-flower balloon moves the balloon off it: the balloon waits
+// over the second bed, beside the third bed's plant, where a player met it over that plant's flower.
+TEST_F(FarmDayScreensOnData, TheFirstFlowerBalloonMovesOffAFlowerThatOpensUnderIt) {
+    game.enter_farm();
+    verdel::Farm& farm = *game.current_farm();
+    const std::vector<std::shared_ptr<verdel::Ridge>> beds(farm.ridges().begin(), farm.ridges().end());
+    ASSERT_GE(beds.size(), 4u);
+    for (size_t bed = 1; bed < 4; ++bed) {
+        auto seedling = std::make_shared<verdel::Vegetation>();
+        seedling->set_kind("romashka");
+        beds[bed]->set_vegetation(seedling);
+        seedling->set_ridge(beds[bed].get());
+    }
+    verdel::GameScreen day(*session);
+    screens().push_screen(&day);
+    for (int i = 0; i < 400 && !day.first_flower_balloon(); ++i) // past the pests' loading screen
+        step();
+    ASSERT_NE(day.first_flower_balloon(), nullptr);
+    verdel::Ridge& third = *beds[2];
+    while (third.vegetation()->products().has_free_node())
+        third.vegetation()->products().grow("");
+    steps(2);
+    ASSERT_NE(day.first_flower_balloon(), nullptr);
+    const Kavo::Rect balloon = verdel::control_area(*day.first_flower_balloon());
+    for (const Kavo::Rect& flower :
+         third.vegetation()->products().product_areas(verdel::shifted(third.position(), third.vegetation()->image_offset())))
+        EXPECT_FALSE(balloon.Intersects(flower))
+            << "the balloon at " << balloon.mX << ", " << balloon.mY << " " << balloon.mWidth << "x" << balloon.mHeight
+            << " covers the flower at " << flower.mX << ", " << flower.mY;
+    draw();
+    ASSERT_TRUE(write_screenshot(frame, "first_day_first_flower_balloon_moved.png"));
 }

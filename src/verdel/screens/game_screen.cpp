@@ -116,6 +116,7 @@ void GameScreen::on_calculate() {
         update_storage_full_sign();
         farm_->update(step_seconds_);
         update_well_balloon();
+        keep_balloons_off_the_field();
         game_session_->app()->reached(App::Landmark::farm_step);
         return;
     }
@@ -171,7 +172,9 @@ void GameScreen::update_skill_up_queue(float dt) {
     }
 }
 
-void GameScreen::fit_tip(TutorialScreen& tip) {
+void GameScreen::fit_tip(TutorialScreen& tip) { tip.keep_in_sight(field_areas_in_sight()); }
+
+std::vector<Kavo::Rect> GameScreen::field_areas_in_sight() {
     std::vector<Kavo::Rect> areas = field_areas(*farm_);
     for (const StorageFullSignControl* sign : {no_water_sign_.get(), storage_full_sign_.get()})
         if (sign != nullptr && sign->is_visible()) {
@@ -182,7 +185,7 @@ void GameScreen::fit_tip(TutorialScreen& tip) {
     // The skill notice on screen stays readable under the tip.
     if (!skill_up_queue_.empty())
         areas.push_back(control_area(*skill_up_queue_.front().control));
-    tip.keep_in_sight(std::move(areas));
+    return areas;
 }
 
 void GameScreen::update_no_water_sign() {
@@ -237,9 +240,11 @@ void GameScreen::update_well_balloon() {
     }
     const math::Point2<int> at = well->absolute_position();
     const math::Dimensions2<int> size = well->dimensions();
+    well_meant_ = Kavo::Rect(at.x(), at.y(), size.width(), size.height());
     well_balloon_ = place_tutorial_balloon(
         "well_tt",
-        tutorial_offset("root/tutorial/well_tt", {0, -20}, {at.x() + size.width() / 2, at.y() + size.height() / 2}));
+        tutorial_offset("root/tutorial/well_tt", {0, -20}, {at.x() + size.width() / 2, at.y() + size.height() / 2}),
+        well_meant_);
 }
 
 void GameScreen::show_first_flower_balloon() {
@@ -250,20 +255,32 @@ void GameScreen::show_first_flower_balloon() {
             continue;
         // A flower comes soon, so that the balloon has something to point at.
         plant->set_product_timer(4.0f);
-        first_flower_balloon_ = place_tutorial_balloon(
-            "first_flower", tutorial_offset("root/tutorial/first_flower", {0, -80}, ridge->position()));
+        const math::Point2<int> flower = tutorial_offset("root/tutorial/first_flower", {0, -80}, ridge->position());
+        first_flower_meant_ = Kavo::Rect(flower.x() - 1, flower.y() - 1, 3, 3);
+        first_flower_balloon_ = place_tutorial_balloon("first_flower", flower, first_flower_meant_);
         return;
     }
 }
 
 std::shared_ptr<vexlo::Tooltip> GameScreen::place_tutorial_balloon(const std::string& hint,
-                                                                   const math::Point2<int>& anchor) {
+                                                                   const math::Point2<int>& anchor,
+                                                                   const Kavo::Rect& meant) {
     std::shared_ptr<vexlo::Tooltip> balloon = make_tutorial_balloon(hint);
     place_balloon(*balloon, anchor.x(), anchor.y(), balloon_gap);
-    // Over the field, where the panel in the corner must stay readable.
-    move_balloon_clear_of(*balloon, status_panel_area());
+    keep_balloon_off_the_field(*balloon, meant);
     control().add_child(*balloon);
     return balloon;
+}
+
+void GameScreen::keep_balloon_off_the_field(vexlo::Tooltip& balloon, const Kavo::Rect& meant) {
+    move_balloon_off_keeping_in_sight(balloon, meant, {status_panel_area(), day_clock_area()}, field_areas_in_sight());
+}
+
+void GameScreen::keep_balloons_off_the_field() {
+    if (first_flower_balloon_)
+        keep_balloon_off_the_field(*first_flower_balloon_, first_flower_meant_);
+    if (well_balloon_)
+        keep_balloon_off_the_field(*well_balloon_, well_meant_);
 }
 
 void GameScreen::on_show() {

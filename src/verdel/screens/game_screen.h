@@ -102,6 +102,9 @@ private:
     // A tip over the field leaves the beds, plants and well the player tends in sight, and the
     // warning signs readable.
     void fit_tip(TutorialScreen& tip);
+    // What a balloon over the field leaves in sight: the beds, plants, power-ups and well, the
+    // warning signs with their rims and the skill notice on screen.
+    std::vector<Kavo::Rect> field_areas_in_sight();
     void update_no_water_sign();
     void update_storage_full_sign();
     // Shows the sign while it is wanted, advancing it each step; its listener
@@ -115,8 +118,14 @@ private:
     void end_day();
     bool is_top() const;
     int water_count() const;
-    // The tutorial balloon of the hint on the root control, its tail at the anchor.
-    std::shared_ptr<vexlo::Tooltip> place_tutorial_balloon(const std::string& hint, const math::Point2<int>& anchor);
+    // The tutorial balloon of the hint on the root control, its tail at the anchor; where it would
+    // cover what it means, the status panel, the clock or what the field leaves in sight, it takes
+    // the free place nearest what it means.
+    std::shared_ptr<vexlo::Tooltip> place_tutorial_balloon(const std::string& hint, const math::Point2<int>& anchor,
+                                                           const Kavo::Rect& meant);
+    void keep_balloon_off_the_field(vexlo::Tooltip& balloon, const Kavo::Rect& meant);
+    // A flower that opens, or a sign that shows, under a shown balloon moves the balloon off it.
+    void keep_balloons_off_the_field();
 
     GameSession* game_session_;
     Game* game_;
@@ -132,7 +141,9 @@ private:
     std::shared_ptr<InputHandler> input_handler_;
     ScreenHolder<GameMenuScreen> game_menu_;
     std::shared_ptr<vexlo::Tooltip> first_flower_balloon_;
+    Kavo::Rect first_flower_meant_;
     std::shared_ptr<vexlo::Tooltip> well_balloon_;
+    Kavo::Rect well_meant_;
     std::unique_ptr<StorageFullSignControl> no_water_sign_;
     std::unique_ptr<StorageFullSignControl> storage_full_sign_;
     std::shared_ptr<NoWaterListener> no_water_listener_;
