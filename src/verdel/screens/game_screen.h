@@ -15,8 +15,10 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kavo/graphics/color.h"
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "vexlo/gui/basic_spot.h"
 #include "vexlo/gui/control.h"
