@@ -8,6 +8,7 @@
 #include "kavo/app/kavo_app_base.h"
 #include "tarvo/properties/value_updater.h"
 #include "vexlo/gui/string_spot.h"
+#include "vexlo/gui/text_spot.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/sell_products_control.h"
@@ -153,6 +154,10 @@ std::vector<Kavo::Rect> BouquetsScreen::balloon_free_areas() {
     for (const std::shared_ptr<SellProductsControl::Slot>& slot : sell_panel_->slots())
         if (!slot->items().empty())
             areas.push_back(control_area(*slot));
+    // The basket's caption, which the basket lesson points at, stays readable under the others.
+    const vexlo::TextSpot& basket_caption = own_basket_caption_.spot();
+    areas.emplace_back(basket_caption.position().x(), basket_caption.position().y(),
+                       basket_caption.dimensions().width(), basket_caption.dimensions().height());
     for (const vexlo::Control* shown : std::initializer_list<const vexlo::Control*>{
              &exit_button_, &next_button_, &prev_button_, &auto_bouquet_control_})
         if (shown->is_visible())
