@@ -11,9 +11,11 @@
 #include "verdel/controls/storage_full_sign_control.h"
 #include "verdel/farm/bug.h"
 #include "verdel/farm/field_areas.h"
+#include "verdel/farm/product_on_vegetation.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
+#include "verdel/farm/visual_object.h"
 #include "verdel/items/product.h"
 #include "verdel/items/water.h"
 #include "verdel/model/app.h"
@@ -257,6 +259,7 @@ void GameScreen::show_first_flower_balloon() {
         plant->set_product_timer(4.0f);
         const math::Point2<int> flower = tutorial_offset("root/tutorial/first_flower", {0, -80}, ridge->position());
         first_flower_meant_ = Kavo::Rect(flower.x() - 1, flower.y() - 1, 3, 3);
+        first_flower_bed_ = ridge;
         first_flower_balloon_ = place_tutorial_balloon("first_flower", flower, first_flower_meant_);
         return;
     }
@@ -277,8 +280,16 @@ void GameScreen::keep_balloon_off_the_field(vexlo::Tooltip& balloon, const Kavo:
 }
 
 void GameScreen::keep_balloons_off_the_field() {
-    if (first_flower_balloon_)
-        keep_balloon_off_the_field(*first_flower_balloon_, first_flower_meant_);
+    if (first_flower_balloon_) {
+        // Once its flowers open, the balloon means them as well as the point above the bed.
+        Kavo::Rect meant = first_flower_meant_;
+        if (const std::shared_ptr<Ridge> bed = first_flower_bed_.lock(); bed && bed->vegetation()) {
+            Vegetation& plant = *bed->vegetation();
+            for (const Kavo::Rect& flower : plant.products().product_areas(shifted(bed->position(), plant.image_offset())))
+                meant = meant.Union(flower);
+        }
+        keep_balloon_off_the_field(*first_flower_balloon_, meant);
+    }
     if (well_balloon_)
         keep_balloon_off_the_field(*well_balloon_, well_meant_);
 }

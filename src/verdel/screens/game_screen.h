@@ -48,6 +48,7 @@ class Farm;
 class Game;
 class GameMenuScreen;
 class GameSession;
+class Ridge;
 class GainMedalScreen;
 class InventoryItem;
 class LevelUpScreen;
@@ -144,6 +145,7 @@ private:
     ScreenHolder<GameMenuScreen> game_menu_;
     std::shared_ptr<vexlo::Tooltip> first_flower_balloon_;
     Kavo::Rect first_flower_meant_;
+    std::weak_ptr<Ridge> first_flower_bed_;
     std::shared_ptr<vexlo::Tooltip> well_balloon_;
     Kavo::Rect well_meant_;
     std::unique_ptr<StorageFullSignControl> no_water_sign_;
