@@ -77,6 +77,21 @@ protected:
         }
     }
     int seconds(float value) const { return int(value * 1000.0f / float(app->update_step())) + 1; }
+    // The location's farm with every bed bought and a daisy planted on each.
+    verdel::Farm& farm_with_every_bed_planted(const char* location) {
+        game.set_location(location);
+        game.enter_town();
+        game.enter_farm();
+        verdel::Farm& farm = *game.current_farm();
+        while (!farm.uninstalled_ridges().empty())
+            if (!farm.install_ridge(farm.uninstalled_ridges().front())) {
+                ADD_FAILURE() << "a bed of " << location << " could not be installed";
+                break;
+            }
+        while (plant_on_farm(game, "romashka")) {
+        }
+        return farm;
+    }
     // The world map on the stack, left for the first town, its comics seen.
     std::unique_ptr<verdel::GlobalMapScreen> enter_first_town() {
         game.set_first_comics_shown(true);
@@ -645,14 +660,7 @@ TEST_F(FarmDayScreensOnData, ThePauseWordsHideNoBedOrPlantOfAnyFarm) {
     EXPECT_NEAR(box.mX + box.mWidth / 2, 400, 1) << "the words are centred across the window";
     for (const char* location : {"location_1", "location_2", "location_3", "location_4", "location_5"}) {
         SCOPED_TRACE(location);
-        game.set_location(location);
-        game.enter_town();
-        game.enter_farm();
-        verdel::Farm& farm = *game.current_farm();
-        while (!farm.uninstalled_ridges().empty())
-            ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
-        while (plant_on_farm(game, "romashka")) {
-        }
+        verdel::Farm& farm = farm_with_every_bed_planted(location);
         for (const char* name : {"owl", "altar", "neptun", "horn", "clock"})
             if (power_up_of(farm, name).level() == 0)
                 power_up_of(farm, name).level_up();
@@ -941,14 +949,7 @@ TEST_F(FarmDayScreensOnData, TheTakeAFlowerBalloonKeepsOffADaisyLyingHalfOverThe
 // over the field keeps them in sight: the golden pest's tip by a pest above the beds, where a player
 // met it over a daisy, with every bed of the farm planted and in flower.
 TEST_F(FarmDayScreensOnData, AFieldTipKeepsOffTheFlowersOnTheStems) {
-    game.set_location("location_3");
-    game.enter_town();
-    game.enter_farm();
-    verdel::Farm& farm = *game.current_farm();
-    while (!farm.uninstalled_ridges().empty())
-        ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
-    while (plant_on_farm(game, "romashka")) {
-    }
+    verdel::Farm& farm = farm_with_every_bed_planted("location_3");
     std::vector<Kavo::Rect> flowers;
     for (const auto& bed : farm.ridges()) {
         verdel::Vegetation* plant = bed->vegetation();
@@ -987,10 +988,7 @@ TEST_F(FarmDayScreensOnData, TheWellsBalloonKeepsOffTheBedsAndFlowersOfEveryFarm
     session->user()->add_shown_hint("first_flower");
     for (const char* location : {"location_1", "location_2", "location_3", "location_4", "location_5"}) {
         SCOPED_TRACE(location);
-        game.set_location(location);
-        game.enter_town();
-        game.enter_farm();
-        verdel::Farm& farm = *game.current_farm();
+        verdel::Farm& farm = farm_with_every_bed_planted(location);
         game.set_money(1000000);
         // The well, and barrels that hold its water.
         for (const char* mark : {"shop_well", "shop_barrel"})
@@ -1003,10 +1001,6 @@ TEST_F(FarmDayScreensOnData, TheWellsBalloonKeepsOffTheBedsAndFlowersOfEveryFarm
                     break;
                 entry->perform();
             }
-        while (!farm.uninstalled_ridges().empty())
-            ASSERT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
-        while (plant_on_farm(game, "romashka")) {
-        }
         for (const auto& bed : farm.ridges())
             while (bed->vegetation() && bed->vegetation()->products().has_free_node())
                 bed->vegetation()->products().grow("");
