@@ -395,12 +395,13 @@ void ScreenLayoutCheck::add_pointed_area(const vexlo::Tooltip& balloon, const Po
 }
 
 void ScreenLayoutCheck::add_target(const std::string& what, const Point2<int>& centre, int radius) {
-    const Point2<int> corner(centre.x() - radius, centre.y() - radius);
-    const Dimensions2<int> area(2 * radius + 1, 2 * radius + 1);
+    add_target_area(what, {centre.x() - radius, centre.y() - radius}, {2 * radius + 1, 2 * radius + 1});
+}
+
+void ScreenLayoutCheck::add_target_area(const std::string& what, const Point2<int>& at, const Dimensions2<int>& size) {
     for (const Box& cover : covers_)
-        if (overlap(cover.at, cover.size, corner, area))
-            fault(cover.what + " at " + place(cover.at, cover.size) + " lies over " + what + ", " +
-                  place(corner, area));
+        if (overlap(cover.at, cover.size, at, size))
+            fault(cover.what + " at " + place(cover.at, cover.size) + " lies over " + what + ", " + place(at, size));
 }
 
 void ScreenLayoutCheck::add_keep_clear(const std::string& what, const Point2<int>& at, const Dimensions2<int>& size) {

@@ -62,6 +62,9 @@ public:
     // What the player must click (a bed, a pest, a flower): no sign, button or
     // balloon added before lies over its circle.
     void add_target(const std::string& what, const tarvo::math::Point2<int>& centre, int radius);
+    // add_target for a box drawn as it is (a flower on its stem).
+    void add_target_area(const std::string& what, const tarvo::math::Point2<int>& at,
+                         const tarvo::math::Dimensions2<int>& size);
     // What signs, balloons and popups leave free (the status panel, the day
     // clock): none added before lies over it.
     void add_keep_clear(const std::string& what, const tarvo::math::Point2<int>& at,

@@ -66,8 +66,8 @@ void add_plant(ScreenLayoutCheck& check, int bed, verdel::Ridge& ridge) {
                      flowers_radius);
     verdel::Vegetation& plant = *ridge.vegetation();
     for (const Kavo::Rect& flower : plant.products().product_areas(verdel::shifted(bed_middle, plant.image_offset())))
-        check.add_target("a flower of bed " + std::to_string(bed),
-                         {flower.mX + flower.mWidth / 2, flower.mY + flower.mHeight / 2}, flowers_radius);
+        check.add_target_area("a flower of bed " + std::to_string(bed), {flower.mX, flower.mY},
+                              {flower.mWidth, flower.mHeight});
 }
 
 // A screen whose shown content is balloons (a tip), or a balloon on its own: it lies over the screen under it.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/graphics/transform2d.h"
@@ -312,12 +313,22 @@ std::vector<Kavo::Rect> ProductOnVegetation::product_areas(const math::Point2<in
             state.picture = product_picture(*product, product->name());
         if (!state.picture)
             continue;
-        // As drawn: the picture's corner at the node plus the product's offset, turned about the
-        // picture's point that offset names from its middle, one way or the other.
+        // As drawn: the picture's corner at the node plus the product's offset; the 3D drawing turns
+        // it about the picture's point that offset names from its middle (one way or the other), the
+        // software drawing only stretches it about its middle.
         const math::Vector2<int> offset = product->node_offset(product->name()).offset;
         const math::Point2<int> corner = shifted(shifted(base, nodes_[i]->offset), offset);
         const float w = float(state.picture->GetWidth());
         const float h = float(state.picture->GetHeight());
+        if (!(Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerated())) {
+            const float middle_x = float(corner.x()) + w / 2;
+            const float middle_y = float(corner.y()) + h / 2;
+            const int x0 = int(std::floor(middle_x - w * largest_scale / 2));
+            const int y0 = int(std::floor(middle_y - h * largest_scale / 2));
+            areas.emplace_back(x0, y0, int(std::ceil(middle_x + w * largest_scale / 2)) - x0,
+                               int(std::ceil(middle_y + h * largest_scale / 2)) - y0);
+            continue;
+        }
         const float pivot_x = float(corner.x()) + w / 2 + float(offset.x());
         const float pivot_y = float(corner.y()) + h / 2 + float(offset.y());
         const float turn = (product->orientation_to_zero() + nodes_[i]->base_angle) * std::numbers::pi_v<float> / 180.0f;

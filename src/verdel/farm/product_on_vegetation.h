@@ -66,7 +66,8 @@ public:
     bool gather_at(const math::Point2<int>& point, const math::Point2<int>& base);
     int cursor_at(const math::Point2<int>& point, const math::Point2<int>& base) const;
     void draw(Kavo::Graphics& g, const math::Point2<int>& base);
-    // Where each hanging product's picture may be drawn, turned and pulsing, from the plant's base.
+    // Where each hanging product's picture may be drawn, pulsing (and turned, when drawn in 3D), from the
+    // plant's base.
     std::vector<Kavo::Rect> product_areas(const math::Point2<int>& base);
     void remove(const Product& product);
     bool has_products() const { return !hanging_.empty(); }

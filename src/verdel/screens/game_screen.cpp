@@ -42,6 +42,7 @@ const std::string product_category = "product";
 constexpr float well_wait_seconds = 5.0f;
 constexpr float notice_seconds = 10.0f;
 constexpr int balloon_gap = 20;
+const std::string flower_hint = "flower";
 constexpr int32_t space_key = 32;
 
 math::Point2<int> tutorial_offset(const std::string& path, const math::Vector2<int>& default_offset,
@@ -174,7 +175,24 @@ void GameScreen::update_skill_up_queue(float dt) {
     }
 }
 
-void GameScreen::fit_tip(TutorialScreen& tip) { tip.keep_in_sight(field_areas_in_sight()); }
+void GameScreen::fit_tip(TutorialScreen& tip) {
+    // The flower's hint keeps off the whole flower it means, as drawn, not only the data's area
+    // about its middle.
+    if (const std::optional<math::Point2<int>> at = tip.stored_position(); at && tip.hint() == flower_hint)
+        if (const std::optional<Kavo::Rect> flower = flower_area_at(*at))
+            tip.aim_at(*flower);
+    tip.keep_in_sight(field_areas_in_sight());
+}
+
+std::optional<Kavo::Rect> GameScreen::flower_area_at(const math::Point2<int>& point) {
+    for (const std::shared_ptr<Ridge>& ridge : farm_->ridges())
+        if (Vegetation* plant = ridge->vegetation())
+            for (const Kavo::Rect& flower :
+                 plant->products().product_areas(shifted(ridge->position(), plant->image_offset())))
+                if (flower.Contains(point.x(), point.y()))
+                    return flower;
+    return std::nullopt;
+}
 
 std::vector<Kavo::Rect> GameScreen::field_areas_in_sight() {
     std::vector<Kavo::Rect> areas = field_areas(*farm_);

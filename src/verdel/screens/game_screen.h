@@ -14,6 +14,7 @@
 // again.
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ private:
     // What a balloon over the field leaves in sight: the beds, plants, power-ups and well, the
     // warning signs with their rims and the skill notice on screen.
     std::vector<Kavo::Rect> field_areas_in_sight();
+    // The drawn area of the hanging flower at the point, where one hangs there.
+    std::optional<Kavo::Rect> flower_area_at(const math::Point2<int>& point);
     void update_no_water_sign();
     void update_storage_full_sign();
     // Shows the sign while it is wanted, advancing it each step; its listener

@@ -44,6 +44,10 @@ public:
     void aim_at(const Kavo::Rect& area);
 
     const std::string& hint() const { return hint_; }
+    // The place on the screen the hint was given for, where it has one.
+    std::optional<math::Point2<int>> stored_position() const {
+        return has_stored_position_ ? std::optional(stored_position_) : std::nullopt;
+    }
     GameSession& session() const { return session_; }
     // What the balloon points at on the screen: the area the hint's properties name (about the
     // stored point where there is one), else its point; none for a hint without a place, whose
