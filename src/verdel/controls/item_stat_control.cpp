@@ -279,7 +279,7 @@ void ItemStatControl::open_quest_journal() {
         return;
     if (const std::shared_ptr<User> user = session->user())
         user->add_shown_hint("quest_button_tt");
-    vexlo::BasicScreen& screen = quest_screen_.reset(std::make_unique<QuestScreen>(*session->app(), *game_));
+    vexlo::BasicScreen& screen = quest_screen_.emplace<QuestScreen>(*session->app(), *game_);
     session->app()->farm_screen_system().push_modal_screen(&screen);
 }
 
@@ -287,7 +287,7 @@ void ItemStatControl::open_level_up() {
     GameSession* session = game_->session();
     if (!session)
         return;
-    vexlo::BasicScreen& screen = level_up_screen_.reset(std::make_unique<LevelUpScreen>(*session, true));
+    vexlo::BasicScreen& screen = level_up_screen_.emplace<LevelUpScreen>(*session, true);
     session->app()->farm_screen_system().push_modal_screen(&screen);
 }
 

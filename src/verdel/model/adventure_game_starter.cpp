@@ -51,14 +51,13 @@ void AdventureGameStarter::start(GameSession& session, bool new_game) {
         show_map(session);
         return;
     }
-    difficulty_screen_ = std::make_unique<SelectDifficultScreen>(session);
-    difficulty_screen_->set_on_select([this, &session] { on_difficulty_chosen(session); });
-    session.app()->farm_screen_system().push_modal_screen(difficulty_screen_.get());
+    SelectDifficultScreen& difficulty = difficulty_screen_.emplace<SelectDifficultScreen>(session);
+    difficulty.set_on_select([this, &session] { on_difficulty_chosen(session); });
+    session.app()->farm_screen_system().push_modal_screen(&difficulty);
 }
 
 void AdventureGameStarter::show_map(GameSession& session) {
-    map_screen_ = std::make_unique<GlobalMapScreen>(session);
-    session.app()->farm_screen_system().push_screen(map_screen_.get());
+    session.app()->farm_screen_system().push_screen(&map_screen_.emplace<GlobalMapScreen>(session));
     if (session.user())
         session.user()->add_played_mode(session.game().mode());
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "verdel/model/game_session.h"
+#include "verdel/screens/screen_holder.h"
 
 namespace tarvo::verdel {
 
@@ -26,8 +27,8 @@ public:
     GlobalMapScreen* map_screen() const { return map_screen_.get(); }
 
 private:
-    std::unique_ptr<SelectDifficultScreen> difficulty_screen_;
-    std::unique_ptr<GlobalMapScreen> map_screen_;
+    ScreenHolder<SelectDifficultScreen> difficulty_screen_;
+    ScreenHolder<GlobalMapScreen> map_screen_;
 };
 
 std::unique_ptr<GameStarter> create_adventure_game_starter();

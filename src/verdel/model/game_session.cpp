@@ -13,6 +13,7 @@
 #include "verdel/progress/user.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/game_screens.h"
+#include "verdel/screens/screen_holder.h"
 
 namespace tarvo::verdel {
 
@@ -40,7 +41,7 @@ public:
     UserRegistry users;
     std::shared_ptr<NewOrContinueGameScreen> choice_screen;
     std::unique_ptr<GameStarter> starter;
-    std::unique_ptr<MessageScreen> message_screen;
+    ScreenHolder<MessageScreen> message_screen;
     vexlo::BasicScreen* return_screen = nullptr;
     bool leave_game = false;
     bool start_up_over = false;
@@ -168,8 +169,8 @@ void GameSession::show_saved_message() {
 }
 
 void GameSession::show_message(std::wstring text) {
-    impl_->message_screen = std::make_unique<MessageScreen>(*impl_->app, 0, std::move(text), [](int32_t) {});
-    impl_->app->farm_screen_system().push_modal_screen(impl_->message_screen.get());
+    impl_->app->farm_screen_system().push_modal_screen(
+        &impl_->message_screen.emplace<MessageScreen>(*impl_->app, 0, std::move(text), [](int32_t) {}));
 }
 
 void GameSession::end_start_up() { impl_->start_up_over = true; }

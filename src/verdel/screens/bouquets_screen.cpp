@@ -158,7 +158,7 @@ void BouquetsScreen::submit_order(BouquetOrder& order) {
 void BouquetsScreen::close() { screen_system().pop_screen(); }
 
 void BouquetsScreen::open_game_menu() {
-    GameMenuScreen& menu = game_menu_.reset(std::make_unique<GameMenuScreen>(*game_session_));
+    GameMenuScreen& menu = game_menu_.emplace<GameMenuScreen>(*game_session_);
     screen_system().push_modal_screen(&menu);
 }
 

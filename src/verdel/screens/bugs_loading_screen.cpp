@@ -124,7 +124,7 @@ void BugsLoadingScreen::on_draw(Kavo::Graphics& g) {
 }
 
 void show_bugs_loading_screen(GameSession& session, const std::set<std::string>& kinds) {
-    BugsLoadingScreen& screen = bugs_loading_holder.reset(std::make_unique<BugsLoadingScreen>(session, kinds));
+    BugsLoadingScreen& screen = bugs_loading_holder.emplace<BugsLoadingScreen>(session, kinds);
     session.app()->farm_screen_system().push_modal_screen(&screen);
     preloading_bugs = true;
 }

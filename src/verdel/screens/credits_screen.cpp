@@ -148,7 +148,7 @@ void CreditsScreen::on_hide() {
 }
 
 void show_credits_screen(GameSession& session) {
-    CreditsScreen& screen = credits_holder.reset(std::make_unique<CreditsScreen>(session));
+    CreditsScreen& screen = credits_holder.emplace<CreditsScreen>(session);
     session.app()->farm_screen_system().push_screen(&screen);
 }
 

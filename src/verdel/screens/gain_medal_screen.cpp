@@ -128,7 +128,7 @@ bool show_gained_medal(GameSession& session, ScreenHolder<GainMedalScreen>& hold
             return false;
         medal->gain_level();
     }
-    GainMedalScreen& screen = holder.reset(std::make_unique<GainMedalScreen>(session, medal));
+    GainMedalScreen& screen = holder.emplace<GainMedalScreen>(session, medal);
     session.app()->farm_screen_system().push_modal_screen(&screen);
     return true;
 }

@@ -52,7 +52,7 @@ GameMenuScreen::~GameMenuScreen() = default;
 void GameMenuScreen::on_back() { screen_system().pop_screen(); }
 
 void GameMenuScreen::on_options() {
-    screen_system().push_modal_screen(&options_screen_.reset(std::make_unique<OptionsScreen>(session_)));
+    screen_system().push_modal_screen(&options_screen_.emplace<OptionsScreen>(session_));
 }
 
 void GameMenuScreen::on_exit() {
@@ -60,17 +60,12 @@ void GameMenuScreen::on_exit() {
     screen_system().pop_screen();
 }
 
-void GameMenuScreen::on_save() {
-    screen_system().push_modal_screen(&save_screen_.reset(std::make_unique<SaveGameScreen>(session_)));
-}
+void GameMenuScreen::on_save() { screen_system().push_modal_screen(&save_screen_.emplace<SaveGameScreen>(session_)); }
 
-void GameMenuScreen::on_load() {
-    screen_system().push_modal_screen(&load_screen_.reset(std::make_unique<LoadGameScreen>(session_)));
-}
+void GameMenuScreen::on_load() { screen_system().push_modal_screen(&load_screen_.emplace<LoadGameScreen>(session_)); }
 
 void GameMenuScreen::on_quest() {
-    screen_system().push_modal_screen(
-        &quest_screen_.reset(std::make_unique<QuestScreen>(*session_.app(), session_.game())));
+    screen_system().push_modal_screen(&quest_screen_.emplace<QuestScreen>(*session_.app(), session_.game()));
 }
 
 void GameMenuScreen::on_show() {

@@ -105,7 +105,7 @@ void GameScreen::on_calculate() {
     if (game_->skill_points() <= 0) {
         update_skill_up_queue(step_seconds_);
     } else if (game_->skills().can_raise_any()) {
-        LevelUpScreen& page = level_up_screen_.reset(std::make_unique<LevelUpScreen>(*game_session_, false));
+        LevelUpScreen& page = level_up_screen_.emplace<LevelUpScreen>(*game_session_, false);
         screen_system().push_modal_screen(&page);
         return;
     } else {
@@ -132,7 +132,7 @@ void GameScreen::end_day() {
     game_->remove_spent_items();
     day_ended_ = true;
     farm_->start_day();
-    ContinueDayScreen& screen = continue_day_screen_.reset(std::make_unique<ContinueDayScreen>(*game_session_));
+    ContinueDayScreen& screen = continue_day_screen_.emplace<ContinueDayScreen>(*game_session_);
     screen_system().push_modal_screen(&screen);
 }
 
@@ -144,12 +144,12 @@ void GameScreen::check_pause() {
     }
     if (pause_screen_ || !is_top())
         return;
-    PauseScreen& screen = pause_screen_.reset(std::make_unique<PauseScreen>(app));
+    PauseScreen& screen = pause_screen_.emplace<PauseScreen>(app);
     screen_system().push_modal_screen(&screen);
 }
 
 void GameScreen::open_game_menu() {
-    GameMenuScreen& menu = game_menu_.reset(std::make_unique<GameMenuScreen>(*game_session_));
+    GameMenuScreen& menu = game_menu_.emplace<GameMenuScreen>(*game_session_);
     screen_system().push_modal_screen(&menu);
 }
 

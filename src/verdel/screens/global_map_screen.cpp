@@ -170,8 +170,8 @@ void GlobalMapScreen::on_show() {
         }
         if (high_scores_screen_) {
             high_scores_screen_.reset();
-            MessageScreen& message = message_screen_.reset(
-                std::make_unique<MessageScreen>(*session_.app(), 0, skin_text("root/tutorial/@game_fin"), nullptr));
+            MessageScreen& message = message_screen_.emplace<MessageScreen>(
+                *session_.app(), 0, skin_text("root/tutorial/@game_fin"), nullptr);
             screen_system().push_modal_screen(&message);
             return;
         }
@@ -206,7 +206,7 @@ void GlobalMapScreen::on_show() {
             town_screen_->skip_next_show();
             town_screen_->open_farm_shop();
         }
-        GameScreen& screen = game_screen_.reset(std::make_unique<GameScreen>(session_));
+        GameScreen& screen = game_screen_.emplace<GameScreen>(session_);
         screen_system().push_screen(&screen);
     }
     refresh_locations();
@@ -218,7 +218,7 @@ void GlobalMapScreen::enter_high_score() {
     const HighScoreEntry entry{user ? user->name() : std::string(), game_.day(), game_.earned_money(), false};
     const int position = high_score_table(high_score_table_name(game_)).insert(entry);
     HighScoresScreen& scores =
-        high_scores_screen_.reset(std::make_unique<HighScoresScreen>(*session_.app(), game_.mode(), position, entry));
+        high_scores_screen_.emplace<HighScoresScreen>(*session_.app(), game_.mode(), position, entry);
     screen_system().push_modal_screen(&scores);
     if (!user)
         return;
@@ -230,14 +230,14 @@ void GlobalMapScreen::enter_high_score() {
 }
 
 void GlobalMapScreen::show_comics(const std::string& name) {
-    ComicsScreen& comics = comics_screen_.reset(std::make_unique<ComicsScreen>(session_, name));
+    ComicsScreen& comics = comics_screen_.emplace<ComicsScreen>(session_, name);
     comics_fader_ = std::make_unique<FaderPushScreenEffect>(comics, *session_.app(), comics_fade_seconds);
     screen_system().push_screen(&comics);
 }
 
 void GlobalMapScreen::open_town_screen() {
-    TownScreen& town = town_screen_.reset(
-        std::make_unique<TownScreen>(session_, [this] { go_to_farm(); }, [this] { release_game_screen(); }));
+    TownScreen& town = town_screen_.emplace<TownScreen>(
+        session_, [this] { go_to_farm(); }, [this] { release_game_screen(); });
     screen_system().push_screen(&town);
 }
 
@@ -299,7 +299,7 @@ void GlobalMapScreen::go_to_farm() {
     game_.enter_farm();
     if (const std::shared_ptr<Farm> farm = game_.current_farm())
         farm->start_day();
-    GameScreen& screen = game_screen_.reset(std::make_unique<GameScreen>(session_));
+    GameScreen& screen = game_screen_.emplace<GameScreen>(session_);
     screen_system().push_screen(&screen);
     game_.end_day();
 }
@@ -312,7 +312,7 @@ void GlobalMapScreen::on_hide() {
 }
 
 void GlobalMapScreen::on_cancel() {
-    GameMenuScreen& menu = game_menu_.reset(std::make_unique<GameMenuScreen>(session_));
+    GameMenuScreen& menu = game_menu_.emplace<GameMenuScreen>(session_);
     screen_system().push_modal_screen(&menu);
 }
 

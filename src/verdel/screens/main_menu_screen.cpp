@@ -66,21 +66,20 @@ MainMenuScreen::~MainMenuScreen() { session_.set_return_screen(nullptr); }
 void MainMenuScreen::on_adventure() { session_.new_or_continue(game_mode); }
 
 void MainMenuScreen::on_options() {
-    OptionsScreen& screen = options_.reset(std::make_unique<OptionsScreen>(session_));
+    OptionsScreen& screen = options_.emplace<OptionsScreen>(session_);
     screen_system().push_modal_screen(&screen);
 }
 
 void MainMenuScreen::on_highscores() {
     HighScoresScreen& screen =
-        high_scores_.reset(std::make_unique<HighScoresScreen>(*session_.app(), game_mode, -1, HighScoreEntry{"", -1, 0, false}));
+        high_scores_.emplace<HighScoresScreen>(*session_.app(), game_mode, -1, HighScoreEntry{"", -1, 0, false});
     screen_system().push_modal_screen(&screen);
 }
 
 void MainMenuScreen::on_exit() { screen_system().pop_screen(); }
 
 void MainMenuScreen::on_trophy_room() {
-    TrophyRoomScreen& screen =
-        trophy_room_.reset(std::make_unique<TrophyRoomScreen>(session_, session_.user()->medals()));
+    TrophyRoomScreen& screen = trophy_room_.emplace<TrophyRoomScreen>(session_, session_.user()->medals());
     screen_system().push_modal_screen(&screen);
 }
 
@@ -89,7 +88,7 @@ void MainMenuScreen::on_version() { show_credits_screen(session_); }
 void MainMenuScreen::on_change_user() {
     session_.save();
     session_.set_user(nullptr);
-    SelectUserScreen& screen = select_user_.reset(std::make_unique<SelectUserScreen>(session_, false));
+    SelectUserScreen& screen = select_user_.emplace<SelectUserScreen>(session_, false);
     screen_system().push_modal_screen(&screen);
 }
 
@@ -112,7 +111,7 @@ void MainMenuScreen::on_show() {
         }
         return;
     }
-    SelectUserScreen& screen = select_user_.reset(std::make_unique<SelectUserScreen>(session_, true));
+    SelectUserScreen& screen = select_user_.emplace<SelectUserScreen>(session_, true);
     screen_system().push_modal_screen(&screen);
     change_user_button_.hide();
 }

@@ -52,9 +52,9 @@ void NewOrContinueGameScreen::report(Result result) {
 }
 
 void NewOrContinueGameScreen::on_new_game() {
-    MessageScreen& question = confirmation_.reset(std::make_unique<MessageScreen>(
-        *session_.app(), 1, skin_text(screen_path + "/@confirmation"),
-        [this](int32_t answer) { on_confirmation(answer); }));
+    MessageScreen& question =
+        confirmation_.emplace<MessageScreen>(*session_.app(), 1, skin_text(screen_path + "/@confirmation"),
+                                             [this](int32_t answer) { on_confirmation(answer); });
     screen_system().push_modal_screen(&question);
 }
 
@@ -66,7 +66,7 @@ void NewOrContinueGameScreen::on_confirmation(int32_t answer) {
 void NewOrContinueGameScreen::on_continue_game() { report(continue_game); }
 
 void NewOrContinueGameScreen::on_load() {
-    LoadGameScreen& screen = load_screen_.reset(std::make_unique<LoadGameScreen>(session_));
+    LoadGameScreen& screen = load_screen_.emplace<LoadGameScreen>(session_);
     screen.set_no_confirmation();
     screen_system().push_modal_screen(&screen);
 }

@@ -179,7 +179,7 @@ void SelectUserScreen::confirm() {
 }
 
 void SelectUserScreen::open_new_user(bool first_profile) {
-    vexlo::BasicScreen& screen = child_.reset(std::make_unique<NewUserScreen>(session_, first_profile));
+    vexlo::BasicScreen& screen = child_.emplace<NewUserScreen>(session_, first_profile);
     screen_system().push_modal_screen(&screen);
 }
 
@@ -201,7 +201,7 @@ void SelectUserScreen::ask_delete() {
         keep_list_ = true;
     };
     vexlo::BasicScreen& screen =
-        child_.reset(std::make_unique<MessageScreen>(*session_.app(), 1, std::move(text), std::move(on_answer)));
+        child_.emplace<MessageScreen>(*session_.app(), 1, std::move(text), std::move(on_answer));
     screen_system().push_modal_screen(&screen);
 }
 

@@ -83,7 +83,7 @@ void ShopScreenFarm::on_calculate() {
         return;
     if (shop_panel_.menu_requested()) {
         shop_panel_.clear_menu_request();
-        GameMenuScreen& menu = game_menu_.reset(std::make_unique<GameMenuScreen>(*game_session_));
+        GameMenuScreen& menu = game_menu_.emplace<GameMenuScreen>(*game_session_);
         screen_system().push_modal_screen(&menu);
         return;
     }
@@ -176,8 +176,8 @@ void ShopScreenFarm::on_start_day_click() {
         start_day();
         return;
     }
-    MessageScreen& question = warning_screen_.reset(std::make_unique<MessageScreen>(
-        *game_session_->app(), 1, warning, [this](int32_t answer) { on_warning_answer(answer); }));
+    MessageScreen& question = warning_screen_.emplace<MessageScreen>(
+        *game_session_->app(), 1, warning, [this](int32_t answer) { on_warning_answer(answer); });
     screen_system().push_modal_screen(&question);
 }
 

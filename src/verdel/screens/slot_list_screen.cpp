@@ -50,8 +50,8 @@ int32_t SlotListScreen::take_chosen_row() { return std::exchange(chosen_row_, -1
 
 void SlotListScreen::ask(int32_t row, const std::string& question_key) {
     waiting_row_ = row;
-    MessageScreen& question = confirmation_.reset(
-        std::make_unique<MessageScreen>(*session_.app(), 1, skin_text(question_key), [](int32_t) {}));
+    MessageScreen& question =
+        confirmation_.emplace<MessageScreen>(*session_.app(), 1, skin_text(question_key), [](int32_t) {});
     screen_system().push_modal_screen(&question);
 }
 

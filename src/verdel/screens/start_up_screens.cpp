@@ -165,14 +165,14 @@ void show_logo_screen(GameSession& session) {
 void release_logo_screen() { logo_holder.reset(); }
 
 void show_loading_screen(GameSession& session) {
-    LoadingScreen& screen = loading_holder.reset(std::make_unique<LoadingScreen>(session));
+    LoadingScreen& screen = loading_holder.emplace<LoadingScreen>(session);
     session.app()->farm_screen_system().push_screen(&screen);
 }
 
 void release_loading_screen() { loading_holder.reset(); }
 
 void show_main_menu(GameSession& session) {
-    MainMenuScreen& screen = main_menu_holder.reset(std::make_unique<MainMenuScreen>(session));
+    MainMenuScreen& screen = main_menu_holder.emplace<MainMenuScreen>(session);
     session.app()->farm_screen_system().push_screen(&screen);
     session.end_start_up();
 }

@@ -63,8 +63,7 @@ TownScreen::TownScreen(GameSession& session, std::function<void()> go_to_farm, s
     sync_quest_holders();
     quest_info_button_.hide();
     quest_info_button_.set_on_click([this] {
-        QuestInfoScreen& info =
-            quest_info_screen_.reset(std::make_unique<QuestInfoScreen>(*session_.app(), town_.quest_manager()));
+        QuestInfoScreen& info = quest_info_screen_.emplace<QuestInfoScreen>(*session_.app(), town_.quest_manager());
         screen_system().push_modal_screen(&info);
     });
 }
@@ -96,8 +95,8 @@ void TownScreen::on_show() {
     }
     if (game_.all_quests_done()) {
         if (!game_.has_mark("all_quests_done")) {
-            MessageScreen& message = message_screen_.reset(std::make_unique<MessageScreen>(
-                *session_.app(), 0, skin_text("root/tutorial/@game_quests_done"), nullptr));
+            MessageScreen& message = message_screen_.emplace<MessageScreen>(
+                *session_.app(), 0, skin_text("root/tutorial/@game_quests_done"), nullptr);
             screen_system().push_modal_screen(&message);
             game_.set_mark("all_quests_done");
             return;
@@ -124,8 +123,8 @@ void TownScreen::on_show() {
     }
     if (select_dialog_screen_) {
         if (vexlo::quests::SubQuest* chosen = select_dialog_screen_->chosen()) {
-            QuestDialogScreen& dialog = dialog_screen_.reset(
-                std::make_unique<QuestDialogScreen>(*session_.app(), *chosen, town_.quest_manager()));
+            QuestDialogScreen& dialog =
+                dialog_screen_.emplace<QuestDialogScreen>(*session_.app(), *chosen, town_.quest_manager());
             screen_system().push_modal_screen(&dialog);
             select_dialog_screen_.reset();
             return;
@@ -179,7 +178,7 @@ void TownScreen::on_calculate() {
         return;
     if (town_.menu_requested()) {
         town_.clear_menu_request();
-        GameMenuScreen& menu = game_menu_.reset(std::make_unique<GameMenuScreen>(session_));
+        GameMenuScreen& menu = game_menu_.emplace<GameMenuScreen>(session_);
         screen_system().push_modal_screen(&menu);
         return;
     }
@@ -235,7 +234,7 @@ void TownScreen::on_farm_shop_click() {
 }
 
 void TownScreen::open_farm_shop() {
-    ShopScreenFarm& shop = farm_shop_.reset(std::make_unique<ShopScreenFarm>(session_, [this] { on_start_day(); }));
+    ShopScreenFarm& shop = farm_shop_.emplace<ShopScreenFarm>(session_, [this] { on_start_day(); });
     screen_system().push_screen(&shop);
     talked_holder_ = nullptr;
 }
@@ -356,8 +355,7 @@ void TownScreen::talk_to(const std::string& holder) {
         return;
     if (sub_quests.size() == 1) {
         vexlo::quests::SubQuest& sub_quest = **sub_quests.begin();
-        QuestDialogScreen& dialog =
-            dialog_screen_.reset(std::make_unique<QuestDialogScreen>(*session_.app(), sub_quest, quests));
+        QuestDialogScreen& dialog = dialog_screen_.emplace<QuestDialogScreen>(*session_.app(), sub_quest, quests);
         screen_system().push_modal_screen(&dialog);
         if (sub_quest.opens_at_once()) {
             sub_quest.set_opens_at_once(false);
@@ -368,7 +366,7 @@ void TownScreen::talk_to(const std::string& holder) {
         }
     } else {
         SelectQuestDialogScreen& select =
-            select_dialog_screen_.reset(std::make_unique<SelectQuestDialogScreen>(*session_.app(), sub_quests));
+            select_dialog_screen_.emplace<SelectQuestDialogScreen>(*session_.app(), sub_quests);
         screen_system().push_modal_screen(&select);
     }
     if (large_holder_)

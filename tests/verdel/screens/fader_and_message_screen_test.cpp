@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -33,8 +34,12 @@ protected:
 // Empties its own holder when it is covered or popped.
 class SelfReleasingScreen : public tarvo::vexlo::BasicScreen {
 public:
-    SelfReleasingScreen(App& app, ScreenHolder<SelfReleasingScreen>& holder, bool& destroyed)
-        : BasicScreen(app.farm_screen_system(), ""), holder_(holder), destroyed_(destroyed) {}
+    SelfReleasingScreen(App& app, ScreenHolder<SelfReleasingScreen>& holder, bool& destroyed,
+                        const std::function<void()>& on_built = nullptr)
+        : BasicScreen(app.farm_screen_system(), ""), holder_(holder), destroyed_(destroyed) {
+        if (on_built)
+            on_built();
+    }
     ~SelfReleasingScreen() override { destroyed_ = true; }
 
 protected:
@@ -183,7 +188,7 @@ TEST_F(ScreenToolkit, AnUnknownButtonSetThrowsTheSystemsException) {
 TEST_F(ScreenToolkit, AScreenMayEmptyItsOwnHolderWhenHidden) {
     ScreenHolder<SelfReleasingScreen> holder;
     bool destroyed = false;
-    SelfReleasingScreen& screen = holder.reset(std::make_unique<SelfReleasingScreen>(*app, holder, destroyed));
+    SelfReleasingScreen& screen = holder.emplace<SelfReleasingScreen>(*app, holder, destroyed);
     screens().push_screen(&screen);
     step();
     screens().pop_screen();
@@ -193,12 +198,14 @@ TEST_F(ScreenToolkit, AScreenMayEmptyItsOwnHolderWhenHidden) {
     step();
     EXPECT_EQ(screens().top_screen(), nullptr);
 
-    // Putting a screen in destroys the one held before.
+    // Making a screen in the holder destroys the one held before, and only then builds the new one.
     bool first_gone = false;
     bool second_gone = false;
-    holder.reset(std::make_unique<SelfReleasingScreen>(*app, holder, first_gone));
-    holder.reset(std::make_unique<SelfReleasingScreen>(*app, holder, second_gone));
-    EXPECT_TRUE(first_gone);
+    bool first_gone_before_second_built = false;
+    holder.emplace<SelfReleasingScreen>(*app, holder, first_gone);
+    holder.emplace<SelfReleasingScreen>(*app, holder, second_gone,
+                                        [&] { first_gone_before_second_built = first_gone; });
+    EXPECT_TRUE(first_gone_before_second_built);
     EXPECT_FALSE(second_gone);
     holder.reset();
     EXPECT_TRUE(second_gone);
