@@ -259,16 +259,22 @@ struct Rotate {
     }
 };
 
-// Both sides drawn once onto the background: the reference must change the pixels the row changes.
+// Both sides drawn once onto the background: the reference must draw the picture the row draws, within
+// the row's bound.
 template <typename Ours, typename Reference>
-bool RequireSameWork(benchmark::State& state, Ours ours, Reference reference) {
+bool RequireSamePicture(benchmark::State& state, bench::PictureBound bound, Ours ours, Reference reference) {
     Scene& s = GetScene();
     const size_t size = s.screen.GetPixelCount() * 4;
-    const size_t a = bench::PixelsChangedBy(s.screen.GetBits(), s.background.GetBits(), size, 4, ours);
-    const size_t b = bench::PixelsChangedBy(s.screen.GetBits(), s.background.GetBits(), size, 4, reference);
+    const bench::Picture a = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, ours);
+    const bench::Picture b = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, reference);
     s.screen.BitsChanged();
-    return bench::RequireSameWork(state, a, b);
+    return bench::RequireSamePicture(state, a, b, bench::kArgb8888, bound);
 }
+
+// The stretches and the rotation blend as pixman does up to rounding, and sample the same source pixels
+// but where a sample position falls on a pixel's edge.
+constexpr bench::PictureBound kStretchBound{8, 0.02};
+constexpr bench::PictureBound kRotateBound{8, 0.02};
 
 // pixman's nearest or bilinear OVER of the premultiplied sprite scaled into the same rectangle.
 struct Stretch {
@@ -301,7 +307,7 @@ struct PixmanStretch {
 void BM_Stretch(benchmark::State& state) {
     const bool fast = state.range(0) != 0;
     PixmanStretch reference(fast);
-    if (!RequireSameWork(state, Stretch{GetScene(), fast}, std::ref(reference)))
+    if (!RequireSamePicture(state, kStretchBound, Stretch{GetScene(), fast}, std::ref(reference)))
         return;
     Stretch stretch{GetScene(), fast};
     for (auto _ : state)
@@ -369,7 +375,7 @@ struct PixmanShrink {
 
 void BM_Stretch_Shrink(benchmark::State& state) {
     PixmanShrink reference;
-    if (!RequireSameWork(state, Shrink{}, std::ref(reference)))
+    if (!RequireSamePicture(state, kStretchBound, Shrink{}, std::ref(reference)))
         return;
     Shrink shrink;
     for (auto _ : state)
@@ -451,7 +457,8 @@ void BM_Stretch_Palettised(benchmark::State& state) {
         return;
     }
     PixmanPalettisedStretch reference(fast);
-    if (!RequireSameWork(state, PalettisedStretch{GetScene(), GetPalettisedScene().sprite, fast}, std::ref(reference)))
+    if (!RequireSamePicture(state, kStretchBound, PalettisedStretch{GetScene(), GetPalettisedScene().sprite, fast},
+                            std::ref(reference)))
         return;
     PalettisedStretch stretch{GetScene(), GetPalettisedScene().sprite, fast};
     for (auto _ : state)
@@ -492,7 +499,7 @@ struct PixmanRotate {
 };
 
 void BM_Rotate(benchmark::State& state) {
-    if (!RequireSameWork(state, Rotate(), PixmanRotate()))
+    if (!RequireSamePicture(state, kRotateBound, Rotate(), PixmanRotate()))
         return;
     Rotate rotate;
     for (auto _ : state)

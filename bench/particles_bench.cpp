@@ -170,16 +170,19 @@ struct PixmanParticles {
     }
 };
 
+// Rotated bilinear samples of the same particles, blended as pixman does up to rounding.
+constexpr bench::PictureBound kParticlesBound{8, 0.02};
+
 void BM_Particles_DrawSoftware(benchmark::State& state) {
     Field& f = GetField();
     DrawParticles draw;
     PixmanParticles reference;
     const std::vector<uint32_t> fresh(f.screen.GetBits(), f.screen.GetBits() + f.screen.GetPixelCount());
     const size_t bytes = fresh.size() * 4;
-    const size_t ours = bench::PixelsChangedBy(f.screen.GetBits(), fresh.data(), bytes, 4, draw);
-    const size_t theirs = bench::PixelsChangedBy(f.screen.GetBits(), fresh.data(), bytes, 4, reference);
+    const bench::Picture ours = bench::DrawnPicture(f.screen.GetBits(), fresh.data(), bytes, draw);
+    const bench::Picture theirs = bench::DrawnPicture(f.screen.GetBits(), fresh.data(), bytes, reference);
     f.screen.BitsChanged();
-    if (!bench::RequireSameWork(state, ours, theirs))
+    if (!bench::RequireSamePicture(state, ours, theirs, bench::kArgb8888, kParticlesBound))
         return;
     for (auto _ : state)
         draw();

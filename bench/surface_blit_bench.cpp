@@ -122,15 +122,20 @@ void Items(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
+// The surfaces' blends are pixman's up to rounding: a step of a 5-bit channel (about 8 of 255) at most.
+constexpr bench::PictureBound kSurfaceBound{9, 0.02};
+
 // Both sides drawn once onto the same fresh surface bytes: the reference must change the pixels the row does.
 // The surfaces are shared by the rows, so they hold what the last row drew: a fill of the colour already
 // there changes nothing. The check draws on bytes no row draws, and the surface gets its own back after.
 template <typename Ours, typename Reference>
-bool SameWork(benchmark::State& state, BenchSurface& s, Ours ours, Reference reference) {
+bool SameWork(benchmark::State& state, BenchSurface& s, Ours ours, Reference reference,
+              bench::PictureBound bound = kSurfaceBound) {
     const std::vector<uint8_t> kept = s.bytes;
     std::fill(s.bytes.begin(), s.bytes.end(), uint8_t(0x21));
-    const bool same = bench::RequireSameWork(state, s.bytes.data(), s.bytes.size(), size_t(s.bytesPerPixel), ours,
-                                             reference);
+    const bool same =
+        bench::RequireSamePicture(state, s.bytes.data(), s.bytes.size(),
+                                  s.bytesPerPixel == 2 ? bench::kRgb565 : bench::kXrgb8888, bound, ours, reference);
     std::copy(kept.begin(), kept.end(), s.bytes.begin());
     return same;
 }

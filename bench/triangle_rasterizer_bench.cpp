@@ -147,12 +147,25 @@ struct PixmanQuad {
     }
 };
 
-// Each side drawn once onto its fresh destination: the pixels of the destination it changed.
+// Each side's picture, drawn once onto its fresh destination.
 template <typename Quad>
-size_t PixelsChanged(Quad& quad, uint32_t pixelBytes) {
+bench::Picture DrawnPicture(Quad& quad) {
     const std::vector<uint8_t> fresh(quad.dest.size(), 0x40);
-    return bench::PixelsChangedBy(quad.dest.data(), fresh.data(), fresh.size(), pixelBytes, quad);
+    return bench::DrawnPicture(quad.dest.data(), fresh.data(), fresh.size(), quad);
 }
+
+bench::PixelLayout Layout(int32_t format) {
+    switch (format) {
+    case Kavo::kFormatArgb8888: return bench::kArgb8888;
+    case Kavo::kFormatRgb888: return bench::kXrgb8888;
+    case Kavo::kFormatRgb565: return bench::kRgb565;
+    default: return bench::kRgb555;
+    }
+}
+
+// Both sample the same texels and blend as pixman does up to rounding, a step of a 5-bit channel (about 8
+// of 255) at most, but along the quad's edges, which the rasterizer covers by its own rule.
+constexpr bench::PictureBound kQuadBound{9, 0.02};
 
 // Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture
 // into the same format, both taken in batches after a draw that warms their caches.
@@ -162,8 +175,7 @@ void BM_TriangleRotatedQuad(benchmark::State& state) {
     const bool translucent = state.range(2) != 0;
     RasterQuad quad(format, filtered, translucent);
     PixmanQuad reference(format, filtered, translucent);
-    if (!bench::RequireSameWork(state, PixelsChanged(quad, BytesPerPixel(format)),
-                                PixelsChanged(reference, BytesPerPixel(format))))
+    if (!bench::RequireSamePicture(state, DrawnPicture(quad), DrawnPicture(reference), Layout(format), kQuadBound))
         return;
     for (auto _ : state)
         quad();
