@@ -298,11 +298,13 @@ private:
             if (!Kavo::MemoryImage::BltRotatedHelper(d.fx, d.fy, from, d.clip.Intersection(Kavo::Rect(0, 0, 800, 600)),
                                                      d.angle, d.centerX, d.centerY, area))
                 return Skip(op);
-            // Frame to picture: back about the centre from the place, into the source rectangle.
+            // Frame to picture: back about the centre from the place, into the source rectangle. The turned blit
+            // samples at whole coordinates where pixman samples at pixel centres: half a pixel back on the frame,
+            // half a pixel on in the picture.
             pixman_f_transform f;
-            pixman_f_transform_init_translate(&f, -(d.fx + d.centerX), -(d.fy + d.centerY));
+            pixman_f_transform_init_translate(&f, -(d.fx + d.centerX) - 0.5, -(d.fy + d.centerY) - 0.5);
             pixman_f_transform_rotate(&f, nullptr, std::cos(d.angle), std::sin(d.angle));
-            pixman_f_transform_translate(&f, nullptr, d.centerX, d.centerY);
+            pixman_f_transform_translate(&f, nullptr, d.centerX + 0.5, d.centerY + 0.5);
             op.view = View(*picture, from, f, PIXMAN_FILTER_BILINEAR);
             op.rect = Box(int(std::floor(area.mX)), int(std::floor(area.mY)), int(std::ceil(area.mX + area.mWidth)),
                           int(std::ceil(area.mY + area.mHeight)));

@@ -286,6 +286,22 @@ struct Stretch {
     }
 };
 
+// The unfiltered stretch takes destination column j from source column (j + 1) * step and row i from i * step,
+// stepped in floating point, where pixman's nearest samples take (j + 0.5) * step, a tie going to the lower pixel:
+// the transform is moved by half a step each way, and a little past the ties, so that both read the same source
+// pixels but where the stepping lands a hair off a pixel's edge.
+void NearestAsOurs(pixman_f_transform& f, double stepX, double stepY) {
+    pixman_f_transform_translate(&f, nullptr, stepX / 2 + 1.0 / 1024, -stepY / 2 - 1.0 / 1024);
+}
+
+// The filtered stretch weighs the source pixels about j * step, where pixman's bilinear samples weigh them about
+// (j + 0.5) * step - 0.5: half a pixel back on the screen, half a pixel on in the source.
+void FilteredAsOurs(pixman_f_transform& f, double stepX, double stepY) {
+    pixman_f_transform_init_translate(&f, -0.5, -0.5);
+    pixman_f_transform_scale(&f, nullptr, stepX, stepY);
+    pixman_f_transform_translate(&f, nullptr, 0.5, 0.5);
+}
+
 struct PixmanStretch {
     std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
     PixmanImage src{*pre};
@@ -293,6 +309,10 @@ struct PixmanStretch {
     explicit PixmanStretch(bool fast) {
         pixman_f_transform f;
         pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
+        if (fast)
+            NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+        else
+            FilteredAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src.image, &t);
@@ -436,6 +456,10 @@ struct PixmanPalettisedStretch {
         pixman_image_set_indexed(src, &p.palette);
         pixman_f_transform f;
         pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
+        if (fast)
+            NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+        else
+            FilteredAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src, &t);
@@ -485,9 +509,11 @@ struct PixmanRotate {
     PixmanRotate() {
         // Destination to source: about the sprite's centre.
         pixman_f_transform f;
-        pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+        // The turned blit samples at whole coordinates where pixman samples at pixel centres: half a pixel
+        // back on the screen, half a pixel on in the sprite.
+        pixman_f_transform_init_translate(&f, -32 - 200.5 - 0.5, -32 - 150.25 - 0.5);
         pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-        pixman_f_transform_translate(&f, nullptr, 32, 32);
+        pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src.image, &t);

@@ -254,6 +254,23 @@ struct TintedBlit {
     }
 };
 
+// The sprite with its colours multiplied by the tint's (c * k / 256), as the tinted blit multiplies them,
+// premultiplied: made once, beforehand.
+pixman_image_t* TintedSprite() {
+    static std::vector<uint32_t> pixels;
+    static pixman_image_t* image = [] {
+        pixels = SpritePixels();
+        for (uint32_t& p : pixels) {
+            const auto channel = [&](int shift, int k) { return (p >> shift & 0xFF) * uint32_t(k) / 256 << shift; };
+            p = (p & 0xFF000000u) | channel(16, kTint.mRed) | channel(8, kTint.mGreen) | channel(0, kTint.mBlue);
+        }
+        Premultiply(pixels);
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, pixels.data(), kSprite * 4);
+    }();
+    return image;
+}
+
+// pixman's OVER of the tinted sprite through the tint's alpha.
 struct PixmanMaskedOver {
     BenchSurface& s;
     pixman_image_t* mask;
@@ -266,7 +283,7 @@ struct PixmanMaskedOver {
     PixmanMaskedOver& operator=(const PixmanMaskedOver&) = delete;
     ~PixmanMaskedOver() { pixman_image_unref(mask); }
     void operator()() {
-        pixman_image_composite32(PIXMAN_OP_OVER, GetSprite().premultiplied, mask, s.pixman, 0, 0, 0, 0,
+        pixman_image_composite32(PIXMAN_OP_OVER, TintedSprite(), mask, s.pixman, 0, 0, 0, 0,
                                  (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite), kSprite, kSprite);
         ++i;
     }

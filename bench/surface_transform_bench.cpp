@@ -112,9 +112,11 @@ struct PixmanRotate {
     explicit PixmanRotate(PixmanScene& scene) : s(scene) {
         // Destination to source, about the sprite's centre.
         pixman_f_transform f;
-        pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+        // The turned blit samples at whole coordinates where pixman samples at pixel centres: half a pixel
+        // back on the screen, half a pixel on in the sprite.
+        pixman_f_transform_init_translate(&f, -32 - 200.5 - 0.5, -32 - 150.25 - 0.5);
         pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-        pixman_f_transform_translate(&f, nullptr, 32, 32);
+        pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
         s.SetTransform(f, PIXMAN_FILTER_BILINEAR);
     }
     void operator()() {
@@ -127,7 +129,12 @@ struct PixmanStretch {
     PixmanScene& s;
     explicit PixmanStretch(PixmanScene& scene) : s(scene) {
         pixman_f_transform f;
-        pixman_f_transform_init_scale(&f, double(kSprite) / kStretched, double(kSprite) / kStretched);
+        const double step = double(kSprite) / kStretched;
+        pixman_f_transform_init_scale(&f, step, step);
+        // The surface's unfiltered stretch takes destination pixel j from source pixel j * step, in 16.16 fixed
+        // point, where pixman's nearest samples take (j + 0.5) * step: moved back by half a step each way, both read
+        // the same source pixels.
+        pixman_f_transform_translate(&f, nullptr, -step / 2, -step / 2);
         s.SetTransform(f, PIXMAN_FILTER_NEAREST);
     }
     void operator()() {
