@@ -29,15 +29,16 @@ constexpr double kCx = 400.0;
 constexpr double kCy = 300.0;
 constexpr int64_t kQuadPixels = int64_t{kSize} * kSize;
 
-std::vector<uint32_t> MakeTexture(bool translucent) {
+// The texture in straight colour for the rasterizer, premultiplied for pixman: the same picture.
+std::vector<uint32_t> MakeTexture(bool translucent, bool premultiplied) {
     std::vector<uint32_t> texels(size_t(kSize) * kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const uint32_t alpha = translucent ? uint32_t((x ^ y) & 0xFF) : 0xFFu;
+            const uint32_t k = premultiplied ? alpha : 255;
             const uint32_t r = uint32_t(x * 255 / kSize), g = uint32_t(y * 255 / kSize), b = uint32_t((x + y) & 0xFF);
-            // Premultiplied for pixman; the rasterizer reads straight colour, the cost is the same.
             texels[size_t(y) * kSize + size_t(x)] =
-                (alpha << 24) | ((r * alpha / 255) << 16) | ((g * alpha / 255) << 8) | (b * alpha / 255);
+                (alpha << 24) | ((r * k / 255) << 16) | ((g * k / 255) << 8) | (b * k / 255);
         }
     return texels;
 }
@@ -77,7 +78,9 @@ struct RasterQuad {
     Kavo::RasterVertex quad[4];
 
     RasterQuad(int32_t formatCode, bool filter, bool translucent)
-        : format(formatCode), filtered(filter), texels(MakeTexture(translucent)),
+        : format(formatCode),
+          filtered(filter),
+          texels(MakeTexture(translucent, false)),
           texture{texels.data(), kSize, kSize, translucent},
           pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40) {
@@ -109,7 +112,8 @@ struct PixmanQuad {
     int x0 = 0, y0 = 0, w = 0, h = 0;
 
     PixmanQuad(int32_t format, bool filtered, bool translucent)
-        : texels(MakeTexture(translucent)), pitch(uint32_t(kDestW) * BytesPerPixel(format)),
+        : texels(MakeTexture(translucent, true)),
+          pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40),
           src(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4)),
           dst(pixman_image_create_bits(PixmanFormat(format), kDestW, kDestH, reinterpret_cast<uint32_t*>(dest.data()),
