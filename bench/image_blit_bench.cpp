@@ -294,11 +294,13 @@ void NearestAsOurs(pixman_f_transform& f, double stepX, double stepY) {
     pixman_f_transform_translate(&f, nullptr, stepX / 2 + 1.0 / 1024, -stepY / 2 - 1.0 / 1024);
 }
 
-// The filtered stretch weighs the source pixels about j * step, where pixman's bilinear samples weigh them about
-// (j + 0.5) * step - 0.5: half a pixel back on the screen, half a pixel on in the source.
-void FilteredAsOurs(pixman_f_transform& f, double stepX, double stepY) {
+// The filtered enlargement lays the first and last samples on the first and last source pixels: destination
+// column j weighs the source pixels about j * (source - 1) / (destination - 1), where pixman's bilinear samples
+// weigh them about (j + 0.5) * step - 0.5: half a pixel back on the screen, that step, half a pixel on in the
+// source.
+void FilteredAsOurs(pixman_f_transform& f, int sourceW, int sourceH, int destW, int destH) {
     pixman_f_transform_init_translate(&f, -0.5, -0.5);
-    pixman_f_transform_scale(&f, nullptr, stepX, stepY);
+    pixman_f_transform_scale(&f, nullptr, double(sourceW - 1) / (destW - 1), double(sourceH - 1) / (destH - 1));
     pixman_f_transform_translate(&f, nullptr, 0.5, 0.5);
 }
 
@@ -312,7 +314,7 @@ struct PixmanStretch {
         if (fast)
             NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
         else
-            FilteredAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+            FilteredAsOurs(f, kSprite, kSprite, 128, 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src.image, &t);
@@ -459,7 +461,7 @@ struct PixmanPalettisedStretch {
         if (fast)
             NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
         else
-            FilteredAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+            FilteredAsOurs(f, kSprite, kSprite, 128, 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src, &t);
