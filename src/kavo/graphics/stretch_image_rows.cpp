@@ -101,7 +101,10 @@ __attribute__((target("avx2"))) inline __m256i Samples(const uint32_t* row, cons
 void NearbyColumns(const int32_t* columns, int count, int srcWidth, int32_t* first, int32_t* offsets) {
     for (int j = 0; j + 8 <= count; j += 8) {
         const int32_t base = columns[j];
-        const bool near = columns[j + 7] - base < 8 && base + 8 <= srcWidth;
+        // Each column is checked, not only the step's last: a mirrored or clamped step need not rise.
+        bool near = base + 8 <= srcWidth;
+        for (int k = 1; k < 8 && near; ++k)
+            near = columns[j + k] >= base && columns[j + k] - base < 8;
         first[j / 8] = near ? base : -1;
         for (int k = 0; k < 8; ++k)
             offsets[j + k] = near ? columns[j + k] - base : 0;
