@@ -5,6 +5,7 @@
 #include <string>
 
 #include "e2e/campaign_player.h"
+#include "e2e/campaign_steps.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/screens/basic_screen.h"
 #include "verdel/farm/farm.h"
@@ -37,24 +38,6 @@ struct LeftDay {
 GameScreen* day_on_top(CampaignDriver& driver) {
     auto* day = dynamic_cast<GameScreen*>(driver.top_screen());
     return day != nullptr && driver.top_screen_age() > settle_updates ? day : nullptr;
-}
-
-template <class ScreenType>
-Step on_screen(const std::string& what) {
-    return {"wait for " + what, [](CampaignDriver& driver) {
-                return dynamic_cast<ScreenType*>(driver.top_screen()) != nullptr &&
-                       driver.top_screen_age() > settle_updates;
-            }};
-}
-
-Step click(const std::string& path_end) {
-    return {"click " + path_end, [path_end](CampaignDriver& driver) {
-                tarvo::vexlo::Control* control = driver.find_control(path_end);
-                if (control == nullptr)
-                    return false;
-                driver.click(*control);
-                return true;
-            }};
 }
 
 // The campaign's player plays on until `reached` holds.
