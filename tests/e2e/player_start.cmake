@@ -36,6 +36,10 @@ player_start(OrphanTemporaryFiles --start --file=${OPTIONS}.tmp --empty=${AUTOSA
 # A data set without a farm's file does not start: the box names the file, and the exit fails.
 player_start(DataSetWithoutALocationFile --drop=$<TARGET_FILE:pak>:xml.pak:xml/locations/location_3.xml
              --exit=1 --no-menu --told=xml/locations/location_3.xml)
+
+# Nor does one without its skin: the menu would have no buttons, and nothing would be said.
+player_start(DataSetWithoutTheSkin --drop=$<TARGET_FILE:pak>:xml.pak:xml/en/skin_en.xml
+             --exit=1 --no-menu --told=xml/en/skin_en.xml)
 # A data folder that cannot be written (read-only, for root as well): the menu, and the player told
 # once that nothing of this game can be kept; no write's failure told besides, nothing lost.
 player_start(ReadOnlyDataFolder --start --read-only=data --told=nothing.of.this.game.can.be.kept
