@@ -55,6 +55,12 @@ player_start(OptionsFolderIsAFile --file=${PRODUCT}/config --whole=${PRODUCT}/co
              "--told=options cannot be saved.*the file verdel/config is in the way")
 player_start(OptionsDiskFull --put=config_user.cfg.xml:${OPTIONS} --fail=write:ENOSPC:${OPTIONS}.tmp
              --whole=${OPTIONS} "--told=options cannot be saved.*No space left")
+
+# Damaged options whose rewrite fails: the damaged file stays in its place, under its own name only,
+# and the player hears that and why, not that it was put aside.
+player_start(OptionsDamagedAndDiskFull --put=config_user.cfg.xml:${OPTIONS} --cut=${OPTIONS}
+             --fail=write:ENOSPC:${OPTIONS}.tmp --whole=${OPTIONS} --gone=${OPTIONS}.bad
+             "--told=options file .*damaged.*could not be written again .*No space left" --not-told=put.aside)
 player_start(OptionsFolderNotWritable --put=config_user.cfg.xml:${OPTIONS} --fail=openat:EACCES:${OPTIONS}.tmp
              --whole=${OPTIONS} "--told=options cannot be saved.*Permission denied")
 # A disk that fails every read of a file: the file is left as it is and nothing is written over it.
