@@ -10,6 +10,7 @@
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/progress/user.h"
@@ -53,19 +54,15 @@ const char* notice_key(ProfileNotice::Kind kind) {
     return "";
 }
 
-// Tells the player, in one message, what the profile list found damaged.
-void show_profile_notices(GameSession& session) {
-    std::wstring text;
+// Tells the player what the profile list found damaged, with the file notices: in the message
+// over the menu, or in the box at exit when the game ends first.
+void tell_profile_notices(GameSession& session) {
     for (const ProfileNotice& notice : session.users().take_notices()) {
         vexlo::TextParams params;
         params[L"%name%"] = to_wide_string(notice.name);
         params[L"%file%"] = to_wide_string(notice.file);
-        if (!text.empty())
-            text += L' ';
-        text += skin_text_with(notice_key(notice.kind), params);
+        tell_player(skin_text_with(notice_key(notice.kind), params));
     }
-    if (!text.empty())
-        session.show_message(std::move(text));
 }
 
 } // namespace
@@ -143,7 +140,7 @@ void SelectUserScreen::on_show() {
         select_last_user();
     }
     keep_list_ = false;
-    show_profile_notices(session_);
+    tell_profile_notices(session_);
 }
 
 void SelectUserScreen::select_last_user() {
@@ -175,7 +172,7 @@ void SelectUserScreen::confirm() {
     std::shared_ptr<User> user = users.load_user(name);
     session_.set_user(std::move(user));
     screen_system().pop_screen();
-    show_profile_notices(session_);
+    tell_profile_notices(session_);
 }
 
 void SelectUserScreen::open_new_user(bool first_profile) {

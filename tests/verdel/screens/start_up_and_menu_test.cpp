@@ -12,6 +12,7 @@
 #include "platform/host_path.h"
 #include "platform/window_messages.h"
 #include "vexlo/resources/resource_manager.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/bugs_loading_screen.h"
 #include "verdel/screens/credits_screen.h"
@@ -220,12 +221,16 @@ TEST_F(StartUpScreens, OneProfileLogsInAtOnceAndSeveralWaitForTheLastUser) {
 TEST_F(StartUpScreens, ADamagedProfileFileLogsInWithItsFolderAndTellsThePlayer) {
     strings_xml.insert(strings_xml.rfind("</root>"), "<profile_notices profile_damaged=\"%name%: damaged\"/>");
     install();
+    forget_file_notices();
     const std::string folder = session->users().create_user("Ann")->folder();
     write_raw(platform::host_path(session->users().user_file_path(folder)), "not a profile");
     show_main_menu(*session);
     steps(4);
     ASSERT_TRUE(session->has_user());
     EXPECT_EQ(session->user()->folder(), folder);
+    // Told with the file notices, which the application's update shows.
+    app->UpdateApp();
+    steps(2);
     auto* message = top<MessageScreen>();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), L"Ann: damaged");
