@@ -150,6 +150,9 @@ std::map<std::string, std::vector<std::string>> family_names() {
         for (const auto& [skill, amount] : choice.amounts)
             add("root/skill_characteristic_names/@", skill);
     }
+    // Why a skill's row is locked.
+    for (const char* lock : {"no_helper", "full"})
+        add("root/level_desc/@", lock);
 
     // Families whose names another check holds to the strings: the hints a pest, a power-up
     // or a storage shows by its own name and the bonus kinds (CampaignTest), and the credit
