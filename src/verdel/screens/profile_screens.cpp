@@ -211,6 +211,7 @@ NewUserScreen::NewUserScreen(GameSession& session, bool first_profile)
       ok_button_(dialog_button(control(), new_user_path + "/ok")),
       cancel_button_(dialog_button(control(), new_user_path + "/cancel")),
       title_(control(), new_user_path + "/title", "common"),
+      name_taken_(control(), new_user_path + "/name_taken", "common"),
       first_profile_(first_profile),
       fader_(*this, *session.app(), 0.25f),
       properties_(new_user_path, false) {
@@ -220,6 +221,7 @@ NewUserScreen::NewUserScreen(GameSession& session, bool first_profile)
     ok_button_.set_on_click([this] { accept(); });
     cancel_button_.set_on_click([this] { cancel(); });
     title_.spot().set_text(skin_text("root/headers/@enter_new_user_name"));
+    name_taken_.spot().set_text(skin_text("root/headers/@user_name_taken"));
 
     bind_screen_dimensions(*this, properties_);
     place_widget(properties_, edit_, "edit_x", "edit_y", "width", "height");
@@ -242,7 +244,10 @@ void NewUserScreen::on_show() {
 
 void NewUserScreen::on_calculate() {
     BasicScreen::on_calculate();
-    ok_button_.set_enabled(is_acceptable_user_name(to_narrow_string(edit_.text()), session_));
+    const std::string name = to_narrow_string(edit_.text());
+    ok_button_.set_enabled(is_acceptable_user_name(name, session_));
+    // The OK button alone would not say why a registered name is refused.
+    name_taken_shown_ = session_.users().names().count(name) != 0;
 }
 
 void NewUserScreen::accept() {
@@ -256,6 +261,10 @@ void NewUserScreen::cancel() { screen_system().pop_screen(); }
 
 vexlo::PushScreenEffect* NewUserScreen::create_effect() { return first_profile_ ? nullptr : &fader_; }
 
-void NewUserScreen::on_draw(Kavo::Graphics& g) { title_.spot().draw(&g); }
+void NewUserScreen::on_draw(Kavo::Graphics& g) {
+    title_.spot().draw(&g);
+    if (name_taken_shown_)
+        name_taken_.spot().draw(&g);
+}
 
 } // namespace tarvo::verdel

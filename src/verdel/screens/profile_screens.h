@@ -75,6 +75,9 @@ public:
     vexlo::EditBox& edit() { return edit_; }
     vexlo::StringButton& ok_button() { return ok_button_; }
     vexlo::StringButton& cancel_button() { return cancel_button_; }
+    // Says that the name typed is taken; drawn only while it is.
+    vexlo::TextSpot& name_taken() const { return name_taken_.spot(); }
+    bool shows_name_taken() const { return name_taken_shown_; }
 
 protected:
     void on_show() override;
@@ -90,6 +93,8 @@ private:
     vexlo::StringButton ok_button_;
     vexlo::StringButton cancel_button_;
     TextSpotProp title_;
+    TextSpotProp name_taken_;
+    bool name_taken_shown_ = false;
     bool first_profile_;
     FaderPushScreenEffect fader_;
     vexlo::VexloPropertyHolder properties_;
