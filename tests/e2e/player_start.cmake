@@ -74,3 +74,7 @@ player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
              "--told=progress could not be saved: verdel/profiles/0/user.dat .*the file verdel/profiles/0 is in the way"
              "--not-told=Free some disk space")
 
+# A file where a profile's folder should be is told as such, never as the player's file missing.
+player_start(ProfileFolderIsAFileIsNotAMissingFile --put=users.id:${PROFILES}/users.id
+             --put=last_logged_user.dat:${PROFILES}/last_logged_user.dat --file=${PROFILES}/0
+             "--told=the file verdel/profiles/0 is in the way" --not-told=was.missing)

@@ -14,10 +14,6 @@
 
 namespace tarvo::verdel {
 
-namespace {
-
-// The file that stands where a folder of the path should be, or empty: a write there fails
-// whatever room or rights the disk has.
 std::string file_in_folders_way(std::string path) {
     for (;;) {
         const size_t slash = path.find_last_of("/\\");
@@ -30,8 +26,6 @@ std::string file_in_folders_way(std::string path) {
             return path;
     }
 }
-
-} // namespace
 
 void tell_player_if_not_saved(const SaveResult& result, const std::string& kind) {
     if (result || in_unwritable_folder(result.file_name))

@@ -215,7 +215,7 @@ NewUserScreen::NewUserScreen(GameSession& session, bool first_profile)
       first_profile_(first_profile),
       fader_(*this, *session.app(), 0.25f),
       properties_(new_user_path, false) {
-    edit_.set_max_text_width(180);
+    edit_.set_max_text_width(longest_user_name_width);
     ok_button_.set_label(skin_text("root/button/ok/@label"));
     cancel_button_.set_label(skin_text("root/button/cancel/@label"));
     ok_button_.set_on_click([this] { accept(); });

@@ -18,6 +18,9 @@ namespace tarvo::verdel {
 
 class GameSession;
 
+// The widest name, in pixels of the names' font, the new profile's box takes.
+constexpr int longest_user_name_width = 180;
+
 // Whether a new profile may take `name` (ANSI): not empty, not blanks only,
 // not registered already (exact bytes; blanks around it count).
 bool is_acceptable_user_name(const std::string& name, const GameSession& session);

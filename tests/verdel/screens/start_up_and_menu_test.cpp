@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kavo/paths.h"
@@ -216,6 +217,27 @@ TEST_F(StartUpScreens, OneProfileLogsInAtOnceAndSeveralWaitForTheLastUser) {
     steps(4);
     EXPECT_NE(top<SelectUserScreen>(), nullptr);
     EXPECT_FALSE(session->has_user());
+}
+
+// A name from a list written elsewhere may be longer than the new profile's box takes: the menu's
+// label shortens it to that width (18 characters of the test font) and stays one line.
+TEST_F(StartUpScreens, TheChangePlayerLabelShortensANameLongerThanTheNewProfilesBoxTakes) {
+    InMemoryPropertyManagers::set(managers.language(), "root/main_menu/logoff", "button_style",
+                                  "root/button_styles/normal");
+    install();
+    const std::string fits(18, 'B');
+    for (const auto& [name, shown] :
+         {std::pair{std::string(300, 'A'), std::string(15, 'A') + "..."}, std::pair{fits, fits}}) {
+        release_main_menu();
+        session->set_user(nullptr);
+        session->users().set_last_user(session->users().create_user(name)->name());
+        show_main_menu(*session);
+        steps(4);
+        ASSERT_NE(top<MainMenuScreen>(), nullptr);
+        EXPECT_EQ(top<MainMenuScreen>()->change_user_button().label(),
+                  L"Not " + std::wstring(shown.begin(), shown.end()) + L"?");
+        EXPECT_EQ(top<MainMenuScreen>()->change_user_button().label_text_dimensions().height(), 20);
+    }
 }
 
 TEST_F(StartUpScreens, ADamagedProfileFileLogsInWithItsFolderAndTellsThePlayer) {
