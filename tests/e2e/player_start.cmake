@@ -68,13 +68,9 @@ player_start(OptionsReadError --put=config_user.cfg.xml:${OPTIONS} --fail=read:E
              "--told=options file .*could not be read" "--log=config_user.cfg.xml.*could not be read")
 player_start(RegistryReadError --start --fail=read:EIO:${REGISTRY} --whole=${REGISTRY}
              "--told=settings file .*could not be read" "--log=registry.reg.*could not be read")
-# A file in the way of a folder is named as such.
+# A file in the way of a folder is named as such, never as the player's file missing.
 player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
              --put=last_logged_user.dat:${PROFILES}/last_logged_user.dat --file=${PROFILES}/0 --whole=${PROFILES}/0
              "--told=progress could not be saved: verdel/profiles/0/user.dat .*the file verdel/profiles/0 is in the way"
-             "--not-told=Free some disk space")
+             "--not-told=Free some disk space" --not-told=was.missing)
 
-# A file where a profile's folder should be is told as such, never as the player's file missing.
-player_start(ProfileFolderIsAFileIsNotAMissingFile --put=users.id:${PROFILES}/users.id
-             --put=last_logged_user.dat:${PROFILES}/last_logged_user.dat --file=${PROFILES}/0
-             "--told=the file verdel/profiles/0 is in the way" --not-told=was.missing)
