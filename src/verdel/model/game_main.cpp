@@ -156,6 +156,7 @@ int game_main(App& app) {
     tell_player_of_configuration(app.start_up_configuration());
     if (const std::string settings = app.RegistryFileLeftAlone(); !settings.empty())
         tell_player_of_file(settings, "settings_unreadable_in_place");
+    tell_player_if_settings_kept_aside(app);
 
     app.mWindowTitle = skin.text("root/app/@title");
     if (app.mMainWindow)
