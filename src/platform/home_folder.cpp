@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -29,8 +28,6 @@ std::string password_database_home() {
         return {};
     return found->pw_dir;
 }
-
-std::atomic<bool> run_only_used{false};
 
 std::string& run_only_path() {
     static std::string path;
@@ -75,10 +72,12 @@ std::string per_user_folder(const char* xdg_variable, const std::string& below_h
     const std::string& run_only = run_only_folder();
     if (run_only.empty())
         return {};
-    run_only_used = true;
     return run_only + "/" + below_home;
 }
 
-bool run_only_folder_used() { return run_only_used; }
+bool in_run_only_folder(const std::string& host_path) {
+    const std::string& run_only = run_only_path();
+    return !run_only.empty() && host_path.starts_with(run_only + "/");
+}
 
 } // namespace platform

@@ -12,11 +12,12 @@ namespace platform {
 std::string home_folder();
 
 // The per-user folder `xdg_variable` names by its full path, else `below_home` in the home folder,
-// else `below_home` in the run's own folder (see run_only_folder_used); empty when none can be had.
+// else `below_home` in the run's own folder (see in_run_only_folder); empty when none can be had.
 std::string per_user_folder(const char* xdg_variable, const std::string& below_home);
 
-// Whether a per-user folder was put in the run's own folder: made under the temporary folder at
-// first use and removed as the process ends, so that nothing written there is kept.
-bool run_only_folder_used();
+// Whether the host path lies in the run's own folder, where per-user folders go without a home
+// folder: made under the temporary folder at first use and removed as the process ends, so that
+// nothing written there is kept.
+bool in_run_only_folder(const std::string& host_path);
 
 } // namespace platform

@@ -72,7 +72,7 @@ void tell_player_if_settings_kept_aside(const Kavo::KavoAppBase& app) {
 }
 
 bool tell_player_if_data_folder_unwritable(const std::string& folder) {
-    if (platform::run_only_folder_used()) {
+    if (platform::in_run_only_folder(platform::host_path(folder))) {
         default_warning_channel.entry() << "No home folder: the player's files go to " << folder
                                         << ", which is removed as the game ends" << std::endl;
         tell_player_of_file(folder, "no_home_folder");
