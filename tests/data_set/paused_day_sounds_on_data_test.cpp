@@ -14,7 +14,6 @@
 #include "verdel/farm/bug.h"
 #include "verdel/farm/bug_behaviour.h"
 #include "verdel/farm/farm.h"
-#include "verdel/farm/ridge.h"
 #include "verdel/model/game.h"
 #include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/game_screen.h"
@@ -43,8 +42,10 @@ protected:
         game.tutorials().set_enabled(false);
         session->user()->add_shown_hint("first_flower");
         verdel::Farm& farm = *game.current_farm();
-        while (!farm.uninstalled_ridges().empty() && farm.install_ridge(farm.uninstalled_ridges().front())) {}
-        while (plant_on_farm(game, "romashka")) {}
+        // One bed with one plant: the pest has one target, with room around it to stand.
+        EXPECT_FALSE(farm.uninstalled_ridges().empty());
+        EXPECT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
+        EXPECT_TRUE(plant_on_farm(game, "romashka"));
     }
 
     // The loudest sample of the mix over the next `count` steps.
@@ -67,11 +68,11 @@ TEST_F(PausedDaySounds, APestsLoopStopsUnderTheGameMenuAndThePauseAndComesBackWi
     verdel::GameScreen day(*session);
     ASSERT_TRUE(start_day(day));
     verdel::Farm& farm = *game.current_farm();
-    const verdel::Ridge& bed = *farm.ridges().front();
-    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {bed.position().x(), bed.position().y() + 60});
+    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {420, 360});
     ASSERT_NE(pest, nullptr);
-    for (int i = 0; i < 600 && !pest->behaviour().is_attacking(); ++i)
-        step();
+    // Set down beside a plant and eating at once, as a pest that rises there is: no walk to wait for.
+    ASSERT_TRUE(pest->behaviour().appear_at_target());
+    pest->behaviour().set_holding(false);
     ASSERT_TRUE(pest->behaviour().is_attacking());
     steps(40); // the day's own first sounds are over
     EXPECT_GT(loudest_over_steps(20), 1000) << "the pest eats with its looping sound";
