@@ -76,7 +76,7 @@ TEST_F(PausedDaySounds, APestsLoopStopsUnderTheGameMenuAndThePauseAndComesBackWi
     verdel::GameScreen day(*session);
     ASSERT_TRUE(start_day(day));
     verdel::Farm& farm = *game.current_farm();
-    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {420, 360});
+    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {420, 360}); // free ground mid-field
     ASSERT_NE(pest, nullptr);
     // Set down beside a plant and eating at once, as a pest that rises there is: no walk to wait for.
     ASSERT_TRUE(pest->behaviour().appear_at_target());
