@@ -5,5 +5,5 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 scripts/configure.sh Release build/release
-cmake --build build/release --target verdel game_data
+cmake --build build/release --target verdel_game game_data
 exec build/release/src/verdel/verdel "$@"
