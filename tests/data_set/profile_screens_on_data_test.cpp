@@ -4,8 +4,11 @@
 // screen that showed it before while the new one already holds its pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
@@ -46,6 +49,16 @@ protected:
         const auto at = verdel::control_centre(button);
         click(at.x(), at.y());
         steps(12);
+    }
+    // The frame's pixels over the control, row by row.
+    std::vector<uint32_t> pixels_of(vexlo::Control& control) {
+        const auto at = control.absolute_position();
+        const auto size = control.dimensions();
+        std::vector<uint32_t> pixels;
+        for (int y = std::max(0, at.y()); y < std::min(600, at.y() + size.height()); ++y)
+            for (int x = std::max(0, at.x()); x < std::min(800, at.x() + size.width()); ++x)
+                pixels.push_back(frame.GetBits()[y * frame.GetWidth() + x]);
+        return pixels;
     }
     void press_key(int virtual_key) {
         key(virtual_key);
@@ -109,7 +122,8 @@ TEST_F(ProfileScreensOnData, AFirstStartLeadsOnThroughNewAfterCancel) {
 }
 
 // A name already listed is refused with a word under the box, which goes once the name is free; names
-// are told apart by every letter, so the same name in other letters is a new one.
+// are told apart by every letter, so the same name in other letters is a new one. The refusing OK
+// button looks it: its label is drawn plainly apart from the OK that takes the name.
 TEST_F(ProfileScreensOnData, ATakenNameIsRefusedWithAWord) {
     session->set_user(session->users().create_user("Mira"));
     verdel::SelectUserScreen& select = open_main_menu();
@@ -117,6 +131,7 @@ TEST_F(ProfileScreensOnData, ATakenNameIsRefusedWithAWord) {
         const wchar_t* name;
         bool taken;
     } cases[] = {{L"Mira", true}, {L"mira", false}, {L"Miran", false}};
+    std::vector<uint32_t> ok_drawn[2];
     for (const auto& c : cases) {
         SCOPED_TRACE(tarvo::to_narrow_string(c.name));
         press(select.new_button());
@@ -124,6 +139,8 @@ TEST_F(ProfileScreensOnData, ATakenNameIsRefusedWithAWord) {
         type(c.name);
         EXPECT_EQ(name_box.ok_button().is_enabled(), !c.taken);
         EXPECT_EQ(name_box.shows_name_taken(), c.taken);
+        draw();
+        ok_drawn[c.taken] = pixels_of(name_box.ok_button());
         if (c.taken) {
             expect_text(name_box.name_taken(), "name taken");
             ScreenLayoutCheck check("name box");
@@ -134,4 +151,14 @@ TEST_F(ProfileScreensOnData, ATakenNameIsRefusedWithAWord) {
         }
         press(name_box.cancel_button());
     }
+    ASSERT_EQ(ok_drawn[0].size(), ok_drawn[1].size());
+    size_t apart = 0;
+    for (size_t i = 0; i < ok_drawn[0].size(); ++i)
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(ok_drawn[0][i] >> shift & 0xFF) - int(ok_drawn[1][i] >> shift & 0xFF)) > 64) {
+                ++apart;
+                break;
+            }
+    // The label's letters cover about a tenth of the button.
+    EXPECT_GT(apart, ok_drawn[0].size() / 50) << "the refusing OK button looks like the one that takes the name";
 }
