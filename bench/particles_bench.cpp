@@ -221,6 +221,34 @@ struct PixmanParticles {
 // Rotated bilinear samples of the same particles, blended as pixman does up to rounding.
 constexpr bench::PictureBound kParticlesBound{8, 0.02};
 
+// One particle as the software draw draws it.
+void DrawAlone(const PixmanParticles::Particle& p) {
+    Field& f = GetField();
+    const float half = kParticleSize / 2;
+    f.screen.BltRotated(&f.particle, p.left, p.top, Kavo::Rect(0, 0, kParticleSize, kParticleSize),
+                        Kavo::Rect(0, 0, bench::kScreenW, bench::kScreenH), p.colour, Kavo::DRAWMODE_NORMAL, p.angle,
+                        half, half);
+}
+
+// Whether the particles drawn one after another make the row's frame: then checking them one by one checks the
+// row's work.
+bool AreTheRowsParticles(benchmark::State& state, DrawParticles& draw, const PixmanParticles& reference) {
+    Field& f = GetField();
+    const std::vector<uint32_t> fresh(f.screen.GetBits(), f.screen.GetBits() + f.screen.GetPixelCount());
+    const size_t bytes = fresh.size() * 4;
+    const bench::Picture row = bench::DrawnPicture(f.screen.GetBits(), fresh.data(), bytes, draw);
+    const bench::Picture alone = bench::DrawnPicture(f.screen.GetBits(), fresh.data(), bytes, [&] {
+        for (const PixmanParticles::Particle& p : reference.particles)
+            DrawAlone(p);
+    });
+    std::copy(fresh.begin(), fresh.end(), f.screen.GetBits());
+    f.screen.BitsChanged();
+    if (row.drawn == alone.drawn)
+        return true;
+    state.SkipWithError("the particles checked one by one do not make the row's frame");
+    return false;
+}
+
 // Each particle drawn alone onto the fresh screen by the turned blit and by pixman, compared over its box. The
 // frame lays up to hundreds of particles on one another, and the blit's blend keeps 255/256 of the colour
 // beneath and truncates each layer's sum, so layer on layer the frame darkens further from pixman's rounded
@@ -228,8 +256,6 @@ constexpr bench::PictureBound kParticlesBound{8, 0.02};
 bench::PictureDifference ParticleByParticle(PixmanParticles& reference) {
     Field& f = GetField();
     uint32_t* bits = f.screen.GetBits();
-    const Kavo::Rect source(0, 0, kParticleSize, kParticleSize), clip(0, 0, bench::kScreenW, bench::kScreenH);
-    const float half = kParticleSize / 2;
     bench::PictureDifference sum;
     for (PixmanParticles::Particle& p : reference.particles) {
         const size_t row = size_t(p.width) * 4;
@@ -246,8 +272,7 @@ bench::PictureDifference ParticleByParticle(PixmanParticles& reference) {
         };
         bench::Picture ours, theirs;
         ours.fresh = theirs.fresh = box();
-        f.screen.BltRotated(&f.particle, p.left, p.top, source, clip, p.colour, Kavo::DRAWMODE_NORMAL, p.angle, half,
-                            half);
+        DrawAlone(p);
         ours.drawn = box();
         restore(ours.fresh);
         pixman_image_set_transform(p.image, &p.transform);
@@ -263,7 +288,8 @@ bench::PictureDifference ParticleByParticle(PixmanParticles& reference) {
 void BM_Particles_DrawSoftware(benchmark::State& state) {
     DrawParticles draw;
     PixmanParticles reference;
-    if (!bench::RequireSameDifference(state, ParticleByParticle(reference), kParticlesBound))
+    if (!AreTheRowsParticles(state, draw, reference) ||
+        !bench::RequireSameDifference(state, ParticleByParticle(reference), kParticlesBound))
         return;
     for (auto _ : state)
         draw();
