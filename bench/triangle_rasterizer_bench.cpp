@@ -217,9 +217,18 @@ bench::PixelLayout Layout(int32_t format) {
     }
 }
 
-// Both sample the same texels and blend as pixman does up to rounding, a step of a 5-bit channel (about 8
-// of 255) at most, but along the quad's edges, which the rasterizer covers by its own rule.
-constexpr bench::PictureBound kQuadBound{9, 0.02};
+// Both sample the same texels and blend as pixman does up to rounding, but along the quad's edges, which the
+// rasterizer covers by its own rule. Rounding parts them by 9 of 255 at most; onto 16-bit pixels by two steps of a
+// 5-bit channel (16 of 255), since the rasterizer's blend truncates its two terms apart; and a filtered sample
+// of a translucent texture that the rasterizer skips (alpha 8 or less) or writes whole (240 or more) parts
+// from pixman's blend of it by up to 19 of 255.
+bench::PictureBound QuadBound(int32_t format, bool filtered, bool translucent) {
+    if (format == Kavo::kFormatRgb565 || format == Kavo::kFormatRgb555)
+        return {17, 0.02};
+    if (filtered && translucent)
+        return {20, 0.02};
+    return {9, 0.02};
+}
 
 // Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture
 // into the same format, both taken in batches after a draw that warms their caches.
@@ -230,7 +239,7 @@ void BM_TriangleRotatedQuad(benchmark::State& state) {
     RasterQuad quad(format, filtered, translucent);
     PixmanQuad reference(format, filtered, translucent);
     if (!bench::RequireSamePicture(state, DrawnPicture(quad), ReferencePicture(reference, format), Layout(format),
-                                   kQuadBound))
+                                   QuadBound(format, filtered, translucent)))
         return;
     for (auto _ : state)
         quad();
