@@ -33,18 +33,40 @@ constexpr int64_t kQuadPixels = int64_t{kSize} * kSize;
 // The rasterizer writes a texel from alpha 240 on as opaque and leaves one of alpha 8 or less out.
 uint32_t AlphaAsDrawn(uint32_t alpha) { return alpha >= 240 ? 255 : alpha <= 8 ? 0 : alpha; }
 
-// The texture in straight colour for the rasterizer; for pixman premultiplied, and unfiltered its alphas as the
-// rasterizer draws them: the same picture.
-std::vector<uint32_t> MakeTexture(bool translucent, bool premultiplied, bool asDrawn = false) {
+// How pixman is given the texture: as the rasterizer reads it, or unfiltered with each texel as the rasterizer
+// blends it onto 32-bit or onto 16-bit pixels.
+enum class Texels {
+    Straight,
+    Premultiplied,
+    AsDrawn,
+    AsDrawn16
+};
+
+// Onto 16-bit pixels the rasterizer adds the texel's colour times alpha / 256 to the destination kept in
+// ((255 - alpha) >> 3) thirty-seconds: the texel as pixman takes it has the alpha that keeps that share of the
+// destination, and that colour.
+uint32_t TexelAsDrawn16(uint32_t alpha, uint32_t r, uint32_t g, uint32_t b) {
+    if (alpha >= 240 || alpha <= 8)
+        return alpha >= 240 ? 0xFF000000u | (r << 16) | (g << 8) | b : 0;
+    const uint32_t kept = (255 - alpha) >> 3;
+    const uint32_t a = 255 - (kept * 255 + 16) / 32;
+    return (a << 24) | ((r * alpha >> 8) << 16) | ((g * alpha >> 8) << 8) | (b * alpha >> 8);
+}
+
+std::vector<uint32_t> MakeTexture(bool translucent, Texels as) {
     std::vector<uint32_t> texels(size_t(kSize) * kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
             const uint32_t texel = translucent ? uint32_t((x ^ y) & 0xFF) : 0xFFu;
-            const uint32_t alpha = asDrawn ? AlphaAsDrawn(texel) : texel;
-            const uint32_t k = premultiplied ? alpha : 255;
             const uint32_t r = uint32_t(x * 255 / kSize), g = uint32_t(y * 255 / kSize), b = uint32_t((x + y) & 0xFF);
-            texels[size_t(y) * kSize + size_t(x)] =
-                (alpha << 24) | ((r * k / 255) << 16) | ((g * k / 255) << 8) | (b * k / 255);
+            uint32_t& out = texels[size_t(y) * kSize + size_t(x)];
+            if (as == Texels::AsDrawn16) {
+                out = TexelAsDrawn16(texel, r, g, b);
+                continue;
+            }
+            const uint32_t alpha = as == Texels::AsDrawn ? AlphaAsDrawn(texel) : texel;
+            const uint32_t k = as == Texels::Straight ? 255 : alpha;
+            out = (alpha << 24) | ((r * k / 255) << 16) | ((g * k / 255) << 8) | (b * k / 255);
         }
     return texels;
 }
@@ -86,7 +108,7 @@ struct RasterQuad {
     RasterQuad(int32_t formatCode, bool filter, bool translucent)
         : format(formatCode),
           filtered(filter),
-          texels(MakeTexture(translucent, false)),
+          texels(MakeTexture(translucent, Texels::Straight)),
           texture{texels.data(), kSize, kSize, translucent},
           pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40) {
@@ -118,7 +140,9 @@ struct PixmanQuad {
     int x0 = 0, y0 = 0, w = 0, h = 0;
 
     PixmanQuad(int32_t format, bool filtered, bool translucent)
-        : texels(MakeTexture(translucent, true, !filtered)),
+        : texels(MakeTexture(translucent, filtered                     ? Texels::Premultiplied
+                                          : BytesPerPixel(format) == 2 ? Texels::AsDrawn16
+                                                                       : Texels::AsDrawn)),
           pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40),
           src(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4)),
@@ -193,9 +217,18 @@ bench::PixelLayout Layout(int32_t format) {
     }
 }
 
-// Both sample the same texels and blend as pixman does up to rounding, a step of a 5-bit channel (about 8
-// of 255) at most, but along the quad's edges, which the rasterizer covers by its own rule.
-constexpr bench::PictureBound kQuadBound{9, 0.02};
+// Both sample the same texels and blend as pixman does up to rounding, but along the quad's edges, which the
+// rasterizer covers by its own rule. Rounding parts them by 9 of 255 at most; onto 16-bit pixels by two steps of a
+// 5-bit channel (16 of 255), since the rasterizer's blend truncates its two terms apart; and a filtered sample
+// of a translucent texture that the rasterizer skips (alpha 8 or less) or writes whole (240 or more) parts
+// from pixman's blend of it by up to 19 of 255.
+bench::PictureBound QuadBound(int32_t format, bool filtered, bool translucent) {
+    if (format == Kavo::kFormatRgb565 || format == Kavo::kFormatRgb555)
+        return {17, 0.02};
+    if (filtered && translucent)
+        return {20, 0.02};
+    return {9, 0.02};
+}
 
 // Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture
 // into the same format, both taken in batches after a draw that warms their caches.
@@ -206,7 +239,7 @@ void BM_TriangleRotatedQuad(benchmark::State& state) {
     RasterQuad quad(format, filtered, translucent);
     PixmanQuad reference(format, filtered, translucent);
     if (!bench::RequireSamePicture(state, DrawnPicture(quad), ReferencePicture(reference, format), Layout(format),
-                                   kQuadBound))
+                                   QuadBound(format, filtered, translucent)))
         return;
     for (auto _ : state)
         quad();

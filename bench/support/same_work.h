@@ -60,6 +60,10 @@ struct PictureDifference {
     size_t either = 0;           // pixels either changed
     size_t differing = 0;        // of those, the ones whose colours part by more than the tolerance
     double Share() const { return either == 0 ? 0 : double(differing) / double(either); }
+    PictureDifference& operator+=(const PictureDifference& o) {
+        changed += o.changed, referenceChanged += o.referenceChanged, either += o.either, differing += o.differing;
+        return *this;
+    }
 };
 
 inline uint32_t PixelAt(const std::vector<uint8_t>& bytes, size_t i, size_t pixelBytes) {
@@ -99,11 +103,9 @@ inline PictureDifference ComparePictures(const Picture& ours, const Picture& ref
     return d;
 }
 
-// Fails the row when it draws nothing or its reference's picture parts from its own beyond `bound`; the
-// counters show the pixels each changed, the share that parted and the bound.
-inline bool RequireSamePicture(benchmark::State& state, const Picture& ours, const Picture& reference,
-                               PixelLayout layout, PictureBound bound) {
-    const PictureDifference d = ComparePictures(ours, reference, layout, bound.tolerance);
+// Fails the row when it drew nothing or its reference's pictures part from its own beyond `bound`, as `d` sums
+// them; the counters show the pixels each changed, the share that parted and the bound.
+inline bool RequireSameDifference(benchmark::State& state, const PictureDifference& d, PictureBound bound) {
     state.counters["changed"] = double(d.changed);
     state.counters["reference_changed"] = double(d.referenceChanged);
     state.counters["picture_off"] = d.Share();
@@ -111,8 +113,6 @@ inline bool RequireSamePicture(benchmark::State& state, const Picture& ours, con
     std::string error;
     if (d.changed == 0)
         error = "the row drew nothing";
-    else if (ours.drawn.size() != reference.drawn.size())
-        error = "the pictures are of different sizes";
     else if (d.Share() > bound.share)
         error = "the reference's picture parts from the row's at " + std::to_string(d.differing) + " of the " +
                 std::to_string(d.either) + " pixels either changed (more than " + std::to_string(bound.tolerance) +
@@ -121,6 +121,16 @@ inline bool RequireSamePicture(benchmark::State& state, const Picture& ours, con
         return true;
     state.SkipWithError(error.c_str());
     return false;
+}
+
+// The check of one picture each.
+inline bool RequireSamePicture(benchmark::State& state, const Picture& ours, const Picture& reference,
+                               PixelLayout layout, PictureBound bound) {
+    if (ours.drawn.size() != reference.drawn.size()) {
+        state.SkipWithError("the pictures are of different sizes");
+        return false;
+    }
+    return RequireSameDifference(state, ComparePictures(ours, reference, layout, bound.tolerance), bound);
 }
 
 // The same check for rows that draw onto one buffer: `bytes` of `size` bytes is refilled from a copy of
