@@ -157,9 +157,8 @@ void LoadingScreen::on_draw(Kavo::Graphics& g) {
 }
 
 void show_logo_screen(GameSession& session) {
-    auto screen = std::make_unique<LogoScreen>(session);
-    session.app()->farm_screen_system().push_screen(screen.get());
-    logo_holder.reset(std::move(screen));
+    LogoScreen& screen = logo_holder.emplace<LogoScreen>(session);
+    session.app()->farm_screen_system().push_screen(&screen);
 }
 
 void release_logo_screen() { logo_holder.reset(); }
