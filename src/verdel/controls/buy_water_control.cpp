@@ -79,12 +79,7 @@ std::string BuyWaterControl::text_path() const {
     return game_->current_place().location == "location_5" ? "root/buy_water_loc5" : "root/buy_water";
 }
 
-int BuyWaterControl::water_price() const {
-    const std::shared_ptr<Water> water = Water::construct_from_config(game_->current_place().location);
-    const int price = effective_buy_price(*water, game_->skills());
-    // A free unit would let buy-all run without end.
-    return price > 0 ? price : 1;
-}
+int BuyWaterControl::water_price() const { return water_unit_price(*game_); }
 
 void BuyWaterControl::refresh_buttons() {
     const bool full = Water().is_at_limit(*game_);

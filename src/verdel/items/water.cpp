@@ -49,6 +49,12 @@ int read_water_price(const std::string& location) {
 
 void set_water_price(const std::string& location) { current_water_price = read_water_price(location); }
 
+int water_unit_price(Game& game) {
+    const std::shared_ptr<Water> water = Water::construct_from_config(game.current_place().location);
+    const int price = effective_buy_price(*water, game.skills());
+    return price > 0 ? price : 1;
+}
+
 InventoryItemPtr find_water_item(InventoryManager& inventory) {
     const InventoryCategory* category = inventory.find_category("water");
     if (!category)

@@ -38,6 +38,10 @@ public:
 int read_water_price(const std::string& location);
 // Makes the location's water price the price of water items (4 until then).
 void set_water_price(const std::string& location);
+// What one unit of water costs the player at the game's current location, as the water seller
+// charges it: the location's price after the trade skill and the difficulty, never below 1 (a free
+// unit would let buy-all run without end). Sets the location's price as the price of water items.
+int water_unit_price(Game& game);
 
 // The first water filed in the inventory (possibly spent), or none.
 InventoryItemPtr find_water_item(InventoryManager& inventory);

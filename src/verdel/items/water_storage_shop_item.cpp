@@ -25,7 +25,8 @@ bool water_at_limit(Game& game) { return Water().is_at_limit(game); }
 
 } // namespace
 
-bool can_buy_water(Game& game) { return game.money() >= effective_buy_price(Water(), game.skills()); }
+// The seller's own price: the sign shows water as too dear only when the seller would refuse it.
+bool can_buy_water(Game& game) { return game.money() >= water_unit_price(game); }
 
 WaterStorageShopItem::WaterStorageShopItem(Game& game) : StorageShopItem(game, barrel_names) {}
 

@@ -221,6 +221,21 @@ TEST_F(WaterStorageShopItemTest, WaterIsSoldOnlyWhereTheFarmAndThePlayerAllowIt)
     EXPECT_EQ(item->water_balloon().holder->background(), ResourceManager::instance()->image("shop", "no.png"));
 }
 
+// The sign looks dear exactly when the seller would refuse a unit: glade's water costs 7, while the
+// price of water items was last set by another farm's seller at 5.
+TEST_F(WaterStorageShopItemTest, TheWaterSignLooksDearOnlyWhenTheSellerRefuses) {
+    allow_water();
+    for (const auto& [money, look] : {std::pair{6, "no.png"}, std::pair{7, "yes.png"}}) {
+        set_water_price("field");
+        game.set_money(money);
+        auto item = listed();
+        ASSERT_TRUE(item->water_balloon().holder);
+        EXPECT_EQ(item->water_balloon().holder->background(), ResourceManager::instance()->image("shop", look))
+            << money << " coins";
+        EXPECT_EQ(water_unit_price(game), 7) << "what the seller charges here";
+    }
+}
+
 TEST_F(WaterStorageShopItemTest, TheButtonsChooseBetweenTheSellerAndTheBuyDialog) {
     game.set_mark("shop_barrel");
     allow_water();
