@@ -149,6 +149,9 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     std::vector<Kavo::Rect> blocks = field_areas(*farm_);
     const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(*farm_);
     blocks.insert(blocks.end(), for_sale.begin(), for_sale.end());
+    // The well on offer as well as a bought one.
+    const std::vector<Kavo::Rect> well = well_areas(*farm_);
+    blocks.insert(blocks.end(), well.begin(), well.end());
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
     shown_sign_areas(signs_now_);
