@@ -259,16 +259,22 @@ struct Rotate {
     }
 };
 
-// Both sides drawn once onto the background: the reference must change the pixels the row changes.
+// Both sides drawn once onto the background: the reference must draw the picture the row draws, within
+// the row's bound.
 template <typename Ours, typename Reference>
-bool RequireSameWork(benchmark::State& state, Ours ours, Reference reference) {
+bool RequireSamePicture(benchmark::State& state, bench::PictureBound bound, Ours ours, Reference reference) {
     Scene& s = GetScene();
     const size_t size = s.screen.GetPixelCount() * 4;
-    const size_t a = bench::PixelsChangedBy(s.screen.GetBits(), s.background.GetBits(), size, 4, ours);
-    const size_t b = bench::PixelsChangedBy(s.screen.GetBits(), s.background.GetBits(), size, 4, reference);
+    const bench::Picture a = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, ours);
+    const bench::Picture b = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, reference);
     s.screen.BitsChanged();
-    return bench::RequireSameWork(state, a, b);
+    return bench::RequireSamePicture(state, a, b, bench::kArgb8888, bound);
 }
+
+// The stretches and the rotation blend as pixman does up to rounding, and sample the same source pixels
+// but where a sample position falls on a pixel's edge.
+constexpr bench::PictureBound kStretchBound{8, 0.02};
+constexpr bench::PictureBound kRotateBound{8, 0.02};
 
 // pixman's nearest or bilinear OVER of the premultiplied sprite scaled into the same rectangle.
 struct Stretch {
@@ -280,6 +286,24 @@ struct Stretch {
     }
 };
 
+// The unfiltered stretch takes destination column j from source column (j + 1) * step and row i from i * step,
+// stepped in floating point, where pixman's nearest samples take (j + 0.5) * step, a tie going to the lower pixel:
+// the transform is moved by half a step each way, and a little past the ties, so that both read the same source
+// pixels but where the stepping lands a hair off a pixel's edge.
+void NearestAsOurs(pixman_f_transform& f, double stepX, double stepY) {
+    pixman_f_transform_translate(&f, nullptr, stepX / 2 + 1.0 / 1024, -stepY / 2 - 1.0 / 1024);
+}
+
+// The filtered enlargement lays the first and last samples on the first and last source pixels: destination
+// column j weighs the source pixels about j * (source - 1) / (destination - 1), where pixman's bilinear samples
+// weigh them about (j + 0.5) * step - 0.5: half a pixel back on the screen, that step, half a pixel on in the
+// source.
+void FilteredAsOurs(pixman_f_transform& f, int sourceW, int sourceH, int destW, int destH) {
+    pixman_f_transform_init_translate(&f, -0.5, -0.5);
+    pixman_f_transform_scale(&f, nullptr, double(sourceW - 1) / (destW - 1), double(sourceH - 1) / (destH - 1));
+    pixman_f_transform_translate(&f, nullptr, 0.5, 0.5);
+}
+
 struct PixmanStretch {
     std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
     PixmanImage src{*pre};
@@ -287,6 +311,10 @@ struct PixmanStretch {
     explicit PixmanStretch(bool fast) {
         pixman_f_transform f;
         pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
+        if (fast)
+            NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+        else
+            FilteredAsOurs(f, kSprite, kSprite, 128, 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src.image, &t);
@@ -301,7 +329,7 @@ struct PixmanStretch {
 void BM_Stretch(benchmark::State& state) {
     const bool fast = state.range(0) != 0;
     PixmanStretch reference(fast);
-    if (!RequireSameWork(state, Stretch{GetScene(), fast}, std::ref(reference)))
+    if (!RequireSamePicture(state, kStretchBound, Stretch{GetScene(), fast}, std::ref(reference)))
         return;
     Stretch stretch{GetScene(), fast};
     for (auto _ : state)
@@ -369,7 +397,7 @@ struct PixmanShrink {
 
 void BM_Stretch_Shrink(benchmark::State& state) {
     PixmanShrink reference;
-    if (!RequireSameWork(state, Shrink{}, std::ref(reference)))
+    if (!RequireSamePicture(state, kStretchBound, Shrink{}, std::ref(reference)))
         return;
     Shrink shrink;
     for (auto _ : state)
@@ -430,6 +458,10 @@ struct PixmanPalettisedStretch {
         pixman_image_set_indexed(src, &p.palette);
         pixman_f_transform f;
         pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
+        if (fast)
+            NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+        else
+            FilteredAsOurs(f, kSprite, kSprite, 128, 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src, &t);
@@ -451,7 +483,8 @@ void BM_Stretch_Palettised(benchmark::State& state) {
         return;
     }
     PixmanPalettisedStretch reference(fast);
-    if (!RequireSameWork(state, PalettisedStretch{GetScene(), GetPalettisedScene().sprite, fast}, std::ref(reference)))
+    if (!RequireSamePicture(state, kStretchBound, PalettisedStretch{GetScene(), GetPalettisedScene().sprite, fast},
+                            std::ref(reference)))
         return;
     PalettisedStretch stretch{GetScene(), GetPalettisedScene().sprite, fast};
     for (auto _ : state)
@@ -478,9 +511,11 @@ struct PixmanRotate {
     PixmanRotate() {
         // Destination to source: about the sprite's centre.
         pixman_f_transform f;
-        pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+        // The turned blit samples at whole coordinates where pixman samples at pixel centres: half a pixel
+        // back on the screen, half a pixel on in the sprite.
+        pixman_f_transform_init_translate(&f, -32 - 200.5 - 0.5, -32 - 150.25 - 0.5);
         pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-        pixman_f_transform_translate(&f, nullptr, 32, 32);
+        pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src.image, &t);
@@ -492,7 +527,7 @@ struct PixmanRotate {
 };
 
 void BM_Rotate(benchmark::State& state) {
-    if (!RequireSameWork(state, Rotate(), PixmanRotate()))
+    if (!RequireSamePicture(state, kRotateBound, Rotate(), PixmanRotate()))
         return;
     Rotate rotate;
     for (auto _ : state)

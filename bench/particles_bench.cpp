@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "kavo/graphics/bilinear_rows.h"
@@ -97,27 +98,43 @@ struct DrawParticles {
     void operator()() { f.manager.draw(g); }
 };
 
-// pixman drawing each particle as the software draw does: the premultiplied image turned by the particle's
-// angle about its centre, bilinear, OVER the screen through a solid component-alpha mask of its tint, over the
-// box the rotated image covers. The transforms and masks are made beforehand.
+// pixman drawing each particle as the software draw does: the image with its colours multiplied by the
+// particle's tint (c * (k + 1) / 256, as the turned blit multiplies them), premultiplied, turned by the
+// particle's angle about its centre, bilinear, OVER the screen through the tint's alpha as a solid mask, over
+// the box the rotated image covers. The tinted images (one a tint), transforms and masks are made beforehand.
 struct PixmanParticles {
     struct Particle {
         pixman_transform_t transform;
-        pixman_image_t* tint;
+        pixman_image_t* image;
+        pixman_image_t* alpha; // null when opaque
         int x, y, width, height;
     };
+    struct Tinted {
+        std::vector<uint32_t> bits;
+        pixman_image_t* image;
+    };
     Field& f = GetField();
-    std::vector<uint32_t> premultiplied;
-    pixman_image_t* image;
+    std::map<uint32_t, Tinted> tinted;
     pixman_image_t* screen;
     std::vector<Particle> particles;
 
+    pixman_image_t* TintedImage(uint32_t r, uint32_t g, uint32_t b) {
+        Tinted& t = tinted[r << 16 | g << 8 | b];
+        if (!t.bits.empty())
+            return t.image;
+        t.bits.assign(f.particle.GetBits(), f.particle.GetBits() + f.particle.GetPixelCount());
+        for (uint32_t& p : t.bits) {
+            const auto channel = [&](int shift, uint32_t k) { return (p >> shift & 0xFF) * (k + 1) / 256 << shift; };
+            p = (p & 0xFF000000u) | channel(16, r) | channel(8, g) | channel(0, b);
+        }
+        bench::Premultiply(t.bits);
+        t.image =
+            pixman_image_create_bits(PIXMAN_a8r8g8b8, kParticleSize, kParticleSize, t.bits.data(), kParticleSize * 4);
+        pixman_image_set_filter(t.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        return t.image;
+    }
+
     PixmanParticles() {
-        premultiplied.assign(f.particle.GetBits(), f.particle.GetBits() + f.particle.GetPixelCount());
-        bench::Premultiply(premultiplied);
-        image = pixman_image_create_bits(PIXMAN_a8r8g8b8, kParticleSize, kParticleSize, premultiplied.data(),
-                                         kParticleSize * 4);
-        pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         screen = pixman_image_create_bits(PIXMAN_a8r8g8b8, bench::kScreenW, bench::kScreenH, f.screen.GetBits(),
                                           bench::kScreenW * 4);
         const Kavo::Rect source(0, 0, kParticleSize, kParticleSize), clip(0, 0, bench::kScreenW, bench::kScreenH);
@@ -134,17 +151,17 @@ struct PixmanParticles {
                     continue;
                 // Screen to image: about the image's centre, placed at (x, y).
                 pixman_f_transform t;
-                pixman_f_transform_init_translate(&t, -(x + half), -(y + half));
+                // The turned blit samples at whole coordinates where pixman samples at pixel centres: half a
+                // pixel back on the screen, half a pixel on in the image.
+                pixman_f_transform_init_translate(&t, -(x + half) - 0.5, -(y + half) - 0.5);
                 pixman_f_transform_rotate(&t, nullptr, std::cos(angle), std::sin(angle));
-                pixman_f_transform_translate(&t, nullptr, half, half);
+                pixman_f_transform_translate(&t, nullptr, half + 0.5, half + 0.5);
                 Particle drawn;
                 pixman_transform_from_pixman_f_transform(&drawn.transform, &t);
                 const uint16_t a = byte(p.color.alpha);
-                const auto channel = [&](float c) { return uint16_t(byte(c) * a / 255 * 257); };
-                const pixman_color_t tint{channel(p.color.red), channel(p.color.green), channel(p.color.blue),
-                                          uint16_t(a * 257)};
-                drawn.tint = pixman_image_create_solid_fill(&tint);
-                pixman_image_set_component_alpha(drawn.tint, 1);
+                drawn.image = TintedImage(byte(p.color.red), byte(p.color.green), byte(p.color.blue));
+                const pixman_color_t alpha{0, 0, 0, uint16_t(a * 257)};
+                drawn.alpha = a == 255 ? nullptr : pixman_image_create_solid_fill(&alpha);
                 drawn.x = int(area.mX), drawn.y = int(area.mY);
                 drawn.width = int(std::ceil(area.mX + area.mWidth)) - drawn.x;
                 drawn.height = int(std::ceil(area.mY + area.mHeight)) - drawn.y;
@@ -154,8 +171,10 @@ struct PixmanParticles {
     }
     ~PixmanParticles() {
         for (Particle& p : particles)
-            pixman_image_unref(p.tint);
-        pixman_image_unref(image);
+            if (p.alpha != nullptr)
+                pixman_image_unref(p.alpha);
+        for (auto& [key, t] : tinted)
+            pixman_image_unref(t.image);
         pixman_image_unref(screen);
     }
     PixmanParticles(const PixmanParticles&) = delete;
@@ -163,12 +182,15 @@ struct PixmanParticles {
 
     void operator()() {
         for (Particle& p : particles) {
-            pixman_image_set_transform(image, &p.transform);
-            pixman_image_composite32(PIXMAN_OP_OVER, image, p.tint, screen, p.x, p.y, 0, 0, p.x, p.y, p.width,
+            pixman_image_set_transform(p.image, &p.transform);
+            pixman_image_composite32(PIXMAN_OP_OVER, p.image, p.alpha, screen, p.x, p.y, 0, 0, p.x, p.y, p.width,
                                      p.height);
         }
     }
 };
+
+// Rotated bilinear samples of the same particles, blended as pixman does up to rounding.
+constexpr bench::PictureBound kParticlesBound{8, 0.02};
 
 void BM_Particles_DrawSoftware(benchmark::State& state) {
     Field& f = GetField();
@@ -176,10 +198,10 @@ void BM_Particles_DrawSoftware(benchmark::State& state) {
     PixmanParticles reference;
     const std::vector<uint32_t> fresh(f.screen.GetBits(), f.screen.GetBits() + f.screen.GetPixelCount());
     const size_t bytes = fresh.size() * 4;
-    const size_t ours = bench::PixelsChangedBy(f.screen.GetBits(), fresh.data(), bytes, 4, draw);
-    const size_t theirs = bench::PixelsChangedBy(f.screen.GetBits(), fresh.data(), bytes, 4, reference);
+    const bench::Picture ours = bench::DrawnPicture(f.screen.GetBits(), fresh.data(), bytes, draw);
+    const bench::Picture theirs = bench::DrawnPicture(f.screen.GetBits(), fresh.data(), bytes, reference);
     f.screen.BitsChanged();
-    if (!bench::RequireSameWork(state, ours, theirs))
+    if (!bench::RequireSamePicture(state, ours, theirs, bench::kArgb8888, kParticlesBound))
         return;
     for (auto _ : state)
         draw();

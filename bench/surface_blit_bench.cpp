@@ -122,15 +122,20 @@ void Items(benchmark::State& state, int64_t perIteration) {
     state.SetItemsProcessed(state.iterations() * perIteration);
 }
 
+// The surfaces' blends are pixman's up to rounding: a step of a 5-bit channel (about 8 of 255) at most.
+constexpr bench::PictureBound kSurfaceBound{9, 0.02};
+
 // Both sides drawn once onto the same fresh surface bytes: the reference must change the pixels the row does.
 // The surfaces are shared by the rows, so they hold what the last row drew: a fill of the colour already
 // there changes nothing. The check draws on bytes no row draws, and the surface gets its own back after.
 template <typename Ours, typename Reference>
-bool SameWork(benchmark::State& state, BenchSurface& s, Ours ours, Reference reference) {
+bool SameWork(benchmark::State& state, BenchSurface& s, Ours ours, Reference reference,
+              bench::PictureBound bound = kSurfaceBound) {
     const std::vector<uint8_t> kept = s.bytes;
     std::fill(s.bytes.begin(), s.bytes.end(), uint8_t(0x21));
-    const bool same = bench::RequireSameWork(state, s.bytes.data(), s.bytes.size(), size_t(s.bytesPerPixel), ours,
-                                             reference);
+    const bool same =
+        bench::RequireSamePicture(state, s.bytes.data(), s.bytes.size(),
+                                  s.bytesPerPixel == 2 ? bench::kRgb565 : bench::kXrgb8888, bound, ours, reference);
     std::copy(kept.begin(), kept.end(), s.bytes.begin());
     return same;
 }
@@ -249,6 +254,23 @@ struct TintedBlit {
     }
 };
 
+// The sprite with its colours multiplied by the tint's (c * k / 256), as the tinted blit multiplies them,
+// premultiplied: made once, beforehand.
+pixman_image_t* TintedSprite() {
+    static std::vector<uint32_t> pixels;
+    static pixman_image_t* image = [] {
+        pixels = SpritePixels();
+        for (uint32_t& p : pixels) {
+            const auto channel = [&](int shift, int k) { return (p >> shift & 0xFF) * uint32_t(k) / 256 << shift; };
+            p = (p & 0xFF000000u) | channel(16, kTint.mRed) | channel(8, kTint.mGreen) | channel(0, kTint.mBlue);
+        }
+        Premultiply(pixels);
+        return pixman_image_create_bits(PIXMAN_a8r8g8b8, kSprite, kSprite, pixels.data(), kSprite * 4);
+    }();
+    return image;
+}
+
+// pixman's OVER of the tinted sprite through the tint's alpha.
 struct PixmanMaskedOver {
     BenchSurface& s;
     pixman_image_t* mask;
@@ -261,7 +283,7 @@ struct PixmanMaskedOver {
     PixmanMaskedOver& operator=(const PixmanMaskedOver&) = delete;
     ~PixmanMaskedOver() { pixman_image_unref(mask); }
     void operator()() {
-        pixman_image_composite32(PIXMAN_OP_OVER, GetSprite().premultiplied, mask, s.pixman, 0, 0, 0, 0,
+        pixman_image_composite32(PIXMAN_OP_OVER, TintedSprite(), mask, s.pixman, 0, 0, 0, 0,
                                  (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite), kSprite, kSprite);
         ++i;
     }

@@ -112,9 +112,11 @@ struct PixmanRotate {
     explicit PixmanRotate(PixmanScene& scene) : s(scene) {
         // Destination to source, about the sprite's centre.
         pixman_f_transform f;
-        pixman_f_transform_init_translate(&f, -32 - 200.5, -32 - 150.25);
+        // The turned blit samples at whole coordinates where pixman samples at pixel centres: half a pixel
+        // back on the screen, half a pixel on in the sprite.
+        pixman_f_transform_init_translate(&f, -32 - 200.5 - 0.5, -32 - 150.25 - 0.5);
         pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-        pixman_f_transform_translate(&f, nullptr, 32, 32);
+        pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
         s.SetTransform(f, PIXMAN_FILTER_BILINEAR);
     }
     void operator()() {
@@ -127,7 +129,12 @@ struct PixmanStretch {
     PixmanScene& s;
     explicit PixmanStretch(PixmanScene& scene) : s(scene) {
         pixman_f_transform f;
-        pixman_f_transform_init_scale(&f, double(kSprite) / kStretched, double(kSprite) / kStretched);
+        const double step = double(kSprite) / kStretched;
+        pixman_f_transform_init_scale(&f, step, step);
+        // The surface's unfiltered stretch takes destination pixel j from source pixel j * step, in 16.16 fixed
+        // point, where pixman's nearest samples take (j + 0.5) * step: moved back by half a step each way, both read
+        // the same source pixels.
+        pixman_f_transform_translate(&f, nullptr, -step / 2, -step / 2);
         s.SetTransform(f, PIXMAN_FILTER_NEAREST);
     }
     void operator()() {
@@ -136,32 +143,42 @@ struct PixmanStretch {
     }
 };
 
-// The pixels one call of `ours` changes on the scene's surface, which is left as it was.
-template <typename Ours>
-size_t SurfacePixelsChanged(SurfaceScene& scene, Ours& ours) {
-    std::vector<uint8_t> before, after;
-    const auto snapshot = [&](std::vector<uint8_t>& bytes) {
-        DDImage::LockedSurface locked(*scene.screen);
-        if (!locked)
-            return size_t(0);
-        const SurfaceTarget& t = locked.Canvas().mTarget;
-        bytes.assign(t.mFirstPixel, t.mFirstPixel + size_t(t.mPitch) * size_t(locked.Canvas().mHeight));
-        return size_t(t.mBitsPerPixel / 8);
-    };
-    snapshot(before);
-    ours();
-    const size_t pixelBytes = snapshot(after);
-    size_t changed = 0;
-    for (size_t i = 0; pixelBytes > 0 && i + pixelBytes <= after.size(); i += pixelBytes)
-        changed += std::memcmp(after.data() + i, before.data() + i, pixelBytes) != 0;
+// The surface's pixels as rows of `width` pixels without the pitch's padding.
+std::vector<uint8_t> SurfaceBytes(SurfaceScene& scene) {
     DDImage::LockedSurface locked(*scene.screen);
-    if (locked)
-        std::memcpy(locked.Canvas().mTarget.mFirstPixel, before.data(), before.size());
-    return changed;
+    if (!locked)
+        return {};
+    const SurfaceTarget& t = locked.Canvas().mTarget;
+    const size_t row = size_t(kScreenW) * size_t(t.mBitsPerPixel / 8);
+    std::vector<uint8_t> bytes(row * kScreenH);
+    for (int y = 0; y < kScreenH; ++y)
+        std::memcpy(bytes.data() + row * size_t(y), t.mFirstPixel + size_t(t.mPitch) * size_t(y), row);
+    return bytes;
 }
 
-// A row, its ratio beside its reference (one scene each, shared by both timings), after both were seen to
-// change as many pixels.
+// The surface's picture before and after one call of `ours`; the surface is left as it was.
+template <typename Ours>
+bench::Picture SurfacePicture(SurfaceScene& scene, Ours& ours) {
+    bench::Picture picture;
+    picture.fresh = SurfaceBytes(scene);
+    ours();
+    picture.drawn = SurfaceBytes(scene);
+    DDImage::LockedSurface locked(*scene.screen);
+    if (locked) {
+        const SurfaceTarget& t = locked.Canvas().mTarget;
+        const size_t row = picture.fresh.size() / kScreenH;
+        for (int y = 0; y < kScreenH; ++y)
+            std::memcpy(t.mFirstPixel + size_t(t.mPitch) * size_t(y), picture.fresh.data() + row * size_t(y), row);
+    }
+    return picture;
+}
+
+// The rotation's bilinear samples and both blends are pixman's up to rounding: a step of a 5-bit channel
+// (about 8 of 255) at most.
+constexpr bench::PictureBound kTransformBound{9, 0.02};
+
+// A row, its ratio beside its reference (one scene each, shared by both timings), after the reference
+// was seen to draw the row's picture onto the surface's own pixels.
 template <typename Ours, typename Reference>
 void RowWithRatio(benchmark::State& state, int64_t pixels) {
     const int bits = int(state.range(0));
@@ -169,10 +186,11 @@ void RowWithRatio(benchmark::State& state, int64_t pixels) {
     PixmanScene reference(bits);
     Ours ours{scene};
     Reference once(reference);
-    const std::vector<uint32_t> fresh = reference.screenPixels;
-    const size_t referenceChanged = bench::PixelsChangedBy(reference.screenPixels.data(), fresh.data(),
-                                                           fresh.size() * 4, size_t(bits / 8), once);
-    if (!bench::RequireSameWork(state, SurfacePixelsChanged(scene, ours), referenceChanged))
+    const bench::Picture drawn = SurfacePicture(scene, ours);
+    const bench::Picture referenceDrawn =
+        bench::DrawnPicture(reference.screenPixels.data(), drawn.fresh.data(), drawn.fresh.size(), once);
+    if (!bench::RequireSamePicture(state, drawn, referenceDrawn, bits == 16 ? bench::kRgb565 : bench::kXrgb8888,
+                                   kTransformBound))
         return;
     for (auto _ : state)
         ours();

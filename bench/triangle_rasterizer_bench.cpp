@@ -10,6 +10,7 @@
 #include <pixman.h>
 
 #include "support/ratio.h"
+#include "support/round_sprite.h"
 #include "support/same_work.h"
 
 #include <algorithm>
@@ -29,15 +30,21 @@ constexpr double kCx = 400.0;
 constexpr double kCy = 300.0;
 constexpr int64_t kQuadPixels = int64_t{kSize} * kSize;
 
-std::vector<uint32_t> MakeTexture(bool translucent) {
+// The rasterizer writes a texel from alpha 240 on as opaque and leaves one of alpha 8 or less out.
+uint32_t AlphaAsDrawn(uint32_t alpha) { return alpha >= 240 ? 255 : alpha <= 8 ? 0 : alpha; }
+
+// The texture in straight colour for the rasterizer; for pixman premultiplied, and unfiltered its alphas as the
+// rasterizer draws them: the same picture.
+std::vector<uint32_t> MakeTexture(bool translucent, bool premultiplied, bool asDrawn = false) {
     std::vector<uint32_t> texels(size_t(kSize) * kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const uint32_t alpha = translucent ? uint32_t((x ^ y) & 0xFF) : 0xFFu;
+            const uint32_t texel = translucent ? uint32_t((x ^ y) & 0xFF) : 0xFFu;
+            const uint32_t alpha = asDrawn ? AlphaAsDrawn(texel) : texel;
+            const uint32_t k = premultiplied ? alpha : 255;
             const uint32_t r = uint32_t(x * 255 / kSize), g = uint32_t(y * 255 / kSize), b = uint32_t((x + y) & 0xFF);
-            // Premultiplied for pixman; the rasterizer reads straight colour, the cost is the same.
             texels[size_t(y) * kSize + size_t(x)] =
-                (alpha << 24) | ((r * alpha / 255) << 16) | ((g * alpha / 255) << 8) | (b * alpha / 255);
+                (alpha << 24) | ((r * k / 255) << 16) | ((g * k / 255) << 8) | (b * k / 255);
         }
     return texels;
 }
@@ -77,7 +84,9 @@ struct RasterQuad {
     Kavo::RasterVertex quad[4];
 
     RasterQuad(int32_t formatCode, bool filter, bool translucent)
-        : format(formatCode), filtered(filter), texels(MakeTexture(translucent)),
+        : format(formatCode),
+          filtered(filter),
+          texels(MakeTexture(translucent, false)),
           texture{texels.data(), kSize, kSize, translucent},
           pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40) {
@@ -109,16 +118,19 @@ struct PixmanQuad {
     int x0 = 0, y0 = 0, w = 0, h = 0;
 
     PixmanQuad(int32_t format, bool filtered, bool translucent)
-        : texels(MakeTexture(translucent)), pitch(uint32_t(kDestW) * BytesPerPixel(format)),
+        : texels(MakeTexture(translucent, true, !filtered)),
+          pitch(uint32_t(kDestW) * BytesPerPixel(format)),
           dest(size_t(pitch) * kDestH, 0x40),
           src(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4)),
           dst(pixman_image_create_bits(PixmanFormat(format), kDestW, kDestH, reinterpret_cast<uint32_t*>(dest.data()),
                                        int(pitch))) {
         // Destination to source: rotate back about the centre, then into texture space.
-        const double c = std::cos(kAngle), s = std::sin(kAngle);
+        // The rasterizer samples at each pixel's corner where pixman samples at its centre: the centre of
+        // rotation is moved half a pixel on for pixman.
+        const double c = std::cos(kAngle), s = std::sin(kAngle), cx = kCx + 0.5, cy = kCy + 0.5;
         pixman_transform_t t;
         const double m[3][3] = {
-            {c, -s, -c * kCx + s * kCy + kSize / 2.0}, {s, c, -s * kCx - c * kCy + kSize / 2.0}, {0, 0, 1}};
+            {c, -s, -c * cx + s * cy + kSize / 2.0}, {s, c, -s * cx - c * cy + kSize / 2.0}, {0, 0, 1}};
         for (int r = 0; r < 3; ++r)
             for (int k = 0; k < 3; ++k)
                 t.matrix[r][k] = pixman_double_to_fixed(m[r][k]);
@@ -147,12 +159,43 @@ struct PixmanQuad {
     }
 };
 
-// Each side drawn once onto its fresh destination: the pixels of the destination it changed.
+// Each side's picture, drawn once onto its fresh destination.
 template <typename Quad>
-size_t PixelsChanged(Quad& quad, uint32_t pixelBytes) {
+bench::Picture DrawnPicture(Quad& quad) {
     const std::vector<uint8_t> fresh(quad.dest.size(), 0x40);
-    return bench::PixelsChangedBy(quad.dest.data(), fresh.data(), fresh.size(), pixelBytes, quad);
+    return bench::DrawnPicture(quad.dest.data(), fresh.data(), fresh.size(), quad);
 }
+
+// pixman keeps a8r8g8b8 premultiplied where the rasterizer keeps straight colour: there pixman starts from the
+// fresh destination premultiplied and its picture is read back in straight colour, rounded to nearest.
+bench::Picture ReferencePicture(PixmanQuad& quad, int32_t format) {
+    if (format != Kavo::kFormatArgb8888)
+        return DrawnPicture(quad);
+    std::vector<uint32_t> fresh(quad.dest.size() / 4, 0x40404040u);
+    bench::Premultiply(fresh);
+    bench::Picture picture = bench::DrawnPicture(quad.dest.data(), fresh.data(), quad.dest.size(), quad);
+    picture.fresh.assign(quad.dest.size(), 0x40);
+    for (size_t i = 0; i + 4 <= picture.drawn.size(); i += 4) {
+        uint8_t* p = picture.drawn.data() + i; // b, g, r, a
+        const uint32_t a = p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = a == 0 ? 0 : uint8_t(std::min<uint32_t>((p[k] * 255u + a / 2) / a, 255));
+    }
+    return picture;
+}
+
+bench::PixelLayout Layout(int32_t format) {
+    switch (format) {
+    case Kavo::kFormatArgb8888: return bench::kArgb8888;
+    case Kavo::kFormatRgb888: return bench::kXrgb8888;
+    case Kavo::kFormatRgb565: return bench::kRgb565;
+    default: return bench::kRgb555;
+    }
+}
+
+// Both sample the same texels and blend as pixman does up to rounding, a step of a 5-bit channel (about 8
+// of 255) at most, but along the quad's edges, which the rasterizer covers by its own rule.
+constexpr bench::PictureBound kQuadBound{9, 0.02};
 
 // Args: format code, filtered, translucent texture. The ratio is beside pixman's composite of the same texture
 // into the same format, both taken in batches after a draw that warms their caches.
@@ -162,8 +205,8 @@ void BM_TriangleRotatedQuad(benchmark::State& state) {
     const bool translucent = state.range(2) != 0;
     RasterQuad quad(format, filtered, translucent);
     PixmanQuad reference(format, filtered, translucent);
-    if (!bench::RequireSameWork(state, PixelsChanged(quad, BytesPerPixel(format)),
-                                PixelsChanged(reference, BytesPerPixel(format))))
+    if (!bench::RequireSamePicture(state, DrawnPicture(quad), ReferencePicture(reference, format), Layout(format),
+                                   kQuadBound))
         return;
     for (auto _ : state)
         quad();

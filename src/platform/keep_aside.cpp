@@ -85,4 +85,16 @@ std::string keep_aside_until_replaced(const std::string& name) {
     return narrow_kept(name, host_file, kept);
 }
 
+bool put_back_kept(const std::string& name, const std::string& kept) {
+    const std::string host_file = host_path(name);
+    const std::string host_kept = host_path(kept);
+    struct stat file;
+    struct stat copy;
+    if (::lstat(host_kept.c_str(), &copy) != 0)
+        return false;
+    if (::stat(host_file.c_str(), &file) == 0)
+        return file.st_dev == copy.st_dev && file.st_ino == copy.st_ino && ::unlink(host_kept.c_str()) == 0;
+    return errno == ENOENT && move(host_kept, host_file, false);
+}
+
 } // namespace platform

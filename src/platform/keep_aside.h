@@ -19,4 +19,9 @@ std::string keep_aside_host(const std::string& host_file);
 // keep_aside moves it.
 std::string keep_aside_until_replaced(const std::string& name);
 
+// Undoes keep_aside_until_replaced when the write that was to replace the file failed: a kept name
+// that is a second name of the bytes still in place goes, a file moved aside moves back. True when
+// the file stands in its place under its own name only.
+bool put_back_kept(const std::string& name, const std::string& kept);
+
 } // namespace platform

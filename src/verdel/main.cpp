@@ -3,9 +3,9 @@
 // by its name there, before the framework's initialisation makes that folder
 // the working folder. "--headless" makes the platform headless before
 // anything starts; every other option is the framework's, which reads the
-// command line itself. Without its data archives whole, or without a file
-// every farm reads from them, the game does not start: the player is told
-// which file is at fault and the exit code is 1.
+// command line itself. Without its data archives whole, or without a file it
+// cannot run without (data_archives.h), the game does not start: the player
+// is told which file is at fault and the exit code is 1.
 #include <cstring>
 #include <string>
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
@@ -153,14 +154,20 @@ TEST_F(FarmDayScreensOnData, TheFarmShopShowsItsPanelItsButtonsAndTheStartDayBal
     ASSERT_TRUE(write_screenshot(frame, "screen_farm_shop_buy_water.png"));
 }
 
-// Before a day the farm shop may warn and ask Yes or No: Yes starts the day, No stays in the shop,
-// and the words say so, whichever warning it is.
+// Before a day the farm shop may warn and ask Yes or No: Yes starts the day, No stays in the shop
+// for what the shop offers whenever that warning comes. Water low means water is for sale; a crate
+// short of room or full holds flowers, which the shop buys on any day, while a bigger crate is not
+// for sale before the fifth day.
 TEST_F(FarmDayScreensOnData, EachFarmWarningSaysWhatYesAndNoDo) {
-    for (const char* warning : {"low_water", "low_storage_capacity", "full_storage"}) {
+    const std::pair<const char*, const wchar_t*> warnings[] = {
+        {"low_water", L"No stays in the shop to buy water."},
+        {"low_storage_capacity", L"No stays in the shop to sell flowers."},
+        {"full_storage", L"No stays in the shop to sell flowers."}};
+    for (const auto& [warning, no_does] : warnings) {
         SCOPED_TRACE(warning);
         const std::wstring text = vexlo::skin()->text(std::string("root/farm_warning/@") + warning);
         EXPECT_NE(text.find(L"Start the day anyway?"), std::wstring::npos) << "what Yes does";
-        EXPECT_NE(text.find(L"No stays in the shop"), std::wstring::npos) << "what No does";
+        EXPECT_TRUE(text.ends_with(no_does)) << "what No does";
         verdel::MessageScreen question(*app, 1, text, nullptr);
         show(question, std::string("farm_warning_") + warning);
         expect_button(question.yes_button(), "yes");

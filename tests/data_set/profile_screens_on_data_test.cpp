@@ -8,6 +8,8 @@
 #include <string>
 
 #include "data_set/game_screens_fixture.h"
+#include "data_set/screen_layout_check.h"
+#include "tarvo/code_page.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/main_menu_screen.h"
 #include "verdel/screens/place_balloon.h"
@@ -104,4 +106,32 @@ TEST_F(ProfileScreensOnData, AFirstStartLeadsOnThroughNewAfterCancel) {
     ASSERT_TRUE(session->has_user());
     EXPECT_EQ(session->user()->name(), "Eve");
     top<verdel::MainMenuScreen>();
+}
+
+// A name already listed is refused with a word under the box, which goes once the name is free; names
+// are told apart by every letter, so the same name in other letters is a new one.
+TEST_F(ProfileScreensOnData, ATakenNameIsRefusedWithAWord) {
+    session->set_user(session->users().create_user("Mira"));
+    verdel::SelectUserScreen& select = open_main_menu();
+    const struct {
+        const wchar_t* name;
+        bool taken;
+    } cases[] = {{L"Mira", true}, {L"mira", false}, {L"Miran", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(tarvo::to_narrow_string(c.name));
+        press(select.new_button());
+        auto& name_box = top<verdel::NewUserScreen>();
+        type(c.name);
+        EXPECT_EQ(name_box.ok_button().is_enabled(), !c.taken);
+        EXPECT_EQ(name_box.shows_name_taken(), c.taken);
+        if (c.taken) {
+            expect_text(name_box.name_taken(), "name taken");
+            ScreenLayoutCheck check("name box");
+            check.add_controls(name_box.control());
+            check.add_text(name_box.name_taken(), name_box.control(), "name taken");
+            for (const std::string& fault : check.faults())
+                ADD_FAILURE() << fault;
+        }
+        press(name_box.cancel_button());
+    }
 }

@@ -7,11 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "tarvo/code_page.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_push_button.h"
 #include "vexlo/quests/quest.h"
@@ -40,6 +45,30 @@ namespace verdel = tarvo::verdel;
 namespace vexlo = tarvo::vexlo;
 
 namespace {
+
+// The parts of a sentence that each say one thing: split at punctuation and at " and ".
+std::vector<std::wstring> clauses(const std::wstring& text) {
+    std::vector<std::wstring> parts;
+    std::wstring part;
+    auto flush = [&] {
+        const size_t first = part.find_first_not_of(L' ');
+        if (first != std::wstring::npos)
+            parts.push_back(part.substr(first, part.find_last_not_of(L' ') - first + 1));
+        part.clear();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (std::wstring_view(L";,.:").find(text[i]) != std::wstring_view::npos) {
+            flush();
+        } else if (text.compare(i, 5, L" and ") == 0) {
+            flush();
+            i += 4;
+        } else {
+            part += text[i];
+        }
+    }
+    flush();
+    return parts;
+}
 
 class SessionScreensOnData : public GameScreensFixture {
 protected:
@@ -167,10 +196,18 @@ TEST_F(SessionScreensOnData, TheScreensOverADay) {
             for (const std::string& fault : paper.faults())
                 ADD_FAILURE() << fault;
         }
-        // Each skill's description fits the paper, clear of the accept button beside it.
+        // Each skill's description fits the paper, clear of the accept button beside it, also with
+        // the words that say why its row is locked.
+        std::vector<std::pair<std::string, const char*>> descriptions;
         for (const auto& [name, choice] : page.choices()) {
-            page.description().set_text(vexlo::skin()->text("root/level_desc/@" + name));
-            ScreenLayoutCheck check("level-up " + name);
+            descriptions.emplace_back(name, nullptr);
+            descriptions.emplace_back(name, "full");
+            if (name.find("helper") != std::string::npos)
+                descriptions.emplace_back(name, "no_helper");
+        }
+        for (const auto& [name, lock] : descriptions) {
+            page.description().set_text(verdel::LevelUpControl::description_of(name, lock));
+            ScreenLayoutCheck check("level-up " + name + (lock ? std::string(", ") + lock : std::string()));
             check.add_text_inside(page.description(), page, "description", paper_at, paper_size);
             for (const std::string& fault : check.faults())
                 ADD_FAILURE() << fault;
@@ -186,6 +223,14 @@ TEST_F(SessionScreensOnData, TheScreensOverADay) {
                     << name << ": the description runs under a button";
             }
         }
+        // Each skill's words tell it apart: no two descriptions make the same promise.
+        std::map<std::wstring, std::string> promised_by;
+        for (const auto& [name, choice] : page.choices())
+            for (const std::wstring& clause : clauses(vexlo::skin()->text("root/level_desc/@" + name))) {
+                const auto [first, fresh] = promised_by.emplace(clause, name);
+                EXPECT_TRUE(fresh) << name << " and " << first->second << " both say \""
+                                   << tarvo::to_narrow_string(clause) << "\"";
+            }
         // The pointer on the gardener's bar, so that its description shows.
         move_mouse(page_at.x() + 400, page_at.y() + 116);
         steps(4);

@@ -5,6 +5,7 @@
 // key itself.
 #include <gtest/gtest.h>
 
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -149,6 +150,9 @@ std::map<std::string, std::vector<std::string>> family_names() {
         for (const auto& [skill, amount] : choice.amounts)
             add("root/skill_characteristic_names/@", skill);
     }
+    // Why a skill's row is locked.
+    for (const char* lock : {"no_helper", "full"})
+        add("root/level_desc/@", lock);
 
     // Families whose names another check holds to the strings: the hints a pest, a power-up
     // or a storage shows by its own name and the bonus kinds (CampaignTest), and the credit
@@ -174,4 +178,35 @@ TEST_F(TextKeysOnData, EveryTextTheProgramAsksForIsInTheEnglishStrings) {
     for (const std::string& fault : missing_text_keys(
              scan, [&skin](const std::string& key) { return skin.text_exist(key); }, family_names()))
         ADD_FAILURE() << fault;
+}
+
+// The journal lists a quest by its title, a picture of what it asks for and a count. A flower of one
+// grade ("Bellflower flower (fine)") looks like the others, and flowers of another grade do not
+// count: the title names the grade.
+TEST_F(TextKeysOnData, AQuestAskingForAFlowerOfOneGradeNamesTheGradeInItsTitle) {
+    const tarvo::vexlo::Skin& skin = *tarvo::vexlo::skin();
+    const std::regex task("add_task_count quest_name=\"([a-z0-9_]+)\" item=\"([a-z0-9_]+)\"");
+    int graded = 0;
+    for (const auto& entry : fs::directory_iterator(data_sources / "xml" / "locations")) {
+        const std::string file = entry.path().filename().string();
+        const size_t suffix = file.find("_quests.xml");
+        if (suffix == std::string::npos)
+            continue;
+        const std::string location = file.substr(0, suffix);
+        const std::string text = source_text(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), task); it != std::sregex_iterator(); ++it) {
+            const std::wstring item = skin.text("root/item_names/@" + (*it)[2].str());
+            const size_t open = item.find(L'('), close = item.find(L')');
+            if (open == std::wstring::npos || close == std::wstring::npos)
+                continue;
+            ++graded;
+            const std::wstring grade = item.substr(open + 1, close - open - 1);
+            std::wstring title = skin.text("root/quests/" + location + "/quests/" + (*it)[1].str() + "/@header");
+            for (wchar_t& c : title)
+                c = wchar_t(std::towlower(c));
+            EXPECT_NE(title.find(grade), std::wstring::npos)
+                << location << " " << (*it)[1].str() << " asks for " << (*it)[2].str();
+        }
+    }
+    EXPECT_GT(graded, 0) << "no quest asks for a flower of one grade";
 }

@@ -28,6 +28,13 @@ std::string language_value(const std::string& path, const std::string& name) {
 
 using WorldScreensData = CampaignFixture;
 
+// A locked town on the map is a disabled button, grey, which takes no click and shows no name: the
+// map's balloons, the first one and the one it shows after quiet seconds, say what it waits for.
+TEST_F(WorldScreensData, TheMapsBalloonsSayWhatAGreyTownWaitsFor) {
+    for (const char* balloon : {"root/tutorial/@first_town", "root/tutorial/@global_map_show_town_baloon"})
+        EXPECT_TRUE(vexlo::skin()->text(balloon).ends_with(L" Grey towns open as your quests lead there.")) << balloon;
+}
+
 TEST_F(WorldScreensData, BalloonsTooltipsAndTownButtonsResolve) {
     vexlo::Skin& main = *vexlo::skin();
     vexlo::Skin& common = *vexlo::common_skin();

@@ -19,20 +19,6 @@
 
 namespace e2e {
 
-namespace {
-
-using namespace tarvo::verdel;
-
-// Waits until a screen of the type is on top and has come up.
-template <class ScreenType>
-Step on_screen(const std::string& what) {
-    return {"wait for " + what, [](CampaignDriver& driver) {
-                return dynamic_cast<ScreenType*>(driver.top_screen()) != nullptr &&
-                       driver.top_screen_age() > settle_updates;
-            }};
-}
-
-// Clicks the shown control of the top screen whose skin path ends so, once there is one.
 Step click(const std::string& path_end) {
     return {"click " + path_end, [path_end](CampaignDriver& driver) {
                 tarvo::vexlo::Control* control = driver.find_control(path_end);
@@ -42,6 +28,10 @@ Step click(const std::string& path_end) {
                 return true;
             }};
 }
+
+namespace {
+
+using namespace tarvo::verdel;
 
 Step press(const std::string& what, int virtual_key) {
     return {"press " + what, [virtual_key](CampaignDriver& driver) {

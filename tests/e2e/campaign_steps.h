@@ -5,6 +5,7 @@
 // flowers grown to the grades asked and handed in) until the game is won; then
 // the win's comics, the high scores, the final message and the medals, the
 // game menu's way back to the main menu, and the window closed.
+#include <string>
 #include <vector>
 
 #include "e2e/campaign_driver.h"
@@ -20,5 +21,16 @@ std::vector<Step> new_player_steps();
 std::vector<Step> first_day_without_tips_steps();
 // What may come up anywhere: the tutorial's balloons, closed as they come.
 std::vector<Step> campaign_interruptions();
+
+// Waits until a screen of the type is on top and has come up.
+template <class ScreenType>
+Step on_screen(const std::string& what) {
+    return {"wait for " + what, [](CampaignDriver& driver) {
+                return dynamic_cast<ScreenType*>(driver.top_screen()) != nullptr &&
+                       driver.top_screen_age() > settle_updates;
+            }};
+}
+// Clicks the shown control of the top screen whose skin path ends so, once there is one.
+Step click(const std::string& path_end);
 
 } // namespace e2e

@@ -226,6 +226,8 @@ bool LayoutWatch::watch(CampaignDriver& driver) {
         watch_payments(driver, *flowers, screen);
     else
         money_ = -1;
+    if (const std::string still = content_.watch_frame(driver, screen); !still.empty())
+        report(driver, screen, {still});
     if (driver.top_screen_age() < settle_updates || driver.updates() % sample_every != 0)
         return failure_.empty();
     std::string state = screen;
@@ -274,6 +276,8 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
                 add_aim(check, *tip);
         faults.insert(faults.end(), check.faults().begin(), check.faults().end());
     }
+    const std::vector<std::string> missing = content_.missing(driver.app(), *driver.top_screen(), screen);
+    faults.insert(faults.end(), missing.begin(), missing.end());
     report(driver, screen, faults);
 }
 

@@ -12,7 +12,8 @@
 // payment is held to the labels shown just before: the money an order or a
 // sale pays is what one of them reads. A fault not in the known
 // faults' table fails the run with its lines, the screen's description and
-// the path of a picture of the frame.
+// the path of a picture of the frame. Each state is also held to what it must show
+// (screen_content_rules.h).
 #include <cstdint>
 #include <map>
 #include <set>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "e2e/campaign_driver.h"
+#include "e2e/screen_content_rules.h"
 
 namespace tarvo::verdel {
 class BouquetsScreen;
@@ -57,6 +59,8 @@ private:
     std::vector<int> offers_;
     int money_ = -1;
     std::map<std::string, int32_t> known_met_;
+    // What each state must show, beside what it must not cover.
+    ScreenContentRules content_;
     std::string failure_;
 };
 

@@ -36,6 +36,10 @@ player_start(OrphanTemporaryFiles --start --file=${OPTIONS}.tmp --empty=${AUTOSA
 # A data set without a farm's file does not start: the box names the file, and the exit fails.
 player_start(DataSetWithoutALocationFile --drop=$<TARGET_FILE:pak>:xml.pak:xml/locations/location_3.xml
              --exit=1 --no-menu --told=xml/locations/location_3.xml)
+
+# Nor does one without its skin: the menu would have no buttons, and nothing would be said.
+player_start(DataSetWithoutTheSkin --drop=$<TARGET_FILE:pak>:xml.pak:xml/en/skin_en.xml
+             --exit=1 --no-menu --told=xml/en/skin_en.xml)
 # A data folder that cannot be written (read-only, for root as well): the menu, and the player told
 # once that nothing of this game can be kept; no write's failure told besides, nothing lost.
 player_start(ReadOnlyDataFolder --start --read-only=data --told=nothing.of.this.game.can.be.kept
@@ -51,6 +55,12 @@ player_start(OptionsFolderIsAFile --file=${PRODUCT}/config --whole=${PRODUCT}/co
              "--told=options cannot be saved.*the file verdel/config is in the way")
 player_start(OptionsDiskFull --put=config_user.cfg.xml:${OPTIONS} --fail=write:ENOSPC:${OPTIONS}.tmp
              --whole=${OPTIONS} "--told=options cannot be saved.*No space left")
+
+# Damaged options whose rewrite fails: the damaged file stays in its place, under its own name only,
+# and the player hears that and why, not that it was put aside.
+player_start(OptionsDamagedAndDiskFull --put=config_user.cfg.xml:${OPTIONS} --cut=${OPTIONS}
+             --fail=write:ENOSPC:${OPTIONS}.tmp --whole=${OPTIONS} --gone=${OPTIONS}.bad
+             "--told=options file .*damaged.*could not be written again .*No space left" --not-told=put.aside)
 player_start(OptionsFolderNotWritable --put=config_user.cfg.xml:${OPTIONS} --fail=openat:EACCES:${OPTIONS}.tmp
              --whole=${OPTIONS} "--told=options cannot be saved.*Permission denied")
 # A disk that fails every read of a file: the file is left as it is and nothing is written over it.
@@ -58,9 +68,9 @@ player_start(OptionsReadError --put=config_user.cfg.xml:${OPTIONS} --fail=read:E
              "--told=options file .*could not be read" "--log=config_user.cfg.xml.*could not be read")
 player_start(RegistryReadError --start --fail=read:EIO:${REGISTRY} --whole=${REGISTRY}
              "--told=settings file .*could not be read" "--log=registry.reg.*could not be read")
-# A file in the way of a folder is named as such.
+# A file in the way of a folder is named as such, never as the player's file missing.
 player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
              --put=last_logged_user.dat:${PROFILES}/last_logged_user.dat --file=${PROFILES}/0 --whole=${PROFILES}/0
              "--told=progress could not be saved: verdel/profiles/0/user.dat .*the file verdel/profiles/0 is in the way"
-             "--not-told=Free some disk space")
+             "--not-told=Free some disk space" --not-told=was.missing)
 

@@ -11,6 +11,9 @@
 //   --trace          each change of the screen on top, on the standard error
 //   --shots=DIR      where the picture of a screen state that breaks a layout rule goes (default
 //                    verdel_layout_shots in the system's temporary folder)
+//   --road=continue  in place of chance, the road of a player who comes back to a farm day left in
+//   --road=load      its middle, by Continue or by Load of a slot (returning_player_steps.h); the
+//                    run fails when the road is not played to its end
 // With "-play" in place of "-record" the player stays idle: the demo replays on the same start and
 // the same faults are looked for, which is how a failing seed is looked at again. Every new screen
 // state the run reaches is held to the layout rules (layout_watch.h), in a replay too.
@@ -41,10 +44,13 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "e2e/campaign_driver.h"
+#include "e2e/campaign_steps.h"
 #include "e2e/layout_watch.h"
 #include "e2e/random_player.h"
+#include "e2e/returning_player_steps.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 #include "platform/message_box.h"
@@ -72,6 +78,7 @@ struct Options {
     int32_t updates = 200000;
     std::string start;
     std::string keep_saves;
+    std::string road;
     std::string shots = (fs::temp_directory_path() / "verdel_layout_shots").string();
     bool trace = false;
 };
@@ -136,6 +143,15 @@ private:
     std::set<std::string> kept_;
 };
 
+// The player's inputs: by chance, or along a road.
+std::vector<e2e::Step> steps_of(const Options& options, e2e::RandomPlayer& player) {
+    if (options.road == "continue")
+        return e2e::continue_mid_day_steps();
+    if (options.road == "load")
+        return e2e::load_mid_day_steps();
+    return player.steps();
+}
+
 class RandomPlayingApp;
 RandomPlayingApp* playing_app = nullptr;
 
@@ -143,8 +159,11 @@ RandomPlayingApp* playing_app = nullptr;
 class RandomPlayingApp : public tarvo::verdel::App {
 public:
     RandomPlayingApp(const Options& options, const platform::MessageBoxRecorder& boxes, const std::string& data)
-        : options_(options), player_(options.seed, options.inputs, boxes), layout_(options.shots),
-          driver_(*this, player_.steps()) {
+        : options_(options),
+          player_(options.seed, options.inputs, boxes),
+          layout_(options.shots),
+          driver_(*this, steps_of(options, player_),
+                  options.road.empty() ? std::vector<e2e::Step>{} : e2e::campaign_interruptions()) {
         driver_.trace_screens(options.trace);
         if (!options.keep_saves.empty())
             keeper_ = std::make_unique<SaveKeeper>(data, options.keep_saves);
@@ -152,7 +171,7 @@ public:
 
     void HandleCommandLineOption(const std::string& name, const std::string& value) override {
         static const std::set<std::string> ours = {"--seed",       "--inputs", "--updates", "--start",
-                                                   "--keep-saves", "--shots",  "--trace"};
+                                                   "--keep-saves", "--shots",  "--trace",   "--road"};
         if (!ours.contains(name))
             App::HandleCommandLineOption(name, value);
     }
@@ -236,7 +255,8 @@ Options parse_options(int argc, char** argv) {
             options.trace = true;
         parse_option(argument, "--seed", options.seed) || parse_option(argument, "--inputs", options.inputs) ||
             parse_option(argument, "--updates", options.updates) || parse_option(argument, "--start", options.start) ||
-            parse_option(argument, "--keep-saves", options.keep_saves) || parse_option(argument, "--shots", options.shots);
+            parse_option(argument, "--keep-saves", options.keep_saves) ||
+            parse_option(argument, "--shots", options.shots) || parse_option(argument, "--road", options.road);
     }
     return options;
 }
@@ -273,6 +293,8 @@ int play(const Options& options, const std::string& home) {
     }
     std::string failure = app.driver().failure().empty() ? app.player().failure() : app.driver().failure();
     const std::vector<std::string> errors = log_error_lines(read_raw(home + "/state/verdel/verdel.log"));
+    if (failure.empty() && !options.road.empty() && !app.mPlayingDemo && !app.driver().finished())
+        failure = "the program ended before the road was played to its end";
     if (failure.empty() && !errors.empty())
         failure = "an error in the log: " + errors.front();
     std::printf("random player: seed %u, start %s, %d inputs, %d updates, %zu screens: %s\n", options.seed,
@@ -295,6 +317,10 @@ int play(const Options& options, const std::string& home) {
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    if (!options.road.empty() && options.road != "continue" && options.road != "load") {
+        std::fprintf(stderr, "random_player: no road named %s (continue, load)\n", options.road.c_str());
+        return 2;
+    }
     platform::force_headless();
     // The per-user folders: a first run's or a copy of the start's, removed afterwards.
     const TempDir home;

@@ -106,6 +106,36 @@ TEST(StretchImageRows, NearestDrawsAsThePlainStretch) {
     }
 }
 
+// Whole-source stretches onto opaque pixels whose steps of eight read their samples from within eight pixels of
+// the step's first (enlargements, slight shrinks) beside ones whose samples spread wider or reach the source's
+// right edge, and the sprite enlargement the benchmark times.
+TEST(StretchImageRows, NearestReadsNearbySamplesAsThePlainStretch) {
+    struct Widths {
+        int src, dest;
+    };
+    const Widths widths[] = {{64, 128}, {9, 8}, {70, 64}, {8, 140}, {15, 16}, {64, 56}, {33, 17}};
+    std::mt19937 random(97);
+    for (const auto [srcW, destW] : widths) {
+        const int srcH = 20;
+        const std::vector<uint32_t> source = RandomPixels(random, size_t(srcW) * srcH, false);
+        const std::vector<uint32_t> fresh = RandomPixels(random, size_t(kDestW) * kDestH, true);
+        const Rect d(3, 5, destW, 30);
+        const FRect s(0, 0, srcW, srcH);
+        std::vector<uint32_t> expected = fresh;
+        StretchPlain::NearestStretch(expected.data(), kDestW, BitsSource{source.data()}, srcW, srcW, srcH, d, s);
+        for (const Road road : {Road::Sse2, Road::Avx2, Road::Avx512, Road::Best}) {
+            if (!BlendRows::HasRoad(road))
+                continue;
+            std::vector<uint32_t> dest = fresh;
+            BlendRows::NearestStretchRows({dest.data(), kDestW, d, source.data(), srcW, srcH, s}, road);
+            const size_t i = size_t(std::mismatch(dest.begin(), dest.end(), expected.begin()).first - dest.begin());
+            if (i < dest.size())
+                FAIL() << srcW << " to " << destW << " road " << int(road) << " pixel " << i % kDestW << ", "
+                       << i / kDestW << std::hex << ": " << dest[i] << " where the plain stretch drew " << expected[i];
+        }
+    }
+}
+
 TEST(StretchImageRows, FilteredEnlargementDrawsAsThePlainStretch) {
     int compared = 0;
     ExpectRowsDrawAsPlain(

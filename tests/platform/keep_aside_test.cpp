@@ -48,3 +48,27 @@ TEST(KeepAside, AFileAboutToBeReplacedStaysInPlaceUnderASecondName) {
     EXPECT_TRUE(fs::is_directory(folder + ".bad"));
     EXPECT_FALSE(fs::exists(folder));
 }
+
+// The write that was to replace the file failed: the second name goes and the file stays, a file
+// moved aside (a folder in its place) moves back, and a kept copy of other bytes stays where it is.
+TEST(KeepAside, AKeptNameIsPutBackWhenTheFileWasNotReplaced) {
+    TempDir dir;
+    const std::string file = dir / "o.cfg.xml";
+    write_raw(file + ".bad", "older");
+    write_raw(file, "broken");
+    const std::string kept = platform::keep_aside_until_replaced(file);
+    ASSERT_EQ(kept, file + ".bad2");
+    EXPECT_TRUE(platform::put_back_kept(file, kept));
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_EQ(read_raw(file), "broken");
+    EXPECT_FALSE(platform::put_back_kept(file, file + ".bad")) << "other bytes";
+    EXPECT_EQ(read_raw(file + ".bad"), "older");
+
+    const std::string folder = dir / "config";
+    fs::create_directories(folder + "/inside");
+    const std::string moved = platform::keep_aside(folder);
+    ASSERT_EQ(moved, folder + ".bad");
+    EXPECT_TRUE(platform::put_back_kept(folder, moved));
+    EXPECT_TRUE(fs::is_directory(folder + "/inside"));
+    EXPECT_FALSE(fs::exists(moved));
+}

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace platform::audio {
 namespace {
@@ -191,6 +195,122 @@ TEST_F(MixerTest, RejectsWhatDirectSoundRejects) {
     ASSERT_EQ(b->get_pan(pan), DS_OK);
     EXPECT_EQ(pan, 0); // a rejected pan leaves the old one
     EXPECT_EQ(device->set_cooperative_level(nullptr, DSSCL_NORMAL), DSERR_INVALIDPARAM);
+}
+
+// The largest difference between neighbouring frames of one channel in [from, to).
+int largest_step(const std::vector<int16_t>& out, size_t from, size_t to, int channel) {
+    int largest = 0;
+    for (size_t f = from + 1; f < to; ++f)
+        largest = std::max(largest, std::abs(out[2 * f + size_t(channel)] - out[2 * (f - 1) + size_t(channel)]));
+    return largest;
+}
+
+TEST_F(MixerTest, ASumPastFullScaleBendsBelowItInsteadOfClipping) {
+    // Three loud voices, in phase: their sum is 2.7 times full scale at its peak.
+    std::vector<std::unique_ptr<SoundBuffer>> voices;
+    for (int i = 0; i < 3; ++i) {
+        voices.push_back(make_buffer({1, 44100, 16}, 441, [](uint32_t f, int) {
+            return int16_t(std::lround(29000 * std::sin(2 * M_PI * f / 441.0)));
+        }));
+        ASSERT_EQ(voices.back()->play(0), DS_OK);
+    }
+    clock_.advance_ms(10);
+    const std::vector<int16_t> out = device->captured_frames();
+    ASSERT_EQ(out.size(), 441u * 2);
+    int loudest = 0;
+    for (size_t f = 0; f < 441; ++f) {
+        loudest = std::max(loudest, std::abs(int(out[2 * f])));
+        // The sign follows the sum: nothing wraps round.
+        const double sum = 3 * 29000 * std::sin(2 * M_PI * double(f) / 441.0);
+        if (std::fabs(sum) > 100)
+            ASSERT_EQ(out[2 * f] > 0, sum > 0) << "frame " << f;
+    }
+    EXPECT_LT(loudest, 32767);                     // never on the rail
+    EXPECT_GT(loudest, 32000);                     // but loud
+    EXPECT_LT(largest_step(out, 0, 441, 0), 2000); // and no flat top with a corner
+    // Below the knee a sample passes as it is.
+    EXPECT_EQ(out[2 * 3], int16_t(std::lround(3 * std::lround(29000 * std::sin(2 * M_PI * 3 / 441.0)))));
+}
+
+TEST_F(MixerTest, VolumePanAndStopReachTheOutputAsShortRampsNotSteps) {
+    auto held = make_buffer({1, 44100, 16}, 4410, [](uint32_t, int) { return int16_t(20000); });
+    ASSERT_EQ(held->play(DSBPLAY_LOOPING), DS_OK);
+    clock_.advance_ms(20);
+    ASSERT_EQ(held->set_volume(DSBVOLUME_MIN), DS_OK); // dragged down to nothing
+    clock_.advance_ms(40);
+    ASSERT_EQ(held->set_volume(0), DS_OK);
+    clock_.advance_ms(40);
+    ASSERT_EQ(held->set_pan(DSBPAN_LEFT), DS_OK);
+    clock_.advance_ms(40);
+    ASSERT_EQ(held->stop(), DS_OK);
+    EXPECT_FALSE(playing(*held)); // stopped for its owner at once, heard fading out
+    clock_.advance_ms(40);
+    const std::vector<int16_t> out = device->captured_frames();
+    ASSERT_EQ(out.size(), frames_in_ms(180) * 2);
+    for (int channel : {0, 1})
+        EXPECT_LE(largest_step(out, 0, out.size() / 2, channel), 20000 / 441 + 2) << "channel " << channel;
+    // Each ramp is over within 10 ms: silent, back at full, right side silent, then all silent.
+    EXPECT_EQ(out[2 * frames_in_ms(55)], 0);
+    EXPECT_EQ(out[2 * frames_in_ms(95)], 20000);
+    EXPECT_EQ(out[2 * frames_in_ms(135) + 1], 0);
+    EXPECT_EQ(out[2 * frames_in_ms(135)], 20000);
+    EXPECT_EQ(out[2 * frames_in_ms(175)], 0);
+}
+
+TEST_F(MixerTest, AStreamVolumeChangeRamps) {
+    const StreamId id = device->add_stream(
+        [](int16_t* frames, size_t count) { std::fill(frames, frames + 2 * count, int16_t(16000)); });
+    ASSERT_GE(id, 0);
+    clock_.advance_ms(10);
+    ASSERT_EQ(device->set_stream_volume(id, DSBVOLUME_MIN), DS_OK);
+    clock_.advance_ms(20);
+    device->remove_stream(id);
+    const std::vector<int16_t> out = device->captured_frames();
+    EXPECT_LE(largest_step(out, 0, out.size() / 2, 0), 16000 / 441 + 2);
+    EXPECT_EQ(out[2 * frames_in_ms(25)], 0);
+}
+
+TEST(MixerRecording, AHeadlessRunAskedForItWritesWhatItMixesToAFile) {
+    setenv("VERDEL_HEADLESS", "1", 1);
+    ManualClock clock{1000};
+    ScopedClock scoped{clock};
+    const std::string file = ::testing::TempDir() + "mixer_recording.raw";
+    std::remove(file.c_str());
+    setenv("VERDEL_SOUND_RECORDING", file.c_str(), 1);
+    {
+        std::unique_ptr<SoundDevice> device;
+        ASSERT_EQ(SoundDevice::create(device), DS_OK);
+        unsetenv("VERDEL_SOUND_RECORDING");
+        std::unique_ptr<SoundBuffer> tone;
+        ASSERT_EQ(device->create_sound_buffer({1, 44100, 16}, 882, tone), DS_OK);
+        void* data = nullptr;
+        uint32_t length = 0;
+        ASSERT_EQ(tone->lock(0, 0, DSBLOCK_ENTIREBUFFER, &data, &length), DS_OK);
+        auto* samples = static_cast<int16_t*>(data);
+        for (uint32_t f = 0; f < 441; ++f)
+            samples[f] = int16_t(-300 - int(f));
+        ASSERT_EQ(tone->unlock(data, length), DS_OK);
+        clock.advance_ms(10); // silence first
+        ASSERT_EQ(tone->play(0), DS_OK);
+        clock.advance_ms(1000);
+        tone.reset(); // the last user's going writes out up to now
+    }
+    FILE* in = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> bytes(frames_in_ms(2000) * 4);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), in));
+    std::fclose(in);
+    ASSERT_EQ(bytes.size(), frames_in_ms(1010) * 4);
+    auto sample = [&](size_t frame, int channel) {
+        const size_t at = (frame * 2 + size_t(channel)) * 2;
+        return int16_t(bytes[at] | bytes[at + 1] << 8);
+    };
+    EXPECT_EQ(sample(0, 0), 0);
+    EXPECT_EQ(sample(440, 1), 0);
+    EXPECT_EQ(sample(441, 0), -300); // the sound starts 10 ms in, in both channels
+    EXPECT_EQ(sample(442, 1), -301);
+    EXPECT_EQ(sample(441 + 440, 0), -740);
+    EXPECT_EQ(sample(frames_in_ms(900), 0), 0);
 }
 
 TEST(MixerGain, FollowsTheDecibelLaw) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,25 @@ TEST_F(MusicBackendTest, GlobalStreamVolumeScalesStreams) {
     EXPECT_EQ(out[0], 2000);
     EXPECT_EQ(out.back(), 2000);
     backend->set_global_volumes(100, 100);
+}
+
+TEST_F(MusicBackendTest, AVolumeDraggedWhileASongPlaysRampsInsteadOfStepping) {
+    const MusicHandle h = stream(music_test::constant_wav(44100, 44100, 8000));
+    ASSERT_TRUE(backend->channel_play(h, true));
+    clock_.advance_ms(10);
+    backend->set_global_volumes(100, 0); // the music slider dragged to 0
+    clock_.advance_ms(20);
+    ASSERT_TRUE(backend->channel_set_attributes(h, MUSIC_KEEP_FREQUENCY, 100, MUSIC_KEEP_PAN));
+    backend->set_global_volumes(100, 100);
+    clock_.advance_ms(20);
+    const std::vector<int16_t> out = device->captured_frames();
+    ASSERT_EQ(out.size(), frames_in_ms(50) * 2);
+    int largest = 0;
+    for (size_t f = 1; f < out.size() / 2; ++f)
+        largest = std::max(largest, std::abs(out[2 * f] - out[2 * f - 2]));
+    EXPECT_LE(largest, 8000 / 441 + 2);
+    EXPECT_EQ(out[2 * frames_in_ms(25)], 0);
+    EXPECT_EQ(out.back(), 8000);
 }
 
 TEST_F(MusicBackendTest, TrackerModuleRendersAndKeepsOrderPositions) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 
 namespace databuild {
@@ -56,6 +57,31 @@ void normalise(std::vector<float>& samples, float peak) {
             s *= peak / loudest;
 }
 
+// An effect's loudest sample, as a share of full scale: at the default volumes an effect and
+// the music (half volume) together stay below full scale.
+constexpr double kEffectPeak = 0.45;
+
+// Tunes: a tail for the last notes and the echo to ring out, faded out over its last part
+// down to a few silent frames, so that the end is no step however the decoder rounds.
+constexpr double kTuneTailSeconds = 1.2;
+constexpr double kTuneFadeSeconds = 0.8;
+constexpr double kTuneSilenceSeconds = 0.05;
+
+// Fades the last `fade` frames before the final `silence` frames down to nothing (a raised
+// cosine, so that the fade itself starts without a corner) and zeroes those.
+void fade_to_silence(std::vector<float>& samples, int channels, size_t fade, size_t silence) {
+    const size_t frames = samples.size() / size_t(channels);
+    silence = std::min(silence, frames);
+    fade = std::min(fade, frames - silence);
+    const size_t fade_start = frames - silence - fade;
+    for (size_t f = fade_start; f < frames; ++f) {
+        const double t = f < frames - silence ? double(f - fade_start) / double(fade) : 1.0;
+        const float gain = float(0.5 + 0.5 * std::cos(M_PI * t));
+        for (int c = 0; c < channels; ++c)
+            samples[f * size_t(channels) + size_t(c)] *= gain;
+    }
+}
+
 void add_echo(std::vector<float>& samples, int channels, int delay_frames, float feedback) {
     const size_t delay = size_t(delay_frames) * size_t(channels);
     for (size_t i = delay; i < samples.size(); ++i)
@@ -89,6 +115,8 @@ Pcm synthesise_effect(const Recipe& recipe) {
     const double step = recipe.number("step", length);
     if (length <= 0 || length > 10)
         throw recipe.error("len must be above 0 and at most 10 seconds");
+    if (volume <= 0 || volume > kEffectPeak)
+        throw recipe.error("vol must be above 0 and at most 0.45: the rest of the scale is the music's");
 
     std::vector<double> starts; // frequency of each note in the run
     std::vector<double> ends;
@@ -221,7 +249,9 @@ Pcm render_tune(const Recipe& recipe) {
     pcm.rate = 22050;
     pcm.channels = 2;
     const double step_seconds = 15.0 / tune.tempo;
-    const size_t frames = size_t(tune.steps * step_seconds * pcm.rate);
+    // The play list plays a tune once and fades the next one in: the last notes ring out
+    // over a tail, and the tune ends on silence rather than on a step.
+    const size_t frames = size_t((tune.steps * step_seconds + kTuneTailSeconds) * pcm.rate);
     pcm.samples.assign(frames * 2, 0.0f);
     static const float pans[] = {0.5f, 0.45f, 0.7f, 0.4f}; // right share of each voice
     static const float gains[] = {0.33f, 0.34f, 0.17f, 0.22f};
@@ -231,9 +261,8 @@ Pcm render_tune(const Recipe& recipe) {
         const double seconds = note.length * step_seconds;
         const double f = note_frequency(note.midi);
         const size_t count = size_t((seconds + (note.voice == 2 ? 0.25 : 0.05)) * pcm.rate);
-        for (size_t i = 0; i < count; ++i) {
-            // Notes that ring past the end wrap to the start, so the tune loops seamlessly.
-            const size_t frame = (first + i) % frames;
+        for (size_t i = 0; i < count && first + i < frames; ++i) {
+            const size_t frame = first + i;
             const double t = double(i) / pcm.rate;
             double v = 0;
             switch (note.voice) {
@@ -270,6 +299,7 @@ Pcm render_tune(const Recipe& recipe) {
     }
     add_echo(pcm.samples, 2, int(step_seconds * 3 * pcm.rate), 0.18f);
     normalise(pcm.samples, 0.8f);
+    fade_to_silence(pcm.samples, 2, size_t(kTuneFadeSeconds * pcm.rate), size_t(kTuneSilenceSeconds * pcm.rate));
     return pcm;
 }
 
@@ -279,44 +309,76 @@ Module tune_module(const Recipe& recipe) {
         throw recipe.error("a module tune needs a multiple of 4 bars");
     Module module;
     module.title = recipe.word(0).substr(recipe.word(0).rfind('/') + 1);
-    // One cycle of 32 samples plays middle C near period 428.
-    auto cycle = [](const char* wave, int length, double gain) {
+    // One cycle of 32 samples plays middle C near period 428. A note starts its cycle at a
+    // zero crossing and stops wherever it is, which leaves an offset of the cycle's sign:
+    // every looped voice has a second sample of the opposite sign, and its notes take turns.
+    auto cycle = [](const char* wave, int length, double gain, double sign) {
         std::vector<int8_t> data(size_t(length), 0);
+        const double start = std::string(wave) == "triangle" ? 0.25 : 0.0; // the triangle's rising zero
         for (int i = 0; i < length; ++i)
-            data[size_t(i)] = int8_t(std::lround(oscillator(wave, double(i) / length) * gain * 127));
+            data[size_t(i)] = int8_t(std::lround(sign * oscillator(wave, start + double(i) / length) * gain * 127));
         return data;
     };
-    module.samples.push_back({"flute", cycle("triangle", 32, 0.9), 40, true});
-    module.samples.push_back({"bass", cycle("sine", 64, 1.0), 48, true});
-    module.samples.push_back({"bell", cycle("square", 32, 0.5), 24, true});
-    std::vector<int8_t> hat(1200);
+    // Channels 1 and 4 play on the left, 2 and 3 on the right: the bass's volume keeps the
+    // right side (bass and bell) as loud as the left (melody and hat).
+    static const char* const names[] = {"flute", "bass", "bell"};
+    static const char* const waves[] = {"triangle", "sine", "square"};
+    static const int lengths[] = {32, 64, 32};
+    static const double gains[] = {0.9, 1.0, 0.5};
+    static const int volumes[] = {40, 26, 24};
+    for (double sign : {1.0, -1.0})
+        for (size_t v = 0; v < 3; ++v)
+            module.samples.push_back({std::string(names[v]) + (sign > 0 ? "+" : "-"),
+                                      cycle(waves[v], lengths[v], gains[v], sign), volumes[v], true});
+    // The hat: a decaying noise burst less its offset, taken off along the same decay.
+    std::vector<double> burst(1200), decay(burst.size());
     Noise noise(3);
+    double sum = 0, decay_sum = 0;
+    for (size_t i = 0; i < burst.size(); ++i) {
+        decay[i] = std::exp(-double(i) / 250);
+        burst[i] = noise.signed_unit() * 100 * decay[i];
+        sum += burst[i];
+        decay_sum += decay[i];
+    }
+    std::vector<int8_t> hat(burst.size());
     for (size_t i = 0; i < hat.size(); ++i)
-        hat[i] = int8_t(std::lround(noise.signed_unit() * 100 * std::exp(-double(i) / 250)));
+        hat[i] = int8_t(std::lround(burst[i] - sum / decay_sum * decay[i]));
     module.samples.push_back({"hat", hat, 32, false});
+    const int hat_sample = int(module.samples.size());
 
     module.cells.assign(size_t(tune.steps) * 4, ModuleCell{});
     std::vector<int> ends(size_t(tune.steps) * 4, 0); // where a held note stops
     auto period = [](int midi, int octave_shift) {
         return int(std::lround(428.0 * std::pow(2.0, (60 - midi - 12 * octave_shift) / 12.0)));
     };
+    // The last beat fades every channel out, so that the tune ends on silence.
+    const int fade_from = tune.steps - 4;
+    std::map<std::pair<int, int>, int> turns; // by channel and pitch: a pitch's notes stop alike
     for (const Tune::Note& note : tune.notes) {
         const int channel = note.voice;
         if (channel == 3 && note.midi != 42)
             continue; // the module keeps only the hat of the drums
+        if (note.step >= fade_from)
+            continue;
         ModuleCell& cell = module.cells[size_t(note.step) * 4 + size_t(channel)];
-        cell.sample = channel + 1;
+        const int volume = channel == 3 ? 32 : volumes[channel];
+        cell.sample = channel == 3 ? hat_sample : channel + 1 + 3 * (turns[{channel, note.midi}]++ % 2);
         cell.period = channel == 1 ? period(note.midi, -1) : period(note.midi, 0);
         cell.effect = 0xC;
-        cell.param = int(std::lround(note.velocity * module.samples[size_t(channel)].volume));
+        cell.param = int(std::lround(note.velocity * volume));
         const int stop = note.step + note.length;
-        if (channel != 3 && stop < tune.steps)
+        if (channel != 3 && stop < fade_from)
             ends[size_t(stop) * 4 + size_t(channel)] = 1;
     }
     // Silence each looping note where it ends, unless another note starts there.
     for (size_t i = 0; i < ends.size(); ++i)
         if (ends[i] && module.cells[i].sample == 0)
             module.cells[i] = {0, 0, 0xC, 0};
+    // Volume slides down by 4 on each tick after the first: 20 a row at speed 6, so every
+    // channel (at most volume 40) is silent before the last row ends.
+    for (int step = fade_from; step < tune.steps; ++step)
+        for (size_t channel = 0; channel < 4; ++channel)
+            module.cells[size_t(step) * 4 + channel] = {0, 0, 0xA, 0x04};
     // Row speed 6 is the default; the tempo sets sixteenth steps to the tune's beat.
     module.cells[3].effect = 0xF;
     module.cells[3].param = int(std::lround(tune.tempo));

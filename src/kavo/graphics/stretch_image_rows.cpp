@@ -94,14 +94,35 @@ __attribute__((target("avx2"))) inline __m256i Samples(const uint32_t* row, cons
                              int(row[c[5]]), int(row[c[6]]), int(row[c[7]]));
 }
 
+// The steps of eight columns whose samples lie within eight pixels of the step's first, inside the row (an
+// enlargement's, or a slight shrink's): `first` holds each step's first column, or -1 for a step whose samples
+// spread wider, and `offsets` each column's distance from it. Such a step reads its samples with one load and a
+// permute instead of one by one.
+void NearbyColumns(const int32_t* columns, int count, int srcWidth, int32_t* first, int32_t* offsets) {
+    for (int j = 0; j + 8 <= count; j += 8) {
+        const int32_t base = columns[j];
+        // Each column is checked, not only the step's last: a mirrored or clamped step need not rise.
+        bool near = base + 8 <= srcWidth;
+        for (int k = 1; k < 8 && near; ++k)
+            near = columns[j + k] >= base && columns[j + k] - base < 8;
+        first[j / 8] = near ? base : -1;
+        for (int k = 0; k < 8; ++k)
+            offsets[j + k] = near ? columns[j + k] - base : 0;
+    }
+}
+
 // Steps of eight whose destination is opaque throughout take the vector blend; the others and the tail go pixel
 // by pixel.
 __attribute__((target("avx2"))) void NearestRowAvx2(uint32_t* p, const uint32_t* row, const int32_t* columns,
-                                                    int count) {
+                                                    const int32_t* first, const int32_t* offsets, int count) {
     const __m256i alpha = _mm256_set1_epi32(int(0xFF000000u));
     int j = 0;
     for (; j + 8 <= count; j += 8) {
-        const __m256i sp = Samples(row, columns + j);
+        const int32_t near = first[j / 8];
+        const __m256i sp =
+            near >= 0 ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + near)),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets + j)))
+                      : Samples(row, columns + j);
         if (_mm256_testz_si256(sp, alpha))
             continue;
         const __m256i dp = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + j));
@@ -340,13 +361,17 @@ void NearestStretchRows(const ImageStretch& a, Road road) {
         columns[j] = std::clamp(static_cast<int>(px), firstCol, lastCol);
     }
     const bool vectors = UseAvx2(d.mWidth, road);
+    int32_t* first = AtLeast(Tables().right, size_t(d.mWidth / 8));
+    int32_t* offsets = AtLeast(Tables().top, size_t(d.mWidth));
+    if (vectors)
+        NearbyColumns(columns, d.mWidth, a.srcWidth, first, offsets);
     double py = s.mY;
     for (int i = 0; i < d.mHeight; ++i, py += stepY) {
         const int sy = std::clamp(static_cast<int>(py), firstRow, lastRow);
         const uint32_t* row = a.src + static_cast<size_t>(sy) * a.srcWidth;
         uint32_t* p = a.dest + static_cast<size_t>(d.mY + i) * a.destPitch + d.mX;
         if (vectors)
-            NearestRowAvx2(p, row, columns, d.mWidth);
+            NearestRowAvx2(p, row, columns, first, offsets, d.mWidth);
         else
             NearestRow(p, row, columns, 0, d.mWidth);
     }

@@ -1,12 +1,15 @@
 #include "platform/audio/mixer.h"
 
+#include "platform/audio/soft_limit.h"
 #include "platform/clock.h"
 #include "platform/headless.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::audio {
@@ -35,16 +38,19 @@ inline float sample_at(const uint8_t* base, uint32_t frame, int channel, int cha
     return float(s);
 }
 
-template <int Bits, int Channels>
-void mix_voice(Voice& v, float* acc, size_t frames) {
+// Mixes frames [from, to) of the block; false when the voice ran out on the way. The gains
+// move frame by frame only while a ramp runs, so a steady voice pays nothing for them.
+template <int Bits, int Channels, bool Ramping>
+bool mix_frames(Voice& v, float* acc, size_t from, size_t to) {
     const uint8_t* base = v.data->bytes.data();
     const uint64_t end = uint64_t(v.frames) << 32;
-    for (size_t i = 0; i < frames; ++i) {
+    float gain_left = v.gains.left, gain_right = v.gains.right;
+    for (size_t i = from; i < to; ++i) {
         if (v.position >= end) {
             if (!v.looping) {
                 v.playing = false;
                 v.position = 0;
-                return;
+                return false;
             }
             v.position %= end;
         }
@@ -62,10 +68,31 @@ void mix_voice(Voice& v, float* acc, size_t frames) {
             const float r1 = sample_at(base, next, 1, Channels, Bits);
             right = r0 + (r1 - r0) * frac;
         }
-        acc[2 * i] += left * v.gain_left;
-        acc[2 * i + 1] += right * v.gain_right;
+        if constexpr (Ramping) {
+            v.gains.advance();
+            gain_left = v.gains.left;
+            gain_right = v.gains.right;
+        }
+        acc[2 * i] += left * gain_left;
+        acc[2 * i + 1] += right * gain_right;
         v.position += v.step;
     }
+    return true;
+}
+
+template <int Bits, int Channels>
+void mix_voice(Voice& v, float* acc, size_t frames) {
+    size_t done = 0;
+    if (v.gains.moving()) {
+        done = std::min<size_t>(frames, v.gains.frames_left);
+        if (!mix_frames<Bits, Channels, true>(v, acc, 0, done))
+            return;
+        if (v.fading_out && !v.gains.moving()) {
+            v.playing = false;
+            return;
+        }
+    }
+    mix_frames<Bits, Channels, false>(v, acc, done, frames);
 }
 
 } // namespace
@@ -91,9 +118,20 @@ std::shared_ptr<Mixer> Mixer::acquire() {
 
 Mixer::Mixer() { origin_ns_ = clock().now_ns(); }
 
-void Mixer::open_output() {
-    if (is_headless() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+void Mixer::open_recording() {
+    const char* file_name = std::getenv("VERDEL_SOUND_RECORDING");
+    if (!file_name || !*file_name)
         return;
+    recording_ = std::fopen(file_name, "wb");
+    if (!recording_)
+        std::fprintf(stderr, "sound recording: cannot write %s: %s\n", file_name, std::strerror(errno));
+}
+
+void Mixer::open_output() {
+    if (is_headless() || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        open_recording();
+        return;
+    }
     SDL_AudioSpec want{};
     want.freq = int(kOutputRate);
     want.format = AUDIO_S16SYS;
@@ -106,12 +144,17 @@ void Mixer::open_output() {
     if (sdl_device_ == 0) {
         // No output device: the null device stands in.
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        open_recording();
         return;
     }
     SDL_PauseAudioDevice(sdl_device_, 0);
 }
 
 Mixer::~Mixer() {
+    if (recording_) {
+        catch_up();
+        std::fclose(recording_);
+    }
     if (sdl_device_ != 0) {
         SDL_CloseAudioDevice(sdl_device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -133,21 +176,37 @@ void Mixer::catch_up() {
         return;
     uint64_t frames = due - frames_done_;
     frames_done_ = due;
-    // Only what the capture can still hold is mixed; the rest just moves on.
+    // Only what the capture can still hold or a recording takes is mixed; the rest just moves on.
     uint64_t room = capturing_ ? capture_limit_ - capture_.size() / kOutputChannels : 0;
-    while (frames > 0 && room > 0) {
-        const size_t n = size_t(std::min<uint64_t>({frames, room, kChunkFrames}));
+    while (frames > 0 && (room > 0 || recording_)) {
+        const size_t n = size_t(std::min<uint64_t>({frames, recording_ ? kChunkFrames : room, kChunkFrames}));
         mix_chunk(scratch_.data(), n);
-        capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(n * kOutputChannels));
+        const size_t kept = size_t(std::min<uint64_t>(n, room));
+        capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(kept * kOutputChannels));
+        room -= kept;
+        if (recording_)
+            record(n);
         frames -= n;
-        room -= n;
     }
     if (frames > 0)
         advance_without_mixing(frames);
 }
 
+void Mixer::record(size_t frames) {
+    uint8_t* bytes = record_bytes_.data();
+    for (size_t i = 0; i < frames * kOutputChannels; ++i) {
+        const auto sample = uint16_t(scratch_[i]);
+        bytes[2 * i] = uint8_t(sample & 0xFF);
+        bytes[2 * i + 1] = uint8_t(sample >> 8);
+    }
+    std::fwrite(bytes, 1, frames * kOutputChannels * 2, recording_);
+}
+
 void Mixer::advance_without_mixing(uint64_t frames) {
     frames = std::min(frames, kMaxSkipFrames);
+    // Fades are over long before a skip is.
+    for (Voice& v : fading_)
+        v.playing = false;
     for (int i = 0; i < voice_high_water_; ++i) {
         Voice& v = voices_[size_t(i)];
         if (!v.in_use || !v.playing)
@@ -188,19 +247,27 @@ void Mixer::mix(int16_t* out, size_t frames) {
     }
 }
 
+namespace {
+
+void mix_any_voice(Voice& v, float* acc, size_t frames) {
+    if (!v.in_use || !v.playing)
+        return;
+    const PcmFormat& f = v.data->format;
+    if (f.bits_per_sample == 8)
+        f.channels == 2 ? mix_voice<8, 2>(v, acc, frames) : mix_voice<8, 1>(v, acc, frames);
+    else
+        f.channels == 2 ? mix_voice<16, 2>(v, acc, frames) : mix_voice<16, 1>(v, acc, frames);
+}
+
+} // namespace
+
 void Mixer::mix_chunk(int16_t* out, size_t frames) {
     float* acc = accumulator_.data();
     std::fill(acc, acc + frames * kOutputChannels, 0.0f);
-    for (int i = 0; i < voice_high_water_; ++i) {
-        Voice& v = voices_[size_t(i)];
-        if (!v.in_use || !v.playing)
-            continue;
-        const PcmFormat& f = v.data->format;
-        if (f.bits_per_sample == 8)
-            f.channels == 2 ? mix_voice<8, 2>(v, acc, frames) : mix_voice<8, 1>(v, acc, frames);
-        else
-            f.channels == 2 ? mix_voice<16, 2>(v, acc, frames) : mix_voice<16, 1>(v, acc, frames);
-    }
+    for (int i = 0; i < voice_high_water_; ++i)
+        mix_any_voice(voices_[size_t(i)], acc, frames);
+    for (Voice& v : fading_)
+        mix_any_voice(v, acc, frames);
     for (Stream& s : streams_) {
         if (!s.in_use)
             continue;
@@ -210,15 +277,14 @@ void Mixer::mix_chunk(int16_t* out, size_t frames) {
         std::fill(in, in + frames * kOutputChannels, int16_t(0));
         s.fill(in, frames);
         for (size_t i = 0; i < frames; ++i) {
-            acc[2 * i] += float(in[2 * i]) * s.gain_left;
-            acc[2 * i + 1] += float(in[2 * i + 1]) * s.gain_right;
+            s.gains.advance();
+            acc[2 * i] += float(in[2 * i]) * s.gains.left;
+            acc[2 * i + 1] += float(in[2 * i + 1]) * s.gains.right;
         }
     }
     const float master = float(master_volume()) / 65535.0f;
-    for (size_t i = 0; i < frames * kOutputChannels; ++i) {
-        const float value = std::nearbyint(acc[i] * master);
-        out[i] = int16_t(std::clamp(value, -32768.0f, 32767.0f));
-    }
+    for (size_t i = 0; i < frames * kOutputChannels; ++i)
+        out[i] = soft_limit(acc[i] * master);
 }
 
 int Mixer::allocate_voice(std::shared_ptr<PcmData> data) {
@@ -239,9 +305,40 @@ int Mixer::allocate_voice(std::shared_ptr<PcmData> data) {
 }
 
 void Mixer::free_voice(int index) {
+    stop_voice(voices_[size_t(index)]);
     voices_[size_t(index)] = Voice{};
     while (voice_high_water_ > 0 && !voices_[size_t(voice_high_water_ - 1)].in_use)
         --voice_high_water_;
+}
+
+void Mixer::stop_voice(Voice& v) {
+    const bool heard = v.in_use && v.playing && (v.gains.left != 0.0f || v.gains.right != 0.0f || v.gains.moving());
+    v.playing = false;
+    if (!heard)
+        return;
+    // Finished fades give their samples back here, on the caller's thread, never while mixing.
+    Voice* slot = nullptr;
+    for (Voice& f : fading_) {
+        if (f.in_use && !f.playing)
+            f = Voice{};
+        if (!f.in_use && !slot)
+            slot = &f;
+    }
+    if (!slot)
+        return; // every fade slot busy: this one stops at once
+    *slot = v;
+    slot->playing = true;
+    slot->fading_out = true;
+    slot->gains.ramp(0.0f, 0.0f);
+}
+
+void Mixer::set_gains(Voice& v) {
+    float left = 0, right = 0;
+    compute_gains(v.volume, v.pan, left, right);
+    if (v.playing)
+        v.gains.ramp(left, right);
+    else
+        v.gains.jump(left, right);
 }
 
 void Mixer::set_frequency(Voice& v, uint32_t frequency) {

@@ -2,10 +2,12 @@
 // The software mixer behind SoundDevice: a fixed table of voices (one per buffer)
 // and of streams, mixed into 44.1 kHz stereo 16-bit frames. Everything the mixing
 // thread touches is reserved up front; mixing itself never allocates.
+#include "platform/audio/gain_ramp.h"
 #include "platform/audio/sound_device.h"
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -28,8 +30,8 @@ struct Voice {
     bool looping = false;
     int32_t volume = 0;
     int32_t pan = 0;
-    float gain_left = 1.0f;
-    float gain_right = 1.0f;
+    GainRamp gains;
+    bool fading_out = false; // a stopped voice's last moment, ramping down to silence
 };
 
 struct Stream {
@@ -38,8 +40,7 @@ struct Stream {
     StreamSkip skip; // may be empty: then unheard time is filled and thrown away
     int32_t volume = 0;
     int32_t pan = 0;
-    float gain_left = 1.0f;
-    float gain_right = 1.0f;
+    GainRamp gains;
 };
 
 // Left and right amplitude factors of a volume and a pan, by DirectSound's law:
@@ -51,6 +52,8 @@ public:
     static constexpr int kMaxVoices = 1024;
     static constexpr int kMaxStreams = 8;
     static constexpr size_t kChunkFrames = 1024;
+    // Voices stopped or freed while heard play on for one gain ramp down to silence.
+    static constexpr int kMaxFadingVoices = 32;
 
     // The process-wide mixer, opened on first use and closed with its last user.
     static std::shared_ptr<Mixer> acquire();
@@ -70,6 +73,10 @@ public:
     void free_voice(int index);
     Voice& voice(int index) { return voices_[size_t(index)]; }
     void set_frequency(Voice& v, uint32_t frequency);
+    // Stops the voice; what it was playing goes on as a short fade to silence.
+    void stop_voice(Voice& v);
+    // New gains: at once for a voice that is not heard, over a ramp for one that is.
+    void set_gains(Voice& v);
 
     int allocate_stream(StreamFill fill, StreamSkip skip = nullptr); // -1 when full
     void free_stream(int index);
@@ -81,14 +88,21 @@ public:
 private:
     Mixer();
     void open_output();
+    // Headless, with VERDEL_SOUND_RECORDING naming a file: everything mixed is written there as
+    // raw 16-bit little-endian stereo frames at the output rate.
+    void open_recording();
     void mix_chunk(int16_t* out, size_t frames);
+    // Writes the first `frames` frames of the scratch block to the recording.
+    void record(size_t frames);
     void advance_without_mixing(uint64_t frames);
 
     std::mutex mutex_;
     std::array<Voice, kMaxVoices> voices_;
     std::array<Stream, kMaxStreams> streams_;
+    std::array<Voice, kMaxFadingVoices> fading_;
     std::array<float, kChunkFrames * kOutputChannels> accumulator_{};
     std::array<int16_t, kChunkFrames * kOutputChannels> scratch_{};
+    std::array<uint8_t, kChunkFrames * kOutputChannels * 2> record_bytes_{};
     int voice_high_water_ = 0;
 
     uint32_t sdl_device_ = 0;
@@ -98,6 +112,7 @@ private:
     bool capturing_ = false;
     size_t capture_limit_ = 0;
     std::vector<int16_t> capture_;
+    std::FILE* recording_ = nullptr;
 };
 
 } // namespace platform::audio

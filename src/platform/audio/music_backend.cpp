@@ -1,7 +1,9 @@
 #include "platform/audio/music_backend.h"
 
+#include "platform/audio/gain_ramp.h"
 #include "platform/audio/music_module.h"
 #include "platform/audio/ogg_stream.h"
+#include "platform/audio/soft_limit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,8 +42,7 @@ struct MusicBackend::Channel {
     int volume = 100;
     int pan = 0;
     int amplify = 50;
-    float gain_left = 1.0f;
-    float gain_right = 1.0f;
+    GainRamp gains;
 
     PcmFrames frames() const {
         if (ogg)
@@ -132,8 +133,14 @@ void MusicBackend::set_gains(Channel& c) {
         gain *= music_volume_ * float(c.amplify) / 50.0f;
     else
         gain *= stream_volume_;
-    c.gain_left = gain * (c.pan > 0 ? float(100 - c.pan) / 100.0f : 1.0f);
-    c.gain_right = gain * (c.pan < 0 ? float(100 + c.pan) / 100.0f : 1.0f);
+    const float left = gain * (c.pan > 0 ? float(100 - c.pan) / 100.0f : 1.0f);
+    const float right = gain * (c.pan < 0 ? float(100 + c.pan) / 100.0f : 1.0f);
+    // A song being heard moves to its new volume over a ramp; a slider dragged or a fade
+    // stepped at each update would otherwise reach the output as steps.
+    if (c.status == MUSIC_ACTIVE_PLAYING && !output_stopped_)
+        c.gains.ramp(left, right);
+    else
+        c.gains.jump(left, right);
 }
 
 MusicHandle MusicBackend::add_channel(std::unique_ptr<Channel> channel) {
@@ -439,7 +446,7 @@ void MusicBackend::play_blocks(int16_t* out, size_t frames) {
             mix_block(n, out != nullptr);
         if (out != nullptr) {
             for (size_t i = 0; i < n * kOutputChannels; ++i)
-                out[i] = int16_t(std::clamp(std::nearbyint(acc[i]), -32768.0f, 32767.0f));
+                out[i] = soft_limit(acc[i]);
             out += n * kOutputChannels;
         }
         frames -= n;
@@ -466,8 +473,9 @@ void MusicBackend::mix_module(Channel& c, size_t frames) {
     }
     float* acc = accumulator_.data();
     for (size_t i = 0; i < frames; ++i) {
-        acc[2 * i] += float(block[2 * i]) * c.gain_left;
-        acc[2 * i + 1] += float(block[2 * i + 1]) * c.gain_right;
+        c.gains.advance();
+        acc[2 * i] += float(block[2 * i]) * c.gains.left;
+        acc[2 * i + 1] += float(block[2 * i + 1]) * c.gains.right;
     }
 }
 
@@ -505,6 +513,7 @@ void MusicBackend::mix_pcm(Channel& c, size_t frames, bool heard) {
             c.position = (uint64_t(loop_start) << 32) + (c.position - limit) % loop_length;
         }
         if (!heard) {
+            c.gains.advance();
             c.position += c.step;
             continue;
         }
@@ -520,8 +529,9 @@ void MusicBackend::mix_pcm(Channel& c, size_t frames, bool heard) {
             const float r0 = s[size_t(index) * 2 + 1], r1 = s[size_t(next) * 2 + 1];
             right = r0 + (r1 - r0) * frac;
         }
-        acc[2 * i] += left * c.gain_left;
-        acc[2 * i + 1] += right * c.gain_right;
+        c.gains.advance();
+        acc[2 * i] += left * c.gains.left;
+        acc[2 * i + 1] += right * c.gains.right;
         c.position += c.step;
     }
 }

@@ -25,7 +25,7 @@ Result set_gain_setting(Mixer& mixer, int voice, int32_t Voice::*setting, int32_
     mixer.catch_up();
     Voice& v = mixer.voice(voice);
     v.*setting = value;
-    compute_gains(v.volume, v.pan, v.gain_left, v.gain_right);
+    mixer.set_gains(v);
     return DS_OK;
 }
 
@@ -45,6 +45,7 @@ double attenuation_gain(int32_t hundredths_db) {
 
 SoundBuffer::~SoundBuffer() {
     std::lock_guard lock(mixer_->mutex());
+    mixer_->catch_up();
     mixer_->free_voice(voice_);
 }
 
@@ -98,7 +99,7 @@ Result SoundBuffer::play(uint32_t flags) {
 Result SoundBuffer::stop() {
     std::lock_guard lock(mixer_->mutex());
     mixer_->catch_up();
-    mixer_->voice(voice_).playing = false;
+    mixer_->stop_voice(mixer_->voice(voice_));
     return DS_OK;
 }
 
@@ -215,8 +216,7 @@ Result SoundDevice::duplicate_sound_buffer(const SoundBuffer& original, std::uni
     Voice& to = mixer_->voice(voice);
     to.volume = from.volume;
     to.pan = from.pan;
-    to.gain_left = from.gain_left;
-    to.gain_right = from.gain_right;
+    to.gains.jump(from.gains.left_target, from.gains.right_target);
     mixer_->set_frequency(to, from.frequency);
     duplicate.reset(new SoundBuffer(mixer_, voice));
     return DS_OK;
@@ -253,7 +253,9 @@ Result SoundDevice::set_stream_volume(StreamId id, int32_t hundredths_db) {
     if (!s)
         return DSERR_INVALIDPARAM;
     s->volume = hundredths_db;
-    compute_gains(s->volume, s->pan, s->gain_left, s->gain_right);
+    float left = 0, right = 0;
+    compute_gains(s->volume, s->pan, left, right);
+    s->gains.ramp(left, right);
     return DS_OK;
 }
 
@@ -266,7 +268,9 @@ Result SoundDevice::set_stream_pan(StreamId id, int32_t pan) {
     if (!s)
         return DSERR_INVALIDPARAM;
     s->pan = pan;
-    compute_gains(s->volume, s->pan, s->gain_left, s->gain_right);
+    float left = 0, right = 0;
+    compute_gains(s->volume, s->pan, left, right);
+    s->gains.ramp(left, right);
     return DS_OK;
 }
 

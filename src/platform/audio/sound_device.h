@@ -4,6 +4,9 @@
 // device in headless mode that consumes samples on the platform clock).
 // Volumes are hundredths of a decibel (0 loudest, -10000 silent) and pans run from
 // -10000 (left only) to +10000 (right only), as DirectSound has them.
+// What a player would hear: volume and pan changes and stops of sounds being heard reach
+// the output as short ramps, and a sum past full scale is bent below it, never clipped.
+// A headless run writes its mix to the file VERDEL_SOUND_RECORDING names, when set.
 #include <cstddef>
 #include <cstdint>
 #include <functional>

@@ -72,8 +72,7 @@ LevelUpControl::LevelUpControl(Game& game, bool browse)
         SkillSelecter& selecter = *selecters_.at(name);
         selecter.glass().set_progress(choice.progress_before);
         selecter.glass().set_next_progress(choice.progress_before);
-        const bool locked = !browse_ && helper_missing(name);
-        if (locked || choice.progress_after == choice.progress_before)
+        if (lock_of(name))
             selecter.disable();
         else
             candidates.push_back(&selecter);
@@ -150,9 +149,35 @@ void LevelUpControl::on_ok() { ok_pressed_ = true; }
 
 LevelUpControl::SkillSelecter* LevelUpControl::focus() const {
     for (const auto& [name, selecter] : selecters_)
-        if (selecter->is_hovered())
+        if (selecter->is_hovered() || (!selecter->is_enabled() && selecter->contains_point(pointer_)))
             return selecter.get();
     return selection_;
+}
+
+std::wstring LevelUpControl::description_of(const std::string& name, const char* lock) {
+    std::wstring text = skin_text("root/level_desc/@" + name);
+    if (lock)
+        text += L" " + skin_text(std::string("root/level_desc/@") + lock);
+    return text;
+}
+
+const char* LevelUpControl::lock_of(const std::string& name) const {
+    if (!browse_ && helper_missing(name))
+        return "no_helper";
+    const auto choice = choices_.find(name);
+    if (choice != choices_.end() && choice->second.progress_after == choice->second.progress_before)
+        return "full";
+    return nullptr;
+}
+
+vexlo::AcceptResult LevelUpControl::accepts_event(const vexlo::events::Event& event) {
+    return vexlo::AcceptResult(dynamic_cast<const vexlo::PositionEvent*>(&event) != nullptr);
+}
+
+vexlo::ProcessResult LevelUpControl::process_event(const vexlo::events::Event& event) {
+    if (const auto* move = dynamic_cast<const vexlo::PositionEvent*>(&event))
+        pointer_ = move->position();
+    return vexlo::ProcessResult();
 }
 
 void LevelUpControl::draw_pictures(Kavo::Graphics& g, const SkillSelecter* focus) {
@@ -180,10 +205,11 @@ void LevelUpControl::on_draw(Kavo::Graphics& g) {
     for (const auto& icon : icons_)
         icon->icon.draw(&g);
     SkillSelecter* focused = focus();
-    if (focused) {
-        description_.spot().set_text(skin_text("root/level_desc/@" + focused->name()));
+    if (focused && focused != described_)
+        description_.spot().set_text(description_of(focused->name(), lock_of(focused->name())));
+    described_ = focused;
+    if (focused)
         description_.spot().draw(&g);
-    }
     draw_pictures(g, focused);
     show_levels();
     for (const auto& [name, text] : level_texts_)

@@ -68,9 +68,17 @@ public:
     // Null for a skill without a level text.
     vexlo::TextSpot* level_text(const std::string& name) const;
     vexlo::TextSpot& description() const { return description_.spot(); }
+    // What the page says of a skill: "root/level_desc/@" + its name, and for a locked row why, the
+    // text "root/level_desc/@" + the lock's name (lock_of) after it.
+    static std::wstring description_of(const std::string& name, const char* lock);
+    // Why a skill's row is locked: "no_helper", "full" (nothing left to learn), null when it is not.
+    const char* lock_of(const std::string& name) const;
     vexlo::StringButton& accept_button() { return accept_button_; }
     vexlo::StringButton& ok_button() { return ok_button_; }
 
+    // The page follows the pointer too: a locked selecter sees no moves.
+    vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
+    vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
     void on_draw(Kavo::Graphics& g) override;
 
 private:
@@ -81,7 +89,7 @@ private:
     void add_level_text(const std::string& name);
     // Helper skills are locked while the game has no helper.
     bool helper_missing(const std::string& name) const;
-    // The selection, or the first hovered selecter in name order.
+    // The first hovered selecter in name order, a locked one included, or the selection.
     SkillSelecter* focus() const;
     void draw_pictures(Kavo::Graphics& g, const SkillSelecter* focus);
     // The selected skill shows the level it is about to take until the
@@ -106,6 +114,9 @@ private:
     bool browse_;
     // Placed and styled ("font", "color") by "root/level_up/description".
     TextSpotProp description_;
+    // The skill the description was last written for.
+    const SkillSelecter* described_ = nullptr;
+    math::Point2<int> pointer_;
 };
 
 // One skill's glass on the page, placed by "root/level_up/progresses/" +

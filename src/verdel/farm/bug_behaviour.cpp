@@ -76,6 +76,13 @@ void BugBehaviour::stop_attack_sound() {
         vexlo::stop_sound(attack_sound_id_);
 }
 
+void BugBehaviour::pause_attack_sound() {
+    if (attack_sound_id_ == -1)
+        return;
+    vexlo::stop_sound(attack_sound_id_);
+    attack_sound_id_ = -1;
+}
+
 void BugBehaviour::update_mark() {
     remove_mark();
     WayMap& map = way_map();

@@ -48,6 +48,9 @@ public:
     void enable_leaving() { leaving_enabled_ = true; }
     // Stops the attack sound when one plays; the id is kept.
     void stop_attack_sound();
+    // Stops the attack sound while the day stands still; an attack that goes on afterwards
+    // starts it again.
+    void pause_attack_sound();
 
     const math::Vector2<float>& position() const { return position_; }
     const std::list<WayMap::NodeIndex>& path() const { return path_; }

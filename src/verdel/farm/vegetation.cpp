@@ -33,6 +33,8 @@ Vegetation::Vegetation() = default;
 Vegetation::Vegetation(const Vegetation& other)
     : InventoryItem(other),
       VisualObject(other),
+      // A copy is a plant of its own: no shared owner carries over.
+      std::enable_shared_from_this<Vegetation>(),
       kind_(other.kind_),
       image_offset_(other.image_offset_),
       pours_to_upgrade_(other.pours_to_upgrade_),

@@ -1,8 +1,9 @@
 #pragma once
 // The archives beside the program that hold the game's data. Without them
-// whole, or without a file every farm of the campaign reads from them, the
-// game cannot start: the player is told which file is at fault, under the
-// game's title, and the program ends with a failure.
+// whole, or without a file the game cannot run without (what every farm of
+// the campaign reads, the skins, the strings, the resource list and the fonts
+// it names), the game cannot start: the player is told which file is at
+// fault, under the game's title, and the program ends with a failure.
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ public:
 
     // The first of "main.pak" and "xml.pak" that is missing or damaged; empty when both are whole.
     const std::string& damaged_archive() const { return damaged_archive_; }
-    // The first campaign data file that neither the whole archives nor the folder itself hold;
+    // The first file the game cannot run without that neither the whole archives nor the folder
+    // itself hold: a campaign data file, the language file, the resource list, the common skin, the
+    // language's skin and strings, a font the resource list names or a picture of its layers;
     // empty when none is missing.
     const std::string& missing_file() const { return missing_file_; }
     bool complete() const { return damaged_archive_.empty() && missing_file_.empty(); }

@@ -1,5 +1,6 @@
 #include "verdel/model/file_notices.h"
 
+#include <algorithm>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -17,6 +18,7 @@ namespace {
 std::mutex notices_lock;
 std::set<std::string> told_files;
 std::vector<FileNotice> queued;
+uint64_t last_number = 0;
 std::string unwritable_folder; // with forward slashes and a trailing one
 
 } // namespace
@@ -44,7 +46,24 @@ void tell_player_of_file(const std::string& file, const std::string& key, vexlo:
     params[L"%file%"] = to_wide_string(shown);
     std::wstring text = skin_text_with("root/file_notices/@" + key, params);
     std::lock_guard lock(notices_lock);
-    queued.push_back({shown, key, std::move(text)});
+    queued.push_back({shown, key, std::move(text), ++last_number});
+}
+
+void tell_player(std::wstring text) {
+    std::lock_guard lock(notices_lock);
+    queued.push_back({{}, {}, std::move(text), ++last_number});
+}
+
+std::vector<FileNotice> waiting_file_notices() {
+    std::lock_guard lock(notices_lock);
+    return queued;
+}
+
+void file_notices_seen(const std::vector<uint64_t>& numbers) {
+    std::lock_guard lock(notices_lock);
+    std::erase_if(queued, [&numbers](const FileNotice& notice) {
+        return std::find(numbers.begin(), numbers.end(), notice.number) != numbers.end();
+    });
 }
 
 std::vector<FileNotice> take_file_notices() {

@@ -32,7 +32,8 @@ public:
     void on_new_or_continue(const std::string& mode, NewOrContinueGameScreen::Result result);
     // The loaded game joins the session and the mode's starter starts it.
     void run_loaded_game(const std::string& mode, bool new_game);
-    // The file notices waiting, in one message over the top screen, once no other message shows.
+    // The file notices waiting, in one message over the top screen, once no other message shows;
+    // they leave the queue when the player has seen that message.
     void show_file_notices();
 
     App* app;
@@ -56,9 +57,14 @@ void GameSession::Impl::show_file_notices() {
     if (screens.is_empty() || !screens.has_no_requests() || (message_screen && screens.contains(message_screen.get())))
         return;
     std::wstring text;
-    for (const FileNotice& notice : take_file_notices())
+    std::vector<uint64_t> shown;
+    for (const FileNotice& notice : waiting_file_notices()) {
         text += (text.empty() ? L"" : L" ") + notice.text;
+        shown.push_back(notice.number);
+    }
     owner->show_message(std::move(text));
+    // Queued until then: a game that ends first tells them in the box at exit.
+    message_screen->set_on_seen([shown = std::move(shown)] { file_notices_seen(shown); });
 }
 
 void GameSession::Impl::start_game(const std::string& mode, bool new_game) {

@@ -1,5 +1,7 @@
 #include "verdel/model/save_failure_notice.h"
 
+#include <algorithm>
+
 #include "kavo/app/kavo_app_base.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
@@ -12,10 +14,6 @@
 
 namespace tarvo::verdel {
 
-namespace {
-
-// The file that stands where a folder of the path should be, or empty: a write there fails
-// whatever room or rights the disk has.
 std::string file_in_folders_way(std::string path) {
     for (;;) {
         const size_t slash = path.find_last_of("/\\");
@@ -28,8 +26,6 @@ std::string file_in_folders_way(std::string path) {
             return path;
     }
 }
-
-} // namespace
 
 void tell_player_if_not_saved(const SaveResult& result, const std::string& kind) {
     if (result || in_unwritable_folder(result.file_name))
@@ -49,7 +45,12 @@ void tell_player_of_configuration(const vexlo::StartUpConfiguration& configurati
     if (configuration.user_file != UserFile::read) {
         const std::string& file = configuration.user_file_name;
         const bool damaged = configuration.user_file == UserFile::damaged;
-        if (configuration.kept.empty())
+        const auto rewrite = std::find_if(configuration.failed_writes.begin(), configuration.failed_writes.end(),
+                                          [&file](const SaveResult& failed) { return failed.file_name == file; });
+        if (configuration.kept.empty() && rewrite != configuration.failed_writes.end() && !in_unwritable_folder(file))
+            tell_player_of_file(file, damaged ? "options_damaged_not_saved" : "options_unreadable_not_saved",
+                                {{L"%reason%", to_wide_string(rewrite->reason)}});
+        else if (configuration.kept.empty())
             tell_player_of_file(file, damaged ? "options_damaged_in_place" : "options_unreadable_in_place");
         else
             tell_player_of_file(file, damaged ? "options_damaged" : "options_unreadable",

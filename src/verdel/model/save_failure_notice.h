@@ -4,10 +4,16 @@
 // options file was damaged. The game's
 // message screen names the file, the reason and whether a copy from before is
 // kept, once per file and run (file_notices.h).
+#include <string>
+
 #include "tarvo/player_file.h"
 #include "vexlo/config/config.h"
 
 namespace tarvo::verdel {
+
+// The file that stands where a folder of the path should be, or empty: a write there fails
+// whatever room or rights the disk has.
+std::string file_in_folders_way(std::string path);
 
 // Nothing for a successful write. `kind` is "" for progress, "options_" for
 // the options, which the texts' keys begin with.

@@ -233,7 +233,9 @@ bool SavedGames::save_slot(int slot) {
         return false;
     SavedSlot& record = *known;
     record.fault = SlotFault::none;
-    record.day = game_->day();
+    // The lists name the day the player meets on loading it: the day in play when saved on the
+    // field, else the next one (a day counts as begun on entering the field).
+    record.day = game_->current_place().on_farm ? game_->day() : game_->day() + 1;
     record.difficulty = game_->difficulty();
     read_saved_at(path, record);
     const SaveResult indexed = write_slot_list_file(slot_index_file(mode_), slots);

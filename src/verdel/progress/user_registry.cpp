@@ -415,10 +415,12 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
     case FileState::whole: return user;
     case FileState::missing:
         // Written by older versions only at the first day's end: nothing was lost that the player
-        // can have had, yet the player hears of it.
+        // can have had, yet the player hears of it. A file standing where the profile's folder
+        // should be is not a missing file: the failed save below names it.
         log_string(default_warning_channel, "Profile \"" + name + "\" had no file " + path + "; it starts afresh")
             << std::endl;
-        impl_->notices.push_back({ProfileNotice::profile_missing, name, {}});
+        if (file_in_folders_way(path).empty())
+            impl_->notices.push_back({ProfileNotice::profile_missing, name, {}});
         break;
     case FileState::damaged: {
         const std::string kept = platform::keep_aside(path);

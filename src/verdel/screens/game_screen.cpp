@@ -84,36 +84,44 @@ int GameScreen::water_count() const { return game_->inventory_for(*water_probe_)
 
 void GameScreen::on_calculate() {
     BasicScreen::on_calculate();
+    // Under the pause, the game menu or anything else that holds the day, the pests' looping
+    // sounds hold too; an attack that goes on starts its sound again.
+    if (!step_day())
+        for (const std::shared_ptr<Bug>& bug : farm_->bugs())
+            bug->behaviour().pause_attack_sound();
+}
+
+bool GameScreen::step_day() {
     if (pause_screen_ || continue_day_screen_ || game_menu_ || vexlo::visual_holders_active() || is_preloading_bugs())
-        return;
+        return false;
     check_pause();
     if (level_up_screen_ || medal_screen_ || !is_top())
-        return;
+        return false;
     if (farm_->menu_requested()) {
         farm_->clear_menu_request();
         open_game_menu();
-        return;
+        return false;
     }
     drop_unreachable_plant_hints(*game_, *farm_, tutorial_page_);
     if (game_->tutorials().show_pending(*game_session_, tutorial_page_)) {
         if (TutorialScreen* tip = game_->tutorials().current_screen())
             fit_tip(*tip);
-        return;
+        return false;
     }
     if (game_->has_gained_medal() && show_gained_medal(*game_session_, medal_screen_))
-        return;
+        return false;
     if (game_->skill_points() <= 0) {
         update_skill_up_queue(step_seconds_);
     } else if (game_->skills().can_raise_any()) {
         LevelUpScreen& page = level_up_screen_.emplace<LevelUpScreen>(*game_session_, false);
         screen_system().push_modal_screen(&page);
-        return;
+        return false;
     } else {
         // No skill can take them: they go one per step.
         game_->spend_skill_points(1);
     }
     if (day_ended_)
-        return;
+        return false;
     if (!farm_->day_time_over()) {
         update_no_water_sign();
         update_storage_full_sign();
@@ -121,9 +129,10 @@ void GameScreen::on_calculate() {
         update_well_balloon();
         keep_balloons_off_the_field();
         game_session_->app()->reached(App::Landmark::farm_step);
-        return;
+        return true;
     }
     end_day();
+    return false;
 }
 
 void GameScreen::end_day() {

@@ -101,6 +101,8 @@ protected:
     vexlo::PushScreenEffect* create_effect() override { return &fader_; }
 
 private:
+    // The step's work; true when it advanced the day.
+    bool step_day();
     void check_pause();
     void update_skill_up_queue(float dt);
     // A tip over the field leaves the beds, plants and well the player tends in sight, and the

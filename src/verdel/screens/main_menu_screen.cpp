@@ -4,6 +4,7 @@
 
 #include "tarvo/code_page.h"
 #include "vexlo/gui/image_spot.h"
+#include "vexlo/gui/shortened_text.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game_session.h"
@@ -28,6 +29,13 @@ const std::string game_mode = "adventure";
 vexlo::StringButton::Params menu_button(vexlo::Control& parent, const std::string& name,
                                         const std::string& style = menu_style) {
     return {parent, screen_path + name, style, nullptr};
+}
+
+// A name wider than the new profile's box takes (from a list written elsewhere) is shortened to
+// that width, so that the label stays one short line at the menu's top.
+std::wstring shown_user_name(vexlo::StringButton& button, const std::wstring& name) {
+    Kavo::Font* font = button.normal_font();
+    return font ? vexlo::shortened_to_width(*font, name, longest_user_name_width) : name;
 }
 
 } // namespace
@@ -100,7 +108,7 @@ void MainMenuScreen::on_show() {
     trophy_room_.reset();
     if (session_.has_user()) {
         vexlo::TextParams params;
-        params[L"%name%"] = to_wide_string(session_.user()->name());
+        params[L"%name%"] = shown_user_name(change_user_button_, to_wide_string(session_.user()->name()));
         const vexlo::Skin* skin = vexlo::skin();
         change_user_button_.set_label(skin ? skin->text_with("root/main_change_user/@text", params)
                                            : skin_text("root/main_change_user/@text"));

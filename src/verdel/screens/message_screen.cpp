@@ -1,5 +1,7 @@
 #include "verdel/screens/message_screen.h"
 
+#include <utility>
+
 #include "kavo/graphics/dd_image.h"
 #include "platform/code_page.h"
 #include "platform/headless.h"
@@ -76,6 +78,7 @@ MessageScreen::MessageScreen(App& app, int32_t button_set, std::wstring text, st
 MessageScreen::~MessageScreen() = default;
 
 void MessageScreen::answer(int32_t value) {
+    note_seen();
     answered_ = true;
     answer_value_ = value;
     if (on_answer_)
@@ -92,11 +95,14 @@ bool MessageScreen::get_answer(int32_t& value) const {
 
 const std::wstring& MessageScreen::text() const { return message_text_.spot().text(); }
 
-void MessageScreen::after_attach() {
-    BasicScreen::after_attach();
+void MessageScreen::note_seen() {
+    if (std::exchange(seen_, true))
+        return;
     // Headless, the text goes where a message box's goes: a run without a window still tells it.
     if (platform::is_headless())
         platform::print_headless_message("screen", platform::cp1251::wide_to_utf8(text()));
+    if (on_seen_)
+        on_seen_();
 }
 
 void MessageScreen::on_cancel() { answer(key_answer(button_set_, true)); }
@@ -104,5 +110,9 @@ void MessageScreen::on_cancel() { answer(key_answer(button_set_, true)); }
 void MessageScreen::on_accept() { answer(key_answer(button_set_, false)); }
 
 void MessageScreen::on_draw(Kavo::Graphics& g) { message_text_.spot().draw(&g); }
+
+// The fade-in steps with the frames shown: at its end the message has stood on screen. (A draw is
+// no such sign: the fade's own picture of the screen is drawn before anything shows.)
+void MessageScreen::on_effect_finished() { note_seen(); }
 
 } // namespace tarvo::verdel

@@ -10,6 +10,7 @@
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/progress/user.h"
@@ -53,19 +54,15 @@ const char* notice_key(ProfileNotice::Kind kind) {
     return "";
 }
 
-// Tells the player, in one message, what the profile list found damaged.
-void show_profile_notices(GameSession& session) {
-    std::wstring text;
+// Tells the player what the profile list found damaged, with the file notices: in the message
+// over the menu, or in the box at exit when the game ends first.
+void tell_profile_notices(GameSession& session) {
     for (const ProfileNotice& notice : session.users().take_notices()) {
         vexlo::TextParams params;
         params[L"%name%"] = to_wide_string(notice.name);
         params[L"%file%"] = to_wide_string(notice.file);
-        if (!text.empty())
-            text += L' ';
-        text += skin_text_with(notice_key(notice.kind), params);
+        tell_player(skin_text_with(notice_key(notice.kind), params));
     }
-    if (!text.empty())
-        session.show_message(std::move(text));
 }
 
 } // namespace
@@ -143,7 +140,7 @@ void SelectUserScreen::on_show() {
         select_last_user();
     }
     keep_list_ = false;
-    show_profile_notices(session_);
+    tell_profile_notices(session_);
 }
 
 void SelectUserScreen::select_last_user() {
@@ -175,7 +172,7 @@ void SelectUserScreen::confirm() {
     std::shared_ptr<User> user = users.load_user(name);
     session_.set_user(std::move(user));
     screen_system().pop_screen();
-    show_profile_notices(session_);
+    tell_profile_notices(session_);
 }
 
 void SelectUserScreen::open_new_user(bool first_profile) {
@@ -214,15 +211,17 @@ NewUserScreen::NewUserScreen(GameSession& session, bool first_profile)
       ok_button_(dialog_button(control(), new_user_path + "/ok")),
       cancel_button_(dialog_button(control(), new_user_path + "/cancel")),
       title_(control(), new_user_path + "/title", "common"),
+      name_taken_(control(), new_user_path + "/name_taken", "common"),
       first_profile_(first_profile),
       fader_(*this, *session.app(), 0.25f),
       properties_(new_user_path, false) {
-    edit_.set_max_text_width(180);
+    edit_.set_max_text_width(longest_user_name_width);
     ok_button_.set_label(skin_text("root/button/ok/@label"));
     cancel_button_.set_label(skin_text("root/button/cancel/@label"));
     ok_button_.set_on_click([this] { accept(); });
     cancel_button_.set_on_click([this] { cancel(); });
     title_.spot().set_text(skin_text("root/headers/@enter_new_user_name"));
+    name_taken_.spot().set_text(skin_text("root/headers/@user_name_taken"));
 
     bind_screen_dimensions(*this, properties_);
     place_widget(properties_, edit_, "edit_x", "edit_y", "width", "height");
@@ -245,7 +244,10 @@ void NewUserScreen::on_show() {
 
 void NewUserScreen::on_calculate() {
     BasicScreen::on_calculate();
-    ok_button_.set_enabled(is_acceptable_user_name(to_narrow_string(edit_.text()), session_));
+    const std::string name = to_narrow_string(edit_.text());
+    ok_button_.set_enabled(is_acceptable_user_name(name, session_));
+    // The OK button alone would not say why a registered name is refused.
+    name_taken_shown_ = session_.users().names().count(name) != 0;
 }
 
 void NewUserScreen::accept() {
@@ -259,6 +261,10 @@ void NewUserScreen::cancel() { screen_system().pop_screen(); }
 
 vexlo::PushScreenEffect* NewUserScreen::create_effect() { return first_profile_ ? nullptr : &fader_; }
 
-void NewUserScreen::on_draw(Kavo::Graphics& g) { title_.spot().draw(&g); }
+void NewUserScreen::on_draw(Kavo::Graphics& g) {
+    title_.spot().draw(&g);
+    if (name_taken_shown_)
+        name_taken_.spot().draw(&g);
+}
 
 } // namespace tarvo::verdel

@@ -18,6 +18,9 @@ namespace tarvo::verdel {
 
 class GameSession;
 
+// The widest name, in pixels of the names' font, the new profile's box takes.
+constexpr int longest_user_name_width = 180;
+
 // Whether a new profile may take `name` (ANSI): not empty, not blanks only,
 // not registered already (exact bytes; blanks around it count).
 bool is_acceptable_user_name(const std::string& name, const GameSession& session);
@@ -75,6 +78,9 @@ public:
     vexlo::EditBox& edit() { return edit_; }
     vexlo::StringButton& ok_button() { return ok_button_; }
     vexlo::StringButton& cancel_button() { return cancel_button_; }
+    // Says that the name typed is taken; drawn only while it is.
+    vexlo::TextSpot& name_taken() const { return name_taken_.spot(); }
+    bool shows_name_taken() const { return name_taken_shown_; }
 
 protected:
     void on_show() override;
@@ -90,6 +96,8 @@ private:
     vexlo::StringButton ok_button_;
     vexlo::StringButton cancel_button_;
     TextSpotProp title_;
+    TextSpotProp name_taken_;
+    bool name_taken_shown_ = false;
     bool first_profile_;
     FaderPushScreenEffect fader_;
     vexlo::VexloPropertyHolder properties_;

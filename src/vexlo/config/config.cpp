@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "kavo/resources/xml_parser.h"
 #include "platform/file_system.h"
@@ -233,8 +234,16 @@ StartUpConfiguration load_start_up_configuration(const std::string& app_file, co
     if (!user_loaded && !user.load(fallback_user_file))
         default_error_channel.entry() << "Cannot load user configuration file" << std::endl;
     user.sync_values();
-    if (!report.user_file_left_alone())
-        written(user.save(user_file));
+    if (!report.user_file_left_alone()) {
+        SaveResult saved = user.save(user_file);
+        // Not replaced after all: the player's file stays where it was, under its own name only.
+        if (!saved && !report.kept.empty() && platform::put_back_kept(user_file, report.kept)) {
+            default_error_channel.entry() << "User configuration file '" << user_file
+                                          << "' could not be written again: it is left as it is" << std::endl;
+            report.kept.clear();
+        }
+        written(std::move(saved));
+    }
     return report;
 }
 

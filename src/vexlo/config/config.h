@@ -107,7 +107,7 @@ struct StartUpConfiguration {
     std::string user_file_name;
     // The name a damaged or unreadable file's bytes are kept under; empty
     // when they could not be kept aside, and the file is then never written
-    // over in this run.
+    // over in this run, or when its rewrite failed and it stays in its place.
     std::string kept;
     std::vector<SaveResult> failed_writes;
 
@@ -117,8 +117,9 @@ struct StartUpConfiguration {
 // Start-up: loads the application file, syncs its values and writes it back
 // when a default was added; loads the user file (the fall-back when that
 // fails), syncs its values and writes it back to `user_file`: a damaged or
-// unreadable user file is first kept aside, or else left alone; one the disk
-// fails to read is always left alone. Failed loads
+// unreadable user file is first kept aside, or else left alone, and where its
+// rewrite fails it stays in its place, not kept aside; one the disk fails to
+// read is always left alone. Failed loads
 // are logged ("Cannot load application configuration file", "Cannot load
 // user configuration file").
 StartUpConfiguration load_start_up_configuration(const std::string& app_file, const std::string& user_file,

@@ -8,6 +8,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/widget_manager.h"
 #include "vexlo/gui/scroll_bar.h"
+#include "vexlo/gui/shortened_text.h"
 #include "vexlo/gui/skinned_widget.h"
 #include "vexlo/gui/wrapper_registry.h"
 #include "vexlo/resources/skin.h"
@@ -68,15 +69,7 @@ ListBox::~ListBox() {
 
 int ListBox::add_item(const std::wstring& text) {
     impl_->items.push_back(text);
-    std::wstring line = text;
-    if (mFont) {
-        size_t kept = text.size();
-        while (mFont->StringWidth(line) > mWidth - text_margin && kept > 0) {
-            --kept;
-            line = text.substr(0, kept) + L"...";
-        }
-    }
-    const int index = AddLine(line, false);
+    const int index = AddLine(mFont ? shortened_to_width(*mFont, text, mWidth - text_margin) : text, false);
     update_scroll_bar();
     return index;
 }

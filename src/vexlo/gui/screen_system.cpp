@@ -7,8 +7,11 @@
 #include "kavo/widgets/widget.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/window_messages.h"
+#include "vexlo/app/app.h"
+#include "vexlo/app/static_objects.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/gui/control_impl.h"
+#include "vexlo/gui/gesture_guard.h"
 #include "vexlo/gui/input.h"
 #include "vexlo/gui/tooltip.h"
 #include "vexlo/gui/window_message_fields.h"
@@ -22,6 +25,10 @@ namespace {
 
 // The cursor number that shows no cursor.
 constexpr int hidden_cursor = 11;
+// The gesture guard's buttons.
+constexpr int left_button = 0;
+constexpr int right_button = 1;
+constexpr int middle_button = 2;
 // Enough accepting controls for the busiest screen; the queue grows beyond if needed and keeps its size.
 constexpr size_t accept_queue_reserve = 256;
 
@@ -41,6 +48,7 @@ struct ScreenSystem::Impl {
     Kavo::WidgetManager* widget_manager;
     ResourceManager* resource_manager;
     Input input;
+    GestureGuard gesture;
     std::vector<AcceptedControl> accept_queue;
     int saved_cursor = 0;
     // The attached screens that were pushed modally: a screen pushed again
@@ -77,20 +85,42 @@ struct ScreenSystem::Impl {
         case platform::WM_NCMOUSEMOVE: // only a shown tooltip may go
             hide_tooltip_outside(layout_point(lparam));
             break;
-        case platform::WM_LBUTTONDOWN: deliver(SelectPressEvent(input)); break;
-        case platform::WM_LBUTTONUP: deliver(SelectReleaseEvent(input)); break;
+        case platform::WM_LBUTTONDOWN:
+            if (let_press(left_button))
+                deliver(SelectPressEvent(input));
+            break;
+        case platform::WM_LBUTTONUP:
+            if (gesture.let_release(left_button))
+                deliver(SelectReleaseEvent(input));
+            break;
         case platform::WM_LBUTTONDBLCLK:
+            if (!let_press(left_button))
+                break;
             deliver(SelectPressEvent(input));
             deliver(OpenEvent_(input));
             break;
-        case platform::WM_RBUTTONDOWN: deliver(ContextPressEvent(input)); break;
-        case platform::WM_RBUTTONUP: deliver(ContextReleaseEvent(input)); break;
+        case platform::WM_RBUTTONDOWN:
+            if (let_press(right_button))
+                deliver(ContextPressEvent(input));
+            break;
+        case platform::WM_RBUTTONUP:
+            if (gesture.let_release(right_button))
+                deliver(ContextReleaseEvent(input));
+            break;
         case platform::WM_RBUTTONDBLCLK:
+            if (!let_press(right_button))
+                break;
             deliver(ContextPressEvent(input));
             deliver(ContextOpenEvent(input));
             break;
-        case platform::WM_MBUTTONDOWN: deliver(MiddlePressEvent(input)); break;
-        case platform::WM_MBUTTONUP: deliver(MiddleReleaseEvent(input)); break;
+        case platform::WM_MBUTTONDOWN:
+            if (let_press(middle_button))
+                deliver(MiddlePressEvent(input));
+            break;
+        case platform::WM_MBUTTONUP:
+            if (gesture.let_release(middle_button))
+                deliver(MiddleReleaseEvent(input));
+            break;
         case platform::WM_MOUSEWHEEL: deliver(WheelEvent(input, message_wheel_delta(uint32_t(wparam)))); break;
         case platform::WM_KEYDOWN:
         case platform::WM_SYSKEYDOWN:
@@ -109,6 +139,8 @@ struct ScreenSystem::Impl {
         default: break;
         }
     }
+
+    bool let_press(int button) { return gesture.let_press(button, input.cursor_position()); }
 
     void deliver(const events::Event& event) {
         if (!owner.has_no_requests() || !widget_manager)
@@ -284,6 +316,7 @@ void ScreenSystem::add_screen(screens::Screen* screen) { impl_->attach(screen, f
 void ScreenSystem::add_modal_screen(screens::Screen* screen) { impl_->attach(screen, true); }
 
 void ScreenSystem::remove_top_screen() {
+    impl_->gesture.screen_left();
     BasicScreen* basic = basic_screen(top_screen());
     if (!basic)
         return;
@@ -293,6 +326,8 @@ void ScreenSystem::remove_top_screen() {
     impl_->forget_modal(basic);
     basic->after_detach_done();
 }
+
+void ScreenSystem::update_back_end() { impl_->gesture.advance(game_step_ms(config_dt.value())); }
 
 void ScreenSystem::forget_screen(const BasicScreen* screen) { impl_->forget_modal(screen); }
 

@@ -5,7 +5,8 @@
 // events, delivered to the controls in two phases (every eligible control is
 // asked whether it accepts, then the accepting ones process the event in
 // order and the first yes becomes the taker); a hovering cursor shows the
-// tooltip of the control under it. Main thread only.
+// tooltip of the control under it. The clicks of a gesture that closed a
+// screen do not reach the screens it uncovered. Main thread only.
 #include <cstdint>
 #include <memory>
 
@@ -62,7 +63,10 @@ public:
 protected:
     void add_screen(screens::Screen* screen) override;
     void add_modal_screen(screens::Screen* screen) override;
+    // A screen that leaves ends the gesture that closed it: see GestureGuard.
     void remove_top_screen() override;
+    // The gesture guard's clock moves on by one game step.
+    void update_back_end() override;
 
 private:
     friend class BasicScreen;

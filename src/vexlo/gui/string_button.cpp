@@ -235,6 +235,8 @@ void StringButton::set_normal_font(Kavo::Font* font) {
     impl_->valid = false;
 }
 
+Kavo::Font* StringButton::normal_font() const { return impl_->normal_font; }
+
 void StringButton::set_active_font(Kavo::Font* font) {
     impl_->active_font = font;
     impl_->valid = false;

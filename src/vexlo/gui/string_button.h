@@ -48,6 +48,8 @@ public:
     void set_normal_font(Kavo::Font* font);
     void set_active_font(Kavo::Font* font);
     void set_disabled_font(Kavo::Font* font);
+    // Null until the style's font is loaded.
+    Kavo::Font* normal_font() const;
 
     // The holder of the path's properties: "position" and "dimensions" with
     // the looks, shown in the visual editor while the button is on the top screen.

@@ -43,8 +43,10 @@ struct TextSpot::Impl {
 };
 
 // Wraps at the last blank of a line that grows wider than `width` (the blank
-// is dropped), else cuts the word when break words is on. The candidate line
-// is measured incrementally, one kerned width per character.
+// is dropped), else, when break words is on, cuts the word after its last
+// slash on the line (a path breaks between its folders) or where it stops
+// fitting. The candidate line is measured incrementally, one kerned width per
+// character.
 void TextSpot::Impl::lay_out(int width) {
     lines.clear();
     text_size = {};
@@ -53,16 +55,20 @@ void TextSpot::Impl::lay_out(int width) {
     const int n = int(text.size());
     int start = -1; // index just before the current line's first character
     int blank = -1;
+    int slash = -1;          // the last slash on the line after its first character
     int candidate_width = 0; // of text[start + 1 .. i - 1]
     auto emit = [&](int from, int to) { lines.emplace_back(text, size_t(from), size_t(to - from)); };
     for (int i = 0; i < n; ++i) {
         const wchar_t c = text[size_t(i)];
         if (c == L' ')
             blank = i;
+        if (c == L'/' && i > start + 1)
+            slash = i;
         if (c == L'\n') {
             emit(start + 1, i);
             start = i;
             blank = -1;
+            slash = -1;
             candidate_width = 0;
             continue;
         }
@@ -72,12 +78,22 @@ void TextSpot::Impl::lay_out(int width) {
                 emit(start + 1, blank);
                 start = blank;
                 blank = -1;
+                if (slash <= start + 1)
+                    slash = -1;
+                candidate_width = kerned_width(*font, text, start + 1, i + 1);
+                continue;
+            }
+            if (break_words && slash != -1 && slash < i) {
+                emit(start + 1, slash + 1);
+                start = slash;
+                slash = -1;
                 candidate_width = kerned_width(*font, text, start + 1, i + 1);
                 continue;
             }
             if (break_words) {
                 emit(start + 1, i);
                 start = i - 1;
+                slash = -1;
                 candidate_width = kerned_width(*font, text, i, i + 1);
                 continue;
             }

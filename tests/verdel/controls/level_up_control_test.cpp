@@ -30,7 +30,8 @@ const char* const skills_document = R"(<character>
 </character>)";
 
 const char* const strings = R"(<root>
-  <level_desc fight="Hit harder" trade="Sell dearer" helper_speed="Quicker helper"/>
+  <level_desc done="Thirst less" fight="Hit harder" trade="Sell dearer" helper_speed="Quicker helper"
+              no_helper="No helper yet." full="Learnt in full."/>
 </root>)";
 
 struct LevelUpControlTest : ::testing::Test {
@@ -279,6 +280,27 @@ TEST_F(LevelUpControlTest, TheFocusShowsItsDescriptionAndPictures) {
     game.set_helper(nullptr);
     control->selecter("trade")->select();
     EXPECT_EQ(drawn(), (Calls{back, icon, girl_highlight}));
+}
+
+// A locked row takes no moves, as disabled controls take no events: the page follows the pointer
+// and, over such a row, describes its skill and says why the row is locked.
+TEST_F(LevelUpControlTest, ALockedRowUnderThePointerSaysWhyItIsLocked) {
+    const auto control = page(false, 0); // fight selected; no helper
+    const struct {
+        int x;
+        std::wstring text;
+    } cases[] = {
+        {130, L"Quicker helper No helper yet."},
+        {10, L"Thirst less Learnt in full."},
+        {500, L"Hit harder"}, // off every row: the selection's
+    };
+    for (const auto& c : cases) {
+        move(*control, c.x, 105);
+        KavoTest::RecordingImage target(800, 600);
+        Kavo::Graphics g(&target);
+        control->on_draw(g);
+        EXPECT_EQ(control->description().text(), c.text) << c.x;
+    }
 }
 
 TEST_F(LevelUpControlTest, SelectersFaceTheirSideWhenSelectedOrHovered) {

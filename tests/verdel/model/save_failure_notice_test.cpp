@@ -14,18 +14,22 @@ using namespace tarvo::verdel;
 using UserFile = tarvo::vexlo::StartUpConfiguration::UserFile;
 
 // What the player hears of the options at start: a damaged or unreadable file with the name it is
-// kept under, or left where it is when it could not be kept aside; and each write that failed.
+// kept under, or left where it is when it could not be kept aside or written again (with the
+// reason); and each write that failed.
 TEST(ConfigurationNotice, NamesTheOptionsFileWhatWasResetAndWhatWasKept) {
     struct Case {
         UserFile state;
         std::string kept;
+        bool rewrite_failed;
         std::vector<std::string> keys;
     } cases[] = {
-        {UserFile::read, "", {"options_not_saved_first"}},
-        {UserFile::damaged, "/u/config\\o.cfg.xml.bad", {"options_damaged", "options_not_saved_first"}},
-        {UserFile::unreadable, "/u/config\\o.cfg.xml.bad", {"options_unreadable", "options_not_saved_first"}},
-        {UserFile::damaged, "", {"options_damaged_in_place", "options_not_saved_first"}},
-        {UserFile::unreadable, "", {"options_unreadable_in_place", "options_not_saved_first"}},
+        {UserFile::read, "", false, {"options_not_saved_first"}},
+        {UserFile::damaged, "/u/config\\o.cfg.xml.bad", false, {"options_damaged", "options_not_saved_first"}},
+        {UserFile::unreadable, "/u/config\\o.cfg.xml.bad", false, {"options_unreadable", "options_not_saved_first"}},
+        {UserFile::damaged, "", false, {"options_damaged_in_place", "options_not_saved_first"}},
+        {UserFile::unreadable, "", false, {"options_unreadable_in_place", "options_not_saved_first"}},
+        {UserFile::damaged, "", true, {"options_damaged_not_saved", "options_not_saved_first"}},
+        {UserFile::unreadable, "", true, {"options_unreadable_not_saved", "options_not_saved_first"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys[0]);
@@ -35,6 +39,8 @@ TEST(ConfigurationNotice, NamesTheOptionsFileWhatWasResetAndWhatWasKept) {
         report.user_file_name = "/u/config\\o.cfg.xml";
         report.kept = c.kept;
         report.failed_writes = {{"/u/missing/app.cfg.xml", "rename: No space left on device"}};
+        if (c.rewrite_failed)
+            report.failed_writes.push_back({report.user_file_name, "write: No space left on device"});
         tell_player_of_configuration(report);
         const std::vector<FileNotice> told = take_file_notices();
         std::vector<std::string> keys;

@@ -76,13 +76,36 @@ TEST_F(SavedGamesTest, SavingSlot2WritesTheSlotIndex) {
     expected.raw(saved_stream_header()).i32(0).i32(5);
     for (int slot = 0; slot < 5; ++slot) {
         if (slot == 2)
-            expected.i32(0).i32(1).i32(1).i32(int32_t(uint32_t(saved_at))).i32(int32_t(uint32_t(saved_at >> 32)));
+            expected.i32(0).i32(1).i32(2).i32(int32_t(uint32_t(saved_at))).i32(int32_t(uint32_t(saved_at >> 32)));
         else
             expected.i32(0).i32(0).i32(0).i32(0).i32(0);
     }
     EXPECT_EQ(read_raw(slots_file()), expected.data);
     EXPECT_TRUE(saves.slots().has_used_slot());
     EXPECT_FALSE(fs::exists(slots_file() + ".tmp"));
+}
+
+// The Save and Load lists name a slot by its day: the one the player meets on loading it, as the
+// status panel shows it. A day counts as begun on entering the field, so away from the farm the
+// next day waits; a game saved during a farm day comes back to that day.
+TEST_F(SavedGamesTest, ASlotRecordsTheDayThePlayerMeetsOnLoadingIt) {
+    struct Case {
+        int days_begun;
+        bool on_farm;
+        int32_t day;
+    } cases[] = {{0, false, 1}, {3, false, 4}, {4, true, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.days_begun);
+        saves.new_game("adventure");
+        Game& game = *saves.game();
+        game.set_location("location_1");
+        for (int day = 0; day < c.days_begun; ++day)
+            game.end_day();
+        if (c.on_farm)
+            game.enter_farm();
+        ASSERT_TRUE(saves.save_slot(1));
+        EXPECT_EQ(saves.slots()[1].day, c.day);
+    }
 }
 
 TEST(SavedSlots, ASlotIsUsedWhenEitherHalfOfItsTimeIsSet) {

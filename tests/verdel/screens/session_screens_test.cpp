@@ -196,7 +196,7 @@ TEST_F(SessionScreens, ANewGameIsSavedIntoASlotAndLoadedBackThroughTheMainMenu) 
         read_saved_slot_list(in, written);
     }
     EXPECT_EQ(written[1].difficulty, 1);
-    EXPECT_EQ(written[1].day, game.day());
+    EXPECT_EQ(written[1].day, game.day() + 1) << "the day the player meets on loading it";
     EXPECT_FALSE(saved_slot_is_empty(written[1]));
     for (const int empty : {0, 2, 3, 4})
         EXPECT_TRUE(saved_slot_is_empty(written[size_t(empty)])) << empty;

@@ -6,12 +6,14 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "kavo/paths.h"
 #include "platform/host_path.h"
 #include "platform/window_messages.h"
 #include "vexlo/resources/resource_manager.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/progress/user_registry.h"
 #include "verdel/screens/bugs_loading_screen.h"
 #include "verdel/screens/credits_screen.h"
@@ -217,15 +219,40 @@ TEST_F(StartUpScreens, OneProfileLogsInAtOnceAndSeveralWaitForTheLastUser) {
     EXPECT_FALSE(session->has_user());
 }
 
+// A name from a list written elsewhere may be longer than the new profile's box takes: the menu's
+// label shortens it to that width (18 characters of the test font) and stays one line.
+TEST_F(StartUpScreens, TheChangePlayerLabelShortensANameLongerThanTheNewProfilesBoxTakes) {
+    InMemoryPropertyManagers::set(managers.language(), "root/main_menu/logoff", "button_style",
+                                  "root/button_styles/normal");
+    install();
+    const std::string fits(18, 'B');
+    for (const auto& [name, shown] :
+         {std::pair{std::string(300, 'A'), std::string(15, 'A') + "..."}, std::pair{fits, fits}}) {
+        release_main_menu();
+        session->set_user(nullptr);
+        session->users().set_last_user(session->users().create_user(name)->name());
+        show_main_menu(*session);
+        steps(4);
+        ASSERT_NE(top<MainMenuScreen>(), nullptr);
+        EXPECT_EQ(top<MainMenuScreen>()->change_user_button().label(),
+                  L"Not " + std::wstring(shown.begin(), shown.end()) + L"?");
+        EXPECT_EQ(top<MainMenuScreen>()->change_user_button().label_text_dimensions().height(), 20);
+    }
+}
+
 TEST_F(StartUpScreens, ADamagedProfileFileLogsInWithItsFolderAndTellsThePlayer) {
     strings_xml.insert(strings_xml.rfind("</root>"), "<profile_notices profile_damaged=\"%name%: damaged\"/>");
     install();
+    forget_file_notices();
     const std::string folder = session->users().create_user("Ann")->folder();
     write_raw(platform::host_path(session->users().user_file_path(folder)), "not a profile");
     show_main_menu(*session);
     steps(4);
     ASSERT_TRUE(session->has_user());
     EXPECT_EQ(session->user()->folder(), folder);
+    // Told with the file notices, which the application's update shows.
+    app->UpdateApp();
+    steps(2);
     auto* message = top<MessageScreen>();
     ASSERT_NE(message, nullptr);
     EXPECT_EQ(message->text(), L"Ann: damaged");

@@ -82,11 +82,16 @@ public:
         }
         if (fail_in_loop)
             throw std::runtime_error("a screen failed");
-        return App::UpdateApp();
+        const bool result = App::UpdateApp();
+        // The menu stood and the update's end asked for a screen: the game ends before it comes.
+        if (end_when_a_screen_is_asked && !farm_screen_system().is_empty() && !farm_screen_system().has_no_requests())
+            Shutdown();
+        return result;
     }
 
     std::vector<std::string> image_requests;
     bool fail_in_loop = false;
+    bool end_when_a_screen_is_asked = false;
     bool table_in_loop = false;
     // A high score whose write fails in the first update; the disk stays full to the end when told.
     bool score_in_loop = false;
@@ -113,7 +118,9 @@ struct StartUp : ::testing::Test {
         write(data / "en/skin_en.xml", "<root><app width=\"800\" height=\"600\"/></root>");
         write(data / "en/en.xml", "<root><app title=\"Fixture Farm\"/>"
                                   "<file_notices options_not_saved=\"Options not saved: %file%\" "
-                                  "not_saved=\"Not saved: %file%\"/></root>");
+                                  "options_damaged=\"Options damaged: %file%\" "
+                                  "not_saved=\"Not saved: %file%\"/>"
+                                  "<profile_notices profile_damaged=\"%name%: damaged\"/></root>");
         write(data / "common_skin.xml", "<root/>");
         write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
                                      "<Image id=\"pic\" path=\"images/pic\"/></Resources><Resources id=\"Loading\">"
@@ -338,5 +345,53 @@ TEST_F(StartUp, ADataFolderThatCannotBeWrittenIsToldOnceAndNothingElseIs) {
     for (const platform::MessageBoxRecord& record : boxes.records())
         for (const char* failure : {"Properties was not saved", "Options not saved", "Not saved"})
             EXPECT_EQ(record.text.find(failure), std::string::npos) << record.text;
+    tarvo::verdel::forget_file_notices();
+}
+
+// A notice leaves the queue only once the player has seen it: a game that ends between asking for
+// the message screen and showing it still tells the file's and the profile list's notices, in the
+// box at exit; one that showed them does not tell them again.
+TEST_F(StartUp, NoticesTheScreensHadNoTimeToShowGoInTheLastBox) {
+    // The main menu at once, and its profile list logs the one profile in.
+    write_app_config("show_load_progress=\"false\"");
+    write(data / "resource.xml", "<ResourceManifest><Resources id=\"Common\">"
+                                 "<Font id=\"root/select_user/list_box/font\" path=\"!sys:DejaVu Sans\" size=\"12\"/>"
+                                 "</Resources></ResourceManifest>");
+    const std::string profiles = environment.dir.path() + "/data/Tarvo/Verdel/pub/profiles";
+    const std::string options = "Options damaged: pub/config/config_user.cfg.xml";
+    struct Case {
+        bool damaged_profile;
+        bool ends_at_once;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {false, true, {options}},
+        {true, true, {options + "\n\nann: damaged"}},
+        {true, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.damaged_profile ? "a damaged profile, " : "") +
+                     (c.ends_at_once ? "the game ends as the screen is asked for" : "the game runs on"));
+        tarvo::verdel::forget_file_notices();
+        std::filesystem::remove_all(profiles);
+        if (c.damaged_profile) {
+            tarvo::verdel::UserRegistry users(profiles, profiles + "/old");
+            write(platform::host_path(users.user_file_path(users.create_user("ann")->folder())), "not a profile");
+            users.set_last_user("ann");
+        }
+        write(user_file(), "<root><options music_volume=\"7\"");
+        platform::MessageBoxRecorder run_boxes;
+        {
+            StartUpApp app;
+            app.end_when_a_screen_is_asked = c.ends_at_once;
+            if (!c.ends_at_once)
+                app.HandleCommandLineOption("--quit-after", "200");
+            EXPECT_EQ(run(app), 0);
+        }
+        std::vector<std::string> told;
+        for (const platform::MessageBoxRecord& record : run_boxes.records())
+            told.push_back(record.text);
+        EXPECT_EQ(told, c.boxes);
+        EXPECT_FALSE(tarvo::verdel::has_file_notices());
+    }
     tarvo::verdel::forget_file_notices();
 }

@@ -147,6 +147,24 @@ TEST(Config, ADamagedOrUnreadableUserFileIsKeptAsideBeforeItIsWrittenAgain) {
     }
 }
 
+// A damaged user file whose rewrite fails stays in its place under its own name: nothing says it
+// was put aside, and no second name of it is left.
+TEST(Config, ADamagedUserFileWhoseRewriteFailsStaysInItsPlace) {
+    TempDir dir;
+    const std::string file = dir / "config_user.cfg.xml";
+    const std::string bytes = "<root><options music_volume=\"9\"/><options sound_volume=";
+    write_raw(file, bytes);
+    const WriteFaults disk_full(platform::ReplaceStep::write, 1, ENOSPC, true);
+    const StartUpConfiguration report =
+        load_start_up_configuration(dir / "config.cfg.xml", file, dir / "fallback.cfg.xml");
+    EXPECT_EQ(report.user_file, StartUpConfiguration::UserFile::damaged);
+    EXPECT_EQ(report.kept, "");
+    ASSERT_FALSE(report.failed_writes.empty());
+    EXPECT_EQ(report.failed_writes.back().file_name, file);
+    EXPECT_EQ(read_raw(file), bytes);
+    EXPECT_FALSE(std::filesystem::exists(file + ".bad"));
+}
+
 // A disk that takes nothing: the start goes on with its options, and the report names both files
 // it could not write.
 TEST(Config, TheStartReportsTheWritesThatFailed) {

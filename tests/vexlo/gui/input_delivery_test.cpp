@@ -5,6 +5,7 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/window_messages.h"
+#include "vexlo/gui/basic_button.h"
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/input.h"
 #include "vexlo/support/screen_fixture.h"
@@ -13,8 +14,10 @@ namespace tarvo::vexlo {
 namespace {
 
 using math::Point2;
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 // Records the kind of every event it accepts, with what it reads from it.
 class EventLog : public Control {
@@ -178,6 +181,65 @@ TEST_F(InputDeliveryTest, AControlDestroyedDuringProcessingIsSkipped) {
     killer.when_processing = [&doomed] { doomed.reset(); };
     send(platform::WM_LBUTTONDOWN);
     EXPECT_THAT(trace, ElementsAre("killer", "A select"));
+}
+
+// A dialog (B) whose OK stands over a button of the screen under it (A); OK closes the dialog.
+class ClickGestureTest : public InputDeliveryTest {
+protected:
+    ClickGestureTest() {
+        place(under, a.control(), 100, "under");
+        place(beside, a.control(), 300, "beside");
+        place(ok, b.control(), 100, "ok");
+        ok.set_on_click([this] {
+            clicks.push_back("ok clicked");
+            system.pop_screen();
+        });
+        b.control().set_dimensions({800, 600});
+        show(a);
+        show(b, true);
+    }
+    void place(BasicButton& button, Control& screen, int x, const std::string& name) {
+        button.set_position({x, 100});
+        button.set_dimensions({40, 20});
+        button.set_on_click([this, name] { clicks.push_back(name + " clicked"); });
+        screen.add_child(button);
+    }
+    // A press (or the platform's double-click press) and its release at a point, then a game step.
+    void click(int x, int y, uint32_t press = platform::WM_LBUTTONDOWN) {
+        send(platform::WM_MOUSEMOVE, 0, point(x, y));
+        send(press);
+        send(platform::WM_LBUTTONUP);
+        step();
+    }
+    // Past the double-click time after the last click.
+    void pause() {
+        for (int i = 0; i < 16; ++i)
+            step();
+    }
+
+    Trace clicks;
+    BasicButton under;
+    BasicButton beside;
+    BasicButton ok;
+};
+
+TEST_F(ClickGestureTest, TheRestOfTheDoubleOrTripleClickThatClosedADialogReachesNoScreen) {
+    click(110, 110);
+    click(112, 109, platform::WM_LBUTTONDBLCLK);
+    click(112, 109);
+    EXPECT_EQ(system.top_screen(), &a);
+    EXPECT_THAT(clicks, ElementsAre("ok clicked"));
+    // The screen saw none of it.
+    EXPECT_THAT(trace, Not(Contains("A select")));
+    pause();
+    click(112, 109);
+    EXPECT_THAT(clicks, ElementsAre("ok clicked", "under clicked"));
+}
+
+TEST_F(ClickGestureTest, AClickElsewhereAfterTheDialogClosedActs) {
+    click(110, 110);
+    click(310, 110);
+    EXPECT_THAT(clicks, ElementsAre("ok clicked", "beside clicked"));
 }
 
 class TooltipTest : public InputDeliveryTest {

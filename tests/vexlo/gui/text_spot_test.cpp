@@ -59,6 +59,11 @@ TEST_F(TextSpotTest, Wrapping) {
         {L"a", 5, true, {L"", L"a"}}, // one character wider than the spot
         {L"", 100, true, {}},
         {L"a\tb c", 30, true, {L"a\tb", L"c"}}, // a tab is not a blank
+        // A path too long for a line breaks after a slash, not inside a folder's or the file's name.
+        {L"save at dir/sub/file.game now", 100, true, {L"save at", L"dir/sub/", L"file.game", L"now"}},
+        {L"/abcdef", 30, true, {L"/ab", L"cde", L"f"}}, // never a line of a lone slash
+        {L"ab/cdef", 30, true, {L"ab/", L"cde", L"f"}},
+        {L"abc/def", 30, true, {L"abc", L"/de", L"f"}}, // a slash that does not fit starts the next line
     };
     for (const auto& c : cases)
         EXPECT_EQ(wrap(c.text, c.width, c.break_words), c.lines) << c.width;

@@ -1,0 +1,160 @@
+// What a player hears of the data set's sounds and music at the default volumes (effects
+// 100, music 50), mixed headless into memory as the game's output would be: no sample on
+// the rail, effects that leave room for the music, and tracks that end on silence.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data_set/game_data.h"
+#include "kavo/sound/bass_music_interface.h"
+#include "kavo/sound/sound_instance.h"
+#include "kavo/sound/sound_manager.h"
+#include "platform/audio/sound_device.h"
+#include "platform/clock.h"
+
+namespace {
+
+namespace audio = platform::audio;
+
+// Half of full scale: an effect at its loudest and the music at its loudest fit together.
+constexpr int kHalfScale = 16384;
+
+struct Measure {
+    int peak = 0;
+    size_t clipped = 0; // samples on the rail
+};
+
+Measure measure(const std::vector<int16_t>& out, size_t from = 0) {
+    Measure m;
+    for (size_t i = from; i < out.size(); ++i) {
+        m.peak = std::max(m.peak, std::abs(int(out[i])));
+        if (out[i] >= 32767 || out[i] <= -32767)
+            ++m.clipped;
+    }
+    return m;
+}
+
+// The first word of every recipe line of the data sources' list.
+std::vector<std::string> recipe_names(const std::string& list) {
+    std::ifstream in(std::string(DATA_SOURCES) + "/" + list);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (words >> name && name[0] != '#')
+            names.push_back(name);
+    }
+    return names;
+}
+
+class SoundOnDataTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VERDEL_HEADLESS", "1", 1);
+        audio::set_master_volume(65535);
+        ASSERT_EQ(audio::SoundDevice::create(device), audio::DS_OK);
+        data.app.mSoundManager->SetVolume(1.0);
+        music.SetVolume(0.5);
+    }
+
+    void start_capture(uint64_t ms) { device->start_capture(size_t(ms * audio::kOutputRate / 1000)); }
+    // Starts the effect (a stem below data\sounds) as a click would.
+    void play_effect(const std::string& name) {
+        std::string stem = "data\\sounds\\" + name;
+        std::replace(stem.begin(), stem.end(), '/', '\\');
+        Kavo::SoundManager& sounds = *data.app.mSoundManager;
+        const int id = sounds.LoadSound(stem);
+        ASSERT_GE(id, 0) << name;
+        Kavo::SoundInstance* instance = sounds.GetSoundInstance(id);
+        ASSERT_NE(instance, nullptr) << name;
+        instance->Play(false, true);
+    }
+
+    platform::ManualClock clock_{1000};
+    platform::ScopedClock scoped_{clock_};
+    GameData data;
+    Kavo::BassMusicInterface music{nullptr};
+    std::unique_ptr<audio::SoundDevice> device;
+};
+
+TEST_F(SoundOnDataTest, EveryEffectLeavesHalfTheScaleForTheMusic) {
+    const std::vector<std::string> effects = recipe_names("sounds/sounds.txt");
+    ASSERT_GT(effects.size(), 40u);
+    for (const std::string& effect : effects) {
+        start_capture(1000); // the longest effect, a run of notes, lasts 0.75 s
+        play_effect(effect);
+        clock_.advance_ms(1000);
+        const Measure m = measure(device->captured_frames());
+        EXPECT_GT(m.peak, 1000) << effect << " is heard";
+        EXPECT_LE(m.peak, kHalfScale) << effect;
+    }
+}
+
+TEST_F(SoundOnDataTest, EffectsPiledOverTheMusicNeverReachTheRail) {
+    ASSERT_TRUE(music.LoadMusic(0, "data/music/meadow_morning.ogg"));
+    music.PlayMusic(0, 0, false);
+    clock_.advance_ms(2000);
+    start_capture(1000);
+    // A busy moment of a farm day: the loudest effects started together, twice.
+    for (int round = 0; round < 2; ++round) {
+        for (const char* effect : {"level_up", "ui/fanfare", "bouquet_submited", "day_start", "bug_hit",
+                                   "product_harvest", "buttons/simple_button_selected"})
+            play_effect(effect);
+        clock_.advance_ms(120);
+    }
+    clock_.advance_ms(760);
+    const Measure m = measure(device->captured_frames());
+    EXPECT_EQ(m.clipped, 0u);
+    EXPECT_GT(m.peak, kHalfScale);
+}
+
+TEST_F(SoundOnDataTest, EveryTrackLeavesHalfTheScaleAndEndsOnSilence) {
+    std::set<std::string> tracks;
+    for (const char* list : {"data/music/menu_list.txt", "data/music/game_list.txt"}) {
+        std::istringstream lines(GameData::read(list));
+        for (std::string track; std::getline(lines, track);)
+            tracks.insert(track);
+    }
+    ASSERT_GE(tracks.size(), 3u);
+    int id = 0;
+    for (const std::string& track : tracks) {
+        ASSERT_TRUE(music.LoadMusic(id, track)) << track;
+        start_capture(120000);
+        music.PlayMusic(id, 0, true); // once, as the play list plays it
+        uint64_t ms = 0;
+        for (; music.IsPlaying(id) && ms < 120000; ms += 100)
+            clock_.advance_ms(100);
+        ASSERT_LT(ms, 120000u) << track << " ends";
+        const std::vector<int16_t> out = device->captured_frames();
+        const Measure m = measure(out);
+        EXPECT_GT(m.peak, 2000) << track << " is heard";
+        EXPECT_LE(m.peak, kHalfScale) << track;
+        // Where the sound stops, it has faded: the last 20 ms before the end are all but silent.
+        size_t end = out.size() / 2;
+        while (end > 0 && out[2 * end - 2] == 0 && out[2 * end - 1] == 0)
+            --end;
+        ASSERT_GT(end, 882u) << track;
+        EXPECT_LT(measure(out, 2 * (end - 882)).peak, 64) << track << " stops on a step";
+        if (track.ends_with(".mod")) {
+            // Both sides as loud (within 1 dB), and no offset to speak of.
+            double sum[2] = {0, 0}, squares[2] = {0, 0};
+            for (size_t i = 0; i < out.size(); ++i) {
+                sum[i % 2] += out[i];
+                squares[i % 2] += double(out[i]) * out[i];
+            }
+            EXPECT_NEAR(10 * std::log10(squares[1] / squares[0]), 0.0, 1.0) << track << ": right over left, dB";
+            for (int side : {0, 1})
+                EXPECT_LT(std::fabs(sum[side] / double(out.size() / 2)), 8.0) << track << " side " << side;
+        }
+        music.UnloadMusic(id++);
+    }
+}
+
+} // namespace
