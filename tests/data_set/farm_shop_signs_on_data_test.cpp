@@ -319,6 +319,28 @@ TEST_F(FarmShopSigns, TheNewBedsTipStandsBesideTheSignOfTheBedForSaleOnEveryFarm
     }
 }
 
+// Each power-up's tip in the fifth town's shop, every sign offered there, keeps off the well, the
+// barrels, the crates and the power-ups on offer as well as off the bought ones: the clock's tip lay
+// over the altar on offer, and every town's tips over some power-up on offer.
+TEST_F(FarmShopSigns, ThePowerUpTipsKeepOffWhatTheShopOffers) {
+    game.tutorials().set_enabled(true);
+    game.set_location("location_5");
+    game.enter_town();
+    verdel::ShopScreenFarm shop(*session, [] {});
+    screens().push_screen(&shop);
+    for (const char* hint : kPowerUps) {
+        SCOPED_TRACE(hint);
+        verdel::TutorialScreen* tip = show_tip(hint);
+        ASSERT_NE(tip, nullptr);
+        ScreenLayoutCheck check(hint);
+        check.add_controls(tip->control());
+        e2e::add_farm_picture(check, shop);
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+        close_tip(*tip);
+    }
+}
+
 // The seeds' balloon over the first bed, beside the status panel, leaves the panel readable.
 TEST_F(FarmShopSigns, TheSeedBalloonOfTheFirstBedLeavesTheStatusPanelFree) {
     verdel::ShopScreenFarm shop(*session, [] {});
