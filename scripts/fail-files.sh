@@ -73,10 +73,12 @@ run() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# with_base_files HOME: HOME holds a copy of the player files the demo left.
+# with_base_files HOME: HOME holds a copy of the player files the demo left (a demo's play writes no
+# settings, so there may be no configuration folder).
 with_base_files() {
   mkdir -p "$1"
-  cp -a "$base/data" "$base/config" "$1/"
+  cp -a "$base/data" "$1/"
+  [ ! -d "$base/config" ] || cp -a "$base/config" "$1/"
 }
 
 # The player files a run leaves: everything under the per-user data and configuration folders.

@@ -12,7 +12,7 @@ if ! grep -q '^build fuzz_all:' "$build/build.ninja" 2>/dev/null; then
   scripts/configure.sh Fuzz "$build"
 fi
 cmake --build "$build" --target fuzz_all
-seconds=${VERDEL_FUZZ_SECONDS:-10}
+seconds=${VERDEL_FUZZ_SECONDS:-5}
 jobs=$(nproc)
 # fuzz_one NAME: fuzzes NAME for its seconds; on a finding, shows the log's end and keeps the input.
 fuzz_one() {

@@ -150,23 +150,34 @@ bool recover_replaced_file(std::string_view name, const std::function<bool(const
                                       [&reads](const std::string& host) { return reads(narrow_path(host)); });
 }
 
-std::vector<std::string> sweep_replaced_files(const std::string& host_folder) {
+std::vector<SweptTemporary> sweep_replaced_files(const std::string& host_folder, const TemporaryJudge& judge) {
     namespace fs = std::filesystem;
-    std::vector<std::string> removed;
-    std::error_code error;
     constexpr std::string_view suffix = ".tmp";
+    // Found first, settled after: a rename while the folder is listed may show its entry again.
+    std::vector<std::string> temporaries;
+    std::error_code error;
     for (fs::recursive_directory_iterator entry(host_folder, fs::directory_options::skip_permission_denied, error), end;
          !error && entry != end; entry.increment(error)) {
         const std::string path = entry->path().string();
-        if (!path.ends_with(suffix) || !entry->is_regular_file(error))
-            continue;
-        const std::string file = path.substr(0, path.size() - suffix.size());
-        struct stat st;
-        const bool beside_file = ::stat(file.c_str(), &st) == 0;
-        if ((beside_file || entry->file_size(error) == 0) && ::unlink(path.c_str()) == 0)
-            removed.push_back(path);
+        if (path.ends_with(suffix) && entry->is_regular_file(error))
+            temporaries.push_back(path);
     }
-    return removed;
+    std::vector<SweptTemporary> swept;
+    for (const std::string& path : temporaries) {
+        const std::string file = path.substr(0, path.size() - suffix.size());
+        struct stat temporary, beside;
+        if (::lstat(path.c_str(), &temporary) != 0)
+            continue;
+        const bool beside_file = ::stat(file.c_str(), &beside) == 0;
+        const TemporaryFile judged = beside_file || temporary.st_size == 0 ? TemporaryFile::damaged : judge(file, path);
+        if (judged == TemporaryFile::whole && ::rename(path.c_str(), file.c_str()) == 0) {
+            sync_folder(file);
+            swept.push_back({path, true});
+        } else if (judged != TemporaryFile::unknown && ::unlink(path.c_str()) == 0) {
+            swept.push_back({path, false});
+        }
+    }
+    return swept;
 }
 
 void set_replace_fault_hook(ReplaceFaultHook hook) {

@@ -42,12 +42,27 @@ bool recover_replaced_file(std::string_view name, const std::function<bool(const
 // The same for a host path; `reads` gets host paths.
 bool recover_replaced_host_file(const std::string& host_file, const std::function<bool(const std::string&)>& reads);
 
-// Settles the temporary files that replacing writes cut short left anywhere
-// under a host folder: one beside its file is removed (the file is the whole
-// older version, which a loader keeps whenever it reads), as is an empty one;
-// one without its file stays for that file's loader to judge. The host paths
-// removed.
-std::vector<std::string> sweep_replaced_files(const std::string& host_folder);
+// How a temporary file stands that a replacing write cut short left without its file: as the
+// caller's judge reads it (the file's kind tells how), given the host paths of the file and of
+// the temporary.
+enum class TemporaryFile {
+    whole,
+    damaged,
+    unknown
+};
+using TemporaryJudge = std::function<TemporaryFile(const std::string& host_file, const std::string& host_temporary)>;
+
+// What became of a temporary file the sweep settled: taken into its file's place, or removed.
+struct SweptTemporary {
+    std::string path; // the temporary's host path
+    bool taken = false;
+};
+
+// Settles the temporary files that replacing writes cut short left anywhere under a host folder:
+// one beside its file is removed (the file is the whole older version, which a loader keeps
+// whenever it reads), as is an empty one. One without its file is judged: a whole one takes its
+// file's place, a damaged one is removed, and one of a kind the judge does not know stays.
+std::vector<SweptTemporary> sweep_replaced_files(const std::string& host_folder, const TemporaryJudge& judge);
 
 // Fault injection for tests: while a hook is set it is asked before each step
 // of a replacing write (the create, each write call, the flush, the rename and

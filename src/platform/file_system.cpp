@@ -1,5 +1,7 @@
 #include "platform/file_system.h"
 
+#include "platform/home_folder.h"
+
 #include "platform/host_path.h"
 
 #include <dirent.h>
@@ -393,14 +395,7 @@ bool find_files(std::string_view pattern, std::vector<FindData>& found) {
     return true;
 }
 
-std::string user_data_folder() {
-    std::string data = env_or_empty("XDG_DATA_HOME");
-    // The base-directory rules ignore a relative value.
-    if (!data.empty() && data[0] == '/')
-        return data;
-    const std::string home = env_or_empty("HOME");
-    return home.empty() ? std::string() : home + "/.local/share";
-}
+std::string user_data_folder() { return per_user_folder("XDG_DATA_HOME", ".local/share"); }
 
 std::string temp_folder() {
     std::string dir = env_or_empty("TMPDIR");

@@ -11,6 +11,7 @@
 #include "platform/code_page.h"
 #include "platform/file_replace.h"
 #include "platform/file_system.h"
+#include "platform/home_folder.h"
 #include "platform/host_path.h"
 #include "platform/keep_aside.h"
 
@@ -295,8 +296,13 @@ struct ParsedFile {
     FileStamp stamp;
     bool trusted = false;
     std::vector<RegistryStore::Key> keys;
+    // The file's bytes as last read or written, when they read whole: a write of the same text is
+    // left out.
+    std::string text;
     // The disk failed every read of it: it is neither read again nor written over in this process.
     bool left_alone = false;
+    // Where its damaged bytes were kept aside, or empty.
+    std::string kept;
     bool refusal_reported = false;
 };
 
@@ -308,12 +314,8 @@ std::map<std::string, ParsedFile>& parsed_files() {
 } // namespace
 
 std::string RegistryStore::user_store_path(std::string_view folder) {
-    std::string base;
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-        base = config;
-    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        base = std::string(home) + "/.config";
-    else
+    const std::string base = per_user_folder("XDG_CONFIG_HOME", ".config");
+    if (base.empty())
         return {};
     std::string sub = cp1251::to_utf8(folder);
     for (char& c : sub)
@@ -384,8 +386,10 @@ bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys, std::ve
     return whole;
 }
 
-std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bool& left_alone) const {
+std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bool& left_alone, std::string& text,
+                                                          std::string& kept) const {
     std::vector<Key> keys;
+    text.clear();
     recover_replaced_host_file(path_, [](const std::string& file) {
         std::string text;
         int error = 0;
@@ -395,7 +399,6 @@ std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bo
     struct stat st;
     if (::lstat(path_.c_str(), &st) != 0 && errno == ENOENT)
         return keys;
-    std::string text;
     int error = 0;
     // A disk that failed one read may give the next.
     bool read = read_text(path_, text, error) || (error != EISDIR && read_text(path_, text, error));
@@ -409,14 +412,22 @@ std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bo
     }
     if (!read) {
         // A folder in its place: kept out of the way, so that the next write does not fail on it.
-        const std::string kept = keep_aside_host(path_);
+        const std::string folder_kept = keep_aside_host(path_);
         report(path_ + " could not be read (" + error_text(error) + "): the settings start from their defaults; " +
-               (kept.empty() ? "the file could not be kept aside" : "the file is kept as " + kept));
+               (folder_kept.empty() ? "the file could not be kept aside" : "the file is kept as " + folder_kept));
         return keys;
     }
     std::vector<std::string> dropped;
-    if (!parse(text, keys, &dropped) && report_damage) {
-        std::string complaint = path_ + ": lines that are not part of a registry store were dropped or read in part:";
+    if (parse(text, keys, &dropped))
+        return keys;
+    // The damaged bytes go out of the way, for the player to recover by hand; the next write makes
+    // the file anew from what could be read.
+    text.clear();
+    kept = keep_aside_host(path_);
+    if (report_damage) {
+        std::string complaint =
+            path_ + ": lines that are not part of a registry store were dropped or read in part" +
+            (kept.empty() ? " (the file could not be kept aside):" : "; the file is kept as " + kept + ":");
         for (const std::string& line : dropped)
             complaint += "\n  " + line;
         report(complaint);
@@ -432,7 +443,8 @@ std::vector<RegistryStore::Key>& RegistryStore::file_keys_() const {
     if (!parsed.trusted || stamp != parsed.stamp) {
         const int64_t started = now_ns();
         // A version of the file parsed before has had its damage reported.
-        parsed.keys = read_file_(!parsed.stamp.exists || stamp != parsed.stamp, parsed.left_alone);
+        parsed.keys =
+            read_file_(!parsed.stamp.exists || stamp != parsed.stamp, parsed.left_alone, parsed.text, parsed.kept);
         parsed.stamp = stamp_of(path_);
         parsed.trusted = !parsed.stamp.exists || started - parsed.stamp.changed_ns > stamp_tick_ns;
     }
@@ -454,9 +466,13 @@ bool RegistryStore::write_file_(const std::vector<Key>& keys) const {
         parsed.refusal_reported = true;
         return false;
     }
+    const std::string text = format(keys);
+    if (ParsedFile& parsed = parsed_files()[path_];
+        parsed.trusted && parsed.stamp.exists && parsed.text == text && stamp_of(path_) == parsed.stamp)
+        return true;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
-    const ReplaceResult written = replace_host_file_contents(path_, format(keys));
+    const ReplaceResult written = replace_host_file_contents(path_, text);
     if (!written) {
         // The parse may hold changes the file did not take: the next read parses the file again.
         parsed_files().erase(path_);
@@ -466,6 +482,7 @@ bool RegistryStore::write_file_(const std::vector<Key>& keys) const {
     ParsedFile& parsed = parsed_files()[path_];
     if (&parsed.keys != &keys)
         parsed.keys = keys;
+    parsed.text = text;
     // The write made a new file of its own: its stamp names these keys.
     parsed.stamp = stamp_of(path_);
     parsed.trusted = true;
@@ -476,6 +493,12 @@ bool RegistryStore::left_alone() const {
     const std::lock_guard lock(held_mutex);
     const auto found = parsed_files().find(path_);
     return found != parsed_files().end() && found->second.left_alone;
+}
+
+std::string RegistryStore::kept_aside() const {
+    const std::lock_guard lock(held_mutex);
+    const auto found = parsed_files().find(path_);
+    return found != parsed_files().end() ? found->second.kept : std::string();
 }
 
 std::vector<RegistryStore::Key> RegistryStore::load() const {
@@ -560,6 +583,17 @@ bool RegistryStore::release() const {
     const HeldFile held = std::move(found->second);
     held_files().erase(found);
     return !held.changed || write_file_(held.keys);
+}
+
+void RegistryStore::release_to_copy() const {
+    const std::lock_guard lock(held_mutex);
+    const auto found = held_files().find(path_);
+    if (found == held_files().end() || --found->second.holds > 0)
+        return;
+    HeldFile held = std::move(found->second);
+    held_files().erase(found);
+    if (held.changed)
+        file_keys_() = std::move(held.keys);
 }
 
 } // namespace platform

@@ -3,10 +3,12 @@
 // holding typed values with their exact bytes. Key and value names compare without letter case
 // (ASCII and Cyrillic, Windows-1251). The file is parsed once (settling a temporary file an
 // interrupted write left) and again only when it changed on disk; every change is written through
-// replace_host_file_contents (file_replace.h), unless the file is held. Lines that cannot be read
-// are dropped and reported, the rest is kept. A file the disk fails to read (twice) is reported and
-// left as it is: the store starts empty and nothing is written over the file in this process. A
-// folder in its place is kept aside (keep_aside.h), reported, and the store starts empty.
+// replace_host_file_contents (file_replace.h), unless the file is held, and only when its text
+// changes. Lines that cannot be read are dropped and reported, the rest is kept, and the damaged
+// file is kept aside (keep_aside.h) for the player to recover by hand. A file the disk fails to
+// read (twice) is reported and left as it is: the store starts empty and nothing is written over
+// the file in this process. A folder in its place is kept aside, reported, and the store starts
+// empty.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,8 +34,9 @@ public:
     explicit RegistryStore(std::string host_file, Reporter reporter = {})
         : path_(std::move(host_file)), reporter_(std::move(reporter)) {}
 
-    // The store of an application: $XDG_CONFIG_HOME (default ~/.config), then the folder (a narrow
-    // name, back-slashes allowed), then "registry.reg"; empty when there is no home folder.
+    // The store of an application: $XDG_CONFIG_HOME (default .config in the home folder, or in the
+    // run's own: home_folder.h), then the folder (a narrow name, back-slashes allowed), then
+    // "registry.reg"; empty when no folder can be had.
     static std::string user_store_path(std::string_view folder);
 
     const std::string& path() const { return path_; }
@@ -51,12 +54,17 @@ public:
     // one flush and one rename instead of one each. False when that write failed (reported).
     void hold() const;
     bool release() const;
+    // Ends the hold with what changed left in the store's copy, which reads see: it reaches the file
+    // with the next write that changes the file, and a value set back before then costs no write.
+    void release_to_copy() const;
 
     // The whole store as the file holds it: every line that reads (empty for a missing file).
     std::vector<Key> load() const;
     // The disk failed the file's reads: it is left as it is, and every write fails, for the rest of the
     // process.
     bool left_alone() const;
+    // The host path the damaged file was kept as in this process, or empty.
+    std::string kept_aside() const;
     bool save(const std::vector<Key>& keys) const;
 
     // The file's text for the keys, and its parse: the keys and values of every line that reads;
@@ -74,7 +82,7 @@ private:
     // The held keys while the file is held, else the file's.
     std::vector<Key>& current_keys_() const;
     // `left_alone` turns true when the disk failed the reads.
-    std::vector<Key> read_file_(bool report_damage, bool& left_alone) const;
+    std::vector<Key> read_file_(bool report_damage, bool& left_alone, std::string& text, std::string& kept) const;
     bool write_file_(const std::vector<Key>& keys) const;
 
     std::string path_;

@@ -1,15 +1,9 @@
 #include "platform/state_folder.h"
 
-#include <cstdlib>
+#include "platform/home_folder.h"
 
 namespace platform {
 
-std::string user_state_folder() {
-    // The base-directory rules ignore a relative value.
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/')
-        return state;
-    const char* home = std::getenv("HOME");
-    return home != nullptr && home[0] != '\0' ? std::string(home) + "/.local/state" : std::string();
-}
+std::string user_state_folder() { return per_user_folder("XDG_STATE_HOME", ".local/state"); }
 
 } // namespace platform

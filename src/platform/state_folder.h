@@ -4,7 +4,7 @@
 
 namespace platform {
 
-// $XDG_STATE_HOME, else $HOME/.local/state (host paths); empty when neither is set.
+// $XDG_STATE_HOME, else .local/state in the home folder (home_folder.h: or in the run's own).
 std::string user_state_folder();
 
 } // namespace platform

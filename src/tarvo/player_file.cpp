@@ -1,5 +1,7 @@
 #include "tarvo/player_file.h"
 
+#include "tarvo/player_file_kinds.h"
+
 #include <cerrno>
 
 #include "platform/file_replace.h"
@@ -35,9 +37,30 @@ SaveResult save_player_file(const std::string& file_name, std::string_view bytes
                                        platform::error_text(written.error));
 }
 
+namespace {
+
+TemporaryReads& player_file_kinds() {
+    static TemporaryReads reads;
+    return reads;
+}
+
+} // namespace
+
+void set_player_file_kinds(TemporaryReads reads) { player_file_kinds() = std::move(reads); }
+
 void sweep_player_files(const std::string& folder) {
-    for (const std::string& removed : platform::sweep_replaced_files(platform::host_path(folder)))
-        io_warning_channel.entry() << "Removed " << removed << ", left by a write that was cut short" << std::endl;
+    const TemporaryReads& reads = player_file_kinds();
+    const auto judge = [&reads](const std::string& file, const std::string& temporary) {
+        const std::optional<bool> whole =
+            reads ? reads(platform::narrow_path(file), platform::narrow_path(temporary)) : std::nullopt;
+        if (!whole)
+            return platform::TemporaryFile::unknown;
+        return *whole ? platform::TemporaryFile::whole : platform::TemporaryFile::damaged;
+    };
+    for (const platform::SweptTemporary& swept : platform::sweep_replaced_files(platform::host_path(folder), judge))
+        io_warning_channel.entry() << (swept.taken ? "Took " : "Removed ") << swept.path
+                                   << (swept.taken ? ", whole, into its file's place: a write" : ", left by a write")
+                                   << " that was cut short" << std::endl;
 }
 
 void recover_player_file(const std::string& file_name, const std::function<bool(const std::string&)>& reads) {

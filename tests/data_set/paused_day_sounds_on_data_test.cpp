@@ -14,7 +14,6 @@
 #include "verdel/farm/bug.h"
 #include "verdel/farm/bug_behaviour.h"
 #include "verdel/farm/farm.h"
-#include "verdel/farm/ridge.h"
 #include "verdel/model/game.h"
 #include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/game_screen.h"
@@ -43,14 +42,24 @@ protected:
         game.tutorials().set_enabled(false);
         session->user()->add_shown_hint("first_flower");
         verdel::Farm& farm = *game.current_farm();
-        while (!farm.uninstalled_ridges().empty() && farm.install_ridge(farm.uninstalled_ridges().front())) {}
-        while (plant_on_farm(game, "romashka")) {}
+        // One bed with one plant: the pest has one target, with room around it to stand.
+        EXPECT_FALSE(farm.uninstalled_ridges().empty());
+        EXPECT_TRUE(farm.install_ridge(farm.uninstalled_ridges().front()));
+        EXPECT_TRUE(plant_on_farm(game, "romashka"));
+    }
+
+    // Game steps without drawing: only the sound is looked at, and drawing is most of a step's cost.
+    void run(int count) {
+        for (int i = 0; i < count; ++i) {
+            screens().update();
+            clock.advance_ms(app->update_step());
+        }
     }
 
     // The loudest sample of the mix over the next `count` steps.
     int loudest_over_steps(int count) {
         device->start_capture(size_t(count) * app->update_step() * audio::kOutputRate / 1000);
-        steps(count);
+        run(count);
         int loudest = 0;
         for (int16_t sample : device->captured_frames())
             loudest = std::max(loudest, std::abs(int(sample)));
@@ -67,32 +76,32 @@ TEST_F(PausedDaySounds, APestsLoopStopsUnderTheGameMenuAndThePauseAndComesBackWi
     verdel::GameScreen day(*session);
     ASSERT_TRUE(start_day(day));
     verdel::Farm& farm = *game.current_farm();
-    const verdel::Ridge& bed = *farm.ridges().front();
-    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {bed.position().x(), bed.position().y() + 60});
+    const std::shared_ptr<verdel::Bug> pest = farm.add_bug("beetle", {420, 360}); // free ground mid-field
     ASSERT_NE(pest, nullptr);
-    for (int i = 0; i < 600 && !pest->behaviour().is_attacking(); ++i)
-        step();
+    // Set down beside a plant and eating at once, as a pest that rises there is: no walk to wait for.
+    ASSERT_TRUE(pest->behaviour().appear_at_target());
+    pest->behaviour().set_holding(false);
     ASSERT_TRUE(pest->behaviour().is_attacking());
-    steps(40); // the day's own first sounds are over
+    run(40); // the day's own first sounds are over
     EXPECT_GT(loudest_over_steps(20), 1000) << "the pest eats with its looping sound";
 
     key(escape_key);
     ASSERT_NE(day.game_menu(), nullptr);
-    steps(20); // the menu's own sounds are over
+    run(20); // the menu's own sounds are over
     EXPECT_EQ(loudest_over_steps(40), 0) << "under the game menu the day is silent";
     ASSERT_TRUE(pest->behaviour().is_attacking());
 
     day.game_menu()->on_back();
-    steps(2);
+    run(2);
     ASSERT_EQ(day.game_menu(), nullptr);
     EXPECT_GT(loudest_over_steps(20), 1000) << "the day goes on, and its pest's sound with it";
 
     app->LostFocus();
     step();
     ASSERT_NE(day.pause_screen(), nullptr);
-    steps(20);
+    steps(20); // the pause comes in with a fade that runs as it is drawn
     EXPECT_EQ(loudest_over_steps(40), 0) << "the pause after a focus loss is silent";
     key(space_key);
-    steps(2);
-    EXPECT_GT(loudest_over_steps(20), 1000);
+    steps(20);
+    EXPECT_GT(loudest_over_steps(20), 1000) << "the day goes on after the pause";
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "data_set/game_data.h"
+#include "kavo/paths.h"
 #include "kavo/sound/bass_music_interface.h"
 #include "kavo/sound/sound_instance.h"
 #include "kavo/sound/sound_manager.h"
@@ -58,10 +60,22 @@ class SoundOnDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("VERDEL_HEADLESS", "1", 1);
+        // A sound cache of its own: decoded copies that another run left from older archives
+        // stay valid (an archived source has no time to compare), and would be heard instead.
+        std::string folder = (std::filesystem::temp_directory_path() / "sound_on_data_XXXXXX").string();
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        cache_ = folder;
+        Kavo::SetAppDataFolder(cache_.string());
         audio::set_master_volume(65535);
         ASSERT_EQ(audio::SoundDevice::create(device), audio::DS_OK);
         data.app.mSoundManager->SetVolume(1.0);
         music.SetVolume(0.5);
+    }
+
+    void TearDown() override {
+        Kavo::SetAppDataFolder("");
+        if (!cache_.empty())
+            std::filesystem::remove_all(cache_);
     }
 
     void start_capture(uint64_t ms) { device->start_capture(size_t(ms * audio::kOutputRate / 1000)); }
@@ -82,6 +96,7 @@ protected:
     GameData data;
     Kavo::BassMusicInterface music{nullptr};
     std::unique_ptr<audio::SoundDevice> device;
+    std::filesystem::path cache_;
 };
 
 TEST_F(SoundOnDataTest, EveryEffectLeavesHalfTheScaleForTheMusic) {
@@ -128,20 +143,21 @@ TEST_F(SoundOnDataTest, EveryTrackLeavesHalfTheScaleAndEndsOnSilence) {
         ASSERT_TRUE(music.LoadMusic(id, track)) << track;
         start_capture(120000);
         music.PlayMusic(id, 0, true); // once, as the play list plays it
+        // Steps of 10 ms: the capture ends at most 10 ms after the track stopped.
         uint64_t ms = 0;
-        for (; music.IsPlaying(id) && ms < 120000; ms += 100)
-            clock_.advance_ms(100);
+        for (; music.IsPlaying(id) && ms < 120000; ms += 10)
+            clock_.advance_ms(10);
         ASSERT_LT(ms, 120000u) << track << " ends";
         const std::vector<int16_t> out = device->captured_frames();
         const Measure m = measure(out);
         EXPECT_GT(m.peak, 2000) << track << " is heard";
         EXPECT_LE(m.peak, kHalfScale) << track;
-        // Where the sound stops, it has faded: the last 20 ms before the end are all but silent.
-        size_t end = out.size() / 2;
-        while (end > 0 && out[2 * end - 2] == 0 && out[2 * end - 1] == 0)
-            --end;
-        ASSERT_GT(end, 882u) << track;
-        EXPECT_LT(measure(out, 2 * (end - 882)).peak, 64) << track << " stops on a step";
+        // Where the track stops, it has faded: its last 20 ms (and the moment since) are all
+        // but silent. A module fades in ticks, so its last sample above zero is the quiet
+        // end of a fade, not a stop: this looks where the track stops.
+        const size_t last_30_ms = 2 * 1323;
+        ASSERT_GT(out.size(), last_30_ms) << track;
+        EXPECT_LT(measure(out, out.size() - last_30_ms).peak, 64) << track << " stops on a step";
         if (track.ends_with(".mod")) {
             // Both sides as loud (within 1 dB), and no offset to speak of.
             double sum[2] = {0, 0}, squares[2] = {0, 0};

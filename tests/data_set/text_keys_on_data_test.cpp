@@ -130,12 +130,27 @@ std::map<std::string, std::vector<std::string>> family_names() {
     for (const char* sign : {"no_water_sign", "storage_full_sign"})
         add("root/common/@", sign);
     // What the player is told of a player file that could not be read or written.
-    for (const char* notice :
-         {"not_saved", "not_saved_first", "scores_damaged", "scores_unreadable", "autosave_damaged",
-          "autosave_unreadable", "autosave_newer", "slot_damaged", "slot_unreadable", "slot_kept", "options_not_saved",
-          "options_not_saved_first", "options_damaged", "options_unreadable", "options_damaged_in_place",
-          "options_unreadable_in_place", "not_saved_blocked", "options_not_saved_blocked",
-          "settings_unreadable_in_place"})
+    for (const char* notice : {"not_saved",
+                               "not_saved_first",
+                               "scores_damaged",
+                               "scores_unreadable",
+                               "autosave_damaged",
+                               "autosave_unreadable",
+                               "autosave_newer",
+                               "slot_damaged",
+                               "slot_unreadable",
+                               "slot_kept",
+                               "options_not_saved",
+                               "options_not_saved_first",
+                               "options_damaged",
+                               "options_unreadable",
+                               "options_damaged_in_place",
+                               "options_unreadable_in_place",
+                               "not_saved_blocked",
+                               "options_not_saved_blocked",
+                               "settings_unreadable_in_place",
+                               "settings_damaged",
+                               "no_home_folder"})
         add("root/file_notices/@", notice);
 
     tarvo::verdel::MedalList medals;

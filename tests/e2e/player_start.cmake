@@ -74,3 +74,25 @@ player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
              "--told=progress could not be saved: verdel/profiles/0/user.dat .*the file verdel/profiles/0 is in the way"
              "--not-told=Free some disk space" --not-told=was.missing)
 
+
+# Temporary files of files written for the first time, whose loaders do not run at the start: a
+# whole one takes its file's place (a cached sound, whole), a damaged one is removed (a
+# high-score table cut short).
+set(MENU_SOUND data/Tarvo/Verdel/cached/data/sounds/ui/dialog_open.wav)
+player_start(TemporariesWithoutTheirFiles --start --move=${MENU_SOUND}:${MENU_SOUND}.tmp
+             --put=users.id:${SCORES}.tmp --cut=${SCORES}.tmp
+             --gone=${MENU_SOUND}.tmp --made=${MENU_SOUND} --gone=${SCORES}.tmp --gone=${SCORES}
+             "--log=Took .*dialog_open.wav.tmp, whole, into its file's place" --not-told=.)
+# A damaged settings store: what reads is kept, the damaged bytes are kept aside, told once.
+player_start(SettingsCutInHalf --start --cut=${REGISTRY}
+             "--told=settings file .*registry.reg was damaged.*put aside as .*registry.reg.bad" --made=${REGISTRY}.bad)
+player_start(SettingsRandomBytes --start --put=users.id:${REGISTRY}
+             "--told=settings file .*registry.reg was damaged.*put aside as .*registry.reg.bad" --made=${REGISTRY}.bad)
+# A start that changes nothing leaves the settings store alone too.
+player_start(StartThatChangesNoSetting --start --same=config --not-told=.)
+# No home folder in the environment: the account's home from the password database; without one,
+# the player is told once that nothing can be kept, and nothing is written in the working folder,
+# at the root of the file system or anywhere that outlasts the run.
+player_start(HomeFromThePasswordDatabase --no-home=account --made=account/.local/share/Tarvo/Verdel/verdel/config/config_user.cfg.xml
+             --made=account/.config/Tarvo/Verdel/registry.reg --not-told=.)
+player_start(NoHomeFolder --no-home=none --told=nothing.of.this.game.can.be.kept --not-told=could.not.be|not.saved)

@@ -20,6 +20,14 @@
 #   --running                  another copy of the game runs on the same profile through the
 #                              checked run, with runtime and state folders of its own
 #   --drop=PAK:ARCHIVE:NAME    rebuilds program/ARCHIVE without its entry NAME with the pak tool PAK
+#   --move=PLACE:PLACE         moves the file at the first place to the second
+#   --no-home=PLACE|none       in the checked run HOME, XDG_DATA_HOME and XDG_CONFIG_HOME are unset,
+#                              and the password database gives the account PLACE as its home (root
+#                              in a user namespace with its own /etc/passwd), or has no entry for it
+#                              (a user namespace's uid that no database knows); its working folder is an
+#                              empty folder and its temporary folder (TMPDIR) another: both must be
+#                              empty after the run, and the root of the file system as it was;
+#                              without user namespaces the case is skipped
 # The checked run is the next start to the main menu (headless, --quit-at-menu); its expectations:
 #   --exit=N                   its exit code (default 0)
 #   --menu / --no-menu         it reached the main menu (the default) or not
@@ -29,6 +37,7 @@
 #   --whole=PLACE              the file at PLACE is byte for byte what the preparation left
 #   --gone=PLACE               nothing is at PLACE after the run
 #   --same=PLACE               the folder PLACE holds the same files, of the same sizes and times
+#   --made=PLACE               a file is at PLACE after the run
 # and always: no message names a file by its host path (the home's folder).
 # Exit 0 when every expectation holds, 77 when a needed tool is missing, 1 otherwise.
 set -uo pipefail
@@ -56,18 +65,22 @@ fail() {
   failed=1
 }
 
+# The environment of a run (its per-user folders) and its working folder.
+environment=(XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state"
+  XDG_RUNTIME_DIR="$home/runtime" HOME="$home")
+working=$PWD
+
 # run OUTPUT [WRAPPER...]: one start to the main menu; its exit code in `status`.
 run() {
   local output=$1
   shift
   status=0
-  env XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
-    XDG_RUNTIME_DIR="$home/runtime" HOME="$home" \
-    timeout -s KILL 300 "$@" "$program/verdel" --headless --quit-at-menu >"$output" 2>&1 || status=$?
+  (cd "$working" && exec env "${environment[@]}" timeout -s KILL 300 "$@" "$program/verdel" --headless \
+    --quit-at-menu) >"$output" 2>&1 || status=$?
 }
 
 exit_code=0 menu=1 other=
-told=() not_told=() logs=() whole=() faults=() gone=() same=() read_only=()
+told=() not_told=() logs=() whole=() faults=() gone=() same=() read_only=() made=() no_home=
 for step in "$@"; do
   value=${step#*=}
   case "$step" in
@@ -127,6 +140,12 @@ for step in "$@"; do
         mkdir -p "$(dirname "$file")" && "$pak" cat "$source" "$entry" >"$file" || fail "cannot take out $entry"
       done <"$work/listing.txt"
       "$pak" pack "$work/unpacked" "$program/$archive" >/dev/null || fail "cannot pack $archive" ;;
+    --move=*) mkdir -p "$(dirname "$(place "${value#*:}")")" && mv "$(place "${value%%:*}")" "$(place "${value#*:}")" ;;
+    --no-home=*)
+      unshare -rm true 2>/dev/null || { echo "player_start: user namespaces are needed for this case"; exit 77; }
+      no_home=$value
+      [ "$value" = none ] || mkdir -p "$(place "$value")" ;;
+    --made=*) made+=("$value") ;;
     --exit=*) exit_code=$value ;;
     --menu) menu=1 ;;
     --no-menu) menu=0 ;;
@@ -161,14 +180,26 @@ if [ ${#faults[@]} -gt 0 ]; then
   export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
   wrapper=(strace -f -qq -o "$work/strace.txt" "${faults[@]}")
 fi
-if [ ${#read_only[@]} -gt 0 ]; then
-  # Each folder bound onto itself, then made read-only, in a mount namespace of the run's own.
-  mounts=
-  for folder in "${read_only[@]}"; do
-    mounts+="mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && "
-  done
-  wrapper=(unshare -rm sh -c "$mounts exec \"\$@\"" sh "${wrapper[@]}")
+mounts=
+# Each folder bound onto itself, then made read-only, in a mount namespace of the run's own.
+for folder in "${read_only[@]}"; do
+  mounts+="mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && "
+done
+if [ -n "$no_home" ]; then
+  # Root in the namespace: the password database's entry of uid 0 is the account's.
+  if [ "$no_home" != none ]; then
+    echo "root:x:0:0:root:$(place "$no_home"):/bin/sh" >"$work/passwd"
+    mounts+="mount --bind '$work/passwd' /etc/passwd && "
+  fi
+  environment=(-u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME XDG_STATE_HOME="$home/state"
+    XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$work/tmp")
+  working=$work/cwd
+  mkdir -p "$work/cwd" "$work/tmp"
+  ls -A / >"$work/root-before"
 fi
+[ -n "$mounts" ] && wrapper=(unshare -rm sh -c "$mounts exec \"\$@\"" sh "${wrapper[@]}")
+# A uid of no account (the name services make up entries for root and nobody).
+[ "$no_home" = none ] && wrapper=(unshare -U --map-user=48151 --map-group=48151 "${wrapper[@]}")
 run "$work/out.txt" "${wrapper[@]}"
 if [ -n "$other" ]; then
   kill -0 "$other" 2>/dev/null || fail "the copy that ran first ended with the checked run"
@@ -201,6 +232,14 @@ done
 for rel in "${gone[@]}"; do
   [ ! -e "$(place "$rel")" ] || fail "$rel is still there"
 done
+for rel in "${made[@]}"; do
+  [ -f "$(place "$rel")" ] || fail "no file $rel after the run"
+done
+if [ -n "$no_home" ]; then
+  [ -z "$(ls -A "$work/cwd")" ] || fail "the run wrote in its working folder: $(ls -A "$work/cwd")"
+  [ -z "$(ls -A "$work/tmp")" ] || fail "the run left in its temporary folder: $(ls -A "$work/tmp")"
+  ls -A / | diff "$work/root-before" - >/dev/null || fail "the run wrote at the root: $(ls -A / | diff "$work/root-before" -)"
+fi
 for rel in "${same[@]}"; do
   listing "$rel" | diff "$work/listings/$rel/before" - >"$work/listings/$rel/diff" ||
     fail "the files in $rel changed: $(cat "$work/listings/$rel/diff")"

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -294,6 +296,84 @@ TEST(RegistryStore, AStoreThatCannotBeReadIsKeptAsideOrLeftAlone) {
         ASSERT_TRUE(store.write("K", "W", 1, "new", 3));
         EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[K]\n\"W\"=sz:\"new\"\n");
     }
+}
+
+// A damaged store keeps what reads, and its damaged bytes are kept aside for the player, once.
+TEST(RegistryStore, ADamagedStoreIsKeptAsideWithItsBytesAndWhatReadsStays) {
+    const std::string whole =
+        RegistryStore::format({{"SOFTWARE\\Tarvo\\Verdel",
+                                {{"Music", 4, std::string("\7\0\0\0", 4)}, {"Sound", 4, std::string("\3\0\0\0", 4)}}}});
+    const struct {
+        const char* what;
+        std::string text;
+        bool music_stays;
+    } cases[] = {
+        {"cut in half", whole.substr(0, whole.find("\"Sound\"") + 5), true},
+        {"random bytes", std::string("\x8f\x01\xfe[\x00\x7f\"\n\xc3", 9), false},
+        {"one broken key line", "Kavo registry 1\n[SOFT%WARE]\n\"Music\"=dword:00000007\n", false},
+        {"one broken value line",
+         "Kavo registry 1\n[SOFTWARE\\Tarvo\\Verdel]\n\"Music\"=dword:00000007\n\"Sound\"=dw\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir / "registry.reg";
+        std::ofstream(path, std::ios::binary) << c.text;
+        std::vector<std::string> complaints;
+        RegistryStore store(path, [&complaints](const std::string& complaint) { complaints.push_back(complaint); });
+        uint32_t type = 0;
+        std::string data;
+        EXPECT_EQ(store.read("SOFTWARE\\Tarvo\\Verdel", "Music", type, data), c.music_stays);
+        EXPECT_FALSE(store.read("SOFTWARE\\Tarvo\\Verdel", "Sound", type, data));
+        EXPECT_EQ(store.kept_aside(), path + ".bad");
+        EXPECT_EQ(FileText(path + ".bad"), c.text);
+        ASSERT_EQ(complaints.size(), 1u);
+        EXPECT_NE(complaints[0].find("kept as " + path + ".bad"), std::string::npos) << complaints[0];
+        // Read again, nothing more is kept or told; the next write makes the file anew.
+        EXPECT_EQ(store.read("SOFTWARE\\Tarvo\\Verdel", "Music", type, data), c.music_stays);
+        ASSERT_TRUE(store.write("SOFTWARE\\Tarvo\\Verdel", "Sound", 4, "\3\0\0\0", 4));
+        EXPECT_EQ(complaints.size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad2"));
+        std::vector<RegistryStore::Key> keys;
+        EXPECT_TRUE(RegistryStore::parse(FileText(path), keys));
+    }
+}
+
+// A value that a run sets and sets back (the run's in-progress flag) costs no write: a start that
+// changes nothing leaves the file, its time and its inode alone.
+TEST(RegistryStore, AChangeKeptInTheCopyReachesTheFileOnlyWithAChangeOfTheFile) {
+    TempDir dir;
+    const std::string path = dir / "registry.reg";
+    RegistryStore store(path);
+    ASSERT_TRUE(store.write("K", "InProgress", 4, "\0\0\0\0", 4));
+    const auto identity = [&path] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return std::pair(st.st_ino, st.st_mtim.tv_nsec);
+    };
+    const auto written = identity();
+    store.hold();
+    ASSERT_TRUE(store.write("K", "InProgress", 4, "\1\0\0\0", 4));
+    store.release_to_copy();
+    EXPECT_EQ(identity(), written);
+    uint32_t type = 0;
+    std::string data;
+    ASSERT_TRUE(store.read("k", "inprogress", type, data));
+    EXPECT_EQ(data, std::string("\1\0\0\0", 4)) << "reads see the copy";
+    // Set back in a held write, as the settings are written at the end: the text is the file's.
+    store.hold();
+    ASSERT_TRUE(store.write("K", "InProgress", 4, "\0\0\0\0", 4));
+    ASSERT_TRUE(store.write("K", "Music", 4, "\7\0\0\0", 4));
+    ASSERT_TRUE(store.write("K", "Music", 4, "\5\0\0\0", 4));
+    ASSERT_TRUE(store.erase("K", "Music"));
+    ASSERT_TRUE(store.release());
+    EXPECT_EQ(identity(), written);
+    // Another change takes the copy's value with it.
+    store.hold();
+    ASSERT_TRUE(store.write("K", "InProgress", 4, "\1\0\0\0", 4));
+    store.release_to_copy();
+    ASSERT_TRUE(store.write("K", "Music", 4, "\7\0\0\0", 4));
+    EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[K]\n\"InProgress\"=dword:00000001\n\"Music\"=dword:00000007\n");
 }
 
 TEST(RegistryStore, AKeyLineThatLostABracketKeepsItsValues) {

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tarvo/log_file_buf.h"
+#include "tarvo/player_file_kinds.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
@@ -67,26 +71,46 @@ TEST(PlayerFile, RecoveryTakesACompleteTemporaryOfALostFileAndLogsIt) {
 }
 
 // At start-up the temporaries that kills left are settled for every player file at once, not
-// only for the files that happen to be read.
-TEST(PlayerFile, TheSweepRemovesTemporariesBesideTheirFilesAndLeavesTheRestToTheirLoaders) {
+// only for the files that happen to be read: one beside its file or empty is removed; one of a file
+// written for the first time is judged by its kind, taken into place whole, removed damaged, and
+// left alone when it is of no kind the game writes.
+TEST(PlayerFile, TheSweepSettlesEveryTemporaryThatAWriteCutShortLeft) {
     TempDir dir;
     std::filesystem::create_directories(dir / "pub/profiles/0/saved_games/adventure");
+    std::filesystem::create_directories(dir / "pub/config");
+    std::filesystem::create_directories(dir / "cached");
     const std::string beside = dir / "pub/profiles/0/saved_games/adventure/autosave.game";
-    const std::string alone = dir / "pub/profiles/1/user.dat";
     const std::string empty = dir / "pub/config/properties.xml";
+    const std::string whole = dir / "pub/profiles/adventure_casual.hs";
+    const std::string damaged = dir / "cached/level_up.wav";
+    const std::string unknown = dir / "pub/notes";
     write_raw(beside, "whole");
     write_raw(beside + ".tmp", "half");
-    std::filesystem::create_directories(dir / "pub/profiles/1");
-    write_raw(alone + ".tmp", "maybe whole");
-    std::filesystem::create_directories(dir / "pub/config");
     write_raw(empty + ".tmp", "");
+    write_raw(whole + ".tmp", "whole");
+    write_raw(damaged + ".tmp", "half");
+    write_raw(unknown + ".tmp", "not ours");
     write_raw(dir / "pub/notes.tmp.txt", "not ours");
+    std::vector<std::string> judged;
+    const auto reads = [&judged](const std::string& file, const std::string& temporary) -> std::optional<bool> {
+        judged.push_back(file);
+        if (file.ends_with("notes"))
+            return std::nullopt;
+        return read_raw(temporary) == "whole";
+    };
     tarvo::LogCapture log;
+    tarvo::set_player_file_kinds(reads);
     tarvo::sweep_player_files(dir.path());
-    EXPECT_FALSE(std::filesystem::exists(beside + ".tmp"));
-    EXPECT_FALSE(std::filesystem::exists(empty + ".tmp"));
+    tarvo::set_player_file_kinds({});
+    std::sort(judged.begin(), judged.end());
+    EXPECT_EQ(judged, (std::vector<std::string>{damaged, unknown, whole})) << "only the temporaries without a file";
     EXPECT_EQ(read_raw(beside), "whole");
-    EXPECT_EQ(read_raw(alone + ".tmp"), "maybe whole") << "its loader judges whether it reads";
+    EXPECT_EQ(read_raw(whole), "whole");
+    for (const std::string& file : {beside, empty, whole, damaged})
+        EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << file;
+    EXPECT_FALSE(std::filesystem::exists(damaged)) << "a damaged one is not taken";
+    EXPECT_EQ(read_raw(unknown + ".tmp"), "not ours");
     EXPECT_TRUE(std::filesystem::exists(dir / "pub/notes.tmp.txt"));
-    EXPECT_NE(log.text().find(beside + ".tmp"), std::string::npos) << log.text();
+    for (const std::string& file : {beside, whole, damaged})
+        EXPECT_NE(log.text().find(file + ".tmp"), std::string::npos) << log.text();
 }

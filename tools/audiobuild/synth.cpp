@@ -110,7 +110,7 @@ Pcm synthesise_effect(const Recipe& recipe) {
     const double length = recipe.number("len", 0.15);
     const double attack = std::max(recipe.number("attack", 0.005), 0.001);
     const double decay = std::max(recipe.number("decay", length / 3), 0.001);
-    const double volume = recipe.number("vol", 0.6);
+    const double volume = recipe.number("vol", 0.38); // within the effects' peak, as a recipe must be
     const double noise_mix = recipe.number("noise", 0);
     const double step = recipe.number("step", length);
     if (length <= 0 || length > 10)

@@ -21,7 +21,7 @@ platform::RegistryStore StoreOf(const std::string& registryKey) {
 
 } // namespace
 
-RegistryWriteHold::RegistryWriteHold(const KavoAppBase& app) {
+RegistryWriteHold::RegistryWriteHold(const KavoAppBase& app, Reach reach) : mReach(reach) {
     // Without a place for the store every write fails on its own, as it always did.
     if (app.mRecordingDemo || platform::RegistryStore::user_store_path(app.mRegistryKey).empty())
         return;
@@ -30,7 +30,11 @@ RegistryWriteHold::RegistryWriteHold(const KavoAppBase& app) {
 }
 
 RegistryWriteHold::~RegistryWriteHold() {
-    if (!mRegistryKey.empty())
+    if (mRegistryKey.empty())
+        return;
+    if (mReach == Reach::copy)
+        StoreOf(mRegistryKey).release_to_copy();
+    else
         StoreOf(mRegistryKey).release();
 }
 
@@ -208,8 +212,12 @@ void KavoAppBase::ReadFromRegistry() {
     if (RegistryReadBoolean("WaitForVSync", waitForVSync))
         mWaitForVSync = waitForVSync;
     RegistryReadInteger("InProgress", value);
-    if (!mScreenSaverMode)
+    if (!mScreenSaverMode) {
+        // The flag goes to the file with the run's first change of the settings, not on its own: a
+        // run that changes nothing writes no settings.
+        const RegistryWriteHold inProgress(*this, RegistryWriteHold::Reach::copy);
         RegistryWriteInteger("InProgress", 1);
+    }
 }
 
 void KavoAppBase::WriteToRegistry() {

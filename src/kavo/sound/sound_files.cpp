@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 namespace Kavo {
@@ -72,6 +73,17 @@ uint64_t GetSoundSourceTime(const std::string& fileName) {
     const int64_t written = platform::file_write_time(file);
     platform::close_file(file);
     return written < 0 ? 0 : FileTimeFromUnixNs(written);
+}
+
+bool WavFileIsWhole(const std::string& fileName) {
+    const std::unique_ptr<SoundReader> reader = OpenSoundFile(fileName);
+    unsigned char header[12];
+    if (!reader || !reader->ReadExact(header, sizeof header) || std::memcmp(header, "RIFF", 4) != 0 ||
+        std::memcmp(header + 8, "WAVE", 4) != 0)
+        return false;
+    const uint32_t counted =
+        uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 | uint32_t(header[7]) << 24;
+    return uint64_t(counted) + 8 == reader->Size();
 }
 
 bool WriteSoundFile(const std::string& fileName, const std::function<bool(std::ostream&)>& write) {

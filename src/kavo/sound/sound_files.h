@@ -20,6 +20,10 @@ std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName);
 // units since 1601); 0 when it cannot be opened. Archive entries are not seen.
 uint64_t GetSoundSourceTime(const std::string& fileName);
 
+// Whether a WAV file holds all its bytes: its RIFF header counts them (a cached copy cut short
+// does not).
+bool WavFileIsWhole(const std::string& fileName);
+
 // Writes a whole file through `write`, replacing any earlier one only once all
 // of it is written; false when it cannot be created or written.
 bool WriteSoundFile(const std::string& fileName, const std::function<bool(std::ostream&)>& write);

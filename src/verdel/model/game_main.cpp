@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "tarvo/error_report.h"
 #include "tarvo/player_file.h"
+#include "tarvo/player_file_kinds.h"
 #include "tarvo/properties/property_manager.h"
 #include "vexlo/config/config_value.h"
 #include "vexlo/gui/static_text.h"
@@ -28,6 +29,7 @@
 #include "verdel/model/resource_manager.h"
 #include "verdel/model/save_failure_notice.h"
 #include "verdel/model/start_up_files.h"
+#include "verdel/model/temporary_file_reads.h"
 #include "verdel/model/user_options.h"
 #include "verdel/screens/game_screens.h"
 
@@ -126,9 +128,6 @@ int game_main(App& app) {
     // that two copies on one profile see each other whatever their runtime folders.
     Kavo::SetAppDataSubFolder("\\Tarvo\\Verdel\\");
     app.Init();
-    // Only the copy that holds the profile's lock may judge its half-written files.
-    if (app.mInstanceMutex && app.mInstanceMutex->acquired() && !Kavo::GetAppDataPath().empty())
-        sweep_player_files(Kavo::GetAppDataPath());
     set_class_icon();
     app.MakeWindow();
     set_publisher_folder(read_publisher_folder().c_str());
@@ -146,11 +145,18 @@ int game_main(App& app) {
     vexlo::set_common_skin_file(data_dir() + "/common_skin.xml");
     vexlo::create_common_skin();
     apply_options(app);
+    // Only the copy that holds the profile's lock may judge its half-written files; the data set is
+    // there now, which a saved game's reading needs, and no profile or saved game was read yet.
+    if (app.mInstanceMutex && app.mInstanceMutex->acquired() && !Kavo::GetAppDataPath().empty()) {
+        set_player_file_kinds(temporary_file_reads);
+        sweep_player_files(Kavo::GetAppDataPath());
+    }
     // The texts are there now. A data folder that cannot be written in covers every write's failure.
     const bool nothing_kept = tell_player_if_data_folder_unwritable(vexlo::product_path());
     tell_player_of_configuration(app.start_up_configuration());
     if (const std::string settings = app.RegistryFileLeftAlone(); !settings.empty())
         tell_player_of_file(settings, "settings_unreadable_in_place");
+    tell_player_if_settings_kept_aside(app);
 
     app.mWindowTitle = skin.text("root/app/@title");
     if (app.mMainWindow)

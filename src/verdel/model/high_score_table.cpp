@@ -44,12 +44,16 @@ void read_entry(io::IStream& in, HighScoreEntry& entry) {
     in.read_bool(entry.in_progress);
 }
 
-bool table_reads(const std::string& path) {
+} // namespace
+
+bool high_score_table_reads(const std::string& path) {
     return io::stream_file_reads(path, [](io::IStream& in) {
         std::vector<HighScoreEntry> entries;
         io::read_vector(in, entries, read_entry);
     });
 }
+
+namespace {
 
 // The entries of the table's node of the default scores, in document order; those without a name,
 // days or money are left out.
@@ -118,7 +122,7 @@ void HighScoreTable::load(const std::string& name) { load_from(high_score_path(n
 void HighScoreTable::load_from(const std::string& path, const std::string& name) {
     file_ = path;
     keep_file_ = false;
-    recover_player_file(path, table_reads);
+    recover_player_file(path, high_score_table_reads);
     // Opened without a look for the file first: a missing file is the first run's normal case, no
     // failure to report, and only a file that is there but does not open is opened again for the
     // reason it throws.

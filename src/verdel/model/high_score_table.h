@@ -76,6 +76,8 @@ std::vector<SaveResult> save_unsaved_high_score_tables();
 // Drops every table and the default scores read, so that the next use reads them again (a test's
 // own per-user folder and data set).
 void forget_high_score_tables();
+// Whether the file holds a whole table.
+bool high_score_table_reads(const std::string& path);
 // "<mode>_<difficulty name>", as "adventure_casual".
 std::string make_high_score_table_name(const std::string& mode, int difficulty);
 std::string high_score_table_name(const Game& game);

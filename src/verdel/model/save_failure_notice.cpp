@@ -4,7 +4,10 @@
 
 #include "kavo/app/kavo_app_base.h"
 #include "platform/file_system.h"
+#include "platform/home_folder.h"
+#include "platform/host_path.h"
 #include "platform/message_box.h"
+#include "platform/registry_store.h"
 #include "platform/writable_folder.h"
 #include "tarvo/code_page.h"
 #include "tarvo/file_system.h"
@@ -60,7 +63,22 @@ void tell_player_of_configuration(const vexlo::StartUpConfiguration& configurati
         tell_player_if_not_saved(failed, "options_");
 }
 
+void tell_player_if_settings_kept_aside(const Kavo::KavoAppBase& app) {
+    if (app.mRegistryKey.empty())
+        return;
+    const platform::RegistryStore store(platform::RegistryStore::user_store_path(app.mRegistryKey));
+    if (const std::string kept = store.kept_aside(); !kept.empty())
+        tell_player_of_file(platform::narrow_path(store.path()), "settings_damaged",
+                            {{L"%kept%", to_wide_string(path_for_player(platform::narrow_path(kept)))}});
+}
+
 bool tell_player_if_data_folder_unwritable(const std::string& folder) {
+    if (platform::in_run_only_folder(platform::host_path(folder))) {
+        default_warning_channel.entry() << "No home folder: the player's files go to " << folder
+                                        << ", which is removed as the game ends" << std::endl;
+        tell_player_of_file(folder, "no_home_folder");
+        return true;
+    }
     if (platform::may_write_in_folder(folder))
         return false;
     default_warning_channel.entry() << "The data folder " << folder

@@ -56,7 +56,8 @@ std::string move_aside(const std::string& path) {
     return bad;
 }
 
-// Whether the file holds a whole saved game.
+} // namespace
+
 bool game_file_reads(const std::string& path) {
     return io::stream_file_reads(path, [](io::IStream& in) {
         Game game;
@@ -70,6 +71,8 @@ bool slot_index_reads(const std::string& path) {
         read_saved_slot_list(in, list);
     });
 }
+
+namespace {
 
 SaveResult write_game_file(const std::string& path, const Game& game) {
     try {

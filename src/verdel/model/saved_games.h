@@ -54,6 +54,9 @@ void write_saved_slot(io::OStream& out, const SavedSlot& slot);
 void read_saved_slot(io::IStream& in, SavedSlot& slot);
 void write_saved_slot_list(io::OStream& out, const SavedSlotList& list);
 void read_saved_slot_list(io::IStream& in, SavedSlotList& list);
+// Whether the file holds a whole saved game, or a whole slot index.
+bool game_file_reads(const std::string& path);
+bool slot_index_reads(const std::string& path);
 
 class SavedGames {
 public:

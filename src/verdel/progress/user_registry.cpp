@@ -52,6 +52,8 @@ void log_bad_folder(const UserEntry& entry) {
         << std::endl;
 }
 
+} // namespace
+
 bool users_id_reads(const std::string& path) {
     return io::stream_file_reads(path, [](io::IStream& in) {
         int32_t number = 0;
@@ -80,6 +82,8 @@ bool user_file_reads(const std::string& path) {
         read_user(in, user);
     });
 }
+
+namespace {
 
 // What "users.id" held: the entries read before any failure, and whether the whole file read
 // cleanly (a zeroed file reads as a headerless stream: bytes left over give it away).

@@ -17,6 +17,11 @@ namespace tarvo::verdel {
 
 class User;
 
+// Whether the file holds a whole "users.id", "last_logged_user.dat" or "user.dat".
+bool users_id_reads(const std::string& path);
+bool last_user_reads(const std::string& path);
+bool user_file_reads(const std::string& path);
+
 struct UserEntry {
     std::string name;
     std::string folder;

@@ -37,8 +37,11 @@ void init_user_paths() {
     if (!p.process.empty())
         return;
     p.process = program_folder();
-    p.user = application_data_path().str() + "/";
-    if (!p.postfix.empty()) {
+    // Without a per-user folder there is no user path, nor a product path: "/" would put the
+    // player's files at the root of the file system.
+    const std::string user = application_data_path().str();
+    p.user = user.empty() ? std::string() : user + "/";
+    if (!p.user.empty() && !p.postfix.empty()) {
         p.product = p.user + p.postfix;
         if (p.product.back() != '/')
             p.product += '/';

@@ -130,6 +130,8 @@ TEST_F(WorldMap, ANewGameOpensWithItsComicsThenTheFirstTownBalloonAndEachTownsCo
     EXPECT_NE(top<TownScreen>(), nullptr) << "the comics lay over the town";
     EXPECT_EQ(game().current_place().location, "location_2");
     back_to_map();
+    // The player's next click comes past the double-click time of the one that opened the comics.
+    steps(20);
     click_town(2);
     step();
     EXPECT_NE(top<TownScreen>(), nullptr);

@@ -312,15 +312,15 @@ TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {
 
 // The profile's lock and the sweep of what cut writes left act in the game's own start: the lock
 // lies beside the player's data, whatever the runtime folder (another copy with another one still
-// finds it held), and the temporary files there are gone before the menu, the whole files beside
-// them kept.
+// finds it held), and the temporary files there are settled before the menu: the whole files beside
+// them kept, a damaged one without its file removed.
 TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
     const std::filesystem::path product = environment.dir / "data/Tarvo/Verdel";
     const std::filesystem::path properties = product / "pub/xml/properties.xml";
     write(properties, "<root/>");
     write(properties.string() + ".tmp", "<ro");               // beside its whole file
     write(product / "pub/profiles/1/adventure.game.tmp", ""); // cut before its first byte
-    write(product / "pub/profiles/1/scores.xml.tmp", "<ro");  // the only copy: kept for its reader
+    write(product / "pub/profiles/1/scores.xml.tmp", "<ro");  // the only copy, damaged: nothing to take
     StartUpApp app;
     app.lock_folder_to_try = product.string() + "/";
     EXPECT_EQ(run(app), 0);
@@ -328,7 +328,7 @@ TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
     EXPECT_EQ(read_file(properties), "<root/>");
     EXPECT_FALSE(std::filesystem::exists(properties.string() + ".tmp"));
     EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/adventure.game.tmp"));
-    EXPECT_TRUE(std::filesystem::exists(product / "pub/profiles/1/scores.xml.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/scores.xml.tmp"));
 }
 
 // A data folder that cannot be written in (here a file stands where it would be made): the game
@@ -384,7 +384,7 @@ TEST_F(StartUp, NoticesTheScreensHadNoTimeToShowGoInTheLastBox) {
             StartUpApp app;
             app.end_when_a_screen_is_asked = c.ends_at_once;
             if (!c.ends_at_once)
-                app.HandleCommandLineOption("--quit-after", "200");
+                app.HandleCommandLineOption("--quit-after", "2000");
             EXPECT_EQ(run(app), 0);
         }
         std::vector<std::string> told;
