@@ -258,9 +258,12 @@ TEST_F(FarmShopSigns, TheShopsTipsStandBesideWhatTheyMeanAndLeaveThePanelAndCloc
     };
     const Case cases[] = {
         {"well", {650, 72}, 50},
-        {"barrel", {86, 376}, 30},
+        // The barrel's sign, rows 346 to 405: the tip may stand right under it.
+        {"barrel", {86, 375}, 30},
         {"box", {735, 295}, 35, 150},
-        {"owl", {720, 525}, 40, 110},
+        // Between the crate's and the fountain's signs and the power-ups on offer under them, the
+        // owl's tip finds room only over the pond.
+        {"owl", {720, 525}, 40, 120},
         {"altar", {230, 443}, 30},
         {"neptun", {600, 525}, 40},
         {"horn", {445, 420}, 40},
