@@ -19,6 +19,7 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "e2e/farm_picture_watch.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
 #include "verdel/controls/shop_button_ctrl.h"
@@ -85,6 +86,7 @@ protected:
         keep_beds_and_plants_clear(check, *ridges);
         const Kavo::Rect panel = verdel::status_panel_area();
         check.add_keep_clear("the status panel", {panel.mX, panel.mY}, {panel.mWidth, panel.mHeight});
+        e2e::add_farm_picture(check, shop);
         for (const std::string& fault : check.faults())
             ADD_FAILURE() << fault;
         expect_clickables_react(shop.control(), name);
@@ -255,15 +257,18 @@ TEST_F(FarmShopSigns, TheShopsTipsStandBesideWhatTheyMeanAndLeaveThePanelAndCloc
         int reach = 60;
     };
     const Case cases[] = {
-        {"well", {620, 72}, 50},
-        {"barrel", {86, 376}, 30},
+        {"well", {650, 72}, 50},
+        // The barrel's sign, rows 346 to 405: the tip may stand right under it.
+        {"barrel", {86, 375}, 30},
         {"box", {735, 295}, 35, 150},
-        {"owl", {720, 525}, 40, 80},
+        // Between the crate's and the fountain's signs and the power-ups on offer under them, the
+        // owl's tip finds room only over the pond.
+        {"owl", {720, 525}, 40, 120},
         {"altar", {230, 443}, 30},
         {"neptun", {600, 525}, 40},
         {"horn", {445, 420}, 40},
         {"clock", {525, 420}, 40},
-        {"sell_prod", {740, 119}, 30},
+        {"sell_prod", {740, 119}, 30, 120},
         {"buy_water", {136, 216}, 30, 170},
         {"start_day", {666, 567}, 20, 100},
     };
@@ -314,6 +319,28 @@ TEST_F(FarmShopSigns, TheNewBedsTipStandsBesideTheSignOfTheBedForSaleOnEveryFarm
         close_tip(*tip);
         screens().pop_screen();
         screens().update();
+    }
+}
+
+// Each power-up's tip in the fifth town's shop, every sign offered there, keeps off the well, the
+// barrels, the crates and the power-ups on offer as well as off the bought ones: the clock's tip lay
+// over the altar on offer, and every town's tips over some power-up on offer.
+TEST_F(FarmShopSigns, ThePowerUpTipsKeepOffWhatTheShopOffers) {
+    game.tutorials().set_enabled(true);
+    game.set_location("location_5");
+    game.enter_town();
+    verdel::ShopScreenFarm shop(*session, [] {});
+    screens().push_screen(&shop);
+    for (const char* hint : kPowerUps) {
+        SCOPED_TRACE(hint);
+        verdel::TutorialScreen* tip = show_tip(hint);
+        ASSERT_NE(tip, nullptr);
+        ScreenLayoutCheck check(hint);
+        check.add_controls(tip->control());
+        e2e::add_farm_picture(check, shop);
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+        close_tip(*tip);
     }
 }
 

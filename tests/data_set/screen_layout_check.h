@@ -80,6 +80,8 @@ public:
                         const tarvo::math::Dimensions2<int>& size);
 
     const std::vector<std::string>& faults() const { return faults_; }
+    // A fault found by a rule of its own (data_set/farm_picture_rules.h), told with the screen's name.
+    void add_fault(const std::string& text) { fault(text); }
 
     // What the player sees of a control, in window coordinates, named for the faults.
     struct Box {
@@ -87,6 +89,9 @@ public:
         tarvo::math::Point2<int> at;
         tarvo::math::Dimensions2<int> size;
     };
+
+    // The balloons added so far.
+    const std::vector<Box>& balloons() const { return balloons_; }
 
 private:
     void walk(tarvo::vexlo::Control& control, const std::string& path, const Box* frame);

@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "data_set/screen_layout_check.h"
+#include "e2e/farm_picture_watch.h"
 #include "e2e/known_layout_faults.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
@@ -113,6 +114,7 @@ void add_farm(ScreenLayoutCheck& check, vexlo::BasicScreen& farm_screen) {
     for (const auto& [what, area] : {std::pair{"the status panel", verdel::status_panel_area()},
                                      std::pair{"the day clock", verdel::day_clock_area()}})
         check.add_keep_clear(what, {area.mX, area.mY}, {area.mWidth, area.mHeight});
+    add_farm_picture(check, farm_screen);
 }
 
 // A tip's balloon leaves what it points at in sight.

@@ -6,6 +6,7 @@
 #include "tarvo/logger.h"
 #include "tarvo/properties/property_text.h"
 #include "tarvo/properties/value_updater.h"
+#include "vexlo/gui/animation_spot.h"
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/gui/tooltip.h"
@@ -18,12 +19,16 @@
 #include "verdel/controls/popup_animation.h"
 #include "verdel/controls/status_panel_area.h"
 #include "verdel/farm/farm.h"
+#include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/field_areas.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"
+#include "verdel/items/power_up_object.h"
+#include "verdel/items/power_up_shop_item.h"
 #include "verdel/items/price_shop_item.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/shop_item.h"
+#include "verdel/items/storage_shop_item.h"
 #include "verdel/model/app.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_documents.h"
@@ -149,6 +154,11 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     std::vector<Kavo::Rect> blocks = field_areas(*farm_);
     const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(*farm_);
     blocks.insert(blocks.end(), for_sale.begin(), for_sale.end());
+    // The well on offer as well as a bought one.
+    const std::vector<Kavo::Rect> well = well_areas(*farm_);
+    blocks.insert(blocks.end(), well.begin(), well.end());
+    offered_figure_areas(signs_now_);
+    blocks.insert(blocks.end(), signs_now_.begin(), signs_now_.end());
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
     shown_sign_areas(signs_now_);
@@ -165,6 +175,22 @@ void ShopControl::shown_sign_areas(std::vector<Kavo::Rect>& areas) {
     for (Kavo::Widget* widget : impl()->mWidgets)
         if (auto* sign = dynamic_cast<ControlsHolder*>(vexlo::Control::owner_of(widget)); sign != nullptr && sign->is_visible())
             areas.push_back(control_area(*sign));
+}
+
+void ShopControl::offered_figure_areas(std::vector<Kavo::Rect>& areas) const {
+    areas.clear();
+    for (const std::shared_ptr<ShopItem>& item : items_)
+        if (const auto* power_up = dynamic_cast<const PowerUpShopItem*>(item.get())) {
+            // A bought one is among the farm's own pictures.
+            const std::shared_ptr<vexlo::AnimationSpot>& figure = power_up->picture_animation();
+            if (figure && power_up->power_up() != nullptr && power_up->power_up()->level() == 0)
+                areas.emplace_back(figure->position().x(), figure->position().y(), figure->dimensions().width(),
+                                   figure->dimensions().height());
+        } else if (const auto* storage = dynamic_cast<const StorageShopItem*>(item.get())) {
+            if (const ChangeCapacityObject* next = storage->next_picture())
+                areas.emplace_back(next->position().x(), next->position().y(), next->size().width(),
+                                   next->size().height());
+        }
 }
 
 void ShopControl::build_first_vegetation_balloon() {

@@ -70,6 +70,9 @@ public:
     RidgesShopItem* ridges_item() const { return ridges_item_; }
     // The shown signs' places on the screen, into `areas`.
     void shown_sign_areas(std::vector<Kavo::Rect>& areas);
+    // The pictures of what the shop offers on the field and the farm has not yet: the power-ups on
+    // offer, the next barrel and the next crate (field coordinates), into `areas`.
+    void offered_figure_areas(std::vector<Kavo::Rect>& areas) const;
     Kavo::Image* background() const { return background_; }
     Kavo::Image* weather_overlay() const { return weather_overlay_; }
     // Null while no popup was opened; detached (no parent) once closed.
@@ -95,8 +98,8 @@ private:
     void place_first_vegetation_balloon(const math::Point2<int>& ridge);
     void build_sell_products_balloon();
     void build_buy_water_balloon();
-    // Next to its anchor, off the beds, plants, well, signs (but the one it points at), the status
-    // panel and the clock.
+    // Next to its anchor, off the beds, plants, well, what is on offer, signs (but the one it points
+    // at), the status panel and the clock.
     void place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2<int>& anchor);
     std::unique_ptr<vexlo::Tooltip> make_hint_balloon(const std::string& text_key, const math::Point2<int>& anchor,
                                                       bool flip);

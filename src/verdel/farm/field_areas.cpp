@@ -1,13 +1,17 @@
 #include "verdel/farm/field_areas.h"
 
 #include <initializer_list>
+#include <memory>
+#include <string>
 
 #include "kavo/graphics/memory_image.h"
 #include "vexlo/gui/animation_spot.h"
 #include "verdel/controls/well_control.h"
+#include "verdel/farm/change_capacity_object.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
 #include "verdel/farm/ridge.h"
+#include "verdel/farm/storages.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/power_up_object.h"
 
@@ -49,6 +53,29 @@ std::vector<Kavo::Rect> field_areas(Farm& farm) {
         const math::Point2<int> at = well->absolute_position();
         areas.emplace_back(at.x(), at.y(), well->dimensions().width(), well->dimensions().height());
     }
+    // The well's and the pail's pictures once the well stands, whether or not its pail is shown
+    // (the farm shop hides it), and every barrel and crate: the player clicks them all.
+    if (farm.has_well_control()) {
+        const std::vector<Kavo::Rect> well = well_areas(farm);
+        areas.insert(areas.end(), well.begin(), well.end());
+    }
+    for (Storage* storage : std::initializer_list<Storage*>{&farm.water_storage(), &farm.product_storage()})
+        for (int i = 0; i < storage->pictures_count(); ++i) {
+            const ChangeCapacityObject& picture = storage->picture(i);
+            areas.emplace_back(picture.position().x(), picture.position().y(), picture.size().width(),
+                               picture.size().height());
+        }
+    return areas;
+}
+
+std::vector<Kavo::Rect> well_areas(Farm& farm) {
+    std::vector<Kavo::Rect> areas;
+    for (const std::string& name : {farm.well_obstacle_name(), farm.pail_obstacle_name()})
+        if (const std::shared_ptr<Obstacle> picture = name.empty() ? nullptr : farm.dynamic_obstacle(name);
+            picture && picture->image())
+            areas.emplace_back(picture->position().x() + picture->image_offset().x(),
+                               picture->position().y() + picture->image_offset().y(), picture->image()->GetWidth(),
+                               picture->image()->GetHeight());
     return areas;
 }
 

@@ -28,6 +28,7 @@
 #include "verdel/controls/text_spot_prop.h"
 #include "verdel/farm/farm.h"
 #include "verdel/farm/obstacle.h"
+#include "verdel/farm/product_on_vegetation.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/items/inventory_item.h"
@@ -46,7 +47,7 @@ constexpr int hit_radius = 15;
 // 60 % of full alpha, rounded.
 constexpr int pale_alpha = 153;
 constexpr int screen_width = 800;
-// Between a sign and the beds above it, and between two lanes of signs.
+// Between a sign and the bed or plant it hangs by.
 constexpr int sign_gap = 4;
 const math::Point2<int> off_screen(-100, -100);
 const std::string dialog_frame = "root/buy_shop_item_screen/rubber_back";
@@ -76,15 +77,20 @@ Kavo::Rect picture_area(const Ridge& ridge) {
             picture->position().y() + picture->image_offset().y(), image->GetWidth(), image->GetHeight()};
 }
 
-// The lowest point of the bed's picture and of its plant's; the hot spot without pictures.
-int bottom_of_bed(const ShopRidgeNode& node) {
+// The bed's picture with its plant's and the flowers on the ends of its stems: what a sign keeps off.
+Kavo::Rect reach_of_bed(const ShopRidgeNode& node) {
     Ridge& ridge = *node.ridge();
-    const Kavo::Rect bed = picture_area(ridge);
-    int bottom = bed.mHeight > 0 ? bed.mY + bed.mHeight : node.hot_spot().y();
+    Kavo::Rect reach = picture_area(ridge);
+    if (reach.mWidth <= 0)
+        reach = Kavo::Rect(node.hot_spot().x(), node.hot_spot().y(), 1, 1);
     Vegetation* plant = ridge.vegetation();
-    if (const Kavo::MemoryImage* picture = plant ? plant->image() : nullptr)
-        bottom = std::max(bottom, ridge.position().y() + plant->image_offset().y() + picture->GetHeight());
-    return bottom;
+    if (const Kavo::MemoryImage* picture = plant ? plant->image() : nullptr) {
+        const math::Point2<int> at = shifted(ridge.position(), plant->image_offset());
+        reach = reach.Union(Kavo::Rect(at.x(), at.y(), picture->GetWidth(), picture->GetHeight()));
+        for (const Kavo::Rect& flower : plant->products().product_areas(at))
+            reach = reach.Union(flower);
+    }
+    return reach;
 }
 
 std::shared_ptr<vexlo::StringButton> make_button(vexlo::Control& holder, const std::string& path,
@@ -123,40 +129,84 @@ math::Point2<int> RidgesShopItem::holder_place(const ShopButtonCtrl& holder, con
     // A bed kept for a kind of its own is not traded: its buttons leave the screen.
     if (!node.ridge()->veg_name().empty())
         return off_screen;
-    // Below the beds and plants of its block of rows, so that a sign covers none of them, centred
-    // under its own bed. Each bed has one sign at most; the signs of a higher row hang one lane lower,
-    // so that signs of beds above one another keep apart. A row further down, with room for those
-    // lanes above it, starts a block of its own.
-    const int lane = sign_lane_height_ + sign_gap;
-    int row = node.hot_spot().y();
-    int block_bottom = row;
-    for (const auto& other : nodes_)
-        if (other->hot_spot().y() == row)
-            block_bottom = std::max(block_bottom, bottom_of_bed(*other));
-    int rows_below = 0;
-    for (;;) {
-        int next = std::numeric_limits<int>::max();
-        for (const auto& other : nodes_)
-            if (other->hot_spot().y() > row)
-                next = std::min(next, other->hot_spot().y());
-        if (next == std::numeric_limits<int>::max())
-            break;
-        int top = next;
-        int bottom = next;
-        for (const auto& other : nodes_) {
-            if (other->hot_spot().y() != next)
-                continue;
-            const Kavo::Rect bed = picture_area(*other->ridge());
-            top = std::min(top, bed.mHeight > 0 ? bed.mY : other->hot_spot().y());
-            bottom = std::max(bottom, bottom_of_bed(*other));
+    // By its own bed, where it reads as that bed's: under the bed and its plant when the beds below
+    // leave room for it, else over the plant's flowers when the beds above do, neither covering a
+    // bed nor what grows on it. Only a bed hemmed in on both sides hangs its sign under the beds
+    // below, as far down as they reach.
+    const math::Dimensions2<int> size = holder.dimensions();
+    const int x = node.hot_spot().x() - size.width() / 2;
+    const auto in_column = [&](const ShopRidgeNode& other) {
+        const Kavo::Rect reach = reach_of_bed(other);
+        return reach.mX < x + size.width() && x < reach.mX + reach.mWidth;
+    };
+    const Kavo::Rect own = reach_of_bed(node);
+    int room_top = std::numeric_limits<int>::min();
+    int room_bottom = std::numeric_limits<int>::max();
+    int lowest_below = own.mY + own.mHeight;
+    for (const auto& other : nodes_) {
+        if (other.get() == &node || !in_column(*other))
+            continue;
+        const Kavo::Rect reach = reach_of_bed(*other);
+        if (other->hot_spot().y() > node.hot_spot().y()) {
+            room_bottom = std::min(room_bottom, reach.mY);
+            lowest_below = std::max(lowest_below, reach.mY + reach.mHeight);
+        } else if (other->hot_spot().y() < node.hot_spot().y()) {
+            room_top = std::max(room_top, reach.mY + reach.mHeight);
         }
-        if (top >= block_bottom + (rows_below + 1) * lane + sign_gap)
-            break;
-        block_bottom = std::max(block_bottom, bottom);
-        ++rows_below;
-        row = next;
     }
-    return {node.hot_spot().x() - holder.dimensions().width() / 2, block_bottom + sign_gap + rows_below * lane};
+    const int under = own.mY + own.mHeight + sign_gap;
+    const int over = own.mY - sign_gap - size.height();
+    int y = lowest_below + sign_gap;
+    if (under + size.height() + sign_gap <= room_bottom)
+        y = under;
+    else if (over >= std::max(room_top + sign_gap, 0))
+        y = over;
+    return {slid_off_fixtures(holder, x, y, node), y};
+}
+
+int RidgesShopItem::slid_off_fixtures(const ShopButtonCtrl& holder, int x, int y, const ShopRidgeNode& node) const {
+    // The status panel, the day clock, the well, its pail and the shop's other signs keep their
+    // places: a sign that would lie over one moves aside, as long as its middle stays over its own bed.
+    const math::Dimensions2<int> size = holder.dimensions();
+    std::vector<Kavo::Rect> fixtures{status_panel_area(), day_clock_area()};
+    if (shop_control_ != nullptr) {
+        std::vector<Kavo::Rect> signs;
+        shop_control_->shown_sign_areas(signs);
+        const math::Point2<int> at = holder.absolute_position();
+        const Kavo::Rect own(at.x(), at.y(), size.width(), size.height());
+        for (const Kavo::Rect& sign : signs)
+            if (sign != own)
+                fixtures.push_back(sign);
+    }
+    if (const std::shared_ptr<Farm> farm = game_->current_farm())
+        for (const std::string& name : {farm->well_obstacle_name(), farm->pail_obstacle_name()})
+            if (const std::shared_ptr<Obstacle> picture = name.empty() ? nullptr : farm->dynamic_obstacle(name);
+                picture && picture->image())
+                fixtures.emplace_back(picture->position().x() + picture->image_offset().x(),
+                                      picture->position().y() + picture->image_offset().y(),
+                                      picture->image()->GetWidth(), picture->image()->GetHeight());
+    const Kavo::Rect bed = picture_area(*node.ridge());
+    const auto clear_at = [&](int left) {
+        const Kavo::Rect sign(left, y, size.width(), size.height());
+        for (const Kavo::Rect& fixture : fixtures)
+            if (fixture.mWidth > 0 && fixture.mHeight > 0 && sign.Intersects(fixture))
+                return false;
+        return left >= 0 && left + size.width() <= screen_width;
+    };
+    for (int shift = 0; shift <= size.width() / 2; ++shift)
+        for (const int left : {x - shift, x + shift})
+            if (clear_at(left) && (bed.mWidth <= 0 || (left + size.width() / 2 >= bed.mX &&
+                                                       left + size.width() / 2 < bed.mX + bed.mWidth)))
+                return left;
+    return std::clamp(x, 0, std::max(0, screen_width - size.width()));
+}
+
+Ridge* RidgesShopItem::served_ridge(const ShopButtonCtrl& holder) const {
+    if (&holder == plant_holder_.get())
+        return plant_ridge_;
+    if (&holder == sell_holder_.get())
+        return sell_ridge_;
+    return &holder == ridge_holder_.get() ? ridge_ridge_ : nullptr;
 }
 
 ShopRidgeNode::ShopRidgeNode(Ridge* ridge, int price, bool installed)
@@ -303,16 +353,8 @@ void RidgesShopItem::set_ridge_price_text() {
 std::shared_ptr<ShopButtonCtrl> RidgesShopItem::make_holder() {
     auto holder = std::make_shared<ShopButtonCtrl>();
     shop_control_->add_child(*holder);
-    if (!button_looks_) {
+    if (!button_looks_)
         button_looks_ = std::make_shared<vexlo::VexloPropertyHolder>(looks_path(), false);
-        // A lane of signs is as tall as the tallest of them, whichever shows there.
-        sign_lane_height_ = 0;
-        for (const char* picture :
-             {"buy_veg_img", "cant_buy_veg_img", "sell_veg_img", "buy_rig_img", "cant_buy_rig_img"})
-            if (const Kavo::Image* image =
-                    ResourceManager::instance()->image("shop", button_looks_->value(picture, "")))
-                sign_lane_height_ = std::max(sign_lane_height_, image->GetHeight());
-    }
     return holder;
 }
 

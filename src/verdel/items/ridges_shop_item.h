@@ -116,6 +116,8 @@ public:
     const std::shared_ptr<vexlo::StringButton>& ridge_button() const { return ridge_button_; }
     const std::shared_ptr<TextSpotProp>& sell_price_text() const { return sell_price_text_; }
     const std::shared_ptr<TextSpotProp>& ridge_price_text() const { return ridge_price_text_; }
+    // The bed whose trade the holder (one of the three above) offers now; null for none.
+    Ridge* served_ridge(const ShopButtonCtrl& holder) const;
     const std::shared_ptr<vexlo::Tooltip>& dialog() const { return dialog_; }
     const std::shared_ptr<vexlo::Tooltip>& balloon() const { return balloon_; }
     const std::shared_ptr<BuyVegetationControl>& balloon_content() const { return balloon_content_; }
@@ -130,9 +132,13 @@ private:
     ShopRidgeNode* node_at(const math::Point2<int>& point) const;
     bool farm_sells_vegetation() const;
     bool can_afford_any_vegetation() const;
-    // Where the holder of the node's bed hangs: under the beds and plants of its block of rows, centred
-    // under its bed, one lane lower for each row of the block below it (off the screen for a reserved bed).
+    // Where the holder of the node's bed hangs: by its bed, under or over it and its plant, off the
+    // other beds and plants (off the screen for a reserved bed).
     math::Point2<int> holder_place(const ShopButtonCtrl& holder, const ShopRidgeNode& node) const;
+    // The left edge nearest `x` at which the holder at row `y` keeps off the status panel, the day
+    // clock, the well, its pail and the other signs with its middle over the node's bed; `x` held in
+    // the window without one.
+    int slid_off_fixtures(const ShopButtonCtrl& holder, int x, int y, const ShopRidgeNode& node) const;
     void place_button_holder(ShopButtonCtrl& holder, const ShopRidgeNode& node, bool at_once);
     // A new click-menu holder on the panel; the button looks are bound with the first.
     std::shared_ptr<ShopButtonCtrl> make_holder();
@@ -183,7 +189,6 @@ private:
     std::shared_ptr<TextSpotProp> ridge_price_text_;
     Ridge* ridge_ridge_ = nullptr;
     std::shared_ptr<vexlo::VexloPropertyHolder> button_looks_;
-    int sign_lane_height_ = 0;
     int last_money_;
 };
 

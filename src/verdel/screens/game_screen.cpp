@@ -269,7 +269,11 @@ void GameScreen::update_well_balloon() {
     }
     const math::Point2<int> at = well->absolute_position();
     const math::Dimensions2<int> size = well->dimensions();
+    // The balloon means the whole well, its picture and its pail's as well as the spot a click fills
+    // up at, and leaves them all in sight.
     well_meant_ = Kavo::Rect(at.x(), at.y(), size.width(), size.height());
+    for (const Kavo::Rect& picture : well_areas(*farm_))
+        well_meant_ = well_meant_.Union(picture);
     well_balloon_ = place_tutorial_balloon(
         "well_tt",
         tutorial_offset("root/tutorial/well_tt", {0, -20}, {at.x() + size.width() / 2, at.y() + size.height() / 2}),

@@ -104,12 +104,17 @@ void ShopScreenFarm::on_calculate() {
 }
 
 void ShopScreenFarm::fit_tip(TutorialScreen& tip) {
-    // A tip over the shop leaves its signs and buttons and the beds for sale in sight as well as the field.
+    // A tip over the shop leaves its signs and buttons, the beds for sale and the well, power-ups, barrel
+    // and crate on offer in sight as well as the field.
     std::vector<Kavo::Rect> areas = field_areas(shop_panel_.farm());
     const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(shop_panel_.farm());
     areas.insert(areas.end(), for_sale.begin(), for_sale.end());
+    const std::vector<Kavo::Rect> well = well_areas(shop_panel_.farm());
+    areas.insert(areas.end(), well.begin(), well.end());
     std::vector<Kavo::Rect> signs;
     shop_panel_.shown_sign_areas(signs);
+    areas.insert(areas.end(), signs.begin(), signs.end());
+    shop_panel_.offered_figure_areas(signs);
     areas.insert(areas.end(), signs.begin(), signs.end());
     for (const vexlo::StringButton* button : {&to_town_button_, &start_day_button_})
         if (button->is_visible())

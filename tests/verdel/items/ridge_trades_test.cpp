@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -45,15 +46,16 @@ struct RidgeTradesTest : ShopPanelFixture {
         const auto& dialog = ridges().dialog();
         return dialog && dialog->parent() ? dynamic_cast<BuyShopItemControl*>(dialog->content().get()) : nullptr;
     }
-    // Where a holder of a bed hangs: centred under the bed's hot spot, 4 px below the lowest bed or
-    // plant picture of the field (the beds are one row, their pictures 20 x 10 from y 0).
+    // Where a holder of a bed hangs: centred under the bed's hot spot, inside the window, 4 px below
+    // the bed and its plant (the beds are one row, their pictures 20 x 10 from y 0, so nothing lies
+    // under them).
     Point2<int> under(const ShopButtonCtrl& holder, Point2<int> hot_spot) {
         int bottom = 10;
         for (const auto& ridge : farm->ridges())
-            if (Vegetation* plant = ridge->vegetation())
+            if (Vegetation* plant = ridge->vegetation(); plant && std::abs(ridge->position().x() - hot_spot.x()) < 50)
                 bottom =
                     std::max(bottom, ridge->position().y() + plant->image_offset().y() + plant->image()->GetHeight());
-        return {hot_spot.x() - holder.dimensions().width() / 2, bottom + 4};
+        return {std::max(0, hot_spot.x() - holder.dimensions().width() / 2), bottom + 4};
     }
     // A click on the strip's column of the kind.
     void choose(const std::string& kind) {
