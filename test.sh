@@ -8,7 +8,8 @@ export VERDEL_HEADLESS=1
 scripts/configure.sh Test build/test
 cmake --build build/test
 status=0
-ctest --test-dir build/test --output-on-failure -j"$(nproc)" || status=$?
+# Two slots a core: a busy test takes two (see PROCESSORS in tests/CMakeLists.txt).
+ctest --test-dir build/test --output-on-failure -j"$((2 * $(nproc)))" || status=$?
 # CTest counts test processes; the tests inside them are counted from GoogleTest's summaries.
 awk '/^\[  PASSED  \] [0-9]+ test/ { passed += $4 } /^\[  FAILED  \] [0-9]+ test/ { failed += $4 }
      END { printf "GoogleTest: %d passed, %d failed\n", passed, failed }' build/test/Testing/Temporary/LastTest.log
