@@ -63,6 +63,9 @@ public:
     bool DataToString(const DataElement* element, std::wstring* out);
     bool DataToStringVector(const DataElement* element, std::vector<std::wstring>* out);
     bool DataToListElement(const DataElement* element, ListDataElement* out);
+    // The list DataToListElement would give, without copying a defined one: a list element is
+    // dereferenced into `scratch`, a name gives its defined list itself. Null where it fails.
+    const ListDataElement* ListValue(const DataElement* element, ListDataElement& scratch);
     bool DataToIntVector(const DataElement* element, std::vector<int>* out);
     bool DataToDoubleVector(const DataElement* element, std::vector<double>* out);
 
@@ -73,6 +76,9 @@ private:
     // What DataToStringVector gives for a list: the texts of dereferencing it, read without copying
     // its elements first; false where a value is a list, after the first undefined name is reported.
     bool DereferencedTexts(const ListDataElement& src, std::vector<std::wstring>* out);
+    // Walks those texts, giving each to `take`, so that a reader of numbers copies none of them.
+    template <typename Take>
+    bool VisitDereferencedTexts(const ListDataElement& src, Take&& take);
     static void AppendElementText(const DataElement* element, std::wstring& out);
 
     int mListDepth = 0;

@@ -375,16 +375,17 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
         return true;
     }
     case CommandId::LayerSetCharOffsets: {
-        ListDataElement entries;
-        const bool read = DataToListElement(p3, &entries);
-        perChar(read, entries.mElementVector.size(), [&](CharData& data, size_t i) {
-            std::vector<int> offset;
-            if (!DataToIntVector(entries.mElementVector[i].get(), &offset) || offset.size() != 2)
-                return false;
-            data.mOffsetX = offset[0];
-            data.mOffsetY = offset[1];
-            return true;
-        });
+        ListDataElement scratch;
+        const ListDataElement* entries = ListValue(p3, scratch);
+        std::vector<int> offset;
+        perChar(entries != nullptr, entries != nullptr ? entries->mElementVector.size() : 0,
+                [&](CharData& data, size_t i) {
+                    if (!DataToIntVector(entries->mElementVector[i].get(), &offset) || offset.size() != 2)
+                        return false;
+                    data.mOffsetX = offset[0];
+                    data.mOffsetY = offset[1];
+                    return true;
+                });
         return true;
     }
     case CommandId::LayerSetImageMap: return SetImageMap(layer, params, outcome);
@@ -467,22 +468,23 @@ bool FontData::SetImage(FontLayer* layer, const DataElement* value) {
 
 bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome) {
     std::vector<std::wstring> chars;
-    ListDataElement rects;
+    ListDataElement scratch;
+    const ListDataElement* rects = nullptr;
     if (!DataToStringVector(params.mElementVector[2].get(), &chars) ||
-        !DataToListElement(params.mElementVector[3].get(), &rects)) {
+        (rects = ListValue(params.mElementVector[3].get(), scratch)) == nullptr) {
         outcome.typeError = true;
         return true;
     }
-    if (chars.size() != rects.mElementVector.size()) {
+    if (chars.size() != rects->mElementVector.size()) {
         outcome.sizeError = true;
         return true;
     }
     MemoryImage* image = layer->mImage.GetImage();
     if (image == nullptr)
         return Error(L"Layer image not set");
+    std::vector<int> rect;
     for (size_t i = 0; i < chars.size(); ++i) {
-        std::vector<int> rect;
-        if (chars[i].size() != 1 || !DataToIntVector(rects.mElementVector[i].get(), &rect) || rect.size() != 4) {
+        if (chars[i].size() != 1 || !DataToIntVector(rects->mElementVector[i].get(), &rect) || rect.size() != 4) {
             outcome.typeError = true;
             continue;
         }
