@@ -304,6 +304,35 @@ bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest)
     return true;
 }
 
+bool DescParserW::DereferenceInPlace(ListDataElement& list) {
+    auto& elements = list.mElementVector;
+    size_t kept = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        std::unique_ptr<DataElement>& element = elements[i];
+        if (element->mIsList) {
+            if (!DereferenceInPlace(static_cast<ListDataElement&>(*element)))
+                return false;
+        } else {
+            std::wstring& text = static_cast<SingleDataElementW&>(*element).mString;
+            if (text.empty())
+                continue;
+            if (IsQuote(text[0])) {
+                text = Unquote(text);
+            } else if (!IsImmediate(text)) {
+                DataElement* defined = FindDefine(text);
+                if (defined == nullptr)
+                    return UndefinedName(text);
+                element = defined->Duplicate();
+            }
+        }
+        if (kept != i)
+            elements[kept] = std::move(element);
+        ++kept;
+    }
+    elements.resize(kept);
+    return true;
+}
+
 bool DescParserW::IsImmediate(const std::wstring& token) {
     if (token.empty())
         return false;

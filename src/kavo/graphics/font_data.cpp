@@ -197,7 +197,7 @@ bool FontData::GetLayer(const DataElement* element, FontLayer*& layer) {
     return true;
 }
 
-bool FontData::HandleCommand(const ListDataElement& params) {
+bool FontData::HandleCommand(ListDataElement& params) {
     const auto& elements = params.mElementVector;
     const std::wstring* word = elements.empty() ? nullptr : SingleText(elements[0].get());
     const std::wstring upperWord = word == nullptr ? std::wstring() : WStringToUpper(*word);
@@ -224,7 +224,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
 
 // False only for the commands that stop at once after reporting; marked errors are reported by
 // the caller.
-bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& outcome) {
+bool FontData::Execute(CommandId id, ListDataElement& params, Outcome& outcome) {
     const DataElement* p1 = params.mElementVector[1].get();
     switch (id) {
     case CommandId::Define: return Define(params, outcome);
@@ -398,7 +398,7 @@ void FontData::StoreDefine(const std::wstring& upperName, std::unique_ptr<DataEl
     mDefineMap[upperName] = std::move(value);
 }
 
-bool FontData::Define(const ListDataElement& params, Outcome& outcome) {
+bool FontData::Define(ListDataElement& params, Outcome& outcome) {
     const std::wstring* name = SingleText(params.mElementVector[1].get());
     const std::wstring upperName = name == nullptr ? std::wstring() : WStringToUpper(*name);
     if (name == nullptr || IsImmediate(upperName)) {
@@ -406,16 +406,16 @@ bool FontData::Define(const ListDataElement& params, Outcome& outcome) {
         return true;
     }
     mDefineMap.erase(upperName);
-    const DataElement* value = params.mElementVector[2].get();
+    // The value is taken out of the statement, which is dropped after it.
+    std::unique_ptr<DataElement>& value = params.mElementVector[2];
     if (value->mIsList) {
-        auto list = std::make_unique<ListDataElement>();
-        if (!Dereference(static_cast<const ListDataElement&>(*value), list.get()))
+        if (!DereferenceInPlace(static_cast<ListDataElement&>(*value)))
             return false;
-        StoreDefine(upperName, std::move(list));
-    } else if (DataElement* defined = FindDefine(*SingleText(value))) {
+        StoreDefine(upperName, std::move(value));
+    } else if (DataElement* defined = FindDefine(*SingleText(value.get()))) {
         StoreDefine(upperName, defined->Duplicate());
     } else {
-        StoreDefine(upperName, value->Duplicate());
+        StoreDefine(upperName, std::move(value));
     }
     return true;
 }
