@@ -16,7 +16,7 @@ const FuzzInputFile input("font_descriptor", "font.txt");
 // every form.
 class ExercisingParser : public Kavo::DescParserW {
 public:
-    bool HandleCommand(const Kavo::ListDataElement& params) override {
+    bool HandleCommand(Kavo::ListDataElement& params) override {
         const auto& elements = params.mElementVector;
         std::wstring text;
         std::vector<std::wstring> strings;

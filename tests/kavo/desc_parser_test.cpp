@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kavo/common.h"
 #include "kavo/graphics/desc_parser.h"
 #include "kavo/resources/pak_interface.h"
 #include "pak_test_archive.h"
@@ -26,7 +27,7 @@ public:
     std::vector<int> mLines;
     std::vector<std::wstring> mTokens; // the raw tokens of the last statement
 
-    bool HandleCommand(const ListDataElement& params) override {
+    bool HandleCommand(ListDataElement& params) override {
         mStatements.push_back(Narrow(ElementToString(&params)));
         mLines.push_back(mCurrentLineNum);
         mTokens.clear();
@@ -168,18 +169,23 @@ TEST(DescParser, ValuesDereferenceDefinedNames) {
     EXPECT_FALSE(parser.DataToListElement(parser.Param(L"single").get(), &listOut));
 }
 
-// A list's texts are read without dereferenced copies of its elements: they, the outcome and the
-// message are what dereferencing the list and taking the texts of its values gives.
+// A list's texts, numbers and values are read without dereferenced copies of its elements, and a
+// statement's own list is dereferenced where it stands: they, the outcome and the message are what
+// dereferencing a copy of the list gives.
 TEST(DescParser, ListTextsMatchTheDereferencedList) {
     RecordingParser parser;
     parser.Define(L"SINGLE", L"'v''w'");
     parser.Define(L"PAIR", L"(x, 'y z')");
-    for (const wchar_t* list : {L"(1, 'a', single, -3)", L"()", L"('', \"q\")", L"(a, (b))", L"(pair)",
-                                L"(pair, Missing)", L"((Missing), y)", L"(1, (2, (Deep)))", L"(Missing, (x))"}) {
+    parser.Define(L"SEVEN", L"7");
+    for (const wchar_t* list :
+         {L"(1, 'a', single, -3)", L"()", L"('', \"q\")", L"(a, (b))", L"(pair)", L"(pair, Missing)", L"((Missing), y)",
+          L"(1, (2, (Deep)))", L"(Missing, (x))", L"(4, 0x10, '5', seven, 8x, 9)", L"(4, 8x, Missing)",
+          L"(1, ('q', seven, (pair)), 2)"}) {
         const auto param = parser.Param(list);
         parser.mError.clear();
         ListDataElement dereferenced;
-        bool plain = parser.Dereference(static_cast<const ListDataElement&>(*param), &dereferenced);
+        const bool dereferences = parser.Dereference(static_cast<const ListDataElement&>(*param), &dereferenced);
+        bool plain = dereferences;
         std::vector<std::wstring> plainTexts;
         for (const auto& value : dereferenced.mElementVector) {
             plain = plain && !value->mIsList;
@@ -195,7 +201,40 @@ TEST(DescParser, ListTextsMatchTheDereferencedList) {
         EXPECT_EQ(parser.DataToStringVector(param.get(), &texts), plain) << Narrow(list);
         EXPECT_EQ(texts, plainTexts) << Narrow(list);
         EXPECT_EQ(parser.mError, plainError) << Narrow(list);
+
+        // Numbers: those of the texts up to the first that is none.
+        std::vector<int> plainNumbers;
+        bool numbers = plain;
+        for (const std::wstring& text : plainTexts) {
+            int value = 0;
+            if (numbers && (numbers = WStringToInt(text, value)))
+                plainNumbers.push_back(value);
+        }
+        parser.mError.clear();
+        std::vector<int> ints{-1};
+        EXPECT_EQ(parser.DataToIntVector(param.get(), &ints), numbers) << Narrow(list);
+        EXPECT_EQ(ints, plainNumbers) << Narrow(list);
+        EXPECT_EQ(parser.mError, plainError) << Narrow(list);
+
+        parser.mError.clear();
+        ListDataElement scratch;
+        const ListDataElement* value = parser.ListValue(param.get(), scratch);
+        EXPECT_EQ(value != nullptr, dereferences) << Narrow(list);
+        if (value != nullptr && dereferences)
+            EXPECT_EQ(DescParserW::ElementToString(value), DescParserW::ElementToString(&dereferenced)) << Narrow(list);
+
+        parser.mError.clear();
+        auto own = param->Duplicate();
+        EXPECT_EQ(parser.DereferenceInPlace(static_cast<ListDataElement&>(*own)), dereferences) << Narrow(list);
+        EXPECT_EQ(parser.mError, plainError) << Narrow(list);
+        if (dereferences)
+            EXPECT_EQ(DescParserW::ElementToString(own.get()), DescParserW::ElementToString(&dereferenced))
+                << Narrow(list);
     }
+    // A name gives its defined list itself, not a copy.
+    ListDataElement scratch;
+    EXPECT_EQ(parser.ListValue(parser.Param(L"pair").get(), scratch), parser.FindDefine(L"PAIR"));
+    EXPECT_EQ(parser.ListValue(parser.Param(L"single").get(), scratch), nullptr);
 }
 
 TEST(DescParser, NumberListsConvertEveryEntry) {

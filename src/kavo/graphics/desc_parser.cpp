@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,13 @@ public:
     };
 
     explicit DescriptorReader(PakFile* file) {
+        // Room for the whole file at once, where its size can be told.
+        if (PakFSeek(file, 0, SEEK_END) == 0) {
+            const int size = PakFTell(file);
+            PakFSeek(file, 0, SEEK_SET);
+            if (size > 0)
+                mBytes.reserve(size_t(size));
+        }
         uint8_t block[4096];
         for (size_t got; (got = PakFRead(block, 1, sizeof block, file)) > 0;)
             mBytes.insert(mBytes.end(), block, block + got);
@@ -296,6 +304,35 @@ bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest)
     return true;
 }
 
+bool DescParserW::DereferenceInPlace(ListDataElement& list) {
+    auto& elements = list.mElementVector;
+    size_t kept = 0;
+    for (size_t i = 0; i < elements.size(); ++i) {
+        std::unique_ptr<DataElement>& element = elements[i];
+        if (element->mIsList) {
+            if (!DereferenceInPlace(static_cast<ListDataElement&>(*element)))
+                return false;
+        } else {
+            std::wstring& text = static_cast<SingleDataElementW&>(*element).mString;
+            if (text.empty())
+                continue;
+            if (IsQuote(text[0])) {
+                text = Unquote(text);
+            } else if (!IsImmediate(text)) {
+                DataElement* defined = FindDefine(text);
+                if (defined == nullptr)
+                    return UndefinedName(text);
+                element = defined->Duplicate();
+            }
+        }
+        if (kept != i)
+            elements[kept] = std::move(element);
+        ++kept;
+    }
+    elements.resize(kept);
+    return true;
+}
+
 bool DescParserW::IsImmediate(const std::wstring& token) {
     if (token.empty())
         return false;
@@ -376,17 +413,15 @@ bool DescParserW::DataToStringVector(const DataElement* element, std::vector<std
     return true;
 }
 
-bool DescParserW::DereferencedTexts(const ListDataElement& src, std::vector<std::wstring>* out) {
-    out->reserve(src.mElementVector.size());
+template <typename Take>
+bool DescParserW::VisitDereferencedTexts(const ListDataElement& src, Take&& take) {
     bool singles = true;
     for (const auto& element : src.mElementVector) {
         if (element->mIsList) {
             // No text, yet its names must all be defined, as dereferencing it would report.
             ListDataElement nested;
-            if (!Dereference(static_cast<const ListDataElement&>(*element), &nested)) {
-                out->clear();
+            if (!Dereference(static_cast<const ListDataElement&>(*element), &nested))
                 return false;
-            }
             singles = false;
             continue;
         }
@@ -394,19 +429,24 @@ bool DescParserW::DereferencedTexts(const ListDataElement& src, std::vector<std:
         if (text.empty())
             continue;
         if (IsQuote(text[0])) {
-            out->push_back(Unquote(text));
+            take(Unquote(text));
         } else if (IsImmediate(text)) {
-            out->push_back(text);
+            take(text);
         } else if (const DataElement* defined = FindDefine(text)) {
             if (defined->mIsList)
                 singles = false;
             else
-                out->push_back(static_cast<const SingleDataElementW&>(*defined).mString);
+                take(static_cast<const SingleDataElementW&>(*defined).mString);
         } else {
-            out->clear();
             return UndefinedName(text);
         }
     }
+    return singles;
+}
+
+bool DescParserW::DereferencedTexts(const ListDataElement& src, std::vector<std::wstring>* out) {
+    out->reserve(src.mElementVector.size());
+    const bool singles = VisitDereferencedTexts(src, [out](const std::wstring& text) { out->push_back(text); });
     if (!singles)
         out->clear();
     return singles;
@@ -422,19 +462,48 @@ bool DescParserW::DataToListElement(const DataElement* element, ListDataElement*
     return true;
 }
 
+const ListDataElement* DescParserW::ListValue(const DataElement* element, ListDataElement& scratch) {
+    if (element->mIsList)
+        return Dereference(static_cast<const ListDataElement&>(*element), &scratch) ? &scratch : nullptr;
+    const DataElement* defined = FindDefine(static_cast<const SingleDataElementW*>(element)->mString);
+    if (defined == nullptr || !defined->mIsList)
+        return nullptr;
+    return static_cast<const ListDataElement*>(defined);
+}
+
+// The numbers of DataToStringVector's texts, read as they are met; the values before the first text
+// that is no number are kept, as when the texts were all taken first.
 bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* out) {
     out->clear();
-    std::vector<std::wstring> texts;
-    if (!DataToStringVector(element, &texts))
-        return false;
-    out->reserve(texts.size());
-    for (const std::wstring& text : texts) {
+    bool numbers = true;
+    auto take = [&](const std::wstring& text) {
         int value = 0;
-        if (!WStringToInt(text, value))
+        if (numbers && (numbers = WStringToInt(text, value)))
+            out->push_back(value);
+    };
+    if (element->mIsList) {
+        const auto& list = static_cast<const ListDataElement&>(*element);
+        out->reserve(list.mElementVector.size());
+        if (!VisitDereferencedTexts(list, take)) {
+            out->clear();
             return false;
-        out->push_back(value);
+        }
+        return numbers;
     }
-    return true;
+    const std::wstring& text = static_cast<const SingleDataElementW*>(element)->mString;
+    const DataElement* defined = FindDefine(text);
+    if (defined == nullptr)
+        return UndefinedName(text);
+    if (!defined->mIsList)
+        return false;
+    const auto& values = static_cast<const ListDataElement*>(defined)->mElementVector;
+    for (const auto& value : values)
+        if (value->mIsList)
+            return false;
+    out->reserve(values.size());
+    for (const auto& value : values)
+        take(static_cast<const SingleDataElementW&>(*value).mString);
+    return numbers;
 }
 
 bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<double>* out) {

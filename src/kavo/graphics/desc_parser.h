@@ -39,8 +39,9 @@ public:
     virtual bool Error(const std::wstring& text);
     // The value defined under the upper-cased name, or null.
     virtual DataElement* FindDefine(const std::wstring& name);
-    // Executes one statement; its first element is the command word.
-    virtual bool HandleCommand(const ListDataElement& params) = 0;
+    // Executes one statement; its first element is the command word. The statement is dropped after
+    // it, so the handler may take its elements.
+    virtual bool HandleCommand(ListDataElement& params) = 0;
 
     // Reads the file through the pak layer and executes every statement; stops at the first that
     // fails. False also when the file cannot be opened (without an error text).
@@ -50,6 +51,9 @@ public:
     bool GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos = nullptr);
     // Appends `src` to `dest` with every name replaced by its value and every quoted string unquoted.
     bool Dereference(const ListDataElement& src, ListDataElement* dest);
+    // Makes `list` what Dereference would give for it, keeping its own elements where they stay as
+    // they are; on failure `list` is left partly done.
+    bool DereferenceInPlace(ListDataElement& list);
 
     // Starts with a digit, '-', '+' or a quote.
     static bool IsImmediate(const std::wstring& token);
@@ -63,6 +67,9 @@ public:
     bool DataToString(const DataElement* element, std::wstring* out);
     bool DataToStringVector(const DataElement* element, std::vector<std::wstring>* out);
     bool DataToListElement(const DataElement* element, ListDataElement* out);
+    // The list DataToListElement would give, without copying a defined one: a list element is
+    // dereferenced into `scratch`, a name gives its defined list itself. Null where it fails.
+    const ListDataElement* ListValue(const DataElement* element, ListDataElement& scratch);
     bool DataToIntVector(const DataElement* element, std::vector<int>* out);
     bool DataToDoubleVector(const DataElement* element, std::vector<double>* out);
 
@@ -73,6 +80,9 @@ private:
     // What DataToStringVector gives for a list: the texts of dereferencing it, read without copying
     // its elements first; false where a value is a list, after the first undefined name is reported.
     bool DereferencedTexts(const ListDataElement& src, std::vector<std::wstring>* out);
+    // Walks those texts, giving each to `take`, so that a reader of numbers copies none of them.
+    template <typename Take>
+    bool VisitDereferencedTexts(const ListDataElement& src, Take&& take);
     static void AppendElementText(const DataElement* element, std::wstring& out);
 
     int mListDepth = 0;

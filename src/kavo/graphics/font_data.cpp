@@ -197,7 +197,7 @@ bool FontData::GetLayer(const DataElement* element, FontLayer*& layer) {
     return true;
 }
 
-bool FontData::HandleCommand(const ListDataElement& params) {
+bool FontData::HandleCommand(ListDataElement& params) {
     const auto& elements = params.mElementVector;
     const std::wstring* word = elements.empty() ? nullptr : SingleText(elements[0].get());
     const std::wstring upperWord = word == nullptr ? std::wstring() : WStringToUpper(*word);
@@ -224,7 +224,7 @@ bool FontData::HandleCommand(const ListDataElement& params) {
 
 // False only for the commands that stop at once after reporting; marked errors are reported by
 // the caller.
-bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& outcome) {
+bool FontData::Execute(CommandId id, ListDataElement& params, Outcome& outcome) {
     const DataElement* p1 = params.mElementVector[1].get();
     switch (id) {
     case CommandId::Define: return Define(params, outcome);
@@ -375,16 +375,17 @@ bool FontData::Execute(CommandId id, const ListDataElement& params, Outcome& out
         return true;
     }
     case CommandId::LayerSetCharOffsets: {
-        ListDataElement entries;
-        const bool read = DataToListElement(p3, &entries);
-        perChar(read, entries.mElementVector.size(), [&](CharData& data, size_t i) {
-            std::vector<int> offset;
-            if (!DataToIntVector(entries.mElementVector[i].get(), &offset) || offset.size() != 2)
-                return false;
-            data.mOffsetX = offset[0];
-            data.mOffsetY = offset[1];
-            return true;
-        });
+        ListDataElement scratch;
+        const ListDataElement* entries = ListValue(p3, scratch);
+        std::vector<int> offset;
+        perChar(entries != nullptr, entries != nullptr ? entries->mElementVector.size() : 0,
+                [&](CharData& data, size_t i) {
+                    if (!DataToIntVector(entries->mElementVector[i].get(), &offset) || offset.size() != 2)
+                        return false;
+                    data.mOffsetX = offset[0];
+                    data.mOffsetY = offset[1];
+                    return true;
+                });
         return true;
     }
     case CommandId::LayerSetImageMap: return SetImageMap(layer, params, outcome);
@@ -397,7 +398,7 @@ void FontData::StoreDefine(const std::wstring& upperName, std::unique_ptr<DataEl
     mDefineMap[upperName] = std::move(value);
 }
 
-bool FontData::Define(const ListDataElement& params, Outcome& outcome) {
+bool FontData::Define(ListDataElement& params, Outcome& outcome) {
     const std::wstring* name = SingleText(params.mElementVector[1].get());
     const std::wstring upperName = name == nullptr ? std::wstring() : WStringToUpper(*name);
     if (name == nullptr || IsImmediate(upperName)) {
@@ -405,16 +406,16 @@ bool FontData::Define(const ListDataElement& params, Outcome& outcome) {
         return true;
     }
     mDefineMap.erase(upperName);
-    const DataElement* value = params.mElementVector[2].get();
+    // The value is taken out of the statement, which is dropped after it.
+    std::unique_ptr<DataElement>& value = params.mElementVector[2];
     if (value->mIsList) {
-        auto list = std::make_unique<ListDataElement>();
-        if (!Dereference(static_cast<const ListDataElement&>(*value), list.get()))
+        if (!DereferenceInPlace(static_cast<ListDataElement&>(*value)))
             return false;
-        StoreDefine(upperName, std::move(list));
-    } else if (DataElement* defined = FindDefine(*SingleText(value))) {
+        StoreDefine(upperName, std::move(value));
+    } else if (DataElement* defined = FindDefine(*SingleText(value.get()))) {
         StoreDefine(upperName, defined->Duplicate());
     } else {
-        StoreDefine(upperName, value->Duplicate());
+        StoreDefine(upperName, std::move(value));
     }
     return true;
 }
@@ -467,22 +468,23 @@ bool FontData::SetImage(FontLayer* layer, const DataElement* value) {
 
 bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome) {
     std::vector<std::wstring> chars;
-    ListDataElement rects;
+    ListDataElement scratch;
+    const ListDataElement* rects = nullptr;
     if (!DataToStringVector(params.mElementVector[2].get(), &chars) ||
-        !DataToListElement(params.mElementVector[3].get(), &rects)) {
+        (rects = ListValue(params.mElementVector[3].get(), scratch)) == nullptr) {
         outcome.typeError = true;
         return true;
     }
-    if (chars.size() != rects.mElementVector.size()) {
+    if (chars.size() != rects->mElementVector.size()) {
         outcome.sizeError = true;
         return true;
     }
     MemoryImage* image = layer->mImage.GetImage();
     if (image == nullptr)
         return Error(L"Layer image not set");
+    std::vector<int> rect;
     for (size_t i = 0; i < chars.size(); ++i) {
-        std::vector<int> rect;
-        if (chars[i].size() != 1 || !DataToIntVector(rects.mElementVector[i].get(), &rect) || rect.size() != 4) {
+        if (chars[i].size() != 1 || !DataToIntVector(rects->mElementVector[i].get(), &rect) || rect.size() != 4) {
             outcome.typeError = true;
             continue;
         }

@@ -91,7 +91,7 @@ public:
     bool LoadLegacy(MemoryImage* image, const std::string& widthsPath);
 
     bool Error(const std::wstring& text) override;
-    bool HandleCommand(const ListDataElement& params) override;
+    bool HandleCommand(ListDataElement& params) override;
     // The layer a single parameter names; shows "Undefined Layer" when there is none.
     bool GetLayer(const DataElement* element, FontLayer*& layer);
 
@@ -109,8 +109,8 @@ public:
 private:
     enum class CommandId;
     struct Outcome;
-    bool Execute(CommandId id, const ListDataElement& params, Outcome& outcome);
-    bool Define(const ListDataElement& params, Outcome& outcome);
+    bool Execute(CommandId id, ListDataElement& params, Outcome& outcome);
+    bool Define(ListDataElement& params, Outcome& outcome);
     bool CreateHorzSpanRectList(const ListDataElement& params, Outcome& outcome);
     bool SetImage(FontLayer* layer, const DataElement* value);
     bool SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome);
