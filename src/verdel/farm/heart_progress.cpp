@@ -13,13 +13,6 @@
 
 namespace tarvo::verdel {
 
-namespace {
-
-// Translucent hearts are drawn straight onto the target, clipped to the screen.
-const Kavo::Rect screen_rect(0, 0, 800, 600);
-
-} // namespace
-
 HeartProgress::HeartProgress(const std::string& path)
     : holder_(std::make_unique<vexlo::VexloPropertyHolder>(path, false)) {
     holder_->int_value("max_hearts", 0, properties::make_int_updater(max_hearts_));
@@ -49,12 +42,18 @@ void HeartProgress::draw(Kavo::Graphics& g) {
     const Kavo::Color tint(255, 255, 255, static_cast<int>(alpha_ * 255.0f + 0.5f));
     const int tx = static_cast<int>(g.mTransX);
     const int ty = static_cast<int>(g.mTransY);
+    // Translucent hearts go straight onto the target, within the context's clip: a row by the window's
+    // edge, or drawn into a part of the frame, must not reach past it.
+    const Kavo::Rect& clip = g.GetClipRect();
     for (float rest = value_; rest > 0; rest -= per, x += width) {
         if (rest > per) {
             if (opaque)
                 g.DrawImage(image_, x, y);
-            else
-                g.mDestImage->Blt(image_, x + tx, y + ty, source, tint, Kavo::DRAWMODE_NORMAL);
+            else if (const Kavo::Rect shown = Kavo::Rect(x + tx, y + ty, width, height).Intersection(clip);
+                     shown.mWidth > 0 && shown.mHeight > 0)
+                g.mDestImage->Blt(image_, shown.mX, shown.mY,
+                                  Kavo::Rect(shown.mX - (x + tx), shown.mY - (y + ty), shown.mWidth, shown.mHeight),
+                                  tint, Kavo::DRAWMODE_NORMAL);
             continue;
         }
         // The last heart, shrunk to the fraction left.
@@ -66,7 +65,7 @@ void HeartProgress::draw(Kavo::Graphics& g) {
         if (opaque)
             g.DrawImageStretched(image_, left, top, w, h);
         else
-            g.mDestImage->StretchBlt(image_, Kavo::Rect(left + tx, top + ty, w, h), source, screen_rect, tint,
+            g.mDestImage->StretchBlt(image_, Kavo::Rect(left + tx, top + ty, w, h), source, clip, tint,
                                      Kavo::DRAWMODE_NORMAL, false);
     }
 }

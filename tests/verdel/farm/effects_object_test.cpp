@@ -226,4 +226,21 @@ TEST_F(Hearts, ATranslucentRowGoesStraightOntoTheTargetAtTheTranslation) {
                           }));
 }
 
+// A translucent row by the window's edge, drawn into a part of the frame: each heart keeps inside the
+// context's clip, as the opaque ones do through the context.
+TEST_F(Hearts, ATranslucentRowStaysInsideTheContextsClip) {
+    set("max_hearts", "5");
+    set("image", "heart.png");
+    HeartProgress row(path);
+    row.set_position({3, 50});
+    row.set_max(3);
+    row.set_value(1.5f);
+    row.set_alpha(0.5f);
+    g.ClipRect(Kavo::Rect(0, 0, 400, 300));
+    EXPECT_EQ(drawn(row), (std::vector<std::string>{
+                              "Blt 0,50 (7,0,3,8) #80ffffff",
+                              "StretchBlt (5,52,5,4) (0,0,10,8) clip(0,0,400,300) #80ffffff",
+                          }));
+}
+
 } // namespace
