@@ -466,6 +466,9 @@ TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBac
     verdel::GlobalMapScreen map(*session);
     screens().push_screen(&map);
     steps(12);
+    // An open town's name, wherever the pointer rests on the town, leaves the town's picture in sight.
+    for (const std::string& fault : e2e::near_and_clear_faults(screens(), map, nullptr, "world map"))
+        ADD_FAILURE() << fault;
     map.enter_town("location_1");
     ASSERT_TRUE(step_until.operator()<verdel::TownScreen>(400)) << top_name();
     dynamic_cast<verdel::TownScreen&>(*screens().top_screen()).on_farm_shop_click();

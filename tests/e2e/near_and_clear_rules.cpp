@@ -11,6 +11,7 @@
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/screen_system.h"
 #include "vexlo/gui/text_tooltip.h"
+#include "vexlo/gui/tooltip_place.h"
 #include "vexlo/screens/basic_screen.h"
 #include "vexlo/screens/screen_control.h"
 #include "vexlo/gui/animation_spot.h"
@@ -65,12 +66,13 @@ std::string words_of(const vexlo::Control& tooltip) {
     return type_name(&tooltip, typeid(tooltip));
 }
 
-// The controls that would show a tooltip under a resting pointer: shown and enabled, as every
-// control above them, on the top screen or over it.
+// The controls that show a tooltip under a resting pointer: shown and enabled, as every control
+// above them, on the top screen or over it. A button's own tooltip counts, which it hands out only
+// while the pointer is on it.
 void tooltip_owners(vexlo::Control& control, std::vector<vexlo::Control*>& owners) {
     if (!control.is_visible() || !control.is_enabled())
         return;
-    if (control.tooltip())
+    if (control.vexlo::Control::tooltip())
         owners.push_back(&control);
     for (Kavo::Widget* widget : control.impl()->mWidgets)
         if (vexlo::Control* child = vexlo::Control::owner_of(widget))
@@ -87,23 +89,24 @@ void tooltips_clear(vexlo::ScreenSystem& screens, const std::string& screen, std
         if (root == nullptr)
             continue;
         tooltip_owners(*root, owners);
+        // Screens under the top-most one show no tooltips.
         if (dynamic_cast<vexlo::ScreenControl*>(root) != nullptr)
             break;
     }
     const Kavo::Rect window(0, 0, window_width, window_height);
     for (vexlo::Control* owner : owners) {
+        const std::shared_ptr<vexlo::Control> tooltip = owner->vexlo::Control::tooltip();
         const Kavo::Rect named = box_of(*owner);
         const Kavo::Rect seen = named.Intersection(window);
         // One fault a control: the first point that shows it wrong.
         bool met = false;
         for (int y = seen.mY; y < seen.mY + seen.mHeight && !met; y += pointer_step)
             for (int x = seen.mX; x < seen.mX + seen.mWidth && !met; x += pointer_step) {
-                const std::optional<vexlo::ScreenSystem::HoverTooltip> shown = screens.hover_tooltip_at({x, y});
-                if (!shown || shown->owner != owner)
+                if (!owner->contains_point({x, y}))
                     continue;
-                const auto size = shown->tooltip->dimensions();
-                const Kavo::Rect tip(shown->position.x(), shown->position.y(), size.width(), size.height());
-                const std::string what = screen + ": the tooltip " + words_of(*shown->tooltip) + " at " + place(tip) +
+                const auto at = vexlo::tooltip_place_clear_of(*tooltip, {x, y}, named);
+                const Kavo::Rect tip(at.x(), at.y(), tooltip->dimensions().width(), tooltip->dimensions().height());
+                const std::string what = screen + ": the tooltip " + words_of(*tooltip) + " at " + place(tip) +
                                          ", the pointer resting at (" + std::to_string(x) + ", " + std::to_string(y) +
                                          "),";
                 if (tip.Intersects(named)) {
