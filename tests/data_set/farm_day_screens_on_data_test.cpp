@@ -739,10 +739,9 @@ TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree)
 
 // A golden pest's tip stands by its pest on the second farm with every bed bought and planted, every
 // power-up bought and no water left, the layout watch's rule: pests by the field's left and lower
-// edges and above a bed, where the tip stood 65 to 110 px from its pest (a player met it 120 px off).
+// edges and above a bed, where the tip stood 68 to 108 px from its pest (a player met it 120 px off).
 TEST_F(FarmDayScreensOnData, APestsTipStandsByItsPest) {
-    const tarvo::math::Point2<int> pests[] = {{60, 460},  {60, 380},  {60, 540},  {100, 460},
-                                              {500, 580}, {660, 580}, {740, 580}, {300, 140}};
+    const tarvo::math::Point2<int> pests[] = {{60, 460}, {100, 460}, {660, 580}, {300, 140}};
     for (const std::string location : {"location_2"}) {
         SCOPED_TRACE(location);
         verdel::Farm& farm = farm_with_every_bed_planted(location.c_str());

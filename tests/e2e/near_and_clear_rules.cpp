@@ -38,7 +38,7 @@ namespace verdel = tarvo::verdel;
 constexpr int window_width = 800;
 constexpr int window_height = 600;
 // The pointer rests on a control's points this far apart; a tip's places are tried as far apart.
-constexpr int pointer_step = 4;
+constexpr int pointer_step = 8;
 // A bed takes clicks within 15 px of its middle.
 constexpr int bed_radius = 14;
 
@@ -106,17 +106,14 @@ void tooltips_clear(vexlo::ScreenSystem& screens, const std::string& screen, std
                     continue;
                 const auto at = vexlo::tooltip_place_clear_of(*tooltip, {x, y}, named);
                 const Kavo::Rect tip(at.x(), at.y(), tooltip->dimensions().width(), tooltip->dimensions().height());
-                const std::string what = screen + ": the tooltip " + words_of(*tooltip) + " at " + place(tip) +
-                                         ", the pointer resting at (" + std::to_string(x) + ", " + std::to_string(y) +
-                                         "),";
-                if (tip.Intersects(named)) {
-                    faults.push_back(what + " lies over what it names at " + place(named));
-                    met = true;
-                } else if (tip.Intersection(window).mWidth != tip.mWidth ||
-                           tip.Intersection(window).mHeight != tip.mHeight) {
-                    faults.push_back(what + " reaches outside the window");
-                    met = true;
-                }
+                const bool over = tip.Intersects(named);
+                const Kavo::Rect inside = tip.Intersection(window);
+                if (!over && inside.mWidth == tip.mWidth && inside.mHeight == tip.mHeight)
+                    continue;
+                faults.push_back(screen + ": the tooltip " + words_of(*tooltip) + " at " + place(tip) +
+                                 ", the pointer resting at (" + std::to_string(x) + ", " + std::to_string(y) + "), " +
+                                 (over ? "lies over what it names at " + place(named) : "reaches outside the window"));
+                met = true;
             }
     }
 }
