@@ -12,6 +12,7 @@
 
 #include "data_set/game_screens_fixture.h"
 #include "data_set/screen_layout_check.h"
+#include "e2e/near_and_clear_rules.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
 #include "tarvo/code_page.h"
@@ -465,6 +466,9 @@ TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBac
     verdel::GlobalMapScreen map(*session);
     screens().push_screen(&map);
     steps(12);
+    // An open town's name, wherever the pointer rests on the town, leaves the town's picture in sight.
+    for (const std::string& fault : e2e::near_and_clear_faults(screens(), map, nullptr, "world map"))
+        ADD_FAILURE() << fault;
     map.enter_town("location_1");
     ASSERT_TRUE(step_until.operator()<verdel::TownScreen>(400)) << top_name();
     dynamic_cast<verdel::TownScreen&>(*screens().top_screen()).on_farm_shop_click();
@@ -728,6 +732,41 @@ TEST_F(FarmDayScreensOnData, AFieldTipLeavesWhatItPointsAtAndTheStatusPanelFree)
             << "the balloon at " << at.x() << ", " << at.y() << " covers the day clock";
         if (c.at == tarvo::math::Point2<int>(400, 24) || c.at == game.current_farm()->ridges().front()->position()) {
             ASSERT_TRUE(write_screenshot(frame, std::string("field_tip_") + c.hint + ".png"));
+        }
+        close();
+    }
+}
+
+// A golden pest's tip stands by its pest on the second farm with every bed bought and planted, every
+// power-up bought and no water left, the layout watch's rule: pests by the field's left and lower
+// edges and above a bed, where the tip stood 68 to 108 px from its pest (a player met it 120 px off).
+TEST_F(FarmDayScreensOnData, APestsTipStandsByItsPest) {
+    const tarvo::math::Point2<int> pests[] = {{60, 460}, {100, 460}, {660, 580}, {300, 140}};
+    for (const std::string location : {"location_2"}) {
+        SCOPED_TRACE(location);
+        verdel::Farm& farm = farm_with_every_bed_planted(location.c_str());
+        for (const char* name : {"owl", "altar", "neptun", "horn", "clock"})
+            if (power_up_of(farm, name).level() == 0)
+                power_up_of(farm, name).level_up();
+        session->user()->add_shown_hint("first_flower");
+        verdel::GameScreen day(*session);
+        ASSERT_TRUE(start_day(day));
+        for (const tarvo::math::Point2<int>& pest : pests) {
+            session->user()->forget_hint("bug_1");
+            game.tutorials().queue_hint("farm_" + location, "bug_1");
+            game.tutorials().set_position("farm_" + location, "bug_1", pest);
+            steps(2);
+            verdel::TutorialScreen* tip = game.tutorials().current_screen();
+            ASSERT_NE(tip, nullptr);
+            ASSERT_EQ(screens().top_screen(), tip);
+            for (const std::string& fault : e2e::near_and_clear_faults(screens(), *tip, &day, location))
+                ADD_FAILURE() << fault;
+            if (pest == pests[0]) {
+                steps(12);
+                draw();
+                ASSERT_TRUE(write_screenshot(frame, "field_tip_golden_pest.png"));
+            }
+            close();
         }
         close();
     }

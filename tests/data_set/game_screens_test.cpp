@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data_set/game_screens_fixture.h"
+#include "e2e/near_and_clear_rules.h"
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
 #include "platform/video/direct_draw_surface.h"
@@ -147,6 +148,9 @@ TEST_F(GameScreens, TheTrophyRoomStandsEveryMedalOnItsShelves) {
         EXPECT_NE(medal->image->image(), nullptr) << medal->medal->name();
     }
     expect_button(room.back_button(), "trophy room back");
+    // A medal's title, wherever the pointer rests on the medal, leaves the medal in sight.
+    for (const std::string& fault : e2e::near_and_clear_faults(screens(), room, nullptr, "trophy room"))
+        ADD_FAILURE() << fault;
 }
 
 TEST_F(GameScreens, AGainedMedalFallsInWithItsTitleAndTheButtonToGoOn) {

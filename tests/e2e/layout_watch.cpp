@@ -10,6 +10,7 @@
 #include "data_set/screen_layout_check.h"
 #include "e2e/farm_picture_watch.h"
 #include "e2e/known_layout_faults.h"
+#include "e2e/near_and_clear_rules.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/imagelib/image.h"
@@ -278,6 +279,9 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
     }
     const std::vector<std::string> missing = content_.missing(driver.app(), *driver.top_screen(), screen);
     faults.insert(faults.end(), missing.begin(), missing.end());
+    const std::vector<std::string> apart =
+        near_and_clear_faults(driver.app().farm_screen_system(), *driver.top_screen(), farm_screen, screen);
+    faults.insert(faults.end(), apart.begin(), apart.end());
     report(driver, screen, faults);
 }
 

@@ -26,16 +26,27 @@ HeartProgress::~HeartProgress() = default;
 
 void HeartProgress::set_alpha(float alpha) { alpha_ = std::clamp(alpha, 0.0f, 1.0f); }
 
+float HeartProgress::per_heart() const { return max_ > float(max_hearts_) ? max_ / float(max_hearts_) : 1.0f; }
+
+Kavo::Rect HeartProgress::area() const {
+    if (!image_ || max_hearts_ <= 0)
+        return {};
+    const int count = static_cast<int>(value_ / per_heart()) + 1;
+    const int width = image_->GetWidth();
+    return {position_.x() + center_offset_.x() - width * count / 2, position_.y() + center_offset_.y(), width * count,
+            image_->GetHeight()};
+}
+
 void HeartProgress::draw(Kavo::Graphics& g) {
     // No hearts to share the maximum out on: nothing to show.
     if (!image_ || max_hearts_ <= 0)
         return;
-    const float per = max_ > float(max_hearts_) ? max_ / float(max_hearts_) : 1.0f;
-    const int count = static_cast<int>(value_ / per) + 1;
+    const float per = per_heart();
     const int width = image_->GetWidth();
     const int height = image_->GetHeight();
-    int x = position_.x() + center_offset_.x() - width * count / 2;
-    const int y = position_.y() + center_offset_.y();
+    const Kavo::Rect row = area();
+    int x = row.mX;
+    const int y = row.mY;
 
     const bool opaque = alpha_ == 1.0f;
     const Kavo::Rect source(0, 0, width, height);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "kavo/graphics/rect.h"
 #include "tarvo/math/point2.h"
 #include "tarvo/math/vector2.h"
 
@@ -42,10 +43,16 @@ public:
     const math::Vector2<int>& center_offset() const { return center_offset_; }
     Kavo::Image* image() const { return image_; }
 
+    // The box the row is laid out in, centred across on the position plus the centre offset and
+    // hanging down from it; empty without a picture or with no hearts to show.
+    Kavo::Rect area() const;
     // Nothing without a picture or with no hearts to show.
     void draw(Kavo::Graphics& g);
 
 private:
+    // The share of the maximum one whole heart shows.
+    float per_heart() const;
+
     float max_ = 0;
     float value_ = 0;
     int32_t max_hearts_ = 0;

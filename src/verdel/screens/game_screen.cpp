@@ -43,6 +43,12 @@ constexpr float well_wait_seconds = 5.0f;
 constexpr float notice_seconds = 10.0f;
 constexpr int balloon_gap = 20;
 const std::string flower_hint = "flower";
+// The tips of the pests, one a kind of aura: "bug_0", "bug_1", "bug_2".
+const std::string pest_hint_prefix = "bug_";
+// How near its pest a pest's tip stands, at most.
+constexpr int pest_tip_reach = 60;
+// A bed takes the player's clicks this near its middle.
+constexpr int bed_click_radius = 14;
 constexpr int32_t space_key = 32;
 
 math::Point2<int> tutorial_offset(const std::string& path, const math::Vector2<int>& default_offset,
@@ -190,7 +196,12 @@ void GameScreen::fit_tip(TutorialScreen& tip) {
     if (const std::optional<math::Point2<int>> at = tip.stored_position(); at && tip.hint() == flower_hint)
         if (const std::optional<Kavo::Rect> flower = flower_area_at(*at))
             tip.aim_at(*flower);
-    tip.keep_in_sight(field_areas_in_sight());
+    // A pest's tip stands by its pest, which walks on from there: where no free place is that near,
+    // over the least of the field beside it.
+    const bool pest = tip.hint().starts_with(pest_hint_prefix);
+    tip.keep_in_sight(field_areas_in_sight(), BalloonSearch::rows_first,
+                      pest ? std::optional(TutorialScreen::Reach{pest_tip_reach, never_under_a_pest_tip()})
+                           : std::nullopt);
 }
 
 std::optional<Kavo::Rect> GameScreen::flower_area_at(const math::Point2<int>& point) {
@@ -205,6 +216,26 @@ std::optional<Kavo::Rect> GameScreen::flower_area_at(const math::Point2<int>& po
 
 std::vector<Kavo::Rect> GameScreen::field_areas_in_sight() {
     std::vector<Kavo::Rect> areas = field_areas(*farm_);
+    const std::vector<Kavo::Rect> readable = readable_areas();
+    areas.insert(areas.end(), readable.begin(), readable.end());
+    return areas;
+}
+
+std::vector<Kavo::Rect> GameScreen::never_under_a_pest_tip() {
+    std::vector<Kavo::Rect> areas = readable_areas();
+    const std::vector<Kavo::Rect> plants = plant_areas(*farm_);
+    areas.insert(areas.end(), plants.begin(), plants.end());
+    for (const std::shared_ptr<Ridge>& ridge : farm_->ridges())
+        if (ridge->is_installed()) {
+            const math::Point2<int>& middle = ridge->position();
+            areas.emplace_back(middle.x() - bed_click_radius, middle.y() - bed_click_radius, 2 * bed_click_radius + 1,
+                               2 * bed_click_radius + 1);
+        }
+    return areas;
+}
+
+std::vector<Kavo::Rect> GameScreen::readable_areas() {
+    std::vector<Kavo::Rect> areas;
     for (const StorageFullSignControl* sign : {no_water_sign_.get(), storage_full_sign_.get()})
         if (sign != nullptr && sign->is_visible()) {
             // A pixel round its rim, which reads as part of the sign.

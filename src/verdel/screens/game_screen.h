@@ -111,6 +111,12 @@ private:
     // What a balloon over the field leaves in sight: the beds, plants, power-ups and well, the
     // warning signs with their rims and the skill notice on screen.
     std::vector<Kavo::Rect> field_areas_in_sight();
+    // What a balloon over the field never covers, even to stand by a pest: the warning signs with
+    // their rims and the skill notice on screen.
+    std::vector<Kavo::Rect> readable_areas();
+    // What a pest's tip never covers to stand by its pest: the readable areas, the plants with their
+    // flowers and the middles of the beds, where the player clicks.
+    std::vector<Kavo::Rect> never_under_a_pest_tip();
     // The drawn area of the hanging flower at the point, where one hangs there.
     std::optional<Kavo::Rect> flower_area_at(const math::Point2<int>& point);
     void update_no_water_sign();

@@ -234,6 +234,39 @@ std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, co
     return move_off(balloon, pointed, std::vector<Kavo::Rect>(blocks), apart, search);
 }
 
+std::optional<int64_t> move_balloon_within(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
+                                           const std::vector<Kavo::Rect>& blocks,
+                                           const std::vector<Kavo::Rect>& in_sight, int reach) {
+    const math::Point2<int> at = balloon.position();
+    const int w = balloon.dimensions().width();
+    const int h = balloon.dimensions().height();
+    const int window_width = Kavo::gKavoApp ? Kavo::gKavoApp->mWidth : 0;
+    const int window_height = Kavo::gKavoApp ? Kavo::gKavoApp->mHeight : 0;
+    const std::vector<int> xs = starts(w, window_width, at.x(), pointed.mX, pointed.mWidth, blocks, in_sight,
+                                       &Kavo::Rect::mX, &Kavo::Rect::mWidth);
+    const std::vector<int> ys = starts(h, window_height, at.y(), pointed.mY, pointed.mHeight, blocks, in_sight,
+                                       &Kavo::Rect::mY, &Kavo::Rect::mHeight);
+    std::optional<Cover> best;
+    math::Point2<int> best_place = at;
+    for (const int x : xs)
+        for (const int y : ys) {
+            const Kavo::Rect box(x, y, w, h);
+            if (x + w > window_width || y + h > window_height || covered(box, pointed) != 0 ||
+                covered(box, blocks) != 0 || gap_between(box, pointed) > reach)
+                continue;
+            const Cover cover{0, 0, covered(box, in_sight), gap_between(box, pointed),
+                              std::abs(x - at.x()) + std::abs(y - at.y())};
+            if (!best || cover < *best) {
+                best = cover;
+                best_place = {x, y};
+            }
+        }
+    if (!best)
+        return std::nullopt;
+    balloon.set_position(best_place);
+    return best->in_sight;
+}
+
 math::Point2<int> control_centre(const vexlo::Control& control) {
     const math::Point2<int> at = control.absolute_position();
     const math::Dimensions2<int> size = control.dimensions();

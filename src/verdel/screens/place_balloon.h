@@ -3,6 +3,7 @@
 // and to its left, inside the window; a balloon that would leave through the
 // left or top edge is flipped (its tail points the other way) and placed by
 // the flipped rule, which it keeps from then on.
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -46,6 +47,13 @@ std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, co
                                                      std::initializer_list<Kavo::Rect> blocks,
                                                      const std::vector<Kavo::Rect>& in_sight,
                                                      BalloonSearch search = BalloonSearch::rows_first);
+// A balloon that must stand by what it points at (a pest, which walks on from there): the place
+// inside the window within `reach` pixels of the pointed area, leaving it and the blocks free, that
+// covers the least of the areas to leave in sight, then the nearest. The area of them it covers
+// there; none where no such place is (the balloon stays).
+std::optional<int64_t> move_balloon_within(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
+                                           const std::vector<Kavo::Rect>& blocks,
+                                           const std::vector<Kavo::Rect>& in_sight, int reach);
 // The middle of a control on the screen (halves cut toward zero), where a balloon points at it.
 math::Point2<int> control_centre(const vexlo::Control& control);
 // A control's place and size on the screen.

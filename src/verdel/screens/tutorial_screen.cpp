@@ -151,9 +151,10 @@ void TutorialScreen::set_balloon_position(const math::Point2<int>& point) {
 
 void TutorialScreen::request_close() { close_requested_ = true; }
 
-void TutorialScreen::keep_in_sight(std::vector<Kavo::Rect> areas, BalloonSearch search) {
+void TutorialScreen::keep_in_sight(std::vector<Kavo::Rect> areas, BalloonSearch search, std::optional<Reach> reach) {
     in_sight_ = std::move(areas);
     search_ = search;
+    reach_ = reach;
     show_balloon();
 }
 
@@ -193,15 +194,25 @@ void TutorialScreen::show_balloon() {
     // keeps off the beds, plants and the well apart from what it points at.
     if (has_stored_position_ || !in_sight_.empty() || learnt_aim_) {
         const Kavo::Rect target = aim_ ? *aim_ : point;
-        const auto place_at_width = [&](int width) {
+        const auto wrap_at = [&](int width) {
             build_balloon();
             if (width != balloon_content().text_width()) {
                 balloon_content().wrap_text_at(width);
                 balloon_->fit_to_content();
             }
             place_balloon(*balloon_, anchor.x(), anchor.y(), balloon_gap_);
+        };
+        const auto place_at_width = [&](int width) {
+            wrap_at(width);
             return move_balloon_off_keeping_in_sight(*balloon_, target, {status_panel_area(), day_clock_area()},
                                                      in_sight_, search_);
+        };
+        const auto place_within_reach = [&](int width) {
+            wrap_at(width);
+            std::vector<Kavo::Rect> blocks = reach_->readable;
+            blocks.push_back(status_panel_area());
+            blocks.push_back(day_clock_area());
+            return move_balloon_within(*balloon_, target, blocks, in_sight_, reach_->gap);
         };
         // Where the text's usual width finds no free place near what the balloon points at, narrower
         // lines may fit between the beds, the signs and the window's edge before the balloon goes far.
@@ -217,6 +228,21 @@ void TutorialScreen::show_balloon() {
             }
             if (gap && *gap <= near_gap)
                 break;
+        }
+        if (reach_ && (!best_gap || *best_gap > reach_->gap)) {
+            // No free place within reach: the one within it that hides the least, at the width that
+            // hides the least.
+            std::optional<int64_t> least;
+            for (width = usual; width >= narrowest_text; width -= narrowing_step)
+                if (const std::optional<int64_t> hidden = place_within_reach(width);
+                    hidden && (!least || *hidden < *least)) {
+                    least = hidden;
+                    best_width = width;
+                }
+            if (least) {
+                place_within_reach(best_width);
+                width = best_width;
+            }
         }
         if (width != best_width)
             place_at_width(best_width);

@@ -36,9 +36,17 @@ public:
     void set_balloon_position(const math::Point2<int>& point);
     // The balloon's close: the screen pops itself at its next step.
     void request_close();
+    // How near what it points at a balloon stands all the same where no free place is that near: over
+    // the least of what it would leave in sight, never over the areas to keep readable.
+    struct Reach {
+        int gap = 0;
+        std::vector<Kavo::Rect> readable;
+    };
     // What the balloon leaves in sight besides what it points at (the farm's beds, plants and well,
-    // on the screen), where the window has room for it, and how it looks for a free place.
-    void keep_in_sight(std::vector<Kavo::Rect> areas, BalloonSearch search = BalloonSearch::rows_first);
+    // on the screen), where the window has room for it, how it looks for a free place, and how near
+    // it stands at the least (move_balloon_within).
+    void keep_in_sight(std::vector<Kavo::Rect> areas, BalloonSearch search = BalloonSearch::rows_first,
+                       std::optional<Reach> reach = std::nullopt);
     // What the balloon points at where only the running game knows its place (a sign hanging under
     // its farm's beds): it stands for the data's area or point, and the balloon points at its top edge.
     void aim_at(const Kavo::Rect& area);
@@ -86,6 +94,7 @@ private:
     bool has_stored_position_ = false;
     std::vector<Kavo::Rect> in_sight_;
     BalloonSearch search_ = BalloonSearch::rows_first;
+    std::optional<Reach> reach_;
     std::optional<Kavo::Rect> aim_;
     std::optional<Kavo::Rect> learnt_aim_;
     std::string balloon_base_;

@@ -1,9 +1,11 @@
 #include "vexlo/gui/screen_system.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/rect.h"
 #include "kavo/widgets/widget.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/window_messages.h"
@@ -14,6 +16,7 @@
 #include "vexlo/gui/gesture_guard.h"
 #include "vexlo/gui/input.h"
 #include "vexlo/gui/tooltip.h"
+#include "vexlo/gui/tooltip_place.h"
 #include "vexlo/gui/window_message_fields.h"
 #include "vexlo/screens/basic_screen.h"
 #include "vexlo/screens/screen_control.h"
@@ -186,34 +189,24 @@ struct ScreenSystem::Impl {
         const math::Point2<int> point = layout_point(lparam);
         if (shown_tooltip && shown_tooltip->contains_point(point))
             return;
-        std::shared_ptr<Control> found;
-        if (widget_manager) {
-            const Kavo::WidgetContainer::WidgetList& top_level = widget_manager->mWidgets;
-            for (auto it = top_level.rbegin(); it != top_level.rend() && !found; ++it) {
-                Control* control = Control::owner_of(*it);
-                if (!control)
-                    continue;
-                found = tooltip_at(*control, point);
-                // Screens under the top-most one never show tooltips.
-                if (dynamic_cast<ScreenControl*>(control))
-                    break;
-            }
-        }
-        if (found)
-            owner.show_tooltip_at(std::move(found), point.x(), point.y());
-        else
+        if (std::optional<HoverTooltip> found = owner.hover_tooltip_at(point)) {
+            owner.show_tooltip(found->tooltip);
+            found->tooltip->set_position(found->position);
+        } else {
             owner.hide_tooltip();
+        }
     }
 
-    static std::shared_ptr<Control> tooltip_at(Control& control, const math::Point2<int>& point) {
+    // The control under the point whose tooltip shows there: the deepest one that has a tooltip.
+    static Control* tooltip_owner_at(Control& control, const math::Point2<int>& point) {
         if (!control.is_enabled() || !control.is_visible() || !control.contains_point(point))
             return nullptr;
         const Kavo::WidgetContainer::WidgetList& children = control.impl()->mWidgets;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
             if (Control* child = Control::owner_of(*it))
-                if (std::shared_ptr<Control> found = tooltip_at(*child, point))
+                if (Control* found = tooltip_owner_at(*child, point))
                     return found;
-        return control.tooltip();
+        return control.tooltip() ? &control : nullptr;
     }
 
     void attach(screens::Screen* screen, bool modal) {
@@ -257,18 +250,31 @@ void ScreenSystem::show_tooltip(std::shared_ptr<Control> tooltip) {
 
 void ScreenSystem::show_tooltip_at(std::shared_ptr<Control> tooltip, int x, int y) {
     show_tooltip(std::move(tooltip));
-    Control* shown = impl_->shown_tooltip.get();
-    if (!shown)
-        return;
-    const math::Dimensions2<int> size = shown->dimensions();
-    int left = std::max(0, x - size.width() / 2);
-    if (left + size.width() > application_width())
-        left = application_width() - size.width();
-    const int top = std::max(0, y - size.height() + 2);
-    math::Vector2<int> offset;
-    if (const auto* tooltip = dynamic_cast<const Tooltip*>(shown))
-        offset = tooltip->offset();
-    shown->set_position({left - offset.x(), top - offset.y()});
+    if (Control* shown = impl_->shown_tooltip.get())
+        shown->set_position(tooltip_place(*shown, {x, y}));
+}
+
+std::optional<ScreenSystem::HoverTooltip> ScreenSystem::hover_tooltip_at(const math::Point2<int>& point) const {
+    if (!impl_->widget_manager)
+        return std::nullopt;
+    const Kavo::WidgetContainer::WidgetList& top_level = impl_->widget_manager->mWidgets;
+    for (auto it = top_level.rbegin(); it != top_level.rend(); ++it) {
+        Control* control = Control::owner_of(*it);
+        if (!control)
+            continue;
+        if (Control* found = Impl::tooltip_owner_at(*control, point)) {
+            std::shared_ptr<Control> tooltip = found->tooltip();
+            const math::Point2<int> at = found->absolute_position();
+            const math::Dimensions2<int> size = found->dimensions();
+            const math::Point2<int> place =
+                tooltip_place_clear_of(*tooltip, point, Kavo::Rect(at.x(), at.y(), size.width(), size.height()));
+            return HoverTooltip{std::move(tooltip), found, place};
+        }
+        // Screens under the top-most one never show tooltips.
+        if (dynamic_cast<ScreenControl*>(control))
+            break;
+    }
+    return std::nullopt;
 }
 
 void ScreenSystem::hide_tooltip() {

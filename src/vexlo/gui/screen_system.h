@@ -5,10 +5,14 @@
 // events, delivered to the controls in two phases (every eligible control is
 // asked whether it accepts, then the accepting ones process the event in
 // order and the first yes becomes the taker); a hovering cursor shows the
-// tooltip of the control under it. The clicks of a gesture that closed a
-// screen do not reach the screens it uncovered. Main thread only.
+// tooltip of the control under it, beside that control. The clicks of a
+// gesture that closed a screen do not reach the screens it uncovered. Main
+// thread only.
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "tarvo/math/point2.h"
 
 #include "vexlo/screens/screen_system.h"
 
@@ -46,6 +50,16 @@ public:
     // its top, then moved back by a tooltip's offset.
     void show_tooltip_at(std::shared_ptr<Control> tooltip, int x, int y);
     void hide_tooltip();
+
+    // What a pointer resting at the point shows, without showing it: the
+    // tooltip of the control under it on the top screen, that control, and
+    // the place the tooltip takes there, clear of the control (tooltip_place.h).
+    struct HoverTooltip {
+        std::shared_ptr<Control> tooltip;
+        Control* owner = nullptr;
+        math::Point2<int> position;
+    };
+    std::optional<HoverTooltip> hover_tooltip_at(const math::Point2<int>& point) const;
 
     // The application's cursor and screen mode; without an application the
     // cursor reads 0 and the setters do nothing. A cursor number already

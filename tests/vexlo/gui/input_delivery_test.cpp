@@ -1,4 +1,5 @@
 #include <memory>
+#include <optional>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "vexlo/gui/basic_button.h"
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/input.h"
+#include "vexlo/gui/screen_system.h"
 #include "vexlo/support/screen_fixture.h"
 
 namespace tarvo::vexlo {
@@ -244,7 +246,10 @@ TEST_F(ClickGestureTest, AClickElsewhereAfterTheDialogClosedActs) {
 
 class TooltipTest : public InputDeliveryTest {
 protected:
-    TooltipTest() { app.mWidth = 800; }
+    TooltipTest() {
+        app.mWidth = 800;
+        app.mHeight = 600;
+    }
 
     std::shared_ptr<Control> tip(int width, int height) {
         auto made = std::make_shared<Control>();
@@ -256,7 +261,40 @@ protected:
     Kavo::KavoAppBase app;
 };
 
-TEST_F(TooltipTest, HoverShowsTheTooltipCentredAboveTheCursorInsideTheScreen) {
+TEST_F(TooltipTest, HoverShowsTheTooltipBesideItsControlInsideTheScreen) {
+    show(a);
+    a.control().set_dimensions({800, 600});
+    const auto shown = tip(60, 30);
+    // By the pointer a tooltip would hide the control it names: it stands right above or below it.
+    const struct {
+        const char* what;
+        Point2<int> at;
+        math::Dimensions2<int> size;
+        Point2<int> pointer;
+        Point2<int> place;
+    } cases[] = {
+        {"right above", {100, 300}, {80, 40}, {140, 320}, {110, 270}},
+        {"right below where the top leaves no room", {700, 10}, {100, 100}, {750, 50}, {720, 110}},
+        {"inside the screen's width", {700, 10}, {100, 100}, {795, 12}, {740, 110}},
+        {"by the pointer where the control is too tall for either", {300, 0}, {50, 600}, {320, 100}, {290, 72}},
+    };
+    for (const auto& c : cases) {
+        TraceControl button(a.control(), trace, "button");
+        button.set_position(c.at);
+        button.set_dimensions(c.size);
+        button.set_tooltip(shown);
+        hover(c.pointer.x(), c.pointer.y());
+        EXPECT_EQ(widgets.mPopupCommandWidget, shown->impl()) << c.what;
+        EXPECT_EQ(shown->position(), c.place) << c.what;
+        const std::optional<ScreenSystem::HoverTooltip> seen = system.hover_tooltip_at(c.pointer);
+        ASSERT_TRUE(seen.has_value()) << c.what;
+        EXPECT_EQ(seen->owner, &button) << c.what;
+        EXPECT_EQ(seen->position, c.place) << c.what;
+        system.hide_tooltip();
+    }
+}
+
+TEST_F(TooltipTest, TheShownTooltipStaysWhileThePointerIsInsideIt) {
     show(a);
     a.control().set_dimensions({800, 600});
     TraceControl button(a.control(), trace, "button");
@@ -266,16 +304,13 @@ TEST_F(TooltipTest, HoverShowsTheTooltipCentredAboveTheCursorInsideTheScreen) {
     button.set_tooltip(shown);
 
     hover(750, 50);
-    EXPECT_EQ(widgets.mPopupCommandWidget, shown->impl());
-    EXPECT_EQ(shown->position(), Point2<int>(720, 22));
-    hover(795, 12);
-    EXPECT_EQ(shown->position(), Point2<int>(740, 0));
+    EXPECT_EQ(shown->position(), Point2<int>(720, 110));
     // Hovering inside the shown tooltip keeps it where it is.
-    hover(745, 5);
-    EXPECT_EQ(shown->position(), Point2<int>(740, 0));
+    hover(725, 115);
+    EXPECT_EQ(shown->position(), Point2<int>(720, 110));
 
     // A move outside it removes it; a move inside does not.
-    send(platform::WM_MOUSEMOVE, 0, point(750, 10));
+    send(platform::WM_MOUSEMOVE, 0, point(750, 120));
     EXPECT_EQ(widgets.mPopupCommandWidget, shown->impl());
     send(0xA0, 0, point(750, 200));
     EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
@@ -283,6 +318,8 @@ TEST_F(TooltipTest, HoverShowsTheTooltipCentredAboveTheCursorInsideTheScreen) {
     // Over a control without a tooltip nothing shows.
     hover(10, 10);
     EXPECT_EQ(widgets.mPopupCommandWidget, nullptr);
+    EXPECT_FALSE(system.hover_tooltip_at({10, 10}).has_value());
+    // Shown at a point alone, it stands by the point.
     system.show_tooltip_at(shown, 5, 100);
     EXPECT_EQ(shown->position(), Point2<int>(0, 72));
     system.hide_tooltip();
