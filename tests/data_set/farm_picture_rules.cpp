@@ -4,22 +4,14 @@
 #include <cmath>
 
 #include "data_set/screen_layout_check.h"
+#include "support/screen_boxes.h"
 
 namespace farm_picture {
 
 namespace {
 
-std::string place(const Kavo::Rect& box) {
-    return "(" + std::to_string(box.mX) + ", " + std::to_string(box.mY) + ") " + std::to_string(box.mWidth) + "x" +
-           std::to_string(box.mHeight);
-}
-
-// Pixels between two boxes along the axis where they lie apart most; 0 when they meet.
-int gap_between(const Kavo::Rect& a, const Kavo::Rect& b) {
-    const int dx = std::max({b.mX - (a.mX + a.mWidth), a.mX - (b.mX + b.mWidth), 0});
-    const int dy = std::max({b.mY - (a.mY + a.mHeight), a.mY - (b.mY + b.mHeight), 0});
-    return std::max(dx, dy);
-}
+using screen_boxes::gap_between;
+using screen_boxes::place;
 
 // From the box's middle to the nearest point of the other box.
 double middle_to(const Kavo::Rect& box, const Kavo::Rect& other) {

@@ -20,6 +20,7 @@
 #include "verdel/farm/product_on_vegetation.h"
 #include "verdel/farm/ridge.h"
 #include "verdel/farm/storages.h"
+#include "support/screen_boxes.h"
 #include "verdel/farm/vegetation.h"
 #include "verdel/farm/visual_object.h"
 #include "verdel/items/power_up_object.h"
@@ -39,6 +40,7 @@ namespace {
 
 namespace verdel = tarvo::verdel;
 using farm_picture::Area;
+using screen_boxes::box_of;
 
 Kavo::Rect box_of(const verdel::ChangeCapacityObject& picture) {
     return {picture.position().x(), picture.position().y(), picture.size().width(), picture.size().height()};
@@ -46,11 +48,6 @@ Kavo::Rect box_of(const verdel::ChangeCapacityObject& picture) {
 
 Kavo::Rect box_of(const tarvo::vexlo::AnimationSpot& spot) {
     return {spot.position().x(), spot.position().y(), spot.dimensions().width(), spot.dimensions().height()};
-}
-
-Kavo::Rect box_of(const tarvo::vexlo::Control& control) {
-    const auto at = control.absolute_position();
-    return {at.x(), at.y(), control.dimensions().width(), control.dimensions().height()};
 }
 
 // The picture of a dynamic obstacle of the farm; empty without one.

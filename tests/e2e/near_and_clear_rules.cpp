@@ -26,6 +26,7 @@
 #include "verdel/farm/ridge.h"
 #include "verdel/screens/game_screen.h"
 #include "verdel/screens/tutorial_screen.h"
+#include "support/screen_boxes.h"
 #include "support/type_name.h"
 
 namespace e2e {
@@ -34,6 +35,9 @@ namespace {
 
 namespace vexlo = tarvo::vexlo;
 namespace verdel = tarvo::verdel;
+using screen_boxes::box_of;
+using screen_boxes::gap_between;
+using screen_boxes::place;
 
 constexpr int window_width = 800;
 constexpr int window_height = 600;
@@ -41,24 +45,6 @@ constexpr int window_height = 600;
 constexpr int pointer_step = 8;
 // A bed takes clicks within 15 px of its middle.
 constexpr int bed_radius = 14;
-
-std::string place(const Kavo::Rect& box) {
-    return "(" + std::to_string(box.mX) + ", " + std::to_string(box.mY) + ") " + std::to_string(box.mWidth) + "x" +
-           std::to_string(box.mHeight);
-}
-
-Kavo::Rect box_of(const vexlo::Control& control) {
-    const auto at = control.absolute_position();
-    const auto size = control.dimensions();
-    return {at.x(), at.y(), size.width(), size.height()};
-}
-
-// The clear pixels between two boxes along the farther axis; 0 when they touch or overlap.
-int gap_between(const Kavo::Rect& a, const Kavo::Rect& b) {
-    const int dx = std::max({b.mX - (a.mX + a.mWidth), a.mX - (b.mX + b.mWidth), 0});
-    const int dy = std::max({b.mY - (a.mY + a.mHeight), a.mY - (b.mY + b.mHeight), 0});
-    return std::max(dx, dy);
-}
 
 std::string words_of(const vexlo::Control& tooltip) {
     if (const auto* text = dynamic_cast<const vexlo::TextTooltip*>(&tooltip))
