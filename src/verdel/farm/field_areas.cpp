@@ -44,6 +44,13 @@ std::vector<Kavo::Rect> field_areas(Farm& farm) {
         areas.emplace_back(bed->position().x() + bed->image_offset().x(), bed->position().y() + bed->image_offset().y(),
                            bed->image()->GetWidth(), bed->image()->GetHeight());
     }
+    const std::vector<Kavo::Rect> objects = clickable_object_areas(farm);
+    areas.insert(areas.end(), objects.begin(), objects.end());
+    return areas;
+}
+
+std::vector<Kavo::Rect> clickable_object_areas(Farm& farm) {
+    std::vector<Kavo::Rect> areas;
     for (const PowerUpObject* power_up : std::initializer_list<const PowerUpObject*>{
              &farm.owl(), &farm.altar(), &farm.neptun(), &farm.horn(), &farm.clock()})
         if (const auto& spot = power_up->state_animation(); spot && power_up->level() > 0)

@@ -15,6 +15,9 @@ std::vector<Kavo::Rect> plant_areas(Farm& farm);
 // Each installed bed's picture, the plants', the bought power-ups', the well's and its pail's while it
 // stands on the field, and the barrels' and crates'.
 std::vector<Kavo::Rect> field_areas(Farm& farm);
+// What a player clicks on the field besides the beds and plants: the bought power-ups, the well
+// with its pail, the barrels and the crates.
+std::vector<Kavo::Rect> clickable_object_areas(Farm& farm);
 // The pictures of the farm's well and its pail, where they stand once bought and where the farm
 // shop offers them.
 std::vector<Kavo::Rect> well_areas(Farm& farm);

@@ -225,6 +225,9 @@ std::vector<Kavo::Rect> GameScreen::never_under_a_pest_tip() {
     std::vector<Kavo::Rect> areas = readable_areas();
     const std::vector<Kavo::Rect> plants = plant_areas(*farm_);
     areas.insert(areas.end(), plants.begin(), plants.end());
+    // What the player clicks stays in sight as the plants do.
+    const std::vector<Kavo::Rect> objects = clickable_object_areas(*farm_);
+    areas.insert(areas.end(), objects.begin(), objects.end());
     for (const std::shared_ptr<Ridge>& ridge : farm_->ridges())
         if (ridge->is_installed()) {
             const math::Point2<int>& middle = ridge->position();

@@ -115,7 +115,8 @@ private:
     // their rims and the skill notice on screen.
     std::vector<Kavo::Rect> readable_areas();
     // What a pest's tip never covers to stand by its pest: the readable areas, the plants with their
-    // flowers and the middles of the beds, where the player clicks.
+    // flowers, the middles of the beds and what else the player clicks (the power-ups, the well with
+    // its pail, the barrels and the crates).
     std::vector<Kavo::Rect> never_under_a_pest_tip();
     // The drawn area of the hanging flower at the point, where one hangs there.
     std::optional<Kavo::Rect> flower_area_at(const math::Point2<int>& point);
