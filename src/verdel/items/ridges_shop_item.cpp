@@ -435,6 +435,31 @@ void RidgesShopItem::place_button_holder(ShopButtonCtrl& holder, const ShopRidge
         holder.set_target(target);
 }
 
+uint64_t RidgesShopItem::plants_signature() const {
+    uint64_t signature = 1469598103934665603u;
+    for (const auto& node : nodes_) {
+        const Vegetation* plant = node->ridge()->vegetation();
+        const uint64_t part = plant ? plant->products().hanging_products().size() + 1 : 0;
+        signature = (signature ^ part) * 1099511628211u;
+    }
+    return signature;
+}
+
+void RidgesShopItem::place_signs_again() {
+    const auto again = [this](ShopButtonCtrl* holder, const Ridge* ridge) {
+        if (holder == nullptr || ridge == nullptr || !holder->is_visible())
+            return;
+        for (const auto& node : nodes_)
+            if (node->ridge() == ridge) {
+                place_button_holder(*holder, *node, false);
+                return;
+            }
+    };
+    again(plant_holder_.get(), plant_ridge_);
+    again(sell_holder_.get(), sell_ridge_);
+    again(ridge_holder_.get(), ridge_ridge_);
+}
+
 ShopRidgeNode* RidgesShopItem::first_empty_node() const {
     for (const auto& node : nodes_)
         if (node->is_installed() && !node->ridge()->vegetation())
@@ -465,6 +490,12 @@ bool RidgesShopItem::update(float dt) {
         plant_holder_->update(dt);
         sell_holder_->update(dt);
         ridge_holder_->update(dt);
+    }
+    // A sign stands by its bed as the bed is now: the day's last flowers may leave the plants for the
+    // crate after the signs were placed.
+    if (const uint64_t plants = plants_signature(); plants != placed_plants_) {
+        placed_plants_ = plants;
+        place_signs_again();
     }
     // The backgrounds follow the money, read again only when it changed.
     if (game_->money() != last_money_) {

@@ -2,6 +2,7 @@
 // The shop entry "ridges": plants the farm from the shop screen. Every
 // garden bed of the current farm becomes a node the pointer can hover; a
 // click on a bed buys a plant onto it, sells its plant or buys the bed.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -162,6 +163,11 @@ private:
     void open_dialog(const math::Point2<int>& point, ShopControl& panel);
     void capture_and_shrink(const math::Point2<int>& point);
     std::string looks_path() const;
+    // Which beds hold a plant and how many flowers hang on each: what the signs' places depend on
+    // that changes while the shop stays open.
+    uint64_t plants_signature() const;
+    // The shown signs sent again to the places their beds give them now.
+    void place_signs_again();
 
     Game* game_;
     ControllerList animations_;
@@ -190,6 +196,7 @@ private:
     Ridge* ridge_ridge_ = nullptr;
     std::shared_ptr<vexlo::VexloPropertyHolder> button_looks_;
     int last_money_;
+    uint64_t placed_plants_ = 0;
 };
 
 // Puts the balloon's tail at the point, above and to its left; one that
