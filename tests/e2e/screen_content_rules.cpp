@@ -146,7 +146,9 @@ std::vector<std::string> ScreenContentRules::missing(verdel::App& app, vexlo::Ba
                                                      const std::string& screen) {
     std::vector<std::string> faults;
     const vexlo::Control& root = top.control();
-    if (only_input_handler(root))
+    // Such a screen may still draw of its own (the pause's shade and words): only one whose frame is
+    // the same without it shows nothing.
+    if (only_input_handler(root) && drawn_pixels(app, top.control(), {0, 0, window_width, window_height}) == 0)
         faults.push_back("it shows nothing but its input handler");
     if (auto* day = dynamic_cast<verdel::GameScreen*>(&top)) {
         verdel::Farm& farm = day->farm();
