@@ -46,7 +46,7 @@ protected:
         tester->SetAcceptSoftwareRasterizer(true);
         app->mDDInterface->SetTester(std::move(tester));
         app->MakeWindowAndDisplay();
-        EXPECT_EQ(app->mDisplayResult, Kavo::DDInterface::RESULT_OK);
+        EXPECT_EQ(app->mDisplayResult, Kavo::DDInterface::RESULT_OK) << app->mDDInterface->GetErrorText();
         EXPECT_FALSE(app->mMainWindow->headless());
         EXPECT_TRUE(app->Is3DAccelerated());
         return app->mDisplayResult == Kavo::DDInterface::RESULT_OK;
