@@ -5,7 +5,6 @@
 #include <poll.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/clock.h"
@@ -50,20 +49,6 @@ std::string sdl_failure() {
     return reason != nullptr && *reason != '\0' ? reason : "no reason given";
 }
 
-// Where the display server cannot be reached SDL falls back to a driver that draws off screen, and
-// the game would run where nobody sees it; such a driver counts only when it was asked for by name.
-std::string unseen_driver_failure() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (driver == nullptr || (asked != nullptr && *asked != '\0'))
-        return {};
-    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0)
-        return {};
-    const char* display = std::getenv("DISPLAY");
-    return std::string("no display could be reached") + (display != nullptr ? std::string(" at ") + display : "") +
-           " (SDL's video driver \"" + driver + "\" shows no window)";
-}
-
 } // namespace
 
 void set_window_class_icon(std::vector<uint32_t> pixels, int width, int height) {
@@ -92,9 +77,6 @@ Window::Window(const std::string& title, int width, int height, bool full_screen
         return;
     }
     video_started_ = true;
-    failure_ = unseen_driver_failure();
-    if (!failure_.empty())
-        return;
     const uint32_t flags = full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window_ != nullptr) {

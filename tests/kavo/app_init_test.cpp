@@ -120,21 +120,18 @@ TEST(AppInit, AWindowTheWorkAreaCannotHoldPlaysFullScreen) {
 }
 
 // A window asked for on a display that cannot be had fails the display's set-up, with the reason,
-// instead of leaving the game running where nobody sees it: with the X11 driver asked for by name,
-// and with none asked for, where SDL would fall back to drawing off screen.
+// instead of leaving the game running where nobody sees it.
 TEST(AppInit, AWindowThatCannotBeMadeFailsTheDisplay) {
     AppEnvironment environment;
     const ScopedEnvironmentValue shown("VERDEL_HEADLESS", "0");
     const ScopedEnvironmentValue display("DISPLAY", ":9999");
-    for (const char* asked : {"x11", ""}) {
-        const ScopedEnvironmentValue driver("SDL_VIDEODRIVER", asked);
-        TraceApp app;
-        app.mWindowed = true;
-        app.MakeWindowAndDisplay();
-        EXPECT_EQ(app.mDisplayResult, DDInterface::RESULT_DD_CREATE_FAIL) << "driver asked: " << asked;
-        EXPECT_NE(app.mDDInterface->GetErrorText().find("The window could not be made: "), std::string::npos)
-            << app.mDDInterface->GetErrorText();
-    }
+    const ScopedEnvironmentValue driver("SDL_VIDEODRIVER", "x11");
+    TraceApp app;
+    app.mWindowed = true;
+    app.MakeWindowAndDisplay();
+    EXPECT_EQ(app.mDisplayResult, DDInterface::RESULT_DD_CREATE_FAIL);
+    EXPECT_NE(app.mDDInterface->GetErrorText().find("The window could not be made: "), std::string::npos)
+        << app.mDDInterface->GetErrorText();
 }
 
 TEST(AppInit, ShutdownOffTheMainThreadOnlyLeavesARequest) {
