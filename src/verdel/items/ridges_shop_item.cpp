@@ -824,13 +824,16 @@ void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point
     balloon.set_position(above);
     const bool over_panel =
         status_panel_area().Intersects(Kavo::Rect(above.x(), above.y(), size.width(), size.height()));
-    if (above.x() >= 0 && !over_panel)
-        return;
     // Past the left edge, or over the status panel: mirrored to the right of the point when it fits there.
     const int right = point.x() - half_border;
-    if (right + size.width() <= screen_width) {
+    if ((above.x() < 0 || over_panel) && right + size.width() <= screen_width) {
         balloon.flip_horizontally();
         balloon.set_position({right, above.y()});
+    }
+    // Past the top edge (a point high up, a sign over its bed's flowers): below the point, its tail up.
+    if (above.y() < 0) {
+        balloon.flip_vertically();
+        balloon.set_position({balloon.position().x(), point.y() - 1});
     }
 }
 

@@ -201,7 +201,8 @@ private:
 
 // Puts the balloon's tail at the point, above and to its left; one that
 // would leave through the left edge or lie over the status panel is mirrored
-// to the right when it then fits within 800 px.
+// to the right when it then fits within 800 px, and one that would leave
+// through the top hangs below the point.
 void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point);
 
 } // namespace tarvo::verdel

@@ -254,7 +254,7 @@ TEST_F(RidgeTradesTest, ThePlantButtonLeavesTheBedJustPlantedWhileTheSellButtonS
     EXPECT_FALSE(plant.is_visible()) << "no empty bed left";
 }
 
-TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRight) {
+TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRightAndPastTheTopHangsBelow) {
     Kavo::MemoryImage frame;
     frame.Create(9, 9);
     struct Case {
@@ -262,10 +262,11 @@ TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRight) {
         int width;
         Point2<int> placed;
         bool mirrored;
+        bool below = false;
     } cases[] = {
-        {{300, 200}, 100, {200, 101}, false},
-        {{50, 200}, 100, {50, 101}, true},
+        {{300, 200}, 100, {200, 101}, false},     {{50, 200}, 100, {50, 101}, true},
         {{50, 200}, 760, {-710, 101}, false}, // would not fit within 800 px either
+        {{300, 60}, 100, {200, 59}, false, true}, {{50, 60}, 100, {50, 59}, true, true},
     };
     for (const Case& c : cases) {
         vexlo::Tooltip balloon("");
@@ -274,6 +275,7 @@ TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRight) {
         place_balloon_above(balloon, c.at);
         EXPECT_EQ(balloon.position(), c.placed) << c.at.x() << ", width " << c.width;
         EXPECT_EQ(balloon.is_flipped_horizontally(), c.mirrored) << c.at.x() << ", width " << c.width;
+        EXPECT_EQ(balloon.is_flipped_vertically(), c.below) << c.at.y();
     }
 }
 
