@@ -213,9 +213,16 @@ void ShopControl::place_first_vegetation_balloon(const math::Point2<int>& ridge)
     };
     // The plants already on the farm (on harder levels it starts with some) stay in sight too, also
     // those between the empty beds, inside the area the balloon points at.
+    // So do what the player clicks on the field and what the shop offers there.
     std::vector<Kavo::Rect> blocks = plant_areas(*farm_);
-    for (Kavo::Rect& plant : blocks)
-        plant = on_panel(plant);
+    const std::vector<Kavo::Rect> objects = clickable_object_areas(*farm_);
+    blocks.insert(blocks.end(), objects.begin(), objects.end());
+    const std::vector<Kavo::Rect> well = well_areas(*farm_);
+    blocks.insert(blocks.end(), well.begin(), well.end());
+    offered_figure_areas(signs_now_);
+    blocks.insert(blocks.end(), signs_now_.begin(), signs_now_.end());
+    for (Kavo::Rect& block : blocks)
+        block = on_panel(block);
     blocks.push_back(on_panel(status_panel_area()));
     blocks.push_back(on_panel(day_clock_area()));
     move_balloon_off(balloon, ridges_item_->planting_area(), blocks);
