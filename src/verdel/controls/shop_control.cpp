@@ -154,11 +154,7 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     std::vector<Kavo::Rect> blocks = field_areas(*farm_);
     const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(*farm_);
     blocks.insert(blocks.end(), for_sale.begin(), for_sale.end());
-    // The well on offer as well as a bought one.
-    const std::vector<Kavo::Rect> well = well_areas(*farm_);
-    blocks.insert(blocks.end(), well.begin(), well.end());
-    offered_figure_areas(signs_now_);
-    blocks.insert(blocks.end(), signs_now_.begin(), signs_now_.end());
+    add_offered_areas(blocks);
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
     shown_sign_areas(signs_now_);
@@ -168,6 +164,14 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     for (Kavo::Rect& block : blocks)
         block = Kavo::Rect(block.mX - corner.x(), block.mY - corner.y(), block.mWidth, block.mHeight);
     move_balloon_off(balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
+}
+
+void ShopControl::add_offered_areas(std::vector<Kavo::Rect>& blocks) {
+    // The well on offer as well as a bought one.
+    const std::vector<Kavo::Rect> well = well_areas(*farm_);
+    blocks.insert(blocks.end(), well.begin(), well.end());
+    offered_figure_areas(signs_now_);
+    blocks.insert(blocks.end(), signs_now_.begin(), signs_now_.end());
 }
 
 void ShopControl::shown_sign_areas(std::vector<Kavo::Rect>& areas) {
@@ -217,10 +221,7 @@ void ShopControl::place_first_vegetation_balloon(const math::Point2<int>& ridge)
     std::vector<Kavo::Rect> blocks = plant_areas(*farm_);
     const std::vector<Kavo::Rect> objects = clickable_object_areas(*farm_);
     blocks.insert(blocks.end(), objects.begin(), objects.end());
-    const std::vector<Kavo::Rect> well = well_areas(*farm_);
-    blocks.insert(blocks.end(), well.begin(), well.end());
-    offered_figure_areas(signs_now_);
-    blocks.insert(blocks.end(), signs_now_.begin(), signs_now_.end());
+    add_offered_areas(blocks);
     for (Kavo::Rect& block : blocks)
         block = on_panel(block);
     blocks.push_back(on_panel(status_panel_area()));

@@ -101,6 +101,9 @@ private:
     // Next to its anchor, off the beds, plants, well, what is on offer, signs (but the one it points
     // at), the status panel and the clock.
     void place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2<int>& anchor);
+    // The well's pictures, bought or on offer, and the figures of what else the shop offers on the
+    // field, appended to `blocks` (field coordinates).
+    void add_offered_areas(std::vector<Kavo::Rect>& blocks);
     std::unique_ptr<vexlo::Tooltip> make_hint_balloon(const std::string& text_key, const math::Point2<int>& anchor,
                                                       bool flip);
 
