@@ -105,9 +105,12 @@ void tooltips_clear(vexlo::ScreenSystem& screens, const std::string& screen, std
 }
 
 // What a pest's tip leaves in sight however near its pest it must stand: the status panel, the day
-// clock, the plants with their flowers, the beds' middles, the warning signs and the skill notice.
+// clock, the plants with their flowers, what the player clicks on the field (power-ups, the well with
+// its pail, barrels, crates), the beds' middles, the warning signs and the skill notice.
 std::vector<Kavo::Rect> kept_from_pest_tips(verdel::GameScreen& day) {
     std::vector<Kavo::Rect> kept = verdel::plant_areas(day.farm());
+    const std::vector<Kavo::Rect> clicked = verdel::clickable_object_areas(day.farm());
+    kept.insert(kept.end(), clicked.begin(), clicked.end());
     kept.push_back(verdel::status_panel_area());
     kept.push_back(verdel::day_clock_area());
     for (const auto& bed : day.farm().ridges())
