@@ -17,8 +17,8 @@
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/resources/resource_manager.h"
 #include "vexlo/gui/static_particles.h"
-#include "vexlo/particles/particle_math.h"
 #include "vexlo/resources/skin.h"
+#include "vexlo/support/particle_fixtures.h"
 #include "vexlo/support/screen_fixture.h"
 
 using namespace tarvo::vexlo;
@@ -118,7 +118,7 @@ TEST(GalleryScreenshot, ShowsEveryButtonStateADialogATooltipAndAParticleBurst) {
     GameData data;
     ASSERT_NO_THROW(skin()->load_resources("Common"));
     ScreenFixture screens;
-    seed_particle_random(1);
+    seed_particles(1); // else the burst's emitter seeds it from the clock and its sparks land anywhere
 
     GalleryScreen gallery(screens.system);
     StaticParticles particles(gallery.control());
