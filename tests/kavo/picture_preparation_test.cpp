@@ -1,6 +1,6 @@
 // What a loaded picture is made into before its first draw (the transparency flags, the palettised form,
 // the run-length alpha), for pictures of every kind and of widths on both sides of the vector steps,
-// against the plain per-pixel rules.
+// against the plain per-pixel rules; the run-length alpha of the palettised form on each vector road.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kavo/graphics/alpha_runs.h"
 #include "support/image_fixture.h"
 
 using namespace Kavo;
@@ -123,6 +124,10 @@ TEST_F(PicturePreparationTest, FlagsPaletteAndRunLengthsFollowThePixels) {
                 EXPECT_EQ(std::vector<uint8_t>(image.GetColorIndices(), image.GetColorIndices() + pixels.size()),
                           indices);
                 EXPECT_FALSE(image.HasBits());
+                std::vector<uint8_t> narrow(pixels.size());
+                AlphaRuns::FromIndices(image.GetColorIndices(), image.GetColorTable(), w, h, narrow.data(),
+                                       AlphaRuns::Road::Sse2);
+                EXPECT_EQ(narrow, runs);
             } else {
                 EXPECT_EQ(image.GetColorTable(), nullptr);
                 EXPECT_EQ(std::vector<uint32_t>(image.GetBits(), image.GetBits() + pixels.size()), pixels);
