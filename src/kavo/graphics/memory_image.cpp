@@ -78,6 +78,7 @@ void ExpandIndices(const uint8_t* indices, const uint32_t* table, size_t count, 
     for (; i + 8 <= count; i += 8) {
         uint64_t eight;
         std::memcpy(&eight, indices + i, 8);
+#pragma GCC unroll 8
         for (int k = 0; k < 8; ++k)
             out[i + size_t(k)] = table[(eight >> (8 * k)) & 0xFF];
     }
