@@ -15,4 +15,10 @@ inline bool CpuHasAvx512() {
     return has;
 }
 
+// AVX-512 with byte permutes across the whole register (VBMI), besides byte and word lanes.
+inline bool CpuHasAvx512Vbmi() {
+    static const bool has = (__builtin_cpu_init(), CpuHasAvx512() && __builtin_cpu_supports("avx512vbmi"));
+    return has;
+}
+
 } // namespace Kavo

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/graphics/alpha_runs.h"
 #include "kavo/graphics/bilinear_rows.h"
 #include "kavo/graphics/blit_clip.h"
 #include "kavo/graphics/premultiply_rows.h"
@@ -58,25 +59,6 @@ void BuildRunLengths(uint8_t* out, int width, int height, ClassOf classOf) {
     }
 }
 
-inline int AlphaClass(uint32_t pixel) {
-    uint32_t alpha = pixel >> 24;
-    return alpha == 0 ? 0 : (alpha == 255 ? 2 : 1);
-}
-
-// Whether a row is wholly transparent or wholly opaque (a picture's rows mostly are); read without
-// an early end, a few instructions a pixel.
-bool OneEndAlphaRow(const uint32_t* row, int width) {
-    if (width <= 0)
-        return false;
-    const uint32_t first = row[0] & 0xFF000000u;
-    if (first != 0 && first != 0xFF000000u)
-        return false;
-    uint32_t differ = 0;
-    for (int x = 1; x < width; ++x)
-        differ |= (row[x] & 0xFF000000u) ^ first;
-    return differ == 0;
-}
-
 // The run lengths of a row of one class: the distance to the row's end, capped at 255.
 void CountDownToRowEnd(uint8_t* out, int width) {
     static constexpr std::array<uint8_t, 255> descending = [] {
@@ -88,6 +70,20 @@ void CountDownToRowEnd(uint8_t* out, int width) {
     const int capped = std::max(width - 255, 0);
     std::memset(out, 255, size_t(capped));
     std::memcpy(out + capped, descending.data() + (255 - (width - capped)), size_t(width - capped));
+}
+
+// The palettised form's colours, eight indices read at once.
+void ExpandIndices(const uint8_t* indices, const uint32_t* table, size_t count, uint32_t* out) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, indices + i, 8);
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k)
+            out[i + size_t(k)] = table[(eight >> (8 * k)) & 0xFF];
+    }
+    for (; i < count; ++i)
+        out[i] = table[indices[i]];
 }
 
 inline uint32_t Premultiply(uint32_t color, const NativeDisplay& d) {
@@ -183,8 +179,7 @@ uint32_t* MemoryImage::GetBits() {
     const size_t pixels = GetPixelCount();
     uint32_t* bits = mBits.get();
     if (mColorTable) {
-        for (size_t i = 0; i < pixels; ++i)
-            bits[i] = mColorTable[mColorIndices[i]];
+        ExpandIndices(mColorIndices.get(), mColorTable.get(), pixels, bits);
         DropPalettisedForm();
         mNativeAlphaData.reset();
     } else if (mNativeAlphaData) {
@@ -259,8 +254,7 @@ const uint32_t* MemoryImage::GetExpandedColors() {
         return mExpandedColors.get();
     const size_t pixels = GetPixelCount();
     mExpandedColors = std::make_unique_for_overwrite<uint32_t[]>(pixels);
-    for (size_t i = 0; i < pixels; ++i)
-        mExpandedColors[i] = mColorTable[mColorIndices[i]];
+    ExpandIndices(mColorIndices.get(), mColorTable.get(), pixels, mExpandedColors.get());
     return mExpandedColors.get();
 }
 
@@ -334,19 +328,15 @@ uint8_t* MemoryImage::GetRLAlphaData() {
     if (!mColorTable && colors == nullptr)
         return nullptr;
     mRLAlphaData = FormBuffer<uint8_t>(mKeptRLAlpha, GetPixelCount());
-    if (mColorTable) {
-        const uint32_t* table = mColorTable.get();
-        const uint8_t* indices = mColorIndices.get();
-        BuildRunLengths(mRLAlphaData.get(), mWidth, mHeight, [&](size_t i) { return AlphaClass(table[indices[i]]); });
+    uint8_t* out = mRLAlphaData.get();
+    if (!mForcedMode && !mHasTrans && !mHasAlpha) {
+        // Found opaque throughout by the commit: every row is one run.
+        for (int y = 0; y < mHeight && mWidth > 0; ++y)
+            CountDownToRowEnd(out + size_t(y) * size_t(mWidth), mWidth);
+    } else if (mColorTable) {
+        AlphaRuns::FromIndices(mColorIndices.get(), mColorTable.get(), mWidth, mHeight, out);
     } else {
-        for (int y = 0; y < mHeight; ++y) {
-            const uint32_t* row = colors + size_t(y) * size_t(mWidth);
-            uint8_t* out = mRLAlphaData.get() + size_t(y) * size_t(mWidth);
-            if (OneEndAlphaRow(row, mWidth))
-                CountDownToRowEnd(out, mWidth);
-            else
-                BuildRunLengths(out, mWidth, 1, [&](size_t i) { return AlphaClass(row[i]); });
-        }
+        AlphaRuns::FromPixels(colors, mWidth, mHeight, out);
     }
     return mRLAlphaData.get();
 }
