@@ -1,7 +1,8 @@
 // The start-up's pictures made ready after decoding: each decoded picture (every PNG file the start-up
 // opens, from the built archives) taken into a memory image, committed and palettised as the resource
-// loader does, and its run-length alpha built as its first normal draw asks. Beside the same pictures
-// only taken into memory images: the copy that any loader pays. Goal: at most three times the copy.
+// loader does, and its run-length alpha built as its first normal draw asks. No library prepares
+// pictures this way, so the reference is the phase before it, libpng decoding the same pictures: the
+// start-up is allowed three times its decoding in all, and this phase a fifth of the decoding.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,9 +13,8 @@
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/imagelib/image_source.h"
 
-#include "support/game_process.h"
 #include "support/ratio.h"
-#include "support/start_up_entries.h"
+#include "support/start_up_pictures.h"
 
 namespace {
 
@@ -22,9 +22,7 @@ struct Decoded {
     std::vector<std::unique_ptr<ImageLib::Image>> pictures;
     size_t pixels = 0;
     Decoded() {
-        const std::filesystem::path folder = bench::game_program.parent_path();
-        for (const bench::ArchiveEntry& e : bench::StartUpEntries(
-                 START_UP_FILES, {(folder / "main.pak").string(), (folder / "xml.pak").string()}, ".png")) {
+        for (const bench::ArchiveEntry& e : bench::StartUpPictureFiles()) {
             ImageLib::MemorySource source(e.bytes.data(), e.bytes.size());
             if (std::unique_ptr<ImageLib::Image> image = ImageLib::ReadPNGImage(source)) {
                 pixels += size_t(image->GetWidth()) * size_t(image->GetHeight());
@@ -39,21 +37,18 @@ const Decoded& StartUpPictures() {
     return decoded;
 }
 
-// Each picture taken into a memory image, made ready when `prepare`.
-template <bool prepare>
-struct TakePictures {
+// Each picture taken into a memory image and made ready, as the loader leaves it: a palettised
+// picture keeps its palettised form (asking for its 32-bit pixels would expand it again).
+struct PreparePictures {
     int palettised = 0;
     void operator()() {
         palettised = 0;
         for (const auto& picture : StartUpPictures().pictures) {
             Kavo::MemoryImage image;
             image.SetBits(picture->GetBits(), picture->GetWidth(), picture->GetHeight());
-            if constexpr (prepare) {
-                image.CommitBits();
-                palettised += image.Palletize();
-                benchmark::DoNotOptimize(image.GetRLAlphaData());
-            }
-            benchmark::DoNotOptimize(image.GetBits());
+            image.CommitBits();
+            palettised += image.Palletize();
+            benchmark::DoNotOptimize(image.GetRLAlphaData());
         }
     }
 };
@@ -63,22 +58,14 @@ void BM_StartUpPictures_Prepare(benchmark::State& state) {
         state.SkipWithError("the start-up's pictures are not in the built archives");
         return;
     }
-    TakePictures<true> prepare;
+    PreparePictures prepare;
     for (auto _ : state)
         prepare();
     state.counters["pictures"] = double(StartUpPictures().pictures.size());
     state.counters["palettised"] = prepare.palettised;
     state.SetItemsProcessed(state.iterations() * int64_t(StartUpPictures().pixels));
-    bench::ReportRatio(state, 1, prepare, TakePictures<false>{}, bench::AtMostTimesReference(3));
+    bench::ReportRatio(state, 1, prepare, bench::LibpngDecode{}, bench::AtMostTimesReference(0.2));
 }
 BENCHMARK(BM_StartUpPictures_Prepare)->Unit(benchmark::kMillisecond);
-
-void BM_StartUpPictures_Prepare_Reference_Copy(benchmark::State& state) {
-    TakePictures<false> copy;
-    for (auto _ : state)
-        copy();
-    state.SetItemsProcessed(state.iterations() * int64_t(StartUpPictures().pixels));
-}
-BENCHMARK(BM_StartUpPictures_Prepare_Reference_Copy)->Unit(benchmark::kMillisecond);
 
 } // namespace

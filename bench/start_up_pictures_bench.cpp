@@ -3,7 +3,6 @@
 // the same 32-bit pixels. The decoding is the largest part of the start-up's work; goal: at most the
 // reference's time.
 #include <benchmark/benchmark.h>
-#include <png.h>
 
 #include <cstring>
 #include <memory>
@@ -13,27 +12,17 @@
 #include "kavo/imagelib/image_lib.h"
 #include "kavo/imagelib/image_source.h"
 
-#include "support/game_process.h"
 #include "support/ratio.h"
-#include "support/start_up_entries.h"
+#include "support/start_up_pictures.h"
 
 namespace {
-
-const std::vector<bench::ArchiveEntry>& StartUpPictures() {
-    static const std::vector<bench::ArchiveEntry> pictures = [] {
-        const std::filesystem::path folder = bench::game_program.parent_path();
-        return bench::StartUpEntries(START_UP_FILES, {(folder / "main.pak").string(), (folder / "xml.pak").string()},
-                                     ".png");
-    }();
-    return pictures;
-}
 
 // Each picture as the image library decodes it; the pixels of all kept when `pixels` is given.
 struct OursDecode {
     std::vector<uint32_t>* pixels = nullptr;
     bool ok = true;
     void operator()() {
-        for (const bench::ArchiveEntry& e : StartUpPictures()) {
+        for (const bench::ArchiveEntry& e : bench::StartUpPictureFiles()) {
             ImageLib::MemorySource source(e.bytes.data(), e.bytes.size());
             const std::unique_ptr<ImageLib::Image> image = ImageLib::ReadPNGImage(source);
             ok = ok && image != nullptr;
@@ -45,37 +34,15 @@ struct OursDecode {
     }
 };
 
-// Each picture through libpng's simplified reader into BGRA bytes: the image library's pixel layout.
-struct ReferenceDecode {
-    std::vector<uint32_t>* pixels = nullptr;
-    bool ok = true;
-    void operator()() {
-        for (const bench::ArchiveEntry& e : StartUpPictures()) {
-            png_image image{};
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_memory(&image, e.bytes.data(), e.bytes.size())) {
-                ok = false;
-                continue;
-            }
-            image.format = PNG_FORMAT_BGRA;
-            std::vector<uint32_t> out(size_t(image.width) * image.height);
-            ok = ok && png_image_finish_read(&image, nullptr, out.data(), 0, nullptr) != 0;
-            if (pixels != nullptr)
-                pixels->insert(pixels->end(), out.begin(), out.end());
-            benchmark::DoNotOptimize(out.data());
-        }
-    }
-};
-
 void BM_StartUpPictures_Decode(benchmark::State& state) {
-    if (StartUpPictures().empty()) {
+    if (bench::StartUpPictureFiles().empty()) {
         state.SkipWithError("the start-up's pictures are not in the built archives");
         return;
     }
     // Both decode every picture to the same pixels.
     std::vector<uint32_t> ours, reference;
     OursDecode oursOnce{&ours};
-    ReferenceDecode referenceOnce{&reference};
+    bench::LibpngDecode referenceOnce{&reference};
     oursOnce();
     referenceOnce();
     if (!oursOnce.ok || !referenceOnce.ok || ours != reference) {
@@ -85,15 +52,15 @@ void BM_StartUpPictures_Decode(benchmark::State& state) {
     OursDecode decode;
     for (auto _ : state)
         decode();
-    state.counters["pictures"] = double(StartUpPictures().size());
+    state.counters["pictures"] = double(bench::StartUpPictureFiles().size());
     state.counters["pixels"] = double(ours.size());
     state.SetItemsProcessed(state.iterations() * int64_t(ours.size()));
-    bench::ReportRatio(state, 1, decode, ReferenceDecode{}, bench::AtMostTimesReference(1));
+    bench::ReportRatio(state, 1, decode, bench::LibpngDecode{}, bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_StartUpPictures_Decode)->Unit(benchmark::kMillisecond);
 
 void BM_StartUpPictures_Decode_Reference_Libpng(benchmark::State& state) {
-    ReferenceDecode decode;
+    bench::LibpngDecode decode;
     for (auto _ : state)
         decode();
 }
