@@ -224,8 +224,9 @@ public:
         // A balloon with its close button is closed wherever it comes up (the campaign's interruptions);
         // the others wait for the player to pick or water the plant they show.
         if (auto* balloon = dynamic_cast<TutorialScreen*>(top)) {
-            if (driver.top_screen_age() > balloon_limit)
-                return fault(driver, "the balloon \"" + balloon->hint() + "\" could not be closed:\n" +
+            // The guide goes on asking past the limit: another's long pause may have taken its turns.
+            if (driver.top_screen_age() > balloon_limit && !guiding_)
+                return driver.fail("the balloon \"" + balloon->hint() + "\" could not be closed:\n" +
                                    driver.describe_top_screen());
             // The guide too: it wants no flower a balloon points at, and would leave the balloon up.
             if (by_the_tips_ || guiding_)
