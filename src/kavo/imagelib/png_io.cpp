@@ -104,6 +104,11 @@ std::unique_ptr<Image> ReadPNGImage(ImageSource& source) {
         return nullptr;
     }
     png_set_read_fn(r.png, &source, PNGReadCallback);
+#ifdef PNG_IGNORE_ADLER32
+    // Each compressed chunk's CRC already guards the same bytes; the stream's second checksum
+    // cost a tenth of the decoding.
+    png_set_option(r.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     const bool ok = DecodePNG(r);
     png_destroy_read_struct(&r.png, &r.info, nullptr);
     std::unique_ptr<uint32_t[]> bits(r.bits);
