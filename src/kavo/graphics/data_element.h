@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,11 @@ public:
     virtual ~DataElement() = default;
 
     virtual std::unique_ptr<DataElement> Duplicate() const = 0;
+
+    // A descriptor makes and drops elements by the ten thousand: they take slots of kept blocks
+    // instead of heap blocks of their own (see data_element.cpp).
+    static void* operator new(size_t size);
+    static void operator delete(void* element, size_t size) noexcept;
 };
 
 // A token, its quote characters kept as written.
