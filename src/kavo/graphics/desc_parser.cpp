@@ -54,19 +54,21 @@ public:
                     at = 2;
             }
             if (mEncoding == Encoding::Bytes) {
-                for (; at < have; ++at)
-                    mChars[count++] = static_cast<wchar_t>(mBytes[at]);
+                count = have - at;
+                for (size_t k = 0; k < count; ++k)
+                    mChars[k] = static_cast<wchar_t>(mBytes[at + k]);
                 mCarry = 0;
                 continue;
             }
-            const bool little = mEncoding == Encoding::Utf16Le;
-            for (; have - at >= 2; at += 2) {
-                const unsigned first = mBytes[at], second = mBytes[at + 1];
-                mChars[count++] = static_cast<wchar_t>(little ? first | second << 8 : first << 8 | second);
-            }
-            mCarry = have - at;
+            const uint8_t* const units = mBytes + at;
+            count = (have - at) / 2;
+            // Which byte of a unit is the high one, chosen once for the block.
+            const size_t high = mEncoding == Encoding::Utf16Le ? 1 : 0;
+            for (size_t k = 0; k < count; ++k)
+                mChars[k] = static_cast<wchar_t>(units[2 * k + high] << 8 | units[2 * k + 1 - high]);
+            mCarry = (have - at) % 2;
             if (mCarry != 0)
-                mBytes[0] = mBytes[at];
+                mBytes[0] = units[2 * count];
         }
         return {mChars, count};
     }
@@ -90,10 +92,10 @@ private:
 // A UTF-16 unit that ends a statement as the end of the file does, wherever it stands.
 constexpr wchar_t kStatementStop = 0xFFFF;
 
-// Characters that the statement collector copies as they are once a line has begun outside a
-// comment: all but line ends, escapes, quotes, the separator and the stop unit.
+// Characters that the statement collector copies as they are, quotes aside, once a line has begun
+// outside a comment: all but line ends, escapes, the separator and the stop unit.
 bool IsPlain(wchar_t c) {
-    constexpr uint64_t kSpecial = 1ull << '\r' | 1ull << '\n' | 1ull << '\'' | 1ull << '"' | 1ull << ';';
+    constexpr uint64_t kSpecial = 1ull << '\r' | 1ull << '\n' | 1ull << ';';
     const auto code = static_cast<uint32_t>(c);
     return code < 64 ? !(kSpecial >> code & 1) : c != L'\\' && c != kStatementStop;
 }
@@ -153,20 +155,26 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
     for (std::wstring_view block; ok && !(block = reader.NextBlock()).empty();) {
         for (size_t i = 0; ok && i < block.size();) {
             const wchar_t c = block[i];
-            // Runs of ordinary characters go to the statement whole.
-            if (!atLineStart && !inComment && IsPlain(c)) {
-                size_t end = i + 1;
-                while (end < block.size() && IsPlain(block[end]))
-                    ++end;
-                if (escaped) {
-                    mCurrentLine.push_back(L'\\');
-                    escaped = false;
+            // Runs of characters that at most open or close quotes go to the statement whole.
+            if (!atLineStart && !inComment && !escaped) {
+                size_t end = i;
+                for (; end < block.size(); ++end) {
+                    const wchar_t d = block[end];
+                    if (d == L'\'') {
+                        inSingle = inDouble ? inSingle : !inSingle;
+                    } else if (d == L'"') {
+                        inDouble = inSingle ? inDouble : !inDouble;
+                    } else if (!IsPlain(d)) {
+                        break;
+                    }
                 }
-                if (mCurrentLine.empty())
-                    mCurrentLineNum = lineCounter + 1;
-                mCurrentLine.append(block.substr(i, end - i));
-                i = end;
-                continue;
+                if (end > i) {
+                    if (mCurrentLine.empty())
+                        mCurrentLineNum = lineCounter + 1;
+                    mCurrentLine.append(block.substr(i, end - i));
+                    i = end;
+                    continue;
+                }
             }
             ++i;
             if (c == kStatementStop) {
@@ -272,19 +280,18 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
     return result(insideList ? Error(L"Unterminated List") : true);
 }
 
-bool DescParserW::ReadToken(const std::wstring& text, size_t& at, ListDataElement* list) {
+bool DescParserW::ReadToken(std::wstring_view text, size_t& at, ListDataElement* list) {
     // A token runs to a separator or a bracket outside quotes; a backslash takes the character after
-    // it as it is and is itself dropped.
+    // it as it is.
     const size_t start = at;
+    size_t end = start;
     bool inSingle = false;
     bool inDouble = false;
-    bool escapes = false;
-    for (; at < text.size(); ++at) {
-        const wchar_t c = text[at];
+    for (; end < text.size(); ++end) {
+        const wchar_t c = text[end];
         if (c == L'\\') {
-            escapes = true;
-            if (at + 1 < text.size())
-                ++at;
+            if (end + 1 < text.size())
+                ++end;
         } else if (c == L'\'' && !inDouble) {
             inSingle = !inSingle;
         } else if (c == L'"' && !inSingle) {
@@ -293,18 +300,19 @@ bool DescParserW::ReadToken(const std::wstring& text, size_t& at, ListDataElemen
             break;
         }
     }
-    const std::wstring_view raw(text.data() + start, at - start);
+    at = end;
+    // Taken a character at a time: a token mostly fits the string's own room, where a copy of it
+    // would be a call into the library.
     auto token = std::make_unique<SingleDataElementW>();
-    if (!escapes) {
-        token->mString.assign(raw);
-    } else {
-        token->mString.reserve(raw.size());
-        for (size_t i = 0; i < raw.size(); ++i)
-            if (raw[i] != L'\\' || ++i < raw.size())
-                token->mString.push_back(raw[i]);
+    std::wstring& word = token->mString;
+    if (end - start > word.capacity())
+        word.reserve(end - start);
+    for (size_t i = start; i < end; ++i) {
+        if (text[i] == L'\\' && ++i == end)
+            break; // a backslash is dropped, and at the end escapes nothing
+        word.push_back(text[i]);
     }
-    // A lone backslash at the end escapes nothing and makes no token.
-    if (!token->mString.empty())
+    if (!word.empty())
         AddElement(list, std::move(token));
     if (inSingle)
         return Error(L"Unterminated Single Quotes");

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kavo/graphics/data_element.h"
@@ -87,7 +88,7 @@ private:
     static void AppendElementText(const DataElement* element, std::wstring& out);
 
     // Reads the token that starts at `at` into `list` and leaves `at` after it.
-    bool ReadToken(const std::wstring& text, size_t& at, ListDataElement* list);
+    bool ReadToken(std::wstring_view text, size_t& at, ListDataElement* list);
 
     int mListDepth = 0;
 };
