@@ -6,18 +6,19 @@
 #include <vector>
 
 namespace Kavo {
+namespace element_memory {
 namespace {
 
 // Elements are made as a descriptor is read and mostly live as long as its font; on the heap they
 // cost more than the reading itself, through the C library's merging of its freed chunks whenever
 // a font asks for a big block. So they take slots from a free list of their thread, cut from blocks
-// that are kept for the program's life; an element may be freed on any thread, its slot then
-// serving that thread.
+// that are kept for the program's life; a slot may be given back on any thread, then serving that
+// thread.
 union Slot {
     Slot* next;
-    alignas(std::max_align_t) std::byte bytes[48];
+    alignas(std::max_align_t) std::byte bytes[kSlotSize];
 };
-static_assert(sizeof(SingleDataElementW) <= sizeof(Slot) && sizeof(ListDataElement) <= sizeof(Slot));
+static_assert(sizeof(SingleDataElementW) <= kSlotSize && sizeof(ListDataElement) <= kSlotSize);
 constexpr size_t kSlotsPerBlock = 1024;
 
 thread_local Slot* tFreeSlots = nullptr;
@@ -37,9 +38,7 @@ Slot* NewBlock() {
 
 } // namespace
 
-void* DataElement::operator new(size_t size) {
-    if (size > sizeof(Slot))
-        return ::operator new(size);
+void* TakeSlot() {
     if (tFreeSlots == nullptr)
         tFreeSlots = NewBlock();
     Slot* const slot = tFreeSlots;
@@ -48,16 +47,14 @@ void* DataElement::operator new(size_t size) {
     return slot;
 }
 
-void DataElement::operator delete(void* element, size_t size) noexcept {
-    if (size > sizeof(Slot)) {
-        ::operator delete(element);
-        return;
-    }
-    Slot* const slot = static_cast<Slot*>(element);
+void GiveSlot(void* memory) noexcept {
+    Slot* const slot = static_cast<Slot*>(memory);
     slot->next = tFreeSlots;
     ASAN_POISON_MEMORY_REGION(slot, sizeof(Slot));
     tFreeSlots = slot;
 }
+
+} // namespace element_memory
 
 std::unique_ptr<DataElement> SingleDataElementW::Duplicate() const {
     return std::make_unique<SingleDataElementW>(*this);
