@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kavo/common.h"
+#include "kavo/parse_int.h"
 #include "kavo/resources/pak_interface.h"
 
 namespace Kavo {
@@ -281,17 +282,19 @@ bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* 
 }
 
 bool DescParserW::ReadToken(std::wstring_view text, size_t& at, ListDataElement* list) {
-    // A token runs to a separator or a bracket outside quotes; a backslash takes the character after
-    // it as it is.
-    const size_t start = at;
-    size_t end = start;
+    // A token runs to a separator or a bracket outside quotes; a backslash is dropped and the
+    // character after it taken as it is. Its characters go straight to the string, which holds a
+    // short token in its own room.
+    auto token = std::make_unique<SingleDataElementW>();
+    std::wstring& word = token->mString;
     bool inSingle = false;
     bool inDouble = false;
-    for (; end < text.size(); ++end) {
-        const wchar_t c = text[end];
+    for (; at < text.size(); ++at) {
+        wchar_t c = text[at];
         if (c == L'\\') {
-            if (end + 1 < text.size())
-                ++end;
+            if (++at == text.size())
+                break;
+            c = text[at];
         } else if (c == L'\'' && !inDouble) {
             inSingle = !inSingle;
         } else if (c == L'"' && !inSingle) {
@@ -299,19 +302,9 @@ bool DescParserW::ReadToken(std::wstring_view text, size_t& at, ListDataElement*
         } else if (!inSingle && !inDouble && (IsSeparator(c) || c == L'(' || c == L')')) {
             break;
         }
+        word.push_back(c);
     }
-    at = end;
-    // Taken a character at a time: a token mostly fits the string's own room, where a copy of it
-    // would be a call into the library.
-    auto token = std::make_unique<SingleDataElementW>();
-    std::wstring& word = token->mString;
-    if (end - start > word.capacity())
-        word.reserve(end - start);
-    for (size_t i = start; i < end; ++i) {
-        if (text[i] == L'\\' && ++i == end)
-            break; // a backslash is dropped, and at the end escapes nothing
-        word.push_back(text[i]);
-    }
+    // A lone backslash at the end escapes nothing and makes no token.
     if (!word.empty())
         AddElement(list, std::move(token));
     if (inSingle)
@@ -529,12 +522,28 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
     bool numbers = true;
     auto take = [&](const std::wstring& text) {
         int value = 0;
-        if (numbers && (numbers = WStringToInt(text, value)))
+        if (numbers && (numbers = ParseInt(text, value))) // WStringToInt, inline
             out->push_back(value);
     };
     if (element->mIsList) {
         const auto& list = static_cast<const ListDataElement&>(*element);
         out->reserve(list.mElementVector.size());
+        // A list of plain numbers, as every rectangle and offset is, needs none of the walk below.
+        bool plain = true;
+        for (const auto& entry : list.mElementVector) {
+            const std::wstring* text =
+                entry->mIsList ? nullptr : &static_cast<const SingleDataElementW&>(*entry).mString;
+            if (text == nullptr || (!text->empty() && (IsQuote((*text)[0]) || !IsImmediate(*text)))) {
+                plain = false;
+                break;
+            }
+            if (!text->empty())
+                take(*text);
+        }
+        if (plain)
+            return numbers;
+        out->clear();
+        numbers = true;
         if (!VisitDereferencedTexts(list, take)) {
             out->clear();
             return false;
