@@ -13,7 +13,7 @@ namespace {
 // cost more than the reading itself, through the C library's merging of its freed chunks whenever
 // a font asks for a big block. So they take slots from a free list of their thread, cut from blocks
 // that are kept for the program's life; a slot may be given back on any thread, then serving that
-// thread.
+// thread. The free slots of a thread that ends stay unused in their blocks.
 union Slot {
     Slot* next;
     alignas(std::max_align_t) std::byte bytes[kSlotSize];

@@ -24,6 +24,7 @@ inline void Release(void* memory, size_t bytes) noexcept {
 }
 } // namespace element_memory
 
+// A standard allocator over element_memory, for the entries of element lists.
 template <class T>
 struct ElementAllocator {
     using value_type = T;
