@@ -537,8 +537,9 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
                 plain = false;
                 break;
             }
-            if (!text->empty())
-                take(*text);
+            int value = 0;
+            if (!text->empty() && numbers && (numbers = ParseInt(*text, value)))
+                out->push_back(value);
         }
         if (plain)
             return numbers;
