@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kavo/common.h"
@@ -296,6 +297,81 @@ TEST(DescParser, FilesSplitIntoStatements) {
         EXPECT_EQ(parser.mLines, c.lines) << c.name;
         EXPECT_EQ(parser.mCurrentLineNum, 0) << c.name;
         EXPECT_TRUE(parser.mCurrentLine.empty()) << c.name;
+    }
+}
+
+// UTF-16LE with its byte-order mark, as the font baker writes descriptors.
+std::string Utf16Le(const std::wstring& text) {
+    std::string out = "\xFF\xFE";
+    for (wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+// The forms the data set's font descriptors take, with the statements the reader gave for them
+// before it took a block and a run of characters at a time: line feeds, lists over indented lines,
+// quoted quotes, separators, backslashes and letters beyond ASCII, empty lists, negative numbers.
+TEST(DescParser, DataSetDescriptorFormsKeepTheirStatements) {
+    const std::wstring text = L"# Made by fontbake.\n"
+                              L"SetDefaultPointSize 20;\n"
+                              L"Define AllChars (' ', '!', '\"', \"'\", '(', ')', ',', ';', '\\\\', '\u0416',\n"
+                              L"    '0', '-');\n"
+                              L"Define Rects ((1, 1, 5, 15), (15, 1, 8, 5),\n"
+                              L"    (35, 1, 15, 15));\n"
+                              L"Define KernPairs ('-T', 'F;', 'A\u00DD', '\u0416,');\n"
+                              L"Define KernOffsets (-2, -1, 0, 3);\n"
+                              L"Define Empty ();\n"
+                              L"CreateLayerFrom Outline Main;\n"
+                              L"LayerSetImage Main 'button_20.png';\n"
+                              L"LayerSetColorMult Outline (0, 0, 0, 1);\n"
+                              L"LayerSetOffset Outline (-1, 2);\n"
+                              L"LayerSetBaseOrder Outline -1;\n";
+    TempFolder temp;
+    RecordingParser parser;
+    ASSERT_TRUE(parser.LoadDescriptor(temp.Write("forms.txt", Utf16Le(text)))) << Narrow(parser.mError);
+    EXPECT_EQ(parser.mStatements,
+              (std::vector<std::string>{
+                  "(SetDefaultPointSize, 20)",
+                  "(Define, AllChars, (' ', '!', '\"', \"'\", '(', ')', ',', ';', '\\', '?', '0', '-'))",
+                  "(Define, Rects, ((1, 1, 5, 15), (15, 1, 8, 5), (35, 1, 15, 15)))",
+                  "(Define, KernPairs, ('-T', 'F;', 'A?', '?,'))",
+                  "(Define, KernOffsets, (-2, -1, 0, 3))",
+                  "(Define, Empty, ())",
+                  "(CreateLayerFrom, Outline, Main)",
+                  "(LayerSetImage, Main, 'button_20.png')",
+                  "(LayerSetColorMult, Outline, (0, 0, 0, 1))",
+                  "(LayerSetOffset, Outline, (-1, 2))",
+                  "(LayerSetBaseOrder, Outline, -1)",
+              }));
+    EXPECT_EQ(parser.mLines, (std::vector<int>{2, 3, 5, 7, 8, 9, 10, 11, 12, 13, 14}));
+
+    // A statement of many lines runs over the blocks the file is read in.
+    std::wstring rects = L"Define Rects (";
+    std::string expected = "(Define, Rects, (";
+    for (int i = 0; i < 300; ++i) {
+        const std::string rect = "(" + std::to_string(i * 17) + ", 1, 16, -" + std::to_string(i) + ")";
+        rects += StringToWString(rect) + (i % 10 == 9 ? L",\n    " : L", ");
+        expected += (i > 0 ? ", " : "") + rect;
+    }
+    RecordingParser longer;
+    ASSERT_TRUE(longer.LoadDescriptor(temp.Write("long.txt", Utf16Le(L"A;\n" + rects + L");\nB;"))));
+    EXPECT_EQ(longer.mStatements, (std::vector<std::string>{"(A)", expected + "))", "(B)"}));
+    EXPECT_EQ(longer.mLines, (std::vector<int>{1, 2, 33}));
+}
+
+// Elements take slots of a free list per thread: those made on a loading thread may be dropped on
+// another, whose later elements then reuse their slots.
+TEST(DescParser, ElementsMadeOnOneThreadDropOnAnother) {
+    std::unique_ptr<DataElement> made;
+    std::thread loader([&] { made = RecordingParser().Param(L"((1, 2), 'a b', name)"); });
+    loader.join();
+    EXPECT_EQ(Narrow(DescParserW::ElementToString(made.get())), "((1, 2), 'a b', name)");
+    made.reset();
+    for (int i = 0; i < 3; ++i) {
+        const std::unique_ptr<DataElement> again = RecordingParser().Param(L"((3, 4), (5))");
+        EXPECT_EQ(Narrow(DescParserW::ElementToString(again.get())), "((3, 4), (5))");
     }
 }
 

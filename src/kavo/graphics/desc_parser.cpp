@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kavo/common.h"
+#include "kavo/parse_int.h"
 #include "kavo/resources/pak_interface.h"
 
 namespace Kavo {
@@ -28,62 +29,77 @@ void AddElement(ListDataElement* list, std::unique_ptr<DataElement> element) {
     list->mElementVector.push_back(std::move(element));
 }
 
-// Reads the characters of a descriptor file in the encoding its first bytes chose. The file is read
-// whole at opening, so that each character is a step through memory rather than a call into the file
-// layer.
+// Reads the characters of a descriptor file in the encoding its first bytes chose, a block at a time
+// into arrays of its own: each character is a step through memory rather than a call into the file
+// layer, and no buffer the size of the file is made.
 class DescriptorReader {
 public:
+    explicit DescriptorReader(PakFile* file) : mFile(file) {}
+
+    // The next characters; empty at the end of the file. A lone last byte of UTF-16 text is no
+    // character.
+    std::wstring_view NextBlock() {
+        size_t count = 0;
+        while (count == 0) {
+            const size_t got = PakFRead(mBytes + mCarry, 1, kBlockBytes, mFile);
+            if (got == 0)
+                return {};
+            size_t have = mCarry + got, at = 0;
+            if (mFirst) {
+                mFirst = false;
+                if (have >= 2 && mBytes[0] == 0xFF && mBytes[1] == 0xFE)
+                    mEncoding = Encoding::Utf16Le;
+                else if (have >= 2 && mBytes[0] == 0xFE && mBytes[1] == 0xFF)
+                    mEncoding = Encoding::Utf16Be;
+                if (mEncoding != Encoding::Bytes)
+                    at = 2;
+            }
+            if (mEncoding == Encoding::Bytes) {
+                count = have - at;
+                for (size_t k = 0; k < count; ++k)
+                    mChars[k] = static_cast<wchar_t>(mBytes[at + k]);
+                mCarry = 0;
+                continue;
+            }
+            const uint8_t* const units = mBytes + at;
+            count = (have - at) / 2;
+            // Which byte of a unit is the high one, chosen once for the block.
+            const size_t high = mEncoding == Encoding::Utf16Le ? 1 : 0;
+            for (size_t k = 0; k < count; ++k)
+                mChars[k] = static_cast<wchar_t>(units[2 * k + high] << 8 | units[2 * k + 1 - high]);
+            mCarry = (have - at) % 2;
+            if (mCarry != 0)
+                mBytes[0] = units[2 * count];
+        }
+        return {mChars, count};
+    }
+
+private:
     enum class Encoding {
         Bytes,
         Utf16Le,
         Utf16Be
     };
+    static constexpr size_t kBlockBytes = 2048;
 
-    explicit DescriptorReader(PakFile* file) {
-        // Room for the whole file at once, where its size can be told.
-        if (PakFSeek(file, 0, SEEK_END) == 0) {
-            const int size = PakFTell(file);
-            PakFSeek(file, 0, SEEK_SET);
-            if (size > 0)
-                mBytes.reserve(size_t(size));
-        }
-        uint8_t block[4096];
-        for (size_t got; (got = PakFRead(block, 1, sizeof block, file)) > 0;)
-            mBytes.insert(mBytes.end(), block, block + got);
-        if (mBytes.size() >= 2 && mBytes[0] == 0xFF && mBytes[1] == 0xFE)
-            mEncoding = Encoding::Utf16Le;
-        else if (mBytes.size() >= 2 && mBytes[0] == 0xFE && mBytes[1] == 0xFF)
-            mEncoding = Encoding::Utf16Be;
-        if (mEncoding != Encoding::Bytes)
-            mPos = 2;
-    }
-
-    // True when no whole character is left (a lone last byte of UTF-16 text is none).
-    bool AtEnd() const { return mBytes.size() - mPos < (mEncoding == Encoding::Bytes ? 1u : 2u); }
-
-    // False at the end of the input, and at the unit 0xFFFF, which ends a statement as the end does.
-    bool Next(wchar_t& c) {
-        if (AtEnd())
-            return false;
-        if (mEncoding == Encoding::Bytes) {
-            c = static_cast<wchar_t>(mBytes[mPos++]);
-            return true;
-        }
-        const uint8_t first = mBytes[mPos], second = mBytes[mPos + 1];
-        mPos += 2;
-        const auto unit =
-            static_cast<uint16_t>(mEncoding == Encoding::Utf16Le ? first | second << 8 : first << 8 | second);
-        if (unit == 0xFFFF)
-            return false;
-        c = static_cast<wchar_t>(unit);
-        return true;
-    }
-
-private:
-    std::vector<uint8_t> mBytes;
-    size_t mPos = 0;
+    PakFile* mFile;
+    uint8_t mBytes[kBlockBytes + 1]; // room for a byte carried over from the block before
+    wchar_t mChars[kBlockBytes];
+    size_t mCarry = 0;
+    bool mFirst = true;
     Encoding mEncoding = Encoding::Bytes;
 };
+
+// A UTF-16 unit that ends a statement as the end of the file does, wherever it stands.
+constexpr wchar_t kStatementStop = 0xFFFF;
+
+// Characters that the statement collector copies as they are, quotes aside, once a line has begun
+// outside a comment: all but line ends, escapes, the separator and the stop unit.
+bool IsPlain(wchar_t c) {
+    constexpr uint64_t kSpecial = 1ull << '\r' | 1ull << '\n' | 1ull << ';';
+    const auto code = static_cast<uint32_t>(c);
+    return code < 64 ? !(kSpecial >> code & 1) : c != L'\\' && c != kStatementStop;
+}
 
 } // namespace
 
@@ -118,23 +134,54 @@ bool DescParserW::UndefinedName(const std::wstring& name) {
 bool DescParserW::LoadDescriptor(const std::string& fileName) {
     mCurrentLineNum = 0;
     mError.clear();
-    int lineCounter = 0;
-    bool failed = false;
-
     PakFile* file = PakFOpen(fileName.c_str(), "rb");
     if (file == nullptr)
         return false;
     DescriptorReader reader(file);
-    PakFClose(file);
 
-    while (!reader.AtEnd()) {
-        bool inComment = false;
-        bool atLineStart = true;
-        bool inSingle = false;
-        bool inDouble = false;
-        bool escaped = false;
-        wchar_t c = 0;
-        while (reader.Next(c)) {
+    int lineCounter = 0;
+    bool ok = true;
+    bool inComment = false;
+    bool atLineStart = true;
+    bool inSingle = false;
+    bool inDouble = false;
+    bool escaped = false;
+    auto endStatement = [&] {
+        if (!mCurrentLine.empty())
+            ok = ParseDescriptorLine(mCurrentLine);
+        mCurrentLine.clear();
+        inComment = inSingle = inDouble = escaped = false;
+        atLineStart = true;
+    };
+    for (std::wstring_view block; ok && !(block = reader.NextBlock()).empty();) {
+        for (size_t i = 0; ok && i < block.size();) {
+            const wchar_t c = block[i];
+            // Runs of characters that at most open or close quotes go to the statement whole.
+            if (!atLineStart && !inComment && !escaped) {
+                size_t end = i;
+                for (; end < block.size(); ++end) {
+                    const wchar_t d = block[end];
+                    if (d == L'\'') {
+                        inSingle = inDouble ? inSingle : !inSingle;
+                    } else if (d == L'"') {
+                        inDouble = inSingle ? inDouble : !inDouble;
+                    } else if (!IsPlain(d)) {
+                        break;
+                    }
+                }
+                if (end > i) {
+                    if (mCurrentLine.empty())
+                        mCurrentLineNum = lineCounter + 1;
+                    mCurrentLine.append(block.substr(i, end - i));
+                    i = end;
+                    continue;
+                }
+            }
+            ++i;
+            if (c == kStatementStop) {
+                endStatement();
+                continue;
+            }
             if (c == L'\r')
                 continue;
             if (c == L'\n')
@@ -159,12 +206,14 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
                 escaped = true;
                 continue;
             }
-            if (c == L'\'' && !inDouble && !escaped)
+            if (c == L'\'' && !inDouble && !escaped) {
                 inSingle = !inSingle;
-            else if (c == L'"' && !inSingle && !escaped)
+            } else if (c == L'"' && !inSingle && !escaped) {
                 inDouble = !inDouble;
-            else if (c == L';' && !inSingle && !inDouble && (mCmdSep & SeparateAtSemicolon))
-                break;
+            } else if (c == L';' && !inSingle && !inDouble && (mCmdSep & SeparateAtSemicolon)) {
+                endStatement();
+                continue;
+            }
             if (escaped) {
                 mCurrentLine.push_back(L'\\');
                 escaped = false;
@@ -173,18 +222,13 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
                 mCurrentLineNum = lineCounter + 1;
             mCurrentLine.push_back(c);
         }
-        if (!mCurrentLine.empty()) {
-            if (!ParseDescriptorLine(mCurrentLine)) {
-                failed = true;
-                break;
-            }
-            mCurrentLine.clear();
-        }
     }
-
+    PakFClose(file);
+    if (ok)
+        endStatement();
     mCurrentLine.clear();
     mCurrentLineNum = 0;
-    return !failed;
+    return ok;
 }
 
 bool DescParserW::ParseDescriptorLine(const std::wstring& line) {
@@ -200,81 +244,74 @@ bool DescParserW::ParseDescriptorLine(const std::wstring& line) {
 
 bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos) {
     size_t at = pos != nullptr ? *pos : 0;
-    // A nested list starts only between tokens, so the token text is free when this is entered.
-    SingleDataElementW* token = nullptr;
-    mTokenText.clear();
-    bool inSingle = false;
-    bool inDouble = false;
-    bool escaped = false;
-    auto append = [&](wchar_t c) {
-        if (token == nullptr) {
-            auto created = std::make_unique<SingleDataElementW>();
-            token = created.get();
-            AddElement(list, std::move(created));
-        }
-        mTokenText.push_back(c);
-    };
-    auto endToken = [&] {
-        if (token == nullptr)
-            return;
-        token->mString.assign(mTokenText);
-        mTokenText.clear();
-        token = nullptr;
-    };
     auto result = [&](bool ok) {
-        endToken();
         if (pos != nullptr)
             *pos = at;
         return ok;
     };
-
-    while (true) {
-        if (at >= text.size()) {
-            if (inSingle)
-                return result(Error(L"Unterminated Single Quotes"));
-            if (inDouble)
-                return result(Error(L"Unterminated Double Quotes"));
-            if (insideList)
-                return result(Error(L"Unterminated List"));
-            return result(true);
-        }
-        wchar_t c = text[at++];
-        if (escaped) {
-            append(c);
-            escaped = false;
-            continue;
-        }
-        if (c == L'\'' && !inDouble)
-            inSingle = !inSingle;
-        else if (c == L'"' && !inSingle)
-            inDouble = !inDouble;
-        if (c == L'\\') {
-            escaped = true;
-        } else if (inSingle || inDouble) {
-            append(c);
+    while (at < text.size()) {
+        const wchar_t c = text[at];
+        if (IsSeparator(c)) {
+            ++at;
         } else if (c == L')') {
-            if (insideList)
-                return result(true);
-            return result(Error(L"Unexpected List End"));
+            ++at;
+            return result(insideList ? true : Error(L"Unexpected List End"));
         } else if (c == L'(') {
-            if (token != nullptr)
-                return result(Error(L"Unexpected List Start"));
+            ++at;
             // Lists nest by recursion here and in every reader: a bound keeps hostile input off the stack's end.
             if (mListDepth >= kMaxListDepth)
                 return result(Error(L"Lists Nested Too Deeply"));
             auto nested = std::make_unique<ListDataElement>();
             ++mListDepth;
-            bool ok = GetNextDataElement(text, nested.get(), true, &at);
+            const bool ok = GetNextDataElement(text, nested.get(), true, &at);
             --mListDepth;
             AddElement(list, std::move(nested));
             if (!ok)
                 return result(false);
-        } else if (IsSeparator(c)) {
-            endToken();
         } else {
-            append(c);
+            if (!ReadToken(text, at, list))
+                return result(false);
+            // A list must be set apart from the token before it.
+            if (at < text.size() && text[at] == L'(') {
+                ++at;
+                return result(Error(L"Unexpected List Start"));
+            }
         }
     }
+    return result(insideList ? Error(L"Unterminated List") : true);
+}
+
+bool DescParserW::ReadToken(std::wstring_view text, size_t& at, ListDataElement* list) {
+    // A token runs to a separator or a bracket outside quotes; a backslash is dropped and the
+    // character after it taken as it is. Its characters go straight to the string, which holds a
+    // short token in its own room.
+    auto token = std::make_unique<SingleDataElementW>();
+    std::wstring& word = token->mString;
+    bool inSingle = false;
+    bool inDouble = false;
+    for (; at < text.size(); ++at) {
+        wchar_t c = text[at];
+        if (c == L'\\') {
+            if (++at == text.size())
+                break;
+            c = text[at];
+        } else if (c == L'\'' && !inDouble) {
+            inSingle = !inSingle;
+        } else if (c == L'"' && !inSingle) {
+            inDouble = !inDouble;
+        } else if (!inSingle && !inDouble && (IsSeparator(c) || c == L'(' || c == L')')) {
+            break;
+        }
+        word.push_back(c);
+    }
+    // A lone backslash at the end escapes nothing and makes no token.
+    if (!word.empty())
+        AddElement(list, std::move(token));
+    if (inSingle)
+        return Error(L"Unterminated Single Quotes");
+    if (inDouble)
+        return Error(L"Unterminated Double Quotes");
+    return true;
 }
 
 bool DescParserW::Dereference(const ListDataElement& src, ListDataElement* dest) {
@@ -317,7 +354,7 @@ bool DescParserW::DereferenceInPlace(ListDataElement& list) {
             if (text.empty())
                 continue;
             if (IsQuote(text[0])) {
-                text = Unquote(text);
+                UnquoteInPlace(text);
             } else if (!IsImmediate(text)) {
                 DataElement* defined = FindDefine(text);
                 if (defined == nullptr)
@@ -341,16 +378,23 @@ bool DescParserW::IsImmediate(const std::wstring& token) {
 }
 
 std::wstring DescParserW::Unquote(const std::wstring& token) {
-    if (token.empty() || !IsQuote(token[0]))
-        return token;
-    const wchar_t quote = token[0];
-    std::wstring out;
-    out.reserve(token.size());
-    for (size_t i = 0; i < token.size(); ++i) {
-        if (token[i] != quote || (i > 0 && token[i - 1] == quote))
-            out.push_back(token[i]);
-    }
+    std::wstring out(token);
+    UnquoteInPlace(out);
     return out;
+}
+
+void DescParserW::UnquoteInPlace(std::wstring& token) {
+    if (token.empty() || !IsQuote(token[0]))
+        return;
+    const wchar_t quote = token[0];
+    size_t kept = 0;
+    wchar_t previous = 0;
+    for (const wchar_t c : token) {
+        if (c != quote || previous == quote)
+            token[kept++] = c;
+        previous = c;
+    }
+    token.resize(kept);
 }
 
 std::wstring DescParserW::ElementToString(const DataElement* element) {
@@ -478,12 +522,29 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
     bool numbers = true;
     auto take = [&](const std::wstring& text) {
         int value = 0;
-        if (numbers && (numbers = WStringToInt(text, value)))
+        if (numbers && (numbers = ParseInt(text, value))) // WStringToInt, inline
             out->push_back(value);
     };
     if (element->mIsList) {
         const auto& list = static_cast<const ListDataElement&>(*element);
         out->reserve(list.mElementVector.size());
+        // A list of plain numbers, as every rectangle and offset is, needs none of the walk below.
+        bool plain = true;
+        for (const auto& entry : list.mElementVector) {
+            const std::wstring* text =
+                entry->mIsList ? nullptr : &static_cast<const SingleDataElementW&>(*entry).mString;
+            if (text == nullptr || (!text->empty() && (IsQuote((*text)[0]) || !IsImmediate(*text)))) {
+                plain = false;
+                break;
+            }
+            int value = 0;
+            if (!text->empty() && numbers && (numbers = ParseInt(*text, value)))
+                out->push_back(value);
+        }
+        if (plain)
+            return numbers;
+        out->clear();
+        numbers = true;
         if (!VisitDereferencedTexts(list, take)) {
             out->clear();
             return false;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "kavo/graphics/data_element.h"
@@ -60,6 +61,7 @@ public:
     // Drops the quote characters of a quoted token; a doubled quote stands for one. Other tokens
     // come back unchanged.
     static std::wstring Unquote(const std::wstring& token);
+    static void UnquoteInPlace(std::wstring& token); // the same, without a copy
     // A token's text; a list as "(" + its elements joined by ", " + ")".
     static std::wstring ElementToString(const DataElement* element);
 
@@ -85,10 +87,10 @@ private:
     bool VisitDereferencedTexts(const ListDataElement& src, Take&& take);
     static void AppendElementText(const DataElement* element, std::wstring& out);
 
+    // Reads the token that starts at `at` into `list` and leaves `at` after it.
+    bool ReadToken(std::wstring_view text, size_t& at, ListDataElement* list);
+
     int mListDepth = 0;
-    // The text of the token being read; a token takes it once whole, since growing the token's own
-    // string a character at a time cost an allocation at every doubling.
-    std::wstring mTokenText;
 };
 
 } // namespace Kavo

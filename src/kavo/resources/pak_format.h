@@ -7,6 +7,7 @@
 // Names are paths relative to the data folder with '\' separators.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace Kavo {
 
@@ -25,6 +26,20 @@ inline int64_t UnixNsFromFileTime(uint64_t file_time) { return (int64_t(file_tim
 inline void PakScramble(uint8_t* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i)
         bytes[i] ^= kPakKey;
+}
+
+// `count` stored bytes unscrambled into `out`, eight at a time: whole files are read through here.
+inline void PakUnscrambleTo(uint8_t* out, const uint8_t* in, size_t count) {
+    constexpr uint64_t kKeyWord = 0x0101010101010101ull * kPakKey;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, in + i, 8);
+        word ^= kKeyWord;
+        std::memcpy(out + i, &word, 8);
+    }
+    for (; i < count; ++i)
+        out[i] = uint8_t(in[i] ^ kPakKey);
 }
 
 } // namespace Kavo
