@@ -161,7 +161,7 @@ void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
         BuildBilinearQuads(src.data(), kSize, kSize, quads.data());
         const uint32_t* const quadsOrNone[] = {nullptr, quads.data()};
         for (const uint32_t* corners : quadsOrNone)
-            for (const Road road : {Road::Sse2, Road::Avx2, Road::Best})
+            for (const Road road : {Road::Sse2, Road::Avx2, Road::Avx512, Road::Best})
                 if (HasRoad(road))
                     ExpectSpansMatchOn(random, src, corners, road, spans, pixel);
     }
