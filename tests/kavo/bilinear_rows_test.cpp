@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <random>
 #include <vector>
 
@@ -151,9 +152,9 @@ void ExpectSpansMatchOn(std::mt19937& random, const std::vector<uint32_t>& src, 
 }
 
 // The spans over a source of random pixels and over one of blocks, each read from its pixels and from its corner
-// quads, on every road.
+// quads, on each of `roads`.
 template <typename SpansFn, typename PixelFn>
-void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
+void ExpectSpansMatch(uint32_t seed, std::initializer_list<Road> roads, SpansFn spans, PixelFn pixel) {
     std::mt19937 random(seed);
     for (const bool blocks : {false, true}) {
         const std::vector<uint32_t> src = blocks ? BlockSource(random) : RandomSource(random);
@@ -161,15 +162,17 @@ void ExpectSpansMatch(uint32_t seed, SpansFn spans, PixelFn pixel) {
         BuildBilinearQuads(src.data(), kSize, kSize, quads.data());
         const uint32_t* const quadsOrNone[] = {nullptr, quads.data()};
         for (const uint32_t* corners : quadsOrNone)
-            for (const Road road : {Road::Sse2, Road::Avx2, Road::Best})
+            for (const Road road : roads)
                 if (HasRoad(road))
                     ExpectSpansMatchOn(random, src, corners, road, spans, pixel);
     }
 }
 
 TEST(BilinearRows, OverSpansMatchTheirScalarFormula) {
+    // The untinted blend has a body of its own on the AVX-512 road.
     ExpectSpansMatch(
-        73, [](const BilinearSpans& s, Road r) { BilinearOverSpans(s, r); },
+        73, {Road::Sse2, Road::Avx2, Road::Avx512, Road::Best},
+        [](const BilinearSpans& s, Road r) { BilinearOverSpans(s, r); },
         OfSample<uint32_t>([](uint32_t d, const BilinearSample& s) { return BilinearOverPixel(d, s); }));
 }
 
@@ -179,7 +182,8 @@ TEST(BilinearRows, TintedSpansMatchTheirScalarFormula) {
     uint32_t seed = 80;
     for (const BilinearTint& tint : tints)
         ExpectSpansMatch(
-            seed++, [&](const BilinearSpans& s, Road r) { BilinearTintedOverSpans(s, tint, r); },
+            seed++, {Road::Sse2, Road::Avx2, Road::Best},
+            [&](const BilinearSpans& s, Road r) { BilinearTintedOverSpans(s, tint, r); },
             [&](uint32_t d, uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, int64_t u, int64_t v) {
                 return BilinearTintedOverPixel(d, tl, tr, bl, br, u, v, tint);
             });

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "kavo/graphics/bilinear_rows.h"
 #include "kavo/graphics/rotated_rows.h"
 
 using Kavo::RotatedRows;
@@ -102,4 +103,57 @@ TEST(RotatedRows, RoadsAgree) {
             ASSERT_EQ(best[size_t(k)].v, scalar[size_t(k)].v) << "trial " << trial << " row " << k;
         }
     }
+}
+
+TEST(RotatedRows, WholeBlitsBlendAlikeOnEveryRoad) {
+    // Sprites of odd sizes turned onto an opaque screen through their corner quads, placed so that the screen's
+    // edges cut them: every row from its first to its last sample, at the source's edges too, blended on each road
+    // as on the scalar one.
+    using namespace Kavo::BlendRows;
+    constexpr int kW = 90, kH = 70;
+    std::mt19937 random(38);
+    const struct { int width, height; } sizes[] = {{64, 64}, {37, 21}, {17, 50}};
+    const double angles[] = {0, 0.3, 1.0, 2.2, -0.8};
+    const float places[] = {-12.5f, 30.25f, 60};
+    int drawn = 0;
+    std::vector<uint32_t> screen(size_t(kW) * kH);
+    for (uint32_t& p : screen)
+        p = uint32_t(random()) | 0xFF000000u;
+    for (const auto& size : sizes) {
+        std::vector<uint32_t> sprite(size_t(size.width) * size_t(size.height));
+        for (uint32_t& p : sprite) {
+            const uint32_t alphas[] = {0, 0xFF, uint32_t(random() % 256)};
+            p = alphas[random() % 3] << 24 | (uint32_t(random()) & 0xFFFFFF);
+        }
+        std::vector<uint32_t> quads(sprite.size() * 4);
+        BuildBilinearQuads(sprite.data(), size.width, size.height, quads.data());
+        for (const double angle : angles)
+            for (const float x : places)
+                for (const float y : places) {
+                    std::vector<uint32_t> scalar = screen;
+                    const RotatedRows walk(angle, x, y, size.width / 2.0f, size.height / 2.0f, 0, 0, kW - 1, size.width,
+                                           size.height);
+                    std::vector<BilinearSpan> rows(kH);
+                    auto blit = [&](std::vector<uint32_t>& dest, Road road) {
+                        const int count = walk.Clip(0, kH, dest.data(), kW, rows.data(), Road::Sse2);
+                        BilinearOverSpans({sprite.data(), size.width, size.height, walk.Du(), walk.Dv(), rows.data(),
+                                           count, quads.data()},
+                                          road);
+                    };
+                    blit(scalar, Road::Sse2);
+                    drawn += scalar != screen;
+                    for (const Road road : {Road::Avx2, Road::Avx512, Road::Best}) {
+                        if (!HasRoad(road))
+                            continue;
+                        std::vector<uint32_t> dest = screen;
+                        blit(dest, road);
+                        for (size_t i = 0; i < dest.size(); ++i)
+                            ASSERT_EQ(dest[i], scalar[i])
+                                << "road " << int(road) << " size " << size.width << "x" << size.height << " angle "
+                                << angle << " at " << x << ", " << y << " pixel " << i % kW << ", " << i / kW;
+                    }
+                }
+    }
+    // Nearly every place shows some of the sprite.
+    EXPECT_GT(drawn, 120);
 }

@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "kavo/graphics/bilinear_lanes.h"
+#include "kavo/graphics/bilinear_wide.h"
 #include "kavo/graphics/lane_io.h"
 
 namespace Kavo::BlendRows {
@@ -416,9 +417,12 @@ struct Tail {
 // rows end; a rest of four or fewer is such a step over the last four, which two rows take together (a small
 // sprite's rows are mostly one whole step and a little). A row of fewer than eight shares a step with the first
 // pixels of the rows after it (a rotated sprite has short rows at its tips). Lane l of part k of a shared step is
-// pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples.
+// pixel l of `base[k]`. Lane l of (u, v) is where pixel l from `d` on samples. With `wide`, the untinted blend
+// through the corner quads takes the whole steps of sixteen pixels of a row onto opaque pixels in AVX-512 lanes.
 template <typename Blend, typename Corners>
-__attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans, const Corners& corners) {
+__attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const BilinearSpans& spans, const Corners& corners,
+                                               bool wide) {
+    constexpr bool kWideBody = std::is_same_v<Blend, Over> && std::is_same_v<Corners, QuadCorners>;
     const typename Blend::Lanes blend(over);
     const uint32_t* const src = spans.src;
     const int pitch = spans.pitch;
@@ -455,13 +459,24 @@ __attribute__((target("avx2"))) void SpansAvx2(const Blend& over, const Bilinear
         }
         // Whole steps straight along the row, in a loop of their own: most pixels of a sprite go this way.
         if (left >= 8) {
-            do {
+            if constexpr (kWideBody) {
+                if (wide && left >= 16) {
+                    const int done = BilinearOverWideSteps(
+                        d, left, corners.quads, pitch, uint32_t(_mm256_cvtsi256_si32(u)),
+                        uint32_t(_mm256_cvtsi256_si32(v)), uint32_t(spans.du), uint32_t(spans.dv));
+                    d += done;
+                    left -= done;
+                    u = _mm256_add_epi32(u, _mm256_set1_epi32(int32_t(uint32_t(done) * uint32_t(spans.du))));
+                    v = _mm256_add_epi32(v, _mm256_set1_epi32(int32_t(uint32_t(done) * uint32_t(spans.dv))));
+                }
+            }
+            while (left >= 8) {
                 Store8(d, BlendLanes(blend, corners, src, pitch, pitchAndOne, Load8(d), u, v, 8));
                 d += 8;
                 left -= 8;
                 u = _mm256_add_epi32(u, stepU.times[8]);
                 v = _mm256_add_epi32(v, stepV.times[8]);
-            } while (left >= 8);
+            }
             continue;
         }
         if (longRow && left <= 4) {
@@ -524,10 +539,11 @@ template <typename Blend>
 void Spans(const Blend& blend, const BilinearSpans& spans, Road road) {
     const bool lanes = spans.pitch < 32768 && spans.height < 32768;
     if (lanes && road != Road::Sse2 && HasRoad(Road::Avx2)) {
+        const bool wide = road == Road::Avx512 || (road == Road::Best && HasRoad(Road::Avx512));
         if (spans.quads)
-            SpansAvx2(blend, spans, QuadCorners{spans.quads});
+            SpansAvx2(blend, spans, QuadCorners{spans.quads}, wide);
         else
-            SpansAvx2(blend, spans, PixelCorners{spans.src, spans.pitch});
+            SpansAvx2(blend, spans, PixelCorners{spans.src, spans.pitch}, wide);
     } else
         SpansScalar(blend, spans);
 }

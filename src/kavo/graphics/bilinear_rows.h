@@ -154,8 +154,9 @@ struct BilinearSpans {
 void BuildBilinearQuads(const uint32_t* src, int width, int height, uint32_t* quads);
 
 // The over blends of the memory images along the rows. Under AVX2 the pixels of short rows share vector steps
-// with the rows after them (a rotated sprite is mostly short rows); without it, or for sources of 32768 pixels
-// or more a side, they go pixel by pixel.
+// with the rows after them (a rotated sprite is mostly short rows); under AVX-512 the untinted blend through the
+// corner quads takes long rows over opaque pixels sixteen pixels a step; without AVX2, or for sources of 32768
+// pixels or more a side, they go pixel by pixel.
 void BilinearOverSpans(const BilinearSpans& spans, Road road = Road::Best);
 void BilinearTintedOverSpans(const BilinearSpans& spans, const BilinearTint& tint, Road road = Road::Best);
 

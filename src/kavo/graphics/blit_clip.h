@@ -56,7 +56,11 @@ inline bool ClampBlt(int x, int y, const Rect& srcRect, int srcWidth, int srcHei
         out.mSrc = srcRect;
         return true;
     }
-    return ClampBltAtEdges(x, y, srcRect, srcWidth, srcHeight, destWidth, destHeight, out);
+    // Through a copy, so that the caller's clip never needs an address and stays in registers.
+    BltClip edges;
+    const bool drawn = ClampBltAtEdges(x, y, srcRect, srcWidth, srcHeight, destWidth, destHeight, edges);
+    out = edges;
+    return drawn;
 }
 
 } // namespace Kavo

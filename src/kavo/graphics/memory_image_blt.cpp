@@ -124,9 +124,11 @@ void AdditivePixels(const BltArea& a, const Src& src, AddFn add) {
 }
 
 // Clamps a blit at the entry; `trimmedByDesign` says whether passing the right or bottom edge is
-// part of the operation's own contract (the normal blit trims there).
-bool PrepareBlt(MemoryImage& dest, MemoryImage& src, int x, int y, const Rect& srcRect, bool trimmedByDesign,
-                const char* operation, BltClip& clip) {
+// part of the operation's own contract (the normal blit trims there). Inlined, so that the clip stays in registers:
+// read back from the stack, it stalled each glyph's blit on the store before it.
+__attribute__((always_inline)) inline bool PrepareBlt(MemoryImage& dest, MemoryImage& src, int x, int y,
+                                                      const Rect& srcRect, bool trimmedByDesign, const char* operation,
+                                                      BltClip& clip) {
     const bool drawn = ClampBlt(x, y, srcRect, src.mWidth, src.mHeight, dest.mWidth, dest.mHeight, clip);
     if (srcRect.mWidth > 0 && srcRect.mHeight > 0) {
         const bool sourceOutside = !(ClampToImage(srcRect, src.mWidth, src.mHeight) == srcRect);
