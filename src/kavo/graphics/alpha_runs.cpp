@@ -143,6 +143,7 @@ KAVO_VBMI void IndexStepsOf64(const uint8_t* row, const uint8_t* classes, int& x
 
 #undef KAVO_VBMI
 
+// The first `width` pixels of a row, with what lies right of them in `next`.
 template <typename Classes>
 void Row(const Classes& classes, int width, uint8_t* out, Next next = {}) {
     int x = width;
@@ -171,8 +172,7 @@ void FromIndices(const uint8_t* indices, const uint32_t* colorTable, int width, 
         Next next;
         if (wide)
             IndexStepsOf64(indices + row, classes, x, next, out + row);
-        StepsOf16(rowClasses, x, next, out + row);
-        OneByOne(rowClasses, x, next, out + row);
+        Row(rowClasses, x, out + row, next);
     }
 }
 

@@ -23,13 +23,9 @@ constexpr uint64_t kFileTimeOf1970 = 116444736000000000ull;
 inline uint64_t FileTimeFromUnixNs(int64_t ns) { return uint64_t(int64_t(kFileTimeOf1970) + ns / 100); }
 inline int64_t UnixNsFromFileTime(uint64_t file_time) { return (int64_t(file_time) - int64_t(kFileTimeOf1970)) * 100; }
 
-inline void PakScramble(uint8_t* bytes, size_t count) {
-    for (size_t i = 0; i < count; ++i)
-        bytes[i] ^= kPakKey;
-}
-
-// `count` stored bytes unscrambled into `out`, eight at a time: whole files are read through here.
-inline void PakUnscrambleTo(uint8_t* out, const uint8_t* in, size_t count) {
+// `count` bytes scrambled or unscrambled (the same XOR) from `in` into `out`, which may be `in`, eight at a
+// time: whole files go through here.
+inline void PakScrambleTo(uint8_t* out, const uint8_t* in, size_t count) {
     constexpr uint64_t kKeyWord = 0x0101010101010101ull * kPakKey;
     size_t i = 0;
     for (; i + 8 <= count; i += 8) {
@@ -41,5 +37,7 @@ inline void PakUnscrambleTo(uint8_t* out, const uint8_t* in, size_t count) {
     for (; i < count; ++i)
         out[i] = uint8_t(in[i] ^ kPakKey);
 }
+
+inline void PakScramble(uint8_t* bytes, size_t count) { PakScrambleTo(bytes, bytes, count); }
 
 } // namespace Kavo

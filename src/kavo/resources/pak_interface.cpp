@@ -190,7 +190,7 @@ size_t PakInterface::FRead(void* buffer, size_t element_size, size_t count, PakF
         return Kavo::PakDisk::Read(buffer, element_size, count, file);
     const size_t remaining = size_t(file->mSize - file->mPos);
     const size_t bytes = count > remaining / element_size ? remaining : element_size * count;
-    Kavo::PakUnscrambleTo(static_cast<uint8_t*>(buffer), file->mData + file->mPos, bytes);
+    Kavo::PakScrambleTo(static_cast<uint8_t*>(buffer), file->mData + file->mPos, bytes);
     file->mPos += int32_t(bytes);
     return bytes / element_size;
 }

@@ -13,9 +13,7 @@ public:
     bool Read(void* out, size_t count) {
         if (mSize - mPos < count)
             return false;
-        uint8_t* o = static_cast<uint8_t*>(out);
-        for (size_t i = 0; i < count; ++i)
-            o[i] = uint8_t(mData[mPos + i] ^ kPakKey);
+        PakScrambleTo(static_cast<uint8_t*>(out), mData + mPos, count);
         mPos += count;
         return true;
     }
