@@ -1,7 +1,7 @@
 // Software blitters of memory images, each beside a reference measured in the same run:
 // memcpy for the opaque copy, pixman for alpha compositing, scaling and bilinear rotation. Goal of the
-// rows beside pixman in the same run (fill, additive, stretch, shrink, palettised stretch, rotation): at
-// most pixman's time.
+// rows beside pixman in the same run (fill, additive, stretch, shrink, palettised stretch, rotation, the typical
+// frame): at most pixman's time.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -130,9 +130,12 @@ struct PixmanImage {
     explicit PixmanImage(MemoryImage& m)
         : image(pixman_image_create_bits(PIXMAN_a8r8g8b8, m.mWidth, m.mHeight, m.GetBits(), m.mWidth * 4)) {}
     ~PixmanImage() { pixman_image_unref(image); }
+    PixmanImage(const PixmanImage&) = delete;
+    PixmanImage& operator=(const PixmanImage&) = delete;
 };
 
-// pixman wants premultiplied pixels: give it its own premultiplied copy of the sprite.
+// pixman wants premultiplied pixels: give it its own premultiplied copy of the picture (of its palette's colours
+// for a palettised one).
 std::unique_ptr<MemoryImage> Premultiplied(MemoryImage& m) {
     auto copy = std::make_unique<MemoryImage>(m);
     uint32_t* p = copy->GetBits();
@@ -546,30 +549,93 @@ void BM_Rotate_Reference_PixmanBilinear(benchmark::State& state) {
 BENCHMARK(BM_Rotate_Reference_PixmanBilinear);
 
 // A typical 800 x 600 frame: opaque background, 300 alpha sprites, 20 rotated sprites, 1,000 glyphs.
+int FrameSpriteX(int i) { return (i * 97) % (kScreenW - kSprite); }
+int FrameSpriteY(int i) { return (i * 53) % (kScreenH - kSprite); }
+int FrameTurnedX(int i) { return 40 + i * 35; }
+int FrameTurnedY(int i) { return 300 + i * 7; }
+double FrameTurn(int i) { return 0.1 * i; }
+int FrameGlyphX(int i) { return 10 + (i % 70) * 11; }
+int FrameGlyphY(int i) { return 20 + (i / 70) * 16; }
+int FrameGlyphCell(int i) { return (i % 16) * 10; }
+
 void DrawTypicalFrame() {
     Scene& s = GetScene();
     const Rect screen(0, 0, kScreenW, kScreenH);
     s.screen.Blt(&s.background, 0, 0, screen, Color::White, 0);
     for (int i = 0; i < 300; ++i)
-        s.screen.Blt(&s.sprite, (i * 97) % (kScreenW - kSprite), (i * 53) % (kScreenH - kSprite),
-                     Rect(0, 0, kSprite, kSprite), Color::White, 0);
+        s.screen.Blt(&s.sprite, FrameSpriteX(i), FrameSpriteY(i), Rect(0, 0, kSprite, kSprite), Color::White, 0);
     for (int i = 0; i < 20; ++i)
-        s.screen.BltRotated(&s.sprite, static_cast<float>(40 + i * 35), static_cast<float>(300 + i * 7),
-                            Rect(0, 0, kSprite, kSprite), screen, Color::White, 0, 0.1 * i, 32, 32);
+        s.screen.BltRotated(&s.sprite, static_cast<float>(FrameTurnedX(i)), static_cast<float>(FrameTurnedY(i)),
+                            Rect(0, 0, kSprite, kSprite), screen, Color::White, 0, FrameTurn(i), 32, 32);
     for (int i = 0; i < 1000; ++i)
-        s.screen.Blt(&s.glyphs, 10 + (i % 70) * 11, 20 + (i / 70) * 16, Rect((i % 16) * 10, 0, 10, 14), Color::White,
-                     0);
+        s.screen.Blt(&s.glyphs, FrameGlyphX(i), FrameGlyphY(i), Rect(FrameGlyphCell(i), 0, 10, 14), Color::White, 0);
     benchmark::ClobberMemory();
 }
 
-// Goal: at most 0.4 ms a frame.
+// The same frame through pixman: the background copied, the premultiplied sprite and glyph sheet laid
+// OVER it, and the turned sprites as the rotation row turns one, each in the box its turn can reach.
+struct PixmanTypicalFrame {
+    std::unique_ptr<MemoryImage> sprite = Premultiplied(GetScene().sprite);
+    std::unique_ptr<MemoryImage> glyphs = Premultiplied(GetScene().glyphs);
+    PixmanImage background{GetScene().background};
+    PixmanImage dst{GetScene().screen};
+    PixmanImage spriteImage{*sprite};
+    PixmanImage glyphImage{*glyphs};
+    std::vector<std::unique_ptr<PixmanImage>> turned;
+    PixmanTypicalFrame() {
+        for (int i = 0; i < 20; ++i) {
+            PixmanImage& t = *turned.emplace_back(std::make_unique<PixmanImage>(*sprite));
+            pixman_f_transform f;
+            pixman_f_transform_init_translate(&f, -32 - FrameTurnedX(i) - 0.5, -32 - FrameTurnedY(i) - 0.5);
+            pixman_f_transform_rotate(&f, nullptr, std::cos(FrameTurn(i)), std::sin(FrameTurn(i)));
+            pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
+            pixman_transform m;
+            pixman_transform_from_pixman_f_transform(&m, &f);
+            pixman_image_set_transform(t.image, &m);
+            pixman_image_set_filter(t.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        }
+    }
+    void operator()() {
+        pixman_image_composite32(PIXMAN_OP_SRC, background.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kScreenW,
+                                 kScreenH);
+        for (int i = 0; i < 300; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, spriteImage.image, nullptr, dst.image, 0, 0, 0, 0,
+                                     FrameSpriteX(i), FrameSpriteY(i), kSprite, kSprite);
+        // A sprite turned about its centre stays within half its diagonal of it.
+        constexpr int kReach = 46;
+        for (int i = 0; i < 20; ++i) {
+            const int x = FrameTurnedX(i) + 32 - kReach, y = FrameTurnedY(i) + 32 - kReach;
+            pixman_image_composite32(PIXMAN_OP_OVER, turned[size_t(i)]->image, nullptr, dst.image, x, y, 0, 0, x, y,
+                                     2 * kReach, 2 * kReach);
+        }
+        for (int i = 0; i < 1000; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, glyphImage.image, nullptr, dst.image, FrameGlyphCell(i), 0, 0,
+                                     0, FrameGlyphX(i), FrameGlyphY(i), 10, 14);
+        benchmark::ClobberMemory();
+    }
+};
+
+// The sprites blend as pixman's do up to rounding; the turned ones as the rotation row's.
+constexpr bench::PictureBound kFrameBound{8, 0.02};
+
+// Goal: at most pixman's time for the same frame.
 void BM_TypicalFrame(benchmark::State& state) {
+    PixmanTypicalFrame reference;
+    if (!RequireSamePicture(state, kFrameBound, DrawTypicalFrame, std::ref(reference)))
+        return;
     for (auto _ : state)
         DrawTypicalFrame();
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    bench::ReportBudget(state, 3, 0.4e-3, DrawTypicalFrame);
+    bench::ReportRatio(state, 3, DrawTypicalFrame, std::ref(reference), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_TypicalFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_TypicalFrame_Reference_Pixman(benchmark::State& state) {
+    PixmanTypicalFrame frame;
+    for (auto _ : state)
+        frame();
+}
+BENCHMARK(BM_TypicalFrame_Reference_Pixman)->Unit(benchmark::kMicrosecond);
 
 } // namespace

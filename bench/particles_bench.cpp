@@ -1,6 +1,6 @@
 // Particle effects: stepping twenty full emitters through one second of game
 // time (goal 10 ms), and drawing 10,000 particles of 16 x 16 in software
-// (goal 8 ms) beside pixman drawing the same particles: each rotated about its
+// (goal: at most pixman's time) beside pixman drawing the same particles: each rotated about its
 // centre, bilinear, through a mask of its tint's alpha over the pixels the
 // software draw covers, each particle seen to draw alike. A third row
 // times the bilinear blends of those particles alone, their rows clipped
@@ -294,7 +294,7 @@ void BM_Particles_DrawSoftware(benchmark::State& state) {
     for (auto _ : state)
         draw();
     state.SetItemsProcessed(state.iterations() * kEmitters * ParticleEmitter::max_particles);
-    bench::ReportRatio(state, 1, std::ref(draw), std::ref(reference), bench::AtMostSeconds(8e-3));
+    bench::ReportRatio(state, 1, std::ref(draw), std::ref(reference), bench::AtMostTimesReference(1));
 }
 BENCHMARK(BM_Particles_DrawSoftware)->Unit(benchmark::kMillisecond);
 
