@@ -124,10 +124,11 @@ TEST_F(PicturePreparationTest, FlagsPaletteAndRunLengthsFollowThePixels) {
                 EXPECT_EQ(std::vector<uint8_t>(image.GetColorIndices(), image.GetColorIndices() + pixels.size()),
                           indices);
                 EXPECT_FALSE(image.HasBits());
-                std::vector<uint8_t> narrow(pixels.size());
-                AlphaRuns::FromIndices(image.GetColorIndices(), image.GetColorTable(), w, h, narrow.data(),
-                                       AlphaRuns::Road::Sse2);
-                EXPECT_EQ(narrow, runs);
+                for (const AlphaRuns::Road road : {AlphaRuns::Road::Sse2, AlphaRuns::Road::Avx2}) {
+                    std::vector<uint8_t> narrow(pixels.size());
+                    AlphaRuns::FromIndices(image.GetColorIndices(), image.GetColorTable(), w, h, narrow.data(), road);
+                    EXPECT_EQ(narrow, runs);
+                }
             } else {
                 EXPECT_EQ(image.GetColorTable(), nullptr);
                 EXPECT_EQ(std::vector<uint32_t>(image.GetBits(), image.GetBits() + pixels.size()), pixels);

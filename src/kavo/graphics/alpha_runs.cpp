@@ -58,6 +58,14 @@ struct IndexClasses {
     uint8_t One(int x) const { return classes[row[x]]; }
 };
 
+// Classes already worked out, a byte a pixel.
+struct ByteClasses {
+    const uint8_t* row;
+
+    __m128i Step(int x) const { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)); }
+    uint8_t One(int x) const { return row[x]; }
+};
+
 // Lane i + k moved to lane i; the top k lanes 255.
 template <int k>
 inline __m128i PullDown(__m128i v) {
@@ -143,6 +151,47 @@ KAVO_VBMI void IndexStepsOf64(const uint8_t* row, const uint8_t* classes, int& x
 
 #undef KAVO_VBMI
 
+// The classes of `count` indices, 32 at a step: whether an index is transparent, and whether opaque, is bit
+// i & 7 of byte i >> 3 of a 256-bit set, its 32 bytes read by shuffles of each 16-byte half.
+#define KAVO_AVX2 __attribute__((target("avx2")))
+
+KAVO_AVX2 inline __m256i SetHalf(const uint8_t* half) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(half)));
+}
+
+// Lanes whose bit is set in the set whose halves are `low` and `high`.
+KAVO_AVX2 inline __m256i InSet(__m256i low, __m256i high, __m256i byte, __m256i upper, __m256i bit) {
+    const __m256i set = _mm256_blendv_epi8(_mm256_shuffle_epi8(low, byte), _mm256_shuffle_epi8(high, byte), upper);
+    return _mm256_cmpeq_epi8(_mm256_and_si256(set, bit), bit);
+}
+
+KAVO_AVX2 void IndexClassesAvx2(const uint8_t* indices, size_t count, const uint8_t* classes, uint8_t* out) {
+    alignas(16) uint8_t transparent[32] = {}, opaque[32] = {};
+    for (int i = 0; i < 256; ++i) {
+        transparent[i >> 3] |= uint8_t((classes[i] == kTransparent) << (i & 7));
+        opaque[i >> 3] |= uint8_t((classes[i] == kOpaque) << (i & 7));
+    }
+    const __m256i transparentLow = SetHalf(transparent), transparentHigh = SetHalf(transparent + 16);
+    const __m256i opaqueLow = SetHalf(opaque), opaqueHigh = SetHalf(opaque + 16);
+    const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 4, 8, 16, 32,
+                                           64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    size_t i = 0;
+    for (; i + 32 <= count; i += 32) {
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices + i));
+        const __m256i byte = _mm256_and_si256(_mm256_srli_epi16(index, 3), _mm256_set1_epi8(0x0F));
+        const __m256i upper = _mm256_cmpgt_epi8(_mm256_setzero_si256(), index); // index >= 128
+        const __m256i bit = _mm256_shuffle_epi8(bitOf, _mm256_and_si256(index, _mm256_set1_epi8(7)));
+        const __m256i cls =
+            _mm256_or_si256(InSet(transparentLow, transparentHigh, byte, upper, bit),
+                            _mm256_and_si256(InSet(opaqueLow, opaqueHigh, byte, upper, bit), _mm256_set1_epi8(kOpaque)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), cls);
+    }
+    for (; i < count; ++i)
+        out[i] = classes[indices[i]];
+}
+
+#undef KAVO_AVX2
+
 // The first `width` pixels of a row, with what lies right of them in `next`.
 template <typename Classes>
 void Row(const Classes& classes, int width, uint8_t* out, Next next = {}) {
@@ -165,6 +214,15 @@ void FromIndices(const uint8_t* indices, const uint32_t* colorTable, int width, 
     for (int i = 0; i < 256; ++i)
         classes[i] = ClassOf(colorTable[i]);
     const bool wide = road == Road::Best && CpuHasAvx512Vbmi();
+    if (!wide && (road == Road::Avx2 || road == Road::Best) && CpuHasAvx2()) {
+        // Every class first, into the runs' own bytes, which each row's runs then replace from its right end.
+        IndexClassesAvx2(indices, size_t(width) * size_t(height), classes, out);
+        for (int y = 0; y < height; ++y) {
+            const size_t row = size_t(y) * size_t(width);
+            Row(ByteClasses{out + row}, width, out + row);
+        }
+        return;
+    }
     for (int y = 0; y < height; ++y) {
         const size_t row = size_t(y) * size_t(width);
         const IndexClasses rowClasses{indices + row, classes};

@@ -6,10 +6,11 @@
 
 namespace Kavo::AlphaRuns {
 
-// The widest steps the processor offers, or SSE2's (tests compare the two).
+// The widest steps the processor offers, AVX2's where it has them, or SSE2's (tests compare them).
 enum class Road {
     Best,
-    Sse2
+    Sse2,
+    Avx2
 };
 
 // From 0xAARRGGBB pixels, width * height of them.
