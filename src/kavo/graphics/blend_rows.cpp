@@ -50,11 +50,33 @@ __attribute__((target("avx2"))) int AddRowAvx2(uint32_t* d, const uint32_t* s, i
     return i;
 }
 
+// As WeightedEight, sixteen pixels.
+__attribute__((target("avx512f,avx512bw"))) inline __m512i WeightedSixteen(__m512i s) {
+    const __m512i spread = _mm512_set4_epi32(int(0xFF0FFF0F), int(0xFF0BFF0B), int(0xFF07FF07), int(0xFF03FF03));
+    const __m512i a = _mm512_shuffle_epi8(s, spread);
+    const __m512i even = _mm512_mulhi_epu16(_mm512_slli_epi16(s, 8), a);
+    const __m512i odd = _mm512_mullo_epi16(_mm512_srli_epi16(s, 8), a);
+    return _mm512_ternarylogic_epi32(even, odd, _mm512_set1_epi32(0x0000FF00), 0xF8); // even | (odd & mask)
+}
+
+template <bool kWeighted>
+__attribute__((target("avx512f,avx512bw"))) int AddRowAvx512(uint32_t* d, const uint32_t* s, int count) {
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512i src = _mm512_loadu_si512(s + i);
+        src = kWeighted ? WeightedSixteen(src) : _mm512_and_si512(src, _mm512_set1_epi32(0x00FFFFFF));
+        _mm512_storeu_si512(d + i, _mm512_adds_epu8(_mm512_loadu_si512(d + i), src));
+    }
+    return i;
+}
+
 template <bool kWeighted>
 void AddRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height, Road road) {
-    const bool avx2 = UseAvx2(road);
+    const bool avx2 = UseAvx2(road), avx512 = UseAvx512(road);
     for (int row = 0; row < height; ++row, d += dPitch, s += sPitch) {
-        int i = avx2 ? AddRowAvx2<kWeighted>(d, s, width) : 0;
+        int i = avx512 ? AddRowAvx512<kWeighted>(d, s, width) : 0;
+        if (avx2)
+            i += AddRowAvx2<kWeighted>(d + i, s + i, width - i);
         for (; i + 4 <= width; i += 4) {
             __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
             src = kWeighted ? WeightedFour(src) : _mm_and_si128(src, _mm_set1_epi32(0x00FFFFFF));
