@@ -18,6 +18,10 @@ constexpr int32_t stream_version = 0;
 // the walk back prefers them; pests and the helper depend on this order.
 constexpr NodeIndex neighbour_offsets[8] = {{-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}};
 
+// The columns road keeps a column's rows in one mask, with room for a wave to spread one row past
+// the last.
+constexpr int32_t most_masked_rows = 62;
+
 // A float cut toward zero, kept inside the int range.
 int32_t whole_part(float value) {
     constexpr float low = float(std::numeric_limits<int32_t>::min());
@@ -27,10 +31,30 @@ int32_t whole_part(float value) {
     return value > high ? std::numeric_limits<int32_t>::max() : int32_t(value);
 }
 
+// Fills a path of `length` cells that ends at `target` back to front: each cell before is the first
+// neighbour in the search's order whose wave is one less (the start's is 1).
+template <typename HasWave>
+void walk_back(std::list<NodeIndex>& path, NodeIndex cell, int32_t length, HasWave has_wave) {
+    path.resize(size_t(length));
+    auto node = path.rbegin();
+    *node = cell;
+    for (int32_t wave = length - 1; wave >= 1; --wave) {
+        for (const NodeIndex& offset : neighbour_offsets) {
+            const NodeIndex near{cell.column + offset.column, cell.row + offset.row};
+            if (has_wave(near, wave)) {
+                cell = near;
+                break;
+            }
+        }
+        *++node = cell;
+    }
+}
+
 } // namespace
 
 void WayMap::init(int width, int height, int cell_width, int cell_height) {
     grid_.clear();
+    free_rows_.clear();
     marks_.clear();
     next_mark_id_ = 0;
     cell_width_ = cell_width;
@@ -41,6 +65,19 @@ void WayMap::init(int width, int height, int cell_width, int cell_height) {
     columns_ = width / cell_width + 1;
     rows_ = height / cell_height + 1;
     grid_.assign(size_t(columns_), std::vector<int32_t>(size_t(rows_), 0));
+    mask_free_rows();
+}
+
+void WayMap::mask_free_rows() {
+    free_rows_.clear();
+    if (rows_ > most_masked_rows)
+        return;
+    for (const std::vector<int32_t>& counts : grid_) {
+        uint64_t bits = 0;
+        for (int32_t row = 0; row < rows_; ++row)
+            bits |= uint64_t(counts[size_t(row)] == 0) << row;
+        free_rows_.push_back(bits);
+    }
 }
 
 WayMap::CellRange WayMap::clamped(int64_t first_column, int64_t last_column, int64_t first_row,
@@ -61,10 +98,19 @@ WayMap::CellRange WayMap::rect_cells(const math::Point2<int>& position, const ma
 
 int64_t WayMap::radius_cells(int radius) const { return std::max(radius / std::max(cell_width_, cell_height_), 0); }
 
+void WayMap::add_to_cell(size_t column, size_t row, int32_t amount) {
+    int32_t& count = grid_[column][row];
+    count += amount;
+    if (!free_rows_.empty()) {
+        const uint64_t bit = uint64_t(1) << row;
+        free_rows_[column] = count == 0 ? free_rows_[column] | bit : free_rows_[column] & ~bit;
+    }
+}
+
 void WayMap::add_to_cells(const CellRange& range, int32_t amount) {
     for (int64_t column = range.first_column; column <= range.last_column; ++column)
         for (int64_t row = range.first_row; row <= range.last_row; ++row)
-            grid_[size_t(column)][size_t(row)] += amount;
+            add_to_cell(size_t(column), size_t(row), amount);
 }
 
 void WayMap::add_rect(const math::Point2<int>& position, const math::Dimensions2<int>& size) {
@@ -90,7 +136,7 @@ int32_t WayMap::add_mark(const math::Point2<int>& point, int radius) {
     cells.reserve(size_t((range.last_column - range.first_column + 1) * (range.last_row - range.first_row + 1)));
     for (int64_t column = range.first_column; column <= range.last_column; ++column) {
         for (int64_t row = range.first_row; row <= range.last_row; ++row) {
-            ++grid_[size_t(column)][size_t(row)];
+            add_to_cell(size_t(column), size_t(row), 1);
             cells.push_back({int32_t(column), int32_t(row)});
         }
     }
@@ -102,7 +148,7 @@ void WayMap::remove_mark(int32_t id) {
     if (found == marks_.end())
         return;
     for (const NodeIndex& cell : found->second)
-        --grid_[size_t(cell.column)][size_t(cell.row)];
+        add_to_cell(size_t(cell.column), size_t(cell.row), -1);
     marks_.erase(found);
 }
 
@@ -131,33 +177,98 @@ bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& s
         path.clear();
         return false;
     }
-    // The wave grid has a border of blocked cells round the map, so that a
-    // neighbour needs no bounds test: -1 blocked, 0 free and not reached yet,
-    // else the wave value (the start's is 1). Column after column, as the map.
-    const int32_t columns = map.columns_;
-    const int32_t rows = map.rows_;
-    const int32_t stride = rows + 2;
-    const auto index_of = [stride](int32_t column, int32_t row) { return (column + 1) * stride + row + 1; };
-    if (road != WaveRoad::Queue)
-        road = rows <= 62 ? WaveRoad::Columns : WaveRoad::Queue;
-    std::vector<int32_t>& wave = map.wave_;
-    wave.assign(size_t(columns + 2) * size_t(stride), -1);
-    // On the columns road, the free rows of each column not reached yet, as bits, with an empty
-    // column either side.
-    std::vector<uint64_t>& open = map.open_rows_;
-    if (road == WaveRoad::Columns)
-        open.assign(size_t(columns + 2), 0);
-    for (int32_t column = 0; column < columns; ++column) {
-        const std::vector<int32_t>& counts = map.grid_[size_t(column)];
-        int32_t* cells = &wave[size_t(index_of(column, 0))];
-        for (int32_t row = 0; row < rows; ++row)
-            cells[row] = counts[size_t(row)] == 0 ? 0 : -1;
-        if (road == WaveRoad::Columns) {
-            uint64_t bits = 0;
-            for (int32_t row = 0; row < rows; ++row)
-                bits |= uint64_t(counts[size_t(row)] == 0) << row;
-            open[size_t(column + 1)] = bits;
+    if (road != WaveRoad::Queue && map.rows_ <= most_masked_rows)
+        return map.find_path_by_columns(path, start, target);
+    return map.find_path_by_queue(path, start, target);
+}
+
+bool WayMap::find_path_by_columns(std::list<NodeIndex>& path, const NodeIndex& start, const NodeIndex& target) const {
+    // Columns count from 1 here, with an empty column either side of the grid. `open` holds the
+    // free rows of each column not reached yet; `front` the last wave's rows, `fresh` the next
+    // one's. Each wave is kept in wave_rows_ for the walk back, so no cell is labelled on its own.
+    const size_t width = size_t(columns_) + 2;
+    std::vector<uint64_t>& open = open_rows_;
+    open.resize(width);
+    open.front() = open.back() = 0;
+    std::copy(free_rows_.begin(), free_rows_.end(), open.begin() + 1);
+    std::vector<uint64_t>* front = &front_rows_;
+    std::vector<uint64_t>* fresh = &fresh_rows_;
+    front->assign(width, 0);
+    fresh->assign(width, 0);
+    wave_spans_.clear();
+    if (wave_rows_.empty())
+        wave_rows_.resize(width); // room for the start's wave and the first few
+
+    const int32_t start_column = start.column + 1;
+    const uint64_t start_bit = uint64_t(1) << start.row;
+    (*front)[size_t(start_column)] = start_bit;
+    open[size_t(start_column)] &= ~start_bit;
+    wave_rows_[0] = start_bit;
+    wave_spans_.push_back({0, start_column, start_column});
+    size_t used = 1; // words of wave_rows_ holding waves
+
+    // A whole wave at once: the last wave's rows spread one row up and down and one column either
+    // side, kept where open. The search stops at the wave that reaches the target: the walk back
+    // reads only the waves before it.
+    const auto target_column = size_t(target.column + 1);
+    const uint64_t target_bit = uint64_t(1) << target.row;
+    int32_t length = start == target ? 1 : 0;
+    int32_t first = start_column, last = start_column; // the columns the last wave reached
+    for (int32_t wave = 2; length == 0; ++wave) {
+        const int32_t from = std::max(first - 1, 1), to = std::min(last + 1, columns_);
+        const auto span = size_t(to - from + 1);
+        if (wave_rows_.size() < used + span)
+            wave_rows_.resize(2 * (used + span));
+        const uint64_t* before = front->data();
+        uint64_t* cells = fresh->data();
+        uint64_t* kept = wave_rows_.data() + used;
+        for (int32_t c = from; c <= to; ++c) {
+            const uint64_t near = before[c - 1] | before[c] | before[c + 1];
+            const uint64_t reached = (near | near << 1 | near >> 1) & open[size_t(c)];
+            cells[c] = reached;
+            open[size_t(c)] &= ~reached;
+            kept[c - from] = reached;
         }
+        wave_spans_.push_back({used, from, to});
+        used += span;
+        // Outside the columns just spread, both stay empty.
+        std::fill(front->begin() + first, front->begin() + last + 1, 0);
+        std::swap(front, fresh);
+        for (first = from; first <= to && cells[first] == 0;)
+            ++first;
+        if (first > to)
+            break;
+        for (last = to; cells[last] == 0;)
+            --last;
+        if ((cells[target_column] & target_bit) != 0)
+            length = wave;
+    }
+    if (length == 0) {
+        path.clear();
+        return false;
+    }
+    walk_back(path, target, length, [this](const NodeIndex& cell, int32_t wave) {
+        const WaveSpan& span = wave_spans_[size_t(wave - 1)];
+        const int32_t column = cell.column + 1;
+        return column >= span.first && column <= span.last && uint32_t(cell.row) < 64 &&
+               (wave_rows_[span.start + size_t(column - span.first)] >> cell.row & 1) != 0;
+    });
+    return true;
+}
+
+bool WayMap::find_path_by_queue(std::list<NodeIndex>& path, const NodeIndex& start, const NodeIndex& target) const {
+    // The wave grid has a border of blocked cells round the map, so that a neighbour needs no
+    // bounds test: -1 blocked, 0 free and not reached yet, else the wave value (the start's is 1).
+    // Column after column, as the map.
+    const int32_t stride = rows_ + 2;
+    const auto index_of = [stride](int32_t column, int32_t row) { return (column + 1) * stride + row + 1; };
+    std::vector<int32_t>& wave = wave_;
+    wave.assign(size_t(columns_ + 2) * size_t(stride), -1);
+    for (int32_t column = 0; column < columns_; ++column) {
+        const std::vector<int32_t>& counts = grid_[size_t(column)];
+        int32_t* cells = &wave[size_t(index_of(column, 0))];
+        for (int32_t row = 0; row < rows_; ++row)
+            cells[row] = counts[size_t(row)] == 0 ? 0 : -1;
     }
     int32_t deltas[8];
     for (size_t i = 0; i < 8; ++i)
@@ -167,78 +278,33 @@ bool find_path(std::list<NodeIndex>& path, const WayMap& map, const NodeIndex& s
     // distance in steps to any of the eight neighbours, whichever order labels it.
     const int32_t start_index = index_of(start.column, start.row);
     wave[size_t(start_index)] = 1;
-    if (road == WaveRoad::Columns) {
-        // A whole wave at once: the last wave's rows spread one row up and down and one column
-        // either side, kept where open.
-        std::vector<uint64_t>& front = map.front_rows_;
-        std::vector<uint64_t>& fresh = map.fresh_rows_;
-        front.assign(size_t(columns + 2), 0);
-        fresh.assign(size_t(columns + 2), 0);
-        const auto start_column = size_t(start.column + 1);
-        front[start_column] = uint64_t(1) << start.row;
-        open[start_column] &= ~front[start_column];
-        int32_t first = start.column + 1, last = first; // the columns the last wave reached
-        for (int32_t value = 2; first <= last; ++value) {
-            const int32_t from = std::max(first - 1, 1), to = std::min(last + 1, columns);
-            int32_t fresh_first = to + 1, fresh_last = from - 1;
-            for (int32_t c = from; c <= to; ++c) {
-                const uint64_t near = front[size_t(c - 1)] | front[size_t(c)] | front[size_t(c + 1)];
-                const uint64_t cells = (near | near << 1 | near >> 1) & open[size_t(c)];
-                fresh[size_t(c)] = cells;
-                if (cells == 0)
+    std::vector<int32_t>& frontier = frontier_;
+    std::vector<int32_t>& next = next_frontier_;
+    frontier.assign(1, start_index);
+    while (!frontier.empty()) {
+        next.clear();
+        for (const int32_t cell : frontier) {
+            const int32_t value = wave[size_t(cell)] + 1;
+            for (const int32_t delta : deltas) {
+                int32_t& neighbour = wave[size_t(cell + delta)];
+                if (neighbour != 0)
                     continue;
-                open[size_t(c)] &= ~cells;
-                fresh_first = std::min(fresh_first, c);
-                fresh_last = c;
-                int32_t* column = &wave[size_t(c * stride + 1)];
-                for (uint64_t bits = cells; bits != 0; bits &= bits - 1)
-                    column[__builtin_ctzll(bits)] = value;
+                neighbour = value;
+                next.push_back(cell + delta);
             }
-            front.swap(fresh);
-            // Outside the columns just spread, both stay empty.
-            std::fill(fresh.begin() + first, fresh.begin() + last + 1, 0);
-            first = fresh_first, last = fresh_last;
         }
-    } else {
-        std::vector<int32_t>& frontier = map.frontier_;
-        std::vector<int32_t>& next = map.next_frontier_;
-        frontier.assign(1, start_index);
-        while (!frontier.empty()) {
-            next.clear();
-            for (const int32_t cell : frontier) {
-                const int32_t value = wave[size_t(cell)] + 1;
-                for (const int32_t delta : deltas) {
-                    int32_t& neighbour = wave[size_t(cell + delta)];
-                    if (neighbour != 0)
-                        continue;
-                    neighbour = value;
-                    next.push_back(cell + delta);
-                }
-            }
-            frontier.swap(next);
-        }
+        frontier.swap(next);
     }
 
-    // Walk back from the target along falling wave values; an unreached
-    // target (wave 0) has no path. The target's wave is the path's length.
-    int32_t current = index_of(target.column, target.row);
-    if (wave[size_t(current)] <= 0) {
+    // An unreached target (wave 0) has no path. The target's wave is the path's length.
+    const int32_t length = wave[size_t(index_of(target.column, target.row))];
+    if (length <= 0) {
         path.clear();
         return false;
     }
-    path.resize(size_t(wave[size_t(current)]));
-    for (auto node = path.rbegin();; ++node) {
-        *node = {current / stride - 1, current % stride - 1};
-        if (current == start_index)
-            break;
-        const int32_t wanted = wave[size_t(current)] - 1;
-        for (const int32_t delta : deltas) {
-            if (wave[size_t(current + delta)] == wanted) {
-                current += delta;
-                break;
-            }
-        }
-    }
+    walk_back(path, target, length, [&](const NodeIndex& cell, int32_t value) {
+        return wave[size_t(index_of(cell.column, cell.row))] == value;
+    });
     return true;
 }
 
@@ -343,6 +409,7 @@ void read_way_map(io::IStream& in, WayMap& map) {
             }
         }
     }
+    read.mask_free_rows();
     map = std::move(read);
 }
 

@@ -60,14 +60,29 @@ private:
     struct CellRange {
         int64_t first_column, last_column, first_row, last_row;
     };
+    // One wave of the columns road: the row masks of its columns first..last (counted from 1) from
+    // `start` in wave_rows_.
+    struct WaveSpan {
+        size_t start;
+        int32_t first, last;
+    };
     // The range clamped to the grid; empty when first exceeds last.
     CellRange clamped(int64_t first_column, int64_t last_column, int64_t first_row, int64_t last_row) const;
     CellRange rect_cells(const math::Point2<int>& position, const math::Dimensions2<int>& size) const;
     // A pixel radius in cells: whole cells of the larger cell side.
     int64_t radius_cells(int radius) const;
+    void add_to_cell(size_t column, size_t row, int32_t amount);
     void add_to_cells(const CellRange& range, int32_t amount);
+    // free_rows_ from the counts.
+    void mask_free_rows();
+    // The searches of find_path, from a free start to a free target.
+    bool find_path_by_columns(std::list<NodeIndex>& path, const NodeIndex& start, const NodeIndex& target) const;
+    bool find_path_by_queue(std::list<NodeIndex>& path, const NodeIndex& start, const NodeIndex& target) const;
 
     std::vector<std::vector<int32_t>> grid_; // grid_[column][row]
+    // Bit `row` of a column's mask is set while the cell is free; kept on grids of at most 62 rows,
+    // for the columns road, and empty on others.
+    std::vector<uint64_t> free_rows_;
     int32_t next_mark_id_ = 0;
     int32_t columns_ = 0;
     int32_t rows_ = 0;
@@ -78,7 +93,8 @@ private:
     mutable std::vector<int32_t> wave_;
     mutable std::vector<int32_t> frontier_;
     mutable std::vector<int32_t> next_frontier_;
-    mutable std::vector<uint64_t> open_rows_, front_rows_, fresh_rows_;
+    mutable std::vector<uint64_t> open_rows_, front_rows_, fresh_rows_, wave_rows_;
+    mutable std::vector<WaveSpan> wave_spans_;
 };
 
 // A path of cells from start to target (true), or false with the list empty. The path's nodes are

@@ -208,6 +208,18 @@ TEST(FindPath, LabelsAfreshOnEveryCall) {
     map.remove_rect(map.cell_position(1, 40), {0, 0});
     EXPECT_EQ(path_between(map, {0, 0}, {2, 0}, found).size(), 81u);
     EXPECT_TRUE(found);
+    // A mark closes the gap until it goes; a map read from a stream is searched as it was written.
+    const int32_t mark = map.add_mark(map.cell_position(1, 40), 0);
+    EXPECT_TRUE(path_between(map, {0, 0}, {2, 0}, found).empty());
+    map.remove_mark(mark);
+    std::stringbuf buffer;
+    tarvo::io::OStream out(&buffer);
+    tarvo::verdel::write_way_map(out, map);
+    tarvo::io::IStream in(&buffer);
+    WayMap read;
+    tarvo::verdel::read_way_map(in, read);
+    EXPECT_EQ(path_between(read, {0, 0}, {2, 0}, found).size(), 81u);
+    EXPECT_TRUE(found);
 }
 
 // The column masks and the queue label alike: the same paths on random fields, among them grids
