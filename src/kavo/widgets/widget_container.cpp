@@ -1,6 +1,7 @@
 #include "kavo/widgets/widget_container.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/widget.h"
@@ -161,38 +162,57 @@ void WidgetContainer::MarkCoveredAreaDirty() {
 void WidgetContainer::MarkDirtyChild(Widget* child) {
     if (child->mDirty)
         return;
-    if (mParent != nullptr) {
+    if (mParent != nullptr || LinkForMarking(child) == mWidgets.end()) {
         MarkDirty();
         child->mDirty = true;
         return;
     }
-    auto it = std::find(mWidgets.begin(), mWidgets.end(), child);
-    if (it == mWidgets.end()) {
-        MarkDirty();
-        child->mDirty = true;
-        return;
-    }
-    MarkTopLevelDirty(it);
+    MarkTopLevelDirty(child);
 }
 
-void WidgetContainer::MarkTopLevelDirty(WidgetList::iterator at) {
-    Widget* child = *at;
+// The upward walks of a marking pass over every child above each marked one; most of those are
+// already dirty by then. The links let the walks step over them, and stay true for the whole
+// marking: no widget turns clean, changes visibility or leaves the list while marks spread.
+WidgetContainer::WidgetList::iterator WidgetContainer::LinkForMarking(const Widget* child) {
+    auto at = mWidgets.end();
+    Widget* previous = nullptr;
+    for (auto it = mWidgets.begin(); it != mWidgets.end(); ++it) {
+        if (previous != nullptr)
+            previous->mNextToMark = *it;
+        if (*it == child && at == mWidgets.end())
+            at = it;
+        previous = *it;
+    }
+    if (previous != nullptr)
+        previous->mNextToMark = nullptr;
+    return at;
+}
+
+Widget* WidgetContainer::NextToMark(Widget* widget) {
+    Widget* next = widget->mNextToMark;
+    while (next != nullptr && (next->mDirty || !next->mVisible))
+        next = next->mNextToMark;
+    for (Widget* passed = widget; passed->mNextToMark != next;)
+        passed = std::exchange(passed->mNextToMark, next);
+    return next;
+}
+
+void WidgetContainer::MarkTopLevelDirty(Widget* child) {
     MarkDirty();
     child->mDirty = true;
     if (child->mHasAlpha) {
         MarkChildAreaDirty(child);
         return;
     }
-    for (auto it = std::next(at); it != mWidgets.end(); ++it)
-        MarkIfIntersecting(it, child);
+    // A dirty widget is skipped before the overlap test: marking it again would do nothing.
+    for (Widget* above = NextToMark(child); above != nullptr; above = NextToMark(above))
+        if (above->Intersects(child))
+            MarkTopLevelDirty(above);
 }
 
-void WidgetContainer::MarkIfIntersecting(WidgetList::iterator it, Widget* changed) {
-    // A dirty widget is skipped before the overlap test: marking it again would do nothing. The
-    // position is known, so the mark goes on without searching the list again.
-    Widget* widget = *it;
+void WidgetContainer::MarkIfIntersecting(Widget* widget, Widget* changed) {
     if (widget->mVisible && !widget->mDirty && widget->Intersects(changed))
-        MarkTopLevelDirty(it);
+        MarkTopLevelDirty(widget);
 }
 
 void WidgetContainer::MarkChildAreaDirty(Widget* child) {
@@ -200,7 +220,7 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child) {
     child->mDirty = true;
     if (mParent != nullptr)
         return;
-    auto at = std::find(mWidgets.begin(), mWidgets.end(), child);
+    auto at = LinkForMarking(child);
     if (at == mWidgets.end())
         return;
     // Down from below the child: the first opaque widget covering the whole changed area hides
@@ -218,10 +238,11 @@ void WidgetContainer::MarkChildAreaDirty(Widget* child) {
             below->MarkDirty();
             break;
         }
-        MarkIfIntersecting(std::prev(it.base()), child);
+        MarkIfIntersecting(below, child);
     }
-    for (auto it = std::next(at); it != mWidgets.end(); ++it)
-        MarkIfIntersecting(it, child);
+    for (Widget* above = NextToMark(child); above != nullptr; above = NextToMark(above))
+        if (above->Intersects(child))
+            MarkTopLevelDirty(above);
 }
 
 void WidgetContainer::AddedToManager(WidgetManager* manager) {

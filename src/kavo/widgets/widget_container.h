@@ -89,6 +89,9 @@ public:
     FlagsMod mWidgetFlagsMod;
     int mPriority = 0;
     int mZOrder = 0;
+    // Kept by the top of the tree while it marks its children: the next child in z-order that may
+    // still need a mark. The children in between are dirty or hidden.
+    Widget* mNextToMark = nullptr;
 
 protected:
     // Takes the child out of the list, moving the update walk on when it stood at it.
@@ -97,10 +100,16 @@ protected:
 private:
     // A (z-order) reinsertion of a child; nothing when it is not one.
     void Reinsert(Widget* widget, bool fromFront, Widget* reference, bool afterReference);
-    // MarkDirtyChild at the top of the tree for the child at `at`.
-    void MarkTopLevelDirty(WidgetList::iterator at);
+    // Links the children in z-order through mNextToMark for a marking walk at the top of the tree;
+    // the child's position among them, or the end.
+    WidgetList::iterator LinkForMarking(const Widget* child);
+    // The first child above `widget` that is visible and not dirty, or null; the links passed over
+    // are shortened to it.
+    static Widget* NextToMark(Widget* widget);
+    // MarkDirtyChild at the top of the tree for a linked child.
+    void MarkTopLevelDirty(Widget* child);
     // Dirty marking (at the top) of a visible widget that overlaps the changed one.
-    void MarkIfIntersecting(WidgetList::iterator it, Widget* changed);
+    void MarkIfIntersecting(Widget* widget, Widget* changed);
     // The update walk shared by UpdateAll and UpdateFAll.
     template <class SelfUpdate, class ChildUpdate>
     void UpdateWalk(ModalFlags& flags, SelfUpdate selfUpdate, ChildUpdate childUpdate);

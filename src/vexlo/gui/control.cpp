@@ -69,7 +69,7 @@ Control* Control::parent() const { return impl_->parent; }
 const std::string& Control::skin_path() const { return impl_->skin_path; }
 
 Control* Control::owner_of(Kavo::Widget* widget) {
-    auto* impl = dynamic_cast<Control_Impl_*>(widget);
+    Control_Impl_* impl = as_control_impl(widget);
     return impl ? &impl->owner : nullptr;
 }
 

@@ -152,7 +152,7 @@ struct ScreenSystem::Impl {
         events::Event& delivered = const_cast<events::Event&>(event);
         const Kavo::WidgetContainer::WidgetList& top_level = widget_manager->mWidgets;
         for (auto it = top_level.rbegin(); it != top_level.rend(); ++it)
-            if (Control* control = Control::owner_of(*it))
+            if (Control_Impl_* control = as_control_impl(*it))
                 collect(*control, event);
         delivered.set_taker(nullptr);
         for (size_t i = 0; i < accept_queue.size(); ++i) {
@@ -166,14 +166,17 @@ struct ScreenSystem::Impl {
     }
 
     // Children from the last added to the first, each before its parent; a
-    // hidden or disabled control hides its whole subtree.
-    void collect(Control& control, const events::Event& event) {
-        if (!control.is_enabled() || !control.is_visible())
+    // hidden or disabled control hides its whole subtree. The walk stays on
+    // the controls' widgets, which hold the flags and the children, and
+    // reaches a control itself only to ask it.
+    void collect(Control_Impl_& widget, const events::Event& event) {
+        if (widget.mDisabled || !widget.mVisible)
             return;
-        const Kavo::WidgetContainer::WidgetList& children = control.impl()->mWidgets;
+        const Kavo::WidgetContainer::WidgetList& children = widget.mWidgets;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
-            if (Control* child = Control::owner_of(*it))
+            if (Control_Impl_* child = as_control_impl(*it))
                 collect(*child, event);
+        Control& control = widget.owner;
         if (control.accepts_event(event).value())
             accept_queue.push_back({&control, control.vitality_reference()});
     }

@@ -94,6 +94,56 @@ TEST_F(WidgetDirtyTest, MarkingSpreadsUpToIntersectingWidgetsAndAlphaRepaintsBel
     EXPECT_EQ(Dirty({&back, &mid, &top, &far}, "bmtf"), "bmtf");
 }
 
+// A widget that logs each overlap test made of it as "tested~changed".
+class OverlapWidget : public Widget {
+public:
+    OverlapWidget(Log& log, std::string name, int x, int y, int width, int height) : mLog(log), mName(std::move(name)) {
+        Resize(x, y, width, height);
+    }
+    bool Intersects(const WidgetContainer* other) const override {
+        mLog.push_back(mName + "~" + static_cast<const OverlapWidget*>(other)->mName);
+        return Widget::Intersects(other);
+    }
+
+private:
+    Log& mLog;
+    std::string mName;
+};
+
+TEST_F(WidgetDirtyTest, MarksSpreadUpwardDepthFirstPastDirtyAndHiddenWidgets) {
+    Log overlaps;
+    // Bottom to top. The glass has alpha and sits on c, which covers it whole.
+    OverlapWidget a(overlaps, "a", 0, 0, 100, 100);
+    OverlapWidget b(overlaps, "b", 90, 0, 100, 100);
+    OverlapWidget hidden(overlaps, "hidden", 0, 0, 100, 100);
+    OverlapWidget stale(overlaps, "stale", 50, 50, 100, 100);
+    OverlapWidget c(overlaps, "c", 180, 0, 100, 100);
+    OverlapWidget glass(overlaps, "glass", 200, 50, 50, 50);
+    OverlapWidget d(overlaps, "d", 270, 0, 100, 100);
+    OverlapWidget e(overlaps, "e", 60, 120, 100, 100);
+    OverlapWidget far(overlaps, "far", 600, 400, 10, 10);
+    std::vector<OverlapWidget*> all{&a, &b, &hidden, &stale, &c, &glass, &d, &e, &far};
+    for (OverlapWidget* w : all)
+        mManager.AddWidget(w);
+    glass.mHasAlpha = true;
+    mManager.DrawScreen();
+    hidden.mVisible = false;
+    stale.mDirty = true;
+    overlaps.clear();
+
+    a.MarkDirty();
+    // e touches only the widget that was dirty already, so no mark reaches it.
+    EXPECT_EQ(overlaps, (Log{"b~a", "c~b", "glass~c", "d~glass", "e~glass", "far~glass", "d~c", "e~d", "far~d", "e~c",
+                             "far~c", "e~b", "far~b", "e~a", "far~a"}));
+    std::string dirty;
+    for (OverlapWidget* w : all)
+        dirty += w->mDirty ? '*' : '.';
+    EXPECT_EQ(dirty, "**.****..");
+    // Out of the tree while whole: a widget leaving it is tested against the others.
+    for (OverlapWidget* w : all)
+        mManager.RemoveWidget(w);
+}
+
 TEST_F(WidgetDirtyTest, InnerMarksEndAsADirtyTopLevelWidgetRedrawnWhole) {
     RecordingWidget& panel = Make("panel", 100, 100, 300, 300);
     RecordingWidget& a = Make("a", 10, 10, 20, 20);

@@ -120,6 +120,14 @@ TEST_F(ControlTest, ChildrenForgetADestroyedParent) {
     child.remove_from_parent();
 }
 
+TEST_F(ControlTest, OwnerOfAnswersOnlyForAControlsWidget) {
+    RecordingControl control;
+    Kavo::Widget plain;
+    EXPECT_EQ(Control::owner_of(control.impl()), &control);
+    EXPECT_EQ(Control::owner_of(&plain), nullptr);
+    EXPECT_EQ(Control::owner_of(nullptr), nullptr);
+}
+
 TEST_F(ControlTest, WidgetClicksReachTheMouseHooks) {
     RecordingControl control;
     Kavo::Widget& widget = *control.impl();
