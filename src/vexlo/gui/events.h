@@ -94,20 +94,22 @@ enum : int {
     key_right_windows = 92,
 };
 
-// The concrete events read the input state through the screen system's Input.
-// Each kind holds the link itself rather than through a shared second base:
-// single inheritance keeps the controls' dynamic_casts on the runtime's short
-// path, and they run for every control asked about every event.
-class CursorEvent : public events::CursorEvent {
+// The link of every concrete event to the input state.
+class BasicEvent {
 public:
-    explicit CursorEvent(const Input& input) : input_(&input) {}
+    explicit BasicEvent(const Input& input) : input_(&input) {}
     const Input& input() const { return *input_; }
-    // Where the last mouse move put the cursor, read now (layout coordinates).
-    math::Point2<int> position() const;
-    bool is_key_down(int key) const;
 
 private:
     const Input* input_;
+};
+
+class CursorEvent : public events::CursorEvent, public BasicEvent {
+public:
+    using BasicEvent::BasicEvent;
+    // Where the last mouse move put the cursor, read now (layout coordinates).
+    math::Point2<int> position() const;
+    bool is_key_down(int key) const;
 };
 
 class PositionEvent : public CursorEvent {
@@ -163,10 +165,9 @@ private:
     int32_t delta_;
 };
 
-class KeyboardEvent : public events::KeyboardEvent {
+class KeyboardEvent : public events::KeyboardEvent, public BasicEvent {
 public:
-    explicit KeyboardEvent(const Input& input) : input_(&input) {}
-    const Input& input() const { return *input_; }
+    using BasicEvent::BasicEvent;
 
     // Modifiers a shortcut requires.
     struct Modifiers {
@@ -181,9 +182,6 @@ public:
     // True when a required modifier is up; Windows counts as held only while
     // both Windows keys are down.
     bool modifiers_missing(const Modifiers& required) const;
-
-private:
-    const Input* input_;
 };
 
 class KeyEvent : public KeyboardEvent {
