@@ -10,6 +10,7 @@
 #include "kavo/graphics/image.h"
 #include "kavo/graphics/transform2d.h"
 #include "vexlo/particles/particle_math.h"
+#include "vexlo/particles/particle_motion.h"
 
 namespace tarvo::vexlo {
 
@@ -55,30 +56,7 @@ void ParticleEmitter::step(float dt) {
 }
 
 void ParticleEmitter::update_particles(float dt) {
-    for (int i = 0; i < live_count_;) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.terminal_age) {
-            // The last live particle takes the dead one's slot and is processed in it.
-            p = particles_[--live_count_];
-            continue;
-        }
-        const math::Vector2<float> u = normalized(math::Vector2<float>::between_float(location_, p.location));
-        const math::Vector2<float> t(-u.y(), u.x());
-        p.velocity.x() += (u.x() * p.radial + t.x() * p.tangential) * dt;
-        p.velocity.y() += (u.y() * p.radial + t.y() * p.tangential) * dt;
-        p.velocity.y() += p.gravity * dt;
-        // Once per step, not scaled by dt: the apparent speed follows the owner's step length.
-        p.location.x() += p.velocity.x();
-        p.location.y() += p.velocity.y();
-        p.spin += p.spin_delta * dt;
-        p.size += p.size_delta * dt;
-        p.color.red += p.color_delta.red * dt;
-        p.color.green += p.color_delta.green * dt;
-        p.color.blue += p.color_delta.blue * dt;
-        p.color.alpha += p.color_delta.alpha * dt;
-        ++i;
-    }
+    live_count_ = remove_dying(particles_, live_count_, advance_particles(particles_, live_count_, location_, dt));
 }
 
 void ParticleEmitter::emit(float dt) {
@@ -87,8 +65,11 @@ void ParticleEmitter::emit(float dt) {
     emission_residue_ = n - whole;
     // Particles beyond the limit are lost, not carried in the residue.
     const int count = whole > 0 ? (whole < max_particles ? int(whole) : max_particles) : 0;
-    for (int k = 0; k < count && live_count_ < max_particles; ++k)
-        init_particle(particles_[live_count_++]);
+    for (int k = 0; k < count && live_count_ < max_particles; ++k) {
+        Particle p;
+        init_particle(p);
+        particles_.set(live_count_++, p);
+    }
 }
 
 // The random draws happen in exactly this order.
@@ -133,8 +114,8 @@ void ParticleEmitter::move_to(float x, float y, bool move_particles) {
         const float dx = x - location_.x();
         const float dy = y - location_.y();
         for (int i = 0; i < live_count_; ++i) {
-            particles_[i].location.x() += dx;
-            particles_[i].location.y() += dy;
+            particles_.location_x[i] += dx;
+            particles_.location_y[i] += dy;
         }
         previous_location_.x() += dx;
         previous_location_.y() += dy;
@@ -172,7 +153,7 @@ void ParticleEmitter::draw(Kavo::Graphics& g) const {
     const bool accelerated = Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerated();
     const float half = float(image_->GetWidth()) * 0.5f;
     for (int i = 0; i < live_count_; ++i) {
-        const Particle& p = particles_[i];
+        const Particle p = particles_.get(i);
         g.SetColor(Kavo::Color(channel_byte(p.color.red), channel_byte(p.color.green), channel_byte(p.color.blue),
                                channel_byte(p.color.alpha)));
         const float x = p.location.x() + draw_offset_.x();
