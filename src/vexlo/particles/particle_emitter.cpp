@@ -19,8 +19,8 @@ namespace {
 constexpr float half_pi = std::numbers::pi_v<float> / 2;
 
 // One value from `start` towards `end`, as far as `variation` (0..1) allows.
-float varied(float start, float end, float variation) {
-    return particle_random(start, start + (end - start) * variation);
+float varied(ParticleRandomRun& random, float start, float end, float variation) {
+    return random(start, start + (end - start) * variation);
 }
 
 // A colour channel as a byte. Values outside 0..1 (a description file may
@@ -65,48 +65,48 @@ void ParticleEmitter::emit(float dt) {
     emission_residue_ = n - whole;
     // Particles beyond the limit are lost, not carried in the residue.
     const int count = whole > 0 ? (whole < max_particles ? int(whole) : max_particles) : 0;
-    for (int k = 0; k < count && live_count_ < max_particles; ++k) {
-        Particle p;
-        init_particle(p);
-        particles_.set(live_count_++, p);
-    }
+    ParticleRandomRun random;
+    for (int k = 0; k < count && live_count_ < max_particles; ++k)
+        particles_.set(live_count_++, new_particle(random));
 }
 
 // The random draws happen in exactly this order.
-void ParticleEmitter::init_particle(Particle& p) const {
+Particle ParticleEmitter::new_particle(ParticleRandomRun& random) const {
     const ParticleDescription& d = description_;
+    Particle p;
     p.age = 0;
-    p.terminal_age = particle_random(d.life_min, d.life_max);
+    p.terminal_age = random(d.life_min, d.life_max);
 
-    const float along = particle_random(0, 1);
+    const float along = random(0, 1);
     p.location = {previous_location_.x() + (location_.x() - previous_location_.x()) * along,
                   previous_location_.y() + (location_.y() - previous_location_.y()) * along};
-    p.location.x() += particle_random(-2, 2);
-    p.location.y() += particle_random(-2, 2);
+    p.location.x() += random(-2, 2);
+    p.location.y() += random(-2, 2);
 
-    float angle = d.direction - half_pi + particle_random(0, d.spread) - d.spread / 2;
+    float angle = d.direction - half_pi + random(0, d.spread) - d.spread / 2;
     if (d.relative)
         angle += vector_angle(math::Vector2<float>::between_float(location_, previous_location_)) + half_pi;
-    const float speed = particle_random(d.speed_min, d.speed_max);
+    const float speed = random(d.speed_min, d.speed_max);
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
 
-    p.gravity = particle_random(d.gravity_min, d.gravity_max);
-    p.radial = particle_random(d.radial_min, d.radial_max);
-    p.tangential = particle_random(d.tangential_min, d.tangential_max);
+    p.gravity = random(d.gravity_min, d.gravity_max);
+    p.radial = random(d.radial_min, d.radial_max);
+    p.tangential = random(d.tangential_min, d.tangential_max);
 
-    p.size = varied(d.size_start, d.size_end, d.size_variation);
+    p.size = varied(random, d.size_start, d.size_end, d.size_variation);
     p.size_delta = (d.size_end - p.size) / p.terminal_age;
-    p.spin = varied(d.spin_start, d.spin_end, d.spin_variation);
+    p.spin = varied(random, d.spin_start, d.spin_end, d.spin_variation);
     p.spin_delta = (d.spin_end - p.spin) / p.terminal_age;
 
-    p.color.red = varied(d.color_start.red, d.color_end.red, d.color_variation);
-    p.color.green = varied(d.color_start.green, d.color_end.green, d.color_variation);
-    p.color.blue = varied(d.color_start.blue, d.color_end.blue, d.color_variation);
-    p.color.alpha = varied(d.color_start.alpha, d.color_end.alpha, d.alpha_variation);
+    p.color.red = varied(random, d.color_start.red, d.color_end.red, d.color_variation);
+    p.color.green = varied(random, d.color_start.green, d.color_end.green, d.color_variation);
+    p.color.blue = varied(random, d.color_start.blue, d.color_end.blue, d.color_variation);
+    p.color.alpha = varied(random, d.color_start.alpha, d.color_end.alpha, d.alpha_variation);
     p.color_delta.red = (d.color_end.red - p.color.red) / p.terminal_age;
     p.color_delta.green = (d.color_end.green - p.color.green) / p.terminal_age;
     p.color_delta.blue = (d.color_end.blue - p.color.blue) / p.terminal_age;
     p.color_delta.alpha = (d.color_end.alpha - p.color.alpha) / p.terminal_age;
+    return p;
 }
 
 void ParticleEmitter::move_to(float x, float y, bool move_particles) {

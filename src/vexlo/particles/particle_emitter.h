@@ -6,6 +6,7 @@
 #include "vexlo/particles/particle.h"
 #include "vexlo/particles/particle_description.h"
 #include "vexlo/particles/particle_lanes.h"
+#include "vexlo/particles/particle_math.h"
 
 namespace Kavo {
 class Graphics;
@@ -55,7 +56,7 @@ public:
 private:
     void update_particles(float dt);
     void emit(float dt);
-    void init_particle(Particle& p) const;
+    Particle new_particle(ParticleRandomRun& random) const;
 
     ParticleDescription description_;
     Kavo::Image* image_;
