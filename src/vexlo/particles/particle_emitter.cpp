@@ -10,6 +10,7 @@
 #include "kavo/graphics/image.h"
 #include "kavo/graphics/transform2d.h"
 #include "vexlo/particles/particle_math.h"
+#include "vexlo/particles/particle_motion.h"
 
 namespace tarvo::vexlo {
 
@@ -18,8 +19,8 @@ namespace {
 constexpr float half_pi = std::numbers::pi_v<float> / 2;
 
 // One value from `start` towards `end`, as far as `variation` (0..1) allows.
-float varied(float start, float end, float variation) {
-    return particle_random(start, start + (end - start) * variation);
+float varied(ParticleRandomRun& random, float start, float end, float variation) {
+    return random(start, start + (end - start) * variation);
 }
 
 // A colour channel as a byte. Values outside 0..1 (a description file may
@@ -55,30 +56,7 @@ void ParticleEmitter::step(float dt) {
 }
 
 void ParticleEmitter::update_particles(float dt) {
-    for (int i = 0; i < live_count_;) {
-        Particle& p = particles_[i];
-        p.age += dt;
-        if (p.age >= p.terminal_age) {
-            // The last live particle takes the dead one's slot and is processed in it.
-            p = particles_[--live_count_];
-            continue;
-        }
-        const math::Vector2<float> u = normalized(math::Vector2<float>::between_float(location_, p.location));
-        const math::Vector2<float> t(-u.y(), u.x());
-        p.velocity.x() += (u.x() * p.radial + t.x() * p.tangential) * dt;
-        p.velocity.y() += (u.y() * p.radial + t.y() * p.tangential) * dt;
-        p.velocity.y() += p.gravity * dt;
-        // Once per step, not scaled by dt: the apparent speed follows the owner's step length.
-        p.location.x() += p.velocity.x();
-        p.location.y() += p.velocity.y();
-        p.spin += p.spin_delta * dt;
-        p.size += p.size_delta * dt;
-        p.color.red += p.color_delta.red * dt;
-        p.color.green += p.color_delta.green * dt;
-        p.color.blue += p.color_delta.blue * dt;
-        p.color.alpha += p.color_delta.alpha * dt;
-        ++i;
-    }
+    live_count_ = remove_dying(particles_, live_count_, advance_particles(particles_, live_count_, location_, dt));
 }
 
 void ParticleEmitter::emit(float dt) {
@@ -87,45 +65,48 @@ void ParticleEmitter::emit(float dt) {
     emission_residue_ = n - whole;
     // Particles beyond the limit are lost, not carried in the residue.
     const int count = whole > 0 ? (whole < max_particles ? int(whole) : max_particles) : 0;
+    ParticleRandomRun random;
     for (int k = 0; k < count && live_count_ < max_particles; ++k)
-        init_particle(particles_[live_count_++]);
+        particles_.set(live_count_++, new_particle(random));
 }
 
 // The random draws happen in exactly this order.
-void ParticleEmitter::init_particle(Particle& p) const {
+Particle ParticleEmitter::new_particle(ParticleRandomRun& random) const {
     const ParticleDescription& d = description_;
+    Particle p;
     p.age = 0;
-    p.terminal_age = particle_random(d.life_min, d.life_max);
+    p.terminal_age = random(d.life_min, d.life_max);
 
-    const float along = particle_random(0, 1);
+    const float along = random(0, 1);
     p.location = {previous_location_.x() + (location_.x() - previous_location_.x()) * along,
                   previous_location_.y() + (location_.y() - previous_location_.y()) * along};
-    p.location.x() += particle_random(-2, 2);
-    p.location.y() += particle_random(-2, 2);
+    p.location.x() += random(-2, 2);
+    p.location.y() += random(-2, 2);
 
-    float angle = d.direction - half_pi + particle_random(0, d.spread) - d.spread / 2;
+    float angle = d.direction - half_pi + random(0, d.spread) - d.spread / 2;
     if (d.relative)
         angle += vector_angle(math::Vector2<float>::between_float(location_, previous_location_)) + half_pi;
-    const float speed = particle_random(d.speed_min, d.speed_max);
+    const float speed = random(d.speed_min, d.speed_max);
     p.velocity = {std::cos(angle) * speed, std::sin(angle) * speed};
 
-    p.gravity = particle_random(d.gravity_min, d.gravity_max);
-    p.radial = particle_random(d.radial_min, d.radial_max);
-    p.tangential = particle_random(d.tangential_min, d.tangential_max);
+    p.gravity = random(d.gravity_min, d.gravity_max);
+    p.radial = random(d.radial_min, d.radial_max);
+    p.tangential = random(d.tangential_min, d.tangential_max);
 
-    p.size = varied(d.size_start, d.size_end, d.size_variation);
+    p.size = varied(random, d.size_start, d.size_end, d.size_variation);
     p.size_delta = (d.size_end - p.size) / p.terminal_age;
-    p.spin = varied(d.spin_start, d.spin_end, d.spin_variation);
+    p.spin = varied(random, d.spin_start, d.spin_end, d.spin_variation);
     p.spin_delta = (d.spin_end - p.spin) / p.terminal_age;
 
-    p.color.red = varied(d.color_start.red, d.color_end.red, d.color_variation);
-    p.color.green = varied(d.color_start.green, d.color_end.green, d.color_variation);
-    p.color.blue = varied(d.color_start.blue, d.color_end.blue, d.color_variation);
-    p.color.alpha = varied(d.color_start.alpha, d.color_end.alpha, d.alpha_variation);
+    p.color.red = varied(random, d.color_start.red, d.color_end.red, d.color_variation);
+    p.color.green = varied(random, d.color_start.green, d.color_end.green, d.color_variation);
+    p.color.blue = varied(random, d.color_start.blue, d.color_end.blue, d.color_variation);
+    p.color.alpha = varied(random, d.color_start.alpha, d.color_end.alpha, d.alpha_variation);
     p.color_delta.red = (d.color_end.red - p.color.red) / p.terminal_age;
     p.color_delta.green = (d.color_end.green - p.color.green) / p.terminal_age;
     p.color_delta.blue = (d.color_end.blue - p.color.blue) / p.terminal_age;
     p.color_delta.alpha = (d.color_end.alpha - p.color.alpha) / p.terminal_age;
+    return p;
 }
 
 void ParticleEmitter::move_to(float x, float y, bool move_particles) {
@@ -133,8 +114,8 @@ void ParticleEmitter::move_to(float x, float y, bool move_particles) {
         const float dx = x - location_.x();
         const float dy = y - location_.y();
         for (int i = 0; i < live_count_; ++i) {
-            particles_[i].location.x() += dx;
-            particles_[i].location.y() += dy;
+            particles_.location_x[i] += dx;
+            particles_.location_y[i] += dy;
         }
         previous_location_.x() += dx;
         previous_location_.y() += dy;
@@ -172,7 +153,7 @@ void ParticleEmitter::draw(Kavo::Graphics& g) const {
     const bool accelerated = Kavo::gKavoApp && Kavo::gKavoApp->Is3DAccelerated();
     const float half = float(image_->GetWidth()) * 0.5f;
     for (int i = 0; i < live_count_; ++i) {
-        const Particle& p = particles_[i];
+        const Particle p = particles_.get(i);
         g.SetColor(Kavo::Color(channel_byte(p.color.red), channel_byte(p.color.green), channel_byte(p.color.blue),
                                channel_byte(p.color.alpha)));
         const float x = p.location.x() + draw_offset_.x();

@@ -1,11 +1,12 @@
 #pragma once
 // One running particle effect: a description, an image, an emission clock,
 // two positions (where the emitter is and where it was at the end of the
-// last step) and up to 500 live particles in a fixed array.
-#include <array>
-
+// last step) and up to 500 live particles, kept field by field.
 #include "tarvo/math/vector2.h"
+#include "vexlo/particles/particle.h"
 #include "vexlo/particles/particle_description.h"
+#include "vexlo/particles/particle_lanes.h"
+#include "vexlo/particles/particle_math.h"
 
 namespace Kavo {
 class Graphics;
@@ -14,22 +15,9 @@ class Image;
 
 namespace tarvo::vexlo {
 
-struct Particle {
-    math::Vector2<float> location;
-    math::Vector2<float> velocity; // pixels per step
-    float gravity = 0;             // added to the velocity's y per second
-    float radial = 0;              // per second, away from the emitter
-    float tangential = 0;          // per second, at right angles to the radial one
-    float spin = 0, spin_delta = 0;
-    float size = 0, size_delta = 0;
-    ParticleColor color, color_delta;
-    float age = 0;
-    float terminal_age = 0;
-};
-
 class ParticleEmitter {
 public:
-    static constexpr int max_particles = 500;
+    static constexpr int max_particles = ParticleLanes::max_particles;
     // Emission clock values besides the seconds emitted so far.
     static constexpr float stopped = -2;
     static constexpr float endless = -1;
@@ -56,7 +44,7 @@ public:
     ParticleDescription& description() { return description_; }
     Kavo::Image* image() const { return image_; }
     int particle_count() const { return live_count_; }
-    const Particle& particle(int index) const { return particles_[index]; }
+    Particle particle(int index) const { return particles_.get(index); }
     // -2 stopped, -1 emitting without end, else the seconds emitted so far.
     float emission_time() const { return age_; }
     bool is_finished() const { return age_ == stopped && live_count_ == 0; }
@@ -68,7 +56,7 @@ public:
 private:
     void update_particles(float dt);
     void emit(float dt);
-    void init_particle(Particle& p) const;
+    Particle new_particle(ParticleRandomRun& random) const;
 
     ParticleDescription description_;
     Kavo::Image* image_;
@@ -79,7 +67,7 @@ private:
     math::Vector2<float> location_;
     math::Vector2<float> draw_offset_;
     int live_count_ = 0;
-    std::array<Particle, max_particles> particles_{};
+    ParticleLanes particles_;
 };
 
 } // namespace tarvo::vexlo

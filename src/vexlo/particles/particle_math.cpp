@@ -14,11 +14,11 @@ uint32_t particle_seed = 1;
 
 void seed_particle_random(uint32_t seed) { particle_seed = seed != 0 ? seed : platform::tick_count(); }
 
-float particle_random(float a, float b) {
-    particle_seed = particle_seed * 214013u + 2531011u;
-    const float r = float(particle_seed >> 16);
-    return a + r * (1.0f / 65535.0f) * (b - a);
-}
+float particle_random(float a, float b) { return next_particle_random(particle_seed, a, b); }
+
+ParticleRandomRun::ParticleRandomRun() : seed_(particle_seed) {}
+
+ParticleRandomRun::~ParticleRandomRun() { particle_seed = seed_; }
 
 float vector_angle(const math::Vector2<float>& v) { return std::atan2(v.y(), v.x()); }
 

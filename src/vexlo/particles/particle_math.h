@@ -15,6 +15,30 @@ void seed_particle_random(uint32_t seed);
 // (not the C runtime's).
 float particle_random(float a, float b);
 
+// The generator's step on a state held elsewhere.
+inline float next_particle_random(uint32_t& seed, float a, float b) {
+    seed = seed * 214013u + 2531011u;
+    const float r = float(seed >> 16);
+    return a + r * (1.0f / 65535.0f) * (b - a);
+}
+
+// Draws from the particle generator with its state in a register for the
+// run, so that a burst of draws (a new particle's fifteen) waits on no
+// memory; the generator goes on from where the run ends. No other draws
+// while it lasts.
+class ParticleRandomRun {
+public:
+    ParticleRandomRun();
+    ~ParticleRandomRun();
+    ParticleRandomRun(const ParticleRandomRun&) = delete;
+    ParticleRandomRun& operator=(const ParticleRandomRun&) = delete;
+
+    float operator()(float a, float b) { return next_particle_random(seed_, a, b); }
+
+private:
+    uint32_t seed_;
+};
+
 // About 1 / sqrt(x): the bit-pattern estimate and one Newton step. Inline:
 // every particle runs it every step.
 inline float fast_inverse_sqrt(float x) {

@@ -25,6 +25,16 @@ TEST(ParticleMathTest, RandomFollowsItsSeedAndReachesBothEnds) {
     EXPECT_TRUE(reached_top);
 }
 
+TEST(ParticleMathTest, ARunDrawsTheSameSequenceAndHandsItOn) {
+    seed_particle_random(1);
+    {
+        ParticleRandomRun run;
+        EXPECT_FLOAT_EQ(run(0, 1), 41 / 65535.0f);
+        EXPECT_FLOAT_EQ(run(10, 20), 10 + 51235 / 65535.0f * 10);
+    }
+    EXPECT_FLOAT_EQ(particle_random(0, 1), 6334 / 65535.0f);
+}
+
 TEST(ParticleMathTest, FastInverseSqrtAndNormalising) {
     EXPECT_NEAR(fast_inverse_sqrt(4.0f), 0.49920f, 1e-5);
     EXPECT_NEAR(fast_inverse_sqrt(100.0f), 0.1f, 2e-4);
