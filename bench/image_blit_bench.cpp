@@ -505,25 +505,27 @@ void BM_Stretch_Palettised_Reference_Pixman(benchmark::State& state) {
 }
 BENCHMARK(BM_Stretch_Palettised_Reference_Pixman)->Arg(0)->Arg(1);
 
+// The sprite's pixman image set to sample as BltRotated draws it at (x, y), turned by `angle` about its centre:
+// bilinear, destination to source. The turned blit samples at whole coordinates where pixman samples at pixel
+// centres: half a pixel back on the screen, half a pixel on in the sprite.
+void TurnAsBltRotated(pixman_image_t* image, double x, double y, double angle) {
+    pixman_f_transform f;
+    pixman_f_transform_init_translate(&f, -32 - x - 0.5, -32 - y - 0.5);
+    pixman_f_transform_rotate(&f, nullptr, std::cos(angle), std::sin(angle));
+    pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
+    pixman_transform t;
+    pixman_transform_from_pixman_f_transform(&t, &f);
+    pixman_image_set_transform(image, &t);
+    pixman_image_set_filter(image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+}
+
 // pixman's bilinear OVER of the premultiplied sprite, rotated about its centre to the same place: the
 // transform is in screen coordinates, so the source origin is the box's own corner.
 struct PixmanRotate {
     std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
     PixmanImage src{*pre};
     PixmanImage dst{GetScene().screen};
-    PixmanRotate() {
-        // Destination to source: about the sprite's centre.
-        pixman_f_transform f;
-        // The turned blit samples at whole coordinates where pixman samples at pixel centres: half a pixel
-        // back on the screen, half a pixel on in the sprite.
-        pixman_f_transform_init_translate(&f, -32 - 200.5 - 0.5, -32 - 150.25 - 0.5);
-        pixman_f_transform_rotate(&f, nullptr, std::cos(kAngle), std::sin(kAngle));
-        pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
-        pixman_transform t;
-        pixman_transform_from_pixman_f_transform(&t, &f);
-        pixman_image_set_transform(src.image, &t);
-        pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    }
+    PixmanRotate() { TurnAsBltRotated(src.image, 200.5, 150.25, kAngle); }
     void operator()() {
         pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 187, 137, 0, 0, 187, 137, 91, 91);
     }
@@ -583,17 +585,9 @@ struct PixmanTypicalFrame {
     PixmanImage glyphImage{*glyphs};
     std::vector<std::unique_ptr<PixmanImage>> turned;
     PixmanTypicalFrame() {
-        for (int i = 0; i < 20; ++i) {
-            PixmanImage& t = *turned.emplace_back(std::make_unique<PixmanImage>(*sprite));
-            pixman_f_transform f;
-            pixman_f_transform_init_translate(&f, -32 - FrameTurnedX(i) - 0.5, -32 - FrameTurnedY(i) - 0.5);
-            pixman_f_transform_rotate(&f, nullptr, std::cos(FrameTurn(i)), std::sin(FrameTurn(i)));
-            pixman_f_transform_translate(&f, nullptr, 32 + 0.5, 32 + 0.5);
-            pixman_transform m;
-            pixman_transform_from_pixman_f_transform(&m, &f);
-            pixman_image_set_transform(t.image, &m);
-            pixman_image_set_filter(t.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        }
+        for (int i = 0; i < 20; ++i)
+            TurnAsBltRotated(turned.emplace_back(std::make_unique<PixmanImage>(*sprite))->image, FrameTurnedX(i),
+                             FrameTurnedY(i), FrameTurn(i));
     }
     void operator()() {
         pixman_image_composite32(PIXMAN_OP_SRC, background.image, nullptr, dst.image, 0, 0, 0, 0, 0, 0, kScreenW,
