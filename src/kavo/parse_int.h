@@ -6,29 +6,37 @@
 
 namespace Kavo {
 
+// Decimal digits after an optional '-', or hexadecimal ones after "0x" or "-x" (either case of the
+// x); values wrap as 32-bit unsigned numbers do. The sign alone, "0x" and "-x" read as 0.
 template <typename String>
 inline bool ParseInt(const String& text, int& out) {
     out = 0;
-    if (text.empty())
+    const size_t size = text.size();
+    if (size == 0)
         return false;
     uint32_t value = 0; // unsigned so that overflow wraps instead of being undefined
-    size_t i = 0;
     const bool negative = text[0] == '-';
-    if (negative)
-        i = 1;
-    bool hex = false;
-    for (; i < text.size(); ++i) {
-        const unsigned c = unsigned(text[i]);
-        if (!hex && i == 1 && (c == 'x' || c == 'X') && value == 0) {
-            hex = true;
-        } else if (c >= '0' && c <= '9') {
-            value = value * (hex ? 16 : 10) + (c - '0');
-        } else if (hex && c >= 'a' && c <= 'f') {
-            value = value * 16 + (c - 'a' + 10);
-        } else if (hex && c >= 'A' && c <= 'F') {
-            value = value * 16 + (c - 'A' + 10);
-        } else {
+    size_t i = negative ? 1 : 0;
+    for (; i < size; ++i) {
+        const unsigned digit = unsigned(text[i]) - '0';
+        if (digit > 9)
+            break;
+        value = value * 10 + digit;
+    }
+    if (i < size) {
+        // Only an x second, after a zero or the sign, leads hexadecimal digits.
+        if (i != 1 || value != 0 || (text[1] != 'x' && text[1] != 'X'))
             return false;
+        for (i = 2; i < size; ++i) {
+            const unsigned c = unsigned(text[i]);
+            if (c - '0' <= 9)
+                value = value * 16 + (c - '0');
+            else if (c - 'a' <= 'f' - 'a')
+                value = value * 16 + (c - 'a' + 10);
+            else if (c - 'A' <= 'F' - 'A')
+                value = value * 16 + (c - 'A' + 10);
+            else
+                return false;
         }
     }
     out = int(negative ? 0u - value : value);

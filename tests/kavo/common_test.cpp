@@ -13,7 +13,10 @@ TEST(Common, StringToIntTable) {
     } cases[] = {{"0x1F", true, 31},     {"0X1f", true, 31}, {"-12", true, -12},  {"12x", false, 0},
                  {"x12", false, 0},      {"00x5", false, 0}, {"", false, 0},      {"-", true, 0},
                  {"-0x10", false, 0},    {"5x1", false, 0},  {"0xff", true, 255}, {"12a", false, 0},
-                 {"4294967297", true, 1}};
+                 {"4294967297", true, 1},
+                 // Only an x second, after a zero or the sign, starts hexadecimal digits.
+                 {"-x1f", true, -31},    {"-X", true, 0},    {"0x", true, 0},     {"0xg", false, 0},
+                 {"0x1x", false, 0},     {"+1", false, 0},   {"1-", false, 0},    {"-05", true, -5}};
     for (const Case& c : cases) {
         int value = 77;
         EXPECT_EQ(StringToInt(c.text, value), c.ok) << c.text;

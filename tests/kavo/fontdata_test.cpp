@@ -184,6 +184,62 @@ TEST(FontData, CharacterDataAndTheHeightOfTheImageMap) {
     EXPECT_EQ(partial.Char(L"L", 'B').mWidth, 0);
 }
 
+// Rectangles, offsets and kerning pairs read from lists of number tokens straight away and from
+// every other form as the value readers read it: names, quoted numbers, hexadecimal, wrong counts,
+// nested lists and undefined names give the values and boxes they always gave.
+TEST(FontData, CharacterParametersInEveryForm) {
+    const std::wstring setup = L"CreateLayer L; LayerSetImage L 'big.png'; Define N 5; Define Q '4';"
+                               L"Define R (0, 1, 2, 3); Define P (7, -8); Define KP ('AV', 'AW'); Define KO (3, -4);"
+                               L"LayerSetCharWidths L ('A') (9);";
+    struct Case {
+        const wchar_t* statement;
+        std::vector<std::string> boxes; // none: the load succeeds
+        Rect rect;
+        int offsetX = 0;
+        int offsetY = 0;
+        std::vector<std::pair<char16_t, int>> kerning = {};
+    };
+    const Case cases[] = {
+        {L"LayerSetImageMap L ('A') ((0, 1, 2, 3))", {}, Rect(0, 1, 2, 3)},
+        {L"LayerSetImageMap L ('A') ((0x0, 0X1, -x0, 3))", {}, Rect(0, 1, 0, 3)},
+        {L"LayerSetImageMap L ('A') (('0', \"1\", 2, 3))", {}, Rect(0, 1, 2, 3)},
+        {L"LayerSetImageMap L ('A') ((N, 1, 2, 3))", {}, Rect(5, 1, 2, 3)},
+        {L"LayerSetImageMap L ('A') (R)", {}, Rect(0, 1, 2, 3)},
+        {L"LayerSetImageMap L ('A') ((+1, 1, 2, 3))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetImageMap L ('A') ((0, 1, 2))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetImageMap L ('A') ((0, 1, 2, 3, 4))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetImageMap L ('A') ((0, 1, '', 3))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetImageMap L ('A') ((0, 1, (2), 3))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetImageMap L ('A') ((0, 1, Missing, 3))",
+         {"Unable to Dereference \"Missing\"", "Invalid Paramater Type"}, Rect()},
+        {L"LayerSetImageMap L ('A') ((1, 1, 9999, 3))", {"Image rectangle out of bounds"}, Rect()},
+        {L"LayerSetImageMap L (A) ((0, 1, 2, 3))", {"Unable to Dereference \"A\"", "Invalid Paramater Type"}, Rect()},
+        {L"LayerSetCharOffsets L ('A') ((1, -2))", {}, Rect(), 1, -2},
+        {L"LayerSetCharOffsets L ('A') ((N, Q))", {}, Rect(), 5, 4},
+        {L"LayerSetCharOffsets L ('A') (P)", {}, Rect(), 7, -8},
+        {L"LayerSetCharOffsets L ('A') ((1))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetCharOffsets L ('A') (R)", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetCharOffsets L ('A') ((1, 2x))", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetKerningPairs L KP KO", {}, Rect(), 0, 0, {{u'V', 3}, {u'W', -4}}},
+        {L"LayerSetKerningPairs L ('AV', \"AW\") (3, -4)", {}, Rect(), 0, 0, {{u'V', 3}, {u'W', -4}}},
+        {L"LayerSetKerningPairs L (KP) (3)", {"Invalid Paramater Type"}, Rect()},
+        {L"LayerSetKerningPairs L KP (3)", {"List Size Mismatch"}, Rect()},
+        {L"LayerSetKerningPairs L ('AV', 'A') KO", {"Invalid Paramater Type"}, Rect(), 0, 0, {{u'V', 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.statement, c.statement + wcslen(c.statement)));
+        Loaded font(setup + c.statement + L";");
+        EXPECT_EQ(font.loaded, c.boxes.empty());
+        EXPECT_EQ(font.Errors(), c.boxes);
+        const CharData& a = font.Char(L"L", 'A');
+        EXPECT_EQ(a.mImageRect, c.rect);
+        EXPECT_EQ(a.mOffsetX, c.offsetX);
+        EXPECT_EQ(a.mOffsetY, c.offsetY);
+        const std::vector<std::pair<char16_t, int>> kerning(a.mKerning.begin(), a.mKerning.end());
+        EXPECT_EQ(kerning, c.kerning);
+    }
+}
+
 TEST(FontData, KerningIsStoredAsASignedByte) {
     Loaded font(L"CreateLayer L; LayerSetCharWidths L ('A') (9); LayerSetKerningPairs L ('AV', 'AW') (-300, 12);");
     EXPECT_TRUE(font.data->mInitialized);

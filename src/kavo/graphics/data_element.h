@@ -66,6 +66,7 @@ public:
 
     SingleDataElementW() = default;
     explicit SingleDataElementW(std::wstring text) : mString(std::move(text)) {}
+    SingleDataElementW(const wchar_t* text, size_t length) : mString(text, length) {}
     SingleDataElementW(const SingleDataElementW& other) = default;
 
     std::unique_ptr<DataElement> Duplicate() const override;

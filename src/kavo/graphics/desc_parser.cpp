@@ -1,8 +1,10 @@
 #include "kavo/graphics/desc_parser.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -13,9 +15,27 @@
 namespace Kavo {
 namespace {
 
-bool IsSeparator(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' || c == L','; }
+constexpr uint64_t kSeparators = 1ull << ' ' | 1ull << '\t' | 1ull << '\n' | 1ull << ',';
+
+bool IsSeparator(wchar_t c) { return static_cast<uint32_t>(c) < 64 && (kSeparators >> c & 1); }
 
 bool IsQuote(wchar_t c) { return c == L'\'' || c == L'"'; }
+
+// The characters a number may start with: a token so started is an immediate value, which
+// dereferencing keeps as it is.
+bool IsNumberStart(wchar_t c) { return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+'; }
+
+// Whether the list holds only tokens that start as numbers do, so that dereferencing keeps it whole.
+bool AllNumberTokens(const ListDataElement& list) {
+    for (const auto& element : list.mElementVector) {
+        if (element->mIsList)
+            return false;
+        const std::wstring& text = static_cast<const SingleDataElementW&>(*element).mString;
+        if (text.empty() || !IsNumberStart(text[0]))
+            return false;
+    }
+    return true;
+}
 
 wchar_t AsciiUpper(wchar_t c) { return c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c; }
 
@@ -63,10 +83,19 @@ public:
             }
             const uint8_t* const units = mBytes + at;
             count = (have - at) / 2;
-            // Which byte of a unit is the high one, chosen once for the block.
-            const size_t high = mEncoding == Encoding::Utf16Le ? 1 : 0;
-            for (size_t k = 0; k < count; ++k)
-                mChars[k] = static_cast<wchar_t>(units[2 * k + high] << 8 | units[2 * k + 1 - high]);
+            // Units in the machine's byte order are copied whole; the others swap their bytes.
+            const Encoding native = std::endian::native == std::endian::little ? Encoding::Utf16Le : Encoding::Utf16Be;
+            if (mEncoding == native) {
+                for (size_t k = 0; k < count; ++k) {
+                    uint16_t unit;
+                    std::memcpy(&unit, units + 2 * k, 2);
+                    mChars[k] = static_cast<wchar_t>(unit);
+                }
+            } else {
+                const size_t high = mEncoding == Encoding::Utf16Le ? 1 : 0;
+                for (size_t k = 0; k < count; ++k)
+                    mChars[k] = static_cast<wchar_t>(units[2 * k + high] << 8 | units[2 * k + 1 - high]);
+            }
             mCarry = (have - at) % 2;
             if (mCarry != 0)
                 mBytes[0] = units[2 * count];
@@ -90,15 +119,51 @@ private:
     Encoding mEncoding = Encoding::Bytes;
 };
 
+// The room a thread collects statements in, kept from one descriptor to the next: a font's
+// statements run to thousands of characters, and a string grown anew for each descriptor would be
+// copied a dozen times on the way there.
+thread_local std::wstring tStatementRoom;
+
 // A UTF-16 unit that ends a statement as the end of the file does, wherever it stands.
 constexpr wchar_t kStatementStop = 0xFFFF;
 
-// Characters that the statement collector copies as they are, quotes aside, once a line has begun
-// outside a comment: all but line ends, escapes, the separator and the stop unit.
+// Characters that the statement collector copies as they are once a line has begun outside a
+// comment: all but quotes, line ends, escapes, the separator and the stop unit.
 bool IsPlain(wchar_t c) {
-    constexpr uint64_t kSpecial = 1ull << '\r' | 1ull << '\n' | 1ull << ';';
+    constexpr uint64_t kSpecial = 1ull << '\r' | 1ull << '\n' | 1ull << ';' | 1ull << '\'' | 1ull << '"';
     const auto code = static_cast<uint32_t>(c);
     return code < 64 ? !(kSpecial >> code & 1) : c != L'\\' && c != kStatementStop;
+}
+
+// Where the token that starts at `at` ends, a separator or a bracket outside quotes, or its first
+// backslash; `quote` is left as the quote character still open there, or 0. Only characters up to
+// ',' can be a quote, a separator or a bracket; inside quotes only the same quote ends them.
+size_t ScanToken(std::wstring_view text, size_t at, wchar_t& quote) {
+    constexpr uint64_t kEnds = kSeparators | 1ull << '(' | 1ull << ')';
+    quote = 0;
+    while (at < text.size()) {
+        const auto c = static_cast<uint32_t>(text[at]);
+        if (c > ',') {
+            if (c == '\\')
+                break;
+            ++at;
+        } else if (c == '\'' || c == '"') {
+            // Up to the same quote, or a backslash, which the caller reads with the quote open.
+            ++at;
+            while (at < text.size() && static_cast<uint32_t>(text[at]) != c && text[at] != L'\\')
+                ++at;
+            if (at == text.size() || text[at] == L'\\') {
+                quote = static_cast<wchar_t>(c);
+                break;
+            }
+            ++at;
+        } else if (kEnds >> c & 1) {
+            break;
+        } else {
+            ++at;
+        }
+    }
+    return at;
 }
 
 } // namespace
@@ -138,6 +203,10 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
     if (file == nullptr)
         return false;
     DescriptorReader reader(file);
+    // A parser without statement text collects in the thread's room and gives it back at the end.
+    const bool roomTaken = mCurrentLine.empty();
+    if (roomTaken)
+        mCurrentLine.swap(tStatementRoom);
 
     int lineCounter = 0;
     bool ok = true;
@@ -161,11 +230,13 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
                 size_t end = i;
                 for (; end < block.size(); ++end) {
                     const wchar_t d = block[end];
+                    if (IsPlain(d))
+                        continue;
                     if (d == L'\'') {
                         inSingle = inDouble ? inSingle : !inSingle;
                     } else if (d == L'"') {
                         inDouble = inSingle ? inDouble : !inDouble;
-                    } else if (!IsPlain(d)) {
+                    } else {
                         break;
                     }
                 }
@@ -227,6 +298,8 @@ bool DescParserW::LoadDescriptor(const std::string& fileName) {
     if (ok)
         endStatement();
     mCurrentLine.clear();
+    if (roomTaken)
+        mCurrentLine.swap(tStatementRoom);
     mCurrentLineNum = 0;
     return ok;
 }
@@ -244,41 +317,60 @@ bool DescParserW::ParseDescriptorLine(const std::wstring& line) {
 
 bool DescParserW::GetNextDataElement(const std::wstring& text, ListDataElement* list, bool insideList, size_t* pos) {
     size_t at = pos != nullptr ? *pos : 0;
+    // The lists opened here, each holding the next and the last holding `list`: a list joins the
+    // one it is in as it opens.
+    ListDataElement* outer[kMaxListDepth];
+    int opened = 0;
     auto result = [&](bool ok) {
+        mListDepth -= opened;
         if (pos != nullptr)
             *pos = at;
         return ok;
     };
-    while (at < text.size()) {
-        const wchar_t c = text[at];
+    const std::wstring_view chars = text;
+    while (at < chars.size()) {
+        const wchar_t c = chars[at];
         if (IsSeparator(c)) {
             ++at;
         } else if (c == L')') {
             ++at;
-            return result(insideList ? true : Error(L"Unexpected List End"));
+            if (opened == 0)
+                return result(insideList ? true : Error(L"Unexpected List End"));
+            list = outer[--opened];
+            --mListDepth;
         } else if (c == L'(') {
             ++at;
-            // Lists nest by recursion here and in every reader: a bound keeps hostile input off the stack's end.
+            // The readers take lists by recursion: a bound keeps hostile input off the stack's end.
             if (mListDepth >= kMaxListDepth)
                 return result(Error(L"Lists Nested Too Deeply"));
             auto nested = std::make_unique<ListDataElement>();
-            ++mListDepth;
-            const bool ok = GetNextDataElement(text, nested.get(), true, &at);
-            --mListDepth;
+            ListDataElement* const inner = nested.get();
             AddElement(list, std::move(nested));
-            if (!ok)
-                return result(false);
+            outer[opened++] = list;
+            list = inner;
+            ++mListDepth;
         } else {
-            if (!ReadToken(text, at, list))
-                return result(false);
+            // A token without a backslash is its characters as they stand; one with a backslash is
+            // read a character at a time.
+            wchar_t quote = 0;
+            const size_t end = ScanToken(chars, at, quote);
+            if (end < chars.size() && chars[end] == L'\\') {
+                if (!ReadToken(chars, at, list))
+                    return result(false);
+            } else {
+                AddElement(list, std::make_unique<SingleDataElementW>(chars.data() + at, end - at));
+                at = end;
+                if (quote != 0)
+                    return result(Error(quote == L'\'' ? L"Unterminated Single Quotes" : L"Unterminated Double Quotes"));
+            }
             // A list must be set apart from the token before it.
-            if (at < text.size() && text[at] == L'(') {
+            if (at < chars.size() && chars[at] == L'(') {
                 ++at;
                 return result(Error(L"Unexpected List Start"));
             }
         }
     }
-    return result(insideList ? Error(L"Unterminated List") : true);
+    return result(opened > 0 || insideList ? Error(L"Unterminated List") : true);
 }
 
 bool DescParserW::ReadToken(std::wstring_view text, size_t& at, ListDataElement* list) {
@@ -347,15 +439,20 @@ bool DescParserW::DereferenceInPlace(ListDataElement& list) {
     for (size_t i = 0; i < elements.size(); ++i) {
         std::unique_ptr<DataElement>& element = elements[i];
         if (element->mIsList) {
-            if (!DereferenceInPlace(static_cast<ListDataElement&>(*element)))
+            // A list of numbers, as a rectangle or an offset is, stays as it is.
+            auto& nested = static_cast<ListDataElement&>(*element);
+            if (!AllNumberTokens(nested) && !DereferenceInPlace(nested))
                 return false;
         } else {
             std::wstring& text = static_cast<SingleDataElementW&>(*element).mString;
             if (text.empty())
                 continue;
-            if (IsQuote(text[0])) {
+            const wchar_t first = text[0];
+            if (IsNumberStart(first)) {
+                // A number stays as it is.
+            } else if (IsQuote(first)) {
                 UnquoteInPlace(text);
-            } else if (!IsImmediate(text)) {
+            } else {
                 DataElement* defined = FindDefine(text);
                 if (defined == nullptr)
                     return UndefinedName(text);
@@ -366,7 +463,8 @@ bool DescParserW::DereferenceInPlace(ListDataElement& list) {
             elements[kept] = std::move(element);
         ++kept;
     }
-    elements.resize(kept);
+    if (kept != elements.size())
+        elements.resize(kept);
     return true;
 }
 
@@ -386,15 +484,24 @@ std::wstring DescParserW::Unquote(const std::wstring& token) {
 void DescParserW::UnquoteInPlace(std::wstring& token) {
     if (token.empty() || !IsQuote(token[0]))
         return;
-    const wchar_t quote = token[0];
+    wchar_t* const chars = token.data();
+    const size_t size = token.size();
+    const wchar_t quote = chars[0];
+    // One quoted character, as most are: it stands alone.
+    if (size == 3 && chars[1] != quote && chars[2] == quote) {
+        chars[0] = chars[1];
+        token.erase(1);
+        return;
+    }
     size_t kept = 0;
     wchar_t previous = 0;
-    for (const wchar_t c : token) {
+    for (size_t i = 0; i < size; ++i) {
+        const wchar_t c = chars[i];
         if (c != quote || previous == quote)
-            token[kept++] = c;
+            chars[kept++] = c;
         previous = c;
     }
-    token.resize(kept);
+    token.erase(kept);
 }
 
 std::wstring DescParserW::ElementToString(const DataElement* element) {
@@ -531,14 +638,19 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
         // A list of plain numbers, as every rectangle and offset is, needs none of the walk below.
         bool plain = true;
         for (const auto& entry : list.mElementVector) {
-            const std::wstring* text =
-                entry->mIsList ? nullptr : &static_cast<const SingleDataElementW&>(*entry).mString;
-            if (text == nullptr || (!text->empty() && (IsQuote((*text)[0]) || !IsImmediate(*text)))) {
+            if (entry->mIsList) {
+                plain = false;
+                break;
+            }
+            const std::wstring& text = static_cast<const SingleDataElementW&>(*entry).mString;
+            if (text.empty())
+                continue;
+            if (!IsNumberStart(text[0])) {
                 plain = false;
                 break;
             }
             int value = 0;
-            if (!text->empty() && numbers && (numbers = ParseInt(*text, value)))
+            if (numbers && (numbers = ParseInt(text, value)))
                 out->push_back(value);
         }
         if (plain)
@@ -562,9 +674,13 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
         if (value->mIsList)
             return false;
     out->reserve(values.size());
-    for (const auto& value : values)
-        take(static_cast<const SingleDataElementW&>(*value).mString);
-    return numbers;
+    for (const auto& value : values) {
+        int number = 0;
+        if (!ParseInt(static_cast<const SingleDataElementW&>(*value).mString, number))
+            return false;
+        out->push_back(number);
+    }
+    return true;
 }
 
 bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<double>* out) {

@@ -87,7 +87,8 @@ private:
     bool VisitDereferencedTexts(const ListDataElement& src, Take&& take);
     static void AppendElementText(const DataElement* element, std::wstring& out);
 
-    // Reads the token that starts at `at` into `list` and leaves `at` after it.
+    // Reads the token that starts at `at` into `list` a character at a time, as a token with a
+    // backslash needs, and leaves `at` after it.
     bool ReadToken(std::wstring_view text, size_t& at, ListDataElement* list);
 
     int mListDepth = 0;

@@ -10,6 +10,7 @@
 #include "kavo/common.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/memory_image.h"
+#include "kavo/parse_int.h"
 #include "kavo/paths.h"
 #include "platform/code_page.h"
 #include "platform/host_path.h"
@@ -40,10 +41,8 @@ FontLayer::FontLayer(const FontLayer& other)
             mCharPages[page] = std::make_unique<CharPage>(*other.mCharPages[page]);
 }
 
-CharPage& FontLayer::GetOrMakePage(char16_t c) {
-    std::unique_ptr<CharPage>& page = mCharPages[c / kCharPageSize];
-    if (!page)
-        page = std::make_unique<CharPage>();
+CharPage& FontLayer::MakePage(std::unique_ptr<CharPage>& page) {
+    page = std::make_unique<CharPage>();
     return *page;
 }
 
@@ -284,8 +283,9 @@ bool FontData::Execute(CommandId id, ListDataElement& params, Outcome& outcome) 
     };
     // Per-character settings: a list of one-character strings beside `count` values already read.
     auto perChar = [&](bool valuesRead, size_t count, auto apply) {
-        std::vector<std::wstring> chars;
-        if (!DataToStringVector(p2, &chars) || !valuesRead) {
+        std::vector<const std::wstring*> chars;
+        std::vector<std::wstring> copies;
+        if (!Texts(p2, chars, copies) || !valuesRead) {
             outcome.typeError = true;
             return;
         }
@@ -294,11 +294,11 @@ bool FontData::Execute(CommandId id, ListDataElement& params, Outcome& outcome) 
             return;
         }
         for (size_t i = 0; i < count; ++i) {
-            if (chars[i].size() != 1) {
+            if (chars[i]->size() != 1) {
                 outcome.typeError = true;
                 continue;
             }
-            const char16_t c = static_cast<char16_t>(chars[i][0]);
+            const char16_t c = static_cast<char16_t>((*chars[i])[0]);
             if (!apply(layer->GetOrMakePage(c)[c % kCharPageSize], i))
                 outcome.typeError = true;
         }
@@ -377,10 +377,10 @@ bool FontData::Execute(CommandId id, ListDataElement& params, Outcome& outcome) 
     case CommandId::LayerSetCharOffsets: {
         ListDataElement scratch;
         const ListDataElement* entries = ListValue(p3, scratch);
-        std::vector<int> offset;
         perChar(entries != nullptr, entries != nullptr ? entries->mElementVector.size() : 0,
                 [&](CharData& data, size_t i) {
-                    if (!DataToIntVector(entries->mElementVector[i].get(), &offset) || offset.size() != 2)
+                    int offset[2];
+                    if (!NumbersOf(entries->mElementVector[i].get(), offset))
                         return false;
                     data.mOffsetX = offset[0];
                     data.mOffsetY = offset[1];
@@ -466,11 +466,61 @@ bool FontData::SetImage(FontLayer* layer, const DataElement* value) {
     return true;
 }
 
+// The texts DataToStringVector gives for a parameter, without copies where it names a defined list
+// of single values: `texts` then points at the values' own texts, else at those `copies` takes.
+bool FontData::Texts(const DataElement* element, std::vector<const std::wstring*>& texts,
+                     std::vector<std::wstring>& copies) {
+    texts.clear();
+    const DataElement* defined = element->mIsList ? nullptr : FindDefine(*SingleText(element));
+    if (defined != nullptr && defined->mIsList) {
+        const auto& values = static_cast<const ListDataElement*>(defined)->mElementVector;
+        texts.reserve(values.size());
+        for (const auto& value : values) {
+            const std::wstring* text = SingleText(value.get());
+            if (text == nullptr)
+                break;
+            texts.push_back(text);
+        }
+        if (texts.size() == values.size())
+            return true;
+        texts.clear();
+    }
+    if (!DataToStringVector(element, &copies))
+        return false;
+    texts.reserve(copies.size());
+    for (const std::wstring& text : copies)
+        texts.push_back(&text);
+    return true;
+}
+
+// DataToIntVector for a value that must hold as many numbers as `out`: false where it holds other
+// values or another count. A list of that many numbers, as a rectangle or an offset is, is read
+// where it stands; a text that reads as a number is a number token, as DataToIntVector takes it.
+template <size_t Count>
+bool FontData::NumbersOf(const DataElement* element, int (&out)[Count]) {
+    if (element->mIsList) {
+        const auto& values = static_cast<const ListDataElement*>(element)->mElementVector;
+        size_t read = 0;
+        if (values.size() == Count)
+            while (read < Count && !values[read]->mIsList &&
+                   ParseInt(static_cast<const SingleDataElementW&>(*values[read]).mString, out[read]))
+                ++read;
+        if (read == Count)
+            return true;
+    }
+    std::vector<int> numbers;
+    if (!DataToIntVector(element, &numbers) || numbers.size() != Count)
+        return false;
+    std::copy(numbers.begin(), numbers.end(), out);
+    return true;
+}
+
 bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome) {
-    std::vector<std::wstring> chars;
+    std::vector<const std::wstring*> chars;
+    std::vector<std::wstring> copies;
     ListDataElement scratch;
     const ListDataElement* rects = nullptr;
-    if (!DataToStringVector(params.mElementVector[2].get(), &chars) ||
+    if (!Texts(params.mElementVector[2].get(), chars, copies) ||
         (rects = ListValue(params.mElementVector[3].get(), scratch)) == nullptr) {
         outcome.typeError = true;
         return true;
@@ -482,9 +532,9 @@ bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outc
     MemoryImage* image = layer->mImage.GetImage();
     if (image == nullptr)
         return Error(L"Layer image not set");
-    std::vector<int> rect;
     for (size_t i = 0; i < chars.size(); ++i) {
-        if (chars[i].size() != 1 || !DataToIntVector(rects->mElementVector[i].get(), &rect) || rect.size() != 4) {
+        int rect[4];
+        if (chars[i]->size() != 1 || !NumbersOf(rects->mElementVector[i].get(), rect)) {
             outcome.typeError = true;
             continue;
         }
@@ -492,7 +542,7 @@ bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outc
         if (rect[0] < 0 || rect[1] < 0 || int64_t(rect[0]) + rect[2] > image->GetWidth() ||
             int64_t(rect[1]) + rect[3] > image->GetHeight())
             return Error(L"Image rectangle out of bounds");
-        const char16_t c = static_cast<char16_t>(chars[i][0]);
+        const char16_t c = static_cast<char16_t>((*chars[i])[0]);
         layer->GetOrMakePage(c)[c % kCharPageSize].mImageRect = Rect(rect[0], rect[1], rect[2], rect[3]);
     }
     int64_t height = 0;
@@ -505,9 +555,10 @@ bool FontData::SetImageMap(FontLayer* layer, const ListDataElement& params, Outc
 }
 
 void FontData::SetKerningPairs(FontLayer* layer, const ListDataElement& params, Outcome& outcome) {
-    std::vector<std::wstring> pairs;
+    std::vector<const std::wstring*> pairs;
+    std::vector<std::wstring> copies;
     std::vector<int> offsets;
-    if (!DataToStringVector(params.mElementVector[2].get(), &pairs) ||
+    if (!Texts(params.mElementVector[2].get(), pairs, copies) ||
         !DataToIntVector(params.mElementVector[3].get(), &offsets)) {
         outcome.typeError = true;
         return;
@@ -517,15 +568,18 @@ void FontData::SetKerningPairs(FontLayer* layer, const ListDataElement& params, 
         return;
     }
     for (size_t i = 0; i < pairs.size(); ++i) {
-        if (pairs[i].size() != 2) {
+        const std::wstring& pair = *pairs[i];
+        if (pair.size() != 2) {
             outcome.typeError = true;
             continue;
         }
         // A first character without data in its block has nothing to kern: only this pair is skipped.
-        CharData* first = layer->FindChar(static_cast<char16_t>(pairs[i][0]));
+        CharData* first = layer->FindChar(static_cast<char16_t>(pair[0]));
         if (first == nullptr)
             continue;
-        first->mKerning[static_cast<char16_t>(pairs[i][1])] = static_cast<int8_t>(offsets[i] & 0xFF);
+        // Pairs come sorted as a rule: the end is the place to look first.
+        first->mKerning.insert_or_assign(first->mKerning.end(), static_cast<char16_t>(pair[1]),
+                                         static_cast<int8_t>(offsets[i] & 0xFF));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -25,7 +26,9 @@ public:
     Rect mImageRect;  // glyph in the layer image; all 0 when there is none
     int mOffsetX = 0; // glyph position relative to the pen and the layer offset
     int mOffsetY = 0;
-    std::map<char16_t, int8_t> mKerning; // extra advance when the keyed character follows
+    // Extra advance when the keyed character follows. A font has thousands of pairs: their nodes
+    // take element slots rather than heap blocks.
+    std::map<char16_t, int8_t, std::less<char16_t>, ElementAllocator<std::pair<const char16_t, int8_t>>> mKerning;
     int mWidth = 0;                      // advance
     int mOrder = 0;                      // draw order, added to the layer's base order
 };
@@ -46,7 +49,10 @@ public:
     virtual ~FontLayer() = default;
 
     // The page of `c`, made (all zero) when missing.
-    CharPage& GetOrMakePage(char16_t c);
+    CharPage& GetOrMakePage(char16_t c) {
+        std::unique_ptr<CharPage>& page = mCharPages[c / kCharPageSize];
+        return page ? *page : MakePage(page);
+    }
     CharPage* GetPage(int page) const { return mCharPages[page].get(); }
     // The character's data, or null when its block has no page.
     CharData* FindChar(char16_t c) const;
@@ -70,6 +76,9 @@ public:
     int mHeight = 0;
     int mLineSpacingOffset = 0;
     int mBaseOrder = 0;
+
+private:
+    static CharPage& MakePage(std::unique_ptr<CharPage>& page);
 };
 
 // The parsed form of a bitmap-font descriptor, shared by reference count between an image font and
@@ -114,6 +123,9 @@ private:
     bool CreateHorzSpanRectList(const ListDataElement& params, Outcome& outcome);
     bool SetImage(FontLayer* layer, const DataElement* value);
     bool SetImageMap(FontLayer* layer, const ListDataElement& params, Outcome& outcome);
+    bool Texts(const DataElement* element, std::vector<const std::wstring*>& texts, std::vector<std::wstring>& copies);
+    template <size_t Count>
+    bool NumbersOf(const DataElement* element, int (&out)[Count]);
     void SetKerningPairs(FontLayer* layer, const ListDataElement& params, Outcome& outcome);
     void StoreDefine(const std::wstring& upperName, std::unique_ptr<DataElement> value);
 };
