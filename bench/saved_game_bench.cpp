@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,11 +15,31 @@
 #include "verdel/items/quest_item.h"
 #include "verdel/items/water.h"
 #include "verdel/model/game.h"
+#include "verdel/model/game_documents.h"
 #include "verdel/model/saved_game_stream.h"
 #include "verdel/support/game_surroundings.h"
 #include "support/goal.h"
+#include "support/raw_file.h"
+#include "support/temp_dir.h"
 
 namespace {
+
+// A game's surroundings with an item catalogue of its own (a new game arms the player with its first
+// weapon): the rows make their games alone, whatever rows ran before them and read the catalogue.
+struct SavedGameSurroundings : GameSurroundings {
+    TempDir dir;
+    std::filesystem::path old_folder = std::filesystem::current_path();
+    SavedGameSurroundings() {
+        std::filesystem::current_path(dir.path());
+        std::filesystem::create_directories("xml/locations");
+        write_raw("xml/locations/items.xml", R"(<weapons><simple_sword attack="1" cursor="attack"/></weapons>)");
+        tarvo::verdel::forget_game_documents();
+    }
+    ~SavedGameSurroundings() {
+        tarvo::verdel::forget_game_documents();
+        std::filesystem::current_path(old_folder);
+    }
+};
 
 constexpr int farm_count = 6;
 constexpr int town_count = 3;
@@ -59,7 +80,7 @@ std::string record_of(const tarvo::verdel::Game& game) {
 }
 
 void BM_SavedGameWrite(benchmark::State& state) {
-    const GameSurroundings surroundings;
+    const SavedGameSurroundings surroundings;
     const std::unique_ptr<tarvo::verdel::Game> game = stocked_game();
     size_t bytes = 0;
     for (auto _ : state) {
@@ -74,7 +95,7 @@ void BM_SavedGameWrite(benchmark::State& state) {
 BENCHMARK(BM_SavedGameWrite)->Unit(benchmark::kMillisecond);
 
 void BM_SavedGameRead(benchmark::State& state) {
-    const GameSurroundings surroundings;
+    const SavedGameSurroundings surroundings;
     const std::string record = record_of(*stocked_game());
     for (auto _ : state) {
         std::stringbuf buffer(record, std::ios_base::in);
@@ -92,7 +113,7 @@ BENCHMARK(BM_SavedGameRead)->Unit(benchmark::kMillisecond);
 
 // Reference row: copying the record's bytes.
 void BM_SavedGameReferenceCopy(benchmark::State& state) {
-    const GameSurroundings surroundings;
+    const SavedGameSurroundings surroundings;
     const std::string record = record_of(*stocked_game());
     std::vector<char> target(record.size());
     for (auto _ : state) {
