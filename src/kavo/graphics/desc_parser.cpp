@@ -469,10 +469,7 @@ bool DescParserW::DereferenceInPlace(ListDataElement& list) {
 }
 
 bool DescParserW::IsImmediate(const std::wstring& token) {
-    if (token.empty())
-        return false;
-    wchar_t c = token[0];
-    return (c >= L'0' && c <= L'9') || c == L'-' || c == L'+' || IsQuote(c);
+    return !token.empty() && (IsNumberStart(token[0]) || IsQuote(token[0]));
 }
 
 std::wstring DescParserW::Unquote(const std::wstring& token) {
@@ -649,9 +646,7 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
                 plain = false;
                 break;
             }
-            int value = 0;
-            if (numbers && (numbers = ParseInt(text, value)))
-                out->push_back(value);
+            take(text);
         }
         if (plain)
             return numbers;
@@ -674,13 +669,9 @@ bool DescParserW::DataToIntVector(const DataElement* element, std::vector<int>* 
         if (value->mIsList)
             return false;
     out->reserve(values.size());
-    for (const auto& value : values) {
-        int number = 0;
-        if (!ParseInt(static_cast<const SingleDataElementW&>(*value).mString, number))
-            return false;
-        out->push_back(number);
-    }
-    return true;
+    for (const auto& value : values)
+        take(static_cast<const SingleDataElementW&>(*value).mString);
+    return numbers;
 }
 
 bool DescParserW::DataToDoubleVector(const DataElement* element, std::vector<double>* out) {
