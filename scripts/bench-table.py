@@ -8,7 +8,12 @@ reference in the same run); otherwise its median processor time over the referen
 the verdict come from the row's own counters: "goal_s" (seconds an iteration) or "goal_x" (times its
 reference), and "goal_ratio", its time over that goal; a goal on a size is "<name>_goal" beside
 "<name>_goal_ratio". A row meets its goals when every goal ratio is at most 1. With BEFORE.json the ratio and goal_ratio of an
-earlier run are printed beside."""
+earlier run are printed beside.
+
+Run it pinned to one core (`taskset -c N`) with the machine otherwise idle. On a shared virtual machine
+a core can run at half its speed for minutes while a neighbour loads it: rows with a budget in seconds
+then miss, and rows beside a reference barely move, since they alternate batches with it. Where a
+budget row misses, run it alone on another core before reading it as the code's."""
 import json
 import os
 import re
