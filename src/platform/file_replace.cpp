@@ -1,6 +1,7 @@
 #include "platform/file_replace.h"
 
 #include "platform/host_path.h"
+#include "platform/keep_aside.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -94,6 +95,16 @@ ReplaceResult write_temporary(const std::string& temporary, std::string_view byt
     return result;
 }
 
+// A temporary that does not read whole, and is the only copy of what it holds, is kept aside
+// ("<name>.tmp.bad"), never removed: its reading may be what failed. An empty one holds nothing
+// and goes. True when it was kept.
+bool keep_unread_temporary(const std::string& host_temporary) {
+    struct stat st;
+    if (::lstat(host_temporary.c_str(), &st) != 0 || st.st_size == 0)
+        return false;
+    return !keep_aside_host(host_temporary).empty();
+}
+
 } // namespace
 
 const char* replace_step_name(ReplaceStep step) {
@@ -141,7 +152,9 @@ bool recover_replaced_host_file(const std::string& host_file, const std::functio
         sync_folder(host_file);
         return true;
     }
-    ::unlink(temporary.c_str());
+    // Without a file that reads, the temporary may hold the only copy of the player's bytes.
+    if (file_reads || !keep_unread_temporary(temporary))
+        ::unlink(temporary.c_str());
     return false;
 }
 
@@ -168,13 +181,19 @@ std::vector<SweptTemporary> sweep_replaced_files(const std::string& host_folder,
         struct stat temporary, beside;
         if (::lstat(path.c_str(), &temporary) != 0)
             continue;
-        const bool beside_file = ::stat(file.c_str(), &beside) == 0;
-        const TemporaryFile judged = beside_file || temporary.st_size == 0 ? TemporaryFile::damaged : judge(file, path);
+        // Beside its file the temporary is a newer write never completed: the file is the last whole one.
+        if (::stat(file.c_str(), &beside) == 0 || temporary.st_size == 0) {
+            if (::unlink(path.c_str()) == 0)
+                swept.push_back({path, SweptTemporary::removed, {}});
+            continue;
+        }
+        const TemporaryFile judged = judge(file, path);
         if (judged == TemporaryFile::whole && ::rename(path.c_str(), file.c_str()) == 0) {
             sync_folder(file);
-            swept.push_back({path, true});
-        } else if (judged != TemporaryFile::unknown && ::unlink(path.c_str()) == 0) {
-            swept.push_back({path, false});
+            swept.push_back({path, SweptTemporary::taken, {}});
+        } else if (judged == TemporaryFile::damaged) {
+            if (std::string kept = keep_aside_host(path); !kept.empty())
+                swept.push_back({path, SweptTemporary::kept_aside, std::move(kept)});
         }
     }
     return swept;

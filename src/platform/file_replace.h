@@ -35,9 +35,11 @@ ReplaceResult replace_host_file_contents(const std::string& host_file, std::stri
 
 // Settles a temporary file left by a replacing write that was cut short,
 // before `name` is read: when `name` is missing or `reads(name)` is false and
-// `reads(temporary)` is true, the temporary takes its place; otherwise the
-// temporary is removed. `reads` gets a narrow name. Returns whether the
-// temporary was taken; false (and nothing done) without a temporary.
+// `reads(temporary)` is true, the temporary takes its place. Otherwise it is
+// removed where `name` reads or the temporary is empty, and else, being the
+// only copy of its bytes, kept aside as "<name>.tmp.bad" (platform/keep_aside.h).
+// `reads` gets a narrow name. Returns whether the temporary was taken; false
+// (and nothing done) without a temporary.
 bool recover_replaced_file(std::string_view name, const std::function<bool(const std::string&)>& reads);
 // The same for a host path; `reads` gets host paths.
 bool recover_replaced_host_file(const std::string& host_file, const std::function<bool(const std::string&)>& reads);
@@ -52,16 +54,21 @@ enum class TemporaryFile {
 };
 using TemporaryJudge = std::function<TemporaryFile(const std::string& host_file, const std::string& host_temporary)>;
 
-// What became of a temporary file the sweep settled: taken into its file's place, or removed.
+// What became of a temporary file the sweep settled: taken into its file's place, removed, or kept
+// aside under `kept` (a host path).
 struct SweptTemporary {
+    enum Outcome { taken, removed, kept_aside };
     std::string path; // the temporary's host path
-    bool taken = false;
+    Outcome outcome = removed;
+    std::string kept;
 };
 
 // Settles the temporary files that replacing writes cut short left anywhere under a host folder:
 // one beside its file is removed (the file is the whole older version, which a loader keeps
 // whenever it reads), as is an empty one. One without its file is judged: a whole one takes its
-// file's place, a damaged one is removed, and one of a kind the judge does not know stays.
+// file's place; a damaged one, the only copy of its bytes, is kept aside as "<name>.tmp.bad"
+// (platform/keep_aside.h); one the judge cannot tell (of a kind it does not know, or not yet)
+// stays.
 std::vector<SweptTemporary> sweep_replaced_files(const std::string& host_folder, const TemporaryJudge& judge);
 
 // Fault injection for tests: while a hook is set it is asked before each step

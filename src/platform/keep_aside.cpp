@@ -77,17 +77,19 @@ std::string keep_aside(const std::string& name) {
     return narrow_kept(name, host_file, keep_aside_host(host_file));
 }
 
-std::string keep_aside_until_replaced(const std::string& name) {
-    const std::string host_file = host_path(name);
+std::string keep_aside_until_replaced_host(const std::string& host_file) {
     std::string kept = keep(host_file, link);
     if (kept.empty() && exists(host_file))
         kept = keep(host_file, move);
-    return narrow_kept(name, host_file, kept);
+    return kept;
 }
 
-bool put_back_kept(const std::string& name, const std::string& kept) {
+std::string keep_aside_until_replaced(const std::string& name) {
     const std::string host_file = host_path(name);
-    const std::string host_kept = host_path(kept);
+    return narrow_kept(name, host_file, keep_aside_until_replaced_host(host_file));
+}
+
+bool put_back_kept_host(const std::string& host_file, const std::string& host_kept) {
     struct stat file;
     struct stat copy;
     if (::lstat(host_kept.c_str(), &copy) != 0)
@@ -95,6 +97,10 @@ bool put_back_kept(const std::string& name, const std::string& kept) {
     if (::stat(host_file.c_str(), &file) == 0)
         return file.st_dev == copy.st_dev && file.st_ino == copy.st_ino && ::unlink(host_kept.c_str()) == 0;
     return errno == ENOENT && move(host_kept, host_file, false);
+}
+
+bool put_back_kept(const std::string& name, const std::string& kept) {
+    return put_back_kept_host(host_path(name), host_path(kept));
 }
 
 } // namespace platform

@@ -18,10 +18,14 @@ std::string keep_aside_host(const std::string& host_file);
 // takes it. Where the file system has no such names, the file is moved as
 // keep_aside moves it.
 std::string keep_aside_until_replaced(const std::string& name);
+// The same for a host path; the host path kept as.
+std::string keep_aside_until_replaced_host(const std::string& host_file);
 
 // Undoes keep_aside_until_replaced when the write that was to replace the file failed: a kept name
 // that is a second name of the bytes still in place goes, a file moved aside moves back. True when
 // the file stands in its place under its own name only.
 bool put_back_kept(const std::string& name, const std::string& kept);
+// The same for host paths.
+bool put_back_kept_host(const std::string& host_file, const std::string& host_kept);
 
 } // namespace platform

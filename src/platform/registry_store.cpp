@@ -301,8 +301,13 @@ struct ParsedFile {
     std::string text;
     // The disk failed every read of it: it is neither read again nor written over in this process.
     bool left_alone = false;
+    // The file in place is damaged: its lines that read are the keys. It stays until a write makes
+    // it anew, which keeps its bytes aside.
+    bool damaged = false;
     // Where its damaged bytes were kept aside, or empty.
     std::string kept;
+    // Why the damaged file could not be written anew, or empty.
+    std::string rewrite_failure;
     bool refusal_reported = false;
 };
 
@@ -387,9 +392,10 @@ bool RegistryStore::parse(std::string_view text, std::vector<Key>& keys, std::ve
 }
 
 std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bool& left_alone, std::string& text,
-                                                          std::string& kept) const {
+                                                          bool& damaged) const {
     std::vector<Key> keys;
     text.clear();
+    damaged = false;
     recover_replaced_host_file(path_, [](const std::string& file) {
         std::string text;
         int error = 0;
@@ -420,14 +426,12 @@ std::vector<RegistryStore::Key> RegistryStore::read_file_(bool report_damage, bo
     std::vector<std::string> dropped;
     if (parse(text, keys, &dropped))
         return keys;
-    // The damaged bytes go out of the way, for the player to recover by hand; the next write makes
-    // the file anew from what could be read.
+    // What could be read is written anew (file_keys_), the damaged bytes kept aside by that write:
+    // till one succeeds they stay in place, the only copy of the lines that do not read.
     text.clear();
-    kept = keep_aside_host(path_);
+    damaged = true;
     if (report_damage) {
-        std::string complaint =
-            path_ + ": lines that are not part of a registry store were dropped or read in part" +
-            (kept.empty() ? " (the file could not be kept aside):" : "; the file is kept as " + kept + ":");
+        std::string complaint = path_ + ": lines that are not part of a registry store were dropped or read in part:";
         for (const std::string& line : dropped)
             complaint += "\n  " + line;
         report(complaint);
@@ -442,11 +446,14 @@ std::vector<RegistryStore::Key>& RegistryStore::file_keys_() const {
     const FileStamp stamp = stamp_of(path_);
     if (!parsed.trusted || stamp != parsed.stamp) {
         const int64_t started = now_ns();
-        // A version of the file parsed before has had its damage reported.
-        parsed.keys =
-            read_file_(!parsed.stamp.exists || stamp != parsed.stamp, parsed.left_alone, parsed.text, parsed.kept);
+        // A version of the file parsed before has had its damage reported, as has one left in place.
+        const bool report_damage = !parsed.damaged && (!parsed.stamp.exists || stamp != parsed.stamp);
+        parsed.keys = read_file_(report_damage, parsed.left_alone, parsed.text, parsed.damaged);
         parsed.stamp = stamp_of(path_);
         parsed.trusted = !parsed.stamp.exists || started - parsed.stamp.changed_ns > stamp_tick_ns;
+        // Made anew at once: the settings that could be read are kept, whatever this run changes.
+        if (parsed.damaged && parsed.rewrite_failure.empty())
+            write_file_(parsed.keys);
     }
     return parsed.keys;
 }
@@ -472,14 +479,34 @@ bool RegistryStore::write_file_(const std::vector<Key>& keys) const {
         return true;
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(path_).parent_path(), error);
+    // A damaged file's bytes are kept aside by the write that replaces it, and only by one that does.
+    std::string kept;
+    if (ParsedFile& parsed = parsed_files()[path_]; parsed.damaged)
+        kept = keep_aside_until_replaced_host(path_);
     const ReplaceResult written = replace_host_file_contents(path_, text);
     if (!written) {
-        // The parse may hold changes the file did not take: the next read parses the file again.
-        parsed_files().erase(path_);
-        report("Could not write " + path_ + ": " + replace_step_name(written.step) + ": " + error_text(written.error));
+        if (!kept.empty())
+            put_back_kept_host(path_, kept);
+        const std::string reason = std::string(replace_step_name(written.step)) + ": " + error_text(written.error);
+        ParsedFile& parsed = parsed_files()[path_];
+        if (parsed.damaged) {
+            if (parsed.rewrite_failure.empty())
+                parsed.rewrite_failure = reason;
+        } else {
+            // The parse may hold changes the file did not take: the next read parses the file again.
+            parsed_files().erase(path_);
+        }
+        report("Could not write " + path_ + ": " + reason);
         return false;
     }
     ParsedFile& parsed = parsed_files()[path_];
+    if (parsed.damaged) {
+        parsed.damaged = false;
+        parsed.kept = kept;
+        report(path_ + " was written anew from the settings that could be read" +
+               (kept.empty() ? std::string("; its damaged bytes could not be kept aside")
+                             : "; its damaged bytes are kept as " + kept));
+    }
     if (&parsed.keys != &keys)
         parsed.keys = keys;
     parsed.text = text;
@@ -499,6 +526,12 @@ std::string RegistryStore::kept_aside() const {
     const std::lock_guard lock(held_mutex);
     const auto found = parsed_files().find(path_);
     return found != parsed_files().end() ? found->second.kept : std::string();
+}
+
+std::string RegistryStore::rewrite_failure() const {
+    const std::lock_guard lock(held_mutex);
+    const auto found = parsed_files().find(path_);
+    return found != parsed_files().end() && found->second.damaged ? found->second.rewrite_failure : std::string();
 }
 
 std::vector<RegistryStore::Key> RegistryStore::load() const {

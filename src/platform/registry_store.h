@@ -4,8 +4,10 @@
 // (ASCII and Cyrillic, Windows-1251). The file is parsed once (settling a temporary file an
 // interrupted write left) and again only when it changed on disk; every change is written through
 // replace_host_file_contents (file_replace.h), unless the file is held, and only when its text
-// changes. Lines that cannot be read are dropped and reported, the rest is kept, and the damaged
-// file is kept aside (keep_aside.h) for the player to recover by hand. A file the disk fails to
+// changes. Lines that cannot be read are dropped and reported, the rest is kept and written anew
+// at once, the damaged file kept aside (keep_aside.h) for the player to recover by hand by the
+// write that replaces it: where that write fails, the file stays in place as it was, and the next
+// change of the settings tries again. A file the disk fails to
 // read (twice) is reported and left as it is: the store starts empty and nothing is written over
 // the file in this process. A folder in its place is kept aside, reported, and the store starts
 // empty.
@@ -65,6 +67,9 @@ public:
     bool left_alone() const;
     // The host path the damaged file was kept as in this process, or empty.
     std::string kept_aside() const;
+    // Why the damaged file, still in place, could not be written anew ("rename: No space left on
+    // device"); empty when it was, or the file is not damaged.
+    std::string rewrite_failure() const;
     bool save(const std::vector<Key>& keys) const;
 
     // The file's text for the keys, and its parse: the keys and values of every line that reads;
@@ -82,7 +87,8 @@ private:
     // The held keys while the file is held, else the file's.
     std::vector<Key>& current_keys_() const;
     // `left_alone` turns true when the disk failed the reads.
-    std::vector<Key> read_file_(bool report_damage, bool& left_alone, std::string& text, std::string& kept) const;
+    // `damaged` turns true when lines were dropped.
+    std::vector<Key> read_file_(bool report_damage, bool& left_alone, std::string& text, bool& damaged) const;
     bool write_file_(const std::vector<Key>& keys) const;
 
     std::string path_;

@@ -1,7 +1,5 @@
 #include "tarvo/player_file.h"
 
-#include "tarvo/player_file_kinds.h"
-
 #include <cerrno>
 
 #include "platform/file_replace.h"
@@ -37,30 +35,30 @@ SaveResult save_player_file(const std::string& file_name, std::string_view bytes
                                        platform::error_text(written.error));
 }
 
-namespace {
-
-TemporaryReads& player_file_kinds() {
-    static TemporaryReads reads;
-    return reads;
-}
-
-} // namespace
-
-void set_player_file_kinds(TemporaryReads reads) { player_file_kinds() = std::move(reads); }
-
-void sweep_player_files(const std::string& folder) {
-    const TemporaryReads& reads = player_file_kinds();
+void sweep_player_files(const std::string& folder, const TemporaryReads& reads) {
     const auto judge = [&reads](const std::string& file, const std::string& temporary) {
-        const std::optional<bool> whole =
-            reads ? reads(platform::narrow_path(file), platform::narrow_path(temporary)) : std::nullopt;
+        const std::optional<bool> whole = reads(platform::narrow_path(file), platform::narrow_path(temporary));
         if (!whole)
             return platform::TemporaryFile::unknown;
         return *whole ? platform::TemporaryFile::whole : platform::TemporaryFile::damaged;
     };
-    for (const platform::SweptTemporary& swept : platform::sweep_replaced_files(platform::host_path(folder), judge))
-        io_warning_channel.entry() << (swept.taken ? "Took " : "Removed ") << swept.path
-                                   << (swept.taken ? ", whole, into its file's place: a write" : ", left by a write")
-                                   << " that was cut short" << std::endl;
+    for (const platform::SweptTemporary& swept : platform::sweep_replaced_files(platform::host_path(folder), judge)) {
+        switch (swept.outcome) {
+        case platform::SweptTemporary::taken:
+            io_warning_channel.entry() << "Took " << swept.path
+                                       << ", whole, into its file's place: a write that was cut short" << std::endl;
+            break;
+        case platform::SweptTemporary::removed:
+            io_warning_channel.entry() << "Removed " << swept.path << ", left by a write that was cut short"
+                                       << std::endl;
+            break;
+        case platform::SweptTemporary::kept_aside:
+            io_warning_channel.entry() << "Kept " << swept.path << " aside as " << swept.kept
+                                       << ": a write that was cut short left it without its file, not whole"
+                                       << std::endl;
+            break;
+        }
+    }
 }
 
 void recover_player_file(const std::string& file_name, const std::function<bool(const std::string&)>& reads) {

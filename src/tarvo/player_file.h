@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "tarvo/player_file_kinds.h"
+
 namespace tarvo {
 
 // The outcome of a write; converts to true when the file was written.
@@ -34,8 +36,9 @@ SaveResult save_failure(const std::string& file_name, const std::string& reason)
 // when the file is missing or does not read and the temporary does (logged).
 void recover_player_file(const std::string& file_name, const std::function<bool(const std::string&)>& reads);
 
-// At start-up: the temporary files that writes cut short left under the folder (narrow name) are
-// settled as platform::sweep_replaced_files does; each removed one is logged.
-void sweep_player_files(const std::string& folder);
+// The temporary files that writes cut short left under the folder (narrow name) are settled as
+// platform::sweep_replaced_files does, each judged by `reads` (tarvo/player_file_kinds.h); what
+// became of each is logged.
+void sweep_player_files(const std::string& folder, const TemporaryReads& reads);
 
 } // namespace tarvo

@@ -150,6 +150,10 @@ std::map<std::string, std::vector<std::string>> family_names() {
                                "options_not_saved_blocked",
                                "settings_unreadable_in_place",
                                "settings_damaged",
+                               "settings_damaged_not_saved",
+                               "properties_not_saved",
+                               "properties_not_saved_first",
+                               "properties_not_saved_blocked",
                                "no_home_folder"})
         add("root/file_notices/@", notice);
 

@@ -68,6 +68,10 @@ player_start(OptionsReadError --put=config_user.cfg.xml:${OPTIONS} --fail=read:E
              "--told=options file .*could not be read" "--log=config_user.cfg.xml.*could not be read")
 player_start(RegistryReadError --start --fail=read:EIO:${REGISTRY} --whole=${REGISTRY}
              "--told=settings file .*could not be read" "--log=registry.reg.*could not be read")
+# A damaged player list and the game ended while it loads: the list is made again from the
+# folders, and the player hears of it before the game ends, in the box at exit.
+player_start(ProfileListCutEndedWhileLoading --start --cut=${PROFILES}/users.id --quit-after=2 --no-menu
+             "--told=list of players was missing or damaged")
 # A file in the way of a folder is named as such, never as the player's file missing.
 player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
              --put=last_logged_user.dat:${PROFILES}/last_logged_user.dat --file=${PROFILES}/0 --whole=${PROFILES}/0
@@ -76,18 +80,26 @@ player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
 
 
 # Temporary files of files written for the first time, whose loaders do not run at the start: a
-# whole one takes its file's place (a cached sound, whole), a damaged one is removed (a
-# high-score table cut short).
+# whole one takes its file's place (a cached sound, whole), a damaged one, the only copy of its
+# bytes, is kept aside (a high-score table cut short).
 set(MENU_SOUND data/Tarvo/Verdel/cached/data/sounds/ui/dialog_open.wav)
 player_start(TemporariesWithoutTheirFiles --start --move=${MENU_SOUND}:${MENU_SOUND}.tmp
              --put=users.id:${SCORES}.tmp --cut=${SCORES}.tmp
              --gone=${MENU_SOUND}.tmp --made=${MENU_SOUND} --gone=${SCORES}.tmp --gone=${SCORES}
-             "--log=Took .*dialog_open.wav.tmp, whole, into its file's place" --not-told=.)
+             --made=${SCORES}.tmp.bad "--log=Took .*dialog_open.wav.tmp, whole, into its file's place" --not-told=.)
 # A damaged settings store: what reads is kept, the damaged bytes are kept aside, told once.
 player_start(SettingsCutInHalf --start --cut=${REGISTRY}
              "--told=settings file .*registry.reg was damaged.*put aside as .*registry.reg.bad" --made=${REGISTRY}.bad)
 player_start(SettingsRandomBytes --start --put=users.id:${REGISTRY}
              "--told=settings file .*registry.reg was damaged.*put aside as .*registry.reg.bad" --made=${REGISTRY}.bad)
+# A damaged settings store that cannot be written anew (a full disk, a folder the player cannot
+# write in): it stays in its place, nothing is kept aside, and the player hears why, once.
+player_start(SettingsDamagedAndDiskFull --start --cut=${REGISTRY} --fail=write:ENOSPC:${REGISTRY}.tmp
+             --whole=${REGISTRY} --gone=${REGISTRY}.bad
+             "--told=settings file .*damaged.*could not be written again .*No space left" --not-told=put.aside)
+player_start(SettingsDamagedInAFolderNotWritable --start --cut=${REGISTRY} --fail=openat:EACCES:${REGISTRY}.tmp
+             --whole=${REGISTRY} --gone=${REGISTRY}.bad
+             "--told=settings file .*damaged.*could not be written again .*Permission denied" --not-told=put.aside)
 # A start that changes nothing leaves the settings store alone too.
 player_start(StartThatChangesNoSetting --start --same=config --not-told=.)
 # No home folder in the environment: the account's home from the password database; without one,

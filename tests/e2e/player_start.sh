@@ -28,7 +28,10 @@
 #                              empty folder and its temporary folder (TMPDIR) another: both must be
 #                              empty after the run, and the root of the file system as it was;
 #                              without user namespaces the case is skipped
-# The checked run is the next start to the main menu (headless, --quit-at-menu); its expectations:
+# The checked run is the next start to the main menu (headless, --quit-at-menu), or:
+#   --quit-after=N             it ends after N updates of its main loop, as a player who closes the
+#                              game while it loads
+# Its expectations:
 #   --exit=N                   its exit code (default 0)
 #   --menu / --no-menu         it reached the main menu (the default) or not
 #   --told=REGEX               the player was told once: exactly one message (a box or the message
@@ -70,14 +73,16 @@ environment=(XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE
   XDG_RUNTIME_DIR="$home/runtime" HOME="$home")
 working=$PWD
 
-# run OUTPUT [WRAPPER...]: one start to the main menu; its exit code in `status`.
+# run OUTPUT [WRAPPER...]: one start to the main menu (or as `ending` says); its exit code in `status`.
+ending=(--quit-at-menu)
 run() {
   local output=$1
   shift
   status=0
   (cd "$working" && exec env "${environment[@]}" timeout -s KILL 300 "$@" "$program/verdel" --headless \
-    --quit-at-menu) >"$output" 2>&1 || status=$?
+    "${ending[@]}") >"$output" 2>&1 || status=$?
 }
+checked_ending=(--quit-at-menu)
 
 exit_code=0 menu=1 other=
 told=() not_told=() logs=() whole=() faults=() gone=() same=() read_only=() made=() no_home=
@@ -145,6 +150,7 @@ for step in "$@"; do
       unshare -rm true 2>/dev/null || { echo "player_start: user namespaces are needed for this case"; exit 77; }
       no_home=$value
       [ "$value" = none ] || mkdir -p "$(place "$value")" ;;
+    --quit-after=*) checked_ending=("$step") ;;
     --made=*) made+=("$value") ;;
     --exit=*) exit_code=$value ;;
     --menu) menu=1 ;;
@@ -200,6 +206,7 @@ fi
 [ -n "$mounts" ] && wrapper=(unshare -rm sh -c "$mounts exec \"\$@\"" sh "${wrapper[@]}")
 # A uid of no account (the name services make up entries for root and nobody).
 [ "$no_home" = none ] && wrapper=(unshare -U --map-user=48151 --map-group=48151 "${wrapper[@]}")
+ending=("${checked_ending[@]}")
 run "$work/out.txt" "${wrapper[@]}"
 if [ -n "$other" ]; then
   kill -0 "$other" 2>/dev/null || fail "the copy that ran first ended with the checked run"

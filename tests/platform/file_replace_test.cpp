@@ -69,14 +69,16 @@ TEST(FileReplace, ALeftoverTemporaryIsTakenOnlyWhenTheFileIsLostAndItReadsWhole)
         const char* temporary; // what an interrupted write left
         const char* kept;      // the file afterwards, null: missing
         bool taken;
+        bool aside; // the temporary kept aside as "<file>.tmp.bad": the only copy of its bytes
     };
     const Case cases[] = {
-        {"old:end", "new:end", "old:end", false}, // the file reads: the temporary goes
-        {"old:end", "ne", "old:end", false},
-        {nullptr, "new:end", "new:end", true}, // killed between a first write's flush and rename
-        {nullptr, "new", nullptr, false},
-        {"ol", "new:end", "new:end", true},
-        {"ol", "ne", "ol", false}, // nothing reads: the file stays for its loader to judge
+        {"old:end", "new:end", "old:end", false, false}, // the file reads: the temporary goes
+        {"old:end", "ne", "old:end", false, false},
+        {nullptr, "new:end", "new:end", true, false}, // killed between a first write's flush and rename
+        {nullptr, "new", nullptr, false, true},
+        {"ol", "new:end", "new:end", true, false},
+        {"ol", "ne", "ol", false, true}, // nothing reads: the file stays for its loader to judge
+        {nullptr, "", nullptr, false, false}, // empty: nothing to keep
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file ? c.file : "(none)") + " / " + c.temporary);
@@ -87,6 +89,11 @@ TEST(FileReplace, ALeftoverTemporaryIsTakenOnlyWhenTheFileIsLostAndItReadsWhole)
         write_raw(file + ".tmp", c.temporary);
         EXPECT_EQ(platform::recover_replaced_file(file, reads), c.taken);
         EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+        if (c.aside) {
+            EXPECT_EQ(read_raw(file + ".tmp.bad"), c.temporary);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(file + ".tmp.bad"));
+        }
         EXPECT_EQ(std::filesystem::exists(file), c.kept != nullptr);
         if (c.kept) {
             EXPECT_EQ(read_raw(file), c.kept);

@@ -1,19 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "platform/file_replace.h"
 #include "platform/registry_store.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
 
 using platform::RegistryStore;
+using platform::ReplaceStep;
 
 namespace {
 
@@ -298,7 +302,8 @@ TEST(RegistryStore, AStoreThatCannotBeReadIsKeptAsideOrLeftAlone) {
     }
 }
 
-// A damaged store keeps what reads, and its damaged bytes are kept aside for the player, once.
+// A damaged store keeps what reads, written anew at once, and its damaged bytes are kept aside for
+// the player, once.
 TEST(RegistryStore, ADamagedStoreIsKeptAsideWithItsBytesAndWhatReadsStays) {
     const std::string whole =
         RegistryStore::format({{"SOFTWARE\\Tarvo\\Verdel",
@@ -327,15 +332,52 @@ TEST(RegistryStore, ADamagedStoreIsKeptAsideWithItsBytesAndWhatReadsStays) {
         EXPECT_FALSE(store.read("SOFTWARE\\Tarvo\\Verdel", "Sound", type, data));
         EXPECT_EQ(store.kept_aside(), path + ".bad");
         EXPECT_EQ(FileText(path + ".bad"), c.text);
-        ASSERT_EQ(complaints.size(), 1u);
-        EXPECT_NE(complaints[0].find("kept as " + path + ".bad"), std::string::npos) << complaints[0];
-        // Read again, nothing more is kept or told; the next write makes the file anew.
+        std::vector<RegistryStore::Key> keys;
+        EXPECT_TRUE(RegistryStore::parse(FileText(path), keys)) << "written anew from what reads";
+        ASSERT_EQ(complaints.size(), 2u);
+        EXPECT_NE(complaints[0].find("dropped"), std::string::npos) << complaints[0];
+        EXPECT_NE(complaints[1].find("kept as " + path + ".bad"), std::string::npos) << complaints[1];
+        // Read again, nothing more is kept or told.
         EXPECT_EQ(store.read("SOFTWARE\\Tarvo\\Verdel", "Music", type, data), c.music_stays);
         ASSERT_TRUE(store.write("SOFTWARE\\Tarvo\\Verdel", "Sound", 4, "\3\0\0\0", 4));
-        EXPECT_EQ(complaints.size(), 1u);
+        EXPECT_EQ(complaints.size(), 2u);
         EXPECT_FALSE(std::filesystem::exists(path + ".bad2"));
-        std::vector<RegistryStore::Key> keys;
         EXPECT_TRUE(RegistryStore::parse(FileText(path), keys));
+    }
+}
+
+// A damaged store that cannot be written anew (a full disk, a folder the player cannot write in)
+// stays in its place, the only copy of its lines that do not read, with no copy kept aside; what
+// reads stays read, and the reason is there to be told. A later write that succeeds keeps it aside.
+TEST(RegistryStore, ADamagedStoreWhoseRewriteFailsStaysInPlaceWithWhatReads) {
+    const std::string damaged = "Kavo registry 1\n[SOFTWARE\\Tarvo\\Verdel]\n\"CustomCursors\"=dword:00000001\n\"So";
+    for (const auto& [step, error, reason] :
+         {std::tuple{ReplaceStep::write, ENOSPC, "write: No space left on device"},
+          std::tuple{ReplaceStep::create, EACCES, "create: Permission denied"}}) {
+        SCOPED_TRACE(reason);
+        TempDir dir;
+        const std::string path = dir / "registry.reg";
+        std::ofstream(path, std::ios::binary) << damaged;
+        std::vector<std::string> complaints;
+        RegistryStore store(path, [&complaints](const std::string& complaint) { complaints.push_back(complaint); });
+        uint32_t type = 0;
+        std::string data;
+        {
+            platform::set_replace_fault_hook([step, error](ReplaceStep at) { return at == step ? error : 0; });
+            ASSERT_TRUE(store.read("SOFTWARE\\Tarvo\\Verdel", "CustomCursors", type, data));
+            EXPECT_FALSE(store.write("SOFTWARE\\Tarvo\\Verdel", "Music", 4, "\7\0\0\0", 4));
+            platform::set_replace_fault_hook({});
+        }
+        EXPECT_EQ(FileText(path), damaged);
+        EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+        EXPECT_EQ(store.kept_aside(), "");
+        EXPECT_EQ(store.rewrite_failure(), reason);
+        ASSERT_TRUE(store.read("SOFTWARE\\Tarvo\\Verdel", "CustomCursors", type, data)) << "what read is kept";
+        EXPECT_EQ(data, std::string("\1\0\0\0", 4));
+        ASSERT_TRUE(store.write("SOFTWARE\\Tarvo\\Verdel", "Music", 4, "\7\0\0\0", 4));
+        EXPECT_EQ(FileText(path + ".bad"), damaged);
+        EXPECT_EQ(store.rewrite_failure(), "");
+        ASSERT_TRUE(store.read("SOFTWARE\\Tarvo\\Verdel", "CustomCursors", type, data));
     }
 }
 
@@ -389,7 +431,8 @@ TEST(RegistryStore, AKeyLineThatLostABracketKeepsItsValues) {
     EXPECT_EQ(data, std::string("\7\0\0\0", 4));
     ASSERT_TRUE(store.read("SOFTWARE\\Other", "Sound", type, data));
     EXPECT_EQ(data, std::string("\3\0\0\0", 4));
-    ASSERT_EQ(complaints.size(), 1u) << "the damage is reported";
+    ASSERT_FALSE(complaints.empty());
+    EXPECT_NE(complaints[0].find("dropped"), std::string::npos) << "the damage is reported";
     // The next write keeps them, with the key lines whole again.
     ASSERT_TRUE(store.write("SOFTWARE\\Tarvo\\Verdel", "Full", 4, "\1\0\0\0", 4));
     EXPECT_EQ(FileText(path), "Kavo registry 1\n\n[SOFTWARE\\Tarvo\\Verdel]\n\"Music\"=dword:00000007\n"

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "tarvo/log_file_buf.h"
-#include "tarvo/player_file_kinds.h"
 #include "support/raw_file.h"
 #include "support/temp_dir.h"
 #include "support/write_faults.h"
@@ -72,8 +71,8 @@ TEST(PlayerFile, RecoveryTakesACompleteTemporaryOfALostFileAndLogsIt) {
 
 // At start-up the temporaries that kills left are settled for every player file at once, not
 // only for the files that happen to be read: one beside its file or empty is removed; one of a file
-// written for the first time is judged by its kind, taken into place whole, removed damaged, and
-// left alone when it is of no kind the game writes.
+// written for the first time is judged by its kind, taken into place whole, kept aside damaged (the
+// only copy of its bytes), and left alone when it is of no kind the game writes.
 TEST(PlayerFile, TheSweepSettlesEveryTemporaryThatAWriteCutShortLeft) {
     TempDir dir;
     std::filesystem::create_directories(dir / "pub/profiles/0/saved_games/adventure");
@@ -99,9 +98,7 @@ TEST(PlayerFile, TheSweepSettlesEveryTemporaryThatAWriteCutShortLeft) {
         return read_raw(temporary) == "whole";
     };
     tarvo::LogCapture log;
-    tarvo::set_player_file_kinds(reads);
-    tarvo::sweep_player_files(dir.path());
-    tarvo::set_player_file_kinds({});
+    tarvo::sweep_player_files(dir.path(), reads);
     std::sort(judged.begin(), judged.end());
     EXPECT_EQ(judged, (std::vector<std::string>{damaged, unknown, whole})) << "only the temporaries without a file";
     EXPECT_EQ(read_raw(beside), "whole");
@@ -109,6 +106,7 @@ TEST(PlayerFile, TheSweepSettlesEveryTemporaryThatAWriteCutShortLeft) {
     for (const std::string& file : {beside, empty, whole, damaged})
         EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << file;
     EXPECT_FALSE(std::filesystem::exists(damaged)) << "a damaged one is not taken";
+    EXPECT_EQ(read_raw(damaged + ".tmp.bad"), "half") << "nor lost";
     EXPECT_EQ(read_raw(unknown + ".tmp"), "not ours");
     EXPECT_TRUE(std::filesystem::exists(dir / "pub/notes.tmp.txt"));
     for (const std::string& file : {beside, whole, damaged})

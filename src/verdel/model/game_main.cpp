@@ -12,11 +12,11 @@
 #include "platform/window.h"
 #include "tarvo/error_report.h"
 #include "tarvo/player_file.h"
-#include "tarvo/player_file_kinds.h"
 #include "tarvo/properties/property_manager.h"
 #include "vexlo/config/config_value.h"
 #include "vexlo/gui/static_text.h"
 #include "vexlo/properties/property_manager_registry.h"
+#include "vexlo/properties/vexlo_property_manager.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/app/user_paths.h"
 #include "vexlo/app/written_back_file.h"
@@ -27,7 +27,6 @@
 #include "verdel/model/game_session.h"
 #include "verdel/model/high_score_table.h"
 #include "verdel/model/resource_manager.h"
-#include "verdel/model/save_failure_notice.h"
 #include "verdel/model/start_up_files.h"
 #include "verdel/model/temporary_file_reads.h"
 #include "verdel/model/user_options.h"
@@ -84,12 +83,17 @@ bool run_guarded(App& app, GameSession& session) {
     }
 }
 
-// The player heard at the start that nothing of this run can be kept: the properties are not
-// tried again as the program ends.
-void drop_property_changes() {
+// The properties changed are written while the notices can still be told (a failure among them);
+// where the player heard at the start that nothing of this run can be kept, they are not tried.
+// Either way they are not tried again as the program ends.
+void settle_property_changes(bool nothing_kept) {
     for (properties::PropertyManager* manager : {vexlo::language_property_manager(), vexlo::common_property_manager()})
-        if (manager)
+        if (manager) {
+            if (!nothing_kept)
+                manager->save_if_changed();
             manager->set_changed(false);
+        }
+    vexlo::set_properties_save_teller({});
 }
 
 void release_screens() {
@@ -112,6 +116,14 @@ void load_properties(App& app) {
     app.set_properties_file(common_file);
     if (properties::PropertyManager* manager = vexlo::common_property_manager())
         vexlo::open_data_properties(*manager, common_file);
+}
+
+void settle_half_written_files(App& app, bool pictures_loaded) {
+    // Only the copy that holds the profile's lock may judge its half-written files.
+    if (!app.mInstanceMutex || !app.mInstanceMutex->acquired() || Kavo::GetAppDataPath().empty())
+        return;
+    sweep_player_files(Kavo::GetAppDataPath(),
+                       pictures_loaded ? saved_game_temporary_reads : start_up_temporary_reads);
 }
 
 int game_main() {
@@ -145,14 +157,11 @@ int game_main(App& app) {
     vexlo::set_common_skin_file(data_dir() + "/common_skin.xml");
     vexlo::create_common_skin();
     apply_options(app);
-    // Only the copy that holds the profile's lock may judge its half-written files; the data set is
-    // there now, which a saved game's reading needs, and no profile or saved game was read yet.
-    if (app.mInstanceMutex && app.mInstanceMutex->acquired() && !Kavo::GetAppDataPath().empty()) {
-        set_player_file_kinds(temporary_file_reads);
-        sweep_player_files(Kavo::GetAppDataPath());
-    }
+    // No profile was read yet; the saved games wait for the pictures (show_main_menu).
+    settle_half_written_files(app, false);
     // The texts are there now. A data folder that cannot be written in covers every write's failure.
     const bool nothing_kept = tell_player_if_data_folder_unwritable(vexlo::product_path());
+    vexlo::set_properties_save_teller([](const SaveResult& failed) { tell_player_if_not_saved(failed, "properties_"); });
     tell_player_of_configuration(app.start_up_configuration());
     if (const std::string settings = app.RegistryFileLeftAlone(); !settings.empty())
         tell_player_of_file(settings, "settings_unreadable_in_place");
@@ -178,8 +187,7 @@ int game_main(App& app) {
         release_screens();
         ResourceManager::instance()->clear();
     } // the session writes the profile and the game as it goes
-    if (nothing_kept)
-        drop_property_changes();
+    settle_property_changes(nothing_kept);
     // The screens are done and every file written: what the player was not told yet goes in a box.
     show_file_notices_in_box();
     return app.mDemoStalled || !ran ? 1 : 0;

@@ -18,4 +18,10 @@ int game_main(App& app);
 // opened in their managers, the language's first.
 void load_properties(App& app);
 
+// Settles the temporaries that writes cut short left among the player's files, in the copy that
+// holds the profile's lock only: at the start, before any player file is read, every kind but the
+// saved games; once the data set's pictures are loaded (`pictures_loaded`), before a game can be
+// opened, the saved games, whose reading asks for those pictures.
+void settle_half_written_files(App& app, bool pictures_loaded);
+
 } // namespace tarvo::verdel

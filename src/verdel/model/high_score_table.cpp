@@ -19,7 +19,6 @@
 #include "verdel/model/file_notices.h"
 #include "verdel/model/game.h"
 #include "verdel/model/game_paths.h"
-#include "verdel/model/save_failure_notice.h"
 
 namespace tarvo::verdel {
 

@@ -14,7 +14,6 @@
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/file_notices.h"
 #include "verdel/model/game_paths.h"
-#include "verdel/model/save_failure_notice.h"
 #include "verdel/model/saved_game_stream.h"
 
 namespace tarvo::verdel {

@@ -19,7 +19,7 @@
 #include "platform/keep_aside.h"
 #include "vexlo/app/file_replace.h"
 #include "verdel/model/game_paths.h"
-#include "verdel/model/save_failure_notice.h"
+#include "verdel/model/file_notices.h"
 #include "verdel/progress/user.h"
 
 namespace tarvo::verdel {
@@ -188,6 +188,8 @@ public:
     std::string folder_path(const std::string& folder) const { return profiles_dir + "/" + folder; }
     std::string user_file_path(const std::string& folder) const { return place(folder + "/user.dat"); }
 
+    void tell(const ProfileNotice& notice) const { teller(notice); }
+
     void load() {
         const std::string path = users_id_path();
         recover_player_file(path, users_id_reads);
@@ -221,7 +223,7 @@ public:
                 << std::endl;
         }
         save();
-        notices.push_back({ProfileNotice::list_rebuilt, {}, {}});
+        tell({ProfileNotice::list_rebuilt, {}, {}});
     }
 
     void take(ListContents list) {
@@ -362,7 +364,7 @@ public:
     std::set<std::string> names;
     int32_t next_folder_number = 0;
     std::string last_user;
-    std::vector<ProfileNotice> notices;
+    ProfileNoticeTeller teller;
     // The list's last write failed.
     bool list_unsaved = false;
     // The folders of profiles whose file could not be read in this run: never written over.
@@ -373,8 +375,9 @@ public:
 
 UserRegistry::UserRegistry() : UserRegistry(verdel::profiles_dir(), verdel::old_profiles_dir()) {}
 
-UserRegistry::UserRegistry(std::string profiles_dir, std::string old_profiles_dir)
+UserRegistry::UserRegistry(std::string profiles_dir, std::string old_profiles_dir, ProfileNoticeTeller teller)
     : impl_(std::make_unique<Impl>(std::move(profiles_dir), std::move(old_profiles_dir))) {
+    impl_->teller = teller ? std::move(teller) : ProfileNoticeTeller(tell_player_of_profile);
     impl_->load();
 }
 
@@ -395,8 +398,6 @@ void UserRegistry::set_last_user(const std::string& name) {
 }
 
 std::string UserRegistry::user_file_path(const std::string& folder) const { return impl_->user_file_path(folder); }
-
-std::vector<ProfileNotice> UserRegistry::take_notices() { return std::exchange(impl_->notices, {}); }
 
 std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
     const auto found = impl_->find(name);
@@ -424,7 +425,7 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
         log_string(default_warning_channel, "Profile \"" + name + "\" had no file " + path + "; it starts afresh")
             << std::endl;
         if (file_in_folders_way(path).empty())
-            impl_->notices.push_back({ProfileNotice::profile_missing, name, {}});
+            impl_->tell({ProfileNotice::profile_missing, name, {}});
         break;
     case FileState::damaged: {
         const std::string kept = platform::keep_aside(path);
@@ -432,7 +433,7 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
                    "Profile \"" + name + "\" keeps what could be read of its file" +
                        (kept.empty() ? std::string() : "; the damaged file is kept as " + kept))
             << std::endl;
-        impl_->notices.push_back({ProfileNotice::profile_damaged, name, kept.empty() ? kept : file_name_of(kept)});
+        impl_->tell({ProfileNotice::profile_damaged, name, kept.empty() ? kept : file_name_of(kept)});
         break;
     }
     case FileState::unreadable:
@@ -443,7 +444,7 @@ std::shared_ptr<User> UserRegistry::load_user(const std::string& name) {
         log_string(default_error_channel, "Profile \"" + name + "\" could not be read; " + path +
                                               " is left as it is and not written in this run")
             << std::endl;
-        impl_->notices.push_back({ProfileNotice::profile_unreadable, name, file_name_of(path)});
+        impl_->tell({ProfileNotice::profile_unreadable, name, file_name_of(path)});
         return user;
     }
     tell_player_if_not_saved(impl_->save_user(*user));

@@ -8,6 +8,7 @@
 // stay with the profile; a profile file that could not be read (a disk
 // error, tried twice) is not damage: it is left alone and not written in
 // that run. The player hears of each through notices.
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -44,12 +45,17 @@ struct ProfileNotice {
     bool operator==(const ProfileNotice&) const = default;
 };
 
+// Where a registry's notices go, each the moment it is known.
+using ProfileNoticeTeller = std::function<void(const ProfileNotice&)>;
+
 class UserRegistry {
 public:
     // The game's profiles folder and its older place.
     UserRegistry();
-    // Profiles under `profiles_dir`, copied over from `old_profiles_dir` on first use.
-    UserRegistry(std::string profiles_dir, std::string old_profiles_dir);
+    // Profiles under `profiles_dir`, copied over from `old_profiles_dir` on first use. The notices
+    // go to `teller`, or without one into the player's notices (tell_player_of_profile,
+    // verdel/model/file_notices.h).
+    UserRegistry(std::string profiles_dir, std::string old_profiles_dir, ProfileNoticeTeller teller = {});
     ~UserRegistry();
     UserRegistry(const UserRegistry&) = delete;
     UserRegistry& operator=(const UserRegistry&) = delete;
@@ -74,9 +80,6 @@ public:
     // The path of a profile's "user.dat", copied over from the older place
     // when only that one has it.
     std::string user_file_path(const std::string& folder) const;
-
-    // The notices gathered since the last call, oldest first.
-    std::vector<ProfileNotice> take_notices();
 
     class Impl;
 

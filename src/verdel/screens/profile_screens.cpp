@@ -10,7 +10,6 @@
 #include "vexlo/gui/control_impl.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
-#include "verdel/model/file_notices.h"
 #include "verdel/model/game_session.h"
 #include "verdel/model/resource_manager.h"
 #include "verdel/progress/user.h"
@@ -42,27 +41,6 @@ void apply_colors(vexlo::VexloPropertyHolder& properties, Kavo::Widget& widget,
 Kavo::Font* skin_font(const std::string& id) {
     vexlo::Skin* skin = vexlo::skin();
     return skin ? skin->find_font(id) : nullptr;
-}
-
-const char* notice_key(ProfileNotice::Kind kind) {
-    switch (kind) {
-    case ProfileNotice::list_rebuilt: return "root/profile_notices/@list_rebuilt";
-    case ProfileNotice::profile_damaged: return "root/profile_notices/@profile_damaged";
-    case ProfileNotice::profile_unreadable: return "root/profile_notices/@profile_unreadable";
-    case ProfileNotice::profile_missing: return "root/profile_notices/@profile_missing";
-    }
-    return "";
-}
-
-// Tells the player what the profile list found damaged, with the file notices: in the message
-// over the menu, or in the box at exit when the game ends first.
-void tell_profile_notices(GameSession& session) {
-    for (const ProfileNotice& notice : session.users().take_notices()) {
-        vexlo::TextParams params;
-        params[L"%name%"] = to_wide_string(notice.name);
-        params[L"%file%"] = to_wide_string(notice.file);
-        tell_player(skin_text_with(notice_key(notice.kind), params));
-    }
 }
 
 } // namespace
@@ -140,7 +118,6 @@ void SelectUserScreen::on_show() {
         select_last_user();
     }
     keep_list_ = false;
-    tell_profile_notices(session_);
 }
 
 void SelectUserScreen::select_last_user() {
@@ -172,7 +149,6 @@ void SelectUserScreen::confirm() {
     std::shared_ptr<User> user = users.load_user(name);
     session_.set_user(std::move(user));
     screen_system().pop_screen();
-    tell_profile_notices(session_);
 }
 
 void SelectUserScreen::open_new_user(bool first_profile) {

@@ -9,6 +9,7 @@
 #include "vexlo/resources/resource_manager.h"
 #include "vexlo/resources/skin.h"
 #include "verdel/model/app.h"
+#include "verdel/model/game_main.h"
 #include "verdel/model/game_session.h"
 #include "verdel/screens/game_screens.h"
 #include "verdel/screens/main_menu_screen.h"
@@ -171,6 +172,8 @@ void show_loading_screen(GameSession& session) {
 void release_loading_screen() { loading_holder.reset(); }
 
 void show_main_menu(GameSession& session) {
+    // The pictures are loaded and no game is open yet.
+    settle_half_written_files(*session.app(), true);
     MainMenuScreen& screen = main_menu_holder.emplace<MainMenuScreen>(session);
     session.app()->farm_screen_system().push_screen(&screen);
     session.end_start_up();

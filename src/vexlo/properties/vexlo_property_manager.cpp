@@ -11,7 +11,6 @@
 
 #include "kavo/resources/xml_parser.h"
 #include "platform/file_system.h"
-#include "platform/message_box.h"
 #include "tarvo/file_holds.h"
 #include "tarvo/file_system.h"
 #include "tarvo/logger.h"
@@ -280,7 +279,14 @@ private:
     std::vector<std::pair<std::string_view, const properties::Property*>> by_name_;
 };
 
+PropertiesSaveTeller& properties_save_teller() {
+    static PropertiesSaveTeller teller;
+    return teller;
+}
+
 } // namespace
+
+void set_properties_save_teller(PropertiesSaveTeller teller) { properties_save_teller() = std::move(teller); }
 
 VexloPropertyManager::~VexloPropertyManager() {
     save_if_changed();
@@ -341,9 +347,10 @@ bool VexloPropertyManager::save(const std::string& file_name) {
     } catch (const std::exception& e) {
         saved = save_failure(file_name, e.what());
     }
-    if (!saved)
-        platform::message_box("Properties was not saved: " + file_name, "Error", platform::MB_ICONINFORMATION);
-    else if (file_name == this->file_name())
+    if (!saved) {
+        if (const PropertiesSaveTeller& teller = properties_save_teller())
+            teller(saved);
+    } else if (file_name == this->file_name())
         kept_text_ = std::move(text);
     return saved.ok();
 }

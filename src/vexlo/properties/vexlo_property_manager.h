@@ -4,9 +4,11 @@
 // name included), each attribute a property. Sibling elements whose names end
 // in "." are numbered in document order ("wave.00001", "wave.00002"); the
 // numbers are not stored but follow from the order again when written.
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "tarvo/player_file.h"
 #include "tarvo/properties/property_manager.h"
 
 namespace Kavo {
@@ -14,6 +16,11 @@ class XMLParser;
 }
 
 namespace tarvo::vexlo {
+
+// Where a properties file that could not be written is told, so that the player hears of it as of
+// every other file; without a teller the failure is only logged.
+using PropertiesSaveTeller = std::function<void(const SaveResult&)>;
+void set_properties_save_teller(PropertiesSaveTeller teller);
 
 class VexloPropertyManager : public properties::PropertyManager {
 public:
@@ -25,7 +32,8 @@ public:
     // manager empty, a syntax error keeps the sets before it (logged).
     void load(const std::string& file_name) override;
     // Writes the file through save_player_file; false, with the old file
-    // intact and the failure logged, when that fails. The manager's own file
+    // intact, the failure logged and given to the teller (set_properties_save_teller),
+    // when that fails. The manager's own file
     // is not written when its text is what was read or last written: a run
     // that changed nothing writes nothing.
     bool save(const std::string& file_name) override;

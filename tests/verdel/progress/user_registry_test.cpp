@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <set>
+#include <utility>
 
 using namespace tarvo::verdel;
 using tarvo::test::Bytes;
@@ -49,6 +50,15 @@ struct Profiles {
         }
         return folders;
     }
+};
+
+// The notices a registry tells, in the order it tells them.
+struct Told {
+    std::vector<ProfileNotice> notices;
+    ProfileNoticeTeller teller() {
+        return [this](const ProfileNotice& notice) { notices.push_back(notice); };
+    }
+    std::vector<ProfileNotice> take() { return std::exchange(notices, {}); }
 };
 
 Bytes string_set(std::initializer_list<const char*> items) {
@@ -169,7 +179,8 @@ TEST(UserRegistry, ADamagedListIsRebuiltFromTheFoldersAndNoNewProfileTakesOne) {
         const std::string ann_file = read_raw(profiles.path("0/user.dat"));
         damage_file(profiles.path("users.id"), damage, at);
 
-        UserRegistry users(profiles.dir, profiles.old_dir);
+        Told told;
+        UserRegistry users(profiles.dir, profiles.old_dir, told.teller());
         EXPECT_EQ(users.names(), (std::set<std::string>{"ann", "bob"}));
         const auto ann = users.load_user("ann");
         ASSERT_NE(ann, nullptr);
@@ -187,12 +198,13 @@ TEST(UserRegistry, ADamagedListIsRebuiltFromTheFoldersAndNoNewProfileTakesOne) {
         EXPECT_FALSE(tarvo::file_exists(profiles.path(cid->folder() + "/saved_games")));
 
         const bool still_sound = damage == Damage::flip && at == header_size;
-        EXPECT_EQ(users.take_notices().size(), still_sound ? 0u : 1u);
+        EXPECT_EQ(told.take().size(), still_sound ? 0u : 1u);
         EXPECT_EQ(tarvo::file_exists(profiles.path("users.id.bad")), !still_sound && damage != Damage::remove);
         // The rebuilt list is sound: read again it needs no rebuilding.
-        UserRegistry again(profiles.dir, profiles.old_dir);
+        Told told_again;
+        UserRegistry again(profiles.dir, profiles.old_dir, told_again.teller());
         EXPECT_EQ(again.names(), (std::set<std::string>{"ann", "bob", "cid"}));
-        EXPECT_TRUE(again.take_notices().empty());
+        EXPECT_TRUE(told_again.take().empty());
     }
 }
 
@@ -226,7 +238,8 @@ TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
         damage_file(profiles.path("0/user.dat"), damage, at);
         const std::string damaged = read_raw(profiles.path("0/user.dat"));
 
-        UserRegistry users(profiles.dir, profiles.old_dir);
+        Told notices;
+        UserRegistry users(profiles.dir, profiles.old_dir, notices.teller());
         const auto ann = users.load_user("ann");
         ASSERT_NE(ann, nullptr);
         EXPECT_EQ(ann->folder(), "0");
@@ -235,7 +248,7 @@ TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
         EXPECT_EQ(profiles.folders(), (std::vector<std::string>{"0", "1"}));
         // A missing file has nothing to keep aside, yet the player hears of the fresh start.
         const bool lost = damage != Damage::remove;
-        const std::vector<ProfileNotice> told = users.take_notices();
+        const std::vector<ProfileNotice> told = notices.take();
         EXPECT_EQ(told, (std::vector<ProfileNotice>{lost ? ProfileNotice{ProfileNotice::profile_damaged, "ann", "user.dat.bad"}
                                                          : ProfileNotice{ProfileNotice::profile_missing, "ann", {}}}));
         EXPECT_EQ(tarvo::file_exists(profiles.path("0/user.dat.bad")), lost);
@@ -243,9 +256,10 @@ TEST(UserRegistry, ADamagedProfileFileKeepsItsFolderAndSavesAndIsKeptAside) {
             EXPECT_EQ(read_raw(profiles.path("0/user.dat.bad")), damaged);
         }
         // Written again at once: the next start reads it whole.
-        UserRegistry again(profiles.dir, profiles.old_dir);
+        Told told_again;
+        UserRegistry again(profiles.dir, profiles.old_dir, told_again.teller());
         ASSERT_NE(again.load_user("ann"), nullptr);
-        EXPECT_TRUE(again.take_notices().empty());
+        EXPECT_TRUE(told_again.take().empty());
     }
 }
 
@@ -258,15 +272,17 @@ TEST(UserRegistry, AProfileFileThatCannotBeReadIsLeftAsItIsAndNotWrittenOver) {
     const std::string before = read_raw(file);
     {
         const ReadFaults once("0/user.dat", 1);
-        UserRegistry users(profiles.dir, profiles.old_dir);
+        Told told;
+        UserRegistry users(profiles.dir, profiles.old_dir, told.teller());
         const auto ann = users.load_user("ann");
         ASSERT_NE(ann, nullptr);
-        EXPECT_TRUE(users.take_notices().empty()) << "the second try read it";
+        EXPECT_TRUE(told.take().empty()) << "the second try read it";
         EXPECT_GE(once.calls(), 2);
     }
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        UserRegistry users(profiles.dir, profiles.old_dir);
+        Told told;
+        UserRegistry users(profiles.dir, profiles.old_dir, told.teller());
         std::shared_ptr<User> ann;
         {
             const ReadFaults failing("0/user.dat", 1, EIO, true);
@@ -274,7 +290,7 @@ TEST(UserRegistry, AProfileFileThatCannotBeReadIsLeftAsItIsAndNotWrittenOver) {
         }
         ASSERT_NE(ann, nullptr);
         EXPECT_EQ(ann->folder(), "0");
-        EXPECT_EQ(users.take_notices(),
+        EXPECT_EQ(told.take(),
                   (std::vector<ProfileNotice>{{ProfileNotice::profile_unreadable, "ann", "user.dat"}}));
         ann->add_shown_hint("later");
         users.save_user(*ann);
@@ -318,11 +334,12 @@ TEST(UserRegistry, ANewProfileIsWrittenAtOnceAndKeepsItsFolderAfterAKill) {
     Profiles profiles;
     UserRegistry(profiles.dir, profiles.old_dir).create_user("ann"); // and nothing more: killed
     EXPECT_TRUE(tarvo::file_exists(profiles.path("0/user.dat")));
-    UserRegistry users(profiles.dir, profiles.old_dir);
+    Told told;
+    UserRegistry users(profiles.dir, profiles.old_dir, told.teller());
     const auto ann = users.load_user("ann");
     ASSERT_NE(ann, nullptr);
     EXPECT_EQ(ann->folder(), "0");
-    EXPECT_TRUE(users.take_notices().empty());
+    EXPECT_TRUE(told.take().empty());
     EXPECT_EQ(profiles.folders(), std::vector<std::string>{"0"});
 }
 
@@ -346,9 +363,10 @@ TEST(UserRegistry, ANewProfileThatCannotBeWrittenIsShownToThePlayer) {
 
         users.save_user(*ann);
         EXPECT_TRUE(tarvo::file_exists(profiles.path("users.id")));
-        UserRegistry again(profiles.dir, profiles.old_dir);
+        Told told_again;
+        UserRegistry again(profiles.dir, profiles.old_dir, told_again.teller());
         ASSERT_NE(again.load_user("ann"), nullptr);
-        EXPECT_TRUE(again.take_notices().empty()) << "nothing to make again";
+        EXPECT_TRUE(told_again.take().empty()) << "nothing to make again";
     }
 }
 

@@ -253,19 +253,25 @@ TEST(VexloPropertyManager, FailedSaveLeavesTheFileAndStaysChanged) {
     EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
 }
 
-TEST(VexloPropertyManager, AFailedRenameIsShownAndLeavesTheOldFile) {
+// A failed save is told as every other file's: to the game's teller, with the file and the reason,
+// never in a box of its own that holds the program until it is clicked.
+TEST(VexloPropertyManager, AFailedRenameIsToldAndLeavesTheOldFile) {
     TempDir dir;
     write_raw(dir / "p.xml", "<a x=\"1\"/>");
     platform::MessageBoxRecorder boxes;
+    std::vector<tarvo::SaveResult> told;
+    tarvo::vexlo::set_properties_save_teller([&told](const tarvo::SaveResult& result) { told.push_back(result); });
     VexloPropertyManager manager;
     add(manager, "a", "y", "2");
     {
         const WriteFaults faults(platform::ReplaceStep::rename, 1);
         EXPECT_FALSE(manager.save(dir / "p.xml"));
     }
-    ASSERT_EQ(boxes.records().size(), 1u);
-    EXPECT_EQ(boxes.records()[0].text, "Properties was not saved: " + dir / "p.xml");
-    EXPECT_EQ(boxes.records()[0].caption, "Error");
+    tarvo::vexlo::set_properties_save_teller({});
+    EXPECT_TRUE(boxes.records().empty());
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].file_name, dir / "p.xml");
+    EXPECT_EQ(told[0].reason.rfind("rename: ", 0), 0u) << told[0].reason;
     EXPECT_EQ(read_raw(dir / "p.xml"), "<a x=\"1\"/>");
     EXPECT_FALSE(std::filesystem::exists(dir / "p.xml.tmp"));
     manager.set_changed(false);

@@ -1,4 +1,4 @@
-#include "verdel/model/save_failure_notice.h"
+#include "verdel/model/file_notices.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/temp_dir.h"
-#include "verdel/model/file_notices.h"
 
 using namespace tarvo::verdel;
 using UserFile = tarvo::vexlo::StartUpConfiguration::UserFile;
