@@ -87,6 +87,13 @@ player_start(TemporariesWithoutTheirFiles --start --move=${MENU_SOUND}:${MENU_SO
              --put=users.id:${SCORES}.tmp --cut=${SCORES}.tmp
              --gone=${MENU_SOUND}.tmp --made=${MENU_SOUND} --gone=${SCORES}.tmp --gone=${SCORES}
              --made=${SCORES}.tmp.bad "--log=Took .*dialog_open.wav.tmp, whole, into its file's place" --not-told=.)
+# A kill between the first autosave's write and its rename leaves it whole as its temporary only:
+# the start takes it into place (once the pictures a saved game's reading asks for are there), so
+# that Continue finds the farm; nothing is told.
+player_start(FirstAutosaveLeftAsItsTemporary --put=campaign_users.id:${PROFILES}/users.id
+             --put=campaign_last_logged_user.dat:${PROFILES}/last_logged_user.dat
+             --put=campaign_user.dat:${PROFILES}/0/user.dat --put=first_autosave.game:${AUTOSAVE}.tmp --made=${AUTOSAVE} --gone=${AUTOSAVE}.tmp
+             "--log=Took .*autosave.game.tmp, whole, into its file's place" --not-told=.)
 # A damaged settings store: what reads is kept, the damaged bytes are kept aside, told once.
 player_start(SettingsCutInHalf --start --cut=${REGISTRY}
              "--told=settings file .*registry.reg was damaged.*put aside as .*registry.reg.bad" --made=${REGISTRY}.bad)
