@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# fail-files.sh [BUILD] [DEMO]: a kill-and-fail run. The game plays DEMO (default the end-to-end
+# fail-files.sh [--crash] [BUILD] [DEMO]: a kill-and-fail run. The game plays DEMO (default the end-to-end
 # campaign) headless from a fresh profile once to learn its player files, how long the play takes
 # and how often it writes, flushes, renames and opens those files; then once more for each of
 # those calls with that one call failed (strace's fault injection: ENOSPC for writes and renames,
@@ -17,17 +17,37 @@
 # be looked at by hand. Each failure's folder is kept under the work folder; a campaign that
 # passes removes its own folders. Exit 0 when everything passed, 1 on a failure, 2 on a wrong
 # call, 77 (skipped) without strace.
+# With --crash it is a crash run in place of the above: the demo plays once for each write and each
+# rename (rename, renameat2) of a player file, the game killed (SIGKILL) as it makes that call (with
+# a stride, every Nth call and the first of each kind of player file, a saved game, a profile, a
+# high-score table, the options, a cached sound, whatever the stride). Each
+# kill's files pass the checks above, and a start on them loses nothing: every player file is
+# after it what the last completed write left or what a whole temporary beside it held (a later
+# write), a temporary without its file is taken whole or, cut short by the kill, kept aside, and
+# the player is told nothing. Then the random player of the build's tests (tests/random_player)
+# continues the adventure there, where a game was kept: Continue must bring that game up.
 #   BUILD                   the build folder of the game (default build/release)
 #   VERDEL_FAIL_WORK        where the runs' folders go (default a new temporary folder)
 #   VERDEL_FAIL_STRIDE      try every Nth call of each kind only (default 1: all of them)
-#   VERDEL_FAIL_KILLS       how many plays are killed (default 10)
+#   VERDEL_FAIL_KILLS       how many plays are killed (default 10; none with --crash)
+#   VERDEL_FAIL_CRASH_CALLS the calls a crash run kills at (default "write rename renameat2")
+#   VERDEL_FAIL_RESUMER     the random player that continues the adventure after a crash run's kill
+#                           (default BUILD/tests/random_player; without one that step is skipped)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+crash=false
+if [ "${1:-}" = --crash ]; then
+  crash=true
+  shift
+fi
 build=${1:-$top/build/release}
 demo=$(realpath "${2:-$top/tests/e2e/campaign.dmo}")
 program=$build/src/verdel/verdel
 stride=${VERDEL_FAIL_STRIDE:-1}
 kills=${VERDEL_FAIL_KILLS:-10}
+$crash && kills=0
+resumer=${VERDEL_FAIL_RESUMER:-$build/tests/random_player}
+[ -x "$resumer" ] || resumer=
 command -v strace >/dev/null || { echo "fail-files: skipped: strace is needed (apt-get install strace)"; exit 77; }
 [ -x "$program" ] || { echo "fail-files: no game at $program (build the verdel_game target)"; exit 2; }
 [[ "$stride" =~ ^[1-9][0-9]*$ && "$kills" =~ ^[0-9]+$ ]] ||
@@ -150,6 +170,52 @@ check() {
   return 1
 }
 
+# crash_check HOME CALL: the files a kill at CALL left pass check, and the player's next start on
+# them loses nothing and tells of no damage; where a game is kept after it, Continue brings it up.
+# The player's progress (saved games, profiles, high scores) is after that start what the last
+# completed write left, or what a whole temporary beside it held (a later write); a temporary
+# without its file is taken into its place, or, cut short by a kill at a write, kept aside (an empty
+# one holds nothing and may go). A reason is printed and the answer is false otherwise.
+crash_check() {
+  local home=$1 call=$2 problems="" reason file rel target ended told kept
+  reason=$(check "$home" killed) || problems+=$reason
+  local next=$home/next
+  rm -rf "$next"
+  mkdir -p "$next"
+  cp -a "$home/data" "$home/config" "$next/" 2>/dev/null || true
+  ended=$(run "$next" to_menu)
+  [ "$ended" = "exit 0" ] || problems+="the start after the kill ended with $ended; "
+  told=$(grep -a "^\[message " "$next/out.txt" | grep -Ei "damaged|could not be read|put aside|kept as" |
+    head -3 | tr '\n' ' ') || true
+  [ -z "$told" ] || problems+="the start told the player: $told; "
+  for file in $(player_files "$home"); do
+    rel=${file#"$home"/}
+    case "$rel" in
+      *.tmp)
+        target=${rel%.tmp}
+        # Beside its file it is a later write the kill cut short: the file is the last one completed.
+        [ -e "$home/$target" ] && continue
+        [ -s "$file" ] || continue
+        cmp -s "$file" "$next/$target" && continue
+        [ "$call" = write ] && cmp -s "$file" "$next/$rel.bad" && continue
+        problems+="the temporary $rel, its file's only copy, is neither in its file's place nor kept aside; " ;;
+      *.game | *.hs | *.id | *.dat)
+        cmp -s "$file" "$next/$rel" && continue
+        [ -e "$file.tmp" ] && cmp -s "$file.tmp" "$next/$rel" && continue
+        problems+="$rel is neither as the last completed write left it nor a later whole one; " ;;
+    esac
+  done
+  kept=$(find "$next/data" -path '*/saved_games/adventure/autosave.game' 2>/dev/null | head -1)
+  if [ -n "$kept" ] && [ -n "$resumer" ] && [ -z "$problems" ]; then
+    "$resumer" --road=resume --updates=20000 "--start=$next/data" >"$home/resume.txt" 2>&1 ||
+      problems+="Continue did not bring the kept game up (see resume.txt); "
+  fi
+  rm -rf "$next"
+  [ -z "$problems" ] && return 0
+  echo "$problems"
+  return 1
+}
+
 failed=0 runs=0 drifted=0
 # failure NAME HOME REASON: a failed run, its folder kept.
 failure() {
@@ -183,37 +249,85 @@ watch_in() {
 declare -A counts
 play_calls=(write fsync rename openat)
 calls=("${play_calls[@]}" read)
+if $crash; then
+  read -r -a play_calls <<<"${VERDEL_FAIL_CRASH_CALLS:-write rename renameat2}"
+  calls=("${play_calls[@]}")
+fi
 home=$work/count-play
 watch_in "$home"
-run "$home" play strace -f -qq -o "$work/trace-play" -e trace="$(IFS=,; echo "${play_calls[*]}")" "${watch[@]}" >/dev/null
+run "$home" play strace -f -qq -y -o "$work/trace-play" -e trace="$(IFS=,; echo "${play_calls[*]}")" "${watch[@]}" >/dev/null
 rm -rf "$home"
-home=$work/count-read
-with_base_files "$home"
-watch_in "$home"
-run "$home" to_menu strace -f -qq -o "$work/trace-read" -e trace=read "${watch[@]}" >/dev/null
-rm -rf "$home"
+if ! $crash; then
+  home=$work/count-read
+  with_base_files "$home"
+  watch_in "$home"
+  run "$home" to_menu strace -f -qq -o "$work/trace-read" -e trace=read "${watch[@]}" >/dev/null
+  rm -rf "$home"
+fi
+# kind_of PATH: the kind of player file a traced call met: its name without the temporary's suffix
+# and without digits (each cached sound is a ".wav", each profile's file a "user.dat").
+kind_of() {
+  local name=${1##*/}
+  name=${name%.tmp}
+  case "$name" in
+    *.wav | *.xml | *.hs | *.game) echo "${name##*.}" ;;
+    *) echo "$name" ;;
+  esac
+}
+# A crash run kills at the first call of each kind of player file too, whatever the stride.
+declare -A firsts
 for call in "${calls[@]}"; do
   trace=$work/trace-play
   [ "$call" = read ] && trace=$work/trace-read
   # grep -c prints its 0 and fails where nothing matched.
   counts[$call]=$(grep -c "^[0-9]* *$call(" "$trace") || counts[$call]=0
+  if $crash; then
+    declare -A seen=()
+    n=0
+    while read -r path; do
+      n=$((n + 1))
+      kind=$(kind_of "$path")
+      [ -n "${seen[$kind]:-}" ] && continue
+      seen[$kind]=1
+      firsts[$call]+=" $n"
+    done < <(grep "^[0-9]* *$call(" "$trace" | sed -E 's/^[0-9]* *[a-z0-9]*\([0-9]*<([^>]*)>.*|^[0-9]* *[a-z0-9]*\("([^"]*)".*/\1\2/')
+    unset seen
+  fi
 done
 rm -f "$work/trace-play" "$work/trace-read"
 echo "fail-files: calls on player files: $(for c in "${calls[@]}"; do printf '%s %s  ' "$c" "${counts[$c]}"; done)"
+$crash && echo "fail-files: the first of each kind of player file: $(for c in "${calls[@]}"; do printf '%s%s  ' "$c" "${firsts[$c]:-}"; done)"
 echo "fail-files: the play takes $((shortest / 1000)).$(printf %03d $((shortest % 1000))) s"
 
 for call in "${calls[@]}"; do
   case $call in write | rename) error=ENOSPC ;; *) error=EIO ;; esac
+  fault=error=$error
+  $crash && error=SIGKILL fault=signal=KILL
   what=play
   [ "$call" = read ] && what=to_menu
-  for ((n = 1; n <= counts[$call]; n += stride)); do
+  points=$(
+    for ((n = 1; n <= counts[$call]; n += stride)); do echo $n; done
+    for n in ${firsts[$call]:-}; do echo "$n"; done
+  )
+  for n in $(sort -nu <<<"$points"); do
     name="$call #$n ($error)" home=$work/$call-$n
     [ "$call" = read ] && with_base_files "$home"
     mkdir -p "$home"
     watch_in "$home"
     ended=$(run "$home" "$what" strace -f -qq -o /dev/null -e trace="$call" \
-      -e inject="$call:error=$error:when=$n" "${watch[@]}")
+      -e inject="$call:$fault:when=$n" "${watch[@]}")
     runs=$((runs + 1))
+    if $crash; then
+      # A play that never made that call (another thread's order) ends as the fault-free one.
+      if [ "$ended" != "signal 9" ] && [ "$ended" != "exit 0" ]; then
+        failure "$name" "$home" "the game ended with $ended, not killed (see out.txt)"
+      elif ! reason=$(crash_check "$home" "$call"); then
+        failure "$name" "$home" "$reason"
+      else
+        rm -rf "$home"
+      fi
+      continue
+    fi
     # A fault the game answers otherwise than the fault-free play did (a notice to close, say)
     # leaves the demo's input behind: the play stops there, exit 1, and its files are checked.
     if [ "$ended" = "exit 1" ] && grep -q "The demo no longer matches the program" "$home/out.txt"; then

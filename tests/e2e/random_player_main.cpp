@@ -14,6 +14,7 @@
 //   --road=continue  in place of chance, the road of a player who comes back to a farm day left in
 //   --road=load      its middle, by Continue or by Load of a slot (returning_player_steps.h); the
 //                    run fails when the road is not played to its end
+//   --road=resume    Adventure and Continue only: the run fails unless the game continued comes up
 // With "-play" in place of "-record" the player stays idle: the demo replays on the same start and
 // the same faults are looked for, which is how a failing seed is looked at again. Every new screen
 // state the run reaches is held to the layout rules (layout_watch.h), in a replay too.
@@ -149,6 +150,8 @@ std::vector<e2e::Step> steps_of(const Options& options, e2e::RandomPlayer& playe
         return e2e::continue_mid_day_steps();
     if (options.road == "load")
         return e2e::load_mid_day_steps();
+    if (options.road == "resume")
+        return e2e::continue_only_steps();
     return player.steps();
 }
 
@@ -317,8 +320,8 @@ int play(const Options& options, const std::string& home) {
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
-    if (!options.road.empty() && options.road != "continue" && options.road != "load") {
-        std::fprintf(stderr, "random_player: no road named %s (continue, load)\n", options.road.c_str());
+    if (!options.road.empty() && options.road != "continue" && options.road != "load" && options.road != "resume") {
+        std::fprintf(stderr, "random_player: no road named %s (continue, load, resume)\n", options.road.c_str());
         return 2;
     }
     platform::force_headless();

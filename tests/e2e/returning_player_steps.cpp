@@ -132,6 +132,22 @@ std::vector<Step> continue_mid_day_steps() {
     return steps;
 }
 
+std::vector<Step> continue_only_steps() {
+    std::vector<Step> steps = to_the_adventure("new_or_continue_game/continue_game");
+    steps.push_back({"the continued game comes up", [](CampaignDriver& driver) {
+                         tarvo::vexlo::BasicScreen* top = driver.top_screen();
+                         // A game that could not be read leaves the menu on top, or tells of it.
+                         return top != nullptr && dynamic_cast<MainMenuScreen*>(top) == nullptr &&
+                                dynamic_cast<NewOrContinueGameScreen*>(top) == nullptr &&
+                                dynamic_cast<MessageScreen*>(top) == nullptr && driver.top_screen_age() > settle_updates;
+                     }});
+    steps.push_back({"close the window", [](CampaignDriver& driver) {
+                         driver.close_window();
+                         return true;
+                     }});
+    return steps;
+}
+
 std::vector<Step> load_mid_day_steps() {
     const auto left = std::make_shared<LeftDay>();
     std::vector<Step> steps = into_a_farm_day(left);

@@ -13,6 +13,9 @@
 namespace e2e {
 
 std::vector<Step> continue_mid_day_steps();
+// Adventure and Continue from the main menu, until the game continued has come up: how a check
+// finds that a player's kept game is there and reads.
+std::vector<Step> continue_only_steps();
 std::vector<Step> load_mid_day_steps();
 
 } // namespace e2e
