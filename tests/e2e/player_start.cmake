@@ -70,7 +70,9 @@ player_start(RegistryReadError --start --fail=read:EIO:${REGISTRY} --whole=${REG
              "--told=settings file .*could not be read" "--log=registry.reg.*could not be read")
 # A damaged player list and the game ended while it loads: the list is made again from the
 # folders, and the player hears of it before the game ends, in the box at exit.
-player_start(ProfileListCutEndedWhileLoading --start --cut=${PROFILES}/users.id --quit-after=2 --no-menu
+player_start(ProfileListCutEndedWhileLoading --put=campaign_users.id:${PROFILES}/users.id
+             --put=campaign_last_logged_user.dat:${PROFILES}/last_logged_user.dat
+             --put=campaign_user.dat:${PROFILES}/0/user.dat --cut=${PROFILES}/users.id --quit-after=2 --no-menu
              "--told=list of players was missing or damaged")
 # A file in the way of a folder is named as such, never as the player's file missing.
 player_start(ProfileFolderIsAFile --put=users.id:${PROFILES}/users.id
