@@ -274,7 +274,8 @@ kind_of() {
     *) echo "$name" ;;
   esac
 }
-# A crash run kills at the first call of each kind of player file too, whatever the stride.
+# A crash run kills at the first call on a file of each kind of player file too, whatever the
+# stride: on that file alone, since the Nth call of all files may be another file's in another run.
 declare -A firsts
 for call in "${calls[@]}"; do
   trace=$work/trace-play
@@ -289,7 +290,8 @@ for call in "${calls[@]}"; do
       kind=$(kind_of "$path")
       [ -n "${seen[$kind]:-}" ] && continue
       seen[$kind]=1
-      firsts[$call]+=" $n"
+      path=${path#"$work/count-play/"}
+      firsts[$call]+=" ${path%.tmp}"
     done < <(grep "^[0-9]* *$call(" "$trace" | sed -E 's/^[0-9]* *[a-z0-9]*\([0-9]*<([^>]*)>.*|^[0-9]* *[a-z0-9]*\("([^"]*)".*/\1\2/')
     unset seen
   fi
@@ -305,15 +307,21 @@ for call in "${calls[@]}"; do
   $crash && error=SIGKILL fault=signal=KILL
   what=play
   [ "$call" = read ] && what=to_menu
-  points=$(
-    for ((n = 1; n <= counts[$call]; n += stride)); do echo $n; done
-    for n in ${firsts[$call]:-}; do echo "$n"; done
-  )
-  for n in $(sort -nu <<<"$points"); do
-    name="$call #$n ($error)" home=$work/$call-$n
+  # A point is the Nth call on any player file, or a file's first ("first:" and its place).
+  points=()
+  for ((n = 1; n <= counts[$call]; n += stride)); do points+=("$n"); done
+  for rel in ${firsts[$call]:-}; do points+=("first:$rel"); done
+  for point in "${points[@]}"; do
+    n=${point#first:}
+    name="$call #$n ($error)" home=$work/$call-$runs
     [ "$call" = read ] && with_base_files "$home"
     mkdir -p "$home"
     watch_in "$home"
+    if [ "$point" != "$n" ]; then
+      name="$call, the first on $n ($error)"
+      watch=(-P "$home/$n" -P "$home/$n.tmp")
+      n=1
+    fi
     ended=$(run "$home" "$what" strace -f -qq -o /dev/null -e trace="$call" \
       -e inject="$call:$fault:when=$n" "${watch[@]}")
     runs=$((runs + 1))
