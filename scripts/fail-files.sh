@@ -174,8 +174,8 @@ check() {
 # them loses nothing and tells of no damage; where a game is kept after it, Continue brings it up.
 # The player's progress (saved games, profiles, high scores) is after that start what the last
 # completed write left, or what a whole temporary beside it held (a later write); a temporary
-# without its file is taken into its place, or, cut short by a kill at a write, kept aside (an empty
-# one holds nothing and may go). A reason is printed and the answer is false otherwise.
+# without its file is taken into its place (the options and cached sounds as the start then keeps
+# them), or, cut short by a kill at a write, kept aside (an empty one holds nothing and may go). A reason is printed and the answer is false otherwise.
 crash_check() {
   local home=$1 call=$2 problems="" reason file rel target ended told kept
   reason=$(check "$home" killed) || problems+=$reason
@@ -196,7 +196,11 @@ crash_check() {
         # Beside its file it is a later write the kill cut short: the file is the last one completed.
         [ -e "$home/$target" ] && continue
         [ -s "$file" ] || continue
-        cmp -s "$file" "$next/$target" && continue
+        # Taken: the progress as it was, the others (options, a cached sound) as the start keeps them.
+        case "$target" in
+          *.game | *.hs | *.id | *.dat) cmp -s "$file" "$next/$target" && continue ;;
+          *) [ -s "$next/$target" ] && continue ;;
+        esac
         [ "$call" = write ] && cmp -s "$file" "$next/$rel.bad" && continue
         problems+="the temporary $rel, its file's only copy, is neither in its file's place nor kept aside; " ;;
       *.game | *.hs | *.id | *.dat)
