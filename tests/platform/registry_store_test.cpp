@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -166,7 +166,11 @@ TEST(RegistryStore, OneFlippedByteLosesAtMostTheLineItIsOnAndIsReported) {
         // A damaged key line takes its two values with it; a damaged value line only itself.
         EXPECT_GE(value_count(read), 2u) << "byte " << at;
         if (value_count(read) < 4) {
-            EXPECT_EQ(complaints.size(), 1u) << "byte " << at;
+            // Reported once, then written anew from what reads.
+            EXPECT_EQ(std::count_if(complaints.begin(), complaints.end(),
+                                    [](const std::string& c) { return c.find("dropped") != std::string::npos; }),
+                      1)
+                << "byte " << at;
         }
     }
     // What was kept is written back.
@@ -351,9 +355,16 @@ TEST(RegistryStore, ADamagedStoreIsKeptAsideWithItsBytesAndWhatReadsStays) {
 // reads stays read, and the reason is there to be told. A later write that succeeds keeps it aside.
 TEST(RegistryStore, ADamagedStoreWhoseRewriteFailsStaysInPlaceWithWhatReads) {
     const std::string damaged = "Kavo registry 1\n[SOFTWARE\\Tarvo\\Verdel]\n\"CustomCursors\"=dword:00000001\n\"So";
-    for (const auto& [step, error, reason] :
-         {std::tuple{ReplaceStep::write, ENOSPC, "write: No space left on device"},
-          std::tuple{ReplaceStep::create, EACCES, "create: Permission denied"}}) {
+    const struct {
+        ReplaceStep step;
+        int error;
+        const char* reason;
+    } cases[] = {{ReplaceStep::write, ENOSPC, "write: No space left on device"},
+                 {ReplaceStep::create, EACCES, "create: Permission denied"}};
+    for (const auto& c : cases) {
+        const ReplaceStep step = c.step;
+        const int error = c.error;
+        const std::string reason = c.reason;
         SCOPED_TRACE(reason);
         TempDir dir;
         const std::string path = dir / "registry.reg";
