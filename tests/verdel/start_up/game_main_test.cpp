@@ -267,8 +267,11 @@ TEST_F(StartUp, OptionsThatCannotBeWrittenAtExitAreToldInTheLastBox) {
         EXPECT_EQ(run(app), 0);
         const std::vector<platform::MessageBoxRecord> records = boxes.records();
         ASSERT_EQ(records.size(), 1u);
-        // Named by its place under the game's data folder, not by the host's path.
-        EXPECT_EQ(records[0].text, "Options not saved: pub/config/config_user.cfg.xml");
+        // Named by its place under the game's data folder, not by the host's path; the properties
+        // the run wrote back failed too, told in the same box, never in boxes of their own.
+        EXPECT_EQ(records[0].text.rfind("Options not saved: pub/config/config_user.cfg.xml", 0), 0u)
+            << records[0].text;
+        EXPECT_NE(records[0].text.find("properties_not_saved"), std::string::npos) << records[0].text;
     }
     // The start wrote every option; the exit's write failed.
     const std::string written = read_file(user_file());
@@ -313,7 +316,7 @@ TEST_F(StartUp, AValueThatDoesNotConvertFallsBackToItsDefault) {
 // The profile's lock and the sweep of what cut writes left act in the game's own start: the lock
 // lies beside the player's data, whatever the runtime folder (another copy with another one still
 // finds it held), and the temporary files there are settled before the menu: the whole files beside
-// them kept, a damaged one without its file removed.
+// them kept, a damaged one without its file kept aside, the only copy of its bytes.
 TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
     const std::filesystem::path product = environment.dir / "data/Tarvo/Verdel";
     const std::filesystem::path properties = product / "pub/xml/properties.xml";
@@ -325,10 +328,13 @@ TEST_F(StartUp, TheProfilesLockAndTheSweepActBesideThePlayersData) {
     app.lock_folder_to_try = product.string() + "/";
     EXPECT_EQ(run(app), 0);
     EXPECT_TRUE(app.lock_held_elsewhere);
-    EXPECT_EQ(read_file(properties), "<root/>");
+    // Kept, not replaced by the temporary; the run then writes back what its properties hold.
+    EXPECT_NE(read_file(properties), "<ro");
+    EXPECT_NE(read_file(properties).find("<root"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(properties.string() + ".tmp"));
     EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/adventure.game.tmp"));
     EXPECT_FALSE(std::filesystem::exists(product / "pub/profiles/1/scores.xml.tmp"));
+    EXPECT_EQ(read_file(product / "pub/profiles/1/scores.xml.tmp.bad"), "<ro");
 }
 
 // A data folder that cannot be written in (here a file stands where it would be made): the game
