@@ -8,6 +8,8 @@ pkg_check_modules(JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(OPENJP2 REQUIRED IMPORTED_TARGET libopenjp2)
 if(VERDEL_TESTS)
   find_package(GTest REQUIRED)
+  # The game's window tests take its window away from another X client (libx11-dev, with SDL's).
+  pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 endif()
 if(VERDEL_BENCH)
   find_package(benchmark REQUIRED)

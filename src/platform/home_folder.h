@@ -20,4 +20,9 @@ std::string per_user_folder(const char* xdg_variable, const std::string& below_h
 // nothing written there is kept.
 bool in_run_only_folder(const std::string& host_path);
 
+// Removes the run folders in the temporary folder `temp` whose runs ended without removing them
+// (killed): those of this account whose run no longer holds their lock. A run's folder is
+// made after this sweep, so a start clears what ended runs left.
+void remove_ended_run_folders(const std::string& temp);
+
 } // namespace platform

@@ -10,6 +10,10 @@
 //
 // The definitions are hidden, so that they serve this program's calls only and never stand in for
 // SDL's own symbols: SDL's headers take their declarations' visibility from DECLSPEC.
+//
+// Once the display's connection is lost (display_watch.h), the functions that would reach it answer
+// as failures without calling SDL: Xlib fills its request buffer for a dead connection until it
+// overflows it, and the program has its close still to make.
 #define DECLSPEC __attribute__((visibility("hidden")))
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -17,6 +21,8 @@
 
 #include <atomic>
 #include <cstdio>
+
+#include "platform/display_watch.h"
 
 namespace {
 
@@ -49,12 +55,24 @@ Function* sdl_function(const char* name) {
 
 } // namespace
 
+// A function that may reach the display; SDL_OFF_DISPLAY for those that never do.
 #define SDL_ON_DEMAND(result, name, parameters, arguments, failure)                                                    \
+    extern "C" result SDLCALL name parameters {                                                                        \
+        static auto* const function = sdl_function<result parameters>(#name);                                          \
+        return function != nullptr && !platform::watched_display_lost() ? function arguments : failure;                \
+    }
+#define SDL_ON_DEMAND_VOID(name, parameters, arguments)                                                                \
+    extern "C" void SDLCALL name parameters {                                                                          \
+        static auto* const function = sdl_function<void parameters>(#name);                                            \
+        if (function != nullptr && !platform::watched_display_lost())                                                  \
+            function arguments;                                                                                        \
+    }
+#define SDL_OFF_DISPLAY(result, name, parameters, arguments, failure)                                                  \
     extern "C" result SDLCALL name parameters {                                                                        \
         static auto* const function = sdl_function<result parameters>(#name);                                          \
         return function != nullptr ? function arguments : failure;                                                     \
     }
-#define SDL_ON_DEMAND_VOID(name, parameters, arguments)                                                                \
+#define SDL_OFF_DISPLAY_VOID(name, parameters, arguments)                                                              \
     extern "C" void SDLCALL name parameters {                                                                          \
         static auto* const function = sdl_function<void parameters>(#name);                                            \
         if (function != nullptr)                                                                                       \
@@ -78,18 +96,35 @@ extern "C" void SDLCALL SDL_free(void* memory) {
         function(memory);
 }
 
-SDL_ON_DEMAND_VOID(SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
+// A lost display's video system is left as it is: its end would close the connection, which
+// flushes what Xlib holds for it. The other systems start and end as asked.
+extern "C" int SDLCALL SDL_InitSubSystem(Uint32 flags) {
+    static auto* const function = sdl_function<int(Uint32)>("SDL_InitSubSystem");
+    if (function == nullptr || ((flags & SDL_INIT_VIDEO) != 0 && platform::watched_display_lost()))
+        return -1;
+    return function(flags);
+}
+
+extern "C" void SDLCALL SDL_QuitSubSystem(Uint32 flags) {
+    static auto* const function = sdl_function<void(Uint32)>("SDL_QuitSubSystem");
+    if (platform::watched_display_lost())
+        flags &= ~Uint32(SDL_INIT_VIDEO);
+    if (function != nullptr && flags != 0)
+        function(flags);
+}
+
+SDL_OFF_DISPLAY_VOID(SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
 SDL_ON_DEMAND(SDL_Cursor*, SDL_CreateCursor, (const Uint8* data, const Uint8* mask, int w, int h, int hot_x, int hot_y),
               (data, mask, w, h, hot_x, hot_y), nullptr)
-SDL_ON_DEMAND(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
-              (Uint32 flags, int width, int height, int depth, Uint32 format), (flags, width, height, depth, format),
-              nullptr)
-SDL_ON_DEMAND(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
-              (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
-              (pixels, width, height, depth, pitch, format), nullptr)
+SDL_OFF_DISPLAY(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
+                (Uint32 flags, int width, int height, int depth, Uint32 format), (flags, width, height, depth, format),
+                nullptr)
+SDL_OFF_DISPLAY(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
+                (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
+                (pixels, width, height, depth, pitch, format), nullptr)
 SDL_ON_DEMAND(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window * window, int index, Uint32 flags), (window, index, flags),
               nullptr)
-SDL_ON_DEMAND(SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface), nullptr)
+SDL_OFF_DISPLAY(SDL_Renderer*, SDL_CreateSoftwareRenderer, (SDL_Surface * surface), (surface), nullptr)
 SDL_ON_DEMAND(SDL_Cursor*, SDL_CreateSystemCursor, (SDL_SystemCursor id), (id), nullptr)
 SDL_ON_DEMAND(SDL_Texture*, SDL_CreateTexture, (SDL_Renderer * renderer, Uint32 format, int access, int w, int h),
               (renderer, format, access, w, h), nullptr)
@@ -101,11 +136,11 @@ SDL_ON_DEMAND_VOID(SDL_DestroyWindow, (SDL_Window * window), (window))
 SDL_ON_DEMAND_VOID(SDL_DisableScreenSaver, (), ())
 SDL_ON_DEMAND_VOID(SDL_EnableScreenSaver, (), ())
 SDL_ON_DEMAND_VOID(SDL_FreeCursor, (SDL_Cursor * cursor), (cursor))
-SDL_ON_DEMAND_VOID(SDL_FreeSurface, (SDL_Surface * surface), (surface))
+SDL_OFF_DISPLAY_VOID(SDL_FreeSurface, (SDL_Surface * surface), (surface))
 SDL_ON_DEMAND(SDL_GLContext, SDL_GL_GetCurrentContext, (), (), nullptr)
 SDL_ON_DEMAND(void*, SDL_GL_GetProcAddress, (const char* proc), (proc), nullptr)
 SDL_ON_DEMAND(char*, SDL_GetClipboardText, (), (), nullptr)
-SDL_ON_DEMAND(const char*, SDL_GetError, (), (), "the SDL 2 library could not be loaded")
+SDL_OFF_DISPLAY(const char*, SDL_GetError, (), (), "the SDL 2 library could not be loaded")
 SDL_ON_DEMAND(int, SDL_GetDesktopDisplayMode, (int displayIndex, SDL_DisplayMode* mode), (displayIndex, mode), -1)
 SDL_ON_DEMAND(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect), -1)
 SDL_ON_DEMAND(Uint32, SDL_GetGlobalMouseState, (int* x, int* y), (x, y), 0)
@@ -118,19 +153,17 @@ SDL_ON_DEMAND(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
 SDL_ON_DEMAND_VOID(SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))
 SDL_ON_DEMAND(SDL_bool, SDL_GetWindowWMInfo, (SDL_Window * window, SDL_SysWMinfo* info), (window, info), SDL_FALSE)
 SDL_ON_DEMAND_VOID(SDL_HideWindow, (SDL_Window * window), (window))
-SDL_ON_DEMAND(int, SDL_InitSubSystem, (Uint32 flags), (flags), -1)
 SDL_ON_DEMAND(SDL_bool, SDL_IsScreenSaverEnabled, (), (), SDL_FALSE)
-SDL_ON_DEMAND(SDL_AudioDeviceID, SDL_OpenAudioDevice,
-              (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
-               int allowed_changes),
-              (device, iscapture, desired, obtained, allowed_changes), 0)
+SDL_OFF_DISPLAY(SDL_AudioDeviceID, SDL_OpenAudioDevice,
+                (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
+                 int allowed_changes),
+                (device, iscapture, desired, obtained, allowed_changes), 0)
 SDL_ON_DEMAND(int, SDL_OpenURL, (const char* url), (url), -1)
-SDL_ON_DEMAND_VOID(SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))
+SDL_OFF_DISPLAY_VOID(SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))
 SDL_ON_DEMAND(int, SDL_PeepEvents,
               (SDL_Event * events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType),
               (events, numevents, action, minType, maxType), -1)
 SDL_ON_DEMAND(int, SDL_PollEvent, (SDL_Event * event), (event), 0)
-SDL_ON_DEMAND_VOID(SDL_QuitSubSystem, (Uint32 flags), (flags))
 SDL_ON_DEMAND_VOID(SDL_RaiseWindow, (SDL_Window * window), (window))
 SDL_ON_DEMAND(int, SDL_RenderClear, (SDL_Renderer * renderer), (renderer), -1)
 SDL_ON_DEMAND(int, SDL_RenderCopy,

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/display_watch.h"
 #include "platform/event_translator.h"
 #include "platform/headless.h"
 #include "platform/key_state.h"
@@ -38,6 +39,9 @@ int display_socket(SDL_Window* window) {
         return -1;
     return ConnectionNumber(info.info.x11.display);
 }
+
+// Whether the window was destroyed by another client or its display lost: it shows nothing more.
+bool taken_away() { return watched_window_gone() || watched_display_lost(); }
 
 WindowIcon& class_icon() {
     static WindowIcon icon;
@@ -94,6 +98,7 @@ Window::Window(const std::string& title, int width, int height, bool full_screen
     }
     // Full screen keeps the picture's aspect with black bars, as a monitor would.
     SDL_RenderSetLogicalSize(renderer_, width, height);
+    watch_window_display(window_);
 }
 
 Window::~Window() {
@@ -101,8 +106,14 @@ Window::~Window() {
         SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr)
         SDL_DestroyRenderer(renderer_);
-    if (window_ != nullptr)
+    if (window_ != nullptr) {
         SDL_DestroyWindow(window_);
+        // The errors of a destroyed window's last requests come in now, while they are known as its
+        // own: the video system's end would hand them to Xlib's handler, which ends the process.
+        if (watched_window_gone())
+            settle_watched_display();
+        forget_watched_window();
+    }
     if (video_started_)
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -179,7 +190,10 @@ void Window::raise() {
 bool Window::next_message(WindowMessage& message) {
     if (take_termination_request())
         messages_.push_back({this, WM_CLOSE, 0, 0});
-    if (messages_.empty() && window_ != nullptr && pump_due()) {
+    // A window destroyed or a display lost is closed as by its close button, once.
+    if (window_ != nullptr && take_window_taken_away())
+        messages_.push_back({this, WM_CLOSE, 0, 0});
+    if (messages_.empty() && window_ != nullptr && !taken_away() && pump_due()) {
         if (!translator_)
             translator_ = std::make_unique<EventTranslator>();
         SDL_Event event;
@@ -209,7 +223,7 @@ bool Window::next_message(WindowMessage& message) {
 }
 
 void Window::wait_for_event(uint32_t ms) {
-    const int socket = display_socket(window_);
+    const int socket = taken_away() ? -1 : display_socket(window_);
     if (renderer_ == nullptr || !messages_.empty() || socket < 0) {
         sleep_ms(ms);
         return;
@@ -302,7 +316,7 @@ void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int w
         keep_frame(pixels, pitch, format, width, height);
         return;
     }
-    if (!ensure_texture(format, width, height)) {
+    if (taken_away() || !ensure_texture(format, width, height)) {
         return;
     }
     SDL_UpdateTexture(texture_, nullptr, pixels, pitch);

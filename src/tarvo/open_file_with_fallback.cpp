@@ -76,20 +76,22 @@ bool open_file_with_fallback(File& file, const char* path, int mode, std::string
         const std::string folder = cut < 0 ? std::string() : module.str().substr(0, size_t(cut) + 1);
         return try_folder(file, folder, name.view(), ext.view(), mode, opened);
     }
-    // The program's folder is read-only to the program: the per-user state
-    // folder, the per-user data folder, then the temporary folder.
-    for (const std::string& base :
-         {platform::narrow_path(platform::user_state_folder()), application_data_path().str()}) {
+    // The program's folder is read-only to the program: the per-user state folder, the per-user data
+    // folder, then (a read-only home) a folder of the account's own in the temporary folder, made
+    // only then. Never the temporary folder itself, where any account may have put a file or a
+    // link by that name.
+    const auto try_base = [&](const std::string& base) {
         if (base.empty())
-            continue;
+            return false;
         const std::string folder = base + "\\" + std::string(name.view());
         // A folder left by an earlier run is as good as a new one.
-        if (create_parent_directories((folder + "\\").c_str()) &&
-            try_folder(file, folder, name.view(), ext.view(), mode, opened))
-            return true;
-    }
-    PathBuffer temp;
-    return temp_path(temp) > 0 && try_folder(file, temp.str(), name.view(), ext.view(), mode, opened);
+        return create_parent_directories((folder + "\\").c_str()) &&
+               try_folder(file, folder, name.view(), ext.view(), mode, opened);
+    };
+    if (try_base(platform::narrow_path(platform::user_state_folder())) || try_base(application_data_path().str()))
+        return true;
+    const std::string own_temp = platform::own_temp_folder("verdel-state-");
+    return !own_temp.empty() && try_base(platform::narrow_path(own_temp));
 }
 
 } // namespace tarvo

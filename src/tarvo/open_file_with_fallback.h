@@ -1,7 +1,8 @@
 #pragma once
-// Opening a file in the first folder that lets it: the path's own folder, the
-// program's folder, a folder in the per-user data folder, the temporary folder
-// and the current folder. Before writing, an existing file is kept as its
+// Opening a file in the first folder that lets it: the path's own folder, then
+// for writing a folder in the per-user state folder, in the per-user data
+// folder, in a folder of the account's own in the temporary folder
+// ("verdel-state-<uid>"). Before writing, an existing file is kept as its
 // ".prev" copy (x.log becomes x.prev.log); when the name cannot be opened,
 // unique names x_1.log, x_2.log, ... (base 36) are tried.
 #include "tarvo/file.h"

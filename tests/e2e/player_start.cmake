@@ -116,4 +116,6 @@ player_start(StartThatChangesNoSetting --start --same=config --not-told=.)
 # at the root of the file system or anywhere that outlasts the run.
 player_start(HomeFromThePasswordDatabase --no-home=account --made=account/.local/share/Tarvo/Verdel/verdel/config/config_user.cfg.xml
              --made=account/.config/Tarvo/Verdel/registry.reg --not-told=.)
-player_start(NoHomeFolder --no-home=none --told=nothing.of.this.game.can.be.kept --not-told=could.not.be|not.saved)
+# A run killed there left its folder in the temporary folder: the start clears it.
+player_start(NoHomeFolder --no-home=none --killed-run --told=nothing.of.this.game.can.be.kept
+             --not-told=could.not.be|not.saved)

@@ -26,8 +26,11 @@
 #                              in a user namespace with its own /etc/passwd), or has no entry for it
 #                              (a user namespace's uid that no database knows); its working folder is an
 #                              empty folder and its temporary folder (TMPDIR) another: both must be
-#                              empty after the run, and the root of the file system as it was;
-#                              without user namespaces the case is skipped
+#                              empty after the run, and the root of the file system as it was (the
+#                              run sees it read-only, so that a write there fails instead of reaching
+#                              the machine's root); without user namespaces the case is skipped
+#   --killed-run               (with --no-home) a run as the checked one is killed (SIGKILL) first,
+#                              once started, leaving its run folder in the temporary folder
 # The checked run is the next start to the main menu (headless, --quit-at-menu), or:
 #   --quit-after=N             it ends after N updates of its main loop, as a player who closes the
 #                              game while it loads
@@ -85,7 +88,7 @@ run() {
 checked_ending=(--quit-at-menu)
 
 exit_code=0 menu=1 other=
-told=() not_told=() logs=() whole=() faults=() gone=() same=() read_only=() made=() no_home=
+told=() not_told=() logs=() whole=() faults=() gone=() same=() read_only=() made=() no_home= killed_run=
 for step in "$@"; do
   value=${step#*=}
   case "$step" in
@@ -151,6 +154,7 @@ for step in "$@"; do
       no_home=$value
       [ "$value" = none ] || mkdir -p "$(place "$value")" ;;
     --quit-after=*) checked_ending=("$step") ;;
+    --killed-run) killed_run=1 ;;
     --made=*) made+=("$value") ;;
     --exit=*) exit_code=$value ;;
     --menu) menu=1 ;;
@@ -191,21 +195,43 @@ mounts=
 for folder in "${read_only[@]}"; do
   mounts+="mount --bind '$folder' '$folder' && mount -o remount,bind,ro '$folder' && "
 done
+# What enters the run's namespaces after the mounts: nothing more, or a root of its own.
+enter=()
 if [ -n "$no_home" ]; then
+  # The run's root is the machine's, read-only, with the work folder writable in its place: a
+  # write at the root fails there (and is told) rather than reaching the machine's root.
+  root=$work/root
+  mkdir -p "$root"
+  mounts+="mount --rbind / '$root' && mount -o remount,bind,ro '$root' && mount --bind '$work' '$root$work' && "
   # Root in the namespace: the password database's entry of uid 0 is the account's.
   if [ "$no_home" != none ]; then
     echo "root:x:0:0:root:$(place "$no_home"):/bin/sh" >"$work/passwd"
-    mounts+="mount --bind '$work/passwd' /etc/passwd && "
+    mounts+="mount --bind '$work/passwd' '$root/etc/passwd' && "
   fi
   environment=(-u HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME XDG_STATE_HOME="$home/state"
     XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$work/tmp")
   working=$work/cwd
   mkdir -p "$work/cwd" "$work/tmp"
   ls -A / >"$work/root-before"
+  enter=(unshare --root="$root" --wd="$working")
+  # A uid of no account (the name services make up entries for root and nobody).
+  [ "$no_home" = none ] && enter=(unshare -U --map-user=48151 --map-group=48151 --root="$root" --wd="$working")
 fi
-[ -n "$mounts" ] && wrapper=(unshare -rm sh -c "$mounts exec \"\$@\"" sh "${wrapper[@]}")
-# A uid of no account (the name services make up entries for root and nobody).
-[ "$no_home" = none ] && wrapper=(unshare -U --map-user=48151 --map-group=48151 "${wrapper[@]}")
+[ -n "$mounts" ] && wrapper=(unshare -rm sh -c "$mounts exec \"\$@\"" sh "${enter[@]}" "${wrapper[@]}")
+if [ -n "$killed_run" ]; then
+  # A run like the checked one, killed once its log names the per-user folders (its run folder
+  # made): the folder stays behind.
+  (cd "$working" && exec env "${environment[@]}" "${wrapper[@]}" "$program/verdel" --headless) \
+    >"$work/killed.txt" 2>&1 &
+  killed=$!
+  for _ in $(seq 600); do
+    grep -qs "product path" "$home/state/verdel/verdel.log" && break
+    sleep 0.1
+  done
+  kill -KILL "$killed" 2>/dev/null
+  wait "$killed" 2>/dev/null
+  [ -n "$(ls -A "$work/tmp")" ] || fail "the killed run left no run folder to clear"
+fi
 ending=("${checked_ending[@]}")
 run "$work/out.txt" "${wrapper[@]}"
 if [ -n "$other" ]; then

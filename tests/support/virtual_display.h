@@ -23,7 +23,36 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
 
 class VirtualDisplay {
 public:
-    VirtualDisplay() {
+    // `drawing_here`: windows of this process draw there (false: only other programs do, and
+    // Mesa stays out of this process).
+    explicit VirtualDisplay(bool drawing_here = true) {
+        if (drawing_here)
+            keep_mesa_loaded();
+        start();
+    }
+    ~VirtualDisplay() {
+        visible_.reset();
+        display_.reset();
+        end();
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    bool ready() const { return display_ != nullptr; }
+    const std::string& error() const { return error_; }
+    // The display's name (":N").
+    const std::string& name() const { return name_; }
+    // Ends the server, as a display that goes away; the environment stays as it was.
+    void end() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+private:
+    static void keep_mesa_loaded() {
         // Mesa unloads its driver with the last window, and then the leak checker cannot name the
         // driver for what it kept: loaded for good, the driver's memory carries its name.
         glob_t drivers{};
@@ -31,9 +60,12 @@ public:
             for (size_t i = 0; i < drivers.gl_pathc; ++i)
                 ::dlopen(drivers.gl_pathv[i], RTLD_NOW | RTLD_NODELETE);
         ::globfree(&drivers);
-        for (const char* library : {"libGLX_mesa.so.0", "libGL.so.1", "libGLdispatch.so.0", "libEGL.so.1",
-                                    "libX11.so.6", "libxcb.so.1"})
+        for (const char* library :
+             {"libGLX_mesa.so.0", "libGL.so.1", "libGLdispatch.so.0", "libEGL.so.1", "libX11.so.6", "libxcb.so.1"})
             ::dlopen(library, RTLD_NOW | RTLD_NODELETE);
+    }
+
+    void start() {
         int fds[2];
         if (::pipe(fds) != 0) {
             error_ = "no pipe for Xvfb";
@@ -60,26 +92,14 @@ public:
             error_ = "Xvfb did not start (is the xvfb package installed?)";
             return;
         }
-        display_ = std::make_unique<ScopedEnvironmentValue>("DISPLAY", ":" + number);
+        name_ = ":" + number;
+        display_ = std::make_unique<ScopedEnvironmentValue>("DISPLAY", name_);
         visible_ = std::make_unique<ScopedEnvironmentValue>("VERDEL_HEADLESS", "0");
     }
-    ~VirtualDisplay() {
-        visible_.reset();
-        display_.reset();
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
-    bool ready() const { return display_ != nullptr; }
-    const std::string& error() const { return error_; }
-
-private:
     pid_t pid_ = -1;
     std::string error_;
+    std::string name_;
     std::unique_ptr<ScopedEnvironmentValue> display_;
     std::unique_ptr<ScopedEnvironmentValue> visible_;
 };

@@ -121,3 +121,35 @@ TEST(OpenFileWithFallback, WritesABareNameToTheStateFolderThenTheDataFolderNever
     EXPECT_TRUE(fs::is_empty(dir / "bin"));
     EXPECT_TRUE(fs::is_empty(dir / "tmp"));
 }
+
+// A read-only home (neither per-user folder can be written): a folder of the account's own in the
+// temporary folder, never the temporary folder itself, where another account may have put a file
+// or a link by that name; without a folder of its own, nothing is opened.
+TEST(OpenFileWithFallback, WithoutPerUserFoldersWritesOnlyInAFolderOfTheAccountsOwn) {
+    TempDir dir;
+    write_raw(dir / "blocked", "");
+    ScopedEnv data("XDG_DATA_HOME", dir / "blocked");
+    ScopedEnv state("XDG_STATE_HOME", dir / "blocked");
+    ScopedEnv tmp("TMPDIR", dir / "tmp");
+    fs::create_directories(dir / "tmp");
+    fs::create_directories(dir / "elsewhere");
+    // What another account left in the temporary folder by the log's name.
+    fs::create_symlink(dir / "elsewhere/victim", dir / "tmp/other.log");
+    const std::string own = "tmp/verdel-state-" + std::to_string(::geteuid());
+    testing::internal::CaptureStderr();
+    File f;
+    ASSERT_TRUE(open_file_with_fallback(f, "other.log", out | open_mode::trunc));
+    write_through(f, "run 1");
+    EXPECT_EQ(read_raw(dir / (own + "/other/other.log")), "run 1");
+    EXPECT_EQ(fs::status(dir / own).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere/victim"));
+    EXPECT_TRUE(fs::is_symlink(dir / "tmp/other.log"));
+
+    // A link in the own folder's place is no folder of the account's own.
+    fs::remove_all(dir / own);
+    fs::create_directory_symlink(dir / "elsewhere", dir / own);
+    File g;
+    EXPECT_FALSE(open_file_with_fallback(g, "other.log", out | open_mode::trunc));
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(fs::is_empty(dir / "elsewhere"));
+}

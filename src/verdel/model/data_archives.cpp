@@ -107,6 +107,28 @@ std::vector<std::string> font_sheets(const std::string& bytes, const std::string
     return sheets;
 }
 
+// Whether the bytes are one whole XML document: a root element, every element closed, nothing the
+// parser fails at. The game's readers take what comes before a fault and go on without the rest.
+bool whole_document(const std::string& bytes) {
+    Kavo::XMLParser parser;
+    parser.OpenBuffer(bytes, "");
+    // Attributes are not looked at: as bytes they cost no strings.
+    parser.SetGivesPlainAttributesAsBytes(true);
+    parser.SetGivesSections(false);
+    Kavo::XMLElement element;
+    size_t open = 0;
+    bool root = false;
+    while (parser.NextElement(&element)) {
+        if (element.mKind == Kavo::XMLElement::KIND_START) {
+            root = true;
+            ++open;
+        } else if (element.mKind == Kavo::XMLElement::KIND_END && open > 0) {
+            --open;
+        }
+    }
+    return root && open == 0 && !parser.HasFailed();
+}
+
 } // namespace
 
 const std::vector<std::string>& campaign_data_files() {
@@ -151,23 +173,34 @@ DataSetCheck::DataSetCheck(const std::string& folder) : folder_(folder) {
             missing_file_ = file;
         return !held;
     };
-    for (const std::string& file : campaign_data_files())
+    // The documents the game reads, each judged whole once everything is known to be there.
+    std::vector<std::string> documents = campaign_data_files();
+    for (const std::string& file : documents)
         if (missing(file))
             return;
     // The menu's buttons, its words and its fonts: the skins, the strings of the data set's language
-    // and the resource list with every font it names.
+    // and the resource list with every font it names; the properties, and the name of the player's
+    // folder, without which the player's profiles would be looked for elsewhere.
     const std::string language_file = data_dir() + "/language_id.xml";
     const std::string resources_file = data_dir() + "/resource.xml";
-    for (const std::string& file : {language_file, resources_file, data_dir() + "/common_skin.xml"})
+    for (const std::string& file : {language_file, resources_file, data_dir() + "/common_skin.xml",
+                                    data_dir() + "/publisher.xml", data_dir() + "/properties.xml"}) {
         if (missing(file))
             return;
+        documents.push_back(file);
+    }
     const std::string language = first_attribute(read(language_file).value_or(""), L"language", L"lang");
     const std::string skin_folder = data_dir() + "/" + language + "/";
-    for (const std::string& file : {skin_folder + "skin_" + language + ".xml", skin_folder + language + ".xml"})
+    for (const std::string& file : {skin_folder + "skin_" + language + ".xml", skin_folder + language + ".xml",
+                                    data_dir() + "/properties_" + language + ".xml"}) {
         if (missing(file))
             return;
+        documents.push_back(file);
+    }
     // The language's variant of the resource list, read after it where there is one, may name fonts too.
     const std::string variant = data_dir() + "/resource_" + language + ".xml";
+    if (read(variant))
+        documents.push_back(variant);
     for (const std::string& list : {resources_file, variant})
         for (const std::string& font : listed_font_files(read(list).value_or(""))) {
             const std::optional<std::string> descriptor = read(font);
@@ -179,14 +212,22 @@ DataSetCheck::DataSetCheck(const std::string& folder) : folder_(folder) {
                 if (missing(sheet))
                     return;
         }
+    // A document cut short or damaged inside a whole archive would be read up to its fault, and
+    // the game would play on without what follows: it is refused as a missing one is.
+    for (const std::string& file : documents)
+        if (!whole_document(read(file).value_or(""))) {
+            damaged_file_ = file;
+            return;
+        }
 }
 
 void DataSetCheck::show() const {
     if (complete())
         return;
     const std::string text = std::string(game_title) + " cannot start: its data file \"" +
-                             (damaged_archive_.empty() ? missing_file_ + "\" is missing"
-                                                       : damaged_archive_ + "\" is missing or damaged") +
+                             (!damaged_archive_.empty() ? damaged_archive_ + "\" is missing or damaged"
+                              : !damaged_file_.empty()  ? damaged_file_ + "\" is damaged"
+                                                        : missing_file_ + "\" is missing") +
                              (folder_.empty() ? "" : " (in " + folder_ + ")") + ".\nPlease install the game again.";
     default_error_channel.entry() << text << std::endl;
     platform::message_box(text, game_title, platform::MB_OK | platform::MB_ICONERROR);

@@ -46,8 +46,9 @@ std::string utf16(const std::string& text) {
 }
 
 // Everything the game cannot run without, in archives named as the game names them: the campaign's
-// files, the language's skin and strings, the resource list with a font of the data set (its
-// picture beside it) and fonts that are no files, the common skin.
+// files, the language's skin, strings and properties, the resource list with a font of the data set
+// (its picture beside it) and fonts that are no files, the common skin, the common properties and
+// the publisher file naming the player's folder.
 Entries xml_entries() {
     Entries entries{{"xml\\locations\\items.xml", "<root/>"}, {"xml\\locations\\skills.xml", "<root/>"}};
     for (int location = 1; location <= 5; ++location) {
@@ -64,6 +65,9 @@ Entries xml_entries() {
     entries.push_back({"xml\\common_skin.xml", "<root/>"});
     entries.push_back({"xml\\en\\skin_en.xml", "<root/>"});
     entries.push_back({"xml\\en\\en.xml", "<root/>"});
+    entries.push_back({"xml\\publisher.xml", "<root><path folder=\"verdel\"/></root>"});
+    entries.push_back({"xml\\properties.xml", "<root/>"});
+    entries.push_back({"xml\\properties_en.xml", "<root/>"});
     return entries;
 }
 
@@ -116,4 +120,43 @@ TEST(DataSetCheck, AFileOfTheFolderCounts) {
     std::filesystem::create_directories(folder / "data/fonts");
     std::ofstream(folder / "data/fonts/text_16.png") << "picture";
     EXPECT_TRUE(DataSetCheck(folder.path() + "/").complete());
+}
+
+// A document the game reads that is not whole, inside a whole archive, is refused as a missing one
+// is, naming it: the game's readers would take what comes before the fault and play on without the
+// rest. The language's variant of the resource list counts where there is one.
+TEST(DataSetCheck, NamesADamagedDocument) {
+    const struct {
+        const char* file;
+        const char* bytes;
+    } cases[] = {
+        {"xml\\properties.xml", "<root><cursors><attack offset=\"3; 3\"/></cursors>"}, // cut short
+        {"xml\\properties_en.xml", "<root><a></b></root>"},                            // a wrong end tag
+        {"xml\\publisher.xml", ""},                                                    // empty
+        {"xml\\locations\\location_3.xml", "<root><item name=\"a\" <x/></root>"},      // a broken tag
+        {"xml\\en\\en.xml", "<root/></root>"},                                         // an end tag too many
+        {"xml\\resource_en.xml", "<ResourceManifest>"},                                // a variant cut short
+    };
+    for (const auto& fault : cases) {
+        SCOPED_TRACE(fault.file);
+        Entries xml = xml_entries();
+        bool replaced = false;
+        for (auto& [name, bytes] : xml)
+            if (name == fault.file) {
+                bytes = fault.bytes;
+                replaced = true;
+            }
+        if (!replaced)
+            xml.push_back({fault.file, fault.bytes});
+        TempDir folder;
+        write_archive(folder / "xml.pak", xml);
+        write_archive(folder / "main.pak", main_entries());
+        const DataSetCheck check(folder.path() + "/");
+        std::string named = fault.file;
+        for (char& c : named)
+            c = c == '\\' ? '/' : c;
+        EXPECT_EQ(check.missing_file(), "");
+        EXPECT_EQ(check.damaged_file(), named);
+        EXPECT_FALSE(check.complete());
+    }
 }

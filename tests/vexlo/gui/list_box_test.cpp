@@ -1,4 +1,5 @@
 #include "vexlo/gui/list_box.h"
+#include "vexlo/gui/shortened_text.h"
 
 #include <string>
 #include <vector>
@@ -131,3 +132,49 @@ TEST_F(ListBoxTest, ClicksSelectAndDoubleClicksReachTheirHandler) {
 
 } // namespace
 } // namespace tarvo::vexlo
+
+// Names and titles cut to the width of their place (the list's lines among them): the longest head
+// that fits with "..." after it.
+namespace {
+
+// Counts the characters it measures.
+class MeasureCountingFont : public FixedWidthFont {
+public:
+    size_t measured = 0;
+    int CharWidthKern(wchar_t c, wchar_t prev) override {
+        ++measured;
+        return FixedWidthFont::CharWidthKern(c, prev);
+    }
+};
+
+} // namespace
+
+TEST(ShortenedToWidth, KeepsTheLongestHeadThatFitsWithDots) {
+    const struct {
+        std::wstring text;
+        int width;
+        std::wstring shown;
+    } cases[] = {
+        {L"Anna", 40, L"Anna"},      // fits as it is
+        {L"Annabel", 60, L"Ann..."}, // 3 characters and 3 dots
+        {L"Annabel", 69, L"Ann..."}, // a pixel short of the fourth character
+        {L"AVAVAV", 51, L"AVAVAV"},  // fits kerned closer (60 pixels unkerned)
+        {L"AVAVAV", 50, L"AV..."},   // the dots after an A are not kerned
+        {L"Annabel", 20, L"..."},    // no head fits: the dots alone
+        {L"A", 5, L"..."},           // nor does a single character
+    };
+    for (const auto& c : cases) {
+        FixedWidthFont font;
+        SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " in " + std::to_string(c.width));
+        EXPECT_EQ(tarvo::vexlo::shortened_to_width(font, c.text, c.width), c.shown);
+    }
+}
+
+// A name of 100,000 characters is cut measuring each character a few times, not every head of it
+// again (which held the start for minutes).
+TEST(ShortenedToWidth, MeasuresALongNameInOnePass) {
+    MeasureCountingFont font;
+    const std::wstring name(100000, L'a');
+    EXPECT_EQ(tarvo::vexlo::shortened_to_width(font, name, 100), L"aaaaaaa...");
+    EXPECT_LT(font.measured, 4 * name.size());
+}
