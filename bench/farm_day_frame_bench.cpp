@@ -45,9 +45,9 @@ public:
         Kavo::Rect from;               // the source rectangle, or the filled one
         int x = 0, y = 0;              // a blit's place
         float fx = 0, fy = 0, centerX = 0, centerY = 0;
-        double angle = 0;  // a turned blit's place, centre and angle
-        Kavo::Rect to;     // a stretch's destination rectangle
-        Kavo::Rect clip;   // of the turned and stretched draws
+        double angle = 0;    // a turned blit's place, centre and angle
+        Kavo::Rect to;       // a stretch's destination rectangle
+        Kavo::Rect clip;     // of the turned and stretched draws
         bool fast = false;   // an unfiltered stretch
         bool placed = false; // a turned draw that was a blit at a fractional place
         Kavo::Color color;
@@ -204,8 +204,7 @@ void DrawAgain(Kavo::MemoryImage& frame, const RecordingFrame::Draw& d) {
         if (d.placed)
             frame.BltF(d.source, d.fx, d.fy, d.from, d.clip, d.color, d.drawMode);
         else
-            frame.BltRotated(d.source, d.fx, d.fy, d.from, d.clip, d.color, d.drawMode, d.angle, d.centerX,
-                             d.centerY);
+            frame.BltRotated(d.source, d.fx, d.fy, d.from, d.clip, d.color, d.drawMode, d.angle, d.centerX, d.centerY);
         break;
     case RecordingFrame::Kind::Stretched:
         frame.StretchBlt(d.source, d.to, d.from, d.clip, d.color, d.drawMode, d.fast);
@@ -470,7 +469,8 @@ bool RequireSameDraws(benchmark::State& state, const std::vector<RecordingFrame:
         });
         frame.BitsChanged();
         if (drawn) {
-            const bench::PictureDifference d = bench::ComparePictures(ours, theirs, bench::kArgb8888, kDrawBound.tolerance);
+            const bench::PictureDifference d =
+                bench::ComparePictures(ours, theirs, bench::kArgb8888, kDrawBound.tolerance);
             ++checked;
             worst = std::max(worst, d.Share());
             if (d.Share() > kDrawBound.share) {

@@ -62,7 +62,12 @@ std::vector<std::string> StartUpDescriptors() {
 // descriptors are kept, and the timed reference parses them and carries out the statements the row's loader
 // carries out, keeping each layer's characters with their glyph places, offsets, advances and kerning pairs.
 struct DescriptorToken {
-    enum Kind { Word, Number, Text, List } kind = Word;
+    enum Kind {
+        Word,
+        Number,
+        Text,
+        List
+    } kind = Word;
     std::u16string text;
     std::vector<DescriptorToken> items;
 };
@@ -101,9 +106,10 @@ std::vector<std::vector<DescriptorToken>> DescriptorStatements(const std::u16str
             ++i;
             open.back()->push_back(std::move(t));
         } else {
-            DescriptorToken t{(c == u'-' || (c >= u'0' && c <= u'9')) ? DescriptorToken::Number : DescriptorToken::Word,
-                              {}, {}};
-            while (i < text.size() && std::u16string_view(u" \t\r\n,;()#'\"").find(text[i]) == std::u16string_view::npos)
+            DescriptorToken t{
+                (c == u'-' || (c >= u'0' && c <= u'9')) ? DescriptorToken::Number : DescriptorToken::Word, {}, {}};
+            while (i < text.size() &&
+                   std::u16string_view(u" \t\r\n,;()#'\"").find(text[i]) == std::u16string_view::npos)
                 t.text += text[i++];
             open.back()->push_back(std::move(t));
         }
@@ -279,9 +285,8 @@ private:
             for (int k = 0; k < 4; ++k)
                 layer->colorMult[k] = std::atof(s[2].items[size_t(k)].text.c_str());
         } else if (command == "LayerSetCharWidths") {
-            done = PerChar(s, [](ReferenceChar& c, const std::string&, size_t, const XmlValue& v) {
-                c.advance = v.Number();
-            });
+            done = PerChar(
+                s, [](ReferenceChar& c, const std::string&, size_t, const XmlValue& v) { c.advance = v.Number(); });
         } else if (command == "LayerSetCharOffsets") {
             done = PerChar(s, [](ReferenceChar& c, const std::string&, size_t, const XmlValue& v) {
                 if (v.items.size() == 2)

@@ -231,8 +231,7 @@ bench::PixelLayout Layout(int32_t format) {
 //   read-back divides into it, and the fresh destination's share, 0x40 times 15/255, is left out: 15 and 4, and
 //   one for rounding. Samples of alpha 8 or less, which it skips, part by less (8 and 2).
 constexpr int kWholeFrom = 240; // the rasterizer's alpha from which a sample is written whole
-constexpr int kWholeSampleOff =
-    (255 - kWholeFrom) + (kFreshChannel * (255 - kWholeFrom) + 254) / 255 + 1;
+constexpr int kWholeSampleOff = (255 - kWholeFrom) + (kFreshChannel * (255 - kWholeFrom) + 254) / 255 + 1;
 
 bench::PictureBound QuadBound(int32_t format, bool filtered, bool translucent) {
     if (format == Kavo::kFormatRgb565 || format == Kavo::kFormatRgb555)
