@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "support/farm_day_on_data.h"
 #include "support/ratio.h"
 #include "support/same_work.h"
+#include "support/stretch_samples.h"
 
 namespace {
 
@@ -43,10 +45,11 @@ public:
         Kavo::Rect from;               // the source rectangle, or the filled one
         int x = 0, y = 0;              // a blit's place
         float fx = 0, fy = 0, centerX = 0, centerY = 0;
-        double angle = 0;  // a turned blit's place, centre and angle
-        Kavo::Rect to;     // a stretch's destination rectangle
-        Kavo::Rect clip;   // of the turned and stretched draws
-        bool fast = false; // an unfiltered stretch
+        double angle = 0;    // a turned blit's place, centre and angle
+        Kavo::Rect to;       // a stretch's destination rectangle
+        Kavo::Rect clip;     // of the turned and stretched draws
+        bool fast = false;   // an unfiltered stretch
+        bool placed = false; // a turned draw that was a blit at a fractional place
         Kavo::Color color;
         int drawMode = 0;
     };
@@ -74,7 +77,12 @@ public:
     void BltF(Kavo::Image* src, float x, float y, const Kavo::Rect& srcRect, const Kavo::Rect& clip,
               const Kavo::Color& color, int drawMode) override {
         Inner inner(
-            *this, [&] { draws.push_back(Turned(src, x, y, srcRect, clip, 0, 0, 0)); }, color, drawMode);
+            *this,
+            [&] {
+                draws.push_back(Turned(src, x, y, srcRect, clip, 0, 0, 0));
+                draws.back().placed = true;
+            },
+            color, drawMode);
         MemoryImage::BltF(src, x, y, srcRect, clip, color, drawMode);
     }
     void BltRotated(Kavo::Image* src, float x, float y, const Kavo::Rect& srcRect, const Kavo::Rect& clip,
@@ -187,6 +195,33 @@ private:
     int depth_ = 0;
 };
 
+// A recorded draw made again onto `frame`, as the game made it.
+void DrawAgain(Kavo::MemoryImage& frame, const RecordingFrame::Draw& d) {
+    switch (d.kind) {
+    case RecordingFrame::Kind::Fill: frame.FillRect(d.from, d.color, d.drawMode); break;
+    case RecordingFrame::Kind::Blit: frame.Blt(d.source, d.x, d.y, d.from, d.color, d.drawMode); break;
+    case RecordingFrame::Kind::Turned:
+        if (d.placed)
+            frame.BltF(d.source, d.fx, d.fy, d.from, d.clip, d.color, d.drawMode);
+        else
+            frame.BltRotated(d.source, d.fx, d.fy, d.from, d.clip, d.color, d.drawMode, d.angle, d.centerX, d.centerY);
+        break;
+    case RecordingFrame::Kind::Stretched:
+        frame.StretchBlt(d.source, d.to, d.from, d.clip, d.color, d.drawMode, d.fast);
+        break;
+    }
+}
+
+const char* KindName(RecordingFrame::Kind kind) {
+    switch (kind) {
+    case RecordingFrame::Kind::Fill: return "fill";
+    case RecordingFrame::Kind::Blit: return "blit";
+    case RecordingFrame::Kind::Turned: return "turned blit";
+    case RecordingFrame::Kind::Stretched: return "stretch";
+    }
+    return "draw";
+}
+
 pixman_color_t PixmanColor(const Kavo::Color& c) {
     // pixman's colours are premultiplied, 16 bits a channel.
     const auto channel = [&](int v) { return uint16_t(v * c.mAlpha / 255 * 257); };
@@ -199,16 +234,19 @@ bool IsWhite(const Kavo::Color& c) { return c.mRed == 255 && c.mGreen == 255 && 
 // solid OVER (SRC when opaque); blits as OVER (ADD when additive) of the premultiplied picture whose
 // colours are multiplied by the draw's colour beforehand, as the coloured blit multiplies them, through
 // the colour's alpha as a solid mask when it is not opaque; turned blits through the same turn about the
-// same centre, bilinear; stretches through the same scale, nearest when unfiltered and bilinear when
-// filtered. The pictures are premultiplied once beforehand, the opaque ones told as such, and each
-// turned or stretched draw has its own view of its source rectangle with its transform set.
+// same centre, bilinear; stretches through the same scale on the sample positions of ours (nearest when
+// unfiltered, bilinear when enlarging, box-averaged when shrinking). The pictures are premultiplied once
+// beforehand, the opaque ones told as such, and each turned or stretched draw has its own view of its
+// source rectangle with its transform set.
 class PixmanFrame {
 public:
     PixmanFrame(const std::vector<RecordingFrame::Draw>& draws, uint32_t* bits)
         : target_(pixman_image_create_bits(PIXMAN_a8r8g8b8, 800, 600, bits, 800 * 4)) {
-        for (const auto& draw : draws)
-            if (!Add(draw))
-                ++skipped;
+        for (const auto& draw : draws) {
+            const bool added = Add(draw);
+            opOfDraw_.push_back(added ? int(ops_.size()) - 1 : -1);
+            skipped += !added;
+        }
     }
     ~PixmanFrame() {
         for (Op& op : ops_) {
@@ -225,14 +263,15 @@ public:
     PixmanFrame& operator=(const PixmanFrame&) = delete;
 
     void Draw() {
-        for (const Op& op : ops_) {
-            if (op.picture == nullptr) {
-                pixman_image_fill_rectangles(op.op, target_, &op.fill, 1, &op.rect);
-                continue;
-            }
-            pixman_image_composite32(op.op, op.view != nullptr ? op.view : op.picture, op.mask, target_, op.srcX,
-                                     op.srcY, 0, 0, op.rect.x, op.rect.y, op.rect.width, op.rect.height);
-        }
+        for (const Op& op : ops_)
+            DrawOp(op);
+    }
+    // The recorded draw `index` alone; false when the reference leaves it out.
+    bool DrawOne(size_t index) {
+        if (opOfDraw_[index] < 0)
+            return false;
+        DrawOp(ops_[size_t(opOfDraw_[index])]);
+        return true;
     }
 
     int skipped = 0; // draws left out: sources that are no memory images, unfiltered tinted stretches (which
@@ -260,6 +299,15 @@ private:
         if (x1 <= x0 || y1 <= y0)
             return {0, 0, 0, 0};
         return {int16_t(x0), int16_t(y0), uint16_t(x1 - x0), uint16_t(y1 - y0)};
+    }
+
+    void DrawOp(const Op& op) {
+        if (op.picture == nullptr) {
+            pixman_image_fill_rectangles(op.op, target_, &op.fill, 1, &op.rect);
+            return;
+        }
+        pixman_image_composite32(op.op, op.view != nullptr ? op.view : op.picture, op.mask, target_, op.srcX, op.srcY,
+                                 0, 0, op.rect.x, op.rect.y, op.rect.width, op.rect.height);
     }
 
     bool Add(const RecordingFrame::Draw& d) {
@@ -305,7 +353,11 @@ private:
             pixman_f_transform_init_translate(&f, -(d.fx + d.centerX) - 0.5, -(d.fy + d.centerY) - 0.5);
             pixman_f_transform_rotate(&f, nullptr, std::cos(d.angle), std::sin(d.angle));
             pixman_f_transform_translate(&f, nullptr, d.centerX + 0.5, d.centerY + 0.5);
-            op.view = View(*picture, from, f, PIXMAN_FILTER_BILINEAR);
+            op.view = View(*picture, from);
+            pixman_transform t;
+            pixman_transform_from_pixman_f_transform(&t, &f);
+            pixman_image_set_transform(op.view, &t);
+            pixman_image_set_filter(op.view, PIXMAN_FILTER_BILINEAR, nullptr, 0);
             op.rect = Box(int(std::floor(area.mX)), int(std::floor(area.mY)), int(std::ceil(area.mX + area.mWidth)),
                           int(std::ceil(area.mY + area.mHeight)));
             op.srcX = op.rect.x, op.srcY = op.rect.y;
@@ -314,9 +366,8 @@ private:
         case RecordingFrame::Kind::Stretched: {
             if (d.to.mWidth <= 0 || d.to.mHeight <= 0)
                 return Skip(op);
-            pixman_f_transform f;
-            pixman_f_transform_init_scale(&f, double(from.mWidth) / d.to.mWidth, double(from.mHeight) / d.to.mHeight);
-            op.view = View(*picture, from, f, d.fast ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR);
+            op.view = View(*picture, from);
+            bench::StretchAsOurs(op.view, from.mWidth, from.mHeight, d.to.mWidth, d.to.mHeight, d.fast);
             const Kavo::Rect on = d.to.Intersection(d.clip);
             op.rect = Box(on.mX, on.mY, on.mX + on.mWidth, on.mY + on.mHeight);
             op.srcX = op.rect.x - d.to.mX, op.srcY = op.rect.y - d.to.mY;
@@ -338,17 +389,10 @@ private:
         return false;
     }
 
-    // A view of `from` inside the picture, with the frame-to-view transform and the filter.
-    static pixman_image_t* View(const Premultiplied& picture, const Kavo::Rect& from, const pixman_f_transform& f,
-                                pixman_filter_t filter) {
+    // A view of `from` inside the picture, for the draw to give its transform and filter.
+    static pixman_image_t* View(const Premultiplied& picture, const Kavo::Rect& from) {
         auto* first = const_cast<uint32_t*>(picture.bits.data()) + size_t(from.mY) * size_t(picture.width) + from.mX;
-        pixman_image_t* view =
-            pixman_image_create_bits(picture.format, from.mWidth, from.mHeight, first, picture.width * 4);
-        pixman_transform t;
-        pixman_transform_from_pixman_f_transform(&t, &f);
-        pixman_image_set_transform(view, &t);
-        pixman_image_set_filter(view, filter, nullptr, 0);
-        return view;
+        return pixman_image_create_bits(picture.format, from.mWidth, from.mHeight, first, picture.width * 4);
     }
 
     // The source's pixels, their colours multiplied by `colour` as the coloured blit multiplies them
@@ -393,12 +437,63 @@ private:
 
     pixman_image_t* target_;
     std::vector<Op> ops_;
+    std::vector<int> opOfDraw_; // each recorded draw's op, or -1 where it is left out
     std::map<std::pair<Kavo::Image*, uint32_t>, Premultiplied> pictures_;
 };
 
 // The blends are pixman's up to rounding, and the turned and filtered samples pixman's up to where a
-// sample falls on a pixel's edge.
+// sample falls on a pixel's edge: the whole frame, and each draw on its own as the stretch and rotation
+// rows hold one.
 constexpr bench::PictureBound kFrameBound{8, 0.01};
+constexpr bench::PictureBound kDrawBound{8, 0.02};
+
+// Each recorded draw made once by ours and once by the reference onto the frame as ours has drawn it up
+// to that draw, starting from `start`: a draw of a few hundred pixels that the reference leaves out or
+// draws otherwise is lost in the whole frame's share. Fails the row on the first draw that parts beyond
+// the bound.
+bool RequireSameDraws(benchmark::State& state, const std::vector<RecordingFrame::Draw>& draws, PixmanFrame& reference,
+                      Kavo::MemoryImage& frame, std::vector<uint8_t> before) {
+    const size_t size = before.size();
+    void* bits = frame.GetBits();
+    double worst = 0;
+    int checked = 0;
+    for (size_t i = 0; i < draws.size(); ++i) {
+        bool drawn = false;
+        const bench::Picture ours = bench::DrawnPicture(bits, before.data(), size, [&] {
+            frame.BitsChanged();
+            DrawAgain(frame, draws[i]);
+        });
+        const bench::Picture theirs = bench::DrawnPicture(bits, before.data(), size, [&] {
+            frame.BitsChanged();
+            drawn = reference.DrawOne(i);
+        });
+        frame.BitsChanged();
+        if (drawn) {
+            const bench::PictureDifference d =
+                bench::ComparePictures(ours, theirs, bench::kArgb8888, kDrawBound.tolerance);
+            ++checked;
+            worst = std::max(worst, d.Share());
+            if (d.Share() > kDrawBound.share) {
+                const RecordingFrame::Draw& w = draws[i];
+                const std::string error = "draw " + std::to_string(i) + " (a " + KindName(w.kind) + " of " +
+                                          std::to_string(w.from.mWidth) + "x" + std::to_string(w.from.mHeight) +
+                                          (w.kind == RecordingFrame::Kind::Stretched
+                                               ? " onto " + std::to_string(w.to.mWidth) + "x" +
+                                                     std::to_string(w.to.mHeight) + (w.fast ? ", unfiltered" : "")
+                                               : std::string()) +
+                                          ") parts from the reference's at " + std::to_string(d.differing) + " of " +
+                                          std::to_string(d.either) + " pixels, beyond the bound of " +
+                                          std::to_string(kDrawBound.share);
+                state.SkipWithError(error.c_str());
+                return false;
+            }
+        }
+        before = ours.drawn;
+    }
+    state.counters["draws_checked"] = checked;
+    state.counters["worst_draw_off"] = worst;
+    return true;
+}
 
 // `withStep`: a game step before each frame, as the main loop's update before its draw.
 void FarmDayFrame(benchmark::State& state, bool withStep, bench::Goal goal) {
@@ -423,7 +518,8 @@ void FarmDayFrame(benchmark::State& state, bool withStep, bench::Goal goal) {
     state.counters["draws"] = double(recorded.draws.size());
     state.counters["unrecorded"] = double(recorded.others);
     state.counters["reference_skipped"] = double(reference.skipped);
-    if (!bench::RequireSamePicture(state, ours, theirs, bench::kArgb8888, kFrameBound))
+    if (!bench::RequireSamePicture(state, ours, theirs, bench::kArgb8888, kFrameBound) ||
+        !RequireSameDraws(state, recorded.draws, reference, frame, black))
         return;
 
     const auto frameOnce = [&] {

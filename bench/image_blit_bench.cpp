@@ -17,6 +17,7 @@
 
 #include "support/ratio.h"
 #include "support/same_work.h"
+#include "support/stretch_samples.h"
 
 using namespace Kavo;
 
@@ -160,6 +161,18 @@ void PixmanSprites(benchmark::State& state, MemoryImage& sprite) {
     SetPixels(state, kSprite * kSprite);
 }
 
+// Both sides drawn once onto the background: the reference must draw the picture the row draws, within
+// the row's bound.
+template <typename Ours, typename Reference>
+bool RequireSamePicture(benchmark::State& state, bench::PictureBound bound, Ours ours, Reference reference) {
+    Scene& s = GetScene();
+    const size_t size = s.screen.GetPixelCount() * 4;
+    const bench::Picture a = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, ours);
+    const bench::Picture b = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, reference);
+    s.screen.BitsChanged();
+    return bench::RequireSamePicture(state, a, b, bench::kArgb8888, bound);
+}
+
 // The additive blit beside pixman's ADD of the premultiplied sprite, which is the same sum.
 struct SpriteWalk {
     int i = 0;
@@ -188,7 +201,13 @@ struct PixmanAdd {
     }
 };
 
+// The sum is pixman's up to its rounding of the premultiplied sprite and of the product, one step of a channel,
+// on every pixel.
+constexpr bench::PictureBound kAdditiveBound{1, 0};
+
 void BM_Blit_Additive(benchmark::State& state) {
+    if (!RequireSamePicture(state, kAdditiveBound, AdditiveBlit(), PixmanAdd()))
+        return;
     AdditiveBlit blit;
     for (auto _ : state)
         blit();
@@ -232,8 +251,14 @@ struct PixmanFill {
     }
 };
 
+// The opaque fill writes pixman's colour; the translucent one blends as pixman does up to the rounding of the
+// premultiplied colour and of the product, one step of a channel, on every pixel.
+constexpr bench::PictureBound kFillBound{1, 0};
+
 void BM_Fill(benchmark::State& state) {
     const int alpha = static_cast<int>(state.range(0));
+    if (!RequireSamePicture(state, kFillBound, Fill{GetScene(), Color(40, 80, 120, alpha)}, PixmanFill(alpha)))
+        return;
     Fill fill{GetScene(), Color(40, 80, 120, alpha)};
     for (auto _ : state)
         fill();
@@ -262,18 +287,6 @@ struct Rotate {
     }
 };
 
-// Both sides drawn once onto the background: the reference must draw the picture the row draws, within
-// the row's bound.
-template <typename Ours, typename Reference>
-bool RequireSamePicture(benchmark::State& state, bench::PictureBound bound, Ours ours, Reference reference) {
-    Scene& s = GetScene();
-    const size_t size = s.screen.GetPixelCount() * 4;
-    const bench::Picture a = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, ours);
-    const bench::Picture b = bench::DrawnPicture(s.screen.GetBits(), s.background.GetBits(), size, reference);
-    s.screen.BitsChanged();
-    return bench::RequireSamePicture(state, a, b, bench::kArgb8888, bound);
-}
-
 // The stretches and the rotation blend as pixman does up to rounding, and sample the same source pixels
 // but where a sample position falls on a pixel's edge.
 constexpr bench::PictureBound kStretchBound{8, 0.02};
@@ -289,24 +302,6 @@ struct Stretch {
     }
 };
 
-// The unfiltered stretch takes destination column j from source column (j + 1) * step and row i from i * step,
-// stepped in floating point, where pixman's nearest samples take (j + 0.5) * step, a tie going to the lower pixel:
-// the transform is moved by half a step each way, and a little past the ties, so that both read the same source
-// pixels but where the stepping lands a hair off a pixel's edge.
-void NearestAsOurs(pixman_f_transform& f, double stepX, double stepY) {
-    pixman_f_transform_translate(&f, nullptr, stepX / 2 + 1.0 / 1024, -stepY / 2 - 1.0 / 1024);
-}
-
-// The filtered enlargement lays the first and last samples on the first and last source pixels: destination
-// column j weighs the source pixels about j * (source - 1) / (destination - 1), where pixman's bilinear samples
-// weigh them about (j + 0.5) * step - 0.5: half a pixel back on the screen, that step, half a pixel on in the
-// source.
-void FilteredAsOurs(pixman_f_transform& f, int sourceW, int sourceH, int destW, int destH) {
-    pixman_f_transform_init_translate(&f, -0.5, -0.5);
-    pixman_f_transform_scale(&f, nullptr, double(sourceW - 1) / (destW - 1), double(sourceH - 1) / (destH - 1));
-    pixman_f_transform_translate(&f, nullptr, 0.5, 0.5);
-}
-
 struct PixmanStretch {
     std::unique_ptr<MemoryImage> pre = Premultiplied(GetScene().sprite);
     PixmanImage src{*pre};
@@ -315,9 +310,9 @@ struct PixmanStretch {
         pixman_f_transform f;
         pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
         if (fast)
-            NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+            bench::NearestAsOurs(f, kSprite, kSprite, 128, 96);
         else
-            FilteredAsOurs(f, kSprite, kSprite, 128, 96);
+            bench::FilteredAsOurs(f, kSprite, kSprite, 128, 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src.image, &t);
@@ -462,9 +457,9 @@ struct PixmanPalettisedStretch {
         pixman_f_transform f;
         pixman_f_transform_init_scale(&f, double(kSprite) / 128, double(kSprite) / 96);
         if (fast)
-            NearestAsOurs(f, double(kSprite) / 128, double(kSprite) / 96);
+            bench::NearestAsOurs(f, kSprite, kSprite, 128, 96);
         else
-            FilteredAsOurs(f, kSprite, kSprite, 128, 96);
+            bench::FilteredAsOurs(f, kSprite, kSprite, 128, 96);
         pixman_transform t;
         pixman_transform_from_pixman_f_transform(&t, &f);
         pixman_image_set_transform(src, &t);

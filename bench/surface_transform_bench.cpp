@@ -173,10 +173,14 @@ bench::Picture SurfacePicture(SurfaceScene& scene, Ours& ours) {
     return picture;
 }
 
-// The rotation's bilinear samples and both blends are pixman's up to rounding: 9 of 255 at most,
-// and onto 16-bit pixels two steps of a 5-bit channel (16 of 255), since our blend truncates its two terms apart.
+// The rotation's bilinear samples and both blends are pixman's up to rounding: 9 of 255 at most.
 constexpr bench::PictureBound kTransformBound{9, 0.02};
-constexpr bench::PictureBound kTransformBound16{17, 0.02};
+// Onto 16-bit pixels the surface's blend is the format's own: the source packed to 5 bits (truncated), plus the
+// destination scaled by (256 - alpha) >> 3 thirty-seconds (truncated), each term under its exact share by less
+// than one step, and the weight's cut to 32 steps keeping up to 8/256 less of a destination of at most 31 steps,
+// under one step more. Ours is thus under the exact blend by less than three steps and pixman, which rounds its
+// products and truncates once to 5 bits, by less than one: they part by at most two steps of a 5-bit channel.
+constexpr bench::PictureBound kTransformBound16{bench::StepsOfChannel(5, 2) - 1, 0.02};
 
 // A row, its ratio beside its reference (one scene each, shared by both timings), after the reference
 // was seen to draw the row's picture onto the surface's own pixels.

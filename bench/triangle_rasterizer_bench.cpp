@@ -29,6 +29,7 @@ constexpr double kAngle = 0.5235987755982988; // 30 degrees
 constexpr double kCx = 400.0;
 constexpr double kCy = 300.0;
 constexpr int64_t kQuadPixels = int64_t{kSize} * kSize;
+constexpr uint8_t kFreshChannel = 0x40; // every channel of the fresh destination
 
 // The rasterizer writes a texel from alpha 240 on as opaque and leaves one of alpha 8 or less out.
 uint32_t AlphaAsDrawn(uint32_t alpha) { return alpha >= 240 ? 255 : alpha <= 8 ? 0 : alpha; }
@@ -111,7 +112,7 @@ struct RasterQuad {
           texels(MakeTexture(translucent, Texels::Straight)),
           texture{texels.data(), kSize, kSize, translucent},
           pitch(uint32_t(kDestW) * BytesPerPixel(format)),
-          dest(size_t(pitch) * kDestH, 0x40) {
+          dest(size_t(pitch) * kDestH, kFreshChannel) {
         Kavo::InitTriangleDrawTable();
         const double corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
         for (int i = 0; i < 4; ++i) {
@@ -144,7 +145,7 @@ struct PixmanQuad {
                                           : BytesPerPixel(format) == 2 ? Texels::AsDrawn16
                                                                        : Texels::AsDrawn)),
           pitch(uint32_t(kDestW) * BytesPerPixel(format)),
-          dest(size_t(pitch) * kDestH, 0x40),
+          dest(size_t(pitch) * kDestH, kFreshChannel),
           src(pixman_image_create_bits(PIXMAN_a8r8g8b8, kSize, kSize, texels.data(), kSize * 4)),
           dst(pixman_image_create_bits(PixmanFormat(format), kDestW, kDestH, reinterpret_cast<uint32_t*>(dest.data()),
                                        int(pitch))) {
@@ -186,7 +187,7 @@ struct PixmanQuad {
 // Each side's picture, drawn once onto its fresh destination.
 template <typename Quad>
 bench::Picture DrawnPicture(Quad& quad) {
-    const std::vector<uint8_t> fresh(quad.dest.size(), 0x40);
+    const std::vector<uint8_t> fresh(quad.dest.size(), kFreshChannel);
     return bench::DrawnPicture(quad.dest.data(), fresh.data(), fresh.size(), quad);
 }
 
@@ -198,7 +199,7 @@ bench::Picture ReferencePicture(PixmanQuad& quad, int32_t format) {
     std::vector<uint32_t> fresh(quad.dest.size() / 4, 0x40404040u);
     bench::Premultiply(fresh);
     bench::Picture picture = bench::DrawnPicture(quad.dest.data(), fresh.data(), quad.dest.size(), quad);
-    picture.fresh.assign(quad.dest.size(), 0x40);
+    picture.fresh.assign(quad.dest.size(), kFreshChannel);
     for (size_t i = 0; i + 4 <= picture.drawn.size(); i += 4) {
         uint8_t* p = picture.drawn.data() + i; // b, g, r, a
         const uint32_t a = p[3];
@@ -218,15 +219,25 @@ bench::PixelLayout Layout(int32_t format) {
 }
 
 // Both sample the same texels and blend as pixman does up to rounding, but along the quad's edges, which the
-// rasterizer covers by its own rule. Rounding parts them by 9 of 255 at most; onto 16-bit pixels by two steps of a
-// 5-bit channel (16 of 255), since the rasterizer's blend truncates its two terms apart; and a filtered sample
-// of a translucent texture that the rasterizer skips (alpha 8 or less) or writes whole (240 or more) parts
-// from pixman's blend of it by up to 19 of 255.
+// rasterizer covers by its own rule. Rounding parts them by 9 of 255 at most. Where the rasterizer's arithmetic
+// is its format's and not pixman's, the bound follows from it:
+// - Onto 16-bit pixels the blend adds the source packed to 5 bits (truncated) to the destination scaled by
+//   (255 - alpha) >> 3 thirty-seconds (truncated): each term is under its exact share by less than a step, and the
+//   weight's cut to 32 steps keeps up to 8/256 less of a destination of at most 31 steps, less than a step more.
+//   Under the exact blend by less than three steps where pixman, rounding its products and truncating once, is
+//   under it by less than one, the two part by at most two steps of a 5-bit channel.
+// - A filtered sample of a translucent texture carries its alpha in its colour. From alpha 240 on the rasterizer
+//   writes that colour whole where pixman blends it: the colour lacks up to (255 - 240) of 255 that pixman's
+//   read-back divides into it, and the fresh destination's share, 0x40 times 15/255, is left out: 15 and 4, and
+//   one for rounding. Samples of alpha 8 or less, which it skips, part by less (8 and 2).
+constexpr int kWholeFrom = 240; // the rasterizer's alpha from which a sample is written whole
+constexpr int kWholeSampleOff = (255 - kWholeFrom) + (kFreshChannel * (255 - kWholeFrom) + 254) / 255 + 1;
+
 bench::PictureBound QuadBound(int32_t format, bool filtered, bool translucent) {
     if (format == Kavo::kFormatRgb565 || format == Kavo::kFormatRgb555)
-        return {17, 0.02};
-    if (filtered && translucent)
-        return {20, 0.02};
+        return {bench::StepsOfChannel(5, 2), 0.02};
+    if (format == Kavo::kFormatArgb8888 && filtered && translucent)
+        return {kWholeSampleOff, 0.02};
     return {9, 0.02};
 }
 

@@ -59,9 +59,11 @@ struct PictureDifference {
     size_t referenceChanged = 0; // pixels the reference changed
     size_t either = 0;           // pixels either changed
     size_t differing = 0;        // of those, the ones whose colours part by more than the tolerance
+    int widest = 0;              // the widest difference of a channel, scaled to 0..255
     double Share() const { return either == 0 ? 0 : double(differing) / double(either); }
     PictureDifference& operator+=(const PictureDifference& o) {
         changed += o.changed, referenceChanged += o.referenceChanged, either += o.either, differing += o.differing;
+        widest = std::max(widest, o.widest);
         return *this;
     }
 };
@@ -81,6 +83,16 @@ inline int Channel(uint32_t word, uint32_t mask) {
     return int(((word & mask) / low * 255 + top / 2) / top);
 }
 
+// The widest that `steps` steps of a channel `bits` wide can part once scaled to 0..255 as Channel scales it:
+// bounds derived from a format's arithmetic are stated in its steps.
+constexpr int StepsOfChannel(int bits, int steps) {
+    const int top = (1 << bits) - 1;
+    int widest = 0;
+    for (int v = 0; v + steps <= top; ++v)
+        widest = std::max(widest, ((v + steps) * 255 + top / 2) / top - (v * 255 + top / 2) / top);
+    return widest;
+}
+
 inline PictureDifference ComparePictures(const Picture& ours, const Picture& reference, PixelLayout layout,
                                          int tolerance) {
     PictureDifference d;
@@ -94,11 +106,11 @@ inline PictureDifference ComparePictures(const Picture& ours, const Picture& ref
         if (!changedA && !changedB)
             continue;
         ++d.either;
+        int widest = 0;
         for (uint32_t mask : layout.masks)
-            if (std::abs(Channel(a, mask) - Channel(b, mask)) > tolerance) {
-                ++d.differing;
-                break;
-            }
+            widest = std::max(widest, std::abs(Channel(a, mask) - Channel(b, mask)));
+        d.differing += widest > tolerance;
+        d.widest = std::max(d.widest, widest);
     }
     return d;
 }
@@ -110,6 +122,7 @@ inline bool RequireSameDifference(benchmark::State& state, const PictureDifferen
     state.counters["reference_changed"] = double(d.referenceChanged);
     state.counters["picture_off"] = d.Share();
     state.counters["picture_bound"] = bound.share;
+    state.counters["widest_channel_off"] = double(d.widest);
     std::string error;
     if (d.changed == 0)
         error = "the row drew nothing";

@@ -1,6 +1,7 @@
 // What a player hears of the data set's sounds and music at the default volumes (effects
-// 100, music 50), mixed headless into memory as the game's output would be: no sample on
-// the rail, effects that leave room for the music, and tracks that end on silence.
+// 100, music 50), mixed headless into memory as the game's output would be: a busy moment
+// that the output's limiter need not bend, effects that leave room for the music, and
+// tracks that end on silence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "kavo/sound/bass_music_interface.h"
 #include "kavo/sound/sound_instance.h"
 #include "kavo/sound/sound_manager.h"
+#include "platform/audio/soft_limit.h"
 #include "platform/audio/sound_device.h"
 #include "platform/clock.h"
 
@@ -30,16 +32,12 @@ constexpr int kHalfScale = 16384;
 
 struct Measure {
     int peak = 0;
-    size_t clipped = 0; // samples on the rail
 };
 
 Measure measure(const std::vector<int16_t>& out, size_t from = 0) {
     Measure m;
-    for (size_t i = from; i < out.size(); ++i) {
+    for (size_t i = from; i < out.size(); ++i)
         m.peak = std::max(m.peak, std::abs(int(out[i])));
-        if (out[i] >= 32767 || out[i] <= -32767)
-            ++m.clipped;
-    }
     return m;
 }
 
@@ -112,7 +110,10 @@ TEST_F(SoundOnDataTest, EveryEffectLeavesHalfTheScaleForTheMusic) {
     }
 }
 
-TEST_F(SoundOnDataTest, EffectsPiledOverTheMusicNeverReachTheRail) {
+// The limiter keeps every sample off the rail whatever it is given, so the rail says nothing of the
+// levels; it passes samples up to its knee as they are and bends only those above, so an output
+// that stays at or under the knee is a mix that never needed bending.
+TEST_F(SoundOnDataTest, EffectsPiledOverTheMusicStayUnderTheLimitersKnee) {
     ASSERT_TRUE(music.LoadMusic(0, "data/music/meadow_morning.ogg"));
     music.PlayMusic(0, 0, false);
     clock_.advance_ms(2000);
@@ -126,7 +127,7 @@ TEST_F(SoundOnDataTest, EffectsPiledOverTheMusicNeverReachTheRail) {
     }
     clock_.advance_ms(760);
     const Measure m = measure(device->captured_frames());
-    EXPECT_EQ(m.clipped, 0u);
+    EXPECT_LE(m.peak, int(platform::audio::kLimiterKnee));
     EXPECT_GT(m.peak, kHalfScale);
 }
 
