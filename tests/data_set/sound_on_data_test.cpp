@@ -9,14 +9,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "data_set/game_data.h"
+#include "support/effect_twins.h"
 #include "kavo/paths.h"
 #include "kavo/sound/bass_music_interface.h"
+#include "kavo/sound/sound_decoders.h"
 #include "kavo/sound/sound_instance.h"
 #include "kavo/sound/sound_manager.h"
 #include "platform/audio/soft_limit.h"
@@ -131,6 +134,17 @@ TEST_F(SoundOnDataTest, EffectsPiledOverTheMusicStayUnderTheLimitersKnee) {
     EXPECT_GT(m.peak, kHalfScale);
 }
 
+// A click whose move, press and release reach the game in one update plays the button's "activated",
+// "selected" and "deselected" sounds on one sample: with the music off they stay below the soft
+// limiter's knee (-2.5 dBFS), so the click is heard as it was made.
+TEST_F(SoundOnDataTest, OneClicksButtonSoundsTogetherStayBelowTheLimitersKnee) {
+    start_capture(200);
+    for (const char* state : {"activated", "selected", "deselected"})
+        play_effect(std::string("buttons/simple_button_") + state);
+    clock_.advance_ms(200);
+    EXPECT_LT(measure(device->captured_frames()).peak, int(audio::kLimiterKnee));
+}
+
 TEST_F(SoundOnDataTest, EveryTrackLeavesHalfTheScaleAndEndsOnSilence) {
     std::set<std::string> tracks;
     for (const char* list : {"data/music/menu_list.txt", "data/music/game_list.txt"}) {
@@ -171,6 +185,34 @@ TEST_F(SoundOnDataTest, EveryTrackLeavesHalfTheScaleAndEndsOnSilence) {
                 EXPECT_LT(std::fabs(sum[side] / double(out.size() / 2)), 8.0) << track << " side " << side;
         }
         music.UnloadMusic(id++);
+    }
+}
+
+// Every effect the archives hold as Ogg Vorbis decodes to the length of the sound it was made from
+// (its WAV twin), and starts and ends at silence.
+TEST_F(SoundOnDataTest, EveryOggEffectDecodesToItsSourcesLengthAndEndsOnSilence) {
+    const std::map<std::string, std::string> twins = ogg_effect_twins(DATA_SOURCES, AUDIOBUILD_TOOL, cache_);
+    ASSERT_GT(twins.size(), 10u);
+    for (const auto& [effect, wav] : twins) {
+        ASSERT_GT(wav.size(), 44u) << effect;
+        const std::string ogg = GameData::read("data/sounds/" + effect + ".ogg");
+        ASSERT_FALSE(ogg.empty()) << effect;
+        Kavo::MemorySoundReader reader(reinterpret_cast<const uint8_t*>(ogg.data()), ogg.size());
+        struct : Kavo::SoundSink {
+            uint8_t* CreateAndLock(const audio::PcmFormat&, uint32_t bytes) override {
+                data.assign(bytes / 2, 0);
+                return reinterpret_cast<uint8_t*>(data.data());
+            }
+            bool Unlock() override { return true; }
+            std::vector<int16_t> data;
+        } sink;
+        ASSERT_TRUE(Kavo::DecodeOGG(reader, sink)) << effect;
+        EXPECT_EQ(sink.data.size() * 2, wav.size() - 44) << effect << ": decoded bytes against its source's";
+        ASSERT_FALSE(sink.data.empty()) << effect;
+        // A step is a sample far from zero where the sound begins or ends; the coding's own noise
+        // there stays far below 1% of full scale.
+        EXPECT_LT(std::abs(int(sink.data.front())), 328) << effect << " starts on a step";
+        EXPECT_LT(std::abs(int(sink.data.back())), 328) << effect << " ends on a step";
     }
 }
 

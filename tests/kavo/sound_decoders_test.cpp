@@ -13,7 +13,7 @@ using Kavo::MemorySoundReader;
 
 uint64_t NoSource(const std::string&) { return 0; }
 
-bool DecodeWav(const Bytes& file, VectorSink& sink, const Kavo::SourceTimeLookup& time = NoSource) {
+bool DecodeWav(const Bytes& file, VectorSink& sink, const Kavo::SourceStampLookup& time = NoSource) {
     MemorySoundReader reader(file.data(), file.size());
     return Kavo::DecodeWAV(reader, sink, time);
 }

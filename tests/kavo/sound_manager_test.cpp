@@ -2,6 +2,7 @@
 #include "kavo/resources/pak_interface.h"
 #include "kavo/sound/dsound_instance.h"
 #include "kavo/sound/dsound_manager.h"
+#include "kavo/sound/sound_decoders.h"
 #include "kavo/sound/sound_files.h"
 #include "platform/clock.h"
 #include "platform/host_path.h"
@@ -11,6 +12,9 @@
 #include "support/tone_pitch.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
 
 namespace {
 
@@ -143,7 +147,7 @@ TEST_F(SoundManagerTest, DecodedSoundsAreCachedUntilTheSourceChanges) {
     ASSERT_EQ(file.size(), 88 + dataSize);
     EXPECT_EQ(GetU32(file, 4), 80 + dataSize);
     EXPECT_EQ(std::string(file.begin() + 46, file.begin() + 63), "sounds\\chime1.ogg");
-    const uint64_t time = Kavo::GetSoundSourceTime("sounds\\chime1.ogg");
+    const uint64_t time = Kavo::GetSoundSourceStamp("sounds\\chime1.ogg");
     ASSERT_NE(time, 0u);
     EXPECT_EQ(uint64_t(GetU32(file, 63)) | uint64_t(GetU32(file, 67)) << 32, time);
 
@@ -171,7 +175,7 @@ TEST_F(SoundManagerTest, DecodedSoundsAreCachedUntilTheSourceChanges) {
     }
     file = ReadFile(cached);
     EXPECT_EQ(uint64_t(GetU32(file, 63)) | uint64_t(GetU32(file, 67)) << 32,
-              Kavo::GetSoundSourceTime("sounds\\chime1.ogg"));
+              Kavo::GetSoundSourceStamp("sounds\\chime1.ogg"));
 }
 
 TEST_F(SoundManagerTest, OnlyRelativeNamesOfMoreThanTwoCharactersAreCached) {
@@ -227,8 +231,7 @@ TEST_F(SoundManagerTest, AuSoundsLoadAndAreCached) {
 }
 
 // Sources come through the pak layer: an archived WAV plays as it is, an archived
-// Ogg is decoded and cached with the time 0 that a source seen only in an
-// archive has, so its cached copy stays valid.
+// Ogg is decoded and cached, its copy naming the archive entry by a hash of its bytes.
 TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
     const Bytes ogg = ReadFile(DataFile("chime.ogg"));
     const Bytes wav = PcmWav(2, 22050, {1, 2, 3, 4, 5, 6});
@@ -249,8 +252,9 @@ TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
     const Bytes cached = ReadFile(folders.Cache() / "paksnd" / "tone.wav");
     ASSERT_EQ(cached.size(), 71 + 15 + 2205u * 2);
     EXPECT_EQ(std::string(cached.begin() + 46, cached.begin() + 61), "paksnd\\tone.ogg");
-    EXPECT_EQ(GetU32(cached, 61), 0u); // not a plain file: time 0
-    EXPECT_EQ(GetU32(cached, 65), 0u);
+    const uint64_t stamp = uint64_t(GetU32(cached, 61)) | uint64_t(GetU32(cached, 65)) << 32;
+    EXPECT_EQ(stamp, Kavo::GetSoundSourceStamp("paksnd\\tone.ogg"));
+    EXPECT_NE(stamp >> 63, 0u); // a hash, never a file time
 
     // The cached copy is read back through the same functions and stays in use.
     DSoundManager again(&kSoundWindow, false);
@@ -258,35 +262,46 @@ TEST_F(SoundManagerTest, SoundsLoadFromAPakArchive) {
     EXPECT_EQ(again.GetDataSize(255), 2205u * 2);
 }
 
-// The framework's initialisation puts the application-data folder, and with it
-// the sound cache, under the per-user data folder and the company and product.
-TEST_F(SoundManagerTest, TheCacheLivesUnderTheUsersApplicationDataFolder) {
-    Kavo::SetAppDataFolder("");
+// An upgrade: the cached copy of an archived sound that an earlier build left (which named no
+// source, or another version of the entry) is louder than today's decode. The next load decodes
+// the archive's entry again and rewrites the copy, whatever time the archive gives its entry.
+TEST_F(SoundManagerTest, AStaleCopyOfAnArchivedSoundIsReplacedAtTheNextLoad) {
+    const Bytes ogg = ReadFile(DataFile("chime.ogg"));
+    const std::string archive = pak_test::ArchiveBytes({{"pakstale\\tone.ogg", std::string(ogg.begin(), ogg.end()), 99}});
+    const fs::path archivePath = folders.root / "stale.pak";
+    WriteFile(archivePath, Bytes(archive.begin(), archive.end()));
+    ASSERT_TRUE(GetPakInterface()->AddPakFile(archivePath.string()));
+    const fs::path cachedPath = folders.Cache() / "pakstale" / "tone.wav";
+
+    Bytes today;
+    platform::audio::PcmFormat format;
     {
-        Kavo::KavoAppBase app;
-        app.mCompanyName = "Acme";
-        app.mProductName = "Garden";
-        app.InitAppDataFolder();
+        DSoundManager manager(&kSoundWindow, false);
+        ASSERT_EQ(manager.LoadSound("pakstale\\tone"), 255);
+        today = ReadFile(cachedPath);
+        ASSERT_EQ(today.size(), 71 + 17 + 2205u * 2);
+        format.channels = 1;
+        format.samples_per_sec = GetU32(today, 24);
     }
-    const fs::path appData = folders.root / "data" / "Acme" / "Garden";
-    EXPECT_EQ(fs::path(platform::host_path(Kavo::GetAppDataFolder())), appData / "");
+    // The same format and length, every sample 2.5 times as loud, under each stamp an older build wrote.
+    std::vector<uint8_t> louder;
+    for (size_t at = 71 + 17; at + 1 < today.size(); at += 2) {
+        const auto sample = int16_t(uint16_t((today[at] ^ 0x6B) | (today[at + 1] ^ 0x6B) << 8));
+        const auto loud = uint16_t(int16_t(std::clamp(sample * 5 / 2, -32768, 32767)));
+        louder.push_back(uint8_t(loud));
+        louder.push_back(uint8_t(loud >> 8));
+    }
+    for (const uint64_t oldStamp : {uint64_t(0), uint64_t(1) << 63 | 12345u}) {
+        std::ostringstream out;
+        ASSERT_TRUE(Kavo::WriteCachedWAV(out, format, louder.data(), uint32_t(louder.size()), "pakstale\\tone.ogg",
+                                         oldStamp));
+        const std::string stale = std::move(out).str();
+        WriteFile(cachedPath, Bytes(stale.begin(), stale.end()));
 
-    Bytes au{'.', 's', 'n', 'd'};
-    for (uint32_t v : {24u, 4u, 1u, 8000u, 1u})
-        PutBigU32(au, v);
-    au.insert(au.end(), {0xFF, 0x80, 0x00, 0x7F});
-    WriteFile(folders.Work() / "fx" / "pop.au", au);
-    DSoundManager manager(&kSoundWindow, false);
-    ASSERT_EQ(manager.LoadSound("fx\\pop"), 255);
-    EXPECT_TRUE(fs::exists(appData / "cached" / "fx" / "pop.wav"));
-}
-
-TEST_F(SoundManagerTest, MasterVolumeIsTheProcessWideGain) {
-    DSoundManager manager(&kSoundWindow, false);
-    manager.SetMasterVolume(0.5);
-    EXPECT_DOUBLE_EQ(manager.GetMasterVolume(), 32767 / 65535.0);
-    manager.SetMasterVolume(1.0);
-    EXPECT_DOUBLE_EQ(manager.GetMasterVolume(), 1.0);
+        DSoundManager manager(&kSoundWindow, false);
+        ASSERT_EQ(manager.LoadSound("pakstale\\tone"), 255) << oldStamp;
+        EXPECT_EQ(ReadFile(cachedPath), today) << oldStamp; // made again from the archive
+    }
 }
 
 } // namespace

@@ -80,17 +80,7 @@ std::string ogg_bytes(const Pcm& pcm, float quality) {
     ogg_stream_packetin(&stream, &header_code);
     drain(true);
 
-    const size_t frames = pcm.samples.size() / size_t(pcm.channels);
-    constexpr size_t chunk = 4096;
-    for (size_t at = 0; at <= frames; at += chunk) {
-        const size_t count = std::min(chunk, frames - at);
-        if (count > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, int(count));
-            for (size_t i = 0; i < count; ++i)
-                for (int c = 0; c < pcm.channels; ++c)
-                    buffer[c][i] = pcm.samples[(at + i) * size_t(pcm.channels) + size_t(c)];
-        }
-        vorbis_analysis_wrote(&dsp, int(count)); // 0 marks the end
+    const auto blocks_out = [&] {
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
@@ -100,9 +90,22 @@ std::string ogg_bytes(const Pcm& pcm, float quality) {
                 drain(false);
             }
         }
-        if (count == 0)
-            break;
+    };
+    const size_t frames = pcm.samples.size() / size_t(pcm.channels);
+    constexpr size_t chunk = 4096;
+    for (size_t at = 0; at < frames; at += chunk) {
+        const size_t count = std::min(chunk, frames - at);
+        float** buffer = vorbis_analysis_buffer(&dsp, int(count));
+        for (size_t i = 0; i < count; ++i)
+            for (int c = 0; c < pcm.channels; ++c)
+                buffer[c][i] = pcm.samples[(at + i) * size_t(pcm.channels) + size_t(c)];
+        vorbis_analysis_wrote(&dsp, int(count));
+        blocks_out();
     }
+    // The end of the stream: without it the encoder keeps the last blocks back, and the last page's
+    // position (the length a decoder gives) falls short of the sound by up to a few thousand samples.
+    vorbis_analysis_wrote(&dsp, 0);
+    blocks_out();
     drain(true);
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);

@@ -150,8 +150,13 @@ Pcm synthesise_effect(const Recipe& recipe) {
             pcm.samples[first + i] += float((tone * (1 - noise_mix) + low * noise_mix) * envelope);
         }
     }
-    if (recipe.number("echo", 0) > 0)
+    if (recipe.number("echo", 0) > 0) {
         add_echo(pcm.samples, 1, int(0.09 * pcm.rate), float(recipe.number("echo", 0)));
+        // The echo of the last note still sounds where the effect ends: it fades out as the notes do.
+        const size_t fade = size_t(0.004 * pcm.rate);
+        for (size_t i = 0; i < fade && i < pcm.samples.size(); ++i)
+            pcm.samples[pcm.samples.size() - 1 - i] *= float(i) / float(fade);
+    }
     normalise(pcm.samples, float(volume));
     return pcm;
 }

@@ -592,6 +592,8 @@ public:
     uint32_t mStallSince = 0;
     bool mStepRedraw = false;
     bool mMutedForFastForward = false;
+    // Headless playback with a sound recording: the output's time is moved on by the updates.
+    bool mSoundFollowsUpdates = false;
     uint32_t mLastJumpDrawTime = 0;
     bool mDebugKeysEnabled = false;
     // Times of the deferred timer ticks and of the last input.

@@ -378,7 +378,7 @@ void KavoAppBase::WriteDemoFile() {
 bool KavoAppBase::RunDemoJump() {
     const auto jumping = [this] { return mUpdateCount < mFastForwardTarget || mFastForwardToEnd; };
     if (jumping()) {
-        if (!mMutedForFastForward && !mStepRedraw) {
+        if (!mMutedForFastForward && !mStepRedraw && !mSoundFollowsUpdates) {
             Mute(true);
             mMutedForFastForward = true;
         }

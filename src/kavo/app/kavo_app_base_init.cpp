@@ -10,6 +10,7 @@
 #include "kavo/sound/dsound_manager.h"
 #include "kavo/sound/music_interface.h"
 #include "kavo/widgets/widget_manager.h"
+#include "platform/audio/sound_device.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "platform/cursor.h"
@@ -102,6 +103,12 @@ void KavoAppBase::Init() {
     if (mPlayingDemo && platform::is_headless()) {
         mFastForwardToEnd = true;
         mEndWithDemo = true;
+        // A recording of the replay holds what a player of the demo heard: the sound runs by the
+        // updates, at the pace they were played, and the jump to the end is not muted.
+        if (platform::audio::output_recorded()) {
+            mSoundFollowsUpdates = true;
+            platform::audio::follow_program_time();
+        }
     }
 
     mHandCursor = MakeHandCursor();

@@ -9,6 +9,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/sound/music_interface.h"
 #include "kavo/widgets/widget_manager.h"
+#include "platform/audio/sound_device.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"
 #include "platform/system_screen_saver.h"
@@ -271,6 +272,9 @@ bool KavoAppBase::RunOneUpdate() {
 
 void KavoAppBase::UpdateFrames() {
     ++mUpdateCount;
+    // The update's sounds start at its own moment of the output.
+    if (mSoundFollowsUpdates)
+        platform::audio::advance_output_time(static_cast<uint32_t>(mFrameTime));
     if (!mSizeMinimized)
         mWidgetManager->UpdateFrame();
     if (mMusicInterface != nullptr)

@@ -19,7 +19,7 @@ void PutU32(std::ostream& out, uint32_t v) {
 } // namespace
 
 bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format, const uint8_t* data, uint32_t dataSize,
-                    const std::string& sourceName, uint64_t sourceTime) {
+                    const std::string& sourceName, uint64_t sourceStamp) {
     const uint16_t n = uint16_t(sourceName.size());
     out.write("RIFF", 4);
     PutU32(out, 63 + n + dataSize);
@@ -36,8 +36,8 @@ bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format,
     PutU32(out, n + 10u);
     PutU16(out, n);
     out.write(sourceName.data(), n);
-    PutU32(out, uint32_t(sourceTime));
-    PutU32(out, uint32_t(sourceTime >> 32));
+    PutU32(out, uint32_t(sourceStamp));
+    PutU32(out, uint32_t(sourceStamp >> 32));
     out.write("xor ", 4);
     PutU32(out, 1);
     out.put(char(kCachedWAVKey));

@@ -58,7 +58,7 @@ bool DSoundManager::LoadDecoded(int id, const std::string& fileName, Decoder dec
 
 bool DSoundManager::LoadWAVSound(int id, const std::string& fileName) {
     return LoadDecoded(id, fileName,
-                       [](SoundReader& file, SoundSink& sink) { return DecodeWAV(file, sink, GetSoundSourceTime); });
+                       [](SoundReader& file, SoundSink& sink) { return DecodeWAV(file, sink, GetSoundSourceStamp); });
 }
 
 bool DSoundManager::LoadFModSound(int id, const std::string& fileName) {
@@ -83,10 +83,10 @@ bool DSoundManager::WriteCachedWAV(int id, const std::string& cacheName, const s
         return false;
     audio::PcmFormat format;
     buffer.get_format(format);
-    const uint64_t sourceTime = GetSoundSourceTime(sourceName);
+    const uint64_t sourceStamp = GetSoundSourceStamp(sourceName);
     WriteSoundFile(cacheName, [&](std::ostream& out) {
         return Kavo::WriteCachedWAV(out, format, static_cast<const uint8_t*>(data), mDataSizes[size_t(id)], sourceName,
-                                    sourceTime);
+                                    sourceStamp);
     });
     return buffer.unlock(data, length) == audio::DS_OK;
 }

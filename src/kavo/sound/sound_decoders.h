@@ -10,14 +10,14 @@
 
 namespace Kavo {
 
-// The last-write time (a Windows FILETIME) of the source file named in a cached
-// file's "dep " chunk; 0 when it cannot be opened.
-using SourceTimeLookup = std::function<uint64_t(const std::string& sourceName)>;
+// The stamp (see GetSoundSourceStamp) of the source file named in a cached file's
+// "dep " chunk.
+using SourceStampLookup = std::function<uint64_t(const std::string& sourceName)>;
 
 // RIFF WAVE with PCM data; also reads cached files ("dep " and "xor " chunks) and
 // rejects a cached file whose source changed since it was written. A "data" chunk
 // longer than the file is cut to the bytes the file has.
-bool DecodeWAV(SoundReader& reader, SoundSink& sink, const SourceTimeLookup& sourceTime);
+bool DecodeWAV(SoundReader& reader, SoundSink& sink, const SourceStampLookup& sourceStamp);
 
 // Sun/NeXT AU: 8-bit mu-law (expanded to 16 bits) or 8-bit linear. A data size
 // beyond the end of the file is cut to the bytes the file has.
@@ -36,9 +36,9 @@ constexpr uint64_t kMaxSoundFileBytes = uint64_t(64) << 20;
 // The scrambling key of cached files.
 constexpr uint8_t kCachedWAVKey = 0x6B;
 
-// Writes a cached WAV file: the PCM data with the source's name and last-write
-// time, scrambled with kCachedWAVKey. False when the stream fails.
+// Writes a cached WAV file: the PCM data with the source's name and stamp,
+// scrambled with kCachedWAVKey. False when the stream fails.
 bool WriteCachedWAV(std::ostream& out, const platform::audio::PcmFormat& format, const uint8_t* data, uint32_t dataSize,
-                    const std::string& sourceName, uint64_t sourceTime);
+                    const std::string& sourceName, uint64_t sourceStamp);
 
 } // namespace Kavo

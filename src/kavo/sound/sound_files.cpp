@@ -65,7 +65,20 @@ std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName) {
     return std::make_unique<PakSoundReader>(file, uint64_t(end));
 }
 
-uint64_t GetSoundSourceTime(const std::string& fileName) {
+uint64_t GetSoundSourceStamp(const std::string& fileName) {
+    if (const PakInterface* paks = GetPakInterface(); paks && paks->HasEntry(fileName)) {
+        const std::unique_ptr<SoundReader> reader = OpenSoundFile(fileName);
+        if (!reader)
+            return 0;
+        // FNV-1a over the entry's bytes: sound effects are small, and this runs only when a cached copy is
+        // read or written.
+        uint64_t hash = 0xCBF29CE484222325u;
+        unsigned char block[16384];
+        while (const size_t got = reader->Read(block, sizeof block))
+            for (size_t i = 0; i < got; ++i)
+                hash = (hash ^ block[i]) * 0x100000001B3u;
+        return hash | uint64_t(1) << 63;
+    }
     const platform::FileHandle file =
         platform::create_file(fileName, platform::file_read, platform::Creation::open_existing);
     if (file == platform::invalid_file_handle)

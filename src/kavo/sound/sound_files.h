@@ -16,9 +16,11 @@ namespace Kavo {
 // case) through the pak layer; null when it cannot be opened.
 std::unique_ptr<SoundReader> OpenSoundFile(const std::string& fileName);
 
-// The last-write time of a plain file on disk as a Windows FILETIME (100 ns
-// units since 1601); 0 when it cannot be opened. Archive entries are not seen.
-uint64_t GetSoundSourceTime(const std::string& fileName);
+// What a cached copy records of its source so that a changed source makes the copy stale. A file
+// an archive holds is named by a hash of its bytes, with the top bit set, which no file time has
+// (an archive entry's time follows the build, not its content). A plain file on disk is named by
+// its last-write time as a Windows FILETIME (100 ns units since 1601). 0 when neither can be read.
+uint64_t GetSoundSourceStamp(const std::string& fileName);
 
 // Whether a WAV file holds all its bytes: its RIFF header counts them (a cached copy cut short
 // does not).

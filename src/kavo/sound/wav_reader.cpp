@@ -39,7 +39,7 @@ bool ReadFormat(SoundReader& r, platform::audio::PcmFormat& format) {
 }
 
 // False when the cached copy is stale (or the chunk is cut short).
-bool SourceIsCurrent(SoundReader& r, const SourceTimeLookup& sourceTime) {
+bool SourceIsCurrent(SoundReader& r, const SourceStampLookup& sourceStamp) {
     uint16_t length = 0;
     if (!ReadU16(r, length))
         return false;
@@ -48,13 +48,13 @@ bool SourceIsCurrent(SoundReader& r, const SourceTimeLookup& sourceTime) {
     uint32_t low = 0, high = 0;
     if (!r.ReadExact(name, length) || !ReadU32(r, low) || !ReadU32(r, high))
         return false;
-    const uint64_t now = sourceTime(std::string(name, length));
+    const uint64_t now = sourceStamp(std::string(name, length));
     return uint32_t(now) == low && uint32_t(now >> 32) == high;
 }
 
 } // namespace
 
-bool DecodeWAV(SoundReader& r, SoundSink& sink, const SourceTimeLookup& sourceTime) {
+bool DecodeWAV(SoundReader& r, SoundSink& sink, const SourceStampLookup& sourceStamp) {
     char tag[4];
     uint32_t size = 0;
     if (!r.ReadExact(tag, 4) || !IsTag(tag, "RIFF") || !ReadU32(r, size) || !r.ReadExact(tag, 4) || !IsTag(tag, "WAVE"))
@@ -70,7 +70,7 @@ bool DecodeWAV(SoundReader& r, SoundSink& sink, const SourceTimeLookup& sourceTi
             if (!ReadFormat(r, format))
                 return false;
         } else if (IsTag(tag, "dep ")) {
-            if (!SourceIsCurrent(r, sourceTime))
+            if (!SourceIsCurrent(r, sourceStamp))
                 return false;
         } else if (IsTag(tag, "xor ")) {
             if (!r.ReadExact(&key, 1))

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +23,22 @@ constexpr uint64_t kMaxSkipFrames = uint64_t(1) << 30;
 
 uint64_t ns_to_frames(uint64_t ns) {
     return ns / kNsPerSecond * kOutputRate + ns % kNsPerSecond * kOutputRate / kNsPerSecond;
+}
+
+// The output's time when the program moves it (follow_program_time), else the platform clock.
+std::atomic<bool> program_time{false};
+std::atomic<uint64_t> program_ns{0};
+
+uint64_t output_now_ns() { return program_time.load() ? program_ns.load() : clock().now_ns(); }
+
+std::mutex& mixer_guard() {
+    static std::mutex guard;
+    return guard;
+}
+
+std::weak_ptr<Mixer>& current_mixer() {
+    static std::weak_ptr<Mixer> current;
+    return current;
 }
 
 void sdl_callback(void* user, Uint8* stream, int length) {
@@ -104,19 +121,39 @@ void compute_gains(int32_t volume, int32_t pan, float& left, float& right) {
 }
 
 std::shared_ptr<Mixer> Mixer::acquire() {
-    static std::mutex guard;
-    static std::weak_ptr<Mixer> current;
-    std::lock_guard lock(guard);
-    std::shared_ptr<Mixer> mixer = current.lock();
+    std::lock_guard lock(mixer_guard());
+    std::shared_ptr<Mixer> mixer = current_mixer().lock();
     if (!mixer) {
         mixer.reset(new Mixer());
         mixer->open_output();
-        current = mixer;
+        current_mixer() = mixer;
     }
     return mixer;
 }
 
-Mixer::Mixer() { origin_ns_ = clock().now_ns(); }
+std::shared_ptr<Mixer> Mixer::existing() {
+    std::lock_guard lock(mixer_guard());
+    return current_mixer().lock();
+}
+
+void follow_program_time() { program_time.store(true); }
+
+void advance_output_time(uint32_t ms) {
+    if (!program_time.load())
+        return;
+    program_ns.fetch_add(uint64_t(ms) * 1000000u);
+    if (const std::shared_ptr<Mixer> mixer = Mixer::existing()) {
+        std::lock_guard lock(mixer->mutex());
+        mixer->catch_up();
+    }
+}
+
+bool output_recorded() {
+    const char* file_name = std::getenv("VERDEL_SOUND_RECORDING");
+    return file_name && *file_name;
+}
+
+Mixer::Mixer() { origin_ns_ = output_now_ns(); }
 
 void Mixer::open_recording() {
     const char* file_name = std::getenv("VERDEL_SOUND_RECORDING");
@@ -164,9 +201,9 @@ Mixer::~Mixer() {
 void Mixer::catch_up() {
     if (!headless())
         return;
-    const uint64_t now = clock().now_ns();
+    const uint64_t now = output_now_ns();
     if (now < origin_ns_) {
-        // Another clock was installed: start counting afresh.
+        // Another clock was installed, or the program took the output's time over: start counting afresh.
         origin_ns_ = now;
         frames_done_ = 0;
         return;

@@ -57,6 +57,8 @@ public:
 
     // The process-wide mixer, opened on first use and closed with its last user.
     static std::shared_ptr<Mixer> acquire();
+    // The process-wide mixer when one is open, else null.
+    static std::shared_ptr<Mixer> existing();
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -106,7 +108,7 @@ private:
     int voice_high_water_ = 0;
 
     uint32_t sdl_device_ = 0;
-    // Null device: frames consumed since `origin_ns_` on the platform clock.
+    // Null device: frames consumed since `origin_ns_` on the output's clock (see follow_program_time).
     uint64_t origin_ns_ = 0;
     uint64_t frames_done_ = 0;
     bool capturing_ = false;

@@ -141,6 +141,15 @@ private:
     std::shared_ptr<Mixer> mixer_;
 };
 
+// Headless, the output's time is the platform clock's unless the program moves it on itself: after
+// follow_program_time() only advance_output_time() does, so a demo replayed faster than it was played
+// sounds, and is recorded, as it was played.
+void follow_program_time();
+// Moves the output's time on by `ms` and mixes up to it; nothing before follow_program_time().
+void advance_output_time(uint32_t ms);
+// Whether a headless output is written to a recording (the file VERDEL_SOUND_RECORDING names).
+bool output_recorded();
+
 // The process-wide output gain that stands in for the system's wave-out master
 // volume: 0 (silent) to 65535 (full), as the system mixer control holds it.
 uint32_t master_volume();

@@ -24,6 +24,10 @@ struct PlayingSounds {
     Kavo::SoundManager* owner = nullptr;
     std::map<int32_t, Kavo::SoundInstance*> instances;
     uint32_t next_handle = 1;
+    // The sounds started once in the update `update`, by id, with their handles: one gesture that asks
+    // for a sound twice (a click that gathers two products) plays it once, not twice as loud.
+    int update = -1;
+    std::map<int, int32_t> started;
 
     int32_t take_handle() {
         const int32_t handle = int32_t(next_handle);
@@ -133,14 +137,24 @@ int play_sound(const std::string& path, bool looping) {
         create_silent_wav(stem + ".wav");
         return 0;
     }
+    PlayingSounds& sounds = playing();
+    if (const int update = Kavo::gKavoApp->mUpdateCount; update != sounds.update) {
+        sounds.update = update;
+        sounds.started.clear();
+    }
+    if (const auto again = sounds.started.find(id); !looping && again != sounds.started.end())
+        if (instance_of(again->second))
+            return again->second;
     Kavo::SoundInstance* instance = manager->GetSoundInstance(id);
     if (!instance)
         instance = reload(*manager, id, stem);
     if (!instance)
         return 0;
-    const int32_t handle = playing().take_handle();
+    const int32_t handle = sounds.take_handle();
     instance->Play(looping, false);
-    playing().instances[handle] = instance;
+    sounds.instances[handle] = instance;
+    if (!looping)
+        sounds.started[id] = handle;
     return handle;
 }
 

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/sound/dsound_manager.h"
 #include "kavo/sound_test_support.h"
+#include "platform/audio/sound_device.h"
+#include "platform/clock.h"
 #include "platform/crt_random.h"
 #include "support/raw_file.h"
 
@@ -39,6 +44,7 @@ protected:
 TEST_F(SoundsTest, HandlesCountUpAndOneStemIsOneSound) {
     make_wav("a/b.wav");
     const int first = play_sound("a/b.ogg");
+    ++app.mUpdateCount;
     const int second = play_sound("a\\b");
     EXPECT_GE(first, 1);
     EXPECT_EQ(second, first + 1);
@@ -50,6 +56,33 @@ TEST_F(SoundsTest, HandlesCountUpAndOneStemIsOneSound) {
     EXPECT_FALSE(is_sound_playing(first));
     EXPECT_EQ(sound_volume_of(first), 0);
     stop_sound(first); // gone: ignored
+}
+
+// One gesture that asks for a sound twice in an update (a click that gathers two products) is heard
+// once, not twice as loud; a loop, a stopped sound and the next update start it anew.
+TEST_F(SoundsTest, ASoundAskedTwiceInOneUpdatePlaysOnce) {
+    platform::ManualClock clock{1000};
+    platform::ScopedClock scoped{clock};
+    std::unique_ptr<platform::audio::SoundDevice> device;
+    ASSERT_EQ(platform::audio::SoundDevice::create(device), platform::audio::DS_OK);
+    make_wav("harvest.wav");
+    device->start_capture(441);
+    const int first = play_sound("harvest");
+    EXPECT_EQ(play_sound("harvest"), first);
+    clock.advance_ms(10);
+    int peak = 0;
+    for (const int16_t sample : device->captured_frames())
+        peak = std::max(peak, std::abs(int(sample)));
+    EXPECT_EQ(peak, 500); // one sound's level
+
+    const int loop = play_sound("harvest", true);
+    EXPECT_NE(loop, first);
+    stop_sound(first);
+    const int after_stop = play_sound("harvest");
+    EXPECT_NE(after_stop, first);
+    EXPECT_NE(after_stop, loop);
+    ++app.mUpdateCount;
+    EXPECT_NE(play_sound("harvest"), after_stop);
 }
 
 TEST_F(SoundsTest, AMissingSoundBecomesASilentFile) {
