@@ -18,7 +18,7 @@ std::string kept_name(const std::string& host_file, int number) {
     return host_file + ".bad" + (number == 1 ? std::string() : std::to_string(number));
 }
 
-bool exists(const std::string& host_file) {
+bool kept_exists(const std::string& host_file) {
     struct stat st;
     return ::lstat(host_file.c_str(), &st) == 0;
 }
@@ -36,7 +36,7 @@ std::string keep(const std::string& host_file, Place place) {
         // The same bytes kept before under a second name are kept already.
         if (::lstat(kept.c_str(), &copy) == 0 && copy.st_dev == file.st_dev && copy.st_ino == file.st_ino)
             return kept;
-        if (number < last_number && exists(kept))
+        if (number < last_number && kept_exists(kept))
             continue;
         if (place(host_file, kept, number == last_number))
             return kept;
@@ -79,7 +79,7 @@ std::string keep_aside(const std::string& name) {
 
 std::string keep_aside_until_replaced_host(const std::string& host_file) {
     std::string kept = keep(host_file, link);
-    if (kept.empty() && exists(host_file))
+    if (kept.empty() && kept_exists(host_file))
         kept = keep(host_file, move);
     return kept;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/tick_math.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/sys_font.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int kOverlayWidth = 50;
 constexpr int kMargin = 10;
-
-int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/tick_math.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/window.h"
@@ -19,9 +20,6 @@ constexpr int kMaxDemoCoordinate = 4095;
 constexpr int kMaxShortMove = 31;
 
 bool IsMouse(uint32_t message) { return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP; }
-
-int LowWord(int64_t value) { return static_cast<int16_t>(value & 0xFFFF); }
-int HighWord(int64_t value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
 
 int WheelSteps(uint64_t wParam) { return HighWord(static_cast<int64_t>(wParam)) / 120; }
 
@@ -44,8 +42,6 @@ bool IsPress(uint32_t message) {
     return message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN ||
            message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDOWN;
 }
-
-int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/tick_math.h"
 #include "kavo/mt_rand.h"
 #include "kavo/resources/pak_interface.h"
 #include "kavo/sound/sound_manager.h"
@@ -35,8 +36,6 @@ tarvo::Logger demo_error_channel("kavo.demo", tarvo::Logger::error_flag);
 bool IsSynchronous(bool shortForm, int code) {
     return !shortForm && (code == 11 || code == 12 || code == 15 || code == 17 || code == 18);
 }
-
-int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
 // The button message of a recorded button command.
 uint32_t ButtonMessage(bool pressed, int button) {

@@ -6,6 +6,7 @@
 
 #include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/tick_math.h"
 #include "kavo/graphics/dd_image.h"
 #include "kavo/sound/music_interface.h"
 #include "kavo/widgets/widget_manager.h"
@@ -19,9 +20,6 @@ namespace Kavo {
 namespace {
 
 constexpr double kMaxAccumulatedMs = 200.0;
-
-// Tick counts wrap at 2^32: the signed difference stays right across the wrap.
-int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
 
 // One line of the statistics to the debug output; `value` matches the format's one conversion.
 template <class Value>

@@ -3,20 +3,13 @@
 #include <algorithm>
 
 #include "kavo/app/kavo_app_base.h"
+#include "kavo/app/tick_math.h"
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/screen_saver_settings.h"
 #include "platform/window.h"
 
 namespace Kavo {
-namespace {
-
-int TicksSince(uint32_t now, uint32_t then) { return static_cast<int32_t>(now - then); }
-
-int LowWord(int64_t value) { return static_cast<int16_t>(value & 0xFFFF); }
-int HighWord(int64_t value) { return static_cast<int16_t>((value >> 16) & 0xFFFF); }
-
-} // namespace
 
 bool KavoAppBase::ScreenSaverWindowProc(const platform::WindowMessage& message, int64_t& result) {
     using namespace platform;

@@ -51,7 +51,7 @@ constexpr std::array<uint8_t, 256> kByteClasses = [] {
 }();
 
 // The C runtime's white space in its "C" locale.
-bool IsSpace(wchar_t ch) { return ch == L' ' || (ch >= L'\t' && ch <= L'\r'); }
+bool IsXmlSpace(wchar_t ch) { return ch == L' ' || (ch >= L'\t' && ch <= L'\r'); }
 
 // Decoded where they are, so that the element's strings keep their storage for the next one.
 void Decode(std::wstring& text) { XMLDecodeInPlace(text); }
@@ -750,7 +750,7 @@ TARVO_UNCHECKED_DYNAMIC_TYPE bool XMLParser::NextElement(XMLElement* element) {
                 continue;
             }
             if (kind == XMLElement::KIND_INSTRUCTION) {
-                std::wstring& field = (instruction.empty() && !IsSpace(ch)) ? value : instruction;
+                std::wstring& field = (instruction.empty() && !IsXmlSpace(ch)) ? value : instruction;
                 field += ch;
                 entity = entity || ch == L'&';
                 if (ch == L'>' && EndsWith(field, L"?>")) {
@@ -833,7 +833,7 @@ TARVO_UNCHECKED_DYNAMIC_TYPE bool XMLParser::NextElement(XMLElement* element) {
                 kind = XMLElement::KIND_END;
             } else if (ch == L'?' && kind == XMLElement::KIND_START && value.empty()) {
                 kind = XMLElement::KIND_INSTRUCTION;
-            } else if (IsSpace(ch)) {
+            } else if (IsXmlSpace(ch)) {
                 if (!value.empty())
                     pending_space = true;
                 if (kind == XMLElement::KIND_START && value == L"!--"sv) {

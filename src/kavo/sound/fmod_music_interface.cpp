@@ -11,12 +11,12 @@ namespace Kavo {
 
 namespace {
 
-void PutU16(std::ostream& out, uint32_t v) {
+void PutWavU16(std::ostream& out, uint32_t v) {
     const char bytes[2] = {char(v & 0xFF), char((v >> 8) & 0xFF)};
     out.write(bytes, 2);
 }
 
-void PutU32(std::ostream& out, uint32_t v) {
+void PutWavU32(std::ostream& out, uint32_t v) {
     const char bytes[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
     out.write(bytes, 4);
 }
@@ -68,17 +68,17 @@ FSOUND_SAMPLE FModMusicInterface::LoadCachedSample(const std::string& fileName) 
         // A cache that cannot be written leaves the song playable; it is decoded again next run.
         WriteSoundFile(cacheName, [&](std::ostream& out) {
             out.write("RIFF", 4);
-            PutU32(out, dataSize + 36);
+            PutWavU32(out, dataSize + 36);
             out.write("WAVEfmt ", 8);
-            PutU32(out, 16);
-            PutU16(out, 1);
-            PutU16(out, channels);
-            PutU32(out, uint32_t(rate));
-            PutU32(out, blockAlign * uint32_t(rate));
-            PutU16(out, blockAlign);
-            PutU16(out, bits);
+            PutWavU32(out, 16);
+            PutWavU16(out, 1);
+            PutWavU16(out, channels);
+            PutWavU32(out, uint32_t(rate));
+            PutWavU32(out, blockAlign * uint32_t(rate));
+            PutWavU16(out, blockAlign);
+            PutWavU16(out, bits);
             out.write("data", 4);
-            PutU32(out, dataSize);
+            PutWavU32(out, dataSize);
             out.write(static_cast<const char*>(ptr1), std::streamsize(std::min<uint32_t>(dataSize, len1)));
             return bool(out);
         });

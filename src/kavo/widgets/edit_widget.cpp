@@ -18,7 +18,7 @@ constexpr wchar_t CHAR_COPY = 3;
 constexpr wchar_t CHAR_PASTE = 22;
 constexpr wchar_t CHAR_CUT = 24;
 constexpr wchar_t CHAR_UNDO = 26;
-constexpr int CURSOR_ARROW = 0;
+constexpr int EDIT_CURSOR_ARROW = 0;
 constexpr int CURSOR_TEXT = 3;
 // The text starts this far in from the left edge and stays this far in all told.
 constexpr int TEXT_INSET = 4;
@@ -424,7 +424,7 @@ void EditWidget::KeyDown(int keyCode) {
 
 void EditWidget::MouseEnter() { SetAppCursor(CURSOR_TEXT); }
 
-void EditWidget::MouseLeave() { SetAppCursor(CURSOR_ARROW); }
+void EditWidget::MouseLeave() { SetAppCursor(EDIT_CURSOR_ARROW); }
 
 void EditWidget::MouseDownButton(int x, int y, int button, int count) {
     (void)button;

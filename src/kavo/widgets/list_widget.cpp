@@ -13,8 +13,8 @@
 namespace Kavo {
 namespace {
 
-constexpr int CURSOR_ARROW = 0;
-constexpr int CURSOR_HAND = 1;
+constexpr int LIST_CURSOR_ARROW = 0;
+constexpr int LIST_CURSOR_HAND = 1;
 // Lines the wheel scrolls per step.
 constexpr int WHEEL_LINES = 5;
 // The border inside which lines are drawn.
@@ -225,7 +225,7 @@ void ListWidget::MouseMove(int x, int y) {
         list->SetHighlight(index);
         list->MarkDirty();
     }
-    SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? CURSOR_HAND : CURSOR_ARROW);
+    SetAppCursor(mHiliteIdx != -1 && mDoFingerWhenHilited ? LIST_CURSOR_HAND : LIST_CURSOR_ARROW);
 }
 
 void ListWidget::MouseLeave() {
@@ -233,7 +233,7 @@ void ListWidget::MouseLeave() {
         list->SetHighlight(-1);
         list->MarkDirty();
     }
-    SetAppCursor(CURSOR_ARROW);
+    SetAppCursor(LIST_CURSOR_ARROW);
 }
 
 void ListWidget::MouseDownButton(int x, int y, int button, int count) {

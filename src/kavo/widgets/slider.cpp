@@ -9,8 +9,8 @@
 namespace Kavo {
 namespace {
 
-constexpr int CURSOR_ARROW = 0;
-constexpr int CURSOR_DRAGGING = 2;
+constexpr int SLIDER_CURSOR_ARROW = 0;
+constexpr int SLIDER_CURSOR_DRAGGING = 2;
 
 } // namespace
 
@@ -68,7 +68,7 @@ void Slider::MouseDownButton(int x, int y, int button, int count) {
     (void)button;
     (void)count;
     if (OnThumb(x, y)) {
-        SetAppCursor(CURSOR_DRAGGING);
+        SetAppCursor(SLIDER_CURSOR_DRAGGING);
         mDragging = true;
         mRelX = x - ThumbOffset();
         mRelY = y - ThumbOffset();
@@ -79,7 +79,7 @@ void Slider::MouseDownButton(int x, int y, int button, int count) {
     }
 }
 
-void Slider::MouseMove(int x, int y) { SetAppCursor(OnThumb(x, y) ? CURSOR_DRAGGING : CURSOR_ARROW); }
+void Slider::MouseMove(int x, int y) { SetAppCursor(OnThumb(x, y) ? SLIDER_CURSOR_DRAGGING : SLIDER_CURSOR_ARROW); }
 
 void Slider::MouseDrag(int x, int y) {
     if (!mDragging)
@@ -102,14 +102,14 @@ void Slider::MouseUpXY(int x, int y) {
     (void)x;
     (void)y;
     mDragging = false;
-    SetAppCursor(CURSOR_ARROW);
+    SetAppCursor(SLIDER_CURSOR_ARROW);
     if (mListener != nullptr)
         mListener->SliderValueChanged(mId, mVal);
 }
 
 void Slider::MouseLeave() {
     if (!mDragging)
-        SetAppCursor(CURSOR_ARROW);
+        SetAppCursor(SLIDER_CURSOR_ARROW);
 }
 
 } // namespace Kavo

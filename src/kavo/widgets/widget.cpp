@@ -9,8 +9,8 @@
 namespace Kavo {
 namespace {
 
-constexpr int CURSOR_ARROW = 0;
-constexpr int CURSOR_HAND = 1;
+constexpr int WIDGET_CURSOR_ARROW = 0;
+constexpr int WIDGET_CURSOR_HAND = 1;
 
 // Button and count of a click count: 3 middle, negative right, else left (2 a double click).
 void SplitClickCount(int clickCount, int& button, int& count) {
@@ -96,7 +96,7 @@ void Widget::SetDisabled(bool disabled) {
         mWidgetManager->MousePosition(mWidgetManager->mLastMouseX, mWidgetManager->mLastMouseY);
 }
 
-void Widget::ShowFinger(bool on) { SetAppCursor(on ? CURSOR_HAND : CURSOR_ARROW); }
+void Widget::ShowFinger(bool on) { SetAppCursor(on ? WIDGET_CURSOR_HAND : WIDGET_CURSOR_ARROW); }
 
 KavoAppBase* Widget::GetApp() const {
     return mWidgetManager != nullptr && mWidgetManager->mApp != nullptr ? mWidgetManager->mApp : gKavoApp;

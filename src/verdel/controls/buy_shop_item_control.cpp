@@ -16,7 +16,7 @@ namespace {
 
 const std::string prefix = "root/buy_shop_item_screen/";
 
-int string_width(Kavo::Font* font, const std::wstring& text) { return font ? font->StringWidth(text) : 0; }
+int buy_string_width(Kavo::Font* font, const std::wstring& text) { return font ? font->StringWidth(text) : 0; }
 
 } // namespace
 
@@ -39,8 +39,8 @@ BuyShopItemControl::BuyShopItemControl(Kavo::Image* picture, std::wstring name, 
     // The column of the description widens to the name or the price when
     // they are wider; both are centred over it.
     const math::Point2<int> desc_position = skin.position(prefix + "item_desc_text");
-    const int width = std::max({skin.dimensions(prefix + "item_desc_text").width(), string_width(name_font_, name_),
-                                string_width(price_font_, price_text_)});
+    const int width = std::max({skin.dimensions(prefix + "item_desc_text").width(), buy_string_width(name_font_, name_),
+                                buy_string_width(price_font_, price_text_)});
     name_position_ = {desc_position.x() + width / 2, name_position_.y()};
     price_position_ = {desc_position.x() + width / 2, price_position_.y()};
 

@@ -15,7 +15,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string group = "common";
+const std::string anim_group = "common";
 
 // The part (x, 0, width, height) of `picture` cut to the picture, drawn at (x0 + x, y0);
 // nothing when no pixel of it is left.
@@ -31,8 +31,8 @@ void draw_part(Kavo::Graphics& g, Kavo::Image& picture, int x, int width, int he
 } // namespace
 
 ProgressAnimSpot::ProgressAnimSpot(vexlo::Control& control, const std::string& name)
-    : glass_(ResourceManager::instance()->image(group, "data/game/level_up/glass")),
-      progress_picture_(ResourceManager::instance()->image(group, "data/game/level_up/progress")),
+    : glass_(ResourceManager::instance()->image(anim_group, "data/game/level_up/glass")),
+      progress_picture_(ResourceManager::instance()->image(anim_group, "data/game/level_up/progress")),
       holder_(*this, control, "root/level_up/progresses/" + name + "/progress", false, false),
       animation_(std::make_shared<vexlo::AnimationSpot>()),
       next_animation_(std::make_shared<vexlo::AnimationSpot>()),
@@ -54,7 +54,7 @@ ProgressAnimSpot::~ProgressAnimSpot() = default;
 
 void ProgressAnimSpot::render_last_frame(vexlo::AnimationSpot& animation, const std::string& key,
                                          Kavo::MemoryImage& target) {
-    Kavo::Image* picture = ResourceManager::instance()->image(group, key);
+    Kavo::Image* picture = ResourceManager::instance()->image(anim_group, key);
     if (!picture)
         return;
     const float play_time = holder_.float_value("play_time", 1.0f);

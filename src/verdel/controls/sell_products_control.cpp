@@ -19,7 +19,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string panel_path = "root/shop_screen_farm/sell_products";
+const std::string sell_panel_path = "root/shop_screen_farm/sell_products";
 
 // The farm's product category; null when the inventory has none.
 InventoryCategory* product_category(Game& game) {
@@ -52,7 +52,7 @@ void bind_text_looks(vexlo::PropertySpotHolder& holder, vexlo::StringSpot& spot)
 } // namespace
 
 SellProductsControl::SellProductsControl(Game* game, SoldCallback on_sold)
-    : game_(game), on_sold_(std::move(on_sold)), holder_(*this, panel_path, false) {
+    : game_(game), on_sold_(std::move(on_sold)), holder_(*this, sell_panel_path, false) {
     holder_.int_value("slots_count", 0, properties::make_int_callback_updater([this](int count) {
                           rebuild_slots(count);
                       }));
@@ -141,16 +141,16 @@ void SellProductsControl::on_draw(Kavo::Graphics&) { kept_slots_.clear(); }
 SellProductsControl::Slot::Slot(int index, SellProductsControl& panel)
     : panel_(panel),
       slot_holder_(std::make_shared<vexlo::PropertyControlHolder>(
-          *this, panel_path + "/slots/slot_" + std::to_string(index + 1), false)),
-      image_holder_(std::make_shared<SlotPropertyHolder>(*this, panel_path + "/image")),
-      count_holder_(std::make_shared<vexlo::PropertySpotHolder>(count_text_, *this, panel_path + "/count_text", true,
-                                                                false)),
-      price_holder_(std::make_shared<vexlo::PropertySpotHolder>(price_text_, *this, panel_path + "/price_text", true,
-                                                                false)),
+          *this, sell_panel_path + "/slots/slot_" + std::to_string(index + 1), false)),
+      image_holder_(std::make_shared<SlotPropertyHolder>(*this, sell_panel_path + "/image")),
+      count_holder_(std::make_shared<vexlo::PropertySpotHolder>(count_text_, *this, sell_panel_path + "/count_text",
+                                                                true, false)),
+      price_holder_(std::make_shared<vexlo::PropertySpotHolder>(price_text_, *this, sell_panel_path + "/price_text",
+                                                                true, false)),
       sell_button_(std::make_shared<vexlo::StringButton>(
-          vexlo::StringButton::Params{*this, panel_path + "/sell", "root/button_styles/menu_small", nullptr})),
+          vexlo::StringButton::Params{*this, sell_panel_path + "/sell", "root/button_styles/menu_small", nullptr})),
       sell_all_button_(std::make_shared<vexlo::StringButton>(
-          vexlo::StringButton::Params{*this, panel_path + "/sell_all", "root/button_styles/menu_small", nullptr})),
+          vexlo::StringButton::Params{*this, sell_panel_path + "/sell_all", "root/button_styles/menu_small", nullptr})),
       picture_area_(std::make_shared<vexlo::Control>()) {
     image_holder_->point_value("position", {0, 0}, properties::make_point_updater(image_position_));
     image_holder_->dimensions_value("dimensions", {50, 50}, properties::make_dimensions_updater(image_dimensions_));

@@ -52,7 +52,7 @@ void reserve_for(auto& container, int count) {
     container.reserve(size_t(std::min(count, max_reserved_entries)));
 }
 
-std::shared_ptr<vexlo::VexloPropertyHolder> common_holder(const std::string& path) {
+std::shared_ptr<vexlo::VexloPropertyHolder> farm_common_holder(const std::string& path) {
     return std::make_shared<vexlo::VexloPropertyHolder>(path, true);
 }
 
@@ -245,7 +245,7 @@ void Farm::on_prize(int count) {
 }
 
 void Farm::read_bouquet_set() {
-    bouquet_set_holder_ = common_holder("root/locations/" + location_ + "/bouquet_set");
+    bouquet_set_holder_ = farm_common_holder("root/locations/" + location_ + "/bouquet_set");
     bouquet_set_holder_->int_value("bouquet_count", 0,
                                    properties::make_callback_updater<int>([this](int count) { on_bouquet(count); }));
 }
@@ -257,7 +257,7 @@ void Farm::on_bouquet(int count) {
     reserve_for(bouquet_sets_, count);
     for (int n = 1; n <= count; ++n) {
         auto set = std::make_shared<BouquetSet>();
-        set->holder = common_holder(path + numbered_entry("/bouquet.", n));
+        set->holder = farm_common_holder(path + numbered_entry("/bouquet.", n));
         bouquet_sets_.push_back(set);
         std::weak_ptr<BouquetSet> weak = set;
         set->holder->value("bouquet", "",
@@ -277,7 +277,7 @@ void Farm::on_bouquet_set(BouquetSet& set, const std::string& value) {
 }
 
 void Farm::read_random_bouquet_set() {
-    random_bouquet_set_holder_ = common_holder("root/locations/" + location_ + "/bouquet_random_set");
+    random_bouquet_set_holder_ = farm_common_holder("root/locations/" + location_ + "/bouquet_random_set");
     random_bouquet_products_ = properties::split_semicolon_list(random_bouquet_set_holder_->value("products", ""));
     random_bouquet_set_holder_->int_value(
         "bouquet_count", 0, properties::make_callback_updater<int>([this](int count) { on_random_bouquet(count); }));
@@ -289,7 +289,7 @@ void Farm::on_random_bouquet(int count) {
     random_bouquet_sets_.clear();
     for (int n = 1; n <= count; ++n) {
         auto set = std::make_shared<RandomBouquetSet>();
-        set->holder = common_holder(path + numbered_entry("/bouquet.", n));
+        set->holder = farm_common_holder(path + numbered_entry("/bouquet.", n));
         vexlo::VexloPropertyHolder& holder = *set->holder;
         set->day = holder.int_value("day", 0, properties::make_int_updater(set->day));
         set->p_size3 = holder.float_value("p_size3", 0.0f, properties::make_float_updater(set->p_size3));

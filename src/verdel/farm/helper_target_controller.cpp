@@ -19,7 +19,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-constexpr uint64_t whistle_pause_ms = 750;
+constexpr uint64_t target_whistle_pause_ms = 750;
 constexpr uint64_t whistle_exclusion_ms = 10000;
 constexpr int kinds = 3;
 constexpr const char* weight_skills[kinds] = {"helper_product", "helper_pour", "helper_attack"};
@@ -101,7 +101,7 @@ void HelperTargetController::choose_target() {
     Game* game = farm ? farm->game() : nullptr;
     if (!game)
         return;
-    if (first_choice_after_whistle_ && whistle_clock_.time_ms() < whistle_pause_ms)
+    if (first_choice_after_whistle_ && whistle_clock_.time_ms() < target_whistle_pause_ms)
         return;
     const WayMap::NodeIndex cell = helper_->cell();
     const math::Vector2<float>& position = helper_->position();

@@ -10,7 +10,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-constexpr int32_t stream_version = 0;
+constexpr int32_t obstacle_stream_version = 0;
 
 // The picture of the main skin under "root/obstacles/"; none for an empty name or a missing image.
 Kavo::Image* load_obstacle_image(const std::string& name) {
@@ -39,7 +39,7 @@ void Obstacle::set_image(const std::string& name) {
 }
 
 void write_obstacle(io::OStream& out, const Obstacle& obstacle) {
-    out.write_int32(stream_version);
+    out.write_int32(obstacle_stream_version);
     out.write_int32(obstacle.position_.x());
     out.write_int32(obstacle.position_.y());
     out.write_int32(obstacle.size_.width());

@@ -29,7 +29,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-constexpr int32_t stream_version = 1;
+constexpr int32_t product_stream_version = 1;
 constexpr int32_t node_state_version = 1;
 constexpr float start_scale = 0.2f;
 constexpr float swell_per_second = 5.0f;
@@ -413,7 +413,7 @@ bool ProductOnVegetation::has_product(const std::string& name) const {
 }
 
 void ProductOnVegetation::write(io::OStream& out) const {
-    out.write_int32(stream_version);
+    out.write_int32(product_stream_version);
     const auto write_product = [](io::OStream& s, const std::shared_ptr<Product>& p) { io::write_shared(s, p); };
     io::write_container(out, hanging_, write_product);
     io::write_container(out, slots_, write_product);

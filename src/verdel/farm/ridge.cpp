@@ -13,7 +13,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-constexpr int32_t stream_version = 0;
+constexpr int32_t ridge_stream_version = 0;
 
 math::Vector2<int> half_of(const math::Dimensions2<int>& size) { return {size.width() / 2, size.height() / 2}; }
 
@@ -95,7 +95,7 @@ void Ridge::on_dimensions_changed(const math::Dimensions2<int>& size) {
 }
 
 void write_ridge(io::OStream& out, const Ridge& ridge) {
-    out.write_int32(stream_version);
+    out.write_int32(ridge_stream_version);
     out.write_int32(ridge.position_.x());
     out.write_int32(ridge.position_.y());
     out.write_int32(ridge.size_.width());

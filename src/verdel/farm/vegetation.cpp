@@ -19,7 +19,7 @@
 namespace tarvo::verdel {
 
 namespace {
-constexpr int32_t stream_version = 1;
+constexpr int32_t vegetation_stream_version = 1;
 
 Kavo::MemoryImage* skin_image(const std::string& id) {
     vexlo::Skin* skin = vexlo::skin();
@@ -194,7 +194,7 @@ void Vegetation::draw(Kavo::Graphics& g) {
 // --- Stream ---
 
 void Vegetation::write(io::OStream& out) const {
-    out.write_int32(stream_version);
+    out.write_int32(vegetation_stream_version);
     InventoryItem::write(out);
     out.write_string(kind_);
     out.write_int32(image_offset_.x());

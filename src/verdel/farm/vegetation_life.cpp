@@ -18,7 +18,7 @@ namespace tarvo::verdel {
 namespace {
 
 constexpr int pour_distance = 25;
-constexpr int cursor_gather_product = 2;
+constexpr int life_cursor_gather_product = 2;
 constexpr int cursor_pour = 5;
 
 bool fast_upgrade() { return vexlo::standard_config_values().debug_fast_upgrade.value(); }
@@ -192,8 +192,8 @@ bool Vegetation::click(const math::Point2<int>& point, Ridge& ridge, Game& game)
 int Vegetation::cursor_at(const math::Point2<int>& point, Ridge& ridge, InventoryManager& inventory) const {
     const math::Point2<int> base = shifted(ridge.position(), image_offset_);
     const Farm* farm = ridge.farm();
-    if (products_.cursor_at(point, base) == cursor_gather_product && farm && farm->product_capacity() > 0)
-        return cursor_gather_product;
+    if (products_.cursor_at(point, base) == life_cursor_gather_product && farm && farm->product_capacity() > 0)
+        return life_cursor_gather_product;
     if (thirsty_ && point_distance(point, ridge.position()) < pour_distance && find_water_item(inventory))
         return cursor_pour;
     return 0;

@@ -12,7 +12,7 @@ namespace {
 
 using NodeIndex = WayMap::NodeIndex;
 
-constexpr int32_t stream_version = 0;
+constexpr int32_t way_map_stream_version = 0;
 
 // The neighbours of a cell in the order in which the search labels them and
 // the walk back prefers them; pests and the helper depend on this order.
@@ -340,7 +340,7 @@ void read_cell(io::IStream& in, NodeIndex& cell) {
 } // namespace
 
 void write_way_map(io::OStream& out, const WayMap& map) {
-    out.write_int32(stream_version);
+    out.write_int32(way_map_stream_version);
     io::write_container(out, map.grid_,
                         [](io::OStream& s, const std::vector<int32_t>& column) { io::write_container(s, column); });
     out.write_int32(map.next_mark_id_);
@@ -414,7 +414,7 @@ void read_way_map(io::IStream& in, WayMap& map) {
 }
 
 void write_node_index(io::OStream& out, const NodeIndex& cell) {
-    out.write_int32(stream_version);
+    out.write_int32(way_map_stream_version);
     write_cell(out, cell);
 }
 

@@ -17,7 +17,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-std::wstring skin_text(const std::string& key) {
+std::wstring price_skin_text(const std::string& key) {
     const vexlo::Skin* skin = vexlo::skin();
     return skin ? skin->text(key) : std::wstring(key.begin(), key.end());
 }
@@ -32,7 +32,9 @@ std::string language_text(const std::string& path, const std::string& name) {
 
 } // namespace
 
-std::wstring price_with_delimiter(int price) { return format_thousands(price, skin_text("root/delimiter/@text")); }
+std::wstring price_with_delimiter(int price) {
+    return format_thousands(price, price_skin_text("root/delimiter/@text"));
+}
 
 std::wstring price_line(const std::wstring& price) {
     const vexlo::TextParams params{{L"%price%", price}};
@@ -70,7 +72,7 @@ void PriceShopItem::build_buttons(ShopControl& panel) {
 
     button_ = std::make_shared<vexlo::StringButton>(
         vexlo::StringButton::Params{*balloon_, key + "/button", "root/button_styles/shop", nullptr});
-    button_->set_label(skin_text("root/button/buy_" + name_ + "/@label"));
+    button_->set_label(price_skin_text("root/button/buy_" + name_ + "/@label"));
     button_->relayout();
 
     price_text_ = std::make_shared<TextSpotProp>(*balloon_, key + "/price", "shop");
@@ -110,7 +112,7 @@ void PriceShopItem::hide_price() {
 }
 
 void PriceShopItem::set_button_label(const std::string& suffix) {
-    button_->set_label(skin_text("root/button/buy_" + suffix + "/@label"));
+    button_->set_label(price_skin_text("root/button/buy_" + suffix + "/@label"));
 }
 
 } // namespace tarvo::verdel

@@ -53,7 +53,7 @@ const math::Point2<int> off_screen(-100, -100);
 const std::string dialog_frame = "root/buy_shop_item_screen/rubber_back";
 const std::string balloon_frame = "root/buy_shop_item_screen/buy_veg_baloon";
 
-std::wstring skin_text(const std::string& key) {
+std::wstring ridges_skin_text(const std::string& key) {
     const vexlo::Skin* skin = vexlo::skin();
     return skin ? skin->text(key) : std::wstring(key.begin(), key.end());
 }
@@ -97,7 +97,7 @@ std::shared_ptr<vexlo::StringButton> make_button(vexlo::Control& holder, const s
                                                  const std::string& label) {
     auto button = std::make_shared<vexlo::StringButton>(
         vexlo::StringButton::Params{holder, path, "root/button_styles/shop", nullptr});
-    button->set_label(skin_text("root/button/" + label + "/@label"));
+    button->set_label(ridges_skin_text("root/button/" + label + "/@label"));
     button->relayout();
     return button;
 }
@@ -253,8 +253,8 @@ std::shared_ptr<ShopItem> RidgesShopItem::clone() const { return std::make_share
 void RidgesShopItem::refresh() {
     hovered_node_ = nullptr;
     candidate_node_ = nullptr;
-    name_text_ = skin_text("root/item_names/@ridge");
-    description_text_ = skin_text("root/shop_screen_farm/desc/@ridge");
+    name_text_ = ridges_skin_text("root/item_names/@ridge");
+    description_text_ = ridges_skin_text("root/shop_screen_farm/desc/@ridge");
     const std::shared_ptr<Farm> farm = game_->current_farm();
     ridge_price_ = effective_buy_price(farm ? base_ridge_price(farm->location()) : 0, game_->skills());
     vexlo::Skin* skin = vexlo::skin();
@@ -740,7 +740,7 @@ void RidgesShopItem::show_sell_dialog(ShopRidgeNode& node, const math::Point2<in
     const vexlo::TextParams params{{L"%price%", std::to_wstring(node.price())}};
     dialog_ = std::make_shared<vexlo::Tooltip>(dialog_frame);
     auto content = std::make_shared<SellShopVegetation>(
-        plant->image(), skin_text("root/item_names/@" + plant->name()),
+        plant->image(), ridges_skin_text("root/item_names/@" + plant->name()),
         vexlo::skin()->text_with("root/shop_screen_farm/sell_item_price/@text", params));
     content->set_sell_handler([this, plant] { sell_vegetation(*plant); });
     content->set_cancel_handler([this] { cancel_sell(); });

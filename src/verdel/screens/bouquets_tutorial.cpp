@@ -28,7 +28,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string tutorial_page = "bouquets";
+const std::string bouquets_tutorial_page = "bouquets";
 const std::string tutorial_over = "bouquets";
 const std::string full_bouquet = "full_bouquet";
 const std::string sell_shown = "bouquet_sell_showed";
@@ -71,13 +71,13 @@ void BouquetsScreen::set_up_tutorial() {
 
 void BouquetsScreen::queue_tutorial_hints() {
     for (const char* hint : {"bouquets_1", "bouquets_2", "bouquets_3", "bouquets_4"})
-        game().tutorials().queue_hint(tutorial_page, hint);
+        game().tutorials().queue_hint(bouquets_tutorial_page, hint);
 }
 
 void BouquetsScreen::queue_level_lesson() {
     // The shop's level tells of flowers put in bouquets: it comes once the first bouquet was handed in.
     if (!hint_shown(level_lesson))
-        game().tutorials().queue_hint(tutorial_page, level_lesson);
+        game().tutorials().queue_hint(bouquets_tutorial_page, level_lesson);
 }
 
 void BouquetsScreen::update_tutorial() {

@@ -17,16 +17,16 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/screens/gain_medal_screen";
+const std::string gain_medal_screen_path = "root/screens/gain_medal_screen";
 
 } // namespace
 
 GainMedalScreen::GainMedalScreen(GameSession& session, std::shared_ptr<Medal> medal)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
-      back_button_({control(), screen_path + "/back", "root/button_styles/normal", nullptr}),
+    : BasicScreen(session.app()->farm_screen_system(), gain_medal_screen_path),
+      back_button_({control(), gain_medal_screen_path + "/back", "root/button_styles/normal", nullptr}),
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
-      medal_text_(control(), screen_path + "/medal_text", "common"),
-      header_text_(control(), screen_path + "/header_text", "common"),
+      medal_text_(control(), gain_medal_screen_path + "/medal_text", "common"),
+      header_text_(control(), gain_medal_screen_path + "/header_text", "common"),
       fader_(*this, *session.app(), 0.25f) {
     back_button_.set_label(skin_text("root/button/game_menu_back/@label"));
     back_button_.set_on_click([this] { close(); });

@@ -37,7 +37,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/game_screen";
+const std::string game_screen_path = "root/game_screen";
 const std::string product_category = "product";
 constexpr float well_wait_seconds = 5.0f;
 constexpr float notice_seconds = 10.0f;
@@ -61,7 +61,7 @@ math::Point2<int> tutorial_offset(const std::string& path, const math::Vector2<i
 } // namespace
 
 GameScreen::GameScreen(GameSession& session)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), game_screen_path),
       game_session_(&session),
       game_(&session.game()),
       farm_(session.game().current_farm().get()),

@@ -48,7 +48,7 @@ const WinEnding win_endings[] = {{"win_var_1", "win_var_1_comics"}, {"win_var_2"
 constexpr float comics_fade_seconds = 0.25f;
 // The particles advance by a fixed amount per step, whatever the step's length.
 constexpr float particle_step_seconds = 0.03f;
-constexpr int balloon_gap = 20;
+constexpr int map_balloon_gap = 20;
 
 // None for an empty name.
 Kavo::Image* map_picture(const std::string& name) {
@@ -332,7 +332,7 @@ void GlobalMapScreen::show_first_town_balloon() {
     first_town_balloon_ = make_tutorial_balloon(first_town_hint);
     const vexlo::ImagePushButton& first = *towns_.front()->button;
     control().add_child(*first_town_balloon_);
-    place_balloon_beside(*first_town_balloon_, first, balloon_gap, hover_label_height(first));
+    place_balloon_beside(*first_town_balloon_, first, map_balloon_gap, hover_label_height(first));
 }
 
 void GlobalMapScreen::show_town_balloon() {
@@ -347,7 +347,7 @@ void GlobalMapScreen::show_town_balloon() {
     balloon->take_text();
     control().add_child(*balloon);
     const vexlo::ImagePushButton& town = *(*found)->button;
-    place_balloon_beside(*balloon, town, balloon_gap, hover_label_height(town));
+    place_balloon_beside(*balloon, town, map_balloon_gap, hover_label_height(town));
     town_balloon_ = std::move(balloon);
 }
 

@@ -20,28 +20,28 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/highscores";
+const std::string high_scores_screen_path = "root/highscores";
 
 } // namespace
 
 HighScoresScreen::HighScoresScreen(App& app, std::string mode, int highlighted_row, HighScoreEntry own_entry)
-    : BasicScreen(app.farm_screen_system(), screen_path),
+    : BasicScreen(app.farm_screen_system(), high_scores_screen_path),
       mode_(std::move(mode)),
-      ok_button_({control(), screen_path + "/ok", "root/button_styles/normal", nullptr}),
+      ok_button_({control(), high_scores_screen_path + "/ok", "root/button_styles/normal", nullptr}),
       highlighted_row_(highlighted_row),
       own_entry_(std::move(own_entry)),
-      own_line_text_(skin_text(screen_path + "/@out_line")),
+      own_line_text_(skin_text(high_scores_screen_path + "/@out_line")),
       prev_button_(control(), "root/highscores_difficult/prev"),
       next_button_(control(), "root/highscores_difficult/next"),
-      difficulty_text_(control(), screen_path + "/difficult_text", "common"),
+      difficulty_text_(control(), high_scores_screen_path + "/difficult_text", "common"),
       fader_(*this, app, 0.25f),
-      header_(control(), screen_path + "/header", "common"),
-      day_header_(control(), screen_path + "/day_header", "common"),
-      player_header_(control(), screen_path + "/player_header", "common"),
-      money_header_(control(), screen_path + "/money_header", "common"),
-      left_properties_(screen_path + "/left_difficult", false),
-      right_properties_(screen_path + "/right_difficult", false),
-      properties_(screen_path, false) {
+      header_(control(), high_scores_screen_path + "/header", "common"),
+      day_header_(control(), high_scores_screen_path + "/day_header", "common"),
+      player_header_(control(), high_scores_screen_path + "/player_header", "common"),
+      money_header_(control(), high_scores_screen_path + "/money_header", "common"),
+      left_properties_(high_scores_screen_path + "/left_difficult", false),
+      right_properties_(high_scores_screen_path + "/right_difficult", false),
+      properties_(high_scores_screen_path, false) {
     ok_button_.set_label(skin_text("root/button/ok/@label"));
     ok_button_.set_on_click([this] { close(); });
     prev_button_.set_on_click([this] { on_prev(); });
@@ -58,7 +58,7 @@ HighScoresScreen::HighScoresScreen(App& app, std::string mode, int highlighted_r
         root->set_background(background);
 
     bind_screen_dimensions(*this, properties_);
-    properties_.value("font", screen_path + "/font",
+    properties_.value("font", high_scores_screen_path + "/font",
                       properties::make_string_callback_updater([this](const std::string& id) {
                           vexlo::Skin* skin = vexlo::skin();
                           font_ = skin ? skin->find_font(id) : nullptr;

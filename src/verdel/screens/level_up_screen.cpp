@@ -15,7 +15,7 @@ namespace tarvo::verdel {
 namespace {
 
 const std::string level_up_hint = "level_up_tt_showed";
-constexpr int balloon_gap = 20;
+constexpr int level_up_balloon_gap = 20;
 
 } // namespace
 
@@ -44,7 +44,7 @@ LevelUpScreen::~LevelUpScreen() {
 
 void LevelUpScreen::place_tip(const math::Point2<int>& point) {
     if (balloon_)
-        place_balloon(*balloon_, point.x(), point.y(), balloon_gap);
+        place_balloon(*balloon_, point.x(), point.y(), level_up_balloon_gap);
 }
 
 void LevelUpScreen::show_balloon_once() {

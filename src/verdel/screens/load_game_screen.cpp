@@ -9,14 +9,14 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/screens/load_game";
+const std::string load_game_screen_path = "root/screens/load_game";
 const std::string saves_mode = "adventure";
 
 } // namespace
 
 LoadGameScreen::LoadGameScreen(GameSession& session)
-    : SlotListScreen(session, screen_path, "root/load_slot/@title"),
-      no_slots_text_(control(), screen_path + "/no_slots_text", "common") {
+    : SlotListScreen(session, load_game_screen_path, "root/load_slot/@title"),
+      no_slots_text_(control(), load_game_screen_path + "/no_slots_text", "common") {
     SavedGames* saves = session.saved_games();
     if (saves && !saves->has_autosave(saves_mode) && !saves->slots().has_used_slot()) {
         no_slots_text_.spot().set_text(skin_text("root/load_slot/@no_slots"));

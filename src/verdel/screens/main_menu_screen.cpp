@@ -22,13 +22,13 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/main_menu";
+const std::string main_menu_screen_path = "root/main_menu";
 const std::string menu_style = "root/button_styles/menu";
 const std::string game_mode = "adventure";
 
 vexlo::StringButton::Params menu_button(vexlo::Control& parent, const std::string& name,
                                         const std::string& style = menu_style) {
-    return {parent, screen_path + name, style, nullptr};
+    return {parent, main_menu_screen_path + name, style, nullptr};
 }
 
 // A name wider than the new profile's box takes (from a list written elsewhere) is shortened to
@@ -41,7 +41,7 @@ std::wstring shown_user_name(vexlo::StringButton& button, const std::wstring& na
 } // namespace
 
 MainMenuScreen::MainMenuScreen(GameSession& session)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), main_menu_screen_path),
       session_(session),
       adventure_button_(menu_button(control(), "/adventure")),
       options_button_(menu_button(control(), "/options")),
@@ -50,7 +50,7 @@ MainMenuScreen::MainMenuScreen(GameSession& session)
       trophy_room_button_(menu_button(control(), "/trophy_room")),
       version_button_(menu_button(control(), "/version", "root/button_styles/version")),
       change_user_button_(menu_button(control(), "/logoff", "")),
-      logotype_(control(), screen_path + "/logotype", "common") {
+      logotype_(control(), main_menu_screen_path + "/logotype", "common") {
     adventure_button_.set_label(skin_text("root/button/game_adventure/@label"));
     options_button_.set_label(skin_text("root/button/options/@label"));
     highscores_button_.set_label(skin_text("root/button/menu_highscores/@label"));

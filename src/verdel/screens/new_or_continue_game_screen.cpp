@@ -10,23 +10,23 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/new_or_continue_game";
+const std::string new_or_continue_game_screen_path = "root/new_or_continue_game";
 
 vexlo::StringButton::Params dialog_button(vexlo::Control& parent, const char* name) {
-    return {parent, screen_path + name, "root/button_styles/normal", nullptr};
+    return {parent, new_or_continue_game_screen_path + name, "root/button_styles/normal", nullptr};
 }
 
 } // namespace
 
 NewOrContinueGameScreen::NewOrContinueGameScreen(GameSession& session, std::function<void(Result)> on_result)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), new_or_continue_game_screen_path),
       session_(session),
       on_result_(std::move(on_result)),
       new_game_button_(dialog_button(control(), "/new_game")),
       continue_button_(dialog_button(control(), "/continue_game")),
       load_button_(dialog_button(control(), "/load")),
       return_button_(dialog_button(control(), "/return")),
-      text_(control(), screen_path + "/text", "common"),
+      text_(control(), new_or_continue_game_screen_path + "/text", "common"),
       fader_(*this, *session.app(), 0.25f) {
     new_game_button_.set_label(skin_text("root/button/new_game/@label"));
     continue_button_.set_label(skin_text("root/button/continue_game/@label"));
@@ -37,7 +37,7 @@ NewOrContinueGameScreen::NewOrContinueGameScreen(GameSession& session, std::func
     load_button_.set_on_click([this] { on_load(); });
     return_button_.set_on_click([this] { on_return(); });
     vexlo::TextSpot& text = text_.spot();
-    text.set_text(skin_text(screen_path + "/@text"));
+    text.set_text(skin_text(new_or_continue_game_screen_path + "/@text"));
     text.set_horizontal_center(1);
     text.set_vertical_center(1);
     set_cached_background(*this, "data/main_menu/dialog_roll");
@@ -52,9 +52,9 @@ void NewOrContinueGameScreen::report(Result result) {
 }
 
 void NewOrContinueGameScreen::on_new_game() {
-    MessageScreen& question =
-        confirmation_.emplace<MessageScreen>(*session_.app(), 1, skin_text(screen_path + "/@confirmation"),
-                                             [this](int32_t answer) { on_confirmation(answer); });
+    MessageScreen& question = confirmation_.emplace<MessageScreen>(
+        *session_.app(), 1, skin_text(new_or_continue_game_screen_path + "/@confirmation"),
+        [this](int32_t answer) { on_confirmation(answer); });
     screen_system().push_modal_screen(&question);
 }
 

@@ -19,8 +19,8 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/options";
-const std::string button_style = "root/button_styles/normal";
+const std::string options_screen_path = "root/options";
+const std::string options_button_style = "root/button_styles/normal";
 const std::string sample_path = "root/sounds/slider";
 
 // The keys of the seven texts, in the order of the text spots.
@@ -29,31 +29,31 @@ constexpr const char* text_keys[] = {"title", "music", "sound", "fullscreen", "a
 } // namespace
 
 OptionsScreen::OptionsScreen(GameSession& session)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), options_screen_path),
       session_(session),
-      music_slider_(*control().impl(), screen_path + "/music_volume"),
-      sound_slider_(*control().impl(), screen_path + "/sound_volume"),
-      full_screen_box_(control(), screen_path + "/fullscreen"),
-      acceleration_box_(control(), screen_path + "/acceleration"),
-      custom_cursor_box_(control(), screen_path + "/custom_cursor"),
-      game_warnings_box_(control(), screen_path + "/game_warnings"),
-      ok_button_({control(), screen_path + "/ok", button_style, nullptr}),
-      credits_button_({control(), screen_path + "/credits", button_style, nullptr}),
-      texts_{TextSpotProp(control(), screen_path + "/title", "common"),
-             TextSpotProp(control(), screen_path + "/music_volume_text", "common"),
-             TextSpotProp(control(), screen_path + "/sound_volume_text", "common"),
-             TextSpotProp(control(), screen_path + "/fullscreen_text", "common"),
-             TextSpotProp(control(), screen_path + "/acc_3d_text", "common"),
-             TextSpotProp(control(), screen_path + "/custom_cursor_text", "common"),
-             TextSpotProp(control(), screen_path + "/game_warnings_text", "common")},
+      music_slider_(*control().impl(), options_screen_path + "/music_volume"),
+      sound_slider_(*control().impl(), options_screen_path + "/sound_volume"),
+      full_screen_box_(control(), options_screen_path + "/fullscreen"),
+      acceleration_box_(control(), options_screen_path + "/acceleration"),
+      custom_cursor_box_(control(), options_screen_path + "/custom_cursor"),
+      game_warnings_box_(control(), options_screen_path + "/game_warnings"),
+      ok_button_({control(), options_screen_path + "/ok", options_button_style, nullptr}),
+      credits_button_({control(), options_screen_path + "/credits", options_button_style, nullptr}),
+      texts_{TextSpotProp(control(), options_screen_path + "/title", "common"),
+             TextSpotProp(control(), options_screen_path + "/music_volume_text", "common"),
+             TextSpotProp(control(), options_screen_path + "/sound_volume_text", "common"),
+             TextSpotProp(control(), options_screen_path + "/fullscreen_text", "common"),
+             TextSpotProp(control(), options_screen_path + "/acc_3d_text", "common"),
+             TextSpotProp(control(), options_screen_path + "/custom_cursor_text", "common"),
+             TextSpotProp(control(), options_screen_path + "/game_warnings_text", "common")},
       fader_(*this, *session.app(), 0.25f),
-      box_properties_{vexlo::VexloPropertyHolder(screen_path + "/check_fullscreen", false),
-                      vexlo::VexloPropertyHolder(screen_path + "/check_3d", false),
-                      vexlo::VexloPropertyHolder(screen_path + "/check_custom_cursor", false),
-                      vexlo::VexloPropertyHolder(screen_path + "/check_game_warnings", false)},
-      properties_(screen_path, false) {
+      box_properties_{vexlo::VexloPropertyHolder(options_screen_path + "/check_fullscreen", false),
+                      vexlo::VexloPropertyHolder(options_screen_path + "/check_3d", false),
+                      vexlo::VexloPropertyHolder(options_screen_path + "/check_custom_cursor", false),
+                      vexlo::VexloPropertyHolder(options_screen_path + "/check_game_warnings", false)},
+      properties_(options_screen_path, false) {
     for (size_t i = 0; i < texts_.size(); ++i)
-        texts_[i].spot().set_text(skin_text(screen_path + "/@" + text_keys[i]));
+        texts_[i].spot().set_text(skin_text(options_screen_path + "/@" + text_keys[i]));
     ok_button_.set_label(skin_text("root/button/ok/@label"));
     credits_button_.set_label(skin_text("root/button/credits/@label"));
     ok_button_.set_on_click([this] { accept(); });

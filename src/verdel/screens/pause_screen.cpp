@@ -9,17 +9,17 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/pause_screen";
+const std::string pause_screen_path = "root/pause_screen";
 constexpr int space_key = 32;
 
 } // namespace
 
 PauseScreen::PauseScreen(App& app)
-    : BasicScreen(app.farm_screen_system(), screen_path),
+    : BasicScreen(app.farm_screen_system(), pause_screen_path),
       input_handler_(std::make_shared<InputHandler>(control(), app)),
       fader_(*this, app, 0.25f) {
     vexlo::Skin* skin = vexlo::skin();
-    const std::string text_path = screen_path + "/text";
+    const std::string text_path = pause_screen_path + "/text";
     if (skin)
         pause_text_.set_dimensions(skin->dimensions(text_path));
     pause_text_.set_font(skin_font("root/button/normal/font"));

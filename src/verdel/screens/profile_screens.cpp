@@ -24,10 +24,10 @@ namespace {
 
 const std::string select_path = "root/select_user";
 const std::string new_user_path = "root/new_user";
-const std::string button_style = "root/button_styles/normal";
+const std::string profile_button_style = "root/button_styles/normal";
 
 vexlo::StringButton::Params dialog_button(vexlo::Control& parent, const std::string& path) {
-    return {parent, path, button_style, nullptr};
+    return {parent, path, profile_button_style, nullptr};
 }
 
 // Colours of a framework widget from properties, each defaulting to the widget's own.
@@ -38,7 +38,7 @@ void apply_colors(vexlo::VexloPropertyHolder& properties, Kavo::Widget& widget,
 }
 
 // The font of a resource id of the main skin; null when the skin has none.
-Kavo::Font* skin_font(const std::string& id) {
+Kavo::Font* profile_skin_font(const std::string& id) {
     vexlo::Skin* skin = vexlo::skin();
     return skin ? skin->find_font(id) : nullptr;
 }
@@ -74,7 +74,7 @@ SelectUserScreen::SelectUserScreen(GameSession& session, bool automatic_login)
     bind_screen_dimensions(*this, properties_);
     place_widget(list_properties_, list_, "list_box_x", "list_box_y", "list_box_width", "list_box_height");
     const std::string font_id = list_properties_.value("list_box_font", select_path + "/list_box/font");
-    if (Kavo::Font* font = skin_font(font_id))
+    if (Kavo::Font* font = profile_skin_font(font_id))
         list_.mFont = font;
     apply_colors(list_properties_, list_,
                  {{Kavo::ListWidget::COLOR_BKG, "background_color"},

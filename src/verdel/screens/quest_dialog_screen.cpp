@@ -18,7 +18,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/quest_dialog";
+const std::string quest_dialog_screen_path = "root/quest_dialog";
 const std::string answer_style = "root/button_styles/normal";
 // Opacity per second of a cross-fade, each way.
 constexpr float fade_speed = 4.0f;
@@ -69,13 +69,13 @@ void bind_answer_style(vexlo::StringPushButton& button, vexlo::VexloPropertyHold
 } // namespace
 
 QuestDialogScreen::QuestDialogScreen(App& app, vexlo::quests::SubQuest& sub_quest, vexlo::quests::QuestsEvents& events)
-    : BasicScreen(app.farm_screen_system(), screen_path),
+    : BasicScreen(app.farm_screen_system(), quest_dialog_screen_path),
       events_(events),
       sub_quest_(sub_quest),
       dialog_(sub_quest.dialog().get()),
       app_(app),
       step_(float(app.update_step()) / 1000.0f),
-      title_(control(), screen_path + "/title", "common"),
+      title_(control(), quest_dialog_screen_path + "/title", "common"),
       effect_(*this, app, 0.25f) {
     control().set_dimensions({800, 600});
     if (ResourceManager* images = ResourceManager::instance())
@@ -134,13 +134,13 @@ QuestDialogScreen::DialogPage::DialogPage(QuestDialogScreen& screen, vexlo::ques
       screen_(screen),
       dialog_(dialog),
       index_(index),
-      talker_place_(talker_, screen.control(), screen_path + "/talker", true, false),
-      text_(screen.control(), screen_path + "/text", "common"),
-      next_button_(screen.control(), screen_path + "/next"),
-      prev_button_(screen.control(), screen_path + "/prev"),
-      next_place_(next_button_, screen_path + "/next", false),
-      prev_place_(prev_button_, screen_path + "/prev", false),
-      properties_(screen_path, false) {
+      talker_place_(talker_, screen.control(), quest_dialog_screen_path + "/talker", true, false),
+      text_(screen.control(), quest_dialog_screen_path + "/text", "common"),
+      next_button_(screen.control(), quest_dialog_screen_path + "/next"),
+      prev_button_(screen.control(), quest_dialog_screen_path + "/prev"),
+      next_place_(next_button_, quest_dialog_screen_path + "/next", false),
+      prev_place_(prev_button_, quest_dialog_screen_path + "/prev", false),
+      properties_(quest_dialog_screen_path, false) {
     text_.spot().set_horizontal_center(1);
     next_button_.set_on_click([this] { next(); });
     prev_button_.set_on_click([this] { prev(); });
@@ -205,8 +205,8 @@ void QuestDialogScreen::DialogPage::remove_buttons() {
 void QuestDialogScreen::DialogPage::on_phrase(const vexlo::quests::QuestDialogPhrase& phrase) {
     set_content(phrase.text, talker_picture(phrase.talker));
     remove_buttons();
-    auto ok = std::make_shared<vexlo::StringButton>(
-        vexlo::StringButton::Params{screen_.control(), screen_path + "/ok", "root/button_styles/normal", nullptr});
+    auto ok = std::make_shared<vexlo::StringButton>(vexlo::StringButton::Params{
+        screen_.control(), quest_dialog_screen_path + "/ok", "root/button_styles/normal", nullptr});
     ok->set_label(skin_text("root/button/ok/@label"));
     QuestDialogScreen* screen = &screen_;
     ok->set_on_click([screen] { screen->close(); });

@@ -10,23 +10,23 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/quest_screen";
+const std::string quest_screen_path = "root/quest_screen";
 constexpr int scroll_step = 25;
 
 } // namespace
 
 QuestScreen::QuestScreen(App& app, Game& game)
-    : BasicScreen(app.farm_screen_system(), screen_path),
-      header_(control(), screen_path + "/header_text", "common"),
-      empty_line_(control(), screen_path + "/empty_text", "common"),
-      ok_button_({control(), screen_path + "/ok", "root/button_styles/normal", nullptr}),
+    : BasicScreen(app.farm_screen_system(), quest_screen_path),
+      header_(control(), quest_screen_path + "/header_text", "common"),
+      empty_line_(control(), quest_screen_path + "/empty_text", "common"),
+      ok_button_({control(), quest_screen_path + "/ok", "root/button_styles/normal", nullptr}),
       game_(game),
       input_handler_(std::make_shared<InputHandler>(control())),
-      next_button_(control(), screen_path + "/next"),
-      prev_button_(control(), screen_path + "/prev"),
-      next_place_(next_button_, screen_path + "/next", false),
-      prev_place_(prev_button_, screen_path + "/prev", false),
-      frame_(std::make_shared<vexlo::Control>(control(), screen_path + "/q_control")),
+      next_button_(control(), quest_screen_path + "/next"),
+      prev_button_(control(), quest_screen_path + "/prev"),
+      next_place_(next_button_, quest_screen_path + "/next", false),
+      prev_place_(prev_button_, quest_screen_path + "/prev", false),
+      frame_(std::make_shared<vexlo::Control>(control(), quest_screen_path + "/q_control")),
       panel_(std::make_shared<QuestScreenControl>(*frame_, game)),
       fader_(*this, app, 0.25f) {
     ok_button_.set_label(skin_text("root/button/ok/@label"));

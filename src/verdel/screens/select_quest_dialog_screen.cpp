@@ -7,13 +7,13 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/select_quest_screen";
+const std::string select_quest_dialog_screen_path = "root/select_quest_screen";
 const std::string button_style = "root/button/normal";
 
 } // namespace
 
 SelectQuestDialogScreen::SelectQuestDialogScreen(App& app, const QuestManager::SubQuestSet& sub_quests)
-    : BasicScreen(app.farm_screen_system(), screen_path), fader_(*this, app, 0.25f) {
+    : BasicScreen(app.farm_screen_system(), select_quest_dialog_screen_path), fader_(*this, app, 0.25f) {
     const auto add_button = [this](const std::wstring& label, vexlo::quests::SubQuest* sub_quest) {
         auto button = std::make_shared<vexlo::StringPushButton>(control(), "", button_style);
         button->set_label(label);
@@ -30,7 +30,8 @@ SelectQuestDialogScreen::SelectQuestDialogScreen(App& app, const QuestManager::S
     for (const auto& button : buttons_)
         total_height += button->dimensions().height();
     vexlo::Skin* skin = vexlo::skin();
-    const math::Point2<int> centre = skin ? skin->position(screen_path + "/center") : math::Point2<int>();
+    const math::Point2<int> centre =
+        skin ? skin->position(select_quest_dialog_screen_path + "/center") : math::Point2<int>();
     int y = centre.y() - total_height / 2;
     for (const auto& button : buttons_) {
         button->set_position({centre.x() - button->dimensions().width() / 2, y});

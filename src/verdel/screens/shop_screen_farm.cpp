@@ -27,8 +27,8 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/shop_screen_farm";
-const std::string button_style = "root/button_styles/normal";
+const std::string shop_screen_farm_screen_path = "root/shop_screen_farm";
+const std::string shop_button_style = "root/button_styles/normal";
 // The start-day balloon shows only on the days before this one.
 constexpr int first_day_without_balloon = 3;
 const std::string new_beds_hint = "new_ridge";
@@ -52,13 +52,13 @@ FarmStock stock_of(Game& game) {
 } // namespace
 
 ShopScreenFarm::ShopScreenFarm(GameSession& session, std::function<void()> on_start_day)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), shop_screen_farm_screen_path),
       game_session_(&session),
       shop_panel_(control(), *session.game().current_farm()),
-      to_town_button_({control(), screen_path + "/to_town", button_style, nullptr}),
+      to_town_button_({control(), shop_screen_farm_screen_path + "/to_town", shop_button_style, nullptr}),
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
       on_start_day_(std::move(on_start_day)),
-      start_day_button_({control(), screen_path + "/start_day", button_style, nullptr}),
+      start_day_button_({control(), shop_screen_farm_screen_path + "/start_day", shop_button_style, nullptr}),
       input_handler_(std::make_shared<InputHandler>(*this)),
       fader_(*this, *session.app(), 0.25f),
       tutorial_page_("shop_" + session.game().current_place().location) {
@@ -209,7 +209,8 @@ std::wstring ShopScreenFarm::farm_warning() const {
 
 void ShopScreenFarm::show_start_day_balloon() {
     start_balloon_ = std::make_unique<vexlo::Tooltip>("root/tutorial/baloon");
-    start_balloon_place_ = std::make_unique<vexlo::PropertyControlHolder>(*start_balloon_, screen_path + "/show_start_tt", false);
+    start_balloon_place_ = std::make_unique<vexlo::PropertyControlHolder>(
+        *start_balloon_, shop_screen_farm_screen_path + "/show_start_tt", false);
     auto text = std::make_shared<vexlo::StaticText>();
     text->set_text(skin_text("root/tutorial/@start_day_baloon"));
     ResourceManager* fonts = ResourceManager::instance();

@@ -15,7 +15,7 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/trophy_room_screen";
+const std::string trophy_room_screen_path = "root/trophy_room_screen";
 
 Kavo::DDImage* common_image(const std::string& name) {
     ResourceManager* images = ResourceManager::instance();
@@ -25,12 +25,12 @@ Kavo::DDImage* common_image(const std::string& name) {
 } // namespace
 
 TrophyRoomScreen::TrophyRoomScreen(GameSession& session, const MedalList& medals)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), trophy_room_screen_path),
       session_(session),
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
-      back_button_({control(), screen_path + "/back", "root/button_styles/normal", nullptr}),
+      back_button_({control(), trophy_room_screen_path + "/back", "root/button_styles/normal", nullptr}),
       fader_(*this, *session.app(), 0.25f),
-      properties_(screen_path, true) {
+      properties_(trophy_room_screen_path, true) {
     back_button_.set_label(skin_text("root/button/back/@label"));
     back_button_.set_on_click([this] { close(); });
 

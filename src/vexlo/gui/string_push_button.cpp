@@ -11,7 +11,7 @@
 namespace tarvo::vexlo {
 
 namespace {
-constexpr float default_select_scale = 0.95f;
+constexpr float default_push_select_scale = 0.95f;
 }
 
 struct StringPushButton::Impl {
@@ -43,7 +43,7 @@ struct StringPushButton::Impl {
     Kavo::Color normal_color{0, 0, 0, 255};
     Kavo::Color active_color{0, 0, 0, 255};
     Kavo::Color disabled_color{0, 0, 0, 255};
-    float select_scale = default_select_scale;
+    float select_scale = default_push_select_scale;
     std::wstring label;
 };
 
