@@ -93,6 +93,13 @@ run() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+# copy_files HOME TO: TO is made anew, holding a copy of HOME's player files.
+copy_files() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  cp -a "$1/data" "$1/config" "$2/" 2>/dev/null || true
+}
+
 # with_base_files HOME: HOME holds a copy of the player files the demo left (a demo's play writes no
 # settings, so there may be no configuration folder).
 with_base_files() {
@@ -118,9 +125,7 @@ judge_kept() {
   local home=$1 file=$2
   local judge=$home/judge rel=${file#"$1"/}
   local original=${rel%.bad*}
-  rm -rf "$judge"
-  mkdir -p "$judge"
-  cp -a "$home/data" "$home/config" "$judge/" 2>/dev/null || true
+  copy_files "$home" "$judge"
   find "$judge/data" "$judge/config" \( -name '*.bad' -o -name '*.bad[0-9]' \) -delete 2>/dev/null || true
   cp "$file" "$judge/$original"
   run "$judge" to_menu strace -f -qq -o "$judge/opens" -e trace=openat -P "$judge/$original" >/dev/null
@@ -152,9 +157,7 @@ check() {
   done
   # The game starts again on the files; its log must name nothing damaged.
   local again=$home/again
-  rm -rf "$again"
-  mkdir -p "$again"
-  cp -a "$home/data" "$home/config" "$again/" 2>/dev/null || true
+  copy_files "$home" "$again"
   ended=$(run "$again" to_menu)
   [ "$ended" = "exit 0" ] || problems+="the start on the files ended with $ended; "
   found=$(damage_in_log "$again")
@@ -180,9 +183,7 @@ crash_check() {
   local home=$1 call=$2 problems="" reason file rel target ended told kept
   reason=$(check "$home" killed) || problems+=$reason
   local next=$home/next
-  rm -rf "$next"
-  mkdir -p "$next"
-  cp -a "$home/data" "$home/config" "$next/" 2>/dev/null || true
+  copy_files "$home" "$next"
   ended=$(run "$next" to_menu)
   [ "$ended" = "exit 0" ] || problems+="the start after the kill ended with $ended; "
   told=$(grep -a "^\[message " "$next/out.txt" | grep -Ei "damaged|could not be read|put aside|kept as" |

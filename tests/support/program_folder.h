@@ -1,7 +1,9 @@
 #pragma once
 // A program folder of a test's own: the program linked in (copied where a link cannot be made).
+#include <chrono>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include "support/temp_dir.h"
 
@@ -22,4 +24,15 @@ inline std::filesystem::path private_program_folder(const TempDir& work, const s
     for (const char* data : {"main.pak", "xml.pak", "data"})
         fs::create_symlink(program.parent_path() / data, folder / data);
     return folder;
+}
+
+// Waits up to two minutes for the game started on PROFILES' folder to log its profile in, which
+// the main menu does by itself for the only profile.
+inline bool wait_for_profile_logged_in(const std::filesystem::path& profiles) {
+    for (int waited = 0; waited < 1200; ++waited) {
+        if (std::filesystem::exists(profiles / "last_logged_user.dat"))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }

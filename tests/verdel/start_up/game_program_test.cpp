@@ -192,12 +192,7 @@ TEST(GameProgram, ATerminationSignalEndsTheGameThroughItsOrdinaryShutdown) {
         {"XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config", "XDG_RUNTIME_DIR=" + home},
         work.path());
     ASSERT_TRUE(game.started());
-    // The main menu logs the only profile in by itself.
-    bool logged_in = false;
-    for (int waited = 0; waited < 1200 && !logged_in; ++waited) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        logged_in = fs::exists(profiles / "last_logged_user.dat");
-    }
+    const bool logged_in = wait_for_profile_logged_in(profiles);
     ASSERT_TRUE(game.send_signal(logged_in ? SIGTERM : SIGKILL)) << "the game ended by itself";
     ASSERT_TRUE(logged_in) << "the game did not log its profile in";
     const platform::ProcessResult result = game.wait();

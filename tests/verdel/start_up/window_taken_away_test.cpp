@@ -89,12 +89,7 @@ TEST(GameWindow, TakenAwayItClosesAsItsCloseButtonDoesKeepingTheProfile) {
              "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"},
             work.path());
         ASSERT_TRUE(game.started());
-        // The main menu logs the only profile in by itself.
-        bool logged_in = false;
-        for (int waited = 0; waited < 1200 && !logged_in; ++waited) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            logged_in = fs::exists(profiles / "last_logged_user.dat");
-        }
+        const bool logged_in = wait_for_profile_logged_in(profiles);
         if (!logged_in)
             game.send_signal(SIGKILL);
         ASSERT_TRUE(logged_in) << "the game did not log its profile in";
