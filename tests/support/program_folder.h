@@ -26,10 +26,10 @@ inline std::filesystem::path private_program_folder(const TempDir& work, const s
     return folder;
 }
 
-// Waits up to two minutes for the game started on PROFILES' folder to log its profile in, which
-// the main menu does by itself for the only profile.
-inline bool wait_for_profile_logged_in(const std::filesystem::path& profiles) {
-    for (int waited = 0; waited < 1200; ++waited) {
+// Waits up to `minutes` for the game started on PROFILES' folder to log its profile in, which the
+// main menu does by itself for the only profile.
+inline bool wait_for_profile_logged_in(const std::filesystem::path& profiles, int minutes = 2) {
+    for (int waited = 0; waited < minutes * 600; ++waited) {
         if (std::filesystem::exists(profiles / "last_logged_user.dat"))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -86,10 +86,14 @@ TEST(GameWindow, TakenAwayItClosesAsItsCloseButtonDoesKeepingTheProfile) {
             (folder / fs::path(VERDEL_GAME_PROGRAM).filename()).string(), {},
             {"XDG_DATA_HOME=" + home + "/data", "XDG_CONFIG_HOME=" + home + "/config",
              "XDG_STATE_HOME=" + home + "/state", "XDG_RUNTIME_DIR=" + home,
-             "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0"},
+             "ASAN_OPTIONS=" + std::string(sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0",
+             // Presents through shared memory, as the taken window's first failed request did: Mesa's
+             // OpenGL on the processor would cost the busy test run minutes to the menu.
+             "SDL_RENDER_DRIVER=software", "SDL_FRAMEBUFFER_ACCELERATION=0"},
             work.path());
         ASSERT_TRUE(game.started());
-        const bool logged_in = wait_for_profile_logged_in(profiles);
+        // The window's start is slow under the sanitizers beside a full test run.
+        const bool logged_in = wait_for_profile_logged_in(profiles, 6);
         if (!logged_in)
             game.send_signal(SIGKILL);
         ASSERT_TRUE(logged_in) << "the game did not log its profile in";
