@@ -40,7 +40,8 @@ if [ "${1:-}" = --crash ]; then
   crash=true
   shift
 fi
-build=${1:-$top/build/release}
+# Made absolute: the program folder links the data set by this path.
+build=$(realpath -m "${1:-$top/build/release}")
 demo=$(realpath "${2:-$top/tests/e2e/campaign.dmo}")
 program=$build/src/verdel/verdel
 stride=${VERDEL_FAIL_STRIDE:-1}
