@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 namespace platform {
 
@@ -51,13 +54,35 @@ ChildProcess::~ChildProcess() { wait(); }
 bool ChildProcess::send_signal(int number) { return pid_ > 0 && !waited_ && ::kill(pid_, number) == 0; }
 
 ProcessResult ChildProcess::wait() {
+    if (pid_ > 0 && !waited_)
+        reap(0);
+    return result_;
+}
+
+bool ChildProcess::ended_within(double seconds) {
     if (pid_ <= 0 || waited_)
-        return result_;
-    waited_ = true;
+        return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!reap(WNOHANG)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+bool ChildProcess::reap(int options) {
     int status = 0;
     rusage usage{};
-    if (wait4(pid_, &status, 0, &usage) != pid_)
-        return result_;
+    pid_t ended = 0;
+    do
+        ended = wait4(pid_, &status, options, &usage);
+    while (ended < 0 && errno == EINTR);
+    if (ended == 0)
+        return false;
+    waited_ = true;
+    if (ended != pid_)
+        return true;
     result_.started = true;
     result_.cpu_seconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
@@ -65,7 +90,7 @@ ProcessResult ChildProcess::wait() {
         result_.exit_code = WEXITSTATUS(status);
     if (WIFSIGNALED(status))
         result_.signal = WTERMSIG(status);
-    return result_;
+    return true;
 }
 
 ProcessResult run_process(const std::string& path, const std::vector<std::string>& arguments,

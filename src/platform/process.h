@@ -31,8 +31,13 @@ public:
     bool send_signal(int number);
     // Waits for the end; later calls return the same result.
     ProcessResult wait();
+    // Waits up to `seconds` for the end; false when the program still runs then.
+    bool ended_within(double seconds);
 
 private:
+    // Takes the end from wait4 (`options` 0 or WNOHANG); false when the program has not ended.
+    bool reap(int options);
+
     int pid_ = -1;
     bool waited_ = false;
     ProcessResult result_;

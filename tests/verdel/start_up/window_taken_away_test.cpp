@@ -97,10 +97,24 @@ TEST(GameWindow, TakenAwayItClosesAsItsCloseButtonDoesKeepingTheProfile) {
         if (!logged_in)
             game.send_signal(SIGKILL);
         ASSERT_TRUE(logged_in) << "the game did not log its profile in";
-        if (display_ends)
+        if (display_ends) {
             display.end();
-        else
-            EXPECT_EQ(destroy_windows_titled(display.name(), "Verdel"), 1);
+        } else {
+            // The window may be made anew around the login (the display set up again for the
+            // profile's mode): the one found once it is there is taken.
+            int destroyed = 0;
+            for (int tries = 0; destroyed == 0 && tries < 600 && game.send_signal(0); ++tries) {
+                destroyed = destroy_windows_titled(display.name(), "Verdel");
+                if (destroyed == 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            EXPECT_EQ(destroyed, 1);
+        }
+        // A game that does not take it as a close would run on: it is ended, and the test fails.
+        const bool ended = game.ended_within(300);
+        if (!ended)
+            game.send_signal(SIGKILL);
+        ASSERT_TRUE(ended) << "the game ran on after its window was taken away";
         const platform::ProcessResult result = game.wait();
         EXPECT_EQ(result.signal, 0);
         EXPECT_EQ(result.exit_code, 0);
