@@ -21,6 +21,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/display_watch.h"
 
@@ -51,6 +53,17 @@ Function* sdl_function(const char* name) {
     if (handle != nullptr && symbol == nullptr)
         std::fprintf(stderr, "SDL has no function %s\n", name);
     return reinterpret_cast<Function*>(symbol);
+}
+
+// SDL takes a video driver that draws into memory when the display server cannot be reached: the
+// game would then run where nobody sees it. Such a driver serves only when asked for by name.
+bool drawing_where_nobody_sees() {
+    static auto* const current = sdl_function<const char*()>("SDL_GetCurrentVideoDriver");
+    const char* driver = current != nullptr ? current() : nullptr;
+    if (driver == nullptr || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || std::strstr(asked, driver) == nullptr;
 }
 
 } // namespace
@@ -102,7 +115,15 @@ extern "C" int SDLCALL SDL_InitSubSystem(Uint32 flags) {
     static auto* const function = sdl_function<int(Uint32)>("SDL_InitSubSystem");
     if (function == nullptr || ((flags & SDL_INIT_VIDEO) != 0 && platform::watched_display_lost()))
         return -1;
-    return function(flags);
+    const int result = function(flags);
+    if (result != 0 || (flags & SDL_INIT_VIDEO) == 0 || !drawing_where_nobody_sees())
+        return result;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    static auto* const set_error = sdl_function<int(const char*, ...)>("SDL_SetError");
+    if (set_error != nullptr)
+        set_error("no display could be opened%s%s", std::getenv("DISPLAY") != nullptr ? " at " : "",
+                  std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+    return -1;
 }
 
 extern "C" void SDLCALL SDL_QuitSubSystem(Uint32 flags) {

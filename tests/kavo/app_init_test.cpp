@@ -125,7 +125,8 @@ TEST(AppInit, AWindowThatCannotBeMadeFailsTheDisplay) {
     AppEnvironment environment;
     const ScopedEnvironmentValue shown("VERDEL_HEADLESS", "0");
     const ScopedEnvironmentValue display("DISPLAY", ":9999");
-    const ScopedEnvironmentValue driver("SDL_VIDEODRIVER", "x11");
+    // As a player starts it: no driver named, where SDL would draw into memory instead.
+    const ScopedEnvironmentValue driver("SDL_VIDEODRIVER", "");
     TraceApp app;
     app.mWindowed = true;
     app.MakeWindowAndDisplay();
@@ -215,7 +216,7 @@ TEST(AppInit, FailuresAtStartShowTheirErrorAndEndWithCodeOne) {
         {"-record '-Play'", {}, "FATAL ERROR: Invalid command line parameter: -Play"},
         {"'-demofile=my demo.dmo' -play", {}, "my demo.dmo"}, // playing needs a readable demo
         // A display that cannot be opened: no video system.
-        {"", {"VERDEL_HEADLESS=0", "DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}, "You need DirectX"},
+        {"", {"VERDEL_HEADLESS=0", "DISPLAY=:9999"}, "You need DirectX"},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.arguments);

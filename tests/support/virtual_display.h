@@ -76,8 +76,10 @@ private:
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(fds[0]);
+            // Without -noreset the server starts over when its last client leaves: a program that looks
+            // at the display before opening its window finds it gone for that moment.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(fds[1]);
