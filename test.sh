@@ -8,8 +8,13 @@ export VERDEL_HEADLESS=1
 scripts/configure.sh Test build/test
 cmake --build build/test
 status=0
-# Two slots a core: a busy test takes two (see PROCESSORS in tests/CMakeLists.txt).
-ctest --test-dir build/test --output-on-failure -j"$((2 * $(nproc)))" || status=$?
+# One busy test a core, and beside them three a core of those that mostly wait (RESOURCE_GROUPS in
+# tests/CMakeLists.txt).
+cores=$(nproc)
+resources=$PWD/build/test/ctest_resources.json
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}], "waits": [{"id": "0", "slots": %d}]}]}\n' \
+  "$cores" "$((3 * cores))" >"$resources"
+ctest --test-dir build/test --output-on-failure -j"$((4 * cores))" --resource-spec-file "$resources" || status=$?
 # CTest counts test processes; the tests inside them are counted from GoogleTest's summaries.
 awk '/^\[  PASSED  \] [0-9]+ test/ { passed += $4 } /^\[  FAILED  \] [0-9]+ test/ { failed += $4 }
      END { printf "GoogleTest: %d passed, %d failed\n", passed, failed }' build/test/Testing/Temporary/LastTest.log
