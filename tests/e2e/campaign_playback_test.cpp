@@ -251,6 +251,38 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
     }
     EXPECT_EQ(on_rails, 0u);
     EXPECT_EQ(steps, 0u) << "steps to or from silence at" << steps_at;
+
+    // A step over the music: a jump between two frames, in both channels, at least four times every
+    // other change within 8 frames of it, with the wave running on at the slope it had (its slope
+    // over those frames on either side differs by less than the jump), as an effect leaves that stops
+    // on a sample far from zero. Noise changes about as fast on either side of its jumps, and the
+    // corner of a loud triangle wave turns the slope round.
+    constexpr int kJump = 1000;
+    constexpr size_t kAround = 8;
+    const auto delta = [&](size_t frame, int channel) {
+        return int(out[2 * frame + size_t(channel)]) - int(out[2 * (frame - 1) + size_t(channel)]);
+    };
+    size_t jumps = 0;
+    std::string jumps_at;
+    for (size_t frame = kAround + 1; frame + kAround < frames; ++frame) {
+        const int jump = std::min(std::abs(delta(frame, 0)), std::abs(delta(frame, 1)));
+        if (jump < kJump)
+            continue;
+        int around = 0; // the largest other change
+        int bend = 0;   // how far the slope after differs from the slope before, over kAround frames
+        for (int channel = 0; channel < 2; ++channel) {
+            int before = 0, after = 0;
+            for (size_t k = 1; k <= kAround; ++k) {
+                around = std::max({around, std::abs(delta(frame - k, channel)), std::abs(delta(frame + k, channel))});
+                before += delta(frame - k, channel);
+                after += delta(frame + k, channel);
+            }
+            bend = std::max(bend, std::abs(after - before));
+        }
+        if (around * 4 <= jump && bend <= jump && ++jumps <= 10)
+            jumps_at += " " + std::to_string(double(frame) / 44100) + "s (" + std::to_string(jump) + ")";
+    }
+    EXPECT_EQ(jumps, 0u) << "steps at" << jumps_at;
 }
 
 // Every Ogg effect the replay played was heard whole: its decoded copy in the sound cache holds as many
