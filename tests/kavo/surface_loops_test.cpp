@@ -472,9 +472,9 @@ TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels) {
         pixels[i] = a << 24 | (random() & 0xFFFFFF);
         background[i] = uint32_t(random());
     }
-    for (const Color color : {Color(255, 200, 100, 200), Color(10, 255, 90, 255), Color(0, 1, 2, 1),
-                              Color(255, 255, 255, 200), Color(255, 255, 255, 1), Color(200, 200, 200, 255),
-                              Color(128, 128, 128, 77)}) {
+    for (const Color color :
+         {Color(255, 200, 100, 200), Color(10, 255, 90, 255), Color(0, 1, 2, 1), Color(255, 255, 255, 200),
+          Color(255, 255, 255, 1), Color(200, 200, 200, 255), Color(128, 128, 128, 77)}) {
         TestSurface surface(k888, kW, kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
