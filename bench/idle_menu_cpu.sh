@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # idle_menu_cpu.sh [GAME]: the game's CPU use, in percent of one core, over 10 s
-# of its main menu standing idle in a window under Xvfb (goal: 3 % or less).
+# of its main menu standing idle in a window under Xvfb (goal: 1 % or less).
 # GAME defaults to build/release/src/verdel/verdel; its archives lie beside it.
 # A fresh player folder is used, so the first-run name dialog is answered first.
 set -euo pipefail
@@ -69,4 +69,4 @@ hz=$(getconf CLK_TCK)
 before=$(ticks)
 sleep 10
 after=$(ticks)
-echo "idle main menu: $(( (after - before) * 100 / (hz * 10) ))% of a core over 10 s"
+awk -v t=$((after - before)) -v hz="$hz" 'BEGIN { printf "idle main menu: %.1f%% of a core over 10 s\n", t * 100 / (hz * 10) }'

@@ -2,7 +2,7 @@
 // opens, from the built archives) taken into a memory image, committed and palettised as the resource
 // loader does, and its run-length alpha built as its first normal draw asks. No library prepares
 // pictures this way, so the reference is the phase before it, libpng decoding the same pictures: the
-// start-up is allowed three times its decoding in all, and this phase a fifth of the decoding.
+// start-up is allowed twice its decoding in all, and this phase a fifth of the decoding.
 #include <benchmark/benchmark.h>
 
 #include <memory>

@@ -462,7 +462,8 @@ TEST(SurfaceLoops, CoverageSpans) {
 }
 
 TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels) {
-    // A colour that is not grey: each channel blends on its own, the destination keeping 256 - a * A / 255.
+    // Each channel blends on its own, the destination keeping 256 - a * A / 255: colours that are not grey, and
+    // the grey ones of a screen faded in or out, which take the same rows (white at full alpha is no tint).
     constexpr int kW = 45, kH = 23;
     std::mt19937 random(7032);
     std::vector<uint32_t> pixels(kW * kH), background(kW * kH);
@@ -471,7 +472,9 @@ TEST(SurfaceLoops, TintedRunsOn32BitsMatchTheScalarFormulaOverRandomPixels) {
         pixels[i] = a << 24 | (random() & 0xFFFFFF);
         background[i] = uint32_t(random());
     }
-    for (const Color color : {Color(255, 200, 100, 200), Color(10, 255, 90, 255), Color(0, 1, 2, 1)}) {
+    for (const Color color :
+         {Color(255, 200, 100, 200), Color(10, 255, 90, 255), Color(0, 1, 2, 1), Color(255, 255, 255, 200),
+          Color(255, 255, 255, 1), Color(200, 200, 200, 255), Color(128, 128, 128, 77)}) {
         TestSurface surface(k888, kW, kH);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)

@@ -203,6 +203,23 @@ void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceB
             return;
         }
     }
+    const uint32_t mr = canvas.mTarget.mRedMask, mg = canvas.mTarget.mGreenMask, mb = canvas.mTarget.mBlueMask;
+    const uint32_t kr = tint.k[0], kg = tint.k[1], kb = tint.k[2];
+    if constexpr (sizeof(Pixel) == 4 && std::is_same_v<Items, DirectItems>) {
+        if (ca != 255 && !mirrored && mr == Masks888::r && mg == Masks888::g && mb == Masks888::b) {
+            // Every item of some alpha is blended alike and the vector rows leave those of alpha 0 alone: a
+            // row is one run from its first item that is not transparent. A grey tint (a screen faded in or
+            // out) blends as any other.
+            const BlendRows::Tint888 each{ca, {kb, kg, kr}};
+            for (int j = 0; j < s.mHeight; ++j) {
+                const size_t base = size_t(s.mY + j) * size_t(src.mWidth) + size_t(s.mX);
+                const int skip = Alpha(items[base]) == 0 ? std::min<int>(src.mRuns[base], s.mWidth) : 0;
+                BlendRows::TintedOverRow(Row<uint32_t>(canvas, y + j) + x + skip, items.mItems + base + size_t(skip),
+                                         s.mWidth - skip, each);
+            }
+            return;
+        }
+    }
     if constexpr (sizeof(Pixel) == 4) {
         if (tint.grey) {
             WalkRunsMirrored<Pixel>(
@@ -218,27 +235,12 @@ void AlphaTinted(const SurfaceCanvas& canvas, const Items& items, const SurfaceB
             return;
         }
     }
-    const uint32_t mr = canvas.mTarget.mRedMask, mg = canvas.mTarget.mGreenMask, mb = canvas.mTarget.mBlueMask;
-    const uint32_t kr = tint.k[0], kg = tint.k[1], kb = tint.k[2];
     auto whole = [=](uint32_t v) {
         return ((((v & mr) * kr) >> 8) & mr) + ((((v & mg) * kg) >> 8) & mg) + ((((v & mb) * kb) >> 8) & mb);
     };
     if constexpr (sizeof(Pixel) == 4) {
         if (mr == Masks888::r && mg == Masks888::g && mb == Masks888::b) {
             const Tinted888 each{{ca, {kb, kg, kr}}};
-            if constexpr (std::is_same_v<Items, DirectItems>) {
-                if (ca != 255 && !mirrored) {
-                    // Every item of some alpha is blended alike and the vector rows leave those of alpha 0
-                    // alone: a row is one run from its first item that is not transparent.
-                    for (int j = 0; j < s.mHeight; ++j) {
-                        const size_t base = size_t(s.mY + j) * size_t(src.mWidth) + size_t(s.mX);
-                        const int skip = Alpha(items[base]) == 0 ? std::min<int>(src.mRuns[base], s.mWidth) : 0;
-                        each.Run(Row<uint32_t>(canvas, y + j) + x + skip, items.mItems + base + size_t(skip),
-                                 s.mWidth - skip);
-                    }
-                    return;
-                }
-            }
             WalkRunsMirrored<Pixel>(mirrored, canvas, items, src.mRuns, src.mWidth, x, y, s, classify, whole, each);
             return;
         }

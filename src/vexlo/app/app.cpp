@@ -1,6 +1,7 @@
 #include "vexlo/app/app.h"
 
 #include <cfenv>
+#include <optional>
 #include <vector>
 
 #include "kavo/app/dd_interface.h"
@@ -150,6 +151,8 @@ struct App_Impl_ {
     // so a demo's update clock (which the stopwatches follow) must not stand in for it.
     bool inactive = true;
     uint32_t inactive_since = platform::tick_count();
+    // When the player last moved the mouse or pressed a key or button, on the wall clock.
+    std::optional<uint32_t> last_input;
     Stopwatch tick_stopwatch;
     uint64_t step = 10;
     uint64_t accumulator = 0;
@@ -280,7 +283,11 @@ bool App::UpdateApp() {
 }
 
 uint32_t App::IdleOversleepMs(uint32_t nextUpdateMs) {
-    if (mMainWindow == nullptr || !mMainWindow->headless() || InDemo())
+    // How long the player's input must rest before the loop sleeps past the framework's updates.
+    constexpr int32_t input_rest_ms = 1000;
+    if (mMainWindow == nullptr || InDemo())
+        return 0;
+    if (impl_->last_input && int32_t(platform::tick_count() - *impl_->last_input) < input_rest_ms)
         return 0;
     const uint64_t step_ms = impl_->ms_to_next_step();
     return step_ms > nextUpdateMs ? uint32_t(step_ms - nextUpdateMs) : 0;
@@ -315,9 +322,11 @@ bool App::WindowProc(const platform::WindowMessage& message) {
         break;
     default: break;
     }
-    const bool queued_kind = (number >= WM_MOUSEMOVE && number <= 0x020D) ||
-                             (number >= WM_KEYDOWN && number <= 0x0108) || number == WM_NCMOUSEMOVE ||
-                             number >= WM_APP;
+    const bool player_input = (number >= WM_MOUSEMOVE && number <= 0x020D) ||
+                              (number >= WM_KEYDOWN && number <= 0x0108) || number == WM_NCMOUSEMOVE;
+    if (player_input)
+        impl_->last_input = platform::tick_count();
+    const bool queued_kind = player_input || number >= WM_APP;
     // A demo's input reaches the screens as the demo holds it (DemoInput).
     if (queued_kind && impl_->screens_take_input() && !InDemo())
         impl_->input_queue.push_back({number, message.w_param, message.l_param});

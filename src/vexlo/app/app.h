@@ -44,10 +44,11 @@ public:
     // (DemoInput), so that a replay steps the screens with the same input at
     // the same updates as its recording. Hovers then reach no screen.
     void UpdateFrames() override;
-    // Headless, outside demos, an idle loop sleeps on to the game clock's next step: no display
-    // waits on it and no player sees the framework's updates between steps, which then run back to
-    // back before the step, each as before. Each wake-up the loop spares costs the system more than
-    // the updates themselves. On screen, and in demos (whose clock follows the updates), 0.
+    // Outside demos, a loop whose player has not touched mouse or keys for a second sleeps on to
+    // the game clock's next step: the screens change only at steps, and the framework's updates
+    // between them then run back to back before the step, each as before. Each wake-up the loop
+    // spares costs the system more than the updates themselves. While the player acts, and in demos
+    // (whose clock follows the updates), 0: input is answered at the framework's pace.
     uint32_t IdleOversleepMs(uint32_t nextUpdateMs) override;
     void DemoInput(uint32_t message, uint64_t wParam, int64_t lParam) override;
 

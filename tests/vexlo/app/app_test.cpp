@@ -180,6 +180,28 @@ TEST_F(GuiApp, AnIdleHeadlessLoopMaySleepOnToTheNextStep) {
     app->mRecordingDemo = false;
 }
 
+// While the player moves the mouse or presses keys the loop wakes for each framework update, so that
+// input is answered at its pace; a second after the last input it sleeps on to the next step again.
+TEST_F(GuiApp, TheLoopSleepsOnToTheNextStepOnlyOnceThePlayersInputRests) {
+    init();
+    tick_at(0);
+    tick_at(10);
+    for (const uint32_t message : {platform::WM_MOUSEMOVE, platform::WM_KEYDOWN, platform::WM_LBUTTONDOWN}) {
+        send(message);
+        EXPECT_EQ(app->IdleOversleepMs(10), 0u) << message << " just now";
+    }
+    send(platform::WM_ACTIVATEAPP, 1);
+    // A millisecond apart the next step is as far off (the catch-up holds no more than a step), so only
+    // the input's rest tells the two apart.
+    tick_at(1009);
+    take_trace();
+    EXPECT_EQ(app->IdleOversleepMs(10), 0u) << "999 ms after the input";
+    tick_at(1010);
+    EXPECT_GT(app->IdleOversleepMs(10), 0u) << "a second after the input";
+    send(platform::WM_MOUSEWHEEL, 120u << 16);
+    EXPECT_EQ(app->IdleOversleepMs(10), 0u) << "the wheel turned";
+}
+
 TEST_F(GuiApp, QueuedInputGoesOutInTheFirstStepOfATick) {
     write_app_config("<root><app dt=\"0.03\"/></root>");
     init();
