@@ -8,10 +8,13 @@
 set(VERDEL_PRECOMPILED_STD <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring> <functional>
     <limits> <list> <map> <memory> <mutex> <optional> <ostream> <set> <sstream> <string> <string_view>
     <tuple> <unordered_map> <utility> <vector>)
-# Test builds compile a test binary's files a batch to a unit: the files share most of their headers
-# and GoogleTest's templates, which each file would otherwise parse, instantiate and instrument again.
-# Names a file keeps to itself (anonymous namespaces, statics, file-scope using-declarations) must
-# therefore differ between the files of one binary. Release builds keep one unit per file.
+# Test builds compile a library's or a test binary's files a batch to a unit: the files share most of
+# their headers (and GoogleTest's templates), which each file would otherwise parse, instantiate and
+# instrument again. Names a file keeps to itself (anonymous namespaces, statics, file-scope using-
+# declarations) must therefore differ between the files of one target. A clash of the same type is
+# an error, but a helper of the same name with other parameters is an overload: a later file's calls
+# can silently go to it, so a file-local helper takes a name of its file. Release builds keep one
+# unit per file.
 set(VERDEL_UNITY_BATCH 12 CACHE STRING "Files compiled together in one unit by the test builds")
 function(verdel_unity name)
   if(build_type MATCHES "^(TEST|FUZZ)$")
@@ -43,6 +46,7 @@ function(verdel_library name)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
     target_compile_options(${name} PRIVATE ${VERDEL_LIBRARY_OPTIONS})
     verdel_precompile(${name} ${ARG_PRECOMPILE})
+    verdel_unity(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

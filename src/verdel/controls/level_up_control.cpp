@@ -18,14 +18,14 @@ namespace {
 
 const std::string group = "common";
 const std::string page_path = "root/level_up";
-const std::string button_style = "root/button_styles/normal_small";
+const std::string level_up_button_style = "root/button_styles/normal_small";
 
 Kavo::Image* resource_picture(const std::string& name) { return ResourceManager::instance()->image(group, name); }
 
 bool is_helper_skill(const std::string& name) { return name.find("helper") != std::string::npos; }
 
 vexlo::StringButton::Params button_params(vexlo::Control& page, const std::string& path) {
-    return {page, path, button_style, nullptr};
+    return {page, path, level_up_button_style, nullptr};
 }
 
 } // namespace

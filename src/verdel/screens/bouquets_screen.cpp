@@ -31,22 +31,22 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/bouquets_screen";
+const std::string bouquets_screen_path = "root/bouquets_screen";
 const std::string tutorial_page = "bouquets";
 
-std::string caption_path(const char* name) { return screen_path + "/" + name; }
+std::string caption_path(const char* name) { return bouquets_screen_path + "/" + name; }
 
 } // namespace
 
 BouquetsScreen::BouquetsScreen(GameSession& session)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), bouquets_screen_path),
       game_session_(&session),
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
-      next_button_(control(), screen_path + "/next"),
-      prev_button_(control(), screen_path + "/prev"),
-      next_button_place_(next_button_, screen_path + "/next", false),
-      prev_button_place_(prev_button_, screen_path + "/prev", false),
-      exit_button_({control(), screen_path + "/exit", "root/button_styles/normal", nullptr}),
+      next_button_(control(), bouquets_screen_path + "/next"),
+      prev_button_(control(), bouquets_screen_path + "/prev"),
+      next_button_place_(next_button_, bouquets_screen_path + "/next", false),
+      prev_button_place_(prev_button_, bouquets_screen_path + "/prev", false),
+      exit_button_({control(), bouquets_screen_path + "/exit", "root/button_styles/normal", nullptr}),
       screen_caption_(control(), caption_path("screen_caption"), "common"),
       bouquet_shop_caption_(control(), caption_path("bouquet_shop_caption"), "common"),
       own_basket_caption_(control(), caption_path("own_basket_caption"), "common"),
@@ -64,7 +64,7 @@ BouquetsScreen::BouquetsScreen(GameSession& session)
     root.set_background(nullptr);
     if (vexlo::Skin* skin = vexlo::skin()) {
         const bool own_look = game().current_place().location == "location_5";
-        background_ = skin->find_image(own_look ? "root/bouquets_screen_loc5/background" : screen_path + "/background");
+        background_ = skin->find_image(own_look ? "root/bouquets_screen_loc5/background" : bouquets_screen_path + "/background");
     }
     if (background_)
         control().set_dimensions({background_->GetWidth(), background_->GetHeight()});
@@ -85,14 +85,14 @@ BouquetsScreen::BouquetsScreen(GameSession& session)
     control().add_child(*input_handler_);
     control().add_child(*sell_panel_);
 
-    screen_caption_.spot().set_text(skin_text(screen_path + "/@flower_shop_caption"));
-    bouquet_shop_caption_.spot().set_text(skin_text(screen_path + "/@bouquet_shop_caption"));
-    own_basket_caption_.spot().set_text(skin_text(screen_path + "/@own_basket_caption"));
-    bouquet_orders_caption_.spot().set_text(skin_text(screen_path + "/@bouquet_orders_caption"));
+    screen_caption_.spot().set_text(skin_text(bouquets_screen_path + "/@flower_shop_caption"));
+    bouquet_shop_caption_.spot().set_text(skin_text(bouquets_screen_path + "/@bouquet_shop_caption"));
+    own_basket_caption_.spot().set_text(skin_text(bouquets_screen_path + "/@own_basket_caption"));
+    bouquet_orders_caption_.spot().set_text(skin_text(bouquets_screen_path + "/@bouquet_orders_caption"));
 
     if (vexlo::Skin* skin = vexlo::skin())
         for (int i = 0; i < farm().bouquet_count(); ++i)
-            farm().bouquet(i).set_position(skin->position(screen_path + "/bouquet_points/bp" + std::to_string(i + 1)));
+            farm().bouquet(i).set_position(skin->position(bouquets_screen_path + "/bouquet_points/bp" + std::to_string(i + 1)));
 
     queue_tutorial_hints();
     update_tutorial();

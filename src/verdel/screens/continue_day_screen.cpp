@@ -12,14 +12,14 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/continue_day_screen";
+const std::string continue_day_screen_path = "root/continue_day_screen";
 
 } // namespace
 
 ContinueDayScreen::ContinueDayScreen(GameSession& session)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), continue_day_screen_path),
       session_(session),
-      leave_button_({control(), screen_path + "/cancel", "root/button/normal", nullptr}),
+      leave_button_({control(), continue_day_screen_path + "/cancel", "root/button/normal", nullptr}),
       fader_(*this, *session.app(), 0.25f) {
     const vexlo::TextParams next_day{{L"%day%", std::to_wstring(session.game().day() + 1)}};
     leave_button_.set_label(skin_text_with("root/button/cancel_day/@label", next_day));

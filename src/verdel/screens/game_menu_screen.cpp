@@ -15,10 +15,10 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string button_style = "root/button_styles/normal";
+const std::string game_menu_button_style = "root/button_styles/normal";
 
-vexlo::StringButton::Params menu_button(vexlo::Control& parent, const char* name) {
-    return {parent, std::string("root/game_menu/") + name, button_style, nullptr};
+vexlo::StringButton::Params game_menu_button(vexlo::Control& parent, const char* name) {
+    return {parent, std::string("root/game_menu/") + name, game_menu_button_style, nullptr};
 }
 
 } // namespace
@@ -26,12 +26,12 @@ vexlo::StringButton::Params menu_button(vexlo::Control& parent, const char* name
 GameMenuScreen::GameMenuScreen(GameSession& session)
     : BasicScreen(session.app()->farm_screen_system(), ""),
       session_(session),
-      back_button_(menu_button(control(), "back")),
-      options_button_(menu_button(control(), "options")),
-      exit_button_(menu_button(control(), "exit")),
-      save_button_(menu_button(control(), "save")),
-      load_button_(menu_button(control(), "load")),
-      quest_button_(menu_button(control(), "quest")),
+      back_button_(game_menu_button(control(), "back")),
+      options_button_(game_menu_button(control(), "options")),
+      exit_button_(game_menu_button(control(), "exit")),
+      save_button_(game_menu_button(control(), "save")),
+      load_button_(game_menu_button(control(), "load")),
+      quest_button_(game_menu_button(control(), "quest")),
       fader_(*this, *session.app(), 0.25f) {
     const std::pair<vexlo::StringButton*, const char*> labels[] = {
         {&back_button_, "back"}, {&options_button_, "options"}, {&exit_button_, "exit"},

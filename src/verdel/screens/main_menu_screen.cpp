@@ -26,8 +26,8 @@ const std::string main_menu_screen_path = "root/main_menu";
 const std::string menu_style = "root/button_styles/menu";
 const std::string game_mode = "adventure";
 
-vexlo::StringButton::Params menu_button(vexlo::Control& parent, const std::string& name,
-                                        const std::string& style = menu_style) {
+vexlo::StringButton::Params main_menu_button(vexlo::Control& parent, const std::string& name,
+                                             const std::string& style = menu_style) {
     return {parent, main_menu_screen_path + name, style, nullptr};
 }
 
@@ -43,13 +43,13 @@ std::wstring shown_user_name(vexlo::StringButton& button, const std::wstring& na
 MainMenuScreen::MainMenuScreen(GameSession& session)
     : BasicScreen(session.app()->farm_screen_system(), main_menu_screen_path),
       session_(session),
-      adventure_button_(menu_button(control(), "/adventure")),
-      options_button_(menu_button(control(), "/options")),
-      highscores_button_(menu_button(control(), "/highscores")),
-      exit_button_(menu_button(control(), "/exit")),
-      trophy_room_button_(menu_button(control(), "/trophy_room")),
-      version_button_(menu_button(control(), "/version", "root/button_styles/version")),
-      change_user_button_(menu_button(control(), "/logoff", "")),
+      adventure_button_(main_menu_button(control(), "/adventure")),
+      options_button_(main_menu_button(control(), "/options")),
+      highscores_button_(main_menu_button(control(), "/highscores")),
+      exit_button_(main_menu_button(control(), "/exit")),
+      trophy_room_button_(main_menu_button(control(), "/trophy_room")),
+      version_button_(main_menu_button(control(), "/version", "root/button_styles/version")),
+      change_user_button_(main_menu_button(control(), "/logoff", "")),
       logotype_(control(), main_menu_screen_path + "/logotype", "common") {
     adventure_button_.set_label(skin_text("root/button/game_adventure/@label"));
     options_button_.set_label(skin_text("root/button/options/@label"));

@@ -16,8 +16,8 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/message_screen";
-const std::string button_style = "root/button_styles/normal";
+const std::string message_screen_path = "root/message_screen";
+const std::string message_button_style = "root/button_styles/normal";
 
 // The callers pass only 0 and 1; anything else is a programming error.
 [[noreturn]] void throw_unknown_button_set() { throw_exception("unknown button set type"); }
@@ -34,13 +34,13 @@ int32_t key_answer(int32_t button_set, bool cancel) {
 } // namespace
 
 MessageScreen::MessageScreen(App& app, int32_t button_set, std::wstring text, std::function<void(int32_t)> on_answer)
-    : BasicScreen(app.farm_screen_system(), screen_path),
+    : BasicScreen(app.farm_screen_system(), message_screen_path),
       on_answer_(std::move(on_answer)),
       button_set_(button_set),
-      message_text_(control(), screen_path + "/text", "common"),
-      ok_button_({control(), screen_path + "/ok", button_style, nullptr}),
-      yes_button_({control(), screen_path + "/yes", button_style, nullptr}),
-      no_button_({control(), screen_path + "/no", button_style, nullptr}),
+      message_text_(control(), message_screen_path + "/text", "common"),
+      ok_button_({control(), message_screen_path + "/ok", message_button_style, nullptr}),
+      yes_button_({control(), message_screen_path + "/yes", message_button_style, nullptr}),
+      no_button_({control(), message_screen_path + "/no", message_button_style, nullptr}),
       fader_(*this, app, 0.25f) {
     ok_button_.hide();
     yes_button_.hide();

@@ -13,24 +13,24 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/screens/select_difficult_screen";
+const std::string select_difficult_screen_path = "root/screens/select_difficult_screen";
 
 vexlo::StringButton::Params difficulty_button(vexlo::Control& parent, const char* name) {
-    return {parent, screen_path + name, "root/button_styles/normal", nullptr};
+    return {parent, select_difficult_screen_path + name, "root/button_styles/normal", nullptr};
 }
 
 } // namespace
 
 SelectDifficultScreen::SelectDifficultScreen(GameSession& session)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), select_difficult_screen_path),
       session_(session),
-      header_(control(), screen_path + "/text", "common"),
+      header_(control(), select_difficult_screen_path + "/text", "common"),
       casual_button_(difficulty_button(control(), "/casual")),
       hardcore_button_(difficulty_button(control(), "/hardcore")),
       tutorial_box_(control(), "root/checkbox"),
-      tutorial_caption_(control(), screen_path + "/enable_tutorial_text", "common"),
+      tutorial_caption_(control(), select_difficult_screen_path + "/enable_tutorial_text", "common"),
       fader_(*this, *session.app(), 0.25f),
-      properties_(screen_path, false) {
+      properties_(select_difficult_screen_path, false) {
     header_.spot().set_text(skin_text("root/headers/@difficult"));
     tutorial_caption_.spot().set_text(skin_text("root/headers/@enable_tutorial_check_box"));
     casual_button_.set_label(skin_text("root/button/difficult/@casual"));

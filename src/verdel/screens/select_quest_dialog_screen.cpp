@@ -8,21 +8,21 @@ namespace tarvo::verdel {
 namespace {
 
 const std::string select_quest_dialog_screen_path = "root/select_quest_screen";
-const std::string button_style = "root/button/normal";
+const std::string select_quest_button_style = "root/button/normal";
 
 } // namespace
 
 SelectQuestDialogScreen::SelectQuestDialogScreen(App& app, const QuestManager::SubQuestSet& sub_quests)
     : BasicScreen(app.farm_screen_system(), select_quest_dialog_screen_path), fader_(*this, app, 0.25f) {
     const auto add_button = [this](const std::wstring& label, vexlo::quests::SubQuest* sub_quest) {
-        auto button = std::make_shared<vexlo::StringPushButton>(control(), "", button_style);
+        auto button = std::make_shared<vexlo::StringPushButton>(control(), "", select_quest_button_style);
         button->set_label(label);
         button->set_on_click([this, sub_quest] { choose(sub_quest); });
         buttons_.push_back(std::move(button));
     };
     for (vexlo::quests::SubQuest* sub_quest : sub_quests)
         add_button(sub_quest->header(), sub_quest);
-    auto return_button = std::make_shared<vexlo::StringPushButton>(control(), "", button_style, "root/button/return");
+    auto return_button = std::make_shared<vexlo::StringPushButton>(control(), "", select_quest_button_style, "root/button/return");
     return_button->set_on_click([this] { choose(nullptr); });
     buttons_.push_back(std::move(return_button));
 

@@ -25,8 +25,8 @@ namespace tarvo::verdel {
 
 namespace {
 
-const std::string screen_path = "root/town_screen";
-const std::string button_style = "root/button_styles/normal";
+const std::string town_screen_path = "root/town_screen";
+const std::string town_button_style = "root/button_styles/normal";
 const std::string talker_hint = "town_talker_large";
 const std::string quest_button_hint = "quest_button_tt";
 constexpr int balloon_gap = 20;
@@ -34,7 +34,7 @@ constexpr int balloon_gap = 20;
 } // namespace
 
 TownScreen::TownScreen(GameSession& session, std::function<void()> go_to_farm, std::function<void()> after_day)
-    : BasicScreen(session.app()->farm_screen_system(), screen_path),
+    : BasicScreen(session.app()->farm_screen_system(), town_screen_path),
       session_(session),
       game_(session.game()),
       town_(*session.game().current_town()),
@@ -42,9 +42,9 @@ TownScreen::TownScreen(GameSession& session, std::function<void()> go_to_farm, s
       step_seconds_(float(session.app()->update_step()) / 1000.0f),
       go_to_farm_(std::move(go_to_farm)),
       after_day_(std::move(after_day)),
-      to_map_button_({control(), screen_path + "/to_global_map", button_style, nullptr}),
-      farm_shop_button_({control(), screen_path + "/shop_screen_farm", button_style, nullptr}),
-      quest_info_button_(control(), screen_path + "/quest_info"),
+      to_map_button_({control(), town_screen_path + "/to_global_map", town_button_style, nullptr}),
+      farm_shop_button_({control(), town_screen_path + "/shop_screen_farm", town_button_style, nullptr}),
+      quest_info_button_(control(), town_screen_path + "/quest_info"),
       fader_(*this, *session.app(), 0.25f),
       input_handler_(std::make_shared<InputHandler>(*this)) {
     control().add_child(*input_handler_);

@@ -219,6 +219,18 @@ TEST_F(StartUpScreens, OneProfileLogsInAtOnceAndSeveralWaitForTheLastUser) {
     EXPECT_FALSE(session->has_user());
 }
 
+// The main menu's buttons stand where the main menu's skin places them (the in-game menu has
+// buttons of the same names elsewhere): a recorded demo clicks them there.
+TEST_F(StartUpScreens, TheMainMenusButtonsTakeTheMainMenusPlaces) {
+    InMemoryPropertyManagers::set(managers.language(), "root/main_menu/adventure", "position", "123; 45");
+    install();
+    session->users().create_user("Ann");
+    show_main_menu(*session);
+    steps(4);
+    ASSERT_NE(top<MainMenuScreen>(), nullptr);
+    EXPECT_EQ(top<MainMenuScreen>()->adventure_button().position(), tarvo::math::Point2<int>(123, 45));
+}
+
 // A name from a list written elsewhere may be longer than the new profile's box takes: the menu's
 // label shortens it to that width (18 characters of the test font) and stays one line.
 TEST_F(StartUpScreens, TheChangePlayerLabelShortensANameLongerThanTheNewProfilesBoxTakes) {
