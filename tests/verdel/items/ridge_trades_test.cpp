@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/events.h"
 #include "vexlo/gui/input.h"
 #include "vexlo/gui/string_button.h"
@@ -134,6 +135,15 @@ TEST_F(RidgeTradesTest, TheHolderBackgroundsFollowTheMoneyOnTheNextStep) {
     panel->update(0.01f);
     EXPECT_EQ(ridges().plant_holder()->background(), buy);
     EXPECT_EQ(ridges().ridge_holder()->background(), buy);
+    // Spent down again, each sign is drawn anew at once: it does not look payable until the pointer moves.
+    for (ShopButtonCtrl* holder : {ridges().plant_holder().get(), ridges().ridge_holder().get()})
+        holder->impl()->mDirty = false;
+    game->set_money(0);
+    panel->update(0.01f);
+    for (ShopButtonCtrl* holder : {ridges().plant_holder().get(), ridges().ridge_holder().get()}) {
+        EXPECT_EQ(holder->background(), cant_buy);
+        EXPECT_TRUE(holder->impl()->mDirty) << "the dear look waits for a redraw";
+    }
 }
 
 TEST_F(RidgeTradesTest, ABedIsBoughtWithExactlyItsPriceAndTheButtonMovesOn) {
