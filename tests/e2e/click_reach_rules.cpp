@@ -25,8 +25,8 @@ namespace vexlo = tarvo::vexlo;
 namespace verdel = tarvo::verdel;
 using Point = tarvo::math::Point2<int>;
 
-constexpr int window_width = 800;
-constexpr int window_height = 600;
+constexpr int reach_window_width = 800;
+constexpr int reach_window_height = 600;
 
 // Something drawn that takes clicks: where it is drawn, and the control a press there must reach
 // (itself or a control inside it).
@@ -88,8 +88,8 @@ bool lies_in(const vexlo::Control* control, const vexlo::Control& outer) {
 
 bool covers_window(const vexlo::Control& control) {
     const Kavo::Rect area = area_of(control);
-    return area.mX <= 0 && area.mY <= 0 && area.mX + area.mWidth >= window_width &&
-           area.mY + area.mHeight >= window_height;
+    return area.mX <= 0 && area.mY <= 0 && area.mX + area.mWidth >= reach_window_width &&
+           area.mY + area.mHeight >= reach_window_height;
 }
 
 void add_level_up_page(verdel::LevelUpControl& page, const vexlo::Control& root, std::vector<Target>& targets) {
@@ -155,7 +155,7 @@ std::vector<std::string> unreached_clicks(verdel::App& app, const std::string& s
         const Point middle(drawn.mX + drawn.mWidth / 2, drawn.mY + drawn.mHeight / 2);
         // Parked off the window (a bed kept for one kind hides its signs there), or not drawn at all.
         if (drawn.mWidth <= 0 || drawn.mHeight <= 0 || middle.x() < 0 || middle.y() < 0 ||
-            middle.x() >= window_width || middle.y() >= window_height)
+            middle.x() >= reach_window_width || middle.y() >= reach_window_height)
             continue;
         input.set_cursor_position(middle);
         const vexlo::SelectPressEvent press(input);

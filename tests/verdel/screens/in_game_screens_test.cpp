@@ -289,7 +289,8 @@ TEST_F(InGameScreens, ALevelUpPagesClickGuardCountsFromTheEndOfItsFadeIn) {
     LevelUpScreen level_up(*session, false);
     screens().push_screen(&day);
     screens().push_modal_screen(&level_up);
-    int fading = 0;
+    step();
+    int fading = 1;
     for (; fading < 100 && !level_up.control().is_visible(); ++fading)
         step();
     ASSERT_TRUE(level_up.control().is_visible());
@@ -311,8 +312,8 @@ TEST_F(InGameScreens, AClickOnASkillsPictureSelectsTheSkill) {
       <fight><level><attack k="0.2"/></level></fight>
       <trade><level><sell_goods k="0.1"/></level></trade>
     </skills></character>)"));
-    game.set_difficulty(0);
     const ExperienceSteps levels({10});
+    game.set_difficulty(0);
     game.add_experience(10);
     int x = 10;
     for (const char* skill : {"fight", "trade"}) {
@@ -338,12 +339,13 @@ TEST_F(InGameScreens, AClickOnASkillsPictureSelectsTheSkill) {
     const auto corner = page.absolute_position();
     const int px = corner.x() + trade_picture.position().x() + 15;
     const int py = corner.y() + trade_picture.position().y() + 15;
+    const int points = game.skill_points();
     move_mouse(px, py);
     EXPECT_TRUE(page.selecter("trade")->is_hovered()) << "the pointer on the picture is on its skill";
     click(px, py);
     steps(2);
     EXPECT_EQ(page.selection(), page.selecter("trade"));
-    EXPECT_EQ(game.skill_points(), 1) << "choosing spends nothing";
+    EXPECT_EQ(game.skill_points(), points) << "choosing spends nothing";
     screens().pop_all_screens();
     step();
 }
