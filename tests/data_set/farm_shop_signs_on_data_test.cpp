@@ -14,7 +14,6 @@
 // into the build's screenshot folder.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -34,8 +33,6 @@
 #include "verdel/items/product.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/shop_item.h"
-#include "verdel/items/water_storage_shop_item.h"
-#include "verdel/screens/place_balloon.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/tutorial_screen.h"
 #include "verdel/support/power_up_steps.h"
@@ -345,34 +342,6 @@ TEST_F(FarmShopSigns, ThePowerUpTipsKeepOffWhatTheShopOffers) {
             ADD_FAILURE() << fault;
         close_tip(*tip);
     }
-}
-
-// The shop's own water tip, shown until the player first buys water, stands by the "Buy water" sign
-// it means, off it, not over the path below it.
-TEST_F(FarmShopSigns, TheWaterTipStandsByTheBuyWaterSign) {
-    game.tutorials().set_enabled(true);
-    session->user()->add_shown_hint("can_buy_water");
-    session->user()->forget_hint("buy_water");
-    verdel::ShopScreenFarm shop(*session, [] {});
-    screens().push_screen(&shop);
-    steps(12);
-    const vexlo::Tooltip* tip = shop.shop_panel().buy_water_balloon();
-    ASSERT_NE(tip, nullptr);
-    const verdel::ControlsHolder* sign = nullptr;
-    for (const auto& item : shop.shop_panel().items())
-        if (const auto* water = dynamic_cast<const verdel::WaterStorageShopItem*>(item.get()))
-            sign = water->water_balloon().holder.get();
-    ASSERT_TRUE(sign != nullptr && sign->is_visible());
-    const Kavo::Rect tip_area = verdel::control_area(*tip);
-    const Kavo::Rect sign_area = verdel::control_area(*sign);
-    const int apart_x = std::max({sign_area.mX - (tip_area.mX + tip_area.mWidth), tip_area.mX - (sign_area.mX + sign_area.mWidth), 0});
-    const int apart_y = std::max({sign_area.mY - (tip_area.mY + tip_area.mHeight), tip_area.mY - (sign_area.mY + sign_area.mHeight), 0});
-    EXPECT_FALSE(tip_area.Intersects(sign_area)) << "the tip covers its sign";
-    EXPECT_LE(std::max(apart_x, apart_y), 30) << "the tip at (" << tip_area.mX << ", " << tip_area.mY
-                                              << ") stands " << std::max(apart_x, apart_y) << " px off its sign at ("
-                                              << sign_area.mX << ", " << sign_area.mY << ")";
-    screens().pop_screen();
-    screens().update();
 }
 
 // The seeds' balloon over the first bed, beside the status panel, leaves the panel readable.

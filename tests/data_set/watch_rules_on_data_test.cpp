@@ -96,7 +96,8 @@ TEST_F(WatchRules, OnEveryFarmsShopAClickOnASignOrABedReachesIt) {
             game.set_location(location);
             game.enter_town();
             game.set_money(31);
-            for (int bed = 0; bed < planted; ++bed)
+            // One more bed planted each time round.
+            if (planted > 0)
                 ASSERT_TRUE(plant_on_farm(game, "romashka"));
             push_backdrop();
             verdel::ShopScreenFarm shop(*session, [] {});

@@ -157,19 +157,13 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     add_offered_areas(blocks);
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
-    // A tip anchored on a sign means that sign: it stands beside the whole sign, off it.
-    Kavo::Rect pointed(corner.x() + anchor.x() - 1, corner.y() + anchor.y() - 1, 3, 3);
     shown_sign_areas(signs_now_);
     for (const Kavo::Rect& sign : signs_now_)
         if (!sign.Contains(corner.x() + anchor.x(), corner.y() + anchor.y()))
             blocks.push_back(sign);
-        else
-            pointed = sign;
     for (Kavo::Rect& block : blocks)
         block = Kavo::Rect(block.mX - corner.x(), block.mY - corner.y(), block.mWidth, block.mHeight);
-    move_balloon_off(balloon, Kavo::Rect(pointed.mX - corner.x(), pointed.mY - corner.y(), pointed.mWidth,
-                                         pointed.mHeight),
-                     blocks);
+    move_balloon_off(balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
 }
 
 void ShopControl::add_offered_areas(std::vector<Kavo::Rect>& blocks) {
