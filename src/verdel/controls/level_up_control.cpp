@@ -150,7 +150,7 @@ void LevelUpControl::on_ok() { ok_pressed_ = true; }
 
 LevelUpControl::SkillSelecter* LevelUpControl::focus() const {
     for (const auto& [name, selecter] : selecters_)
-        if (selecter->is_hovered() || (!selecter->is_enabled() && selecter->contains_point(pointer_)))
+        if (selecter->is_hovered() || (!selecter->is_enabled() && pointer_ && selecter->covers(*pointer_)))
             return selecter.get();
     return selection_;
 }
@@ -280,9 +280,11 @@ void LevelUpControl::SkillSelecter::deselect() {
     mark_dirty();
 }
 
-bool LevelUpControl::SkillSelecter::is_hovered() const {
-    return contains_point(cursor_position_) || picture_->contains_point(cursor_position_);
+bool LevelUpControl::SkillSelecter::covers(const math::Point2<int>& point) const {
+    return contains_point(point) || picture_->contains_point(point);
 }
+
+bool LevelUpControl::SkillSelecter::is_hovered() const { return cursor_position_ && covers(*cursor_position_); }
 
 vexlo::AcceptResult LevelUpControl::SkillSelecter::accepts_event(const vexlo::events::Event& event) {
     return vexlo::AcceptResult(dynamic_cast<const vexlo::CursorEvent*>(&event) != nullptr);

@@ -10,6 +10,7 @@
 // "common"), not drawn when missing.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -117,7 +118,7 @@ private:
     TextSpotProp description_;
     // The skill the description was last written for.
     const SkillSelecter* described_ = nullptr;
-    math::Point2<int> pointer_;
+    std::optional<math::Point2<int>> pointer_; // none until the first move
 };
 
 // One skill's glass on the page, placed by "root/level_up/progresses/" +
@@ -134,6 +135,8 @@ public:
     void select();
     void deselect();
     bool is_selected() const { return selected_; }
+    // The point (window coordinates) lies inside the selecter or its picture.
+    bool covers(const math::Point2<int>& point) const;
     // The last cursor position seen lies inside the selecter or its picture.
     bool is_hovered() const;
     const std::string& name() const { return name_; }
@@ -154,7 +157,8 @@ private:
     std::unique_ptr<SkillPicture> picture_;
     vexlo::PropertyControlHolder holder_;
     ProgressAnimSpot glass_;
-    math::Point2<int> cursor_position_;
+    // None until the first move: hovers nothing.
+    std::optional<math::Point2<int>> cursor_position_;
     bool selected_ = false;
     math::Point2<int> highlight_position_;
     bool browse_;
