@@ -86,12 +86,6 @@ bool lies_in(const vexlo::Control* control, const vexlo::Control& outer) {
     return false;
 }
 
-bool covers_window(const vexlo::Control& control) {
-    const Kavo::Rect area = area_of(control);
-    return area.mX <= 0 && area.mY <= 0 && area.mX + area.mWidth >= reach_window_width &&
-           area.mY + area.mHeight >= reach_window_height;
-}
-
 void add_level_up_page(verdel::LevelUpControl& page, const vexlo::Control& root, std::vector<Target>& targets) {
     // The page holds the pictures in the order of its skills' names.
     size_t index = 0;
@@ -167,8 +161,9 @@ std::vector<std::string> unreached_clicks(verdel::App& app, const std::string& s
         }
         if (taker != nullptr && lies_in(taker, *target.taker))
             continue;
-        // A whole screen on top (a dialog, a tip's page) takes every press: nothing under it is to be clicked.
-        if (taker != nullptr && taker_root != target.root && covers_window(*taker))
+        // Another screen's root taking the press is a screen on top or a modal one (a dialog, a tip's
+        // page): nothing under it is to be clicked, whatever part of the window its own picture covers.
+        if (taker != nullptr && taker_root != target.root && dynamic_cast<vexlo::ScreenControl*>(taker) != nullptr)
             continue;
         faults.push_back(screen + ": a click at the middle (" + std::to_string(middle.x()) + ", " +
                          std::to_string(middle.y()) + ") of " + target.what + " drawn at " + place_text(drawn) +
