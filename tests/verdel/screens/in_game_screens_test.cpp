@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/crt_random.h"
@@ -61,6 +62,21 @@ struct InGameScreens : ScreenFixture {
         steps(10);
     }
     DayScreen day{*app};
+
+    // A new game, its tips off, whose player may raise one of two skills, "fight" and "trade".
+    Game& start_with_a_skill_point() {
+        Game& game = start_game();
+        game.tutorials().set_enabled(false);
+        game.skills() = Skills(fixture_document(R"(<character><skills>
+          <fight><level><attack k="0.2"/></level></fight>
+          <trade><level><sell_goods k="0.1"/></level></trade>
+        </skills></character>)"));
+        experience_steps.emplace(std::vector<int>{10});
+        game.set_difficulty(0);
+        game.add_experience(10);
+        return game;
+    }
+    std::optional<ExperienceSteps> experience_steps;
 };
 
 } // namespace
@@ -225,15 +241,7 @@ TEST_F(InGameScreens, TheLevelUpBalloonIsRecordedOnceEvenWithHintsOffAndEscWaits
 // The page opens by itself mid-day under a pointer busy with the field: a click in its first
 // moments neither picks a skill nor spends the point; later ones do.
 TEST_F(InGameScreens, ALevelUpPageTakesNoClickInItsFirstMoments) {
-    Game& game = start_game();
-    game.tutorials().set_enabled(false);
-    game.skills() = Skills(fixture_document(R"(<character><skills>
-      <fight><level><attack k="0.2"/></level></fight>
-      <trade><level><sell_goods k="0.1"/></level></trade>
-    </skills></character>)"));
-    const ExperienceSteps levels({10});
-    game.set_difficulty(0);
-    game.add_experience(10);
+    Game& game = start_with_a_skill_point();
     ASSERT_EQ(game.skill_points(), 1);
     int x = 10;
     for (const char* skill : {"fight", "trade"}) {
@@ -306,15 +314,7 @@ TEST_F(InGameScreens, ALevelUpPagesClickGuardCountsFromTheEndOfItsFadeIn) {
 // A skill's round picture, drawn beside its row, selects the skill as its row does, and shows its
 // description while the pointer rests on it.
 TEST_F(InGameScreens, AClickOnASkillsPictureSelectsTheSkill) {
-    Game& game = start_game();
-    game.tutorials().set_enabled(false);
-    game.skills() = Skills(fixture_document(R"(<character><skills>
-      <fight><level><attack k="0.2"/></level></fight>
-      <trade><level><sell_goods k="0.1"/></level></trade>
-    </skills></character>)"));
-    const ExperienceSteps levels({10});
-    game.set_difficulty(0);
-    game.add_experience(10);
+    Game& game = start_with_a_skill_point();
     int x = 10;
     for (const char* skill : {"fight", "trade"}) {
         const std::string row = std::string("root/level_up/progresses/") + skill;
