@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "data_set/screen_layout_check.h"
+#include "e2e/click_reach_rules.h"
 #include "e2e/farm_picture_watch.h"
 #include "e2e/known_layout_faults.h"
 #include "e2e/near_and_clear_rules.h"
@@ -282,6 +283,8 @@ void LayoutWatch::check_state(CampaignDriver& driver, const std::string& screen)
     const std::vector<std::string> apart =
         near_and_clear_faults(driver.app().farm_screen_system(), *driver.top_screen(), farm_screen, screen);
     faults.insert(faults.end(), apart.begin(), apart.end());
+    const std::vector<std::string> unreached = unreached_clicks(driver.app(), screen);
+    faults.insert(faults.end(), unreached.begin(), unreached.end());
     report(driver, screen, faults);
 }
 

@@ -13,7 +13,8 @@
 // sale pays is what one of them reads. A fault not in the known
 // faults' table fails the run with its lines, the screen's description and
 // the path of a picture of the frame. Each state is also held to what it must show
-// (screen_content_rules.h).
+// (screen_content_rules.h), and a click on what it draws to reach what drew it
+// (click_reach_rules.h).
 #include <cstdint>
 #include <map>
 #include <set>

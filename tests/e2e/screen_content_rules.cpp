@@ -123,6 +123,21 @@ int64_t ScreenContentRules::drawn_pixels(verdel::App& app, vexlo::Control& part,
     return differing;
 }
 
+bool ScreenContentRules::draws_a_picture(vexlo::Control& root) {
+    whole_.CreateCleared(window_width, window_height);
+    {
+        Kavo::Graphics g(&whole_);
+        const auto at = root.absolute_position();
+        root.draw_into(g, at.x(), at.y());
+    }
+    const uint32_t* pixels = whole_.GetBits();
+    const size_t count = size_t(window_width) * size_t(window_height);
+    for (size_t i = 1; i < count; ++i)
+        if (pixels[i] != pixels[0])
+            return true;
+    return false;
+}
+
 void ScreenContentRules::require(verdel::App& app, const vexlo::Control& root, vexlo::Control* part,
                                  const std::string& what, const Kavo::Rect& area, std::vector<std::string>& faults,
                                  vexlo::Control* drawn_by) {
@@ -146,9 +161,9 @@ std::vector<std::string> ScreenContentRules::missing(verdel::App& app, vexlo::Ba
                                                      const std::string& screen) {
     std::vector<std::string> faults;
     const vexlo::Control& root = top.control();
-    // Such a screen may still draw of its own (the pause's shade and words): only one whose frame is
-    // the same without it shows nothing.
-    if (only_input_handler(root) && drawn_pixels(app, top.control(), {0, 0, window_width, window_height}) == 0)
+    // Such a screen may still draw of its own (the pause's words): only one whose own picture, drawn
+    // alone, is one colour (a black screen, or nothing) shows nothing, however much it hides below it.
+    if (only_input_handler(root) && !draws_a_picture(top.control()))
         faults.push_back("it shows nothing but its input handler");
     if (auto* day = dynamic_cast<verdel::GameScreen*>(&top)) {
         verdel::Farm& farm = day->farm();

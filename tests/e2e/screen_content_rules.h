@@ -3,7 +3,8 @@
 // farm day its field, its status panel with the Menu button, its day clock and, once built, the
 // well; the farm's shop its beds and its start-day button; a menu its buttons. Each is a shown
 // part of the screen and drawn: the frame drawn without it differs over its place. No screen on
-// top shows nothing but its input handler. And the frame of a running farm day moves: one that
+// top shows nothing but its input handler: drawn alone, such a screen shows more than one colour
+// (the pause its words), where a black, empty one hides the screen under it behind one colour. And the frame of a running farm day moves: one that
 // stands still through many updates of a running day is a picture left over, not the day.
 // Each fault is one line.
 #include <cstdint>
@@ -43,6 +44,8 @@ private:
     void require(tarvo::verdel::App& app, const tarvo::vexlo::Control& root, tarvo::vexlo::Control* part,
                  const std::string& what, const Kavo::Rect& area, std::vector<std::string>& faults,
                  tarvo::vexlo::Control* drawn_by = nullptr);
+    // The screen whose root this is, drawn alone over nothing, shows more than one colour.
+    bool draws_a_picture(tarvo::vexlo::Control& root);
     // The pixels of `area` that differ when the frame is drawn without `part`.
     int64_t drawn_pixels(tarvo::verdel::App& app, tarvo::vexlo::Control& part, const Kavo::Rect& area);
 

@@ -12,7 +12,13 @@ ControlsHolder::~ControlsHolder() {
     spots_.clear();
 }
 
-void ControlsHolder::set_background(Kavo::Image* image) { background_ = image; }
+void ControlsHolder::set_background(Kavo::Image* image) {
+    if (image == background_)
+        return;
+    background_ = image;
+    // Shown at once: a sign that turns dear as the money runs out must not wait for the pointer to move.
+    mark_dirty();
+}
 
 void ControlsHolder::fit_to_background() {
     if (background_)

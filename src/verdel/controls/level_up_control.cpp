@@ -109,7 +109,8 @@ void LevelUpControl::add_icon(const std::string& name) {
 }
 
 void LevelUpControl::add_selecter(const std::string& name) {
-    auto selecter = std::make_shared<SkillSelecter>(*this, name, browse_);
+    // The skill's icon was added just before.
+    auto selecter = std::make_shared<SkillSelecter>(*this, name, browse_, icons_.back()->icon);
     add_child(*selecter);
     selecters_[name] = std::move(selecter);
 }
@@ -149,7 +150,7 @@ void LevelUpControl::on_ok() { ok_pressed_ = true; }
 
 LevelUpControl::SkillSelecter* LevelUpControl::focus() const {
     for (const auto& [name, selecter] : selecters_)
-        if (selecter->is_hovered() || (!selecter->is_enabled() && selecter->contains_point(pointer_)))
+        if (selecter->is_hovered() || (!selecter->is_enabled() && pointer_ && selecter->covers(*pointer_)))
             return selecter.get();
     return selection_;
 }
@@ -204,6 +205,9 @@ void LevelUpControl::on_draw(Kavo::Graphics& g) {
         g.DrawImage(back_picture_, 0, 0);
     for (const auto& icon : icons_)
         icon->icon.draw(&g);
+    // The pictures may have been moved (the property editor): their press areas follow.
+    for (const auto& [name, selecter] : selecters_)
+        selecter->place_picture();
     SkillSelecter* focused = focus();
     if (focused && focused != described_)
         description_.spot().set_text(description_of(focused->name(), lock_of(focused->name())));
@@ -216,9 +220,12 @@ void LevelUpControl::on_draw(Kavo::Graphics& g) {
         text->spot().draw(&g);
 }
 
-LevelUpControl::SkillSelecter::SkillSelecter(LevelUpControl& owner, const std::string& name, bool browse)
+LevelUpControl::SkillSelecter::SkillSelecter(LevelUpControl& owner, const std::string& name, bool browse,
+                                             const vexlo::BasicSpot& icon)
     : owner_(owner),
       name_(name),
+      icon_(icon),
+      picture_(std::make_unique<SkillPicture>(*this)),
       holder_(*this, page_path + "/progresses/" + name, false),
       glass_(*this, name),
       highlight_position_(holder_.point_value("selected_pos", {0, 0})),
@@ -237,11 +244,20 @@ LevelUpControl::SkillSelecter::SkillSelecter(LevelUpControl& owner, const std::s
         }
     }
     set_finger_cursor(true);
+    add_child(*picture_);
+    place_picture();
 }
 
 LevelUpControl::SkillSelecter::~SkillSelecter() {
     if (owner_.selection_ == this)
         owner_.selection_ = nullptr;
+}
+
+void LevelUpControl::SkillSelecter::place_picture() {
+    // The picture lies in the page's coordinates, this selecter too.
+    const math::Point2<int> at = icon_.position();
+    picture_->set_position({at.x() - position().x(), at.y() - position().y()});
+    picture_->set_dimensions(icon_.dimensions());
 }
 
 void LevelUpControl::SkillSelecter::select() {
@@ -264,7 +280,11 @@ void LevelUpControl::SkillSelecter::deselect() {
     mark_dirty();
 }
 
-bool LevelUpControl::SkillSelecter::is_hovered() const { return contains_point(cursor_position_); }
+bool LevelUpControl::SkillSelecter::covers(const math::Point2<int>& point) const {
+    return contains_point(point) || picture_->contains_point(point);
+}
+
+bool LevelUpControl::SkillSelecter::is_hovered() const { return cursor_position_ && covers(*cursor_position_); }
 
 vexlo::AcceptResult LevelUpControl::SkillSelecter::accepts_event(const vexlo::events::Event& event) {
     return vexlo::AcceptResult(dynamic_cast<const vexlo::CursorEvent*>(&event) != nullptr);
@@ -292,6 +312,20 @@ void LevelUpControl::SkillSelecter::on_draw(Kavo::Graphics& g) {
     if (highlight)
         g.DrawImage(highlight, highlight_position_.x(), highlight_position_.y());
     glass_.draw(&g);
+}
+
+LevelUpControl::SkillPicture::SkillPicture(SkillSelecter& selecter) : selecter_(selecter) { set_finger_cursor(true); }
+
+vexlo::AcceptResult LevelUpControl::SkillPicture::accepts_event(const vexlo::events::Event& event) {
+    return vexlo::AcceptResult(dynamic_cast<const vexlo::SelectPressEvent*>(&event) != nullptr);
+}
+
+vexlo::ProcessResult LevelUpControl::SkillPicture::process_event(const vexlo::events::Event& event) {
+    const auto* press = dynamic_cast<const vexlo::SelectPressEvent*>(&event);
+    if (event.taker() || press == nullptr || !contains_point(press->position()))
+        return vexlo::ProcessResult();
+    selecter_.select();
+    return vexlo::ProcessResult(true);
 }
 
 } // namespace tarvo::verdel

@@ -10,6 +10,7 @@
 // "common"), not drawn when missing.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,7 @@ public:
         std::shared_ptr<vexlo::PropertySpotHolder> holder;
     };
     class SkillSelecter;
+    class SkillPicture;
 
     // On the session's game. Without its back picture the page is 0 x 0 (logged).
     LevelUpControl(GameSession& session, bool browse);
@@ -116,25 +118,33 @@ private:
     TextSpotProp description_;
     // The skill the description was last written for.
     const SkillSelecter* described_ = nullptr;
-    math::Point2<int> pointer_;
+    std::optional<math::Point2<int>> pointer_; // none until the first move
 };
 
 // One skill's glass on the page, placed by "root/level_up/progresses/" +
-// the skill name; a press on it selects the skill, and in level-up mode the
-// glass then shows the gain. Shows the hand cursor.
+// the skill name; a press on it or on the skill's round picture selects the
+// skill, and in level-up mode the glass then shows the gain. Shows the hand
+// cursor.
 class LevelUpControl::SkillSelecter : public vexlo::Control {
 public:
-    SkillSelecter(LevelUpControl& owner, const std::string& name, bool browse);
+    // `icon` is the skill's picture on the page, drawn by the page.
+    SkillSelecter(LevelUpControl& owner, const std::string& name, bool browse, const vexlo::BasicSpot& icon);
     ~SkillSelecter() override;
 
     // Deselects the owner's selection first.
     void select();
     void deselect();
     bool is_selected() const { return selected_; }
-    // The last cursor position seen lies inside the selecter.
+    // The point (window coordinates) lies inside the selecter or its picture.
+    bool covers(const math::Point2<int>& point) const;
+    // The last cursor position seen lies inside the selecter or its picture.
     bool is_hovered() const;
     const std::string& name() const { return name_; }
     ProgressAnimSpot& glass() { return glass_; }
+    // Where presses on the skill's picture are taken: over the picture where the page draws it.
+    SkillPicture& picture() { return *picture_; }
+    // Follows the picture's place on the page.
+    void place_picture();
 
     vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
     vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
@@ -143,9 +153,12 @@ public:
 private:
     LevelUpControl& owner_;
     std::string name_;
+    const vexlo::BasicSpot& icon_;
+    std::unique_ptr<SkillPicture> picture_;
     vexlo::PropertyControlHolder holder_;
     ProgressAnimSpot glass_;
-    math::Point2<int> cursor_position_;
+    // None until the first move: hovers nothing.
+    std::optional<math::Point2<int>> cursor_position_;
     bool selected_ = false;
     math::Point2<int> highlight_position_;
     bool browse_;
@@ -154,6 +167,19 @@ private:
     // The left-right mirrored pictures of a skill that is not a helper skill.
     std::shared_ptr<Kavo::MemoryImage> mirrored_selected_;
     std::shared_ptr<Kavo::MemoryImage> mirrored_hover_;
+};
+
+// The press area of a skill's round picture: a child of its selecter lying over the picture, which
+// the page draws; a press there selects the skill.
+class LevelUpControl::SkillPicture : public vexlo::Control {
+public:
+    explicit SkillPicture(SkillSelecter& selecter);
+
+    vexlo::AcceptResult accepts_event(const vexlo::events::Event& event) override;
+    vexlo::ProcessResult process_event(const vexlo::events::Event& event) override;
+
+private:
+    SkillSelecter& selecter_;
 };
 
 } // namespace tarvo::verdel

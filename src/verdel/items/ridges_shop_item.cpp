@@ -789,7 +789,7 @@ void RidgesShopItem::show_plant_balloon(const math::Point2<int>& point) {
         *farm, [this, node](const std::shared_ptr<Vegetation>& plant) { buy_vegetation(plant, *node); },
         [this] { close_balloon(); });
     balloon_->set_content(balloon_content_);
-    place_balloon_above(*balloon_, {point.x(), point.y() + 3});
+    place_balloon_above(*balloon_, point);
     if (vexlo::ScreenSystem* screens = screen_system())
         screens->show_tooltip(balloon_);
 }
@@ -817,15 +817,16 @@ void RidgesShopItem::close_balloon() {
         screens->hide_tooltip();
 }
 
-void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point) {
+void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& pointer) {
     const math::Dimensions2<int> size = balloon.dimensions();
     const int half_border = balloon.borders().right / 2;
-    const math::Point2<int> above(point.x() - size.width() + half_border, point.y() - size.height() + 1);
+    const math::Point2<int> above(pointer.x() - size.width() + half_border,
+                                  pointer.y() + balloon_tail_overlap - size.height() + 1);
     balloon.set_position(above);
     const bool over_panel =
         status_panel_area().Intersects(Kavo::Rect(above.x(), above.y(), size.width(), size.height()));
     // Past the left edge, or over the status panel: mirrored to the right of the point when it fits there.
-    const int right = point.x() - half_border;
+    const int right = pointer.x() - half_border;
     if ((above.x() < 0 || over_panel) && right + size.width() <= screen_width) {
         balloon.flip_horizontally();
         balloon.set_position({right, above.y()});
@@ -833,7 +834,7 @@ void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point
     // Past the top edge (a point high up, a sign over its bed's flowers): below the point, its tail up.
     if (above.y() < 0) {
         balloon.flip_vertically();
-        balloon.set_position({balloon.position().x(), point.y() - 1});
+        balloon.set_position({balloon.position().x(), pointer.y() - balloon_tail_overlap});
     }
 }
 

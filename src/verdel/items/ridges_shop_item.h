@@ -199,10 +199,14 @@ private:
     uint64_t placed_plants_ = 0;
 };
 
-// Puts the balloon's tail at the point, above and to its left; one that
-// would leave through the left edge or lie over the status panel is mirrored
-// to the right when it then fits within 800 px, and one that would leave
-// through the top hangs below the point.
-void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& point);
+// The balloon's tail reaches this far past the pointer, above it or below: the pointer lies on the
+// balloon, as a shown tooltip needs to stay up while the pointer rests or moves on it.
+inline constexpr int balloon_tail_overlap = 3;
+
+// Puts the balloon above the pointer and to its left, its tail over the
+// pointer; one that would leave through the left edge or lie over the status
+// panel is mirrored to the right when it then fits within 800 px, and one
+// that would leave through the top hangs below the pointer.
+void place_balloon_above(vexlo::Tooltip& balloon, const math::Point2<int>& pointer);
 
 } // namespace tarvo::verdel

@@ -192,6 +192,12 @@ void BouquetsScreen::on_product_sold(const std::shared_ptr<Product>& product) {
 
 void BouquetsScreen::on_show() {
     BasicScreen::on_show();
+    game_menu_.reset();
+    // The game menu's Main menu leaves the shop at once, as it leaves the farm's other screens.
+    if (game_session_->leave_game_requested()) {
+        screen_system().pop_screen();
+        return;
+    }
     player().add_shown_hint("can_buy_water");
     player().add_shown_hint("sell_prod");
     if (BouquetOrder* order = std::exchange(pending_order_, nullptr))

@@ -322,6 +322,15 @@ vexlo::PushScreenEffect* GlobalMapScreen::create_effect() {
     return &fader_;
 }
 
+std::vector<Kavo::Rect> GlobalMapScreen::other_places(const vexlo::ImagePushButton& pointed) const {
+    std::vector<Kavo::Rect> areas;
+    for (const auto* places : {&towns_, &farms_})
+        for (const std::shared_ptr<LocData>& place : *places)
+            if (place->button && place->button.get() != &pointed && place->button->is_visible())
+                areas.push_back(control_area(*place->button));
+    return areas;
+}
+
 void GlobalMapScreen::show_first_town_balloon() {
     const std::shared_ptr<User> user = session_.user();
     if (!user || user->has_shown_hint(first_town_hint) || towns_.empty())
@@ -332,7 +341,7 @@ void GlobalMapScreen::show_first_town_balloon() {
     first_town_balloon_ = make_tutorial_balloon(first_town_hint);
     const vexlo::ImagePushButton& first = *towns_.front()->button;
     control().add_child(*first_town_balloon_);
-    place_balloon_beside(*first_town_balloon_, first, map_balloon_gap, hover_label_height(first));
+    place_balloon_beside(*first_town_balloon_, first, map_balloon_gap, hover_label_height(first), other_places(first));
 }
 
 void GlobalMapScreen::show_town_balloon() {
@@ -347,7 +356,7 @@ void GlobalMapScreen::show_town_balloon() {
     balloon->take_text();
     control().add_child(*balloon);
     const vexlo::ImagePushButton& town = *(*found)->button;
-    place_balloon_beside(*balloon, town, map_balloon_gap, hover_label_height(town));
+    place_balloon_beside(*balloon, town, map_balloon_gap, hover_label_height(town), other_places(town));
     town_balloon_ = std::move(balloon);
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "kavo/graphics/rect.h"
 #include "vexlo/gui/static_particles.h"
 #include "vexlo/screens/basic_screen.h"
 #include "verdel/screens/fader_push_screen_effect.h"
@@ -92,6 +93,8 @@ private:
     void open_town_screen();
     void show_gained_medals();
     void show_win_comics();
+    // The shown town and farm buttons but the pointed one: a balloon leaves them in sight.
+    std::vector<Kavo::Rect> other_places(const vexlo::ImagePushButton& pointed) const;
 
     GameSession& session_;
     Game& game_;

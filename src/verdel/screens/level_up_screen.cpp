@@ -64,7 +64,9 @@ void LevelUpScreen::show_balloon_once() {
 }
 
 void LevelUpScreen::count_down_click_guard() {
-    if (!click_guard_.is_visible())
+    // The guard's time runs once the page is fully shown: while it fades in, the player cannot yet
+    // see what a click would choose.
+    if (!click_guard_.is_visible() || !control().is_visible())
         return;
     // Game steps, not the wall clock: a replayed demo meets the same guard.
     click_guard_left_ -= float(session_.app()->update_step()) / 1000.0f;

@@ -5,8 +5,9 @@
 // only once the page is finished. The first time a player sees it, the
 // level-up hint is recorded and, with tutorial hints on, shown as a balloon.
 // The level-up page opens by itself in the middle of a day, under a pointer
-// busy with the field: for its first moments on top it takes no click, so
-// that a click meant for a plant neither picks a skill nor spends the point.
+// busy with the field: while it fades in and for its first moments fully
+// shown it takes no click, so that a click meant for a plant neither picks a
+// skill nor spends the point.
 #include <memory>
 
 #include "vexlo/gui/tooltip.h"
@@ -21,7 +22,7 @@ class GameSession;
 
 class LevelUpScreen : public vexlo::BasicScreen {
 public:
-    // Game time on top during which a page that spends a point takes no click.
+    // Game time on top, fully shown, during which a page that spends a point takes no click.
     static constexpr float click_guard_seconds = 0.6f;
 
     LevelUpScreen(GameSession& session, bool view_only);

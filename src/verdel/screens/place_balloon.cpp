@@ -227,11 +227,18 @@ std::optional<int> move_balloon_off_keeping_in_sight(vexlo::Tooltip& balloon, co
     const auto holds_middle_of = [](const Kavo::Rect& outer, const Kavo::Rect& inner) {
         return outer.Contains(inner.mX + inner.mWidth / 2, inner.mY + inner.mHeight / 2);
     };
+    // A part with its middle in the pointed area is as much in sight as the rest: the balloon keeps off
+    // all of it, also where it reaches past that area (a plate wider than its figure).
+    Kavo::Rect whole = pointed;
     std::vector<Kavo::Rect> apart;
     for (const Kavo::Rect& area : in_sight)
-        if (!holds_middle_of(pointed, area) && !holds_middle_of(area, pointed))
+        if (holds_middle_of(pointed, area)) {
+            if (area.mWidth > 0 && area.mHeight > 0)
+                whole = whole.Union(area);
+        } else if (!holds_middle_of(area, pointed)) {
             apart.push_back(area);
-    return move_off(balloon, pointed, std::vector<Kavo::Rect>(blocks), apart, search);
+        }
+    return move_off(balloon, whole, std::vector<Kavo::Rect>(blocks), apart, search);
 }
 
 std::optional<int64_t> move_balloon_within(vexlo::Tooltip& balloon, const Kavo::Rect& pointed,
@@ -279,13 +286,14 @@ Kavo::Rect control_area(const vexlo::Control& control) {
     return {at.x(), at.y(), size.width(), size.height()};
 }
 
-void place_balloon_beside(vexlo::Tooltip& balloon, const vexlo::Control& control, int gap, int label_room) {
+void place_balloon_beside(vexlo::Tooltip& balloon, const vexlo::Control& control, int gap, int label_room,
+                          const std::vector<Kavo::Rect>& blocks) {
     const Kavo::Rect area = control_area(control);
     const int top = area.mY - label_room;
     const int bottom = area.mY + area.mHeight;
     // A balloon that hangs down from its point points at the control's bottom edge, else at its top.
     place_balloon(balloon, area.mX + area.mWidth / 2, balloon.is_flipped_vertically() ? bottom : top, gap);
-    move_balloon_off(balloon, Kavo::Rect(area.mX, top, area.mWidth, bottom - top), {});
+    move_balloon_off(balloon, Kavo::Rect(area.mX, top, area.mWidth, bottom - top), blocks);
 }
 
 } // namespace tarvo::verdel

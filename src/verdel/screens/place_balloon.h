@@ -61,7 +61,8 @@ Kavo::Rect control_area(const vexlo::Control& control);
 // A balloon that asks the player to click a control: placed by the rule at the
 // middle of the control's top edge (of its bottom edge when the balloon hangs
 // down), above the `label_room` pixels where the control's hover label shows,
-// then moved off the control and that room where it still lies over them.
-void place_balloon_beside(vexlo::Tooltip& balloon, const vexlo::Control& control, int gap, int label_room);
+// then moved off the control and that room, and off the blocks, where it still lies over them.
+void place_balloon_beside(vexlo::Tooltip& balloon, const vexlo::Control& control, int gap, int label_room,
+                          const std::vector<Kavo::Rect>& blocks = {});
 
 } // namespace tarvo::verdel

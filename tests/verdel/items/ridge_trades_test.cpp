@@ -6,6 +6,7 @@
 #include <string>
 
 #include "kavo/graphics/memory_image.h"
+#include "vexlo/gui/control_impl.h"
 #include "vexlo/gui/events.h"
 #include "vexlo/gui/input.h"
 #include "vexlo/gui/string_button.h"
@@ -134,6 +135,15 @@ TEST_F(RidgeTradesTest, TheHolderBackgroundsFollowTheMoneyOnTheNextStep) {
     panel->update(0.01f);
     EXPECT_EQ(ridges().plant_holder()->background(), buy);
     EXPECT_EQ(ridges().ridge_holder()->background(), buy);
+    // Spent down again, each sign is drawn anew at once: it does not look payable until the pointer moves.
+    for (ShopButtonCtrl* holder : {ridges().plant_holder().get(), ridges().ridge_holder().get()})
+        holder->impl()->mDirty = false;
+    game->set_money(0);
+    panel->update(0.01f);
+    for (ShopButtonCtrl* holder : {ridges().plant_holder().get(), ridges().ridge_holder().get()}) {
+        EXPECT_EQ(holder->background(), cant_buy);
+        EXPECT_TRUE(holder->impl()->mDirty) << "the dear look waits for a redraw";
+    }
 }
 
 TEST_F(RidgeTradesTest, ABedIsBoughtWithExactlyItsPriceAndTheButtonMovesOn) {
@@ -207,6 +217,35 @@ TEST_F(RidgeTradesTest, APlantIsBoughtFromTheBalloonOntoTheBedUnderThePlantButto
     EXPECT_EQ(std::count(queue.begin(), queue.end(), "start_day"), 1) << "queued once";
 }
 
+// A sign high up opens its balloon below the pointer: the pointer resting or moving on it must not
+// take it away, as a tooltip the pointer has left goes.
+TEST_F(RidgeTradesTest, ABalloonHangingBelowThePointerStaysWhileThePointerRestsOnIt) {
+    start();
+    game->set_money(1000);
+    open();
+    for (int i = 0; i < 30; ++i)
+        panel->update(0.01f);
+    const ShopButtonCtrl& sign = *ridges().plant_holder();
+    const Point2<int> middle(sign.position().x() + sign.dimensions().width() / 2,
+                             sign.position().y() + sign.dimensions().height() / 2);
+    // The fixture loads the strip's pictures on their first showing: the second balloon has its size.
+    click(middle.x(), middle.y());
+    settle();
+    ridges().close_balloon();
+    click(middle.x(), middle.y());
+    ASSERT_TRUE(ridges().has_open_popup());
+    const vexlo::Tooltip& balloon = *ridges().balloon();
+    ASSERT_TRUE(balloon.position().y() >= 0 && balloon.position().y() + balloon.dimensions().height() > middle.y() + 10)
+        << "no room above the sign: the balloon hangs below the pointer";
+    screens().on_message(platform::WM_MOUSEHOVER, 0, point(middle.x(), middle.y()));
+    EXPECT_TRUE(ridges().has_open_popup()) << "the resting pointer's hover closed it";
+    move_mouse(middle.x() + 1, middle.y());
+    EXPECT_TRUE(ridges().has_open_popup()) << "a move on the sign closed it";
+    choose("tulip");
+    ASSERT_TRUE(bed(0).vegetation());
+    EXPECT_EQ(bed(0).vegetation()->kind(), "tulip");
+}
+
 TEST_F(RidgeTradesTest, APlantedBedOpensTheSellDialogOnlyWithTheMark) {
     start();
     auto plant = plant_on(bed(0), "rose");
@@ -264,9 +303,9 @@ TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRightAnd
         bool mirrored;
         bool below = false;
     } cases[] = {
-        {{300, 200}, 100, {200, 101}, false},     {{50, 200}, 100, {50, 101}, true},
-        {{50, 200}, 760, {-710, 101}, false}, // would not fit within 800 px either
-        {{300, 60}, 100, {200, 59}, false, true}, {{50, 60}, 100, {50, 59}, true, true},
+        {{300, 200}, 100, {200, 104}, false},     {{50, 200}, 100, {50, 104}, true},
+        {{50, 200}, 760, {-710, 104}, false}, // would not fit within 800 px either
+        {{300, 60}, 100, {200, 57}, false, true}, {{50, 60}, 100, {50, 57}, true, true},
     };
     for (const Case& c : cases) {
         vexlo::Tooltip balloon("");
@@ -276,6 +315,8 @@ TEST(PlaceBalloonAbove, ABalloonPastTheLeftEdgeIsMirroredWhenItFitsOnTheRightAnd
         EXPECT_EQ(balloon.position(), c.placed) << c.at.x() << ", width " << c.width;
         EXPECT_EQ(balloon.is_flipped_horizontally(), c.mirrored) << c.at.x() << ", width " << c.width;
         EXPECT_EQ(balloon.is_flipped_vertically(), c.below) << c.at.y();
+        EXPECT_TRUE(balloon.position().y() <= c.at.y() && c.at.y() < balloon.position().y() + 100)
+            << "the pointer's row crosses the balloon: " << c.at.y();
     }
 }
 

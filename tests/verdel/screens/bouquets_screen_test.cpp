@@ -17,6 +17,7 @@
 #include "verdel/progress/skills.h"
 #include "verdel/progress/user.h"
 #include "verdel/screens/game_day_fixture.h"
+#include "verdel/screens/game_menu_screen.h"
 #include "verdel/screens/tutorial_screen.h"
 #include "verdel/support/fixture_document.h"
 #include "platform/window_messages.h"
@@ -189,6 +190,21 @@ TEST_F(Bouquets, EscAndTheBackButtonClose) {
         step();
         EXPECT_EQ(screens().top_screen(), nullptr);
     }
+}
+
+// The game menu's Main menu, chosen over the shop, leaves it at once: the shop does not stay on top
+// for the next Back to carry the player out.
+TEST_F(Bouquets, TheGameMenusMainMenuLeavesTheShopAtOnce) {
+    game().tutorials().set_enabled(false);
+    BouquetsScreen& shop = open();
+    shop.open_game_menu();
+    settle();
+    ASSERT_NE(shop.game_menu(), nullptr);
+    ASSERT_EQ(screens().top_screen(), shop.game_menu());
+    shop.game_menu()->on_exit();
+    step();
+    EXPECT_EQ(screens().top_screen(), nullptr);
+    EXPECT_TRUE(session->leave_game_requested());
 }
 
 TEST_F(Bouquets, TheFirstCompletedBouquetWaitsForItsHintLaterOnesArePaidOnRelease) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/crt_random.h"
@@ -61,6 +62,21 @@ struct InGameScreens : ScreenFixture {
         steps(10);
     }
     DayScreen day{*app};
+
+    // A new game, its tips off, whose player may raise one of two skills, "fight" and "trade".
+    Game& start_with_a_skill_point() {
+        Game& game = start_game();
+        game.tutorials().set_enabled(false);
+        game.skills() = Skills(fixture_document(R"(<character><skills>
+          <fight><level><attack k="0.2"/></level></fight>
+          <trade><level><sell_goods k="0.1"/></level></trade>
+        </skills></character>)"));
+        experience_steps.emplace(std::vector<int>{10});
+        game.set_difficulty(0);
+        game.add_experience(10);
+        return game;
+    }
+    std::optional<ExperienceSteps> experience_steps;
 };
 
 } // namespace
@@ -225,15 +241,7 @@ TEST_F(InGameScreens, TheLevelUpBalloonIsRecordedOnceEvenWithHintsOffAndEscWaits
 // The page opens by itself mid-day under a pointer busy with the field: a click in its first
 // moments neither picks a skill nor spends the point; later ones do.
 TEST_F(InGameScreens, ALevelUpPageTakesNoClickInItsFirstMoments) {
-    Game& game = start_game();
-    game.tutorials().set_enabled(false);
-    game.skills() = Skills(fixture_document(R"(<character><skills>
-      <fight><level><attack k="0.2"/></level></fight>
-      <trade><level><sell_goods k="0.1"/></level></trade>
-    </skills></character>)"));
-    const ExperienceSteps levels({10});
-    game.set_difficulty(0);
-    game.add_experience(10);
+    Game& game = start_with_a_skill_point();
     ASSERT_EQ(game.skill_points(), 1);
     int x = 10;
     for (const char* skill : {"fight", "trade"}) {
@@ -266,9 +274,8 @@ TEST_F(InGameScreens, ALevelUpPageTakesNoClickInItsFirstMoments) {
         // Shown and faded in, yet within its first moments.
         show_over_day(*level_up);
         ASSERT_TRUE(level_up->control().is_visible());
-        ASSERT_LT(10, guard_steps);
         if (c.late)
-            steps(guard_steps - 10);
+            steps(guard_steps);
         EXPECT_EQ(level_up->takes_clicks(), c.late);
         click_on(c.target == Target::row ? static_cast<tarvo::vexlo::Control&>(*trade) : page.accept_button());
         steps(2);
@@ -279,6 +286,68 @@ TEST_F(InGameScreens, ALevelUpPageTakesNoClickInItsFirstMoments) {
         screens().pop_all_screens();
         step();
     }
+}
+
+// The guard's time counts from the page fully shown, not from its push: its fade-in does not use up
+// the moments in which it takes no click.
+TEST_F(InGameScreens, ALevelUpPagesClickGuardCountsFromTheEndOfItsFadeIn) {
+    Game& game = start_game();
+    game.tutorials().set_enabled(false);
+    const int guard_steps = int(LevelUpScreen::click_guard_seconds * 1000.0f / float(app->update_step()));
+    LevelUpScreen level_up(*session, false);
+    screens().push_screen(&day);
+    screens().push_modal_screen(&level_up);
+    step();
+    int fading = 1;
+    for (; fading < 100 && !level_up.control().is_visible(); ++fading)
+        step();
+    ASSERT_TRUE(level_up.control().is_visible());
+    ASSERT_GT(fading, 2) << "the page fades in";
+    steps(guard_steps - 1);
+    EXPECT_FALSE(level_up.takes_clicks());
+    steps(3);
+    EXPECT_TRUE(level_up.takes_clicks());
+    screens().pop_all_screens();
+    step();
+}
+
+// A skill's round picture, drawn beside its row, selects the skill as its row does, and shows its
+// description while the pointer rests on it.
+TEST_F(InGameScreens, AClickOnASkillsPictureSelectsTheSkill) {
+    Game& game = start_with_a_skill_point();
+    int x = 10;
+    for (const char* skill : {"fight", "trade"}) {
+        const std::string row = std::string("root/level_up/progresses/") + skill;
+        InMemoryPropertyManagers::set(managers.language(), row, "position", std::to_string(x + 40) + "; 100");
+        InMemoryPropertyManagers::set(managers.language(), row, "dimensions", "50; 20");
+        const std::string picture = std::string("root/level_up/icons/") + skill;
+        InMemoryPropertyManagers::set(managers.language(), picture, "position", std::to_string(x) + "; 95");
+        InMemoryPropertyManagers::set(managers.language(), picture, "dimensions", "30; 30");
+        x += 100;
+    }
+    std::unique_ptr<LevelUpScreen> level_up;
+    {
+        platform::ForcedCrtRand preselect({0});
+        level_up = std::make_unique<LevelUpScreen>(*session, false);
+    }
+    LevelUpControl& page = level_up->level_up_control();
+    ASSERT_EQ(page.selection(), page.selecter("fight"));
+    show_over_day(*level_up);
+    steps(int(LevelUpScreen::click_guard_seconds * 1000.0f / float(app->update_step())) + 2);
+    ASSERT_TRUE(level_up->takes_clicks());
+    const tarvo::vexlo::BasicSpot& trade_picture = page.icons()[1]->icon;
+    const auto corner = page.absolute_position();
+    const int px = corner.x() + trade_picture.position().x() + 15;
+    const int py = corner.y() + trade_picture.position().y() + 15;
+    const int points = game.skill_points();
+    move_mouse(px, py);
+    EXPECT_TRUE(page.selecter("trade")->is_hovered()) << "the pointer on the picture is on its skill";
+    click(px, py);
+    steps(2);
+    EXPECT_EQ(page.selection(), page.selecter("trade"));
+    EXPECT_EQ(game.skill_points(), points) << "choosing spends nothing";
+    screens().pop_all_screens();
+    step();
 }
 
 TEST_F(InGameScreens, AViewOnlyLevelUpPageClosesWithEscOrItsOkButton) {

@@ -181,6 +181,21 @@ TEST_F(Balloons, OnACrowdedFieldABalloonFindsTheFreePlaceOrCoversTheLeast) {
     }
 }
 
+// A figure's price plate, its middle over the figure, reaches past the figure's sides: a balloon
+// pointing at the figure leaves the whole plate in sight, not only the part over the figure.
+TEST_F(Balloons, APlateWiderThanItsFigureStaysInSightWhole) {
+    const Kavo::Rect panel(0, 0, 200, 158);
+    const Kavo::Rect figure(405, 370, 80, 100);
+    const Kavo::Rect plate(393, 368, 104, 44);
+    tarvo::vexlo::Tooltip balloon("");
+    balloon.set_dimensions({304, 96});
+    balloon.set_position({101, 310});
+    move_balloon_off_keeping_in_sight(balloon, figure, {panel}, {plate});
+    const Kavo::Rect at(balloon.position().x(), balloon.position().y(), 304, 96);
+    EXPECT_FALSE(at.Intersects(plate)) << "the balloon at (" << at.mX << ", " << at.mY << ") lies over the plate";
+    EXPECT_FALSE(at.Intersects(figure));
+}
+
 TEST(TutorialShade, OpacityIsClampedAndTheHoleKeepsTheRestOfTheAlpha) {
     auto shade = picture(4, 4, 0);
     for (const auto& [opacity, alpha] : std::vector<std::pair<float, uint32_t>>{{1.5f, 255}, {-1.0f, 0}, {0.5f, 128}}) {
