@@ -120,9 +120,9 @@ extern "C" int SDLCALL SDL_InitSubSystem(Uint32 flags) {
         return result;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     static auto* const set_error = sdl_function<int(const char*, ...)>("SDL_SetError");
+    const char* display = std::getenv("DISPLAY");
     if (set_error != nullptr)
-        set_error("no display could be opened%s%s", std::getenv("DISPLAY") != nullptr ? " at " : "",
-                  std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "");
+        set_error("no display could be opened%s%s", display != nullptr ? " at " : "", display != nullptr ? display : "");
     return -1;
 }
 
