@@ -9,7 +9,9 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   # Base dir and no cwd hashing let separate checkouts share cached objects.
   # Sloppiness lets files built with a precompiled header come from the cache too.
+  # The coverage ignore list changes objects without changing a command line: its content is hashed too.
   set(launcher ${CMAKE_COMMAND} -E env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=true
+               CCACHE_EXTRAFILES=${CMAKE_SOURCE_DIR}/cmake/coverage_ignore.txt
                CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
@@ -50,8 +52,9 @@ if(build_type STREQUAL "TEST")
   add_compile_definitions(VERDEL_TEST_BUILD=1)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set(VERDEL_FUZZ ON)
-    # Coverage for the fuzzer in the libraries only: the test code needs none.
-    set(VERDEL_LIBRARY_OPTIONS -fsanitize=fuzzer-no-link)
+    # Coverage for the fuzzer in the libraries only: the test code needs none, nor the pixel loops.
+    set(VERDEL_LIBRARY_OPTIONS -fsanitize=fuzzer-no-link
+                               -fsanitize-coverage-ignorelist=${CMAKE_SOURCE_DIR}/cmake/coverage_ignore.txt)
   endif()
 elseif(build_type STREQUAL "FUZZ")
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -221,6 +221,47 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
         }
 }
 
+TEST(BlendRows, OverRectsOntoPicturesWithAlphaMatchTheScalarFormula) {
+    // Pictures being drawn hold stretches of opaque pixels, of transparent black and of anything else; the source
+    // stretches of every alpha class. Each class of eight destination pixels takes its own road.
+    std::mt19937 random(45);
+    const auto stretches = [&](size_t size, auto pixel) {
+        std::vector<uint32_t> pixels(size);
+        int kind = 0;
+        for (uint32_t& p : pixels) {
+            if (random() % 12 == 0)
+                kind = int(random() % 3);
+            p = pixel(kind);
+        }
+        return pixels;
+    };
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (int count = 0; count <= 37; ++count) {
+            constexpr int kHeight = 6;
+            const int dPitch = count + 5, sPitch = count + 3;
+            const std::vector<uint32_t> src = stretches(size_t(sPitch * kHeight), [&](int kind) {
+                const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + random() % 254;
+                return alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
+            });
+            const std::vector<uint32_t> before = stretches(size_t(dPitch * kHeight), [&](int kind) {
+                return kind == 0 ? 0u : kind == 1 ? 0xFF000000u | (uint32_t(random()) & 0xFFFFFF) : uint32_t(random());
+            });
+            std::vector<uint32_t> dest = before;
+            OverRect(dest.data(), dPitch, src.data(), sPitch, count, kHeight, road);
+            for (int r = 0; r < kHeight; ++r)
+                for (int i = 0; i < dPitch; ++i) {
+                    const size_t at = size_t(r * dPitch + i);
+                    const uint32_t p = i < count ? src[size_t(r * sPitch + i)] : 0;
+                    ASSERT_EQ(dest[at], OverPixel(before[at], p)) << "road " << int(road) << " count " << count
+                                                                  << " row " << r << " at " << i << std::hex
+                                                                  << " source " << p << " dest " << before[at];
+                }
+        }
+    }
+}
+
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
     // A sheet of few colours (so that it palettises) in runs of every class and length, onto random opaque pixels.
     constexpr int kW = 37, kH = 7;

@@ -403,6 +403,58 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
     }
 }
 
+// Eight pixels of OverPixel onto opaque destination pixels: OverOpaqueEight's arithmetic with the source alpha
+// itself as the weight (an opaque source keeps 1 / 256 of the destination, as the divisions of Over compute it).
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOntoOpaqueEight(__m256i src, __m256i dest,
+                                                                                 const OverOpaqueConstants& k) {
+    const __m256i srcOdd = _mm256_srli_epi16(src, 8);
+    const __m256i alpha = _mm256_shuffle_epi8(src, k.spreadAlpha);
+    const __m256i keep = _mm256_sub_epi16(k.full, alpha);
+    const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
+    const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), alpha),
+                                          _mm256_and_si256(destEven, k.blueKeep));
+    const __m256i odd =
+        _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
+    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
+    const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
+    return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
+}
+
+// Eight pixels of OverPixel onto transparent black: each channel weighs 255 / 256, the alpha is the source's, and
+// transparent sources leave the destination's zero.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOntoClearEight(__m256i src,
+                                                                                const OverOpaqueConstants& k) {
+    const __m256i even = _mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), k.opaque);
+    const __m256i odd = _mm256_mullo_epi16(_mm256_srli_epi16(src, 8), k.opaque);
+    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
+    const __m256i top = _mm256_and_si256(src, k.topBits);
+    const __m256i clear = _mm256_cmpeq_epi32(top, _mm256_setzero_si256());
+    return _mm256_andnot_si256(clear, _mm256_or_si256(rgb, top));
+}
+
+__attribute__((target("avx2"))) void OverRectAvx2(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count,
+                                                  int height) {
+    const OverOpaqueConstants k;
+    const int whole = count & ~7;
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        for (int i = 0; i < whole; i += 8) {
+            const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+            if (_mm256_testz_si256(src, k.topBits))
+                continue;
+            const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+            if (_mm256_testc_si256(dest, k.topBits))
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverOntoOpaqueEight(src, dest, k));
+            else if (_mm256_testz_si256(dest, dest))
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverOntoClearEight(src, k));
+            else
+                for (int j = i; j < i + 8; ++j)
+                    d[j] = OverPixel(d[j], s[j]);
+        }
+        for (int j = whole; j < count; ++j)
+            d[j] = OverPixel(d[j], s[j]);
+    }
+}
+
 // The constants of OverOpaqueSixteen, built once for a rectangle of rows.
 struct OverOpaqueWideConstants {
     __m512i evenBytes, blueKeep, green, topBits, full, spreadAlpha, opaque, one, shown;
@@ -771,6 +823,16 @@ void PremultipliedOverRect(uint32_t* d, int dPitch, const uint32_t* v, int sPitc
         for (; i < count; ++i)
             d[i] = PremultipliedOverPixel(d[i], v[i]);
     }
+}
+
+void OverRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
+    if (UseAvx2(road)) {
+        OverRectAvx2(d, dPitch, s, sPitch, count, height);
+        return;
+    }
+    for (int r = 0; r < height; ++r, d += dPitch, s += sPitch)
+        for (int i = 0; i < count; ++i)
+            d[i] = OverPixel(d[i], s[i]);
 }
 
 void OverOpaqueIndexedRow(uint32_t* d, const uint8_t* indices, const uint32_t* table, int count, Road road) {

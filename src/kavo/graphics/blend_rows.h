@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "kavo/graphics/pixel_blend.h"
+
 namespace Kavo::BlendRows {
 
 enum class Road {
@@ -87,6 +89,22 @@ void OverOpaqueRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int 
                     Road road = Road::Best);
 void OverOpaqueIndexedRect(uint32_t* d, int dPitch, const uint8_t* indices, int iPitch, const uint32_t* table,
                            int count, int height, Road road = Road::Best);
+
+// The untinted blit of 0xAARRGGBB pixels onto a destination with alpha: alpha 0 keeps the destination, onto
+// transparent black the source keeps its alpha and each channel weighs 255 / 256, and otherwise the over blend of
+// PixelBlend::Over, blue truncated in two terms.
+inline uint32_t OverPixel(uint32_t d, uint32_t p) {
+    using namespace PixelBlend;
+    const uint32_t s = Alpha(p);
+    if (s == 0)
+        return d;
+    if (d == 0)
+        return Pack(s, (Red(p) * 255) >> 8, (Green(p) * 255) >> 8, (Blue(p) * 255) >> 8);
+    return Over<true>(d, Red(p), Green(p), Blue(p), s);
+}
+// Its rectangle, `height` rows of `count` pixels; pitches in pixels. The source does not overlap the destination.
+// Eight destination pixels all opaque or all transparent black go through the vector rows, others one by one.
+void OverRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road = Road::Best);
 
 // The keyed copy of 32-bit words: a source word whose top byte is not 0 replaces the destination's, the others
 // leave it as it is.

@@ -74,16 +74,10 @@ void ForEachPixel(const BltArea& a, const Src& src, PixelFn fn) {
 
 template <typename Src>
 void UntintedBlt(const BltArea& a, const Src& src) {
-    ForEachPixel(a, src, [](uint32_t d, uint32_t p) {
-        const uint32_t s = Alpha(p);
-        if (s == 0)
-            return d;
-        // Onto transparent black the blend reduces to the source alpha and each channel weighted by 255,
-        // without the two divisions (drawing onto a cleared picture takes this road throughout).
-        if (d == 0)
-            return Pack(s, (Red(p) * 255) >> 8, (Green(p) * 255) >> 8, (Blue(p) * 255) >> 8);
-        return Over<true>(d, Red(p), Green(p), Blue(p), s);
-    });
+    if constexpr (Src::kContiguous)
+        BlendRows::OverRect(a.dest, a.destPitch, src.mBits + a.src, a.srcPitch, a.width, a.height);
+    else
+        ForEachPixel(a, src, BlendRows::OverPixel);
 }
 
 template <typename Src>
