@@ -1,7 +1,7 @@
 // Software blitters of memory images, each beside a reference measured in the same run:
 // memcpy for the opaque copy, pixman for alpha compositing, scaling and bilinear rotation. Goal of the
-// rows beside pixman in the same run (fill, additive, stretch, shrink, palettised stretch, rotation, the typical
-// frame): at most pixman's time.
+// rows beside pixman in the same run (fill, additive, alpha onto a picture with alpha, stretch, shrink, palettised
+// stretch, rotation, the typical frame): at most pixman's time.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -228,6 +228,120 @@ void BM_Blit_AlphaSprite_Reference_PixmanOver(benchmark::State& state) { PixmanS
 BENCHMARK(BM_Blit_AlphaSprite_Reference_PixmanOver);
 void BM_Blit_AlphaHalf_Reference_PixmanOver(benchmark::State& state) { PixmanSprites(state, GetScene().halfSprite); }
 BENCHMARK(BM_Blit_AlphaHalf_Reference_PixmanOver);
+
+// The same sprites onto a picture with alpha, as a screen drawn into a picture holds one: an opaque panel on the
+// left, transparent black on the right and a translucent band across that. A sheet puts 108 sprites on a grid of 66
+// pixels, so that each pixel blends once and the panel's edge runs through a column of them; the picture is refilled
+// before each sheet, outside the time, so that every sheet meets the same opaque, transparent-black and partial
+// pixels. Goal: at most pixman's time for the same sheet onto the picture premultiplied.
+constexpr int kSheetColumns = 12, kSheetRows = 9, kSheetStep = 66;
+int SheetX(int i) { return 4 + (i % kSheetColumns) * kSheetStep; }
+int SheetY(int i) { return 4 + (i / kSheetColumns) * kSheetStep; }
+
+std::vector<uint32_t> AlphaPicturePixels() {
+    std::vector<uint32_t> pixels = Background();
+    for (int y = 0; y < kScreenH; ++y)
+        for (int x = 424; x < kScreenW; ++x)
+            pixels[static_cast<size_t>(y) * kScreenW + x] = y >= 250 && y < 330 ? 0x60A0C0E0u : 0;
+    return pixels;
+}
+
+struct AlphaPictureScene {
+    MemoryImage picture;
+    std::vector<uint32_t> fresh = AlphaPicturePixels();
+    std::unique_ptr<MemoryImage> premultiplied;
+    std::vector<uint32_t> freshPremultiplied;
+    AlphaPictureScene() {
+        picture.SetBits(fresh.data(), kScreenW, kScreenH);
+        premultiplied = Premultiplied(picture);
+        freshPremultiplied.assign(premultiplied->GetBits(), premultiplied->GetBits() + premultiplied->GetPixelCount());
+    }
+};
+
+AlphaPictureScene& GetAlphaPictureScene() {
+    static AlphaPictureScene scene;
+    return scene;
+}
+
+struct SheetOntoAlpha {
+    Scene& s = GetScene();
+    AlphaPictureScene& p = GetAlphaPictureScene();
+    void Refill() { std::memcpy(p.picture.GetBits(), p.fresh.data(), p.fresh.size() * 4); }
+    void operator()() {
+        for (int i = 0; i < kSheetColumns * kSheetRows; ++i)
+            p.picture.Blt(&s.sprite, SheetX(i), SheetY(i), Rect(0, 0, kSprite, kSprite), Color::White, 0);
+        benchmark::ClobberMemory();
+    }
+};
+
+struct PixmanSheetOntoAlpha {
+    AlphaPictureScene& p = GetAlphaPictureScene();
+    std::unique_ptr<MemoryImage> sprite = Premultiplied(GetScene().sprite);
+    PixmanImage src{*sprite};
+    PixmanImage dst{*p.premultiplied};
+    void Refill() {
+        std::memcpy(p.premultiplied->GetBits(), p.freshPremultiplied.data(), p.freshPremultiplied.size() * 4);
+    }
+    void operator()() {
+        for (int i = 0; i < kSheetColumns * kSheetRows; ++i)
+            pixman_image_composite32(PIXMAN_OP_OVER, src.image, nullptr, dst.image, 0, 0, 0, 0, SheetX(i), SheetY(i),
+                                     kSprite, kSprite);
+        benchmark::ClobberMemory();
+    }
+};
+
+// Compared premultiplied, as pixman keeps its pixels (ours premultiplied by truncation, as its copies are); no pixel
+// blends twice in a sheet, so the errors do not add up. Onto transparent black both keep the source alpha and ours
+// weighs a channel 255 / 256: one step. Onto opaque pixels ours weighs s / 256 and (256 - s) / 256 where pixman
+// weighs s / 255 and (255 - s) / 255, under one step apart before ours truncates, beside pixman's truncated source
+// and rounded product: two steps, three for blue truncated in two terms. Onto partial pixels of alpha a, ours
+// truncates the new alpha A and the weight 255 s / A, under two steps of a channel apart from s / A, truncates the
+// channel and its premultiplication, beside pixman's truncated source and destination and rounded product: five
+// steps, six for blue. Every pixel stays within six.
+constexpr bench::PictureBound kOntoAlphaBound{6, 0};
+
+bool RequireSameSheet(benchmark::State& state) {
+    AlphaPictureScene& p = GetAlphaPictureScene();
+    const size_t size = p.fresh.size() * 4;
+    bench::Picture ours = bench::DrawnPicture(p.picture.GetBits(), p.fresh.data(), size, SheetOntoAlpha());
+    const bench::Picture reference =
+        bench::DrawnPicture(p.premultiplied->GetBits(), p.freshPremultiplied.data(), size, PixmanSheetOntoAlpha());
+    for (std::vector<uint8_t>* bytes : {&ours.fresh, &ours.drawn}) {
+        MemoryImage straight;
+        straight.SetBits(reinterpret_cast<const uint32_t*>(bytes->data()), kScreenW, kScreenH);
+        const std::unique_ptr<MemoryImage> pre = Premultiplied(straight);
+        std::memcpy(bytes->data(), pre->GetBits(), size);
+    }
+    return bench::RequireSamePicture(state, ours, reference, bench::kArgb8888, kOntoAlphaBound);
+}
+
+void BM_Blit_AlphaOntoAlpha(benchmark::State& state) {
+    if (!RequireSameSheet(state))
+        return;
+    SheetOntoAlpha sheet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.Refill();
+        state.ResumeTiming();
+        sheet();
+    }
+    SetPixels(state, kSheetColumns * kSheetRows * kSprite * kSprite);
+    PixmanSheetOntoAlpha reference;
+    bench::ReportRefilledRatio(state, sheet, reference, bench::AtMostTimesReference(1));
+}
+BENCHMARK(BM_Blit_AlphaOntoAlpha)->Unit(benchmark::kMicrosecond);
+
+void BM_Blit_AlphaOntoAlpha_Reference_PixmanOver(benchmark::State& state) {
+    PixmanSheetOntoAlpha sheet;
+    for (auto _ : state) {
+        state.PauseTiming();
+        sheet.Refill();
+        state.ResumeTiming();
+        sheet();
+    }
+    SetPixels(state, kSheetColumns * kSheetRows * kSprite * kSprite);
+}
+BENCHMARK(BM_Blit_AlphaOntoAlpha_Reference_PixmanOver)->Unit(benchmark::kMicrosecond);
 
 // A 256 x 256 fill of the opaque screen, beside pixman's solid fill: OVER with the premultiplied colour,
 // or a plain source fill when opaque.
