@@ -112,6 +112,13 @@ protected:
         auto* shown = dynamic_cast<verdel::TutorialScreen*>(screens().top_screen());
         return shown && shown->control().is_visible() ? shown : nullptr;
     }
+    // The first town's first tip, once it shows; null when none comes.
+    verdel::TutorialScreen* first_town_tip() {
+        verdel::TutorialScreen* tip = nullptr;
+        for (int i = 0; i < 400 && !(tip = shown_tip()); ++i)
+            step();
+        return tip;
+    }
 
     verdel::Game& game;
 };
@@ -498,9 +505,7 @@ TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBac
 // player sees it, and the first flower is picked through its tip.
 TEST_F(FarmDayScreensOnData, TheTownShowsItsFirstTipInsideTheWindowAndTheVillagersUnderIt) {
     const auto map = enter_first_town();
-    verdel::TutorialScreen* tip = nullptr;
-    for (int i = 0; i < 400 && !(tip = shown_tip()); ++i)
-        step();
+    verdel::TutorialScreen* tip = first_town_tip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->hint(), "town_talker");
     shoot(*tip, "town_tip");
@@ -516,9 +521,7 @@ TEST_F(FarmDayScreensOnData, TheTownShowsItsFirstTipInsideTheWindowAndTheVillage
 // picture opens her talk. The tip said only that villagers wave, and the player waited for a talk.
 TEST_F(FarmDayScreensOnData, TheVillagerInFrontIsTalkedToWithOneClickAsHerTipSays) {
     const auto map = enter_first_town();
-    verdel::TutorialScreen* first_tip = nullptr;
-    for (int i = 0; i < 400 && !(first_tip = shown_tip()); ++i)
-        step();
+    verdel::TutorialScreen* first_tip = first_town_tip();
     ASSERT_NE(first_tip, nullptr);
     first_tip->request_close();
     verdel::TownScreen& town = *map->town_screen();
