@@ -16,6 +16,7 @@
 #include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
 #include "tarvo/code_page.h"
+#include "vexlo/gui/static_text.h"
 #include "vexlo/gui/string_button.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/gui/text_spot.h"
@@ -50,6 +51,7 @@
 #include "verdel/screens/message_screen.h"
 #include "verdel/screens/pause_screen.h"
 #include "verdel/screens/quest_dialog_screen.h"
+#include "verdel/screens/quest_holder_control.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/text_with_button.h"
 #include "verdel/screens/town_screen.h"
@@ -109,6 +111,13 @@ protected:
     verdel::TutorialScreen* shown_tip() {
         auto* shown = dynamic_cast<verdel::TutorialScreen*>(screens().top_screen());
         return shown && shown->control().is_visible() ? shown : nullptr;
+    }
+    // The first town's first tip, once it shows; null when none comes.
+    verdel::TutorialScreen* first_town_tip() {
+        verdel::TutorialScreen* tip = nullptr;
+        for (int i = 0; i < 400 && !(tip = shown_tip()); ++i)
+            step();
+        return tip;
     }
 
     verdel::Game& game;
@@ -496,9 +505,7 @@ TEST_F(FarmDayScreensOnData, AFarmDayRunsFromTheWorldMapThroughTheFarmShopAndBac
 // player sees it, and the first flower is picked through its tip.
 TEST_F(FarmDayScreensOnData, TheTownShowsItsFirstTipInsideTheWindowAndTheVillagersUnderIt) {
     const auto map = enter_first_town();
-    verdel::TutorialScreen* tip = nullptr;
-    for (int i = 0; i < 400 && !(tip = shown_tip()); ++i)
-        step();
+    verdel::TutorialScreen* tip = first_town_tip();
     ASSERT_NE(tip, nullptr);
     EXPECT_EQ(tip->hint(), "town_talker");
     shoot(*tip, "town_tip");
@@ -507,6 +514,33 @@ TEST_F(FarmDayScreensOnData, TheTownShowsItsFirstTipInsideTheWindowAndTheVillage
     tip->request_close();
     steps(12);
     ASSERT_TRUE(write_screenshot(frame, "screen_town.png"));
+}
+
+// A new player's first town: once the first tip is closed, the waving villager steps to the front
+// by herself, and the tip that then points at her says to click her there; one click on her
+// picture opens her talk. The tip said only that villagers wave, and the player waited for a talk.
+TEST_F(FarmDayScreensOnData, TheVillagerInFrontIsTalkedToWithOneClickAsHerTipSays) {
+    const auto map = enter_first_town();
+    verdel::TutorialScreen* first_tip = first_town_tip();
+    ASSERT_NE(first_tip, nullptr);
+    first_tip->request_close();
+    verdel::TownScreen& town = *map->town_screen();
+    for (int i = 0; i < 200 && !town.talker_balloon(); ++i)
+        step();
+    ASSERT_NE(town.talker_balloon(), nullptr) << "no tip points at the villager in front";
+    const auto* words = dynamic_cast<const vexlo::StaticText*>(town.talker_balloon()->content().get());
+    ASSERT_NE(words, nullptr);
+    const std::wstring text = words->text();
+    EXPECT_NE(text.find(L"click"), std::wstring::npos) << "the tip does not say what to do";
+    EXPECT_NE(text.find(L"front"), std::wstring::npos) << "the tip does not say whom to click";
+    ASSERT_NE(town.large_holder(), nullptr);
+    ASSERT_TRUE(town.large_holder()->fully_shown());
+    const tarvo::math::Point2<int> at = town.large_holder()->absolute_position();
+    const tarvo::math::Dimensions2<int> size = town.large_holder()->dimensions();
+    click(at.x() + size.width() / 2, at.y() + size.height() / 2);
+    steps(2);
+    EXPECT_NE(dynamic_cast<verdel::QuestDialogScreen*>(screens().top_screen()), nullptr)
+        << "one click on the villager in front opened no talk";
 }
 
 // The first quest taken, Granny's dialog closes and stays closed: her next step,

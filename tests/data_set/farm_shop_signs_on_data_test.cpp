@@ -6,12 +6,12 @@
 // and every sign offered. No sign or tip lies over another sign, a button, a
 // bed, a plant or the status panel, and every sign and button reacts at its
 // visible centre. The shop's tips, shown by the shop, stand beside what they
-// mean, the new-beds tip beside the sign of the bed for sale on every farm.
-// The shops are written as screen_farm_shop_every_sign.png,
+// mean, the new-beds tip beside the sign of the bed for sale and the water tip beside the Buy water
+// sign on every farm. The shops are written as screen_farm_shop_every_sign.png,
 // screen_farm_shop_every_purchase.png, screen_farm_shop_first_tip.png,
 // screen_farm_shop_location_N.png, screen_farm_shop_owl_tip.png,
-// screen_farm_shop_horn_tip.png and screen_farm_shop_new_beds_location_N.png
-// into the build's screenshot folder.
+// screen_farm_shop_horn_tip.png, screen_farm_shop_new_beds_location_N.png and
+// screen_farm_shop_water_tip_location_N.png into the build's screenshot folder.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +22,7 @@
 #include "e2e/farm_picture_watch.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/sound/music_interface.h"
+#include "verdel/controls/controls_holder.h"
 #include "verdel/controls/shop_button_ctrl.h"
 #include "verdel/controls/shop_control.h"
 #include "verdel/controls/status_panel_area.h"
@@ -33,6 +34,8 @@
 #include "verdel/items/product.h"
 #include "verdel/items/ridges_shop_item.h"
 #include "verdel/items/shop_item.h"
+#include "verdel/items/water.h"
+#include "verdel/items/water_storage_shop_item.h"
 #include "verdel/screens/shop_screen_farm.h"
 #include "verdel/screens/tutorial_screen.h"
 #include "verdel/support/power_up_steps.h"
@@ -317,6 +320,43 @@ TEST_F(FarmShopSigns, TheNewBedsTipStandsBesideTheSignOfTheBedForSaleOnEveryFarm
         draw();
         EXPECT_TRUE(write_screenshot(frame, std::string("screen_farm_shop_new_beds_") + location + ".png"));
         close_tip(*tip);
+        screens().pop_screen();
+        screens().update();
+    }
+}
+
+// The shop's own water tip on every farm, shown until the player first buys water, with every sign
+// offered: it stands by the "Buy water" sign it speaks of, within reach of it, inside the window and
+// off that sign, the other signs, the buttons, the beds, the panel and the clock. It stood about 100
+// px below the sign, over the path.
+TEST_F(FarmShopSigns, TheWaterTipStandsBesideTheBuyWaterSignOnEveryFarm) {
+    game.tutorials().set_enabled(true);
+    session->user()->add_shown_hint("can_buy_water");
+    for (const char* location : {"location_1", "location_2", "location_3", "location_4", "location_5"}) {
+        SCOPED_TRACE(location);
+        game.set_location(location);
+        game.enter_town();
+        session->user()->forget_hint("buy_water");
+        verdel::Farm& farm = *game.current_farm();
+        farm.inventory().remove_items(verdel::Water(), farm.inventory().item_count(verdel::Water()));
+        verdel::ShopScreenFarm shop(*session, [] {});
+        screens().push_screen(&shop);
+        steps(12);
+        const vexlo::Tooltip* tip = shop.shop_panel().buy_water_balloon();
+        ASSERT_NE(tip, nullptr);
+        const verdel::ControlsHolder* sign = nullptr;
+        for (const auto& item : shop.shop_panel().items())
+            if (const auto* water = dynamic_cast<const verdel::WaterStorageShopItem*>(item.get()))
+                sign = water->water_balloon().holder.get();
+        ASSERT_TRUE(sign != nullptr && sign->is_visible());
+        ScreenLayoutCheck check(location);
+        check.add_controls(shop.control());
+        check.add_pointed_area(*tip, sign->absolute_position(), sign->dimensions(), "buy water", 30);
+        keep_field_panel_and_clock_clear(check, *shop.shop_panel().ridges_item());
+        for (const std::string& fault : check.faults())
+            ADD_FAILURE() << fault;
+        draw();
+        EXPECT_TRUE(write_screenshot(frame, std::string("screen_farm_shop_water_tip_") + location + ".png"));
         screens().pop_screen();
         screens().update();
     }

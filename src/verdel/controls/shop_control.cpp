@@ -1,5 +1,9 @@
 #include "verdel/controls/shop_control.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/dd_image.h"
 #include "tarvo/code_page.h"
@@ -44,11 +48,28 @@ namespace {
 Logger shop_panel_channel("verdel.shop", Logger::warning_flag);
 
 constexpr int balloon_gap = 20;
+// How far a tip that speaks of a sign may stand from it.
+constexpr int sign_tip_reach = 30;
 constexpr int screen_width = 800;
 
 const std::string popup_frame_path = "root/buy_shop_item_screen/rubber_back";
 
 std::string farm_picture(const std::string& location) { return "data/game/farms/" + location; }
+
+// The room a tip's words are laid out in.
+math::Dimensions2<int> tip_text_size() {
+    return vexlo::VexloPropertyHolder("root/tutorial", false).dimensions_value("text_dim", {300, 200});
+}
+
+// The tip's words laid out again within the width, the tip fitted round them.
+void wrap_tip(vexlo::Tooltip& balloon, int width) {
+    auto* words = dynamic_cast<vexlo::StaticText*>(balloon.content().get());
+    if (!words)
+        return;
+    words->set_dimensions({width, tip_text_size().height()});
+    words->fit_to_text();
+    balloon.fit_to_content();
+}
 
 math::Point2<int> tutorial_anchor(const std::string& hint) {
     vexlo::VexloPropertyHolder holder("root/tutorial/" + hint, false);
@@ -129,7 +150,7 @@ std::unique_ptr<vexlo::Tooltip> ShopControl::make_hint_balloon(const std::string
                                                                const math::Point2<int>& anchor, bool flip) {
     auto balloon = std::make_unique<vexlo::Tooltip>("root/tutorial/baloon");
     vexlo::VexloPropertyHolder looks("root/tutorial", false);
-    const math::Dimensions2<int> size = looks.dimensions_value("text_dim", {300, 200});
+    const math::Dimensions2<int> size = tip_text_size();
     const std::string font = looks.value("text_font", "");
     const Kavo::Color colour = looks.color_value("text_color", Kavo::Color(255, 255, 255));
     vexlo::Skin& skin = *vexlo::skin();
@@ -152,18 +173,51 @@ void ShopControl::place_hint_balloon(vexlo::Tooltip& balloon, const math::Point2
     place_balloon(balloon, anchor.x(), anchor.y(), balloon_gap);
     const math::Point2<int> corner = absolute_position();
     std::vector<Kavo::Rect> blocks = field_areas(*farm_);
-    const std::vector<Kavo::Rect> for_sale = beds_for_sale_areas(*farm_);
-    blocks.insert(blocks.end(), for_sale.begin(), for_sale.end());
-    add_offered_areas(blocks);
     blocks.push_back(status_panel_area());
     blocks.push_back(day_clock_area());
+    // What is for sale on the field (beds, the next barrel or crate, the power-ups): a tip that must
+    // stand by its sign may cover the least of it where nothing else is free there.
+    std::vector<Kavo::Rect> on_offer = beds_for_sale_areas(*farm_);
+    add_offered_areas(on_offer);
+    std::optional<Kavo::Rect> meant;
     shown_sign_areas(signs_now_);
     for (const Kavo::Rect& sign : signs_now_)
         if (!sign.Contains(corner.x() + anchor.x(), corner.y() + anchor.y()))
             blocks.push_back(sign);
-    for (Kavo::Rect& block : blocks)
-        block = Kavo::Rect(block.mX - corner.x(), block.mY - corner.y(), block.mWidth, block.mHeight);
-    move_balloon_off(balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
+        else
+            meant = sign;
+    const auto on_panel = [&corner](std::vector<Kavo::Rect>& areas) {
+        for (Kavo::Rect& area : areas)
+            area = Kavo::Rect(area.mX - corner.x(), area.mY - corner.y(), area.mWidth, area.mHeight);
+    };
+    on_panel(blocks);
+    on_panel(on_offer);
+    if (!meant) {
+        blocks.insert(blocks.end(), on_offer.begin(), on_offer.end());
+        move_balloon_off(balloon, Kavo::Rect(anchor.x() - 1, anchor.y() - 1, 3, 3), blocks);
+        return;
+    }
+    // A tip anchored on a sign speaks of that sign: it stands beside the whole sign, off the signs,
+    // the field and the panels, and where the shop offers too much around it, over the least of that;
+    // its words wrap narrower where it finds no room there, as in a corner between barrels and beds.
+    const Kavo::Rect sign(meant->mX - corner.x(), meant->mY - corner.y(), meant->mWidth, meant->mHeight);
+    const int width = tip_text_size().width();
+    std::optional<std::pair<int64_t, int>> least;
+    for (const int narrower : {width, width * 2 / 3, width / 2}) {
+        wrap_tip(balloon, narrower);
+        place_balloon(balloon, anchor.x(), anchor.y(), balloon_gap);
+        const std::optional<int64_t> covered = move_balloon_within(balloon, sign, blocks, on_offer, sign_tip_reach);
+        if (covered && *covered == 0)
+            return;
+        if (covered && (!least || *covered < least->first))
+            least = std::pair{*covered, narrower};
+    }
+    wrap_tip(balloon, least ? least->second : width);
+    place_balloon(balloon, anchor.x(), anchor.y(), balloon_gap);
+    if (least && move_balloon_within(balloon, sign, blocks, on_offer, sign_tip_reach))
+        return;
+    blocks.insert(blocks.end(), on_offer.begin(), on_offer.end());
+    move_balloon_off(balloon, sign, blocks, BalloonSearch::nearest);
 }
 
 void ShopControl::add_offered_areas(std::vector<Kavo::Rect>& blocks) {
