@@ -220,6 +220,8 @@ void Mixer::catch_up() {
         mix_chunk(scratch_.data(), n);
         const size_t kept = size_t(std::min<uint64_t>(n, room));
         capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(kept * kOutputChannels));
+        for (size_t i = 0; i < kept * kOutputChannels; ++i)
+            capture_peak_ = std::max(capture_peak_, std::fabs(accumulator_[i]));
         room -= kept;
         if (recording_)
             record(n);
@@ -319,9 +321,12 @@ void Mixer::mix_chunk(int16_t* out, size_t frames) {
             acc[2 * i + 1] += float(in[2 * i + 1]) * s.gains.right;
         }
     }
+    // What the limiter receives stays in the accumulator, for the capture's peak.
     const float master = float(master_volume()) / 65535.0f;
-    for (size_t i = 0; i < frames * kOutputChannels; ++i)
-        out[i] = soft_limit(acc[i] * master);
+    for (size_t i = 0; i < frames * kOutputChannels; ++i) {
+        acc[i] *= master;
+        out[i] = soft_limit(acc[i]);
+    }
 }
 
 int Mixer::allocate_voice(std::shared_ptr<PcmData> data) {
@@ -411,6 +416,7 @@ Stream* Mixer::stream(int index) {
 void Mixer::start_capture(size_t max_frames) {
     capturing_ = true;
     capture_limit_ = max_frames;
+    capture_peak_ = 0;
     capture_.clear();
     capture_.reserve(max_frames * kOutputChannels);
 }

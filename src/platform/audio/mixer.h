@@ -86,6 +86,7 @@ public:
 
     void start_capture(size_t max_frames);
     std::vector<int16_t> captured() const { return capture_; }
+    float captured_peak() const { return capture_peak_; }
 
 private:
     Mixer();
@@ -114,6 +115,7 @@ private:
     bool capturing_ = false;
     size_t capture_limit_ = 0;
     std::vector<int16_t> capture_;
+    float capture_peak_ = 0; // the largest sample of the capture before the limiter
     std::FILE* recording_ = nullptr;
 };
 

@@ -293,4 +293,10 @@ std::vector<int16_t> SoundDevice::captured_frames() {
     return mixer_->captured();
 }
 
+float SoundDevice::captured_peak() {
+    std::lock_guard lock(mixer_->mutex());
+    mixer_->catch_up();
+    return mixer_->captured_peak();
+}
+
 } // namespace platform::audio

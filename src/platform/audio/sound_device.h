@@ -135,6 +135,8 @@ public:
     // `max_frames` frames from now on for captured_frames().
     void start_capture(size_t max_frames);
     std::vector<int16_t> captured_frames();
+    // The largest magnitude the captured mix had before the limiter bent it below full scale.
+    float captured_peak();
 
 private:
     explicit SoundDevice(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {}
