@@ -224,7 +224,9 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
     EXPECT_LE(quiet_windows * 10, windows) << "no music at" << quiet_at;
 
     // A step to or from silence: a sample far from zero right beside a stretch of silence (1 ms of
-    // samples within 8 of zero), where a sound that starts or stops as it should is near zero.
+    // samples within 8 of zero), where a sound that starts or stops as it should is near zero. Past
+    // the recording's end the program has closed and its output is silent: the music and the
+    // sounds still playing then must have faded out.
     size_t on_rails = 0;
     size_t steps = 0;
     std::string steps_at;
@@ -239,9 +241,9 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
             const bool silent = std::abs(now) <= kSilence;
             const bool from_silence = run >= kSilentRun && std::abs(now) > kStep;
             bool to_silence = false;
-            if (!silent && std::abs(now) > kStep && frame + kSilentRun < frames) {
+            if (!silent && std::abs(now) > kStep) {
                 to_silence = true;
-                for (size_t k = 1; k <= kSilentRun && to_silence; ++k)
+                for (size_t k = 1; k <= kSilentRun && frame + k < frames && to_silence; ++k)
                     to_silence = std::abs(out[2 * (frame + k) + size_t(channel)]) <= kSilence;
             }
             if ((from_silence || to_silence) && ++steps <= 10)

@@ -173,8 +173,19 @@ Result SoundBuffer::get_frequency(uint32_t& samples_per_sec) const {
 // ---- SoundDevice -------------------------------------------------------------
 
 Result SoundDevice::create(std::unique_ptr<SoundDevice>& device) {
-    device.reset(new SoundDevice(Mixer::acquire()));
+    std::shared_ptr<Mixer> mixer = Mixer::acquire();
+    {
+        std::lock_guard lock(mixer->mutex());
+        mixer->catch_up();
+        mixer->resume_output();
+    }
+    device.reset(new SoundDevice(std::move(mixer)));
     return DS_OK;
+}
+
+void fade_out_output() {
+    if (const std::shared_ptr<Mixer> mixer = Mixer::existing())
+        mixer->fade_out();
 }
 
 SoundDevice::~SoundDevice() = default;
