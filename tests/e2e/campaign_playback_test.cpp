@@ -22,6 +22,7 @@
 #include "kavo/app/demo_file.h"
 #include "kavo/sound/sound_decoders.h"
 
+#include "platform/audio/gain_ramp.h"
 #include "platform/process.h"
 #include "support/effect_twins.h"
 #include "support/log_error_lines.h"
@@ -197,8 +198,8 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
     const int32_t updates = demo_updates();
     ASSERT_GT(updates, 0);
     // Every update of the replay is 10 ms of sound, from the moment the output opens (within the
-    // loading's first seconds).
-    EXPECT_LE(frames, size_t(updates) * kFramesPerUpdate);
+    // loading's first seconds), and the close adds the fade that takes the output to silence.
+    EXPECT_LE(frames, size_t(updates) * kFramesPerUpdate + platform::audio::GainRamp::kFrames);
     EXPECT_GE(frames, (size_t(updates) - 500) * kFramesPerUpdate) << "seconds recorded: " << frames / 44100.0;
 
     // The music plays under the farm days, the shops and the menus: 3-s stretches without it (a track's
