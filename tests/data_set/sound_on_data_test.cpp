@@ -1,6 +1,7 @@
 // What a player hears of the data set's sounds and music at the default volumes (effects
-// 100, music 50), mixed headless into memory as the game's output would be: no sample on
-// the rail, effects that leave room for the music, and tracks that end on silence.
+// 100, music 50), mixed headless into memory as the game's output would be: a busy moment whose
+// sum stays off the rail before the limiter, effects that leave room for the music, and tracks
+// that end on silence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,15 +35,12 @@ constexpr int kHalfScale = 16384;
 
 struct Measure {
     int peak = 0;
-    size_t clipped = 0; // samples on the rail
 };
 
 Measure measure(const std::vector<int16_t>& out, size_t from = 0) {
     Measure m;
     for (size_t i = from; i < out.size(); ++i) {
         m.peak = std::max(m.peak, std::abs(int(out[i])));
-        if (out[i] >= 32767 || out[i] <= -32767)
-            ++m.clipped;
     }
     return m;
 }
@@ -116,22 +114,27 @@ TEST_F(SoundOnDataTest, EveryEffectLeavesHalfTheScaleForTheMusic) {
     }
 }
 
+// A busy update of a farm day: the player's click lands on a thirsty plant with a ripe product and a
+// pest on it, and so gathers the product, waters the plant and kills the pest (four sounds on one
+// sample), while the same step puts out a product on another plant. The game starts each effect at
+// most once per update, and all of these start at their loudest. Over the music, what the limiter
+// receives stays below the rail: the limiter only rounds the peaks off, never squeezes the sum flat.
 TEST_F(SoundOnDataTest, EffectsPiledOverTheMusicNeverReachTheRail) {
     ASSERT_TRUE(music.LoadMusic(0, "data/music/meadow_morning.ogg"));
     music.PlayMusic(0, 0, false);
     clock_.advance_ms(2000);
-    start_capture(1000);
-    // A busy moment of a farm day: the loudest effects started together, twice.
-    for (int round = 0; round < 2; ++round) {
-        for (const char* effect : {"level_up", "ui/fanfare", "bouquet_submited", "day_start", "bug_hit",
-                                   "product_harvest", "buttons/simple_button_selected"})
+    // At a few moments of the music: where the sum peaks depends on where the music's waves stand.
+    float loudest = 0;
+    for (int moment = 0; moment < 6; ++moment) {
+        start_capture(500); // the longest of the five, the watering, lasts 0.45 s
+        for (const char* effect : {"product_harvest", "vegetation_pour", "bug_hit", "bug_die", "product_appear"})
             play_effect(effect);
-        clock_.advance_ms(120);
+        clock_.advance_ms(500 + 10 * moment);
+        const float peak = device->captured_peak();
+        EXPECT_LT(peak, 32767.0f) << "what the limiter receives, moment " << moment;
+        loudest = std::max(loudest, peak);
     }
-    clock_.advance_ms(760);
-    const Measure m = measure(device->captured_frames());
-    EXPECT_EQ(m.clipped, 0u);
-    EXPECT_GT(m.peak, kHalfScale);
+    EXPECT_GT(loudest, float(kHalfScale)) << "a busy moment";
 }
 
 // A click whose move, press and release reach the game in one update plays the button's "activated",

@@ -22,6 +22,7 @@
 #include "kavo/app/demo_file.h"
 #include "kavo/sound/sound_decoders.h"
 
+#include "platform/audio/gain_ramp.h"
 #include "platform/process.h"
 #include "support/effect_twins.h"
 #include "support/log_error_lines.h"
@@ -197,8 +198,8 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
     const int32_t updates = demo_updates();
     ASSERT_GT(updates, 0);
     // Every update of the replay is 10 ms of sound, from the moment the output opens (within the
-    // loading's first seconds).
-    EXPECT_LE(frames, size_t(updates) * kFramesPerUpdate);
+    // loading's first seconds), and the close adds the fade that takes the output to silence.
+    EXPECT_LE(frames, size_t(updates) * kFramesPerUpdate + platform::audio::GainRamp::kFrames);
     EXPECT_GE(frames, (size_t(updates) - 500) * kFramesPerUpdate) << "seconds recorded: " << frames / 44100.0;
 
     // The music plays under the farm days, the shops and the menus: 3-s stretches without it (a track's
@@ -224,7 +225,9 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
     EXPECT_LE(quiet_windows * 10, windows) << "no music at" << quiet_at;
 
     // A step to or from silence: a sample far from zero right beside a stretch of silence (1 ms of
-    // samples within 8 of zero), where a sound that starts or stops as it should is near zero.
+    // samples within 8 of zero), where a sound that starts or stops as it should is near zero. Past
+    // the recording's end the program has closed and its output is silent: the music and the
+    // sounds still playing then must have faded out.
     size_t on_rails = 0;
     size_t steps = 0;
     std::string steps_at;
@@ -239,9 +242,9 @@ TEST_F(CampaignDemo, ItsRecordingHoldsWhatAPlayerOfTheDemoHeard) {
             const bool silent = std::abs(now) <= kSilence;
             const bool from_silence = run >= kSilentRun && std::abs(now) > kStep;
             bool to_silence = false;
-            if (!silent && std::abs(now) > kStep && frame + kSilentRun < frames) {
+            if (!silent && std::abs(now) > kStep) {
                 to_silence = true;
-                for (size_t k = 1; k <= kSilentRun && to_silence; ++k)
+                for (size_t k = 1; k <= kSilentRun && frame + k < frames && to_silence; ++k)
                     to_silence = std::abs(out[2 * (frame + k) + size_t(channel)]) <= kSilence;
             }
             if ((from_silence || to_silence) && ++steps <= 10)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Kavo {
 namespace {
@@ -271,6 +272,41 @@ TEST_F(MusicTest, TheApplicationMakesTheInterfaceItsSettingsAskFor) {
     app.mMusicInterface->FadeIn(1, 0, 0.5, false);
     app.UpdateFrames();
     EXPECT_DOUBLE_EQ(static_cast<BassMusicInterface*>(app.mMusicInterface.get())->GetMusicInfo(1)->mVolume, 0.5);
+}
+
+// Closing the program while the music and an effect play: the output fades to silence within a
+// few milliseconds and never jumps on the way, where cutting the song and leaving the effect to be
+// stopped with the device would end the output mid-wave, a click.
+TEST_F(MusicTest, ShuttingDownFadesTheMusicAndTheEffectsOutWithoutAStep) {
+    KavoAppBase app;
+    app.mMusicInterface = app.CreateMusicInterface();
+    ASSERT_TRUE(app.mMusicInterface->LoadMusic(1, "song.wav"));
+    auto device = std::unique_ptr<audio::SoundDevice>();
+    ASSERT_EQ(audio::SoundDevice::create(device), audio::DS_OK);
+    std::unique_ptr<audio::SoundBuffer> effect;
+    ASSERT_EQ(device->create_sound_buffer(audio::PcmFormat{}, 2000, effect), audio::DS_OK);
+    void* samples = nullptr;
+    uint32_t bytes = 0;
+    ASSERT_EQ(effect->lock(0, 0, audio::DSBLOCK_ENTIREBUFFER, &samples, &bytes), audio::DS_OK);
+    std::fill_n(static_cast<int16_t*>(samples), bytes / 2, int16_t(6000));
+    ASSERT_EQ(effect->unlock(samples, bytes), audio::DS_OK);
+    app.mMusicInterface->PlayMusic(1, 0, false);
+    ASSERT_EQ(effect->play(audio::DSBPLAY_LOOPING), audio::DS_OK);
+    clock.advance_ms(20);
+    device->start_capture(4410);
+    clock.advance_ms(20);
+    app.Shutdown();
+    clock.advance_ms(80);
+
+    const std::vector<int16_t> out = device->captured_frames();
+    ASSERT_EQ(out.size(), 2 * 4410u);
+    EXPECT_GE(out.front(), 6000) << "heard before the close";
+    int largest_change = 0;
+    for (size_t i = 2; i < out.size(); ++i)
+        largest_change = std::max(largest_change, std::abs(out[i] - out[i - 2]));
+    EXPECT_LT(largest_change, 100);
+    // Silent 50 ms after the close.
+    EXPECT_TRUE(std::all_of(out.end() - 2 * 2205, out.end(), [](int16_t s) { return s == 0; }));
 }
 
 // The FMOD road: never taken by the program, built over the same backend.

@@ -182,6 +182,9 @@ void KavoAppBase::Shutdown() {
         SetMusicVolume(mSavedMusicVolume);
         SetSfxVolume(mSavedSfxVolume);
     }
+    // The music and the sounds still playing fade out before anything stops them: cut
+    // mid-wave, the output would end on a click.
+    platform::audio::fade_out_output();
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
     if (mMainWindow != nullptr)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -211,8 +212,12 @@ void Mixer::catch_up() {
     const uint64_t due = ns_to_frames(now - origin_ns_);
     if (due <= frames_done_)
         return;
-    uint64_t frames = due - frames_done_;
+    const uint64_t frames = due - frames_done_;
     frames_done_ = due;
+    consume(frames);
+}
+
+void Mixer::consume(uint64_t frames) {
     // Only what the capture can still hold or a recording takes is mixed; the rest just moves on.
     uint64_t room = capturing_ ? capture_limit_ - capture_.size() / kOutputChannels : 0;
     while (frames > 0 && (room > 0 || recording_)) {
@@ -220,6 +225,8 @@ void Mixer::catch_up() {
         mix_chunk(scratch_.data(), n);
         const size_t kept = size_t(std::min<uint64_t>(n, room));
         capture_.insert(capture_.end(), scratch_.begin(), scratch_.begin() + ptrdiff_t(kept * kOutputChannels));
+        for (size_t i = 0; i < kept * kOutputChannels; ++i)
+            capture_peak_ = std::max(capture_peak_, std::fabs(accumulator_[i]));
         room -= kept;
         if (recording_)
             record(n);
@@ -227,6 +234,30 @@ void Mixer::catch_up() {
     }
     if (frames > 0)
         advance_without_mixing(frames);
+}
+
+void Mixer::fade_out() {
+    std::unique_lock lock(mutex_);
+    if (output_fading_)
+        return;
+    catch_up();
+    output_fading_ = true;
+    output_gain_.ramp(0.0f, 0.0f);
+    if (headless()) {
+        // The close does not wait for the clock: the fade counts as played from now on.
+        frames_done_ += GainRamp::kFrames;
+        consume(GainRamp::kFrames);
+        return;
+    }
+    // The block that ends the fade, then the next: the device asks for that one once it has taken
+    // the first. A device that stopped asking holds the close up no longer than this.
+    blocks_after_fade_ = 0;
+    fade_played_.wait_for(lock, std::chrono::milliseconds(250), [this] { return blocks_after_fade_ >= 2; });
+}
+
+void Mixer::resume_output() {
+    output_fading_ = false;
+    output_gain_.jump(1.0f, 1.0f);
 }
 
 void Mixer::record(size_t frames) {
@@ -244,6 +275,7 @@ void Mixer::advance_without_mixing(uint64_t frames) {
     // Fades are over long before a skip is.
     for (Voice& v : fading_)
         v.playing = false;
+    output_gain_.jump(output_gain_.left_target, output_gain_.right_target);
     for (int i = 0; i < voice_high_water_; ++i) {
         Voice& v = voices_[size_t(i)];
         if (!v.in_use || !v.playing)
@@ -282,6 +314,10 @@ void Mixer::mix(int16_t* out, size_t frames) {
         out += n * kOutputChannels;
         frames -= n;
     }
+    if (output_fading_ && !output_gain_.moving()) {
+        ++blocks_after_fade_;
+        fade_played_.notify_all();
+    }
 }
 
 namespace {
@@ -319,9 +355,19 @@ void Mixer::mix_chunk(int16_t* out, size_t frames) {
             acc[2 * i + 1] += float(in[2 * i + 1]) * s.gains.right;
         }
     }
+    if (output_fading_) {
+        for (size_t i = 0; i < frames; ++i) {
+            output_gain_.advance();
+            acc[2 * i] *= output_gain_.left;
+            acc[2 * i + 1] *= output_gain_.right;
+        }
+    }
+    // What the limiter receives stays in the accumulator, for the capture's peak.
     const float master = float(master_volume()) / 65535.0f;
-    for (size_t i = 0; i < frames * kOutputChannels; ++i)
-        out[i] = soft_limit(acc[i] * master);
+    for (size_t i = 0; i < frames * kOutputChannels; ++i) {
+        acc[i] *= master;
+        out[i] = soft_limit(acc[i]);
+    }
 }
 
 int Mixer::allocate_voice(std::shared_ptr<PcmData> data) {
@@ -411,6 +457,7 @@ Stream* Mixer::stream(int index) {
 void Mixer::start_capture(size_t max_frames) {
     capturing_ = true;
     capture_limit_ = max_frames;
+    capture_peak_ = 0;
     capture_.clear();
     capture_.reserve(max_frames * kOutputChannels);
 }

@@ -6,6 +6,7 @@
 #include "platform/audio/sound_device.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -63,6 +64,12 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
+    // The program closes: everything heard fades out over one gain ramp, and the output stays
+    // silent until a device is created again (resume_output). Returns once the fade has reached
+    // the output: headless it is mixed at once, ahead of the clock; a real device has played it
+    // within two of its blocks. Takes the lock itself.
+    void fade_out();
+
     // Everything below runs with mutex() held.
     std::mutex& mutex() { return mutex_; }
     bool headless() const { return sdl_device_ == 0; }
@@ -84,8 +91,12 @@ public:
     void free_stream(int index);
     Stream* stream(int index);
 
+    // Lifts a close's fade: a device created after it is heard.
+    void resume_output();
+
     void start_capture(size_t max_frames);
     std::vector<int16_t> captured() const { return capture_; }
+    float captured_peak() const { return capture_peak_; }
 
 private:
     Mixer();
@@ -93,6 +104,9 @@ private:
     // Headless, with VERDEL_SOUND_RECORDING naming a file: everything mixed is written there as
     // raw 16-bit little-endian stereo frames at the output rate.
     void open_recording();
+    // Mixes `frames` frames into the capture and the recording as far as they take them, and
+    // moves the rest on unheard.
+    void consume(uint64_t frames);
     void mix_chunk(int16_t* out, size_t frames);
     // Writes the first `frames` frames of the scratch block to the recording.
     void record(size_t frames);
@@ -106,6 +120,12 @@ private:
     std::array<int16_t, kChunkFrames * kOutputChannels> scratch_{};
     std::array<uint8_t, kChunkFrames * kOutputChannels * 2> record_bytes_{};
     int voice_high_water_ = 0;
+    // The whole output's gain, which moves only to fade it out when the program closes.
+    GainRamp output_gain_;
+    bool output_fading_ = false;
+    // A real device: blocks it took whole after the close's fade had ended.
+    int blocks_after_fade_ = 0;
+    std::condition_variable fade_played_;
 
     uint32_t sdl_device_ = 0;
     // Null device: frames consumed since `origin_ns_` on the output's clock (see follow_program_time).
@@ -114,6 +134,7 @@ private:
     bool capturing_ = false;
     size_t capture_limit_ = 0;
     std::vector<int16_t> capture_;
+    float capture_peak_ = 0; // the largest sample of the capture before the limiter
     std::FILE* recording_ = nullptr;
 };
 

@@ -173,8 +173,19 @@ Result SoundBuffer::get_frequency(uint32_t& samples_per_sec) const {
 // ---- SoundDevice -------------------------------------------------------------
 
 Result SoundDevice::create(std::unique_ptr<SoundDevice>& device) {
-    device.reset(new SoundDevice(Mixer::acquire()));
+    std::shared_ptr<Mixer> mixer = Mixer::acquire();
+    {
+        std::lock_guard lock(mixer->mutex());
+        mixer->catch_up();
+        mixer->resume_output();
+    }
+    device.reset(new SoundDevice(std::move(mixer)));
     return DS_OK;
+}
+
+void fade_out_output() {
+    if (const std::shared_ptr<Mixer> mixer = Mixer::existing())
+        mixer->fade_out();
 }
 
 SoundDevice::~SoundDevice() = default;
@@ -291,6 +302,12 @@ std::vector<int16_t> SoundDevice::captured_frames() {
     std::lock_guard lock(mixer_->mutex());
     mixer_->catch_up();
     return mixer_->captured();
+}
+
+float SoundDevice::captured_peak() {
+    std::lock_guard lock(mixer_->mutex());
+    mixer_->catch_up();
+    return mixer_->captured_peak();
 }
 
 } // namespace platform::audio

@@ -5,7 +5,8 @@
 // Volumes are hundredths of a decibel (0 loudest, -10000 silent) and pans run from
 // -10000 (left only) to +10000 (right only), as DirectSound has them.
 // What a player would hear: volume and pan changes and stops of sounds being heard reach
-// the output as short ramps, and a sum past full scale is bent below it, never clipped.
+// the output as short ramps, as does the close, and a sum past full scale is bent below it,
+// never clipped.
 // A headless run writes its mix to the file VERDEL_SOUND_RECORDING names, when set.
 #include <cstddef>
 #include <cstdint>
@@ -135,6 +136,8 @@ public:
     // `max_frames` frames from now on for captured_frames().
     void start_capture(size_t max_frames);
     std::vector<int16_t> captured_frames();
+    // The largest magnitude the captured mix had before the limiter bent it below full scale.
+    float captured_peak();
 
 private:
     explicit SoundDevice(std::shared_ptr<Mixer> mixer) : mixer_(std::move(mixer)) {}
@@ -149,6 +152,10 @@ void follow_program_time();
 void advance_output_time(uint32_t ms);
 // Whether a headless output is written to a recording (the file VERDEL_SOUND_RECORDING names).
 bool output_recorded();
+// The program closes: everything heard fades out within a few milliseconds, so that the output
+// stops on silence, not mid-wave; it stays silent until a device is created again. Returns once
+// the fade has been played (or, headless, mixed); nothing when no output is open.
+void fade_out_output();
 
 // The process-wide output gain that stands in for the system's wave-out master
 // volume: 0 (silent) to 65535 (full), as the system mixer control holds it.
