@@ -12,6 +12,7 @@
 #include "kavo/app/dd_interface.h"
 #include "kavo/graphics/dd_image.h"
 #include "platform/video/direct_draw_surface.h"
+#include "platform/window.h"
 #include "vexlo/config/standard_config_values.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/controls/auto_bouquet_level_control.h"
@@ -401,8 +402,8 @@ TEST_F(GameScreens, TheLoadingScreensFrameDoesNotDependOnWhatLayUnderIt) {
 }
 
 // On the game's own 2D display, the loading screen draws again only where its pests, text and bar
-// were or are now (on its fading layer while it fades in); each such frame is the frame drawn whole
-// over anything.
+// were or are now (on its fading layer while it fades in) and is presented only there; each such
+// frame is the frame drawn whole over anything, in the window too.
 TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWholeOne) {
     app->mWindowed = true;
     app->mDDInterface = std::make_unique<Kavo::DDInterface>(app.get());
@@ -450,6 +451,13 @@ TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWhol
         }
         if (loading->drew_moving_only()) {
             ++moving_only;
+            // Presented only where it moved, the window shows the frame a whole present shows.
+            const std::vector<uint32_t> presented = app->mMainWindow->last_frame();
+            loading->draw_whole_next();
+            loading->control().mark_dirty();
+            app->mWidgetManager->DrawScreen();
+            app->Redraw(nullptr);
+            ASSERT_TRUE(presented == app->mMainWindow->last_frame()) << "presented, step " << step;
             if (moving_only % 4 == 1) {
                 const std::vector<uint32_t> drawn = shown();
                 Kavo::Graphics g(&screen);

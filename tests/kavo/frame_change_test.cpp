@@ -149,6 +149,62 @@ TEST(FrameChange, AFrameNothingWroteIsNeitherComparedNorCopiedAgain) {
     EXPECT_EQ(window.last_frame()[20 * 800 + 10] & 0xFFFFFFu, 0u);
 }
 
+// A frame told to have changed only in part is copied to the window only there, and only while the
+// primary holds the last frame whole; the areas serve one present. Pixels changed outside the areas
+// show which copy was made.
+TEST(FrameChange, AFrameChangedInPartIsCopiedOnlyThereOverTheWholeLastFrame) {
+    DisplayFixture f(Desktop(PixelFormat::XRGB8888));
+    ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+    DDInterface& d = f.Display();
+    const platform::Window& window = *f.mApp.mMainWindow;
+    const auto at = [&](int x, int y) { return window.last_frame()[size_t(y) * 800 + size_t(x)] & 0xFFFFFFu; };
+    const Rect area(5, 5, 10, 10);
+
+    DrawPattern(d);
+    d.NoteFrameChangedOnlyIn(area);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(at(100, 50), Pattern(100, 50) & 0xFFFFFFu) << "no frame on the primary yet: copied whole";
+
+    Blacken(d, 10, 10);
+    Blacken(d, 100, 50);
+    d.NoteFrameChangedOnlyIn(Rect(8, 8, 4, 4));
+    d.NoteFrameChangedOnlyIn(Rect(0, 0, 2, 2));
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(at(10, 10), 0u);
+    EXPECT_EQ(at(100, 50), Pattern(100, 50) & 0xFFFFFFu) << "copied beyond the areas told";
+    Blacken(d, 200, 60);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(at(200, 60), 0u) << "the areas told were used again";
+    EXPECT_EQ(at(100, 50), 0u);
+
+    // A present of part of the frame leaves the primary without the whole frame: the next frame
+    // is copied whole, whatever area it tells.
+    DrawPattern(d);
+    Rect dirty(0, 0, 20, 20);
+    ASSERT_TRUE(d.Redraw(&dirty));
+    Blacken(d, 100, 50);
+    d.NoteFrameChangedOnlyIn(area);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(at(100, 50), 0u);
+    EXPECT_EQ(at(300, 300), Pattern(300, 300) & 0xFFFFFFu);
+
+    // The framework's cursor drawn into the frame is copied where it was and where it is now.
+    MemoryImage cursor;
+    cursor.Create(20, 20);
+    std::fill_n(cursor.GetBits(), 20 * 20, 0xFF00FF00u);
+    cursor.BitsChanged();
+    ASSERT_TRUE(d.SetCursorImage(&cursor));
+    d.SetCursorPos(200, 200);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    ASSERT_TRUE(d.Redraw(nullptr));
+    ASSERT_EQ(at(200, 200), 0x00FF00u);
+    d.SetCursorPos(400, 400);
+    d.NoteFrameChangedOnlyIn(area);
+    ASSERT_TRUE(d.Redraw(nullptr));
+    EXPECT_EQ(at(400, 400), 0x00FF00u);
+    EXPECT_EQ(at(200, 200), Pattern(200, 200) & 0xFFFFFFu);
+}
+
 TEST(FrameChange, AFramePresentedWithTheCursorIsCopiedAgainWithoutIt) {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888));
     ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);

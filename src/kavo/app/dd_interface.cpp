@@ -1,6 +1,7 @@
 #include "kavo/app/dd_interface.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kavo/app/d3d_interface.h"
 #include "kavo/app/d3d_tester.h"
@@ -29,6 +30,10 @@ void ReleaseSurface(DirectDrawSurface*& surface) {
 void PrintSize(const wchar_t* format, int width, int height, const Ratio& ratio) {
     DebugPrint(format, static_cast<unsigned long>(unsigned(width)), static_cast<unsigned long>(unsigned(height)),
                ratio.mNumerator, ratio.mDenominator);
+}
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 } // namespace
@@ -357,6 +362,8 @@ void DDInterface::SetDrawToVideoMemory(bool videoOnly) {
 
 bool DDInterface::Redraw(const Rect* dirtyRect) {
     std::lock_guard lock(mCritSect);
+    // What the frame's drawing told of its changes serves this present alone.
+    const bool told = std::exchange(mFrameChangeTold, false);
     if (!mInitialized)
         return false;
     mInRedraw = true;
@@ -394,12 +401,24 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
                      : DDERR_GENERIC;
         label = mWindowed ? "Redraw Windowed" : "Redraw FullScreen Flip";
     } else if (mWindowed && !mVideoOnly) {
+        const uint64_t uncovered = mDrawSurface->revision();
+        // The rest of a frame that changed only in part stands on the primary as it was presented.
+        const bool inPart = dirtyRect == nullptr && told && PrimaryHoldsWholeFrame() &&
+                            SameRect(from, mShownFrame.mFrom) && SameRect(to, mShownFrame.mTo);
+        const Rect oldCursor = CursorArea(mDrawnCursorX, mDrawnCursorY);
         mDrawnCursorX = mCursorX.load();
         mDrawnCursorY = mCursorY.load();
-        const uint64_t uncovered = mDrawSurface->revision();
         DrawCursor(mDrawSurface, false);
         const bool cursorDrawn = mDrawSurface->revision() != uncovered;
-        result = ShowDrawSurface(from, to);
+        if (inPart && CanDrawCursor()) {
+            // A cursor drawn into the frame: where it was and where it is now.
+            mFrameChangeAreas.push_back(oldCursor);
+            mFrameChangeAreas.push_back(CursorArea(mDrawnCursorX, mDrawnCursorY));
+        }
+        if (!inPart || !ShowDrawSurfaceParts(mFrameChangeAreas, to.left - from.left, to.top - from.top))
+            result = ShowDrawSurface(from, to);
+        else
+            result = DD_OK;
         // Takes the cursor out of the frame again; the old-area buffer still matches the screen.
         if (mCursorAreaSaved) {
             RestoreOldCursorArea(mDrawSurface, false);
@@ -432,18 +451,27 @@ bool DDInterface::Redraw(const Rect* dirtyRect) {
 }
 
 HRESULT DDInterface::ShowDrawSurface(RECT from, RECT to) {
-    const auto same = [](const RECT& a, const RECT& b) {
-        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    };
     // Nothing wrote either surface since the primary took this frame (a drawn cursor writes the
     // draw surface): it is shown again as it stands.
     if (mShownFrame.mValid && mShownFrame.mDrawRevision == mDrawSurface->revision() &&
-        mShownFrame.mPrimaryRevision == mPrimarySurface->revision() && same(mShownFrame.mFrom, from) &&
-        same(mShownFrame.mTo, to)) {
+        mShownFrame.mPrimaryRevision == mPrimarySurface->revision() && SameRect(mShownFrame.mFrom, from) &&
+        SameRect(mShownFrame.mTo, to)) {
         mDirectDraw->present(*mPrimarySurface);
         return DD_OK;
     }
     return mPrimarySurface->Blt(&to, mDrawSurface, &from, DDBLT_WAIT);
+}
+
+void DDInterface::NoteFrameChangedOnlyIn(const Rect& area) {
+    if (!mFrameChangeTold)
+        mFrameChangeAreas.clear();
+    mFrameChangeTold = true;
+    mFrameChangeAreas.push_back(area);
+}
+
+void DDInterface::NoteFrameChangedAlsoIn(const Rect& area) {
+    if (mFrameChangeTold)
+        mFrameChangeAreas.push_back(area);
 }
 
 void DDInterface::ReadShownFrame() {

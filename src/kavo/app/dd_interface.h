@@ -58,6 +58,14 @@ public:
     void Cleanup();
     // Presents the frame, limited to the dirty rectangle (client coordinates) when one is given.
     bool Redraw(const Rect* dirtyRect);
+    // The frame being drawn differs from the one presented last only within `area` (draw-surface
+    // coordinates; several calls add their areas). The next whole present then copies only those
+    // parts where the primary still holds the last frame whole, and the primary holds the new frame
+    // whole after it. A frame drawn anew starts with nothing told.
+    void NoteFrameChangedOnlyIn(const Rect& area);
+    // Where the frame changes besides (a cursor drawn into it): added to the areas told, if any.
+    void NoteFrameChangedAlsoIn(const Rect& area);
+    void ForgetFrameChangeArea() { mFrameChangeTold = false; }
     // Whether the drawn frame differs from the frame on screen, where the primary surface holds it
     // whole, else from the last one asked about (kept for the next question); a frame nothing wrote
     // since the last question is not looked at again. Only windowed 2D drawing in memory can answer
@@ -223,12 +231,19 @@ private:
         platform::RECT mFrom{};
         platform::RECT mTo{};
     } mShownFrame;
+    // What the frame being drawn changed, when its drawing told (NoteFrameChangedOnlyIn).
+    bool mFrameChangeTold = false;
+    std::vector<Rect> mFrameChangeAreas;
+    std::vector<platform::RECT> mShownParts; // kept for the next partial copy
 
     int InitWindowed();
     int InitFullScreen();
     // Copies the draw surface onto the primary and presents it; a frame the primary holds already
     // is presented without the copy.
     platform::HRESULT ShowDrawSurface(platform::RECT from, platform::RECT to);
+    // Copies the parts of the draw surface onto the primary, moved by (dx, dy) as the whole frame
+    // is, and presents once; false, with nothing copied, where the primary cannot take them so.
+    bool ShowDrawSurfaceParts(const std::vector<Rect>& parts, int dx, int dy);
     // Whether the primary holds, untouched and 1:1, the whole last frame copied from the draw surface.
     bool PrimaryHoldsWholeFrame() const;
     // Whether the locked draw surface differs from the frame the primary holds; nullopt when the

@@ -1,5 +1,5 @@
 // Whether a drawn frame differs from the one presented before it, so that an unchanged frame is
-// not presented again.
+// not presented again, and the copy of a frame that changed only in part.
 #include <cstring>
 
 #include "kavo/app/dd_interface.h"
@@ -88,6 +88,13 @@ bool DDInterface::DiffersFromKeptFrame(const DDSURFACEDESC& drawn) {
         }
     }
     return changed;
+}
+
+bool DDInterface::ShowDrawSurfaceParts(const std::vector<Rect>& parts, int dx, int dy) {
+    mShownParts.clear();
+    for (const Rect& part : parts)
+        mShownParts.push_back({part.mX, part.mY, part.mX + part.mWidth, part.mY + part.mHeight});
+    return !dd_failed(mPrimarySurface->BltParts(mShownParts, mDrawSurface, dx, dy));
 }
 
 } // namespace Kavo

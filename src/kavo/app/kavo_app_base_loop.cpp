@@ -308,8 +308,13 @@ bool KavoAppBase::DrawChangedScreen() {
         return skip();
     mDrawing = true;
     UpdateOverlays();
+    // The frame's drawing may tell where it changed the frame; an overlay is drawn over anything.
+    if (mDDInterface != nullptr)
+        mDDInterface->ForgetFrameChangeArea();
     const bool drew = mWidgetManager->DrawScreen();
     DrawOverlays();
+    if (mShowOverlay && mDDInterface != nullptr)
+        mDDInterface->ForgetFrameChangeArea();
     mDrawing = false;
     const uint32_t now = platform::tick_count();
     const bool secondPassed = TicksSince(now, mLastDrawTime) >= 1000;

@@ -296,4 +296,30 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
     return DD_OK;
 }
 
+HRESULT DirectDrawSurface::BltParts(const std::vector<RECT>& parts, DirectDrawSurface* src, int dx, int dy) {
+    if (src == nullptr || src == this) {
+        return DDERR_INVALIDPARAMS;
+    }
+    if (src->format_ != format_) {
+        return DDERR_INVALIDPIXELFORMAT;
+    }
+    if (locked_ || src->locked_) {
+        return DDERR_SURFACEBUSY;
+    }
+    ++revision_;
+    for (const RECT& part : parts) {
+        const int left = std::max({part.left, 0, -dx});
+        const int top = std::max({part.top, 0, -dy});
+        const int right = std::min({part.right, src->width_, width_ - dx});
+        const int bottom = std::min({part.bottom, src->height_, height_ - dy});
+        for (int y = top; y < bottom && left < right; ++y) {
+            std::memcpy(pixels_.get() + ptrdiff_t(y + dy) * pitch_ + ptrdiff_t(left + dx) * bytes_per_pixel_,
+                        src->pixels_.get() + ptrdiff_t(y) * src->pitch_ + ptrdiff_t(left) * bytes_per_pixel_,
+                        size_t(right - left) * size_t(bytes_per_pixel_));
+        }
+    }
+    present_if_primary();
+    return DD_OK;
+}
+
 } // namespace platform

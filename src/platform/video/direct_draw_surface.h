@@ -38,6 +38,9 @@ public:
     // colour bits lie in the source key's range. Rectangles must lie inside their
     // surfaces unless a clipper is attached here, which cuts the destination.
     HRESULT Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect, uint32_t flags, void* fx = nullptr);
+    // Copies parts of another surface 1:1, each moved by (dx, dy) and cut to both surfaces, and
+    // presents once: a frame that changed only there reaches the screen without the rest copied.
+    HRESULT BltParts(const std::vector<RECT>& parts, DirectDrawSurface* src, int dx, int dy);
     // Swaps the pixels of a flip chain's primary and back buffer, then presents.
     HRESULT Flip(DirectDrawSurface* target, uint32_t flags);
     // The back buffer of a flip chain (DDSCAPS_BACKBUFFER), with a reference added.

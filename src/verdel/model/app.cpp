@@ -56,7 +56,10 @@ void App::Redraw(const Kavo::Rect* rect) {
         return;
     }
     cursor_manager_.follow_framework_cursor();
+    // A frame that changed only in part changes where the cursor was shown and where it is shown now.
+    mDDInterface->NoteFrameChangedAlsoIn(shown_cursor_area_);
     shown_cursor_area_ = cursor_manager_.area();
+    mDDInterface->NoteFrameChangedAlsoIn(shown_cursor_area_);
     shown_cursor_ = cursor_manager_.current_cursor();
     // Without a cursor to draw the frame is presented as drawn: nothing is written into it, so a
     // screen's frame still stands there for its next draw.

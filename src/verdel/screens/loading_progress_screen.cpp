@@ -4,6 +4,7 @@
 #include <bit>
 #include <string>
 
+#include "kavo/app/dd_interface.h"
 #include "kavo/buffer.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/widgets/widget_manager.h"
@@ -192,10 +193,14 @@ void LoadingProgressScreen::draw_faded_in(Kavo::Graphics& g, std::vector<Kavo::R
     const bool alone = shown_alone();
     drew_moving_only_ = standing_.stands(g, alone);
     if (drew_moving_only_) {
+        Kavo::DDInterface* display = session_.app()->mDDInterface.get();
         for (const Kavo::Rect& area : areas_to_draw(drawn_moving_, moving)) {
             Kavo::Graphics part(g);
             part.ClipRect(area);
             draw_whole(part);
+            // The rest of the frame stands as presented: only these parts need to reach the window.
+            if (display != nullptr)
+                display->NoteFrameChangedOnlyIn(area);
         }
     } else {
         draw_whole(g);
