@@ -315,10 +315,9 @@ bool RequireSameSheet(benchmark::State& state) {
     return bench::RequireSamePicture(state, ours, reference, bench::kArgb8888, kOntoAlphaBound);
 }
 
-void BM_Blit_AlphaOntoAlpha(benchmark::State& state) {
-    if (!RequireSameSheet(state))
-        return;
-    SheetOntoAlpha sheet;
+// Times the sheet's drawing, its picture refilled before each round outside the timing.
+template <typename Sheet>
+void TimeRefilled(benchmark::State& state, Sheet& sheet) {
     for (auto _ : state) {
         state.PauseTiming();
         sheet.Refill();
@@ -326,6 +325,13 @@ void BM_Blit_AlphaOntoAlpha(benchmark::State& state) {
         sheet();
     }
     SetPixels(state, kSheetColumns * kSheetRows * kSprite * kSprite);
+}
+
+void BM_Blit_AlphaOntoAlpha(benchmark::State& state) {
+    if (!RequireSameSheet(state))
+        return;
+    SheetOntoAlpha sheet;
+    TimeRefilled(state, sheet);
     PixmanSheetOntoAlpha reference;
     bench::ReportRefilledRatio(state, sheet, reference, bench::AtMostTimesReference(1));
 }
@@ -333,13 +339,7 @@ BENCHMARK(BM_Blit_AlphaOntoAlpha)->Unit(benchmark::kMicrosecond);
 
 void BM_Blit_AlphaOntoAlpha_Reference_PixmanOver(benchmark::State& state) {
     PixmanSheetOntoAlpha sheet;
-    for (auto _ : state) {
-        state.PauseTiming();
-        sheet.Refill();
-        state.ResumeTiming();
-        sheet();
-    }
-    SetPixels(state, kSheetColumns * kSheetRows * kSprite * kSprite);
+    TimeRefilled(state, sheet);
 }
 BENCHMARK(BM_Blit_AlphaOntoAlpha_Reference_PixmanOver)->Unit(benchmark::kMicrosecond);
 

@@ -201,13 +201,12 @@ struct OverOpaqueConstants {
     }
 };
 
-// An opaque pixel blends with weights 256 and 0, which yields the source exactly, so only the transparent ones
-// need picking out afterwards.
-__attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__m256i src, __m256i dest,
-                                                                             const OverOpaqueConstants& k) {
+// Eight pixels blended with the weights in `alpha` (each pixel's weight in both of its 16-bit lanes): each channel
+// src * alpha + dest * (256 - alpha), blue truncated in two terms, the result opaque; weight 0 keeps the destination.
+__attribute__((target("avx2"), always_inline)) inline __m256i WeightedOverEight(__m256i src, __m256i dest,
+                                                                               __m256i alpha,
+                                                                               const OverOpaqueConstants& k) {
     const __m256i srcOdd = _mm256_srli_epi16(src, 8);
-    __m256i alpha = _mm256_shuffle_epi8(src, k.spreadAlpha);
-    alpha = _mm256_sub_epi16(alpha, _mm256_cmpeq_epi16(alpha, k.opaque));
     const __m256i keep = _mm256_sub_epi16(k.full, alpha);
     const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
     const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), alpha),
@@ -215,9 +214,17 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__
     const __m256i odd =
         _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
     const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
-    // Both halves of a pixel hold its alpha: one compare marks the transparent pixels whole.
+    // Both halves of a pixel hold its weight: one compare marks the transparent pixels whole.
     const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
     return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
+}
+
+// An opaque pixel blends with weights 256 and 0, which yields the source exactly, so only the transparent ones
+// need picking out afterwards.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverOpaqueEight(__m256i src, __m256i dest,
+                                                                             const OverOpaqueConstants& k) {
+    const __m256i alpha = _mm256_shuffle_epi8(src, k.spreadAlpha);
+    return WeightedOverEight(src, dest, _mm256_sub_epi16(alpha, _mm256_cmpeq_epi16(alpha, k.opaque)), k);
 }
 
 // Rows of a pure per-pixel blend, 8 or 4 pixels a step. The blend is a function of the unblended pixels
@@ -407,17 +414,7 @@ __attribute__((target("avx2"))) void OverOpaqueRectAvx2(uint32_t* d, int dPitch,
 // itself as the weight (an opaque source keeps 1 / 256 of the destination, as the divisions of Over compute it).
 __attribute__((target("avx2"), always_inline)) inline __m256i OverOntoOpaqueEight(__m256i src, __m256i dest,
                                                                                  const OverOpaqueConstants& k) {
-    const __m256i srcOdd = _mm256_srli_epi16(src, 8);
-    const __m256i alpha = _mm256_shuffle_epi8(src, k.spreadAlpha);
-    const __m256i keep = _mm256_sub_epi16(k.full, alpha);
-    const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
-    const __m256i even = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, k.evenBytes), alpha),
-                                          _mm256_and_si256(destEven, k.blueKeep));
-    const __m256i odd =
-        _mm256_add_epi16(_mm256_mullo_epi16(srcOdd, alpha), _mm256_mullo_epi16(_mm256_srli_epi16(dest, 8), keep));
-    const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
-    const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
-    return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
+    return WeightedOverEight(src, dest, _mm256_shuffle_epi8(src, k.spreadAlpha), k);
 }
 
 // Eight pixels of OverPixel onto transparent black: each channel weighs 255 / 256, the alpha is the source's, and
