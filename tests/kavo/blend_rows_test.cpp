@@ -64,6 +64,18 @@ ByteAffine RandomAffine(std::mt19937& random) {
     return f;
 }
 
+// A picture being drawn: stretches of opaque pixels, of transparent black and of anything else.
+std::vector<uint32_t> PictureBeingDrawn(std::mt19937& random, size_t count) {
+    std::vector<uint32_t> pixels(count);
+    int kind = 0;
+    for (uint32_t& p : pixels) {
+        if (random() % 12 == 0)
+            kind = int(random() % 3);
+        p = kind == 0 ? 0u : kind == 1 ? 0xFF000000u | (uint32_t(random()) & 0xFFFFFF) : uint32_t(random());
+    }
+    return pixels;
+}
+
 } // namespace
 
 TEST(BlendRows, AdditiveRowsMatchTheScalarFormula) {
@@ -181,16 +193,20 @@ TEST(BlendRows, OverOpaqueRectsMatchTheirRows) {
 }
 
 TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
-    // The keyed copy and the premultiplied over blend of sprites: stretches of transparent (of any colour), partial
-    // and opaque words, in rectangles of every width a few steps long with a gap after each row; the gaps stay.
+    // The keyed copy and the over blends of sprites: stretches of transparent (of any colour), partial and opaque
+    // words, in rectangles of every width a few steps long with a gap after each row; the gaps stay. The over blend
+    // onto a picture with alpha meets the stretches of a picture being drawn, each class of eight on its own road.
     using RectFn = void (*)(uint32_t*, int, const uint32_t*, int, int, int, Road);
     using PixelFn = uint32_t (*)(uint32_t, uint32_t);
+    using DestFn = std::vector<uint32_t> (*)(std::mt19937&, size_t);
     const struct {
         const char* name;
         RectFn rect;
         PixelFn pixel;
-    } kinds[] = {{"keyed copy", CopyVisibleRect, CopyVisiblePixel},
-                 {"premultiplied over", PremultipliedOverRect, PremultipliedOverPixel}};
+        DestFn dest;
+    } kinds[] = {{"keyed copy", CopyVisibleRect, CopyVisiblePixel, RandomPixels},
+                 {"premultiplied over", PremultipliedOverRect, PremultipliedOverPixel, RandomPixels},
+                 {"over onto alpha", OverRect, OverPixel, PictureBeingDrawn}};
     std::mt19937 random(44);
     for (const auto& kind : kinds)
         for (const Road road : kRoads) {
@@ -206,7 +222,7 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
                         alpha = random() % 3 == 0 ? 0 : random() % 2 == 0 ? 255 : 1 + random() % 254;
                     p = alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
                 }
-                const std::vector<uint32_t> before = RandomPixels(random, size_t(dPitch * kHeight));
+                const std::vector<uint32_t> before = kind.dest(random, size_t(dPitch * kHeight));
                 std::vector<uint32_t> dest = before;
                 kind.rect(dest.data(), dPitch, src.data(), sPitch, count, kHeight, road);
                 for (int r = 0; r < kHeight; ++r)
@@ -219,47 +235,6 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
                     }
             }
         }
-}
-
-TEST(BlendRows, OverRectsOntoPicturesWithAlphaMatchTheScalarFormula) {
-    // Pictures being drawn hold stretches of opaque pixels, of transparent black and of anything else; the source
-    // stretches of every alpha class. Each class of eight destination pixels takes its own road.
-    std::mt19937 random(45);
-    const auto stretches = [&](size_t size, auto pixel) {
-        std::vector<uint32_t> pixels(size);
-        int kind = 0;
-        for (uint32_t& p : pixels) {
-            if (random() % 12 == 0)
-                kind = int(random() % 3);
-            p = pixel(kind);
-        }
-        return pixels;
-    };
-    for (const Road road : kRoads) {
-        if (!HasRoad(road))
-            continue;
-        for (int count = 0; count <= 37; ++count) {
-            constexpr int kHeight = 6;
-            const int dPitch = count + 5, sPitch = count + 3;
-            const std::vector<uint32_t> src = stretches(size_t(sPitch * kHeight), [&](int kind) {
-                const uint32_t alpha = kind == 0 ? 0 : kind == 1 ? 255 : 1 + random() % 254;
-                return alpha << 24 | (uint32_t(random()) & 0xFFFFFF);
-            });
-            const std::vector<uint32_t> before = stretches(size_t(dPitch * kHeight), [&](int kind) {
-                return kind == 0 ? 0u : kind == 1 ? 0xFF000000u | (uint32_t(random()) & 0xFFFFFF) : uint32_t(random());
-            });
-            std::vector<uint32_t> dest = before;
-            OverRect(dest.data(), dPitch, src.data(), sPitch, count, kHeight, road);
-            for (int r = 0; r < kHeight; ++r)
-                for (int i = 0; i < dPitch; ++i) {
-                    const size_t at = size_t(r * dPitch + i);
-                    const uint32_t p = i < count ? src[size_t(r * sPitch + i)] : 0;
-                    ASSERT_EQ(dest[at], OverPixel(before[at], p)) << "road " << int(road) << " count " << count
-                                                                  << " row " << r << " at " << i << std::hex
-                                                                  << " source " << p << " dest " << before[at];
-                }
-        }
-    }
 }
 
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
