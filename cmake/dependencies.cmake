@@ -34,8 +34,8 @@ pkg_check_modules(LIBXMP REQUIRED IMPORTED_TARGET libxmp)
 pkg_check_modules(LIBMPG123 REQUIRED IMPORTED_TARGET libmpg123)
 # HTTP transfers connect through libcurl.
 pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
-# The data-set builder encodes Ogg Vorbis with libvorbisenc and renders SVG with rsvg-convert.
+# The data-set builder encodes Ogg Vorbis with libvorbisenc and renders SVG with librsvg onto cairo.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0 cairo)
 # DejaVu faces (fonts-dejavu-core) for the baked bitmap fonts.
 set(VERDEL_FONT_FACES /usr/share/fonts/truetype/dejavu CACHE PATH "Folder of the DejaVu TrueType faces")

@@ -113,6 +113,7 @@ TEST_F(BuilderTest, AFaultyRecipeFailsNamingItsLineAndLeavesNoArchive) {
         {"art/pictures.txt", "images/block block.svg 8by8\n", "pictures.txt:1: bad size '8by8'"},
         {"art/pieces/block.svg", "<svg>{{missing}}</svg>", "pictures.txt:2: the piece needs 'missing'"},
         {"art/pieces/block.svg", "<svg>{{frame*missing}}</svg>", "pictures.txt:2: bad number 'missing'"},
+        {"art/pieces/block.svg", "<svg><rect></svg>", "pictures.txt:2: the piece block.svg does not render"},
         {"art/pictures.txt", "images/block block.svg 8x8 frame=1\n",
          "pictures.txt:1: 'frame' is the builder's own value"},
         {"particles/puff.txt", "emission 40\nsped 2 3\n", "puff.txt:2: unknown particle field 'sped'"},

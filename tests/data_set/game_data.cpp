@@ -87,8 +87,8 @@ std::string archive_file_bytes(PakInterface& pak, const std::string& name) {
 
 std::string data_build_command(const std::string& sources, const std::string& out) {
     return std::string("'") + DATABUILD_TOOL + "' '" + sources + "' '" + out + "' --pak '" + PAK_TOOL +
-           "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" + AUDIOBUILD_TOOL + "' --rsvg '" + RSVG_TOOL +
-           "' --faces '" + FONT_FACES + "' --threads 2";
+           "' --fontbake '" + FONTBAKE_TOOL + "' --audio '" + AUDIOBUILD_TOOL + "' --faces '" + FONT_FACES +
+           "' --threads 2";
 }
 
 bool write_screenshot(Kavo::MemoryImage& frame, const std::string& name) {

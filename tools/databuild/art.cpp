@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -13,6 +12,7 @@
 #include "kavo/imagelib/image.h"
 #include "kavo/imagelib/image_lib.h"
 #include "recipe.h"
+#include "svg_render.h"
 #include "vexlo/resources/animation_data.h"
 
 namespace databuild {
@@ -109,25 +109,18 @@ struct Renderer {
         return values;
     }
 
-    std::unique_ptr<ImageLib::Image> render(const Recipe& recipe, const std::string& svg, int width, int height,
-                                            const std::string& stem) const {
-        const std::string svg_path = folders.scratch + "/" + stem + ".svg";
-        const std::string png_path = folders.scratch + "/" + stem + ".png";
-        write_file(svg_path, svg);
-        const std::string command = "'" + folders.rasterizer + "' -w " + std::to_string(width) + " -h " +
-                                    std::to_string(height) + " -o '" + png_path + "' '" + svg_path + "'";
-        if (std::system(command.c_str()) != 0)
-            throw recipe.error("rsvg-convert failed on the piece " + recipe.word(1));
-        std::unique_ptr<ImageLib::Image> image = ImageLib::GetPNGImage(png_path);
-        if (!image || image->mWidth != width || image->mHeight != height)
-            throw recipe.error("rsvg-convert gave no " + std::to_string(width) + "x" + std::to_string(height) +
-                               " picture");
-        std::filesystem::remove(svg_path);
-        std::filesystem::remove(png_path);
+    // Rendered in this process: a rasteriser program started per strip cost the build far more in
+    // its start than in its drawing.
+    std::unique_ptr<ImageLib::Image> render(const Recipe& recipe, const std::string& svg, int width,
+                                            int height) const {
+        std::string why;
+        std::unique_ptr<ImageLib::Image> image = render_svg(svg, width, height, why);
+        if (!image)
+            throw recipe.error("the piece " + recipe.word(1) + " does not render: " + why);
         return image;
     }
 
-    void build(const Recipe& recipe, size_t number) const {
+    void build(const Recipe& recipe) const {
         const std::string& out = recipe.word(0);
         const std::string piece = read_file(folders.art + "/pieces/" + recipe.word(1));
         int width = 0, height = 0;
@@ -163,7 +156,7 @@ struct Renderer {
         }
         strip += "</svg>\n";
         const std::unique_ptr<ImageLib::Image> sheet =
-            render(recipe, strip, width * cols, height * rows, std::to_string(number));
+            render(recipe, strip, width * cols, height * rows);
         tarvo::vexlo::AnimationOptimizedData anim;
         anim.set_frame_size({width, height});
         for (int f = 0; f < frames; ++f) {
@@ -204,7 +197,6 @@ void build_pictures(const ArtFolders& folders, int threads) {
             renderer.defs.replace(at, key.size(), colour);
     }
     const std::vector<Recipe> recipes = read_recipes(folders.art + "/pictures.txt");
-    std::filesystem::create_directories(folders.scratch);
 
     std::atomic<size_t> next{0};
     std::mutex failure_lock;
@@ -212,7 +204,7 @@ void build_pictures(const ArtFolders& folders, int threads) {
     auto work = [&] {
         for (size_t i; (i = next++) < recipes.size();) {
             try {
-                renderer.build(recipes[i], i);
+                renderer.build(recipes[i]);
             } catch (const std::exception& e) {
                 std::lock_guard<std::mutex> lock(failure_lock);
                 if (failure.empty())

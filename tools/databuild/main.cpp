@@ -1,6 +1,6 @@
 // databuild: turns the data sources into the archives the game opens.
 //
-//   databuild DATA OUT --pak PAK --fontbake FONTBAKE --audio AUDIOBUILD --rsvg RSVG_CONVERT --faces FONT_DIR
+//   databuild DATA OUT --pak PAK --fontbake FONTBAKE --audio AUDIOBUILD --faces FONT_DIR
 //             [--threads N]
 //
 // DATA/xml and DATA/config go into OUT/xml.pak as "xml\..." and "config\...";
@@ -27,7 +27,7 @@ namespace databuild {
 namespace {
 
 struct Options {
-    std::string data, out, pak, fontbake, audio, rsvg, faces;
+    std::string data, out, pak, fontbake, audio, faces;
     int threads = 4;
 };
 
@@ -124,7 +124,7 @@ void build(const Options& o) {
     copy_tree(fs::path(o.data) / "xml", xml_stage / "xml");
     copy_tree(fs::path(o.data) / "config", xml_stage / "config");
 
-    ArtFolders art{o.data + "/art", main_stage.string(), out.string(), (scratch / "art").string(), o.rsvg};
+    ArtFolders art{o.data + "/art", main_stage.string(), out.string()};
     auto fonts = std::async(std::launch::async, [&] { build_fonts(o, main_stage / "data" / "fonts"); });
     auto audio = std::async(std::launch::async, [&] { build_audio(o, main_stage / "data"); });
     std::string failure;
@@ -161,7 +161,6 @@ int main(int argc, char** argv) {
     const std::map<std::string, std::string*> named = {{"--pak", &o.pak},
                                                        {"--fontbake", &o.fontbake},
                                                        {"--audio", &o.audio},
-                                                       {"--rsvg", &o.rsvg},
                                                        {"--faces", &o.faces}};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -172,11 +171,10 @@ int main(int argc, char** argv) {
         else
             positional.push_back(arg);
     }
-    if (positional.size() != 2 || o.pak.empty() || o.fontbake.empty() || o.audio.empty() || o.rsvg.empty() ||
-        o.faces.empty()) {
+    if (positional.size() != 2 || o.pak.empty() || o.fontbake.empty() || o.audio.empty() || o.faces.empty()) {
         std::fprintf(stderr,
-                     "usage: databuild DATA OUT --pak PAK --fontbake FONTBAKE --audio AUDIOBUILD --rsvg RSVG_CONVERT "
-                     "--faces FONT_DIR [--threads N]\n");
+                     "usage: databuild DATA OUT --pak PAK --fontbake FONTBAKE --audio AUDIOBUILD --faces FONT_DIR "
+                     "[--threads N]\n");
         return 2;
     }
     o.data = fs::absolute(positional[0]).string();
