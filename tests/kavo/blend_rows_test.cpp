@@ -206,7 +206,8 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
         DestFn dest;
     } kinds[] = {{"keyed copy", CopyVisibleRect, CopyVisiblePixel, RandomPixels},
                  {"premultiplied over", PremultipliedOverRect, PremultipliedOverPixel, RandomPixels},
-                 {"over onto alpha", OverRect, OverPixel, PictureBeingDrawn}};
+                 {"over onto alpha", OverRect, OverPixel, PictureBeingDrawn},
+                 {"over onto partial alpha", OverRect, OverPixel, RandomPixels}};
     std::mt19937 random(44);
     for (const auto& kind : kinds)
         for (const Road road : kRoads) {
@@ -235,6 +236,32 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
                     }
             }
         }
+}
+
+TEST(BlendRows, OverOntoAlphaMatchesTheScalarFormulaForEveryPairOfAlphas) {
+    // The over blend onto a picture with alpha divides by the new alpha: every source alpha (a column each) over
+    // every destination alpha, which runs along the row from the row's own start, so that every step of eight meets
+    // eight destination alphas and eight source alphas, transparent sources among others. Random colours, and
+    // transparent black for half of the destinations of alpha 0.
+    constexpr int kSide = 256;
+    std::mt19937 random(45);
+    std::vector<uint32_t> src(kSide * kSide), before(kSide * kSide);
+    for (int r = 0; r < kSide; ++r)
+        for (int s = 0; s < kSide; ++s) {
+            const size_t at = size_t(r * kSide + s);
+            const int a = (r + s) % kSide;
+            src[at] = uint32_t(s) << 24 | (uint32_t(random()) & 0xFFFFFF);
+            before[at] = a == 0 && r % 2 == 0 ? 0u : uint32_t(a) << 24 | (uint32_t(random()) & 0xFFFFFF);
+        }
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        std::vector<uint32_t> dest = before;
+        OverRect(dest.data(), kSide, src.data(), kSide, kSide, kSide, road);
+        for (size_t i = 0; i < dest.size(); ++i)
+            ASSERT_EQ(dest[i], OverPixel(before[i], src[i]))
+                << "road " << int(road) << std::hex << " source " << src[i] << " dest " << before[i];
+    }
 }
 
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {

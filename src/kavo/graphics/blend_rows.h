@@ -103,7 +103,8 @@ inline uint32_t OverPixel(uint32_t d, uint32_t p) {
     return Over<true>(d, Red(p), Green(p), Blue(p), s);
 }
 // Its rectangle, `height` rows of `count` pixels; pitches in pixels. The source does not overlap the destination.
-// Eight destination pixels all opaque or all transparent black go through the vector rows, others one by one.
+// Rows of eight pixels or more go through the vector rows, whatever their destination (which sorts eight
+// destination pixels all opaque or all transparent black onto cheaper roads); shorter ones pixel by pixel.
 void OverRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road = Road::Best);
 
 // The keyed copy of 32-bit words: a source word whose top byte is not 0 replaces the destination's, the others
