@@ -453,6 +453,28 @@ TEST(BlendRows, GreyTintedRowsMatchTheScalarFormula) {
         }
 }
 
+TEST(BlendRows, AnOverBlendedRowOntoItselfBlendsPixelByPixelInOrder) {
+    // A picture with alpha blitted onto itself a pixel to the right or to the left: opaque pixels first (eight of
+    // a kind that the vector rows take whole), then anything, in a row that ends with a ragged step.
+    std::mt19937 random(67);
+    std::vector<uint32_t> before = RandomPixels(random, 42);
+    for (size_t i = 0; i < 17; ++i)
+        before[i] |= 0xFF000000u;
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (const int shift : {1, -1}) {
+            std::vector<uint32_t> pixels = before, expected = before;
+            uint32_t* d = pixels.data() + (shift > 0 ? 1 : 0);
+            OverRect(d, 0, d - shift, 0, 41, 1, road);
+            uint32_t* e = expected.data() + (shift > 0 ? 1 : 0);
+            for (int i = 0; i < 41; ++i)
+                e[i] = OverPixel(e[i], e[i - shift]);
+            EXPECT_EQ(pixels, expected) << "road " << int(road) << " shift " << shift;
+        }
+    }
+}
+
 TEST(BlendRows, AGreyTintedRowOntoItselfBlendsPixelByPixelInOrder) {
     std::mt19937 random(66);
     const std::vector<uint32_t> before = RandomPixels(random, 41);

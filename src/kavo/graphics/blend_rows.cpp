@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "kavo/graphics/cpu_features.h"
+#include "kavo/graphics/lane_divide.h"
 
 namespace Kavo::BlendRows {
 
@@ -437,26 +438,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOntoClearEight
     return _mm256_andnot_si256(clear, _mm256_or_si256(rgb, top));
 }
 
-// Eight pixels of OverPixel onto any destination, in 32-bit lanes whose values stay below 65536 (so that 16-bit
-// multiplies serve): the new alpha A' = a + (255 - a) * s / 255, x / 255 as (x * 0x8081) >> 23, exact for every x
-// below 65536; then the weight s * 255 / A' as a float quotient truncated. That quotient is below 256 (A' >= s),
-// and a true quotient that is not whole lies at least 1 / 255 from the next whole number, far beyond the rounding
-// of a float division of numbers this small, so the truncation is the integer division's. Transparent sources get
-// weight 0 and keep the destination (a divisor of at least 1 keeps transparent black out of 0 / 0); transparent
-// black meets A' = s and the weight 255, the blend OverPixel takes for it.
+// Eight pixels of OverPixel onto any destination. Transparent sources get weight 0 and keep the destination;
+// transparent black meets the weight 255 and keeps the source alpha, the blend OverPixel takes for it.
 __attribute__((target("avx2"), always_inline)) inline __m256i OverAnyEight(__m256i src, __m256i dest,
                                                                           const OverOpaqueConstants& k) {
-    const __m256i opaque = _mm256_srli_epi32(k.topBits, 24);
-    const __m256i s = _mm256_srli_epi32(src, 24);
-    const __m256i a = _mm256_srli_epi32(dest, 24);
-    const __m256i rest = _mm256_mullo_epi16(_mm256_sub_epi32(opaque, a), s);
-    const __m256i byOpaque = _mm256_srli_epi32(_mm256_mulhi_epu16(rest, _mm256_set1_epi32(0x8081)), 7);
-    const __m256i newAlpha = _mm256_add_epi32(a, byOpaque);
-    const __m256 divisor = _mm256_cvtepi32_ps(_mm256_max_epi32(newAlpha, _mm256_set1_epi32(1)));
-    const __m256i w =
-        _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(s, opaque)), divisor));
-    return WeightedOverEight(src, dest, _mm256_or_si256(w, _mm256_slli_epi32(w, 16)), k,
-                             _mm256_slli_epi32(newAlpha, 24));
+    const OverWeights o = OverWeightsOf(_mm256_srli_epi32(src, 24), _mm256_srli_epi32(dest, 24));
+    return WeightedOverEight(src, dest, _mm256_or_si256(o.weight, _mm256_slli_epi32(o.weight, 16)), k,
+                             _mm256_slli_epi32(o.outAlpha, 24));
 }
 
 // Eight pixels of OverPixel: destinations wholly opaque or wholly transparent black take the cheaper roads.
@@ -865,7 +853,7 @@ void PremultipliedOverRect(uint32_t* d, int dPitch, const uint32_t* v, int sPitc
 }
 
 void OverRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
-    if (count >= 8 && UseAvx2(road)) {
+    if (count >= 8 && height > 0 && !RectsOverlap(d, dPitch, s, sPitch, count, height) && UseAvx2(road)) {
         OverRectAvx2(d, dPitch, s, sPitch, count, height);
         return;
     }
