@@ -206,7 +206,8 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
         DestFn dest;
     } kinds[] = {{"keyed copy", CopyVisibleRect, CopyVisiblePixel, RandomPixels},
                  {"premultiplied over", PremultipliedOverRect, PremultipliedOverPixel, RandomPixels},
-                 {"over onto alpha", OverRect, OverPixel, PictureBeingDrawn}};
+                 {"over onto alpha", OverRect, OverPixel, PictureBeingDrawn},
+                 {"over onto partial alpha", OverRect, OverPixel, RandomPixels}};
     std::mt19937 random(44);
     for (const auto& kind : kinds)
         for (const Road road : kRoads) {
@@ -235,6 +236,32 @@ TEST(BlendRows, SpriteRectsMatchTheScalarFormulas) {
                     }
             }
         }
+}
+
+TEST(BlendRows, OverOntoAlphaMatchesTheScalarFormulaForEveryPairOfAlphas) {
+    // The over blend onto a picture with alpha divides by the new alpha: every source alpha (a column each) over
+    // every destination alpha, which runs along the row from the row's own start, so that every step of eight meets
+    // eight destination alphas and eight source alphas, transparent sources among others. Random colours, and
+    // transparent black for half of the destinations of alpha 0.
+    constexpr int kSide = 256;
+    std::mt19937 random(45);
+    std::vector<uint32_t> src(kSide * kSide), before(kSide * kSide);
+    for (int r = 0; r < kSide; ++r)
+        for (int s = 0; s < kSide; ++s) {
+            const size_t at = size_t(r * kSide + s);
+            const int a = (r + s) % kSide;
+            src[at] = uint32_t(s) << 24 | (uint32_t(random()) & 0xFFFFFF);
+            before[at] = a == 0 && r % 2 == 0 ? 0u : uint32_t(a) << 24 | (uint32_t(random()) & 0xFFFFFF);
+        }
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        std::vector<uint32_t> dest = before;
+        OverRect(dest.data(), kSide, src.data(), kSide, kSide, kSide, road);
+        for (size_t i = 0; i < dest.size(); ++i)
+            ASSERT_EQ(dest[i], OverPixel(before[i], src[i]))
+                << "road " << int(road) << std::hex << " source " << src[i] << " dest " << before[i];
+    }
 }
 
 TEST(BlendRows, PalettisedBlitsMatchTheScalarFormulas) {
@@ -424,6 +451,28 @@ TEST(BlendRows, GreyTintedRowsMatchTheScalarFormula) {
                 },
                 [=](uint32_t d, uint32_t p) { return GreyTintPixel(d | solid, p, v, colorAlpha); });
         }
+}
+
+TEST(BlendRows, AnOverBlendedRowOntoItselfBlendsPixelByPixelInOrder) {
+    // A picture with alpha blitted onto itself a pixel to the right or to the left: opaque pixels first (eight of
+    // a kind that the vector rows take whole), then anything, in a row that ends with a ragged step.
+    std::mt19937 random(67);
+    std::vector<uint32_t> before = RandomPixels(random, 42);
+    for (size_t i = 0; i < 17; ++i)
+        before[i] |= 0xFF000000u;
+    for (const Road road : kRoads) {
+        if (!HasRoad(road))
+            continue;
+        for (const int shift : {1, -1}) {
+            std::vector<uint32_t> pixels = before, expected = before;
+            uint32_t* d = pixels.data() + (shift > 0 ? 1 : 0);
+            OverRect(d, 0, d - shift, 0, 41, 1, road);
+            uint32_t* e = expected.data() + (shift > 0 ? 1 : 0);
+            for (int i = 0; i < 41; ++i)
+                e[i] = OverPixel(e[i], e[i - shift]);
+            EXPECT_EQ(pixels, expected) << "road " << int(road) << " shift " << shift;
+        }
+    }
 }
 
 TEST(BlendRows, AGreyTintedRowOntoItselfBlendsPixelByPixelInOrder) {

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "kavo/graphics/cpu_features.h"
+#include "kavo/graphics/lane_divide.h"
 
 namespace Kavo::BlendRows {
 
@@ -202,10 +203,12 @@ struct OverOpaqueConstants {
 };
 
 // Eight pixels blended with the weights in `alpha` (each pixel's weight in both of its 16-bit lanes): each channel
-// src * alpha + dest * (256 - alpha), blue truncated in two terms, the result opaque; weight 0 keeps the destination.
+// src * alpha + dest * (256 - alpha), blue truncated in two terms, the alpha byte the one of `top` (opaque unless
+// given); weight 0 keeps the destination.
 __attribute__((target("avx2"), always_inline)) inline __m256i WeightedOverEight(__m256i src, __m256i dest,
                                                                                __m256i alpha,
-                                                                               const OverOpaqueConstants& k) {
+                                                                               const OverOpaqueConstants& k,
+                                                                               __m256i top) {
     const __m256i srcOdd = _mm256_srli_epi16(src, 8);
     const __m256i keep = _mm256_sub_epi16(k.full, alpha);
     const __m256i destEven = _mm256_mullo_epi16(_mm256_and_si256(dest, k.evenBytes), keep);
@@ -216,7 +219,13 @@ __attribute__((target("avx2"), always_inline)) inline __m256i WeightedOverEight(
     const __m256i rgb = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, k.green));
     // Both halves of a pixel hold its weight: one compare marks the transparent pixels whole.
     const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
-    return _mm256_blendv_epi8(_mm256_or_si256(rgb, k.topBits), dest, clear);
+    return _mm256_blendv_epi8(_mm256_or_si256(rgb, top), dest, clear);
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i WeightedOverEight(__m256i src, __m256i dest,
+                                                                               __m256i alpha,
+                                                                               const OverOpaqueConstants& k) {
+    return WeightedOverEight(src, dest, alpha, k, k.topBits);
 }
 
 // An opaque pixel blends with weights 256 and 0, which yields the source exactly, so only the transparent ones
@@ -429,26 +438,47 @@ __attribute__((target("avx2"), always_inline)) inline __m256i OverOntoClearEight
     return _mm256_andnot_si256(clear, _mm256_or_si256(rgb, top));
 }
 
+// Eight pixels of OverPixel onto any destination. Transparent sources get weight 0 and keep the destination;
+// transparent black meets the weight 255 and keeps the source alpha, the blend OverPixel takes for it.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverAnyEight(__m256i src, __m256i dest,
+                                                                          const OverOpaqueConstants& k) {
+    const OverWeights o = OverWeightsOf(_mm256_srli_epi32(src, 24), _mm256_srli_epi32(dest, 24));
+    return WeightedOverEight(src, dest, _mm256_or_si256(o.weight, _mm256_slli_epi32(o.weight, 16)), k,
+                             _mm256_slli_epi32(o.outAlpha, 24));
+}
+
+// Eight pixels of OverPixel: destinations wholly opaque or wholly transparent black take the cheaper roads.
+__attribute__((target("avx2"), always_inline)) inline __m256i OverSortedEight(__m256i src, __m256i dest,
+                                                                             const OverOpaqueConstants& k) {
+    if (_mm256_testc_si256(dest, k.topBits))
+        return OverOntoOpaqueEight(src, dest, k);
+    if (_mm256_testz_si256(dest, dest))
+        return OverOntoClearEight(src, k);
+    return OverAnyEight(src, dest, k);
+}
+
+// Rows of eight pixels or more; eight transparent sources leave the destination unread. A ragged row's last step
+// overlaps the one before it and blends its pixels as they were before the row began.
 __attribute__((target("avx2"))) void OverRectAvx2(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count,
                                                   int height) {
-    const OverOpaqueConstants k;
+    OverOpaqueConstants k;
+    k.Pin();
     const int whole = count & ~7;
+    const bool ragged = whole != count;
     for (int r = 0; r < height; ++r, d += dPitch, s += sPitch) {
+        const __m256i lastD =
+            ragged ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + count - 8)) : _mm256_setzero_si256();
         for (int i = 0; i < whole; i += 8) {
             const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
-            if (_mm256_testz_si256(src, k.topBits))
-                continue;
-            const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-            if (_mm256_testc_si256(dest, k.topBits))
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverOntoOpaqueEight(src, dest, k));
-            else if (_mm256_testz_si256(dest, dest))
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), OverOntoClearEight(src, k));
-            else
-                for (int j = i; j < i + 8; ++j)
-                    d[j] = OverPixel(d[j], s[j]);
+            if (!_mm256_testz_si256(src, k.topBits))
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(d + i),
+                    OverSortedEight(src, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i)), k));
         }
-        for (int j = whole; j < count; ++j)
-            d[j] = OverPixel(d[j], s[j]);
+        if (ragged)
+            _mm256_storeu_si256(
+                reinterpret_cast<__m256i*>(d + count - 8),
+                OverSortedEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + count - 8)), lastD, k));
     }
 }
 
@@ -823,7 +853,7 @@ void PremultipliedOverRect(uint32_t* d, int dPitch, const uint32_t* v, int sPitc
 }
 
 void OverRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road) {
-    if (UseAvx2(road)) {
+    if (count >= 8 && height > 0 && !RectsOverlap(d, dPitch, s, sPitch, count, height) && UseAvx2(road)) {
         OverRectAvx2(d, dPitch, s, sPitch, count, height);
         return;
     }

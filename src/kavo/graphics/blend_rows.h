@@ -4,6 +4,7 @@
 // unless a road is named (tests run each road against the scalar formula). A row without an AVX-512 body takes its
 // AVX2 one on that road.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "kavo/graphics/pixel_blend.h"
@@ -19,6 +20,14 @@ enum class Road {
 
 // True when the processor can run the road.
 bool HasRoad(Road road);
+
+// True when the rectangle of `height` rows of `width` pixels read from `s` and the one written at `d` share
+// memory (both at least a pixel wide and high); pitches in pixels. Vector rows read a whole step before writing it.
+inline bool RectsOverlap(const uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int width, int height) {
+    const uint32_t* sEnd = s + static_cast<ptrdiff_t>(height - 1) * sPitch + width;
+    const uint32_t* dEnd = d + static_cast<ptrdiff_t>(height - 1) * dPitch + width;
+    return s < dEnd && d < sEnd;
+}
 
 // The colour channels of `d` plus (r, g, b), each saturating at 255; the alpha of `d` stays.
 inline uint32_t AddSaturating(uint32_t d, uint32_t r, uint32_t g, uint32_t b) {
@@ -102,8 +111,10 @@ inline uint32_t OverPixel(uint32_t d, uint32_t p) {
         return Pack(s, (Red(p) * 255) >> 8, (Green(p) * 255) >> 8, (Blue(p) * 255) >> 8);
     return Over<true>(d, Red(p), Green(p), Blue(p), s);
 }
-// Its rectangle, `height` rows of `count` pixels; pitches in pixels. The source does not overlap the destination.
-// Eight destination pixels all opaque or all transparent black go through the vector rows, others one by one.
+// Its rectangle, `height` rows of `count` pixels; pitches in pixels. Rows of eight pixels or more go through the
+// vector rows, whatever their destination (which sorts eight destination pixels all opaque or all transparent black
+// onto cheaper roads); shorter ones pixel by pixel, as are the rows of a source that overlaps the destination (a
+// picture blitted onto itself), in order, each pixel reading what the last one left.
 void OverRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int count, int height, Road road = Road::Best);
 
 // The keyed copy of 32-bit words: a source word whose top byte is not 0 replaces the destination's, the others

@@ -58,9 +58,7 @@ __attribute__((target("avx2"))) void GreyTintRowAvx2(uint32_t* d, const uint32_t
             _mm256_storeu_si256(at, _mm256_blendv_epi8(OntoOpaque(p, dp, alpha, v), dp, keep));
             continue;
         }
-        const __m256i newAlpha = _mm256_add_epi32(da, DivideBy255(_mm256_mullo_epi32(_mm256_sub_epi32(full, da), alpha)));
-        // Where the source is transparent the out alpha may be 0: divide by 1 there, the pixel is kept anyway.
-        const __m256i w = DivideLanes(_mm256_mullo_epi32(alpha, full), _mm256_max_epi32(newAlpha, _mm256_set1_epi32(1)));
+        const auto [newAlpha, w] = OverWeightsOf(alpha, da);
         const __m256i nw = _mm256_sub_epi32(_mm256_set1_epi32(256), w);
         const __m256i red = _mm256_srli_epi32(
             _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(Channel(p, 16), v), 8), w),
@@ -86,10 +84,8 @@ void GreyTintRect(uint32_t* d, int dPitch, const uint32_t* s, int sPitch, int wi
     if (width <= 0 || height <= 0)
         return;
     // A picture blitted onto itself is blended pixel by pixel in order, each reading what the last one left.
-    const uint32_t* sEnd = s + static_cast<size_t>(height - 1) * sPitch + width;
-    const uint32_t* dEnd = d + static_cast<size_t>(height - 1) * dPitch + width;
-    const bool overlapping = s < dEnd && d < sEnd;
-    const bool vectors = !overlapping && (road == Road::Avx2 || (road == Road::Best && CpuHasAvx2()));
+    const bool vectors = !RectsOverlap(d, dPitch, s, sPitch, width, height) &&
+                         (road == Road::Avx2 || (road == Road::Best && CpuHasAvx2()));
     const int done = vectors ? width & ~7 : 0;
     for (int row = 0; row < height; ++row) {
         uint32_t* dRow = d + static_cast<size_t>(row) * dPitch;
