@@ -140,10 +140,11 @@ judge_kept() {
   rm -rf "$judge"
 }
 
-# check HOME [killed]: the files pass, or a reason is printed and the answer is false. A killed
-# game may leave the temporary of a write it was in; the next start must take it away.
+# check HOME [killed [keep]]: the files pass, or a reason is printed and the answer is false. A killed
+# game may leave the temporary of a write it was in; the next start must take it away. With keep,
+# the folder of that start (HOME/again) stays for the caller.
 check() {
-  local home=$1 killed=${2:-} file problems="" ended found
+  local home=$1 killed=${2:-} keep=${3:-} file problems="" ended found
   for file in $(player_files "$home"); do
     case "$file" in
       *.tmp) [ "$killed" = killed ] || problems+="left temporary $file; " ;;
@@ -168,7 +169,7 @@ check() {
       *.tmp) problems+="the start after left temporary $file; " ;;
     esac
   done
-  rm -rf "$again"
+  [ "$keep" = keep ] || rm -rf "$again"
   [ -z "$problems" ] && return 0
   echo "$problems"
   return 1
@@ -181,12 +182,10 @@ check() {
 # without its file is taken into its place (the options and cached sounds as the start then keeps
 # them), or, cut short by a kill at a write, kept aside (an empty one holds nothing and may go). A reason is printed and the answer is false otherwise.
 crash_check() {
-  local home=$1 call=$2 problems="" reason file rel target ended told kept
-  reason=$(check "$home" killed) || problems+=$reason
-  local next=$home/next
-  copy_files "$home" "$next"
-  ended=$(run "$next" to_menu)
-  [ "$ended" = "exit 0" ] || problems+="the start after the kill ended with $ended; "
+  local home=$1 call=$2 problems="" reason file rel target told kept
+  # The player's next start is the one check makes on a copy of the files.
+  reason=$(check "$home" killed keep) || problems+=$reason
+  local next=$home/again
   told=$(grep -a "^\[message " "$next/out.txt" | grep -Ei "damaged|could not be read|put aside|kept as" |
     head -3 | tr '\n' ' ') || true
   [ -z "$told" ] || problems+="the start told the player: $told; "
@@ -332,9 +331,12 @@ for call in "${calls[@]}"; do
       -e inject="$call:$fault:when=$n" "${watch[@]}")
     runs=$((runs + 1))
     if $crash; then
-      # A play that never made that call (another thread's order) ends as the fault-free one.
+      # A play that never made its Nth call (another thread's order) ends as the fault-free one; the
+      # first call on a file the fault-free play made is made by every play, so that kill must land.
       if [ "$ended" != "signal 9" ] && [ "$ended" != "exit 0" ]; then
         failure "$name" "$home" "the game ended with $ended, not killed (see out.txt)"
+      elif [ "$ended" = "exit 0" ] && [ "$point" != "$n" ]; then
+        failure "$name" "$home" "the play ended without being killed: the kill never came"
       elif ! reason=$(crash_check "$home" "$call"); then
         failure "$name" "$home" "$reason"
       else
