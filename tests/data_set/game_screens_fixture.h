@@ -15,6 +15,8 @@
 
 #include "data_set/game_data.h"
 #include "data_set/screen_layout_check.h"
+#include "kavo/app/dd_interface.h"
+#include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/resources/resource_manager.h"
@@ -23,6 +25,7 @@
 #include "kavo/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/crt_random.h"
+#include "platform/video/direct_draw_surface.h"
 #include "platform/window_messages.h"
 #include "tarvo/paths.h"
 #include "vexlo/gui/basic_button.h"
@@ -122,6 +125,36 @@ protected:
         backdrop = std::make_unique<Backdrop>(*app);
         screens().push_screen(backdrop.get());
         screens().update();
+    }
+
+    // The game's own 2D display in a window, which screens draw on as the program does.
+    void open_2d_display() {
+        app->mWindowed = true;
+        app->mDDInterface = std::make_unique<Kavo::DDInterface>(app.get());
+        app->MakeWindowAndDisplay();
+        ASSERT_EQ(app->mDisplayResult, Kavo::DDInterface::RESULT_OK);
+        ASSERT_FALSE(app->Is3DAccelerated());
+        app->mWidgetManager->mImage = app->mDDInterface->GetScreenImage();
+    }
+    // The pixels of the display's draw surface, row by row.
+    std::vector<uint32_t> drawn_surface() {
+        platform::DirectDrawSurface* surface = app->mDDInterface->GetDrawSurface();
+        platform::DDSURFACEDESC desc;
+        EXPECT_EQ(surface->Lock(nullptr, &desc, platform::DDLOCK_WAIT | platform::DDLOCK_READONLY), platform::DD_OK);
+        std::vector<uint32_t> pixels;
+        for (uint32_t y = 0; y < desc.dwHeight; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
+                                                                ptrdiff_t(y) * desc.lPitch);
+            pixels.insert(pixels.end(), row, row + desc.dwWidth);
+        }
+        surface->Unlock(nullptr);
+        return pixels;
+    }
+    // Draws magenta over the whole display surface, as another screen could.
+    void cover_display_surface() {
+        Kavo::Graphics g(app->mDDInterface->GetScreenImage());
+        g.SetColor(Kavo::Color(255, 0, 255));
+        g.FillRect(0, 0, 800, 600);
     }
 
     // Every shown top-level widget draws into `frame`, then one game step passes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "data_set/game_screens_fixture.h"
@@ -405,31 +406,12 @@ TEST_F(GameScreens, TheLoadingScreensFrameDoesNotDependOnWhatLayUnderIt) {
 // were or are now (on its fading layer while it fades in) and is presented only there; each such
 // frame is the frame drawn whole over anything, in the window too.
 TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWholeOne) {
-    app->mWindowed = true;
-    app->mDDInterface = std::make_unique<Kavo::DDInterface>(app.get());
-    app->MakeWindowAndDisplay();
-    ASSERT_EQ(app->mDisplayResult, Kavo::DDInterface::RESULT_OK);
-    ASSERT_FALSE(app->Is3DAccelerated());
-    app->mWidgetManager->mImage = app->mDDInterface->GetScreenImage();
+    open_2d_display();
     verdel::show_loading_screen(*session);
     screens().update();
     auto* loading = dynamic_cast<verdel::LoadingScreen*>(screens().top_screen());
     ASSERT_NE(loading, nullptr);
     ASSERT_NE(loading->pest(), nullptr) << "the pests walk";
-    Kavo::DDImage& screen = *app->mDDInterface->GetScreenImage();
-    const auto shown = [&] {
-        platform::DirectDrawSurface* surface = app->mDDInterface->GetDrawSurface();
-        platform::DDSURFACEDESC desc;
-        EXPECT_EQ(surface->Lock(nullptr, &desc, platform::DDLOCK_WAIT | platform::DDLOCK_READONLY), platform::DD_OK);
-        std::vector<uint32_t> pixels;
-        for (uint32_t y = 0; y < desc.dwHeight; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(desc.lpSurface) +
-                                                                ptrdiff_t(y) * desc.lPitch);
-            pixels.insert(pixels.end(), row, row + desc.dwWidth);
-        }
-        surface->Unlock(nullptr);
-        return pixels;
-    };
     int moving_only = 0;
     // Frames ten steps apart, as a busy loop may draw them: the pests have walked well past where they were.
     for (int step = 0; step < 240 && screens().top_screen() == loading; ++step) {
@@ -443,11 +425,11 @@ TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWhol
         app->Redraw(nullptr);
         if (loading->fade() < 1.0f) {
             // While it fades in, its layer too is drawn again only where something moved.
-            const std::vector<uint32_t> drawn = shown();
+            const std::vector<uint32_t> drawn = drawn_surface();
             loading->draw_whole_next();
             loading->control().mark_dirty();
             app->mWidgetManager->DrawScreen();
-            ASSERT_TRUE(drawn == shown()) << "fading, step " << step;
+            ASSERT_TRUE(drawn == drawn_surface()) << "fading, step " << step;
         }
         if (loading->drew_moving_only()) {
             ++moving_only;
@@ -459,15 +441,13 @@ TEST_F(GameScreens, TheLoadingScreenDrawsAgainOnlyWhatMovedAndEachFrameIsTheWhol
             app->Redraw(nullptr);
             ASSERT_TRUE(presented == app->mMainWindow->last_frame()) << "presented, step " << step;
             if (moving_only % 4 == 1) {
-                const std::vector<uint32_t> drawn = shown();
-                Kavo::Graphics g(&screen);
-                g.SetColor(Kavo::Color(255, 0, 255));
-                g.FillRect(0, 0, 800, 600);
+                const std::vector<uint32_t> drawn = drawn_surface();
+                cover_display_surface();
                 loading->draw_whole_next();
                 loading->control().mark_dirty();
                 app->mWidgetManager->DrawScreen();
                 ASSERT_FALSE(loading->drew_moving_only()) << "step " << step;
-                ASSERT_TRUE(drawn == shown()) << "step " << step;
+                ASSERT_TRUE(drawn == drawn_surface()) << "step " << step;
             }
         }
         screens().update();
@@ -497,6 +477,46 @@ TEST_F(GameScreens, TheLogoScreenFadesTheGamesOwnLogoIn) {
     ASSERT_NE(dynamic_cast<verdel::LogoScreen*>(screens().top_screen()), nullptr) << "the logo is still shown";
     EXPECT_GT(lit_share(frame), 1.0 / 20.0) << "more than plain black";
     ASSERT_TRUE(write_screenshot(frame, "screen_logo.png"));
+}
+
+// On the game's own 2D display, the logo screen draws again only around its logo, as it was and as
+// it is now, and is presented only there; each such frame, drawn and in the window, is the frame
+// drawn whole over anything, through the fade in, the show and the fade out.
+TEST_F(GameScreens, TheLogoScreenDrawsAgainOnlyAroundItsLogoAndEachFrameIsTheWholeOne) {
+    open_2d_display();
+    Kavo::DDImage& screen = *app->mDDInterface->GetScreenImage();
+    verdel::show_logo_screen(*session);
+    screens().update();
+    auto* logo = dynamic_cast<verdel::LogoScreen*>(screens().top_screen());
+    ASSERT_NE(logo, nullptr);
+    int in_part = 0;
+    int phases_compared = 0; // a bit for each phase with a frame compared
+    for (int step = 0; step < 1000; ++step, clock.advance_ms(app->update_step())) {
+        screens().update();
+        if (screens().top_screen() != logo || logo->phase() == 0)
+            break;
+        const int phase = logo->phase();
+        const std::optional<uint64_t> before = screen.SurfaceRevision();
+        app->mWidgetManager->DrawScreen();
+        app->Redraw(nullptr);
+        // A still logo shows no new frame while it stays.
+        if (screen.SurfaceRevision() == before || screens().top_screen() != logo || !logo->drew_in_part())
+            continue;
+        if (++in_part % 9 != 1)
+            continue;
+        phases_compared |= 1 << phase;
+        const std::vector<uint32_t> drawn = drawn_surface();
+        const std::vector<uint32_t> presented = app->mMainWindow->last_frame();
+        cover_display_surface();
+        logo->control().mark_dirty();
+        app->mWidgetManager->DrawScreen();
+        app->Redraw(nullptr);
+        ASSERT_FALSE(logo->drew_in_part()) << "step " << step;
+        ASSERT_TRUE(drawn == drawn_surface()) << "drawn, step " << step;
+        ASSERT_TRUE(presented == app->mMainWindow->last_frame()) << "presented, step " << step;
+    }
+    EXPECT_GT(in_part, 100);
+    EXPECT_EQ(phases_compared & 0b1010, 0b1010) << "frames compared while fading in and out";
 }
 
 TEST_F(GameScreens, TheStatusPanelsCountersSparkleBrieflyWhenTheyChange) {

@@ -91,6 +91,8 @@ bool FarmScreenSystem::cursor_control_on_top() const { return cursor_control_->o
 
 vexlo::Control& FarmScreenSystem::cursor_control() const { return *cursor_control_; }
 
+const Kavo::Widget* FarmScreenSystem::silent_widget() const { return cursor_control_->impl(); }
+
 void FarmScreenSystem::add_screen(screens::Screen* screen) {
     vexlo::ScreenSystem::add_screen(screen);
     cursor_control_->bring_to_front();

@@ -24,6 +24,8 @@ public:
     vexlo::Control& cursor_control() const;
 
 protected:
+    // The cursor control draws nothing: the cursor is drawn over the presented frame.
+    const Kavo::Widget* silent_widget() const override;
     void add_screen(screens::Screen* screen) override;
     void add_modal_screen(screens::Screen* screen) override;
     // Shows or hides the system cursor as the mouse enters or leaves the window.

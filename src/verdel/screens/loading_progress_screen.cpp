@@ -7,9 +7,7 @@
 #include "kavo/app/dd_interface.h"
 #include "kavo/buffer.h"
 #include "kavo/graphics/graphics.h"
-#include "kavo/widgets/widget_manager.h"
 #include "vexlo/gui/control.h"
-#include "vexlo/gui/control_impl.h"
 #include "vexlo/resources/skin.h"
 #include "vexlo/properties/vexlo_property_holder.h"
 #include "verdel/model/app.h"
@@ -190,7 +188,7 @@ Kavo::Rect LoadingProgressScreen::area_of(const vexlo::BasicSpot& spot) {
 
 void LoadingProgressScreen::draw_faded_in(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,
                                           const std::function<void(Kavo::Graphics&)>& draw_whole) {
-    const bool alone = shown_alone();
+    const bool alone = screen_system().shows_alone(*this);
     drew_moving_only_ = standing_.stands(g, alone);
     if (drew_moving_only_) {
         Kavo::DDInterface* display = session_.app()->mDDInterface.get();
@@ -207,18 +205,6 @@ void LoadingProgressScreen::draw_faded_in(Kavo::Graphics& g, std::vector<Kavo::R
     }
     drawn_moving_ = std::move(moving);
     standing_.drawn(g, alone);
-}
-
-// Every shown top-level widget is the screen's own or the cursor's control, which draws nothing.
-bool LoadingProgressScreen::shown_alone() {
-    const Kavo::WidgetManager* widgets = screen_system().widget_manager();
-    if (widgets == nullptr)
-        return false;
-    const Kavo::Widget* root = control().impl();
-    const Kavo::Widget* cursor = session_.app()->farm_screen_system().cursor_control().impl();
-    return std::all_of(widgets->mWidgets.begin(), widgets->mWidgets.end(), [&](const Kavo::Widget* widget) {
-        return !widget->mVisible || widget == root || widget == cursor;
-    });
 }
 
 void LoadingProgressScreen::draw_fading(Kavo::Graphics& g, std::vector<Kavo::Rect> moving,

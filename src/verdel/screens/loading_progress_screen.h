@@ -16,7 +16,7 @@
 #include "vexlo/gui/animation_spot.h"
 #include "vexlo/gui/string_spot.h"
 #include "vexlo/screens/basic_screen.h"
-#include "verdel/screens/standing_frame.h"
+#include "vexlo/screens/standing_frame.h"
 
 namespace tarvo::verdel {
 
@@ -108,7 +108,6 @@ private:
     // at the step its recording did; a replay waits for a worker that the
     // recording saw ended.
     WorkerView observed_worker();
-    bool shown_alone();
 
     const float fill_time_;
     float fade_ = 0.0f;
@@ -128,7 +127,7 @@ private:
     Kavo::MemoryImage fade_layer_;
     bool fade_layer_drawn_ = false;
     std::vector<Kavo::Rect> fade_layer_moving_;
-    StandingFrame standing_;
+    vexlo::StandingFrame standing_;
     std::vector<Kavo::Rect> drawn_moving_;
     bool drew_moving_only_ = false;
     LoadingWorkerState state_;

@@ -234,6 +234,17 @@ ScreenSystem::ScreenSystem(Kavo::WidgetManager* widget_manager, ResourceManager*
 ScreenSystem::~ScreenSystem() = default;
 
 Kavo::WidgetManager* ScreenSystem::widget_manager() const { return impl_->widget_manager; }
+
+bool ScreenSystem::shows_alone(const BasicScreen& screen) const {
+    const Kavo::WidgetManager* widgets = widget_manager();
+    if (widgets == nullptr)
+        return false;
+    const Kavo::Widget* root = screen.control().impl();
+    const Kavo::Widget* silent = silent_widget();
+    return std::all_of(widgets->mWidgets.begin(), widgets->mWidgets.end(), [&](const Kavo::Widget* widget) {
+        return !widget->mVisible || widget == root || widget == silent;
+    });
+}
 ResourceManager* ScreenSystem::resource_manager() const { return impl_->resource_manager; }
 Input& ScreenSystem::input() const { return impl_->input; }
 int ScreenSystem::modal_count() const { return int(impl_->modal_screens.size()); }

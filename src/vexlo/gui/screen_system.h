@@ -18,6 +18,7 @@
 
 namespace Kavo {
 class WidgetManager;
+class Widget;
 }
 
 namespace tarvo::vexlo {
@@ -40,6 +41,9 @@ public:
     Input& input() const;
     // Modal screens attached now; never below 0.
     int modal_count() const;
+    // Whether the screen is all the frame drawn now shows: every shown top-level widget is its own
+    // or one that draws nothing.
+    bool shows_alone(const BasicScreen& screen) const;
 
     // One window message (its Windows number and parameters). Dropped whole
     // while a screen request is queued.
@@ -75,6 +79,8 @@ public:
     bool is_3d_accelerated() const;
 
 protected:
+    // A top-level widget of the system's own that draws nothing, if it has one.
+    virtual const Kavo::Widget* silent_widget() const { return nullptr; }
     void add_screen(screens::Screen* screen) override;
     void add_modal_screen(screens::Screen* screen) override;
     // A screen that leaves ends the gesture that closed it: see GestureGuard.

@@ -1,16 +1,22 @@
 #include "vexlo/screens/logo_fader_screen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <list>
 
+#include "kavo/app/dd_interface.h"
 #include "kavo/app/kavo_app_base.h"
 #include "kavo/graphics/draw_mode.h"
 #include "kavo/graphics/graphics.h"
+#include "kavo/graphics/image_cast.h"
 #include "kavo/graphics/memory_image.h"
 #include "kavo/widgets/flash_widget.h"
 #include "vexlo/app/app.h"
 #include "vexlo/gui/control.h"
 #include "vexlo/gui/events.h"
+#include "vexlo/gui/screen_system.h"
 #include "vexlo/resources/skin.h"
+#include "vexlo/screens/standing_frame.h"
 
 namespace tarvo::vexlo {
 
@@ -42,14 +48,62 @@ private:
     std::function<void()> handler_;
 };
 
+// The bounding rectangle of both; an empty one adds nothing.
+Kavo::Rect bounding(const Kavo::Rect& a, const Kavo::Rect& b) {
+    if (a.mWidth <= 0 || a.mHeight <= 0)
+        return b;
+    if (b.mWidth <= 0 || b.mHeight <= 0)
+        return a;
+    return a.Union(b);
+}
+
+const Kavo::Rect logo_layout(0, 0, 800, 600);
+
 } // namespace
 
 void ImageLogoFaderObject::draw(Kavo::Graphics& g, float opacity) {
     if (!image_ || !g.mDestImage)
         return;
-    const Kavo::Rect layout(0, 0, 800, 600);
-    g.mDestImage->StretchBlt(image_.get(), layout, Kavo::Rect(0, 0, image_->GetWidth(), image_->GetHeight()), layout,
+    g.mDestImage->StretchBlt(image_.get(), logo_layout, Kavo::Rect(0, 0, image_->GetWidth(), image_->GetHeight()),
+                             logo_layout.Intersection(g.GetClipRect()),
                              Kavo::Color(255, 255, 255, int(opacity * 255 + 0.5f)), Kavo::DRAWMODE_NORMAL, true);
+}
+
+std::optional<Kavo::Rect> ImageLogoFaderObject::drawn_area() {
+    if (area_found_)
+        return area_;
+    area_found_ = true;
+    Kavo::MemoryImage* image = image_ ? Kavo::AsMemoryImage(image_.get()) : nullptr;
+    const uint32_t* bits = image ? image->GetBits() : nullptr;
+    if (bits == nullptr || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return area_;
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    int left = width, top = height, right = 0, bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = bits + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            if (row[x] >> 24 != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+    }
+    area_ = Kavo::Rect();
+    if (left >= right)
+        return area_;
+    // Stretched onto the layout, with room for the filter's reach into the neighbouring pixels.
+    const double scale_x = double(logo_layout.mWidth) / width;
+    const double scale_y = double(logo_layout.mHeight) / height;
+    const int reach_x = int(std::ceil(scale_x)) + 1;
+    const int reach_y = int(std::ceil(scale_y)) + 1;
+    const int x0 = int(std::floor(left * scale_x)) - reach_x;
+    const int y0 = int(std::floor(top * scale_y)) - reach_y;
+    const int x1 = int(std::ceil(right * scale_x)) + reach_x;
+    const int y1 = int(std::ceil(bottom * scale_y)) + reach_y;
+    area_ = logo_layout.Intersection(Kavo::Rect(x0, y0, x1 - x0, y1 - y0));
+    return area_;
 }
 
 struct FlashLogoFaderObject::Impl : public Kavo::FlashWidget {
@@ -166,6 +220,11 @@ struct LogoFaderScreen::Impl {
     // and its opacity.
     const LogoFaderObject* drawn_logo = nullptr;
     float drawn_opacity = 0.0f;
+    // The last frame, while it may stand on the display surface, and where it showed more than the
+    // background (none where that is not known).
+    StandingFrame standing;
+    std::optional<Kavo::Rect> drawn_area;
+    bool drew_in_part = false;
     float show_time = 2.0f;
     float fade_time = 2.0f;
     float remaining = 0.0f;
@@ -205,11 +264,14 @@ void LogoFaderScreen::set_background_color(const Kavo::Color& color) {
     impl_->background = color;
     impl_->background_area = Kavo::Rect(0, 0, size.width(), size.height());
     impl_->drawn_logo = nullptr;
+    impl_->standing.forget();
 }
 
 void LogoFaderScreen::set_on_finish(std::function<void()> handler) { impl_->on_finish = std::move(handler); }
 
 int LogoFaderScreen::phase() const { return impl_->phase; }
+
+bool LogoFaderScreen::drew_in_part() const { return impl_->drew_in_part; }
 
 void LogoFaderScreen::on_calculate() {
     Impl& d = *impl_;
@@ -240,19 +302,33 @@ void LogoFaderScreen::on_draw(Kavo::Graphics& g) {
     d.drawn = true;
     d.drawn_logo = nullptr;
     d.drawn_opacity = 0;
-    const Kavo::Color previous = g.GetColor();
-    g.SetColor(d.background);
-    g.FillRect(d.background_area);
-    g.SetColor(previous);
-    if (d.phase == 0 || d.logos.empty())
-        return;
-    const float opacity = d.opacity();
-    d.drawn_logo = d.logos.front().get();
-    if (opacity > 0) {
-        d.logos.front()->draw(g, opacity);
-        d.drawn_opacity = opacity;
+    LogoFaderObject* logo = d.phase == 0 || d.logos.empty() ? nullptr : d.logos.front().get();
+    const float opacity = logo != nullptr ? d.opacity() : 0.0f;
+    const std::optional<Kavo::Rect> area = logo != nullptr && opacity > 0 ? logo->drawn_area() : Kavo::Rect();
+    const bool alone = screen_system().shows_alone(*this);
+    // Where the last frame still stands, only where its logo or this one shows differs from it.
+    Kavo::Graphics part(g);
+    d.drew_in_part = area && d.drawn_area && d.standing.stands(g, alone);
+    if (d.drew_in_part) {
+        const Kavo::Rect changed = bounding(*area, *d.drawn_area).Intersection(d.background_area);
+        part.ClipRect(changed);
+        if (Kavo::gKavoApp && Kavo::gKavoApp->mDDInterface)
+            Kavo::gKavoApp->mDDInterface->NoteFrameChangedOnlyIn(changed);
     }
-    if (animations_wait_for_frames())
+    const Kavo::Color previous = part.GetColor();
+    part.SetColor(d.background);
+    part.FillRect(d.background_area);
+    part.SetColor(previous);
+    d.drawn_area = area;
+    if (logo != nullptr) {
+        d.drawn_logo = logo;
+        if (opacity > 0) {
+            logo->draw(part, opacity);
+            d.drawn_opacity = opacity;
+        }
+    }
+    d.standing.drawn(g, alone);
+    if (logo != nullptr && animations_wait_for_frames())
         d.advance();
 }
 

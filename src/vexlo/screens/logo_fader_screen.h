@@ -5,9 +5,11 @@
 // drawn it stands still.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "kavo/graphics/color.h"
+#include "kavo/graphics/rect.h"
 #include "vexlo/screens/basic_screen.h"
 
 namespace Kavo {
@@ -25,6 +27,9 @@ public:
     // Whether its picture depends on the opacity alone: then a step that keeps the opacity shows the
     // frame already on screen, which is not drawn again.
     virtual bool still() const { return false; }
+    // Where its drawing can show anything but the background, at any opacity (empty where nowhere);
+    // none where that is not known. Only there does a next frame of the screen change.
+    virtual std::optional<Kavo::Rect> drawn_area() { return std::nullopt; }
 };
 
 // One image stretched over the fixed 800 x 600 layout.
@@ -33,9 +38,13 @@ public:
     explicit ImageLogoFaderObject(std::shared_ptr<Kavo::Image> image) : image_(std::move(image)) {}
     void draw(Kavo::Graphics& g, float opacity) override;
     bool still() const override { return true; }
+    // Around its pixels that are not fully transparent, as stretched; found once.
+    std::optional<Kavo::Rect> drawn_area() override;
 
 private:
     std::shared_ptr<Kavo::Image> image_;
+    bool area_found_ = false;
+    std::optional<Kavo::Rect> area_;
 };
 
 // A Flash movie over the whole application, faded by a black cover over it.
@@ -68,6 +77,8 @@ public:
 
     // 0 idle or finished, 1 fading in, 2 showing, 3 fading out.
     int phase() const;
+    // Whether the last frame was drawn only where it changed, over the frame before it.
+    bool drew_in_part() const;
 
 protected:
     void on_calculate() override;

@@ -1,4 +1,4 @@
-#include "verdel/screens/standing_frame.h"
+#include "vexlo/screens/standing_frame.h"
 
 #include <optional>
 
@@ -6,7 +6,7 @@
 #include "kavo/graphics/dd_image.h"
 #include "kavo/graphics/graphics.h"
 
-namespace tarvo::verdel {
+namespace tarvo::vexlo {
 
 namespace {
 
@@ -45,4 +45,4 @@ void StandingFrame::drawn(Kavo::Graphics& g, bool alone) {
     revision_ = *revision;
 }
 
-} // namespace tarvo::verdel
+} // namespace tarvo::vexlo

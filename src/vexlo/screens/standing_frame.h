@@ -10,7 +10,7 @@ class Graphics;
 class Image;
 }
 
-namespace tarvo::verdel {
+namespace tarvo::vexlo {
 
 class StandingFrame {
 public:
@@ -26,4 +26,4 @@ private:
     uint64_t revision_ = 0;
 };
 
-} // namespace tarvo::verdel
+} // namespace tarvo::vexlo
