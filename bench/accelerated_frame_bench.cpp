@@ -9,7 +9,7 @@
 // Goal: the blitters' frame within 0.1 of the software 3D device's, measured in turns in the same
 // run (wall time, the display server's share included). On one pinned core, the same session and
 // bench: before the 2D frames went into the display server's image only where they changed,
-// 0.18-0.20 (3.4-4.9 ms); after, 0.042 (0.34-0.39 ms).
+// 0.18-0.20 (2.7-4.9 ms a frame); after, 0.034-0.042 (0.33-0.39 ms).
 #include <benchmark/benchmark.h>
 
 #include <functional>
