@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # idle_menu_cpu.sh [GAME]: the game's CPU use, in percent of one core, over 10 s
 # of its main menu standing idle in a window under Xvfb (goal: 1 % or less).
+# Measured on one pinned core, in turns in the same session: before the window's
+# frames were copied only where they changed and, without a graphics card,
+# through SDL's software renderer, 0.6-1.6 % (mostly 1.1-1.5 %); after, 0.4-0.8 %.
+# What remains is the loop's updates at the frame rate and its waits for events.
 # GAME defaults to build/release/src/verdel/verdel; its archives lie beside it.
 # A fresh player folder is used, so the first-run name dialog is answered first.
 set -euo pipefail

@@ -169,6 +169,7 @@ SDL_ON_DEMAND(SDL_Keycode, SDL_GetKeyFromScancode, (SDL_Scancode scancode), (sca
 SDL_ON_DEMAND(const Uint8*, SDL_GetKeyboardState, (int* numkeys), (numkeys), nullptr)
 SDL_ON_DEMAND(SDL_Texture*, SDL_GetRenderTarget, (SDL_Renderer * renderer), (renderer), nullptr)
 SDL_ON_DEMAND(int, SDL_GetRendererInfo, (SDL_Renderer * renderer, SDL_RendererInfo* info), (renderer, info), -1)
+SDL_ON_DEMAND(int, SDL_GetRendererOutputSize, (SDL_Renderer * renderer, int* w, int* h), (renderer, w, h), -1)
 SDL_ON_DEMAND(int, SDL_GetTextureScaleMode, (SDL_Texture * texture, SDL_ScaleMode* scaleMode), (texture, scaleMode), -1)
 SDL_ON_DEMAND(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window), 0)
 SDL_ON_DEMAND_VOID(SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))
@@ -206,6 +207,7 @@ SDL_ON_DEMAND(int, SDL_RenderSetLogicalSize, (SDL_Renderer * renderer, int w, in
 SDL_ON_DEMAND_VOID(SDL_RestoreWindow, (SDL_Window * window), (window))
 SDL_ON_DEMAND(int, SDL_SetClipboardText, (const char* text), (text), -1)
 SDL_ON_DEMAND_VOID(SDL_SetCursor, (SDL_Cursor * cursor), (cursor))
+SDL_ON_DEMAND(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value), SDL_FALSE)
 SDL_ON_DEMAND(int, SDL_SetRenderDrawBlendMode, (SDL_Renderer * renderer, SDL_BlendMode blendMode),
               (renderer, blendMode), -1)
 SDL_ON_DEMAND(int, SDL_SetRenderDrawColor, (SDL_Renderer * renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a),

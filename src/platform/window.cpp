@@ -13,6 +13,7 @@
 #include "platform/headless.h"
 #include "platform/key_state.h"
 #include "platform/termination_request.h"
+#include "platform/video/render_adapter.h"
 
 namespace platform {
 
@@ -87,6 +88,11 @@ Window::Window(const std::string& title, int width, int height, bool full_screen
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         apply_class_icon();
     }
+    if (renderer_ != nullptr) {
+        SDL_RendererInfo info{};
+        processor_rasterized_ = SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                                (info.flags & SDL_RENDERER_SOFTWARE) == 0 && DescribeRenderAdapter(this).software;
+    }
     if (renderer_ == nullptr) {
         // No way to show anything: the display set-up fails on a window without one.
         failure_ = sdl_failure();
@@ -118,18 +124,47 @@ Window::~Window() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Window::ensure_texture(PixelFormat format, int width, int height) {
+bool Window::ensure_texture(PixelFormat format, int width, int height, bool& fresh) {
+    fresh = false;
     if (texture_ != nullptr && texture_format_ == format && texture_width_ == width && texture_height_ == height) {
         return true;
     }
     if (texture_ != nullptr)
         SDL_DestroyTexture(texture_);
+    fresh = true;
+    texture_source_ = nullptr;
     texture_ = SDL_CreateTexture(renderer_, sdl_format(format), SDL_TEXTUREACCESS_STREAMING, width, height);
     texture_format_ = format;
     texture_width_ = width;
     texture_height_ = height;
     SDL_RenderSetLogicalSize(renderer_, width, height);
     return texture_ != nullptr;
+}
+
+bool Window::make_renderer(bool in_memory) {
+    if (texture_ != nullptr)
+        SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    texture_source_ = nullptr;
+    if (renderer_ != nullptr)
+        SDL_DestroyRenderer(renderer_);
+    // The software renderer's frames go into the window's image in the display server's shared
+    // memory, not through a texture of one more accelerated renderer.
+    if (in_memory)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, in_memory ? SDL_RENDERER_SOFTWARE : 0);
+    in_memory_ = in_memory && renderer_ != nullptr;
+    if (renderer_ != nullptr)
+        SDL_RenderSetLogicalSize(renderer_, width_, height_);
+    return renderer_ != nullptr;
+}
+
+void Window::present_in_memory(bool wanted) {
+    wanted = wanted && processor_rasterized_ && !full_screen_;
+    if (window_ == nullptr || wanted == in_memory_)
+        return;
+    if (!make_renderer(wanted) && !make_renderer(!wanted))
+        failure_ = sdl_failure();
 }
 
 void Window::move_to(int x, int y) {
@@ -311,33 +346,69 @@ void Window::post_message(const WindowMessage& message) {
 }
 
 void Window::present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
-    ++frames_;
-    if (renderer_ == nullptr) {
+    show(pixels, pitch, format, width, height, nullptr);
+    if (renderer_ == nullptr)
         keep_frame(pixels, pitch, format, width, height);
-        return;
-    }
-    if (taken_away() || !ensure_texture(format, width, height)) {
-        return;
-    }
-    SDL_UpdateTexture(texture_, nullptr, pixels, pitch);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    // The caller may change these bytes unseen: the next picture is copied whole.
+    texture_source_ = nullptr;
 }
 
-void Window::present_held(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height) {
-    if (renderer_ != nullptr) {
-        present(pixels, pitch, format, width, height);
+void Window::present_held(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height,
+                          const std::vector<RECT>* parts) {
+    show(pixels, pitch, format, width, height, parts);
+    if (renderer_ != nullptr)
         return;
-    }
-    ++frames_;
     held_pixels_ = pixels;
     held_pitch_ = pitch;
     kept_format_ = format;
     last_width_ = width;
     last_height_ = height;
     frame_converted_ = false;
+}
+
+void Window::show(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height,
+                  const std::vector<RECT>* parts) {
+    ++frames_;
+    bool fresh = false;
+    if (renderer_ != nullptr && (taken_away() || !ensure_texture(format, width, height, fresh))) {
+        texture_source_ = nullptr; // this change never reached the display
+        return;
+    }
+    // The parts tell the change only where the display's copy was taken from these same bytes.
+    if (fresh || texture_source_ != pixels || texture_pitch_ != pitch)
+        parts = nullptr;
+    note_present_parts(parts);
+    texture_source_ = pixels;
+    texture_pitch_ = pitch;
+    if (renderer_ == nullptr)
+        return;
+    if (parts == nullptr) {
+        SDL_UpdateTexture(texture_, nullptr, pixels, pitch);
+    } else {
+        const int bpp = bytes_per_pixel(format);
+        for (const RECT& part : *parts) {
+            const SDL_Rect area{part.left, part.top, part.right - part.left, part.bottom - part.top};
+            SDL_UpdateTexture(texture_, &area, pixels + ptrdiff_t(part.top) * pitch + ptrdiff_t(part.left) * bpp, pitch);
+        }
+    }
+    // Bars are cleared only where the picture is scaled to an output of another size.
+    int outputWidth = 0;
+    int outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 || outputWidth != width ||
+        outputHeight != height) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+}
+
+void Window::note_present_parts(const std::vector<RECT>* parts) {
+    last_whole_ = parts == nullptr;
+    if (parts != nullptr)
+        last_parts_.assign(parts->begin(), parts->end()); // reserved by earlier presents: no fresh memory
+    else
+        last_parts_.clear();
 }
 
 void Window::release_held(const uint8_t* pixels) {

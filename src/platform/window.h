@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/dd_types.h"
 #include "platform/video/pixel_format.h"
 #include "platform/window_messages.h"
 
@@ -101,22 +102,47 @@ public:
     // Shows a picture of the given format; rows `pitch` bytes apart.
     void present(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
     // The same for a picture whose bytes its owner keeps as they are until it calls release_held
-    // for them, or presents again: headless, the window then holds them instead of a copy.
-    void present_held(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height);
+    // for them, or presents again: headless, the window then holds them instead of a copy. `parts`
+    // (none: the whole picture) are where the bytes changed since the window last showed these same
+    // bytes: only they are copied to the display then, and an empty list copies nothing.
+    void present_held(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height,
+                      const std::vector<RECT>* parts = nullptr);
     // The held bytes (when they are these) are about to change or go: the window copies them now.
     void release_held(const uint8_t* pixels);
 
     // The window's own renderer, which an accelerated render device draws with; none headless.
     SDL_Renderer* renderer() const { return renderer_; }
+    // Whether frames are wanted through SDL's software renderer: where the window's accelerated
+    // renderer rasterizes on the processor (no graphics card), a frame drawn by the software
+    // blitters then goes 1:1 into the display server's shared image, instead of being drawn a
+    // second time on the processor as a textured quad. Windowed only, as full screen scales the
+    // frame; the 2D display asks for it, the 3D path for the accelerated renderer back.
+    void present_in_memory(bool wanted);
+    bool presents_in_memory() const { return in_memory_; }
 
     // Frames presented so far, and the last one as 0xFFRRGGBB words, row by row.
     uint64_t presented_frames() const { return frames_; }
+    // Where the last present copied the picture to the display: false and the parts, or true for
+    // the whole of it.
+    bool last_present_whole() const { return last_whole_; }
+    const std::vector<RECT>& last_present_parts() const { return last_parts_; }
     const std::vector<uint32_t>& last_frame() const;
     int last_frame_width() const { return last_width_; }
     int last_frame_height() const { return last_height_; }
 
 private:
-    bool ensure_texture(PixelFormat format, int width, int height);
+    // Whether the texture stands ready for the picture; false when it had to be made anew (its
+    // texels then hold nothing of an earlier picture).
+    bool ensure_texture(PixelFormat format, int width, int height, bool& fresh);
+    // Counts a present and copies the picture to the display where it changed (where the parts
+    // say, or whole); headless it only notes where.
+    void show(const uint8_t* pixels, int pitch, PixelFormat format, int width, int height,
+              const std::vector<RECT>* parts);
+    // Notes where a present copies the picture: the parts, or the whole when none.
+    void note_present_parts(const std::vector<RECT>* parts);
+    // Replaces the renderer: SDL's software one, or the accelerated one SDL picks; false when
+    // none could be made.
+    bool make_renderer(bool in_memory);
     void apply_class_icon();
     // Keeps the presented bytes as they are; last_frame converts them when it is read, so that
     // presenting costs a copy and no per-pixel work when nothing looks at the frames.
@@ -153,6 +179,14 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    // The bytes the texture holds a copy of, as presented last; null when it holds none.
+    const uint8_t* texture_source_ = nullptr;
+    int texture_pitch_ = 0;
+    bool in_memory_ = false;
+    // Whether the accelerated renderer SDL picked rasterizes on the processor.
+    bool processor_rasterized_ = false;
+    bool last_whole_ = true;
+    std::vector<RECT> last_parts_;
     PixelFormat texture_format_ = PixelFormat::XRGB8888;
     int texture_width_ = 0;
     int texture_height_ = 0;

@@ -205,6 +205,70 @@ TEST(FrameChange, AFrameChangedInPartIsCopiedOnlyThereOverTheWholeLastFrame) {
     EXPECT_EQ(at(200, 200), Pattern(200, 200) & 0xFFFFFFu);
 }
 
+// The display takes from each present only the parts the window names (as its texture does); what
+// it then shows must be the frame presented whole, after every kind of present: a whole frame, one
+// that changed in a few pixels, the same frame again, parts told, a dirty rectangle and a cursor
+// drawn into the frame as it moves.
+TEST(FrameChange, ThePartsAPresentCopiesMakeTheWholeFrame) {
+    for (const PixelFormat format : {PixelFormat::XRGB8888, PixelFormat::RGB565}) {
+        DisplayFixture f(Desktop(format));
+        ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);
+        DDInterface& d = f.Display();
+        const platform::Window& window = *f.mApp.mMainWindow;
+        std::vector<uint32_t> shown;
+        int partial = 0;
+        uint64_t frames = window.presented_frames();
+        const auto presented = [&](const char* what) {
+            ASSERT_EQ(window.presented_frames(), ++frames) << what << ": one present";
+            const std::vector<uint32_t>& frame = window.last_frame();
+            if (window.last_present_whole()) {
+                shown = frame;
+                return;
+            }
+            ++partial;
+            for (const platform::RECT& part : window.last_present_parts())
+                for (int y = part.top; y < part.bottom; ++y)
+                    std::copy_n(frame.begin() + y * 800 + part.left, part.right - part.left,
+                                shown.begin() + y * 800 + part.left);
+            EXPECT_TRUE(shown == frame) << what << ", format " << int(format);
+        };
+
+        DrawPattern(d);
+        ASSERT_TRUE(d.Redraw(nullptr));
+        ASSERT_TRUE(window.last_present_whole()) << "the first frame";
+        presented("the first frame");
+        Blacken(d, 10, 10);
+        Blacken(d, 799, 599);
+        ASSERT_TRUE(d.Redraw(nullptr));
+        presented("two pixels changed");
+        ASSERT_TRUE(d.Redraw(nullptr));
+        EXPECT_TRUE(!window.last_present_whole() && window.last_present_parts().empty()) << "the same frame again";
+        presented("the same frame again");
+        Blacken(d, 300, 300);
+        d.NoteFrameChangedOnlyIn(Rect(290, 290, 20, 20));
+        ASSERT_TRUE(d.Redraw(nullptr));
+        presented("parts told");
+        Blacken(d, 40, 400);
+        Rect dirty(0, 390, 100, 20);
+        ASSERT_TRUE(d.Redraw(&dirty));
+        presented("a dirty rectangle");
+
+        // The game's cursor, drawn into the frame before its present and taken out after it.
+        for (const auto& [x, y] : {std::pair{200, 200}, std::pair{210, 205}, std::pair{788, 588}}) {
+            DrawPattern(d);
+            for (int row = y; row < y + 12; ++row)
+                for (int column = x; column < x + 12; ++column)
+                    Blacken(d, column, row);
+            ASSERT_TRUE(d.Redraw(nullptr));
+            presented("a cursor drawn into the frame");
+        }
+        DrawPattern(d);
+        ASSERT_TRUE(d.Redraw(nullptr));
+        presented("the cursor gone");
+        EXPECT_EQ(partial, 8) << "format " << int(format);
+    }
+}
+
 TEST(FrameChange, AFramePresentedWithTheCursorIsCopiedAgainWithoutIt) {
     DisplayFixture f(Desktop(PixelFormat::XRGB8888));
     ASSERT_EQ(f.Open(), DDInterface::RESULT_OK);

@@ -82,6 +82,9 @@ bool DDInterface::RunCapabilityTest(Window* window) {
     if (!mTester)
         mTester = std::make_unique<D3DTester>();
     mTester->SetVidMemoryConstraints(uint32_t(mApp->mMinVideoMemory), uint32_t(mApp->mRecommendedVideoMemory));
+    // The test judges the window's accelerated renderer, whatever presents the 2D frames meanwhile.
+    if (window != nullptr)
+        window->present_in_memory(false);
     mTester->TestD3D(mApp, window);
     const bool failed = !mTester->GetFailureReason().empty();
     const bool warned = !mTester->GetWarning().empty();
@@ -269,6 +272,10 @@ int DDInterface::Init(Window* window, bool windowed) {
     const HRESULT created = DirectDrawCreate(&mDirectDraw);
     if (RunCapabilityTest(window) && mTester->HasNewResults())
         mApp->New3DTestResults();
+    // The 3D path draws with the window's accelerated renderer; the 2D frames are presented the
+    // cheapest way the window has.
+    if (window != nullptr)
+        window->present_in_memory(!mIs3D);
 
     mWindow = window;
     mWidth = mApp->mWidth;

@@ -157,11 +157,14 @@ HRESULT DirectDraw::GetMonitorFrequency(uint32_t* hz) {
     return DD_OK;
 }
 
-void DirectDraw::present(const DirectDrawSurface& primary) {
+void DirectDraw::present(DirectDrawSurface& primary) {
     if (window_ != nullptr) {
         presented_ = primary.pixels();
-        window_->present_held(primary.pixels(), primary.pitch(), primary.format(), primary.width(), primary.height());
+        window_->present_held(primary.pixels(), primary.pitch(), primary.format(), primary.width(), primary.height(),
+                              primary.changed_whole_ ? nullptr : &primary.changed_parts_);
     }
+    primary.changed_whole_ = false;
+    primary.changed_parts_.clear();
 }
 
 void DirectDraw::release_frame(const DirectDrawSurface& primary) {

@@ -47,9 +47,10 @@ public:
 
     PixelFormat display_format() const { return mode_format_; }
     Window* window() const { return window_; }
-    // Shows a primary surface in the window (none headless-less: skipped). The window holds the
-    // surface's bytes until they change other than by a present: see release_frame.
-    void present(const DirectDrawSurface& primary);
+    // Shows a primary surface in the window (none headless-less: skipped), copied to the display
+    // only where it changed since its last present. The window holds the surface's bytes until they
+    // change other than by a present: see release_frame.
+    void present(DirectDrawSurface& primary);
     // The primary's bytes are about to change without a present following, or to go.
     void release_frame(const DirectDrawSurface& primary);
 

@@ -68,6 +68,7 @@ HRESULT DirectDrawSurface::Lock(RECT* rect, DDSURFACEDESC* desc, uint32_t flags,
     // Writes through the lock change the frame on screen without a present.
     if ((flags & DDLOCK_READONLY) == 0) {
         ++revision_;
+        changed_whole_ = true;
         if (caps_ & DDSCAPS_PRIMARYSURFACE)
             owner_->release_frame(*this);
     }
@@ -171,6 +172,8 @@ HRESULT DirectDrawSurface::Flip(DirectDrawSurface* target, uint32_t) {
     std::swap(pixels_, back_buffer_->pixels_);
     ++revision_;
     ++back_buffer_->revision_;
+    changed_whole_ = true;
+    back_buffer_->changed_whole_ = true;
     present_if_primary();
     return DD_OK;
 }
@@ -199,6 +202,19 @@ void DirectDrawSurface::write_pixel(int x, int y, uint32_t value) {
 uint32_t DirectDrawSurface::colour_bits() const {
     const DDPIXELFORMAT pf = describe(format_);
     return pf.dwRBitMask | pf.dwGBitMask | pf.dwBBitMask;
+}
+
+void DirectDrawSurface::note_changed(const RECT& part) {
+    // Beyond a few dozen parts the window is better copied whole.
+    constexpr size_t kMostParts = 64;
+    if (changed_whole_)
+        return;
+    if (changed_parts_.size() == kMostParts) {
+        changed_whole_ = true;
+        changed_parts_.clear();
+        return;
+    }
+    changed_parts_.push_back(part);
 }
 
 void DirectDrawSurface::present_if_primary() {
@@ -266,13 +282,25 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
         const int sx = s.left + (d.left - (dst != nullptr ? dst->left : 0));
         const int sy0 = s.top + (d.top - (dst != nullptr ? dst->top : 0));
         // The window's frame mostly repeats the one before: only its rows that differ are written.
+        // The window's frame mostly repeats the one before: only its rows that differ are written,
+        // and only they are told to the window as changed, in runs of rows.
         const bool primary = (caps_ & DDSCAPS_PRIMARYSURFACE) != 0;
+        int run = -1; // the first row of the run of changed rows being passed; -1 outside one
         for (int y = d.top; y < d.bottom; ++y) {
             uint8_t* to = pixels_.get() + ptrdiff_t(y) * pitch_ + ptrdiff_t(d.left) * bytes_per_pixel_;
             const uint8_t* row = from_pixels + ptrdiff_t(sy0 + y - d.top) * from->pitch_ + ptrdiff_t(sx) * bytes_per_pixel_;
-            if (!primary || std::memcmp(to, row, size_t(row_bytes)) != 0)
+            const bool differs = !primary || std::memcmp(to, row, size_t(row_bytes)) != 0;
+            if (differs) {
                 std::memcpy(to, row, size_t(row_bytes));
+                if (run < 0)
+                    run = y;
+            } else if (run >= 0) {
+                note_changed({d.left, run, d.right, y});
+                run = -1;
+            }
         }
+        if (run >= 0)
+            note_changed({d.left, run, d.right, d.bottom});
     } else {
         const uint32_t mask = colour_bits();
         const uint32_t low = src->source_key_.dwColorSpaceLowValue & mask;
@@ -291,6 +319,7 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
                 write_pixel(x, y, value);
             }
         }
+        note_changed(d);
     }
     present_if_primary();
     return DD_OK;
@@ -317,6 +346,8 @@ HRESULT DirectDrawSurface::BltParts(const std::vector<RECT>& parts, DirectDrawSu
                         src->pixels_.get() + ptrdiff_t(y) * src->pitch_ + ptrdiff_t(left) * bytes_per_pixel_,
                         size_t(right - left) * size_t(bytes_per_pixel_));
         }
+        if (left < right && top < bottom)
+            note_changed({left + dx, top + dy, right + dx, bottom + dy});
     }
     present_if_primary();
     return DD_OK;

@@ -97,6 +97,11 @@ private:
     DirectDrawSurface* back_buffer_ = nullptr;
     DirectDrawClipper* clipper_ = nullptr;
     std::vector<uint8_t> overlap_scratch_;
+    // Where a primary's pixels changed since its last present: the parts, or all of them. A new
+    // surface is new to the window.
+    std::vector<RECT> changed_parts_;
+    bool changed_whole_ = true;
+    void note_changed(const RECT& part);
 };
 
 } // namespace platform
