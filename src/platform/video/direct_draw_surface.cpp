@@ -281,7 +281,6 @@ HRESULT DirectDrawSurface::Blt(RECT* dst, DirectDrawSurface* src, RECT* src_rect
         const int row_bytes = (d.right - d.left) * bytes_per_pixel_;
         const int sx = s.left + (d.left - (dst != nullptr ? dst->left : 0));
         const int sy0 = s.top + (d.top - (dst != nullptr ? dst->top : 0));
-        // The window's frame mostly repeats the one before: only its rows that differ are written.
         // The window's frame mostly repeats the one before: only its rows that differ are written,
         // and only they are told to the window as changed, in runs of rows.
         const bool primary = (caps_ & DDSCAPS_PRIMARYSURFACE) != 0;
